@@ -1,0 +1,5 @@
+#include "administration/AdministrationScreens.h"
+
+namespace administration {
+void registerScreens() {}
+}

@@ -1,0 +1,5 @@
+#include "catalogue/CatalogueScreens.h"
+
+namespace catalogue {
+void registerScreens() {}
+}

@@ -1,0 +1,5 @@
+#include "circulation/CirculationScreens.h"
+
+namespace circulation {
+void registerScreens() {}
+}

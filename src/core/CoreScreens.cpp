@@ -1,0 +1,5 @@
+#include "core/CoreScreens.h"
+
+namespace core {
+void registerScreens() {}
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace core {
+
+struct MadeDatabases {
+    QStringList created;         // paths of the files made
+    QString adminPassword;       // the first account's password when a main database was made
+    bool passwordGenerated = false;
+};
+
+// Creates every delivered database file missing in `folder` with its fixed rows and,
+// in a new main database, the first "SUPER USER" account ("admin"). Never touches an
+// existing file. Writes the database passwords it used into the settings store when
+// the store has none. Throws AppError when the folder cannot be written.
+MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword = {},
+                            const QString& adminUser = QStringLiteral("admin"));
+
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace core {
+
+// Key filters: drop the key (set it to 0) unless it is allowed.
+void KeyPressNoSqlChars(int& keyAscii);   // drops ] ' # [
+void KeyPressDecimal(int& keyAscii);      // digits . Backspace
+void KeyPressNumberList(int& keyAscii);   // digits , - . Backspace
+void KeyPressYesNo(int& keyAscii);        // y Y n N Backspace
+
+// "#,##0.00" goes to FormatAmount; other names are date or number patterns.
+QString FormatValue(const QVariant& value, const QString& formatName);
+// Amount with the given decimals; Indian digit grouping; negatives " -x" or "(x)".
+// On a value that cannot be formatted it shows the error's description and returns "".
+QString FormatAmount(const QVariant& amount, int decimals = 2, bool leadingZero = true,
+                     bool brackets = false, bool grouping = true);
+
+// The second input language of the settings row and its font.
+QString LocalLanguage();
+QString LocalFontName();
+
+// Reports an error in an information box; error 339 starts the support tool.
+void ShowErrorInfo(double number, const QString& description);
+
+}

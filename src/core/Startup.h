@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace core {
+
+// The start routine: opens the main database, upgrades the company list and
+// shows the splash screen, whose timer then opens the main window.
+void Main();
+void UpdateDatabaseSchema();
+void UpgradePathTable();
+
+// The splash screen asks this to make the main window (set by the shell).
+void setMainWindowFactory(std::function<QWidget*()> factory);
+QWidget* createMainWindow();
+
+}

@@ -1,0 +1,5 @@
+#include "grid/GridScreens.h"
+
+namespace grid {
+void registerScreens() {}
+}

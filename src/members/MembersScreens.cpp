@@ -1,0 +1,5 @@
+#include "members/MembersScreens.h"
+
+namespace members {
+void registerScreens() {}
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace db {
+
+class Database;
+using DatabasePtr = std::shared_ptr<Database>;
+
+// One open database file. Opening the same file again gives a new handle that
+// shares the underlying SQLite connection, so earlier handles, their recordsets
+// and any transaction all see one consistent database.
+class Database {
+public:
+    // Opens an existing file. A password-protected file holds a salted verifier;
+    // `password` must match it. Throws AppError: missing file (3024), not a
+    // database (3343), wrong password (3031).
+    static DatabasePtr open(const QString& path, const QString& password = {});
+    // Creates a new, empty file (fails when it exists). Used by the generator and tests.
+    static DatabasePtr create(const QString& path);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& path() const { return path_; }
+    QSqlDatabase connection() const;
+
+    // Runs one statement with bound values; it succeeds whole or throws AppError.
+    void execute(const QString& sql, const QVariantList& params = {});
+    // Runs a statement and returns the first column of its first row (Null when none).
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // The key SQLite gave the last inserted row on this connection.
+    qint64 lastInsertId();
+
+    bool tableExists(const QString& table);
+    QStringList columnNames(const QString& table);
+
+    // Writes the password verifier into this file (replacing an earlier one).
+    void setPassword(const QString& password);
+
+private:
+    struct Shared;
+    explicit Database(QString path, std::shared_ptr<Shared> shared);
+    QString path_;
+    std::shared_ptr<Shared> shared_;
+    friend class Transaction;
+};
+
+// All-or-nothing: rolls back in its destructor unless commit() ran. Nested
+// guards on one connection join the outermost one.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    explicit Transaction(const DatabasePtr& db) : Transaction(*db) {}
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& db_;
+    bool outermost_ = false;
+    bool done_ = false;
+};
+
+// Turns a failed Qt SQL call into our error numbers (3061 no such column,
+// 3022 duplicate key; otherwise SQLite's own code).
+[[noreturn]] void throwSqlError(const class QSqlError& error, const QString& sql = {});
+
+// Test seam: the next `count`-th statement executed anywhere fails (0 disarms).
+void failStatementForTesting(int count, const QString& containing = {});
+
+}

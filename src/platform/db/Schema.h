@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Database;
+}
+
+namespace schema {
+
+// The delivered database files.
+enum class DbFile { Main, CompanyList, Barcode, Package, Sms };
+
+// File name below the program folder: "Vexmoor12.mdb", "Companies12.mdb",
+// "BarDB/dbCake.mdb", "Package.mdb", "SMS.mdb".
+QString fileName(DbFile file);
+// Whether the file carries the main database password, the barcode password or none.
+enum class PasswordKind { Main, Barcode, None };
+PasswordKind passwordKind(DbFile file);
+
+// CREATE TABLE and CREATE INDEX statements of the file, in order.
+QStringList createStatements(DbFile file);
+// INSERT statements of the rows the delivered file holds (the single Options
+// and Company rows, ...). The first user account is added by the generator.
+QStringList fixedRowStatements(DbFile file);
+
+// Creates every table and fixed row of `file` in an empty database, in one transaction.
+void createSchema(db::Database& database, DbFile file);
+
+// The original type of a column ("Text", "Memo", "Long", "Integer", "Double",
+// "Date", "Currency", "Binary", ...): the null repair chooses what to write from it.
+// Empty when the table or column is unknown.
+QString partsType(const QString& table, const QString& column);
+
+// Columns of a table of the main database in definition order (empty when unknown).
+QStringList tableColumns(const QString& table);
+
+}

@@ -1,0 +1,2 @@
+// placeholder so the library has a source until its first feature lands
+namespace platform_net_placeholder { int unused = 0; }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// The one error type of the program: a number the screens can branch on and
+// the description shown in the error boxes.
+class AppError : public std::exception {
+public:
+    AppError(qint64 number, QString description)
+        : number_(number), description_(std::move(description)), what_(description_.toUtf8()) {}
+
+    qint64 number() const { return number_; }
+    const QString& description() const { return description_; }
+    const char* what() const noexcept override { return what_.constData(); }
+
+private:
+    qint64 number_;
+    QString description_;
+    QByteArray what_;
+};
+
+// Numbers that handlers branch on; they keep the meaning the old data engine gave them.
+namespace err {
+inline constexpr qint64 TypeMismatch = 13;
+inline constexpr qint64 OutOfRange = 9;
+inline constexpr qint64 Overflow = 6;
+inline constexpr qint64 FileNotFound = 53;
+inline constexpr qint64 NoCurrentRecord = 3021;
+inline constexpr qint64 DuplicateKey = 3022;
+inline constexpr qint64 CannotFindFile = 3024;
+inline constexpr qint64 InvalidPassword = 3031;
+inline constexpr qint64 NoSuchColumn = 3061;
+inline constexpr qint64 ItemNotFound = 3265;
+inline constexpr qint64 NotADatabase = 3343;
+inline constexpr qint64 MissingComponent = 339;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+class QLineEdit;
+
+namespace ui {
+
+// Shift state of a KeyDown, as the old key events gave it.
+enum ShiftState : int { ShiftMask = 1, CtrlMask = 2, AltMask = 4 };
+
+// Key codes of KeyDown for keys that are not characters.
+enum KeyCode : int {
+    vbKeyBack = 8, vbKeyTab = 9, vbKeyReturn = 13, vbKeyEscape = 27, vbKeySpace = 32,
+    vbKeyPageUp = 33, vbKeyPageDown = 34, vbKeyEnd = 35, vbKeyHome = 36,
+    vbKeyLeft = 37, vbKeyUp = 38, vbKeyRight = 39, vbKeyDown = 40, vbKeyDelete = 46,
+    vbKeyF1 = 112, vbKeyF2, vbKeyF3, vbKeyF4, vbKeyF5, vbKeyF6, vbKeyF7, vbKeyF8,
+    vbKeyF9, vbKeyF10, vbKeyF11, vbKeyF12,
+};
+
+// The key model of a screen: KeyDown with a key code and shift state, KeyPress
+// with a character a handler may change or drop (set to 0), key preview at the
+// screen, Enter sending a Tab once the Enter's own handlers are done (unless one
+// of them showed a box), Enter on a focused button pressing it, and typing
+// limits. Install one per screen; it watches every child, also later ones.
+class KeyHelper : public QObject {
+    Q_OBJECT
+public:
+    using KeyDownHandler = std::function<void(int& keyCode, int shift)>;
+    using KeyPressHandler = std::function<void(int& keyAscii)>;
+
+    explicit KeyHelper(QWidget* form);
+
+    // Enter anywhere on the screen sends one Tab after its handlers ran.
+    void setEnterAsTab(bool on) { enterAsTab_ = on; }
+    // Screen-level handlers that see every key first (key preview).
+    void onFormKeyDown(KeyDownHandler h) { formKeyDown_ = std::move(h); }
+    void onFormKeyPress(KeyPressHandler h) { formKeyPress_ = std::move(h); }
+    // Control handlers.
+    void onKeyDown(QWidget* control, KeyDownHandler h);
+    void onKeyPress(QWidget* control, KeyPressHandler h);
+    // Typing stops at `length` characters; text set from code is never cut.
+    void setMaxLength(QWidget* control, int length);
+    // The whole text is selected when the control gets the focus.
+    void setSelectOnFocus(QWidget* control);
+
+    // Translates a Qt key to the old key code (0 when it has none).
+    static int keyCodeOf(int qtKey);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void watch(QObject* object);
+    bool handleKey(QWidget* target, class QKeyEvent* event);
+
+    QPointer<QWidget> form_;
+    bool enterAsTab_ = false;
+    KeyDownHandler formKeyDown_;
+    KeyPressHandler formKeyPress_;
+    QHash<QWidget*, KeyDownHandler> keyDown_;
+    QHash<QWidget*, KeyPressHandler> keyPress_;
+    QHash<QWidget*, int> maxLength_;
+    bool reposting_ = false;
+};
+
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+// Buttons and icons of a box, added together as the old boxes were.
+enum BoxStyle : int {
+    OKOnly = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5,
+    Critical = 16, Question = 32, Exclamation = 48, Information = 64,
+    DefaultButton2 = 256,
+};
+enum Answer : int { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+enum class BoxKind { Message, Input, OpenFile, SaveFile, Folder };
+
+// Everything a box showed, as a test sees it.
+struct BoxRecord {
+    BoxKind kind = BoxKind::Message;
+    QString text;     // message, prompt, or dialog caption
+    QString title;    // as shown (the application's title when none was passed)
+    int style = 0;    // buttons + icon
+    QString defaultText;  // input default or file filter
+};
+
+// A message box. A null `title` shows the application's title; an empty one shows none.
+int msgBox(const QString& text, int style = OKOnly, const QString& title = QString());
+// An input box; returns empty text when cancelled.
+QString inputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = {});
+// File and folder dialogs; return empty text when cancelled.
+QString openFileName(const QString& caption, const QString& filter, const QString& folder = {});
+QString saveFileName(const QString& caption, const QString& filter, const QString& folder = {});
+QString folderName(const QString& caption, const QString& folder = {});
+
+// Counts every box shown; the queued Enter-as-Tab uses it to know that a handler
+// showed a box (which cancels the Tab).
+quint64 boxSerial();
+
+// The answer of a box that a responder handles: `answer` for message boxes,
+// `text` for input and file boxes.
+struct BoxAnswer {
+    int answer = OK;
+    QString text;
+};
+// Tests install a responder; every box then goes to it and none is shown.
+using Responder = std::function<BoxAnswer(const BoxRecord&)>;
+void setResponder(Responder responder);   // empty restores real boxes
+bool hasResponder();
+
+// The widget that boxes are parented to (the main window once it exists).
+void setBoxParent(QWidget* parent);
+
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QMdiArea;
+class QWidget;
+
+namespace ui {
+
+enum class Instance { Shared, NewEachTime };
+using ScreenFactory = std::function<QWidget*()>;
+
+// Every screen is reached by name through here, so a command can name a screen
+// that a later part of the program supplies.
+void registerScreen(const QString& name, ScreenFactory factory, Instance instance = Instance::Shared);
+bool isRegistered(const QString& name);
+
+// Shows the screen as a child window of the main window: a shared screen that is
+// open only comes to the front. Returns the screen, or nullptr when no such screen
+// is registered (nothing happens then). Errors of the screen's construction propagate.
+QWidget* showScreen(const QString& name);
+// The open shared instance, or nullptr.
+QWidget* openScreen(const QString& name);
+// Closes a shared screen when it is open.
+void closeScreen(const QString& name);
+
+// The MDI area child windows go into; without one, screens are top-level windows.
+void setMdiArea(QMdiArea* area);
+QMdiArea* mdiArea();
+
+// Forgets every open instance (tests).
+void resetOpenScreensForTesting();
+
+}

@@ -1,0 +1,5 @@
+#include "printing/PrintingScreens.h"
+
+namespace printing {
+void registerScreens() {}
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace printing {
+// Adds this folder's screens to the screen registry; called once at start-up.
+void registerScreens();
+}

@@ -1,0 +1,5 @@
+#include "registers/RegistersScreens.h"
+
+namespace registers {
+void registerScreens() {}
+}

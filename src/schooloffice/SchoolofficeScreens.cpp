@@ -1,0 +1,5 @@
+#include "schooloffice/SchoolofficeScreens.h"
+
+namespace schooloffice {
+void registerScreens() {}
+}

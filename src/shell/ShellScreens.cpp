@@ -1,0 +1,5 @@
+#include "shell/ShellScreens.h"
+
+namespace shell {
+void registerScreens() {}
+}

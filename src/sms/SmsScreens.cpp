@@ -1,0 +1,5 @@
+#include "sms/SmsScreens.h"
+
+namespace sms {
+void registerScreens() {}
+}

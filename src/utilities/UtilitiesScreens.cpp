@@ -1,0 +1,5 @@
+#include "utilities/UtilitiesScreens.h"
+
+namespace utilities {
+void registerScreens() {}
+}
