@@ -42,8 +42,9 @@ public:
     // Writes the password verifier into this file (replacing an earlier one).
     void setPassword(const QString& password);
 
+    struct Shared;   // the connection shared by every handle of one file
+
 private:
-    struct Shared;
     explicit Database(QString path, std::shared_ptr<Shared> shared);
     QString path_;
     std::shared_ptr<Shared> shared_;
@@ -70,6 +71,9 @@ private:
 // Turns a failed Qt SQL call into our error numbers (3061 no such column,
 // 3022 duplicate key; otherwise SQLite's own code).
 [[noreturn]] void throwSqlError(const class QSqlError& error, const QString& sql = {});
+
+// Dates become ISO text ("yyyy-MM-dd", with " HH:mm:ss" for a time); an invalid date is Null.
+QVariant toSqlValue(const QVariant& value);
 
 // Test seam: the next `count`-th statement executed anywhere fails (0 disarms).
 void failStatementForTesting(int count, const QString& containing = {});

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 namespace db {
 
 // What the screens use of a recordset: open on SQL, walk rows, read fields by

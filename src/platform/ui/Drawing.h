@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+class QWidget;
+
 namespace ui {
 
 // Twips to pixels at 96 dots per inch (15 twips a pixel), rounding half to even.
@@ -16,6 +18,6 @@ long long roundHalfEven(double value);
 QColor oleColor(qint64 value);
 
 // Places a child screen at the given twips offsets within the main window's client area.
-void placeScreen(class QWidget* screen, double topTwips, double leftTwips);
+void placeScreen(QWidget* screen, double topTwips, double leftTwips);
 
 }

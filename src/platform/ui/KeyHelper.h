@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 
 class QWidget;
 class QLineEdit;
+class QAbstractButton;
+class QKeyEvent;
 
 namespace ui {
 
@@ -47,6 +51,8 @@ public:
     void setMaxLength(QWidget* control, int length);
     // The whole text is selected when the control gets the focus.
     void setSelectOnFocus(QWidget* control);
+    // Esc anywhere on the screen presses this button.
+    void setCancelButton(QAbstractButton* button) { cancelButton_ = button; }
 
     // Translates a Qt key to the old key code (0 when it has none).
     static int keyCodeOf(int qtKey);
@@ -56,7 +62,7 @@ protected:
 
 private:
     void watch(QObject* object);
-    bool handleKey(QWidget* target, class QKeyEvent* event);
+    bool handleKey(QWidget* target, QKeyEvent* event);
 
     QPointer<QWidget> form_;
     bool enterAsTab_ = false;
@@ -65,6 +71,8 @@ private:
     QHash<QWidget*, KeyDownHandler> keyDown_;
     QHash<QWidget*, KeyPressHandler> keyPress_;
     QHash<QWidget*, int> maxLength_;
+    QPointer<QAbstractButton> cancelButton_;
+    QSet<QWidget*> selectOnFocus_;
     bool reposting_ = false;
 };
 

@@ -1,0 +1,48 @@
+// Creates the delivered database files that are missing in a folder.
+#include "core/MakeDatabases.h"
+#include "platform/system/AppError.h"
+#include "platform/system/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QString password;
+    QString user = QStringLiteral("admin");
+    QString folder;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--admin-password") && i + 1 < args.size()) {
+            password = args[++i];
+        } else if (args[i] == QLatin1String("--admin-user") && i + 1 < args.size()) {
+            user = args[++i];
+        } else if (args[i] == QLatin1String("--help") || args[i].startsWith(QLatin1String("--"))) {
+            err << "usage: make-databases [--admin-password P] [--admin-user NAME] [FOLDER]\n";
+            return args[i] == QLatin1String("--help") ? 0 : 2;
+        } else {
+            folder = args[i];
+        }
+    }
+    if (folder.isEmpty())
+        folder = sys::programFolder();
+    folder = QDir(folder).absolutePath();
+    sys::setProgramFolderForTesting(folder);
+    try {
+        const core::MadeDatabases made = core::makeDatabases(folder, password, user);
+        if (made.created.isEmpty())
+            out << "All databases already exist in " << folder << "; nothing was changed.\n";
+        for (const QString& path : made.created)
+            out << "Created " << path << "\n";
+        if (made.passwordGenerated)
+            out << "First account: user name \"" << user << "\", password \"" << made.adminPassword
+                << "\" (shown once; change it under Users after logging in)\n";
+    } catch (const AppError& e) {
+        err << "make-databases: " << e.description() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,21 @@
+#include "core/Globals.h"
+
+#include "platform/db/Recordset.h"
+
+namespace core {
+
+void resetGlobalsForTesting() {
+    CurrentSessionID = 0;
+    CurrentSessionName.clear();
+    CurrentUserID = 0;
+    CurrentUserPosition.clear();
+    CurrentLoginNo = 0;
+    ModifyMode = 0;
+    ModifyRecordID = 0;
+    ModifyVoucherRecordset.reset();
+    ReportNo = 0;
+    TextBackColor.clear();
+    FocusBackColor = 0;
+}
+
+}

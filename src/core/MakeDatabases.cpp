@@ -1,0 +1,87 @@
+#include "core/MakeDatabases.h"
+
+#include "core/Databases.h"
+#include "core/PasswordHash.h"
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+#include "platform/system/AppError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSettings>
+
+namespace core {
+namespace {
+
+QString randomText(int length, const QString& alphabet) {
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text += alphabet[int(QRandomGenerator::system()->bounded(quint32(alphabet.size())))];
+    return text;
+}
+
+// The passwords live in the settings store of the folder being made.
+QString passwordSetting(const QString& folder, const char* key, int length, const QString& alphabet) {
+    QSettings store(folder + QStringLiteral("/Tomevale.ini"), QSettings::IniFormat);
+    QString value = store.value(QLatin1String(key)).toString();
+    if (value.isEmpty()) {
+        value = randomText(length, alphabet);
+        store.setValue(QLatin1String(key), value);
+        store.sync();
+    }
+    return value;
+}
+
+}
+
+MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword, const QString& adminUser) {
+    MadeDatabases made;
+    if (!QDir().mkpath(folder))
+        throw AppError(76, QStringLiteral("Path not found: %1").arg(folder));
+
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    const QString alnum = letters + QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+
+    const schema::DbFile files[] = {schema::DbFile::Main, schema::DbFile::CompanyList, schema::DbFile::Barcode,
+                                    schema::DbFile::Package, schema::DbFile::Sms};
+    for (const schema::DbFile file : files) {
+        const QString path = folder + QLatin1Char('/') + schema::fileName(file);
+        if (QFileInfo::exists(path))
+            continue;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        try {
+            db::DatabasePtr database = db::Database::create(path);
+            schema::createSchema(*database, file);
+            switch (schema::passwordKind(file)) {
+            case schema::PasswordKind::Main:
+                database->setPassword(passwordSetting(folder, MainPasswordKey, 10, letters));
+                break;
+            case schema::PasswordKind::Barcode:
+                database->setPassword(passwordSetting(folder, BarcodePasswordKey, 7, alnum));
+                break;
+            case schema::PasswordKind::None:
+                break;
+            }
+            if (file == schema::DbFile::Main) {
+                made.adminPassword = adminPassword;
+                if (made.adminPassword.isEmpty()) {
+                    made.adminPassword = randomText(12, alnum);
+                    made.passwordGenerated = true;
+                }
+                database->execute(QStringLiteral("INSERT INTO Users (UserID, UserName, UserFullName, UserPosition, Password) "
+                                                 "VALUES (1, ?, ?, 'SUPER USER', ?)"),
+                                  {adminUser, QStringLiteral("Administrator"), hashPassword(made.adminPassword)});
+            }
+        } catch (...) {
+            // A half-made file would be taken for a delivered one next time.
+            QFile::remove(path);
+            throw;
+        }
+        made.created << path;
+    }
+    return made;
+}
+
+}

@@ -1,0 +1,72 @@
+#include "core/Startup.h"
+
+#include "core/Databases.h"
+#include "core/Procedures.h"
+#include "core/frmSplash.h"
+#include "platform/db/Database.h"
+#include "platform/system/AppError.h"
+
+#include <QCoreApplication>
+
+namespace core {
+namespace {
+std::function<QWidget*()>& mainWindowFactory() {
+    static std::function<QWidget*()> f;
+    return f;
+}
+
+// The spare columns of Path that later versions keep the backup folder and
+// future settings in.
+QList<QPair<QString, QString>> pathSpareColumns() {
+    QList<QPair<QString, QString>> columns{{QStringLiteral("BackupPath"), QStringLiteral("TEXT")}};
+    for (int i = 1; i <= 20; ++i) columns.append({QStringLiteral("OT%1").arg(i), QStringLiteral("TEXT")});
+    for (int i = 1; i <= 20; ++i) columns.append({QStringLiteral("OM%1").arg(i), QStringLiteral("TEXT")});
+    for (int i = 1; i <= 20; ++i) columns.append({QStringLiteral("OD%1").arg(i), QStringLiteral("TEXT")});
+    for (int i = 1; i <= 20; ++i) columns.append({QStringLiteral("ON%1").arg(i), QStringLiteral("REAL")});
+    return columns;
+}
+}
+
+void setMainWindowFactory(std::function<QWidget*()> factory) { mainWindowFactory() = std::move(factory); }
+QWidget* createMainWindow() { return mainWindowFactory() ? mainWindowFactory()() : nullptr; }
+
+void UpgradePathTable() {
+    OpenCompanyList();
+    if (!CompanyListDatabase)
+        return;
+    db::Database& list = *CompanyListDatabase;
+    if (!list.tableExists(QStringLiteral("Path")))
+        return;
+    QStringList have;
+    for (const QString& name : list.columnNames(QStringLiteral("Path")))
+        have << name.toLower();
+    QList<QPair<QString, QString>> missing;
+    for (const auto& column : pathSpareColumns())
+        if (!have.contains(column.first.toLower()))
+            missing << column;
+    if (missing.isEmpty())
+        return;
+    // SQLite adds one column per statement; all of them land or none.
+    db::Transaction tx(list);
+    for (const auto& column : missing)
+        list.execute(QStringLiteral("ALTER TABLE Path ADD COLUMN %1 %2").arg(column.first, column.second));
+    tx.commit();
+}
+
+void UpdateDatabaseSchema() { UpgradePathTable(); }
+
+void Main() {
+    OpenMainDatabase();
+    try {
+        UpdateDatabaseSchema();
+    } catch (const AppError& e) {
+        // A failed upgrade leaves the company list as it was; the program still starts.
+        ShowErrorInfo(double(e.number()), e.description());
+    }
+    auto* splash = new frmSplash;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show();
+    splash->repaint();
+}
+
+}

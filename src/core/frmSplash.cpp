@@ -1,0 +1,103 @@
+#include "core/frmSplash.h"
+
+#include "core/Pictures.h"
+#include "core/Procedures.h"
+#include "core/Startup.h"
+#include "platform/db/Recordset.h"
+#include "platform/system/AppError.h"
+#include "platform/system/ProgramFolder.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace core {
+
+frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("frmSplash"));
+    setFixedSize(615, 407);
+    face_ = new QLabel(this);
+    face_->setObjectName(QStringLiteral("picSplash"));
+    face_->setScaledContents(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(face_);
+    setPicture(builtInPicture());
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
+    Timer1->start();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    Form_Load();
+}
+
+QPixmap frmSplash::builtInPicture() {
+    QPixmap picture(615, 410);
+    QPainter p(&picture);
+    QLinearGradient fill(0, 0, 0, 410);
+    fill.setColorAt(0, QColor(24, 62, 110));
+    fill.setColorAt(1, QColor(10, 28, 52));
+    p.fillRect(picture.rect(), fill);
+    p.setPen(QColor(240, 226, 190));
+    QFont title(QStringLiteral("Liberation Serif"), 40, QFont::Bold);
+    p.setFont(title);
+    p.drawText(QRect(0, 120, 615, 80), Qt::AlignCenter, QStringLiteral("Tomevale"));
+    p.setFont(QFont(QStringLiteral("Liberation Sans"), 13));
+    p.setPen(QColor(200, 212, 230));
+    p.drawText(QRect(0, 200, 615, 40), Qt::AlignCenter, QStringLiteral("School Library"));
+    p.drawText(QRect(0, 360, 615, 30), Qt::AlignCenter, QStringLiteral("Loading..."));
+    return picture;
+}
+
+void frmSplash::setPicture(const QPixmap& picture) {
+    picture_ = picture;
+    face_->setPixmap(picture);
+}
+
+void frmSplash::Form_Load() {
+    try {
+        LoadSplashPicture();
+    } catch (const AppError& e) {
+        ShowErrorInfo(double(e.number()), e.description());
+    }
+}
+
+void frmSplash::LoadSplashPicture() {
+    const QString fallback = sys::programFile(QStringLiteral("2.jpg"));
+    std::unique_ptr<db::Recordset> branding;
+    if (OpenBrandingRow(branding)) {
+        if (!branding->isEmpty()) {
+            if (!branding->isNull(QStringLiteral("SplashPicture"))) {
+                QPixmap picture = picture_;
+                if (LoadPictureFromField(picture, *branding, QStringLiteral("SplashPicture")))
+                    setPicture(picture);
+            }
+            return;
+        }
+    }
+    if (sys::fileExists(fallback)) {
+        QPixmap picture;
+        if (!picture.load(fallback))
+            throw AppError(481, QStringLiteral("Invalid picture"));
+        setPicture(picture);
+    }
+}
+
+void frmSplash::Timer1_Timer() {
+    Timer1->stop();
+    if (QWidget* main = createMainWindow()) {
+        main->setWindowTitle(sys::programBaseName());
+        main->showMaximized();
+    }
+    close();
+}
+
+}

@@ -1,0 +1,254 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/SqlFunctions.h"
+#include "platform/system/AppError.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+#include <sys/stat.h>
+
+namespace db {
+
+struct Database::Shared {
+    QString connectionName;
+    int transactionDepth = 0;
+    ~Shared() {
+        {
+            QSqlDatabase c = QSqlDatabase::database(connectionName, false);
+            if (c.isOpen())
+                c.close();
+        }
+        QSqlDatabase::removeDatabase(connectionName);
+    }
+};
+
+namespace {
+
+const char* VerifierTable = "TomevaleDbKey";
+constexpr int VerifierIterations = 20000;
+
+// One connection per file on disk: a file replaced by rename is a new file.
+QString fileKey(const QString& path) {
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::stat(native.constData(), &st) != 0)
+        return QFileInfo(path).absoluteFilePath();
+    return QStringLiteral("%1:%2:%3").arg(QFileInfo(path).absoluteFilePath()).arg(st.st_dev).arg(st.st_ino);
+}
+
+QHash<QString, std::weak_ptr<Database::Shared>>& openFiles() {
+    static QHash<QString, std::weak_ptr<Database::Shared>> files;
+    return files;
+}
+
+int failCountdown = 0;
+QString failContaining;
+
+void maybeFailForTesting(const QString& sql) {
+    if (failCountdown <= 0)
+        return;
+    if (!failContaining.isEmpty() && !sql.contains(failContaining, Qt::CaseInsensitive))
+        return;
+    if (--failCountdown == 0)
+        throw AppError(3146, QStringLiteral("ODBC--call failed."));
+}
+
+QSqlQuery run(const QSqlDatabase& c, const QString& sql, const QVariantList& params) {
+    maybeFailForTesting(sql);
+    QSqlQuery q(c);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throwSqlError(q.lastError(), sql);
+    for (const QVariant& p : params)
+        q.addBindValue(toSqlValue(p));
+    if (!q.exec())
+        throwSqlError(q.lastError(), sql);
+    return q;
+}
+
+QByteArray derive(const QString& password, const QByteArray& salt, int iterations) {
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, 32);
+}
+
+}
+
+
+QVariant toSqlValue(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().isValid() ? QVariant(v.toDate().toString(Qt::ISODate)) : QVariant();
+    case QMetaType::QDateTime:
+        return v.toDateTime().isValid() ? QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                                        : QVariant();
+    default:
+        return v;
+    }
+}
+
+[[noreturn]] void throwSqlError(const QSqlError& error, const QString& sql) {
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    qint64 number = error.nativeErrorCode().toLongLong();
+    if (text.contains(QLatin1String("no such column"), Qt::CaseInsensitive))
+        number = err::NoSuchColumn;
+    else if (text.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive) ||
+             text.contains(QLatin1String("PRIMARY KEY must be unique"), Qt::CaseInsensitive))
+        number = err::DuplicateKey;
+    else if (text.contains(QLatin1String("file is not a database"), Qt::CaseInsensitive))
+        number = err::NotADatabase;
+    else if (number == 0)
+        number = 3000;
+    Q_UNUSED(sql);
+    throw AppError(number, text);
+}
+
+Database::Database(QString path, std::shared_ptr<Shared> shared) : path_(std::move(path)), shared_(std::move(shared)) {}
+Database::~Database() = default;
+
+QSqlDatabase Database::connection() const { return QSqlDatabase::database(shared_->connectionName, false); }
+
+static std::shared_ptr<Database::Shared> openConnection(const QString& path) {
+    const QString key = fileKey(path);
+    if (auto existing = openFiles().value(key).lock())
+        return existing;
+    auto shared = std::make_shared<Database::Shared>();
+    shared->connectionName = QStringLiteral("db-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), shared->connectionName);
+    c.setDatabaseName(path);
+    c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+    if (!c.open()) {
+        const QSqlError e = c.lastError();
+        throwSqlError(e);
+    }
+    registerSqlFunctions(c);
+    // An unreadable file shows itself only on the first read.
+    QSqlQuery probe(c);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        throw AppError(err::NotADatabase,
+                       QStringLiteral("Unrecognized database format '%1'.").arg(QDir::toNativeSeparators(path)));
+    openFiles().insert(key, shared);
+    return shared;
+}
+
+DatabasePtr Database::open(const QString& path, const QString& password) {
+    if (!QFileInfo(path).isFile())
+        throw AppError(err::CannotFindFile, QStringLiteral("Could not find file '%1'.").arg(path));
+    auto shared = openConnection(path);
+    DatabasePtr db(new Database(path, shared));
+    if (db->tableExists(QLatin1String(VerifierTable))) {
+        QSqlQuery q = run(db->connection(),
+                          QStringLiteral("SELECT Salt, Iterations, Hash FROM %1 LIMIT 1").arg(QLatin1String(VerifierTable)), {});
+        if (q.next()) {
+            const QByteArray salt = QByteArray::fromHex(q.value(0).toByteArray());
+            const int iterations = q.value(1).toInt();
+            const QByteArray stored = QByteArray::fromHex(q.value(2).toByteArray());
+            const QByteArray given = derive(password, salt, iterations);
+            // Constant-time comparison.
+            bool same = given.size() == stored.size();
+            unsigned char diff = 0;
+            for (int i = 0; same && i < given.size(); ++i)
+                diff |= static_cast<unsigned char>(given[i] ^ stored[i]);
+            if (!same || diff != 0)
+                throw AppError(err::InvalidPassword, QStringLiteral("Not a valid password."));
+        }
+    }
+    return db;
+}
+
+DatabasePtr Database::create(const QString& path) {
+    if (QFileInfo::exists(path))
+        throw AppError(3204, QStringLiteral("Database already exists."));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw AppError(err::FileNotFound, QStringLiteral("Cannot create '%1': %2").arg(path, file.errorString()));
+    }
+    auto shared = openConnection(path);
+    return DatabasePtr(new Database(path, shared));
+}
+
+void Database::execute(const QString& sql, const QVariantList& params) { run(connection(), sql, params); }
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params) {
+    QSqlQuery q = run(connection(), sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+qint64 Database::lastInsertId() { return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong(); }
+
+bool Database::tableExists(const QString& table) {
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"),
+                  {table})
+               .toInt() > 0;
+}
+
+QStringList Database::columnNames(const QString& table) {
+    QStringList names;
+    QSqlQuery q = run(connection(), QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+void Database::setPassword(const QString& password) {
+    QByteArray salt(16, Qt::Uninitialized);
+    for (char& c : salt)
+        c = char(QRandomGenerator::system()->bounded(256));
+    const QByteArray hash = derive(password, salt, VerifierIterations);
+    Transaction tx(*this);
+    execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Salt TEXT, Iterations INTEGER, Hash TEXT)").arg(QLatin1String(VerifierTable)));
+    execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(VerifierTable)));
+    execute(QStringLiteral("INSERT INTO %1 (Salt, Iterations, Hash) VALUES (?, ?, ?)").arg(QLatin1String(VerifierTable)),
+            {QString::fromLatin1(salt.toHex()), VerifierIterations, QString::fromLatin1(hash.toHex())});
+    tx.commit();
+}
+
+Transaction::Transaction(Database& db) : db_(db) {
+    if (db_.shared_->transactionDepth == 0) {
+        db_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        outermost_ = true;
+    }
+    ++db_.shared_->transactionDepth;
+}
+
+Transaction::~Transaction() {
+    if (done_)
+        return;
+    --db_.shared_->transactionDepth;
+    if (outermost_) {
+        QSqlQuery q(db_.connection());
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+}
+
+void Transaction::commit() {
+    if (done_)
+        return;
+    if (outermost_) {
+        QSqlQuery q(db_.connection());
+        if (!q.exec(QStringLiteral("COMMIT"))) {
+            const QSqlError e = q.lastError();
+            throwSqlError(e);   // the destructor rolls back
+        }
+    }
+    --db_.shared_->transactionDepth;
+    done_ = true;
+}
+
+void failStatementForTesting(int count, const QString& containing) {
+    failCountdown = count;
+    failContaining = containing;
+}
+
+}

@@ -1,0 +1,119 @@
+#include "platform/db/Schema.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/SchemaTables.h"
+
+#include <QHash>
+
+namespace schema {
+
+using detail::ColumnDef;
+
+namespace {
+
+// Every name is quoted: several ("Add", "Delete", "View", "Transaction") are SQLite keywords.
+QString quoted(const char* name) {
+    return QLatin1Char('"') + QString::fromUtf8(name) + QLatin1Char('"');
+}
+
+QString createTable(const QString& table, const QStringList& columnLines) {
+    return QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table, columnLines.join(QStringLiteral(", ")));
+}
+
+QString createIndex(const detail::IndexDef& index) {
+    const QStringList cols = QString::fromUtf8(index.columns).split(QLatin1Char(','));
+    QStringList quotedCols;
+    for (const QString& c : cols)
+        quotedCols << QLatin1Char('"') + c + QLatin1Char('"');
+    QString sql = QStringLiteral("CREATE INDEX \"idx_%1_%2\" ON \"%1\" (%3)")
+                      .arg(QString::fromUtf8(index.table), cols.join(QLatin1Char('_')),
+                           quotedCols.join(QStringLiteral(", ")));
+    if (index.where)
+        sql += QStringLiteral(" WHERE ") + QString::fromUtf8(index.where);
+    return sql;
+}
+
+// Main database columns by table, in definition order.
+const QHash<QString, QVector<const ColumnDef*>>& mainTables() {
+    static const QHash<QString, QVector<const ColumnDef*>> tables = [] {
+        QHash<QString, QVector<const ColumnDef*>> t;
+        for (const ColumnDef& c : detail::columns(DbFile::Main))
+            t[QString::fromUtf8(c.table).toLower()].push_back(&c);
+        return t;
+    }();
+    return tables;
+}
+
+}
+
+QString fileName(DbFile file) {
+    switch (file) {
+    case DbFile::Main: return QStringLiteral("Vexmoor12.mdb");
+    case DbFile::CompanyList: return QStringLiteral("Companies12.mdb");
+    case DbFile::Barcode: return QStringLiteral("BarDB/dbCake.mdb");
+    case DbFile::Package: return QStringLiteral("Package.mdb");
+    case DbFile::Sms: return QStringLiteral("SMS.mdb");
+    }
+    return {};
+}
+
+PasswordKind passwordKind(DbFile file) {
+    switch (file) {
+    case DbFile::Main:
+    case DbFile::CompanyList:
+    case DbFile::Sms: return PasswordKind::Main;
+    case DbFile::Barcode: return PasswordKind::Barcode;
+    case DbFile::Package: return PasswordKind::None;
+    }
+    return PasswordKind::None;
+}
+
+QStringList createStatements(DbFile file) {
+    QStringList statements;
+    QString table;
+    QStringList lines;
+    for (const ColumnDef& c : detail::columns(file)) {
+        const QString name = QString::fromUtf8(c.table);
+        if (name != table) {
+            if (!table.isEmpty())
+                statements << createTable(table, lines);
+            table = name;
+            lines.clear();
+        }
+        lines << quoted(c.column) + QLatin1Char(' ') + QString::fromUtf8(c.sqlDecl);
+    }
+    if (!table.isEmpty())
+        statements << createTable(table, lines);
+    for (const detail::IndexDef& index : detail::indexes(file))
+        statements << createIndex(index);
+    return statements;
+}
+
+QStringList fixedRowStatements(DbFile file) {
+    return detail::fixedRows(file);
+}
+
+void createSchema(db::Database& database, DbFile file) {
+    db::Transaction tx(database);
+    for (const QString& sql : createStatements(file))
+        database.execute(sql);
+    for (const QString& sql : fixedRowStatements(file))
+        database.execute(sql);
+    tx.commit();
+}
+
+QString partsType(const QString& table, const QString& column) {
+    for (const ColumnDef* c : mainTables().value(table.toLower()))
+        if (QString::fromUtf8(c->column).compare(column, Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(c->partsType);
+    return {};
+}
+
+QStringList tableColumns(const QString& table) {
+    QStringList names;
+    for (const ColumnDef* c : mainTables().value(table.toLower()))
+        names << QString::fromUtf8(c->column);
+    return names;
+}
+
+}

@@ -1,0 +1,187 @@
+#include "platform/ui/KeyHelper.h"
+
+#include "platform/ui/MessageBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QChildEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace ui {
+
+KeyHelper::KeyHelper(QWidget* form) : QObject(form), form_(form) { watch(form); }
+
+void KeyHelper::watch(QObject* object) {
+    object->installEventFilter(this);
+    for (QObject* child : object->children())
+        if (child->isWidgetType())
+            watch(child);
+}
+
+void KeyHelper::onKeyDown(QWidget* control, KeyDownHandler h) { keyDown_.insert(control, std::move(h)); }
+void KeyHelper::onKeyPress(QWidget* control, KeyPressHandler h) { keyPress_.insert(control, std::move(h)); }
+void KeyHelper::setMaxLength(QWidget* control, int length) { maxLength_.insert(control, length); }
+void KeyHelper::setSelectOnFocus(QWidget* control) { selectOnFocus_.insert(control); }
+
+int KeyHelper::keyCodeOf(int qtKey) {
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return qtKey;
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+        return vbKeyF1 + (qtKey - Qt::Key_F1);
+    switch (qtKey) {
+    case Qt::Key_Backspace: return vbKeyBack;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return vbKeyTab;
+    case Qt::Key_Return: case Qt::Key_Enter: return vbKeyReturn;
+    case Qt::Key_Escape: return vbKeyEscape;
+    case Qt::Key_Space: return vbKeySpace;
+    case Qt::Key_PageUp: return vbKeyPageUp;
+    case Qt::Key_PageDown: return vbKeyPageDown;
+    case Qt::Key_End: return vbKeyEnd;
+    case Qt::Key_Home: return vbKeyHome;
+    case Qt::Key_Left: return vbKeyLeft;
+    case Qt::Key_Up: return vbKeyUp;
+    case Qt::Key_Right: return vbKeyRight;
+    case Qt::Key_Down: return vbKeyDown;
+    case Qt::Key_Delete: return vbKeyDelete;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    default: return 0;
+    }
+}
+
+namespace {
+int shiftOf(Qt::KeyboardModifiers m) {
+    int s = 0;
+    if (m & Qt::ShiftModifier) s |= ShiftMask;
+    if (m & Qt::ControlModifier) s |= CtrlMask;
+    if (m & Qt::AltModifier) s |= AltMask;
+    return s;
+}
+
+void sendTab(QPointer<QWidget> form, quint64 serialAtEnter) {
+    // A box shown by the Enter's own handlers means the handler took over.
+    if (!form || boxSerial() != serialAtEnter)
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !form->isAncestorOf(focus))
+        return;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QApplication::sendEvent(focus, &press);
+}
+
+QString textOf(QWidget* w) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
+    return {};
+}
+
+bool hasSelection(QWidget* w) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->hasSelectedText();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->lineEdit() && c->lineEdit()->hasSelectedText();
+    if (auto* t = qobject_cast<QTextEdit*>(w)) return t->textCursor().hasSelection();
+    return false;
+}
+}
+
+bool KeyHelper::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ChildAdded: {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType())
+            watch(child);
+        break;
+    }
+    case QEvent::FocusIn: {
+        auto* w = static_cast<QWidget*>(watched);
+        if (selectOnFocus_.contains(w)) {
+            QPointer<QWidget> guard(w);
+            QTimer::singleShot(0, w, [guard] {
+                if (!guard) return;
+                if (auto* e = qobject_cast<QLineEdit*>(guard.data())) e->selectAll();
+                else if (auto* c = qobject_cast<QComboBox*>(guard.data()); c && c->lineEdit()) c->lineEdit()->selectAll();
+                else if (auto* t = qobject_cast<QTextEdit*>(guard.data())) t->selectAll();
+            });
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        if (reposting_)
+            return false;
+        auto* target = static_cast<QWidget*>(watched);
+        // A key travels up to parents when a child ignores it; act once, where it started.
+        if (target != QApplication::focusWidget() && !(target == form_ && !QApplication::focusWidget()))
+            return false;
+        return handleKey(target, static_cast<QKeyEvent*>(event));
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+bool KeyHelper::handleKey(QWidget* target, QKeyEvent* event) {
+    QPointer<QWidget> guard(target);
+    QPointer<QWidget> form = form_;
+    const int shift = shiftOf(event->modifiers());
+    int keyCode = keyCodeOf(event->key());
+    const quint64 serialAtStart = boxSerial();
+
+    if (keyCode != 0) {
+        if (formKeyDown_)
+            formKeyDown_(keyCode, shift);
+        if (enterAsTab_ && keyCode == vbKeyReturn) {
+            QTimer::singleShot(0, this, [form, serialAtStart] { sendTab(form, serialAtStart); });
+        }
+        if (keyCode != 0 && guard && keyDown_.contains(target))
+            keyDown_.value(target)(keyCode, shift);
+        if (keyCode == 0 || !guard || !form)
+            return true;
+    }
+
+    const QString text = event->text();
+    int ascii = text.isEmpty() ? 0 : text.at(0).unicode();
+    const bool isChar = ascii != 0 && (ascii >= 32 || ascii == 13 || ascii == 8 || ascii == 27);
+    if (isChar && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const int original = ascii;
+        if (formKeyPress_)
+            formKeyPress_(ascii);
+        if (ascii != 0 && guard && keyPress_.contains(target))
+            keyPress_.value(target)(ascii);
+        if (!guard || !form)
+            return true;
+        if (ascii == 0)
+            return true;
+        if (ascii >= 32 && maxLength_.contains(target) && !hasSelection(target) &&
+            textOf(target).size() >= maxLength_.value(target))
+            return true;
+        if (ascii != original) {
+            QKeyEvent replaced(QEvent::KeyPress, ascii == 13 ? Qt::Key_Return : 0, event->modifiers(), QString(QChar(ascii)));
+            reposting_ = true;
+            QApplication::sendEvent(target, &replaced);
+            reposting_ = false;
+            return true;
+        }
+    }
+
+    if (keyCode == vbKeyReturn) {
+        if (auto* button = qobject_cast<QAbstractButton*>(target)) {
+            button->click();
+            return true;
+        }
+    }
+    if (keyCode == vbKeyEscape && cancelButton_ && cancelButton_->isEnabled() && cancelButton_->isVisible()) {
+        cancelButton_->click();
+        return true;
+    }
+    return false;
+}
+
+}

@@ -1,0 +1,113 @@
+#include "platform/ui/MessageBox.h"
+
+#include "platform/system/ProgramFolder.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace ui {
+namespace {
+Responder& responder() {
+    static Responder r;
+    return r;
+}
+QPointer<QWidget>& boxParent() {
+    static QPointer<QWidget> p;
+    return p;
+}
+quint64 serial = 0;
+
+BoxAnswer ask(const BoxRecord& record) {
+    ++serial;
+    return responder()(record);
+}
+
+QString shownTitle(const QString& title) { return title.isNull() ? sys::appTitle() : title; }
+}
+
+quint64 boxSerial() { return serial; }
+void setResponder(Responder r) { responder() = std::move(r); }
+bool hasResponder() { return bool(responder()); }
+void setBoxParent(QWidget* parent) { boxParent() = parent; }
+
+int msgBox(const QString& text, int style, const QString& title) {
+    BoxRecord record{BoxKind::Message, text, shownTitle(title), style, {}};
+    if (hasResponder())
+        return ask(record).answer;
+    ++serial;
+
+    QMessageBox box(boxParent());
+    box.setText(text);
+    box.setWindowTitle(record.title);
+    switch (style & 0x70) {
+    case Critical: box.setIcon(QMessageBox::Critical); break;
+    case Question: box.setIcon(QMessageBox::Question); break;
+    case Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Information: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    struct B { int answer; const char* caption; QMessageBox::ButtonRole role; };
+    QList<B> buttons;
+    switch (style & 0x7) {
+    case OKCancel: buttons = {{OK, "OK", QMessageBox::AcceptRole}, {Cancel, "Cancel", QMessageBox::RejectRole}}; break;
+    case AbortRetryIgnore:
+        buttons = {{Abort, "&Abort", QMessageBox::RejectRole}, {Retry, "&Retry", QMessageBox::AcceptRole}, {Ignore, "&Ignore", QMessageBox::AcceptRole}};
+        break;
+    case YesNoCancel:
+        buttons = {{Yes, "&Yes", QMessageBox::YesRole}, {No, "&No", QMessageBox::NoRole}, {Cancel, "Cancel", QMessageBox::RejectRole}};
+        break;
+    case YesNo: buttons = {{Yes, "&Yes", QMessageBox::YesRole}, {No, "&No", QMessageBox::NoRole}}; break;
+    case RetryCancel: buttons = {{Retry, "&Retry", QMessageBox::AcceptRole}, {Cancel, "Cancel", QMessageBox::RejectRole}}; break;
+    default: buttons = {{OK, "OK", QMessageBox::AcceptRole}}; break;
+    }
+    QHash<QAbstractButton*, int> answers;
+    for (int i = 0; i < buttons.size(); ++i) {
+        QPushButton* b = box.addButton(QString::fromLatin1(buttons[i].caption), buttons[i].role);
+        answers.insert(b, buttons[i].answer);
+        if (i == ((style & DefaultButton2) ? 1 : 0))
+            box.setDefaultButton(b);
+    }
+    box.exec();
+    if (QAbstractButton* clicked = box.clickedButton())
+        return answers.value(clicked, Cancel);
+    return (style & 0x7) == OKOnly ? OK : Cancel;
+}
+
+QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    BoxRecord record{BoxKind::Input, prompt, shownTitle(title), 0, defaultText};
+    if (hasResponder())
+        return ask(record).text;
+    ++serial;
+    bool ok = false;
+    const QString text = QInputDialog::getText(boxParent(), record.title, prompt, QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
+}
+
+QString openFileName(const QString& caption, const QString& filter, const QString& folder) {
+    BoxRecord record{BoxKind::OpenFile, caption, caption, 0, filter};
+    if (hasResponder())
+        return ask(record).text;
+    ++serial;
+    return QFileDialog::getOpenFileName(boxParent(), caption, folder, filter);
+}
+
+QString saveFileName(const QString& caption, const QString& filter, const QString& folder) {
+    BoxRecord record{BoxKind::SaveFile, caption, caption, 0, filter};
+    if (hasResponder())
+        return ask(record).text;
+    ++serial;
+    return QFileDialog::getSaveFileName(boxParent(), caption, folder, filter);
+}
+
+QString folderName(const QString& caption, const QString& folder) {
+    BoxRecord record{BoxKind::Folder, caption, caption, 0, {}};
+    if (hasResponder())
+        return ask(record).text;
+    ++serial;
+    return QFileDialog::getExistingDirectory(boxParent(), caption, folder);
+}
+
+}

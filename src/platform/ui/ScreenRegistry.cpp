@@ -1,0 +1,92 @@
+#include "platform/ui/ScreenRegistry.h"
+
+#include <QHash>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace ui {
+namespace {
+struct Entry {
+    ScreenFactory factory;
+    Instance instance = Instance::Shared;
+};
+QHash<QString, Entry>& entries() {
+    static QHash<QString, Entry> e;
+    return e;
+}
+QHash<QString, QPointer<QWidget>>& openShared() {
+    static QHash<QString, QPointer<QWidget>> open;
+    return open;
+}
+QPointer<QMdiArea>& area() {
+    static QPointer<QMdiArea> a;
+    return a;
+}
+
+void bringToFront(QWidget* screen) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget())) {
+        if (sub->isMinimized())
+            sub->showNormal();
+        if (area())
+            area()->setActiveSubWindow(sub);
+        sub->raise();
+    } else {
+        screen->show();
+        screen->raise();
+        screen->activateWindow();
+    }
+}
+}
+
+void registerScreen(const QString& name, ScreenFactory factory, Instance instance) {
+    entries().insert(name, Entry{std::move(factory), instance});
+}
+
+bool isRegistered(const QString& name) { return entries().contains(name); }
+
+QWidget* openScreen(const QString& name) { return openShared().value(name).data(); }
+
+QWidget* showScreen(const QString& name) {
+    const auto it = entries().constFind(name);
+    if (it == entries().constEnd())
+        return nullptr;
+    if (it->instance == Instance::Shared) {
+        if (QWidget* open = openScreen(name)) {
+            bringToFront(open);
+            return open;
+        }
+    }
+    QWidget* screen = it->factory();
+    if (!screen)
+        return nullptr;
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    if (it->instance == Instance::Shared)
+        openShared().insert(name, screen);
+    if (area()) {
+        QMdiSubWindow* sub = area()->addSubWindow(screen);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowIcon(QIcon());
+        sub->show();
+        area()->setActiveSubWindow(sub);
+    } else {
+        screen->show();
+    }
+    return screen;
+}
+
+void closeScreen(const QString& name) {
+    if (QWidget* open = openScreen(name)) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget()))
+            sub->close();
+        else
+            open->close();
+    }
+}
+
+void setMdiArea(QMdiArea* a) { area() = a; }
+QMdiArea* mdiArea() { return area().data(); }
+
+void resetOpenScreensForTesting() { openShared().clear(); }
+
+}

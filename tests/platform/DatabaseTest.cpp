@@ -1,0 +1,113 @@
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/system/AppError.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+qint64 errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const AppError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = dir.filePath("main.mdb");
+        auto database = db::Database::create(path);
+        database->execute("CREATE TABLE Book (BookID INTEGER PRIMARY KEY, Title TEXT COLLATE NOCASE, Cost REAL)");
+        database->execute("CREATE TABLE Users (UserID INTEGER PRIMARY KEY, UserName TEXT COLLATE NOCASE UNIQUE)");
+        database->execute("INSERT INTO Book VALUES (1, 'Alpha', 10), (2, 'Beta', NULL)");
+        database->setPassword("secret");
+    }
+    QTemporaryDir dir;
+    QString path;
+};
+}
+
+TEST_F(DatabaseTest, ReopeningKeepsEarlierHandlesAndTheirRecordsetsUsable) {
+    auto first = db::Database::open(path, "secret");
+    db::Recordset rs(first, "SELECT * FROM Book ORDER BY BookID");
+    auto second = db::Database::open(path, "secret");
+    first.reset();   // the screen's global now points at the second handle
+
+    ASSERT_EQ(rs.RecordCount(), 2);
+    rs.Edit();
+    rs.setField("Title", "Alpha 2");
+    rs.Update();
+    EXPECT_EQ(second->scalar("SELECT Title FROM Book WHERE BookID = 1").toString(), "Alpha 2");
+    rs.MoveNext();
+    EXPECT_TRUE(rs.isNull("Cost"));
+    EXPECT_EQ(rs.text("Cost"), "");
+    EXPECT_EQ(rs.number("Cost"), 0);
+}
+
+TEST_F(DatabaseTest, OpenFailuresCarryTheirNumbers) {
+    EXPECT_EQ(errorOf([&] { db::Database::open(path, "wrong"); }), err::InvalidPassword);
+    EXPECT_EQ(errorOf([&] { db::Database::open(dir.filePath("none.mdb"), "secret"); }), err::CannotFindFile);
+    EXPECT_FALSE(QFile::exists(dir.filePath("none.mdb"))) << "opening must never create a file";
+
+    QFile junk(dir.filePath("junk.mdb"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    EXPECT_EQ(errorOf([&] { db::Database::open(junk.fileName()); }), err::NotADatabase);
+}
+
+TEST_F(DatabaseTest, StatementErrorsMapToTheNumbersHandlersBranchOn) {
+    auto database = db::Database::open(path, "secret");
+    EXPECT_EQ(errorOf([&] { database->execute("SELECT Nope FROM Book"); }), err::NoSuchColumn);
+    database->execute("INSERT INTO Users VALUES (1, 'admin')");
+    EXPECT_EQ(errorOf([&] { database->execute("INSERT INTO Users VALUES (2, 'ADMIN')"); }), err::DuplicateKey);
+    EXPECT_NE(errorOf([&] { database->execute("SELECT * FROM Missing"); }), 0);
+}
+
+TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
+    auto database = db::Database::open(path, "secret");
+    try {
+        db::Transaction tx(database);
+        database->execute("INSERT INTO Book VALUES (3, 'Gamma', 1)");
+        db::failStatementForTesting(1);
+        database->execute("UPDATE Book SET Cost = 2 WHERE BookID = 3");
+        tx.commit();
+        FAIL() << "the injected failure did not happen";
+    } catch (const AppError&) {
+    }
+    EXPECT_EQ(database->scalar("SELECT count(*) FROM Book").toInt(), 2);
+
+    {
+        db::Transaction tx(database);
+        database->execute("INSERT INTO Book VALUES (3, 'Gamma', 1)");
+        tx.commit();
+    }
+    EXPECT_EQ(database->scalar("SELECT count(*) FROM Book").toInt(), 3);
+}
+
+TEST_F(DatabaseTest, RecordsetAddsFindsAndDeletesRows) {
+    auto database = db::Database::open(path, "secret");
+    db::Recordset rs(database, "SELECT * FROM Book WHERE Title LIKE ?", {"*a"});
+    ASSERT_EQ(rs.RecordCount(), 2);
+    rs.AddNew();
+    rs.setField("BookID", 7);
+    rs.setField("Title", "It's new");
+    rs.Update();
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_TRUE(rs.findFirst([](const db::Recordset& r) { return r.integer("BookID") == 7; }));
+    EXPECT_EQ(rs.text("title"), "It's new");
+    rs.Delete();
+    EXPECT_EQ(database->scalar("SELECT count(*) FROM Book").toInt(), 2);
+
+    db::Recordset empty(database, "SELECT * FROM Book WHERE BookID = ?", {99});
+    EXPECT_TRUE(empty.EOF_());
+    EXPECT_EQ(errorOf([&] { empty.field("Title"); }), err::NoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs.field("Nope"); }), err::ItemNotFound);
+
+    db::Recordset joined(database, "SELECT Title, count(*) AS n FROM Book GROUP BY Title");
+    EXPECT_EQ(errorOf([&] { joined.AddNew(); }), 3027) << "a computed result cannot be written back";
+}

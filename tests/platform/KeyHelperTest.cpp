@@ -1,0 +1,78 @@
+#include "platform/ui/KeyHelper.h"
+#include "platform/ui/MessageBox.h"
+#include "support/BoxResponder.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+struct Screen {
+    QWidget form;
+    QLineEdit* a = new QLineEdit(&form);
+    QLineEdit* b = new QLineEdit(&form);
+    QPushButton* cancel = new QPushButton("&Close", &form);
+    ui::KeyHelper* keys = new ui::KeyHelper(&form);
+    Screen() {
+        auto* layout = new QVBoxLayout(&form);
+        layout->addWidget(a);
+        layout->addWidget(b);
+        layout->addWidget(cancel);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        a->setFocus();
+    }
+};
+}
+
+TEST(KeyHelper, KeyPressCanDropOrChangeCharacters) {
+    Screen s;
+    s.keys->onKeyPress(s.a, [](int& k) {
+        if (k == '\'') k = 0;
+        else if (k >= 'a' && k <= 'z') k -= 32;
+    });
+    QTest::keyClicks(s.a, "o'brien");
+    EXPECT_EQ(s.a->text(), "OBRIEN");
+}
+
+TEST(KeyHelper, EnterMovesOnAfterItsHandlersUnlessTheyShowedABox) {
+    BoxResponder boxes;
+    Screen s;
+    s.keys->setEnterAsTab(true);
+    int downs = 0;
+    s.keys->onKeyDown(s.a, [&](int& code, int) { if (code == ui::vbKeyReturn) ++downs; });
+    QTest::keyClick(s.a, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(downs, 1);
+    EXPECT_TRUE(s.b->hasFocus());
+
+    s.a->setFocus();
+    s.keys->onKeyDown(s.a, [](int& code, int) { if (code == ui::vbKeyReturn) ui::msgBox("Fill up"); });
+    QTest::keyClick(s.a, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(s.a->hasFocus()) << "a box shown by the handler cancels the Tab";
+}
+
+TEST(KeyHelper, TypingLimitLeavesTextFromCodeWhole) {
+    Screen s;
+    s.keys->setMaxLength(s.a, 3);
+    QTest::keyClicks(s.a, "abcdef");
+    EXPECT_EQ(s.a->text(), "abc");
+    s.a->setText("a longer text from a record");
+    EXPECT_EQ(s.a->text(), "a longer text from a record");
+}
+
+TEST(KeyHelper, EscPressesTheCancelButtonAndEnterPressesAFocusedButton) {
+    Screen s;
+    int clicks = 0;
+    QObject::connect(s.cancel, &QPushButton::clicked, [&] { ++clicks; });
+    s.keys->setCancelButton(s.cancel);
+    QTest::keyClick(s.a, Qt::Key_Escape);
+    EXPECT_EQ(clicks, 1);
+    s.cancel->setFocus();
+    QTest::keyClick(s.cancel, Qt::Key_Return);
+    EXPECT_EQ(clicks, 2);
+}

@@ -1,0 +1,47 @@
+#include "platform/db/Database.h"
+#include "platform/db/SqlFunctions.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(Val, ReadsTheLeadingNumberLikeTheOldEngine) {
+    struct Case { const char* in; double want; };
+    for (const Case& c : {Case{"12", 12}, Case{" 12 ab", 12}, Case{"1 2 3", 123}, Case{"\t-4.5x", -4.5},
+                          Case{"1.2.3", 1.2}, Case{"&H1F", 31}, Case{"&O17", 15}, Case{"&HFFFF", -1},
+                          Case{"1E3", 1000}, Case{"2D2", 200}, Case{"1e", 1}, Case{"", 0}, Case{"abc", 0},
+                          Case{"+7", 7}, Case{".5", 0.5}, Case{"12,345", 12}, Case{"3\n4", 34}}) {
+        SCOPED_TRACE(c.in);
+        EXPECT_DOUBLE_EQ(db::Val(QString::fromLatin1(c.in)), c.want);
+    }
+    EXPECT_DOUBLE_EQ(db::Val(QVariant()), 0);
+    EXPECT_DOUBLE_EQ(db::Val(QVariant(2.5)), 2.5);
+}
+
+TEST(Like, PatternsOfTheOldEngine) {
+    struct Case { const char* pattern; const char* value; bool match; };
+    for (const Case& c : {Case{"ab*", "ABC", true}, Case{"*ok*", "a book here", true}, Case{"a?c", "abc", true},
+                          Case{"a?c", "ac", false}, Case{"#1", "51", true}, Case{"#1", "x1", false},
+                          Case{"[abc]x", "bx", true}, Case{"[!abc]x", "bx", false}, Case{"[!abc]x", "dx", true},
+                          Case{"[a-c]*", "Cat", true}, Case{"O'Br*", "o'brien", true}, Case{"100%", "100%", true},
+                          Case{"a_b", "axb", false}, Case{"a.c", "abc", false}, Case{"*", "", true}}) {
+        SCOPED_TRACE(std::string(c.pattern) + " ~ " + c.value);
+        EXPECT_EQ(db::likeMatch(QString::fromLatin1(c.pattern), QString::fromLatin1(c.value)), c.match);
+    }
+}
+
+TEST(SqlFunctions, WorkInRealSqlWithBoundValues) {
+    QTemporaryDir dir;
+    auto database = db::Database::create(dir.filePath("t.db"));
+    database->execute("CREATE TABLE T (Name TEXT COLLATE NOCASE, Num TEXT)");
+    for (const auto& row : {QVariantList{"O'Brien", "12 ab"}, QVariantList{"obrien", "&H10"},
+                            QVariantList{QVariant(), "x"}, QVariantList{"Brown", QVariant()}})
+        database->execute("INSERT INTO T VALUES (?, ?)", row);
+
+    EXPECT_EQ(database->scalar("SELECT count(*) FROM T WHERE Name LIKE ?", {"o'b*"}).toInt(), 1);
+    EXPECT_EQ(database->scalar("SELECT count(*) FROM T WHERE Name LIKE ?", {"*"}).toInt(), 3)
+        << "a Null never matches";
+    EXPECT_EQ(database->scalar("SELECT count(*) FROM T WHERE Name LIKE ?", {"%"}).toInt(), 0)
+        << "% is an ordinary character";
+    EXPECT_EQ(database->scalar("SELECT Name FROM T WHERE Name = ?", {"BROWN"}).toString(), "Brown");
+    EXPECT_DOUBLE_EQ(database->scalar("SELECT sum(VAL(Num)) FROM T").toDouble(), 28.0);
+}

@@ -1,0 +1,68 @@
+#include "support/ProgramFolderFixture.h"
+
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "core/MakeDatabases.h"
+#include "platform/system/Clock.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/ui/ScreenRegistry.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+void closeAllWindows() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        w->close();
+        delete w;
+    }
+    ui::resetOpenScreensForTesting();
+    ui::setMdiArea(nullptr);
+}
+
+void resetShared() {
+    core::resetGlobalsForTesting();
+    core::MainDatabase.reset();
+    core::CompanyListDatabase.reset();
+    core::CompanyDatabase.reset();
+    core::BarcodeConnection.reset();
+    core::CompanyFolder.clear();
+}
+}
+
+void ProgramFolderTest::SetUp() {
+    ASSERT_TRUE(dir_.isValid());
+    sys::setProgramFolderForTesting(dir_.path());
+    setNow(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+    resetShared();
+    core::makeDatabases(dir_.path(), QString::fromLatin1(AdminPassword));
+    responder = std::make_unique<BoxResponder>();
+    core::OpenMainDatabase();
+    ASSERT_TRUE(core::MainDatabase) << "main database did not open";
+}
+
+void ProgramFolderTest::TearDown() {
+    closeAllWindows();
+    responder.reset();
+    resetShared();
+    sys::setClockForTesting({});
+    sys::setProgramFolderForTesting({});
+}
+
+void ProgramFolderTest::setNow(const QDateTime& now) {
+    sys::setClockForTesting([now] { return now; });
+}
+
+void EmptyProgramFolderTest::SetUp() {
+    ASSERT_TRUE(dir_.isValid());
+    sys::setProgramFolderForTesting(dir_.path());
+    resetShared();
+    responder = std::make_unique<BoxResponder>();
+}
+
+void EmptyProgramFolderTest::TearDown() {
+    closeAllWindows();
+    responder.reset();
+    resetShared();
+    sys::setProgramFolderForTesting({});
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "support/BoxResponder.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A temporary program folder with freshly generated databases, the main
+// database opened, a box responder and a fixed clock (2026-03-05 10:00).
+class ProgramFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString folder() const { return dir_.path(); }
+    QString file(const QString& relative) const { return dir_.filePath(relative); }
+    // Sets "now" for everything that asks the clock.
+    void setNow(const QDateTime& now);
+
+    static constexpr const char* AdminPassword = "Admin's pass";
+    std::unique_ptr<BoxResponder> responder;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The program folder without databases (for tests that make their own).
+class EmptyProgramFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QString folder() const { return dir_.path(); }
+    QString file(const QString& relative) const { return dir_.filePath(relative); }
+    std::unique_ptr<BoxResponder> responder;
+
+private:
+    QTemporaryDir dir_;
+};
