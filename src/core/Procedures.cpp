@@ -59,7 +59,7 @@ QString indianGrouping(QString digits) {
     QString out = digits.right(3);
     digits.chop(3);
     while (digits.size() > 2) {
-        out.prepend(QLatin1Char(',') + digits.right(2));
+        out = digits.right(2) + QLatin1Char(',') + out;
         digits.chop(2);
     }
     return digits + QLatin1Char(',') + out;

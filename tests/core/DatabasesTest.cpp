@@ -1,0 +1,102 @@
+#include "core/Databases.h"
+#include "core/Lookups.h"
+#include "platform/db/Recordset.h"
+#include "platform/system/AppError.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/system/Settings.h"
+#include "support/ProgramFolderFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+class DatabasesTest : public ProgramFolderTest {};
+
+TEST_F(DatabasesTest, ReopeningLeavesTheEarlierHandleAndItsRecordsetUsable) {
+    core::ExecuteSQL("INSERT INTO Voucher (VoucherID, TransactionType) VALUES (?, 'Issue')", {40000});
+    auto earlier = core::MainDatabase;
+    auto rs = std::make_shared<db::Recordset>(earlier, "SELECT * FROM Voucher WHERE VoucherID = ?", QVariantList{40000});
+    core::OpenMainDatabase();
+    EXPECT_NE(core::MainDatabase, earlier);
+    earlier.reset();
+    ASSERT_FALSE(rs->EOF_());
+    rs->Edit();
+    rs->setField("Remarks", "kept");
+    rs->Update();
+    EXPECT_EQ(core::VoucherField(40000, "Remarks").toString(), "kept");
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+TEST_F(DatabasesTest, AWrongPasswordShowsOneErrorBoxAndKeepsTheHandle) {
+    const auto before = core::MainDatabase;
+    sys::setSetting(core::MainPasswordKey, "wrongwrong");
+    core::OpenMainDatabase();
+    EXPECT_EQ(core::MainDatabase, before);
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_EQ(responder->last().text,
+              "Error No. : 3031\nNot a valid password.\n\n"
+              "If you continuously experience such errors then please contact your Program vendor.");
+    EXPECT_EQ(responder->last().title, "Tomevale");
+}
+
+TEST_F(DatabasesTest, AFileThatIsNoDatabaseGivesAClearErrorAndStaysAsItWas) {
+    QFile::remove(file("Vexmoor12.mdb"));
+    QFile junk(file("Vexmoor12.mdb"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("this is a letter, not a database");
+    junk.close();
+    core::MainDatabase.reset();
+    core::OpenMainDatabase();
+    EXPECT_FALSE(core::MainDatabase);
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.startsWith("Error No. : 3343\nUnrecognized database format"));
+    QFile check(file("Vexmoor12.mdb"));
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("this is a letter, not a database"));
+}
+
+TEST_F(DatabasesTest, ExecuteSqlRaisesAndChangesNothing) {
+    try {
+        core::ExecuteSQL("UPDATE NoSuchTable SET x = 1");
+        FAIL();
+    } catch (const AppError&) {
+    }
+    const int before = core::mainDb().scalar("SELECT count(*) FROM Users").toInt();
+    try {
+        core::ExecuteSQL("INSERT INTO Users (UserID, UserName) VALUES (?, ?)", {2, "ADMIN"});
+        FAIL();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), err::DuplicateKey);
+    }
+    EXPECT_EQ(core::mainDb().scalar("SELECT count(*) FROM Users").toInt(), before);
+}
+
+TEST_F(DatabasesTest, BarcodeDatabaseReportsItsOwnFailure) {
+    EXPECT_TRUE(core::OpenBarcodeDatabase());
+    QDir(file("BarDB")).removeRecursively();
+    EXPECT_FALSE(core::OpenBarcodeDatabase());
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_EQ(responder->last().title, "3024");
+    EXPECT_EQ(responder->last().style, ui::Exclamation);
+}
+
+TEST_F(DatabasesTest, LookupsGiveEmptyTextForNoRowOrNullAndRefuseOtherColumns) {
+    core::ExecuteSQL("INSERT INTO Group1 (GroupID, GroupName, MaxDays) VALUES (3, 'Staff', 14)");
+    core::ExecuteSQL("INSERT INTO Card (CardID, CardNo, Name, GroupID) VALUES (7, 70, 'O''Brien', 3), (8, 80, NULL, 99)");
+    core::ExecuteSQL("INSERT INTO Book (BookID, Title) VALUES (5, 'Kim')");
+    EXPECT_EQ(core::CardField(7, "Name").toString(), "O'Brien");
+    EXPECT_EQ(core::CardField(8, "Name").toString(), "");
+    EXPECT_EQ(core::CardField(9, "Name").toString(), "");
+    EXPECT_EQ(core::CardGroupField(7, "MaxDays").toInt(), 14);
+    EXPECT_EQ(core::CardGroupField(8, "MaxDays").toString(), "") << "the card's group no longer exists";
+    EXPECT_EQ(core::BookField(5, "title").toString(), "Kim");
+    for (const char* column : {"Nope", "Title FROM Book; DROP TABLE Book --", "1"}) {
+        SCOPED_TRACE(column);
+        try {
+            core::BookField(5, QString::fromLatin1(column));
+            ADD_FAILURE() << "accepted";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), err::NoSuchColumn);
+        }
+    }
+}

@@ -1,0 +1,182 @@
+#include "core/Databases.h"
+#include "core/MakeDatabases.h"
+#include "core/Pictures.h"
+#include "core/Startup.h"
+#include "core/frmSplash.h"
+#include "platform/db/Recordset.h"
+#include "platform/system/AppError.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/system/Settings.h"
+#include "support/ProgramFolderFixture.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QMainWindow>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+QStringList pathColumns(const QString& folder) {
+    auto list = db::Database::open(folder + "/Companies12.mdb", core::mainDatabasePassword());
+    return list->columnNames("Path");
+}
+
+QByteArray pngOf(const QColor& colour, int w = 20, int h = 10) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QStringList tempFiles() {
+    return QDir(QDir::tempPath()).entryList({"TMP*.TMP"}, QDir::Files);
+}
+}
+
+class StartupTest : public ProgramFolderTest {};
+
+TEST_F(StartupTest, PathUpgradeAddsOnlyWhatIsMissing) {
+    EXPECT_FALSE(pathColumns(folder()).contains("BackupPath"));
+    core::UpgradePathTable();
+    const QStringList full = pathColumns(folder());
+    EXPECT_EQ(full.size(), 82);
+    for (const char* c : {"BackupPath", "OT1", "OT20", "OM20", "OD1", "ON20"})
+        EXPECT_TRUE(full.contains(c)) << c;
+
+    core::UpgradePathTable();   // all there: nothing changes
+    EXPECT_EQ(pathColumns(folder()), full);
+
+    // A half-upgraded list (some columns there) gets the rest.
+    auto list = db::Database::open(file("Companies12.mdb"), core::mainDatabasePassword());
+    list->execute("CREATE TABLE P2 AS SELECT DefaultPath, BackupPath, OT1 FROM Path");
+    list->execute("DROP TABLE Path");
+    list->execute("ALTER TABLE P2 RENAME TO Path");
+    list.reset();
+    core::UpgradePathTable();
+    EXPECT_EQ(pathColumns(folder()).size(), 82);
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+TEST_F(StartupTest, AFailedUpgradeIsReportedAndStartUpGoesOn) {
+    auto list = db::Database::open(file("Companies12.mdb"), core::mainDatabasePassword());
+    list->execute("DROP TABLE Path");
+    list->execute("CREATE VIEW Path AS SELECT 1 AS DefaultPath");   // cannot be altered
+    list.reset();
+    bool mainShown = false;
+    core::setMainWindowFactory([&] { mainShown = true; return new QMainWindow; });
+    core::Main();
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.startsWith("Info No. : "));
+    bool found = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<core::frmSplash*>(w)) {
+            found = true;
+            s->Timer1_Timer();
+        }
+    EXPECT_TRUE(found) << "the splash screen is shown";
+    EXPECT_TRUE(mainShown);
+    core::setMainWindowFactory({});
+}
+
+TEST_F(StartupTest, SplashTimerOpensTheMainWindowOnceWithTheProgramName) {
+    int made = 0;
+    QMainWindow* main = nullptr;
+    core::setMainWindowFactory([&] { ++made; main = new QMainWindow; main->setWindowTitle("design caption"); return main; });
+    auto* splash = new core::frmSplash;
+    EXPECT_EQ(splash->timer()->interval(), 1000);
+    EXPECT_TRUE(splash->timer()->isActive());
+    splash->Timer1_Timer();
+    EXPECT_FALSE(splash->timer()->isActive());
+    ASSERT_EQ(made, 1);
+    EXPECT_EQ(main->windowTitle(), sys::programBaseName());
+    EXPECT_TRUE(main->isVisible());
+    core::setMainWindowFactory({});
+}
+
+TEST_F(StartupTest, SplashPictureRules) {
+    const QImage builtIn = core::frmSplash::builtInPicture().toImage();
+    auto pictureOf = [] {
+        core::frmSplash splash;
+        splash.timer()->stop();
+        return splash.picture().toImage();
+    };
+    QImage file2(30, 30, QImage::Format_RGB32);
+    file2.fill(Qt::red);
+
+    // No branding database, no picture file: the built-in picture.
+    QFile::remove(file("Package.mdb"));
+    EXPECT_EQ(pictureOf(), builtIn);
+    // Only "2.jpg".
+    ASSERT_TRUE(file2.save(file("2.jpg")));
+    EXPECT_EQ(pictureOf().size(), QSize(30, 30));
+    // A branding database with an empty Develop table: "2.jpg".
+    core::makeDatabases(folder());
+    EXPECT_EQ(pictureOf().size(), QSize(30, 30));
+    // Its first row with a Null picture: the built-in one, "2.jpg" is not consulted.
+    auto package = db::Database::open(file("Package.mdb"));
+    package->execute("INSERT INTO Develop (Product, SplashPicture) VALUES ('Tomevale', NULL)");
+    EXPECT_EQ(pictureOf(), builtIn);
+    // With a picture: that picture.
+    package->execute("UPDATE Develop SET SplashPicture = ?", {pngOf(Qt::blue, 40, 12)});
+    EXPECT_EQ(pictureOf().size(), QSize(40, 12));
+    // Bytes that are no picture: the built-in one stays, no box.
+    package->execute("UPDATE Develop SET SplashPicture = ?", {QByteArray("not a picture")});
+    EXPECT_EQ(pictureOf(), builtIn);
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+TEST_F(StartupTest, PicturesFromFieldsLeaveNoTemporaryFiles) {
+    const QStringList before = tempFiles();
+    auto package = db::Database::open(file("Package.mdb"));
+    package->execute("INSERT INTO Develop (MainPicture, SplashPicture) VALUES (?, ?)", {pngOf(Qt::green), QByteArray("junk")});
+    db::Recordset rs(package, "SELECT * FROM Develop");
+    QPixmap a, b;
+    EXPECT_TRUE(core::LoadPictureFromField(a, rs, "MainPicture"));
+    EXPECT_FALSE(core::LoadPictureFromField(b, rs, "SplashPicture"));
+    EXPECT_FALSE(core::LoadPictureFromField(b, rs, "NoSuchColumn"));
+    EXPECT_TRUE(b.isNull()) << "a failed load keeps the target as it was";
+    EXPECT_EQ(tempFiles(), before);
+}
+
+class GeneratorTest : public EmptyProgramFolderTest {};
+
+TEST_F(GeneratorTest, MakesEveryFileOnceAndNeverOverwrites) {
+    const core::MadeDatabases made = core::makeDatabases(folder());
+    EXPECT_EQ(made.created.size(), 5);
+    EXPECT_TRUE(made.passwordGenerated);
+    EXPECT_GE(made.adminPassword.size(), 10);
+    for (const char* name : {"Vexmoor12.mdb", "Companies12.mdb", "BarDB/dbCake.mdb", "Package.mdb", "SMS.mdb"})
+        EXPECT_TRUE(QFileInfo::exists(file(name))) << name;
+
+    core::OpenMainDatabase();
+    ASSERT_TRUE(core::MainDatabase);
+    db::Recordset users(core::MainDatabase, "SELECT * FROM Users");
+    ASSERT_EQ(users.RecordCount(), 1);
+    EXPECT_EQ(users.text("UserName"), "admin");
+    EXPECT_EQ(users.text("UserPosition"), "SUPER USER");
+    EXPECT_NE(users.text("Password"), made.adminPassword);
+    core::ExecuteSQL("INSERT INTO Book (BookID, Title) VALUES (1, 'kept')");
+
+    const QString password = sys::setting(core::MainPasswordKey).toString();
+    const core::MadeDatabases again = core::makeDatabases(folder(), "other");
+    EXPECT_TRUE(again.created.isEmpty());
+    EXPECT_EQ(sys::setting(core::MainPasswordKey).toString(), password);
+    EXPECT_EQ(core::mainDb().scalar("SELECT Title FROM Book").toString(), "kept");
+
+    QFile::remove(file("SMS.mdb"));
+    EXPECT_EQ(core::makeDatabases(folder()).created, QStringList{file("SMS.mdb")});
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+TEST_F(GeneratorTest, AFolderThatCannotBeMadeIsAnError) {
+    QFile blocker(file("occupied"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_THROW(core::makeDatabases(file("occupied/sub")), AppError);
+}
