@@ -56,8 +56,9 @@ QHash<QString, std::weak_ptr<Database::Shared>>& openFiles() {
 int failCountdown = 0;
 QString failContaining;
 
+// Only statements that write count: a test injects a failure into a save.
 void maybeFailForTesting(const QString& sql) {
-    if (failCountdown <= 0)
+    if (failCountdown <= 0 || sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive))
         return;
     if (!failContaining.isEmpty() && !sql.contains(failContaining, Qt::CaseInsensitive))
         return;
@@ -179,6 +180,8 @@ DatabasePtr Database::create(const QString& path) {
 }
 
 void Database::execute(const QString& sql, const QVariantList& params) { run(connection(), sql, params); }
+
+QSqlQuery Database::query(const QString& sql, const QVariantList& params) { return run(connection(), sql, params); }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params) {
     QSqlQuery q = run(connection(), sql, params);

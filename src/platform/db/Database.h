@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -31,6 +32,8 @@ public:
 
     // Runs one statement with bound values; it succeeds whole or throws AppError.
     void execute(const QString& sql, const QVariantList& params = {});
+    // Runs a statement and returns it, positioned before its first row.
+    QSqlQuery query(const QString& sql, const QVariantList& params = {});
     // Runs a statement and returns the first column of its first row (Null when none).
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     // The key SQLite gave the last inserted row on this connection.
@@ -75,7 +78,8 @@ private:
 // Dates become ISO text ("yyyy-MM-dd", with " HH:mm:ss" for a time); an invalid date is Null.
 QVariant toSqlValue(const QVariant& value);
 
-// Test seam: the next `count`-th statement executed anywhere fails (0 disarms).
+// Test seam: the `count`-th statement that writes (optionally: whose text contains
+// `containing`) fails; 0 disarms.
 void failStatementForTesting(int count, const QString& containing = {});
 
 }

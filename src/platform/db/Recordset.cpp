@@ -32,14 +32,7 @@ Recordset::Recordset(DatabasePtr db, const QString& sql, const QVariantList& par
         text = sql.left(star) + QStringLiteral("rowid AS ") + RowIdColumn + QStringLiteral(", *") + sql.mid(star + 1);
     }
 
-    QSqlQuery q(db_->connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(text))
-        throwSqlError(q.lastError(), sql);
-    for (const QVariant& p : params)
-        q.addBindValue(toSqlValue(p));
-    if (!q.exec())
-        throwSqlError(q.lastError(), sql);
+    QSqlQuery q = db_->query(text, params);
 
     const QSqlRecord record = q.record();
     const int first = table_.isEmpty() ? 0 : 1;
