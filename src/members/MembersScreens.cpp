@@ -1,5 +1,10 @@
 #include "members/MembersScreens.h"
 
+#include "members/frmGroup.h"
+#include "platform/ui/ScreenRegistry.h"
+
 namespace members {
-void registerScreens() {}
+void registerScreens() {
+    ui::registerScreen(QStringLiteral("frmGroup"), [] { return new frmGroup; });
+}
 }

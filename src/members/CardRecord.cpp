@@ -1,0 +1,179 @@
+#include "members/CardRecord.h"
+
+#include "members/RecordQuery.h"
+#include "platform/db/SqlFunctions.h"
+#include "platform/system/AppError.h"
+
+#include <cmath>
+
+namespace members {
+namespace {
+
+using detail::integerOf;
+using detail::select;
+using detail::textOf;
+
+const QString Columns = QStringLiteral(
+    "CardID, CardNo, GroupID, GroupName, RollNo, Name, OT11, OT12, OT13, OT14, Contact1, Contact2, Remarks, "
+    "SessionID, SessionName, OT15, OD1");
+
+QString isoOf(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+
+Card readCard(const QSqlQuery& q) {
+    Card c;
+    c.cardId = integerOf(q, "CardID");
+    c.cardNo = integerOf(q, "CardNo");
+    c.groupId = integerOf(q, "GroupID");
+    c.groupName = textOf(q, "GroupName");
+    c.rollNo = textOf(q, "RollNo");
+    c.name = textOf(q, "Name");
+    c.fatherName = textOf(q, "OT11");
+    c.address = textOf(q, "OT12");
+    c.city = textOf(q, "OT13");
+    c.distt = textOf(q, "OT14");
+    c.contact1 = textOf(q, "Contact1");
+    c.contact2 = textOf(q, "Contact2");
+    c.remarks = textOf(q, "Remarks");
+    c.sessionId = integerOf(q, "SessionID");
+    c.sessionName = textOf(q, "SessionName");
+    c.photoPath = textOf(q, "OT15");
+    // A date column may hold a time after the date; the day is what counts.
+    c.validUpto = QDate::fromString(textOf(q, "OD1").left(10), QStringLiteral("yyyy-MM-dd"));
+    return c;
+}
+
+std::optional<Card> firstCard(db::Database& db, const QString& where, const QVariantList& params) {
+    QSqlQuery q = select(db, QStringLiteral("SELECT %1 FROM Card WHERE %2 ORDER BY CardID LIMIT 1").arg(Columns, where), params);
+    if (!q.next())
+        return std::nullopt;
+    return readCard(q);
+}
+
+// Texts are written as they stand: an empty box is empty text, never Null.
+QString text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+
+QVariantList values(const Card& c) {
+    return {c.cardId, c.cardNo, c.groupId, text(c.groupName), text(c.rollNo), text(c.name),
+            text(c.fatherName), text(c.address), text(c.city), text(c.distt), text(c.contact1),
+            text(c.contact2), text(c.remarks), c.sessionId, text(c.sessionName), text(c.photoPath),
+            c.validUpto.isValid() ? QVariant(isoOf(c.validUpto)) : QVariant()};
+}
+
+[[noreturn]] void noCurrentRecord() { throw AppError(err::NoCurrentRecord, QStringLiteral("No current record.")); }
+
+struct SearchField {
+    const char* caption;
+    const char* column;
+};
+// Captions the field lists offer and the columns they stand for.
+constexpr SearchField SearchFields[] = {
+    {"CardNo", "CardNo"},      {"RollNo", "RollNo"},     {"Name", "Name"},       {"GroupName", "GroupName"},
+    {"Contact1", "Contact1"},  {"Contact2", "Contact2"}, {"Remarks", "Remarks"}, {"Father Name", "OT11"},
+    {"Address", "OT12"},       {"City", "OT13"},         {"Distt", "OT14"},
+};
+
+QString checkedColumn(const QString& caption) {
+    const QString column = cardSearchColumn(caption);
+    if (column.isEmpty())
+        throw AppError(err::NoSuchColumn, QStringLiteral("Too few parameters. Expected 1."));
+    return column;
+}
+
+}
+
+qint64 cardNumberOf(const QString& text) { return qint64(std::nearbyint(db::Val(text))); }
+
+qint64 proposedCardNo(db::Database& db) {
+    return db.scalar(QStringLiteral("SELECT COALESCE(MAX(CardNo), 0) + 1 FROM Card")).toLongLong();
+}
+
+qint64 nextCardId(db::Database& db) {
+    return db.scalar(QStringLiteral("SELECT COALESCE(MAX(CardID), 0) + 1 FROM Card")).toLongLong();
+}
+
+qint64 addCard(db::Database& db, Card card) {
+    db::Transaction tx(db);
+    if (card.cardId == 0)
+        card.cardId = nextCardId(db);
+    QStringList marks(17, QStringLiteral("?"));
+    db.execute(QStringLiteral("INSERT INTO Card (%1) VALUES (%2)").arg(Columns, marks.join(QStringLiteral(", "))), values(card));
+    tx.commit();
+    return card.cardId;
+}
+
+void updateCard(db::Database& db, const Card& card) {
+    db::Transaction tx(db);
+    if (!findCard(db, card.cardId))
+        noCurrentRecord();
+    QVariantList params = values(card);
+    params << card.cardId;
+    db.execute(QStringLiteral("UPDATE Card SET CardID = ?, CardNo = ?, GroupID = ?, GroupName = ?, RollNo = ?, Name = ?, "
+                              "OT11 = ?, OT12 = ?, OT13 = ?, OT14 = ?, Contact1 = ?, Contact2 = ?, Remarks = ?, "
+                              "SessionID = ?, SessionName = ?, OT15 = ?, OD1 = ? WHERE CardID = ?"),
+               params);
+    tx.commit();
+}
+
+void deleteCard(db::Database& db, qint64 cardId) {
+    db::Transaction tx(db);
+    if (!findCard(db, cardId))
+        noCurrentRecord();
+    db.execute(QStringLiteral("DELETE FROM Card WHERE CardID = ?"), {cardId});
+    tx.commit();
+}
+
+bool cardHasVouchers(db::Database& db, qint64 cardId) {
+    return select(db, QStringLiteral("SELECT 1 FROM Voucher WHERE CardID = ? LIMIT 1"), {cardId}).next();
+}
+
+std::optional<Card> findCard(db::Database& db, qint64 cardId) {
+    return firstCard(db, QStringLiteral("CardID = ?"), {cardId});
+}
+
+std::optional<Card> findCardInSession(db::Database& db, qint64 sessionId, qint64 cardId) {
+    return firstCard(db, QStringLiteral("SessionID = ? AND CardID = ?"), {sessionId, cardId});
+}
+
+std::optional<Card> findCardByNo(db::Database& db, double cardNo) {
+    return firstCard(db, QStringLiteral("CardNo = ?"), {cardNo});
+}
+
+QString cardSearchColumn(const QString& caption) {
+    for (const SearchField& f : SearchFields)
+        if (caption == QLatin1String(f.caption))
+            return QLatin1String(f.column);
+    return {};
+}
+
+QVector<CardListRow> listCards(db::Database& db, const CardListQuery& query) {
+    const QString first = checkedColumn(query.field1);
+    const QString second = checkedColumn(query.field2);
+    QString sql = QStringLiteral("SELECT CardID, CardNo, RollNo, Name, Contact1, Contact2, OT11, OT13 FROM Card "
+                                 "WHERE SessionID = ? AND %1 LIKE ? AND %2 LIKE ?")
+                      .arg(first, second);
+    QVariantList params{query.sessionId, query.text1 + QLatin1Char('*'), query.text2 + QLatin1Char('*')};
+    if (query.validFrom.isValid() && query.validTo.isValid()) {
+        // Only the day of OD1 counts, so a stored time never drops the last day.
+        sql += QStringLiteral(" AND substr(OD1, 1, 10) BETWEEN ? AND ?");
+        params << isoOf(query.validFrom) << isoOf(query.validTo);
+    }
+    sql += QStringLiteral(" ORDER BY %1, CardID").arg(first);
+
+    QVector<CardListRow> rows;
+    QSqlQuery q = select(db, sql, params);
+    while (q.next()) {
+        CardListRow r;
+        r.cardId = integerOf(q, "CardID");
+        r.cardNo = textOf(q, "CardNo");
+        r.rollNo = textOf(q, "RollNo");
+        r.name = textOf(q, "Name");
+        r.contact1 = textOf(q, "Contact1");
+        r.contact2 = textOf(q, "Contact2");
+        r.fatherName = textOf(q, "OT11");
+        r.city = textOf(q, "OT13");
+        rows << r;
+    }
+    return rows;
+}
+
+}

@@ -1,0 +1,126 @@
+#include "members/GroupRecord.h"
+
+#include "members/RecordQuery.h"
+#include "platform/system/AppError.h"
+
+namespace members {
+namespace {
+
+using detail::select;
+
+const QString Columns = QStringLiteral("GroupID, GroupName, FinePerDay, MaxBooks, MaxDays, Remarks, SessionID, SessionName");
+
+Group readGroup(const QSqlQuery& q) {
+    Group g;
+    g.groupId = detail::integerOf(q, "GroupID");
+    g.groupName = detail::textOf(q, "GroupName");
+    g.finePerDay = detail::numberOf(q, "FinePerDay");
+    g.maxBooks = detail::numberOf(q, "MaxBooks");
+    g.maxDays = detail::numberOf(q, "MaxDays");
+    g.remarks = detail::textOf(q, "Remarks");
+    g.sessionId = detail::integerOf(q, "SessionID");
+    g.sessionName = detail::textOf(q, "SessionName");
+    return g;
+}
+
+std::optional<Group> firstGroup(db::Database& db, const QString& where, const QVariantList& params) {
+    QSqlQuery q = select(db, QStringLiteral("SELECT %1 FROM Group1 WHERE %2 ORDER BY GroupID LIMIT 1").arg(Columns, where), params);
+    if (!q.next())
+        return std::nullopt;
+    return readGroup(q);
+}
+
+QVector<Group> groups(db::Database& db, const QString& sql, const QVariantList& params) {
+    QVector<Group> out;
+    QSqlQuery q = select(db, sql, params);
+    while (q.next())
+        out << readGroup(q);
+    return out;
+}
+
+QVariantList values(const Group& g) {
+    // Remarks is never left Null: every writer stores empty text.
+    return {g.groupId, g.groupName, g.finePerDay, g.maxBooks, g.maxDays, g.remarks.isNull() ? QString("") : g.remarks,
+            g.sessionId, g.sessionName.isNull() ? QString("") : g.sessionName};
+}
+
+[[noreturn]] void noCurrentRecord() { throw AppError(err::NoCurrentRecord, QStringLiteral("No current record.")); }
+
+}
+
+qint64 nextGroupId(db::Database& db) {
+    return db.scalar(QStringLiteral("SELECT COALESCE(MAX(GroupID), 0) + 1 FROM Group1")).toLongLong();
+}
+
+qint64 addGroup(db::Database& db, Group group) {
+    db::Transaction tx(db);
+    group.groupId = nextGroupId(db);
+    db.execute(QStringLiteral("INSERT INTO Group1 (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(Columns), values(group));
+    tx.commit();
+    return group.groupId;
+}
+
+void updateGroup(db::Database& db, const Group& group) {
+    db::Transaction tx(db);
+    if (!findGroup(db, group.groupId))
+        noCurrentRecord();
+    QVariantList params = values(group);
+    params << group.groupId;
+    db.execute(QStringLiteral("UPDATE Group1 SET GroupID = ?, GroupName = ?, FinePerDay = ?, MaxBooks = ?, MaxDays = ?, "
+                              "Remarks = ?, SessionID = ?, SessionName = ? WHERE GroupID = ?"),
+               params);
+    tx.commit();
+}
+
+void deleteGroup(db::Database& db, qint64 groupId) {
+    db::Transaction tx(db);
+    if (!findGroup(db, groupId))
+        noCurrentRecord();
+    db.execute(QStringLiteral("DELETE FROM Group1 WHERE GroupID = ?"), {groupId});
+    tx.commit();
+}
+
+bool groupInUse(db::Database& db, qint64 groupId) {
+    return select(db, QStringLiteral("SELECT 1 FROM Card WHERE GroupID = ? LIMIT 1"), {groupId}).next();
+}
+
+std::optional<Group> findGroup(db::Database& db, qint64 groupId) {
+    return firstGroup(db, QStringLiteral("GroupID = ?"), {groupId});
+}
+
+std::optional<Group> findGroupInSession(db::Database& db, qint64 sessionId, qint64 groupId) {
+    return firstGroup(db, QStringLiteral("SessionID = ? AND GroupID = ?"), {sessionId, groupId});
+}
+
+std::optional<Group> groupOfCard(db::Database& db, qint64 cardId) {
+    return firstGroup(db, QStringLiteral("GroupID IN (SELECT GroupID FROM Card WHERE CardID = ?)"), {cardId});
+}
+
+QVector<Group> listGroups(db::Database& db, qint64 sessionId, const QString& nameStart, const QString& remarksStart) {
+    return groups(db,
+                  QStringLiteral("SELECT %1 FROM Group1 WHERE SessionID = ? AND GroupName LIKE ? AND Remarks LIKE ? "
+                                 "ORDER BY GroupName, GroupID")
+                      .arg(Columns),
+                  {sessionId, nameStart + QLatin1Char('*'), remarksStart + QLatin1Char('*')});
+}
+
+QVector<Group> groupsStartingWith(db::Database& db, const QString& nameStart) {
+    return groups(db, QStringLiteral("SELECT %1 FROM Group1 WHERE GroupName LIKE ? ORDER BY GroupName, GroupID").arg(Columns),
+                  {nameStart + QLatin1Char('*')});
+}
+
+qint64 findOrCreateGroup(db::Database& db, const QString& name, qint64 sessionId, const QString& sessionName) {
+    db::Transaction tx(db);
+    if (auto found = firstGroup(db, QStringLiteral("GroupName = ?"), {name}))
+        return found->groupId;
+    Group g;
+    g.groupName = name;
+    g.remarks = QStringLiteral("");
+    g.sessionId = sessionId;
+    g.sessionName = sessionName;
+    const qint64 id = addGroup(db, g);
+    tx.commit();
+    return id;
+}
+
+}

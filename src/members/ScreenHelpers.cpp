@@ -1,0 +1,68 @@
+#include "members/ScreenHelpers.h"
+
+#include "core/Globals.h"
+#include "platform/ui/Drawing.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPalette>
+
+namespace members {
+namespace {
+
+class FocusInFilter : public QObject {
+public:
+    FocusInFilter(QObject* parent, std::function<void()> handler) : QObject(parent), handler_(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn)
+            handler_();
+        return false;
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+}
+
+QColor textBackColor() {
+    // Before the main window has set the shared colour, boxes keep the palette's own.
+    if (core::TextBackColor.isEmpty())
+        return QPalette().color(QPalette::Base);
+    return ui::oleColor(core::TextBackColor.toLongLong());
+}
+
+QColor focusBackColor() { return ui::oleColor(core::FocusBackColor == 0 ? 0xFFFFFF : core::FocusBackColor); }
+
+void setBackColor(QLineEdit* box, const QColor& color) {
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, color);
+    box->setPalette(p);
+}
+
+void resetTextBoxColors(QWidget* form) {
+    const QColor color = textBackColor();
+    for (QLineEdit* box : form->findChildren<QLineEdit*>())
+        setBackColor(box, color);
+}
+
+void onFocusIn(QWidget* control, std::function<void()> handler) {
+    control->installEventFilter(new FocusInFilter(control, std::move(handler)));
+}
+
+QString plainNumber(double value) { return QString::number(value, 'g', 15); }
+
+}
+
+#include <QMdiSubWindow>
+
+namespace members {
+void unloadScreen(QWidget* screen) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
+        sub->close();
+    else
+        screen->close();
+}
+}

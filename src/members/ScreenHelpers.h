@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+namespace members {
+
+// The colour of text boxes at rest and of a search box with the focus.
+QColor textBackColor();
+QColor focusBackColor();
+void setBackColor(QLineEdit* box, const QColor& color);
+// Every text box under `form` takes the resting colour.
+void resetTextBoxColors(QWidget* form);
+
+// Runs `handler` each time `control` gets the focus.
+void onFocusIn(QWidget* control, std::function<void()> handler);
+
+// Numbers in their plain shortest form: 2.5, 0, 10.
+QString plainNumber(double value);
+
+}
+
+namespace members {
+// Unloads a screen: closes its child window in the main window (or itself).
+void unloadScreen(QWidget* screen);
+}
