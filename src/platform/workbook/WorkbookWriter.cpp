@@ -1,0 +1,129 @@
+#include "platform/workbook/WorkbookWriter.h"
+
+#include "platform/system/AppError.h"
+#include "platform/workbook/CellText.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include <xlsxwriter.h>
+
+#include <filesystem>
+
+namespace wb {
+
+namespace {
+
+constexpr qint64 PathFileAccessError = 75;
+// A spreadsheet cell holds at most this many characters.
+constexpr qsizetype MaxCellText = 32767;
+
+bool (*openHook)(const QString&) = nullptr;
+
+[[noreturn]] void throwWriteError(const QString& path, const QString& why) {
+    throw AppError(PathFileAccessError,
+                   QStringLiteral("The workbook \"%1\" cannot be written: %2").arg(QDir::toNativeSeparators(path), why));
+}
+
+}
+
+WorkbookWriter::WorkbookWriter(const QString& path) : path_(QFileInfo(path).absoluteFilePath()) {
+    const QFileInfo target(path_);
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.~") + target.completeBaseName()
+                        + QStringLiteral(".XXXXXX.xlsx"));
+    temp.setAutoRemove(false);
+    if (!temp.open())
+        throwWriteError(path_, temp.errorString());
+    tempPath_ = temp.fileName();
+    temp.close();
+    workbook_ = workbook_new(QFile::encodeName(tempPath_).constData());
+    sheet_ = workbook_ ? workbook_add_worksheet(workbook_, nullptr) : nullptr;
+    if (!sheet_) {
+        QFile::remove(tempPath_);
+        throwWriteError(path_, QStringLiteral("out of memory"));
+    }
+}
+
+WorkbookWriter::~WorkbookWriter() {
+    if (workbook_) {
+        lxw_workbook_free(workbook_);
+        QFile::remove(tempPath_);
+    }
+}
+
+void WorkbookWriter::check(int rc) {
+    if (rc != LXW_NO_ERROR)
+        throwWriteError(path_, QString::fromUtf8(lxw_strerror(lxw_error(rc))));
+}
+
+void WorkbookWriter::noteWidth(int column, qsizetype characters) {
+    if (widths_.size() < column)
+        widths_.resize(column);
+    widths_[column - 1] = std::max(widths_[column - 1], characters);
+}
+
+void WorkbookWriter::setText(int row, int column, const QString& text) {
+    if (text.isEmpty())
+        return;
+    const QString cut = text.left(MaxCellText);
+    check(worksheet_write_string(sheet_, lxw_row_t(row - 1), lxw_col_t(column - 1), cut.toUtf8().constData(), nullptr));
+    noteWidth(column, cut.size());
+}
+
+void WorkbookWriter::setNumber(int row, int column, double number) {
+    check(worksheet_write_number(sheet_, lxw_row_t(row - 1), lxw_col_t(column - 1), number, nullptr));
+    noteWidth(column, cell::numberText(number).size());
+}
+
+void WorkbookWriter::setValue(int row, int column, const QVariant& value) {
+    if (value.isNull())
+        return;
+    switch (value.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Short: case QMetaType::UShort:
+        setNumber(row, column, value.toDouble());
+        break;
+    default:
+        setText(row, column, value.toString());
+    }
+}
+
+void WorkbookWriter::fitColumns() {
+    for (int c = 0; c < widths_.size(); ++c) {
+        if (widths_[c] == 0)
+            continue;
+        // Width in characters of the default font, with a little room to spare.
+        const double width = std::min(255.0, std::max(8.43, double(widths_[c]) * 1.1 + 2));
+        check(worksheet_set_column(sheet_, lxw_col_t(c), lxw_col_t(c), width, nullptr));
+    }
+}
+
+void WorkbookWriter::save() {
+    lxw_workbook* workbook = std::exchange(workbook_, nullptr);
+    const lxw_error rc = workbook_close(workbook);
+    if (rc != LXW_NO_ERROR) {
+        QFile::remove(tempPath_);
+        throwWriteError(path_, QString::fromUtf8(lxw_strerror(rc)));
+    }
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(tempPath_).toStdString(), QFile::encodeName(path_).toStdString(), ec);
+    if (ec) {
+        QFile::remove(tempPath_);
+        throwWriteError(path_, QString::fromStdString(ec.message()));
+    }
+}
+
+bool openWithDefaultApplication(const QString& path) {
+    if (openHook)
+        return openHook(path);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void setOpenHookForTesting(bool (*hook)(const QString& path)) { openHook = hook; }
+
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+
+namespace wb {
+
+// Writes a new .xlsx workbook with one sheet. The file is built beside the
+// target under a temporary name and renamed into place by save(), so a failed
+// export never leaves half a file where an older one stood.
+class WorkbookWriter {
+public:
+    // Throws AppError when the target's folder cannot take a new file.
+    explicit WorkbookWriter(const QString& path);
+    ~WorkbookWriter();   // without save() the temporary file is removed
+    WorkbookWriter(const WorkbookWriter&) = delete;
+    WorkbookWriter& operator=(const WorkbookWriter&) = delete;
+
+    // Rows and columns count from 1, as the staff see them.
+    void setText(int row, int column, const QString& text);
+    void setNumber(int row, int column, double number);
+    // Numbers stay numbers; Null leaves the cell empty; anything else is text.
+    void setValue(int row, int column, const QVariant& value);
+    // Widens every column to its longest text.
+    void fitColumns();
+    // Finishes the file and puts it in place; throws AppError on failure.
+    void save();
+
+private:
+    void noteWidth(int column, qsizetype characters);
+    void check(int rc);
+
+    QString path_;
+    QString tempPath_;
+    lxw_workbook* workbook_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr;
+    QVector<qsizetype> widths_;
+};
+
+// Hands a written workbook to the user: opens it with the desktop's default
+// application for its kind. False when there is none.
+bool openWithDefaultApplication(const QString& path);
+// Tests: when set, openWithDefaultApplication records the call here instead.
+void setOpenHookForTesting(bool (*hook)(const QString& path));
+
+}

@@ -1,0 +1,194 @@
+#include "platform/system/AppError.h"
+#include "platform/workbook/WorkbookReader.h"
+#include "platform/workbook/WorkbookWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <map>
+
+namespace {
+
+const QString Fixtures = QStringLiteral(TOMEVALE_FIXTURES);
+
+qint64 errorNumber(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const AppError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+// Builds a .xlsx package by hand, for the shapes of XML our own writer never makes.
+void writePackage(const QString& path, const std::map<std::string, std::string>& parts) {
+    zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (const auto& [name, text] : parts) {
+        ASSERT_EQ(zipOpenNewFileInZip(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6), ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, text.data(), unsigned(text.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+const char* const Ns = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                       R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+
+std::map<std::string, std::string> handMadePackage(const std::string& sheet2) {
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    return {
+        {"_rels/.rels", R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                        R"(<Relationship Id="rId1" Type=")" + rel + R"(officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="a" Type=")" + rel + R"(worksheet" Target="worksheets/first.xml"/>)"
+         R"(<Relationship Id="b" Type=")" + rel + R"(worksheet" Target="/xl/worksheets/second.xml"/>)"
+         R"(<Relationship Id="c" Type=")" + rel + R"(sharedStrings" Target="strings.xml"/>)"
+         R"(<Relationship Id="d" Type=")" + rel + R"(styles" Target="styles.xml"/></Relationships>)"},
+        {"xl/workbook.xml", std::string("<workbook ") + Ns + R"(><workbookPr date1904="1"/>)"
+                            R"(<bookViews><workbookView activeTab="1"/></bookViews>)"
+                            R"(<sheets><sheet name="One" sheetId="1" r:id="a"/><sheet name="Two" sheetId="2" r:id="b"/></sheets></workbook>)"},
+        {"xl/strings.xml", std::string("<sst ") + Ns + R"(><si><t>plain</t></si>)"
+                           R"(<si><r><t>rich </t></r><r><rPr><b/></rPr><t>text</t></r><rPh><t>ignored</t></rPh></si>)"
+                           R"(<si><t xml:space="preserve"> line_x000D_two </t></si></sst>)"},
+        {"xl/styles.xml", std::string("<styleSheet ") + Ns + R"(><numFmts><numFmt numFmtId="170" formatCode="d mmm yyyy"/></numFmts>)"
+                          R"(<cellXfs><xf numFmtId="0"/><xf numFmtId="170"/><xf numFmtId="14"/></cellXfs></styleSheet>)"},
+        {"xl/worksheets/first.xml", std::string("<worksheet ") + Ns + R"(><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>wrong sheet</t></is></c></row></sheetData></worksheet>)"},
+        {"xl/worksheets/second.xml", std::string("<worksheet ") + Ns + "><sheetData>" + sheet2 + "</sheetData></worksheet>"},
+    };
+}
+
+}
+
+TEST(WorkbookRead, FixtureMadeByAnotherProgram) {
+    for (const char* name : {"cards.xlsx", "cards.xls"}) {
+        SCOPED_TRACE(name);
+        const wb::Sheet sheet = wb::readActiveSheet(Fixtures + "/" + QLatin1String(name));
+        EXPECT_EQ(sheet.rowCount(), 4);
+        EXPECT_EQ(sheet.cell(1, 10), "Contact no. 2");
+        EXPECT_EQ(sheet.cell(2, 1), "101");             // a number, not "101.0"
+        EXPECT_EQ(sheet.cell(2, 9), "9876543210");      // text that looks like a number
+        EXPECT_EQ(sheet.cell(2, 10), "");               // empty cell
+        EXPECT_EQ(sheet.cell(2, 12), "15-08-2027");     // date-styled cell
+        EXPECT_EQ(sheet.cell(3, 2), "O'Brien #2");
+        EXPECT_EQ(sheet.cell(3, 9), "9822012345");
+        EXPECT_EQ(sheet.cell(3, 11), "2.75");
+        EXPECT_EQ(sheet.cell(3, 12), "15-Aug-2026");
+        EXPECT_EQ(sheet.cell(4, 13), "abc");
+        EXPECT_EQ(sheet.cell(9, 9), "");                // beyond the used range
+    }
+}
+
+TEST(WorkbookRead, ActiveSheetStringsAndStylesOfAHandMadePackage) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hand.xlsx");
+    // Cells without references follow on from the previous one; t="d" holds ISO text.
+    writePackage(path, handMadePackage(
+        R"(<row r="2"><c r="B2" t="s"><v>0</v></c><c t="s"><v>1</v></c><c t="s"><v>2</v></c></row>)"
+        R"(<row><c r="A3" t="inlineStr"><is><t>inline</t></is></c><c r="B3" t="b"><v>1</v></c>)"
+        R"(<c r="C3" s="1"><v>0</v></c><c r="D3" s="2"><v>365</v></c><c r="E3" t="d"><v>2024-03-05T00:00:00</v></c>)"
+        R"(<c r="F3" t="str"><v>formula text</v></c><c r="G3" t="e"><v>#N/A</v></c><c r="AA3"><v>7.50</v></c></row>)"));
+    const wb::Sheet sheet = wb::readActiveSheet(path);
+    EXPECT_EQ(sheet.cell(1, 1), "");
+    EXPECT_EQ(sheet.cell(2, 2), "plain");
+    EXPECT_EQ(sheet.cell(2, 3), "rich text");
+    EXPECT_EQ(sheet.cell(2, 4), " line\rtwo ");
+    EXPECT_EQ(sheet.cell(3, 1), "inline");
+    EXPECT_EQ(sheet.cell(3, 2), "TRUE");
+    EXPECT_EQ(sheet.cell(3, 3), "01-01-1904");
+    EXPECT_EQ(sheet.cell(3, 4), "31-12-1904");
+    EXPECT_EQ(sheet.cell(3, 5), "05-03-2024");
+    EXPECT_EQ(sheet.cell(3, 6), "formula text");
+    EXPECT_EQ(sheet.cell(3, 7), "#N/A");
+    EXPECT_EQ(sheet.cell(3, 27), "7.5");
+}
+
+TEST(WorkbookRead, FilesThatAreNoWorkbookGiveAClearError) {
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    EXPECT_EQ(errorNumber([&] { wb::readActiveSheet(dir.filePath("missing.xlsx")); }), err::FileNotFound);
+    EXPECT_EQ(errorNumber([&] { wb::readActiveSheet(dir.path()); }), err::FileNotFound);
+    EXPECT_EQ(errorNumber([&] { wb::readActiveSheet(write("notes.xlsx", "Name,Card\nAsha,1\n")); }), wb::NotAWorkbook);
+    EXPECT_EQ(errorNumber([&] { wb::readActiveSheet(write("empty.xls", "")); }), wb::NotAWorkbook);
+    EXPECT_EQ(errorNumber([&] { wb::readActiveSheet(write("cut.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(200, 'x'))); }),
+              wb::NotAWorkbook);
+    EXPECT_EQ(errorNumber([&] { wb::readActiveSheet(write("cut.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0'))); }),
+              wb::NotAWorkbook);
+
+    const QString zipOnly = dir.filePath("other.xlsx");
+    writePackage(zipOnly, {{"readme.txt", "not a workbook"}});
+    EXPECT_EQ(errorNumber([&] { wb::readActiveSheet(zipOnly); }), wb::NotAWorkbook);
+
+    const QString badXml = dir.filePath("bad.xlsx");
+    writePackage(badXml, handMadePackage("<row><c r=\"A1\"><v>1</v></row>"));
+    try {
+        wb::readActiveSheet(badXml);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), wb::NotAWorkbook);
+        EXPECT_TRUE(e.description().contains("bad.xlsx")) << e.description().toStdString();
+    }
+}
+
+TEST(WorkbookWrite, WhatIsWrittenReadsBackAsText) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.xlsx");
+    {
+        wb::WorkbookWriter writer(path);
+        writer.setText(1, 1, "Card No.");
+        writer.setText(1, 2, "Name");
+        writer.setValue(2, 1, qint64(42));
+        writer.setValue(2, 2, QString("Zoë O'Brien #1"));
+        writer.setValue(2, 3, QVariant());
+        writer.setValue(2, 4, 2.5);
+        writer.setValue(2, 5, QString("007"));
+        writer.setText(3, 2, QString(40000, 'x'));   // more than a cell holds
+        writer.fitColumns();
+        writer.save();
+    }
+    const wb::Sheet sheet = wb::readActiveSheet(path);
+    EXPECT_EQ(sheet.cell(1, 1), "Card No.");
+    EXPECT_EQ(sheet.cell(2, 1), "42");
+    EXPECT_EQ(sheet.cell(2, 2), "Zoë O'Brien #1");
+    EXPECT_EQ(sheet.cell(2, 3), "");
+    EXPECT_EQ(sheet.cell(2, 4), "2.5");
+    EXPECT_EQ(sheet.cell(2, 5), "007");
+    EXPECT_EQ(sheet.cell(3, 2).size(), 32767);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xlsx"});
+}
+
+TEST(WorkbookWrite, ReplacesAnOldFileOnlyWhenTheNewOneIsComplete) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.xlsx");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old contents");
+    old.close();
+
+    {
+        wb::WorkbookWriter abandoned(path);
+        abandoned.setText(1, 1, "never saved");
+    }
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "old contents");
+    kept.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.xlsx"});
+
+    wb::WorkbookWriter writer(path);
+    writer.setText(1, 1, "new");
+    writer.save();
+    EXPECT_EQ(wb::readActiveSheet(path).cell(1, 1), "new");
+
+    EXPECT_EQ(errorNumber([&] { wb::WorkbookWriter(dir.filePath("no/such/folder/x.xlsx")); }), 75);
+}
