@@ -1,20 +1,403 @@
 #include "shell/MdiMain.h"
 
+#include "core/Globals.h"
+#include "core/MenuState.h"
+#include "core/Pictures.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Schema.h"
+#include "platform/system/AppError.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Process.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/ui/Drawing.h"
+#include "platform/ui/ErrorTrap.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "shell/MdiWorkspace.h"
+#include "shell/MenuMarkup.h"
+#include "shell/ShellPictures.h"
 
-#include <QMdiArea>
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
 
 namespace shell {
+namespace {
+
+MdiMain* theMainWindow = nullptr;
+
+// The number of images the menus' image list holds.
+constexpr int kSmallImages = 65;
+const char* const kStoredCaption = "storedCaption";
+const QString kShowHome = QStringLiteral("Show &Home Screen");
+const QString kHideHome = QStringLiteral("Hide &Home Screen");
+
+struct ItemDef {
+    const char* name;
+    const char* caption;
+    QKeyCombination key;
+    void (MdiMain::*click)();
+};
+
+const ItemDef kItems[] = {
+    {"mnuSbar1", "{SIDEBAR:TEXT|CAPTION:Company|Font:Arial|BOLD|FSize:10|Fcolor:16777215|Bcolor:255|GRADIENT}", {}, nullptr},
+    {"mnuOpen", "&Open", Qt::CTRL | Qt::Key_F1, &MdiMain::mnuOpen_Click},
+    {"mnuCompanyInfo", "{IMG:17}Company &Info", {}, &MdiMain::mnuCompanyInfo_Click},
+    {"mnuSep11", "-", {}, nullptr},
+    {"mnuUser", "{IMG:19}&User", {}, &MdiMain::mnuUser_Click},
+    {"mnuSep50", "-", {}, nullptr},
+    {"mnuShowHomeScreen", "Show &Home Screen", Qt::CTRL | Qt::Key_Q, &MdiMain::mnuShowHomeScreen_Click},
+    {"mnuSep456", "-Administration", {}, nullptr},
+    {"mnuBook", "Book Entry", Qt::Key_F1, &MdiMain::mnuBook_Click},
+    {"mnuLibraryCard", "Library Card", Qt::Key_F2, &MdiMain::mnuLibraryCard_Click},
+    {"mnuGroup", "Group", Qt::Key_F3, &MdiMain::mnuGroup_Click},
+    {"MNUsEP5", "-Daily Entries", {}, nullptr},
+    {"mnuBookIssue", "Book Issue", Qt::Key_F5, &MdiMain::mnuBookIssue_Click},
+    {"mnuBookReceipt", "Book Receipt", Qt::Key_F6, &MdiMain::mnuBookReceipt_Click},
+    {"mnuSep4343", "-Reports", {}, nullptr},
+    {"mnuBooksList", "Books List", Qt::Key_F7, &MdiMain::mnuBooksList_Click},
+    {"mnuBooksIssueRegister", "Books Issue Register", Qt::Key_F8, &MdiMain::mnuBooksIssueRegister_Click},
+    {"mnuBooksReceiptRegister", "Books Receipt Register", Qt::Key_F9, &MdiMain::mnuBooksReceiptRegister_Click},
+    {"mnuLedger", "Ledger", Qt::Key_F11, &MdiMain::mnuLedger_Click},
+    {"mnuSMSTemplates", "SMS Templates", {}, &MdiMain::mnuSMSTemplates_Click},
+    {"mnuUtilities", "-&Utilities", {}, nullptr},
+    {"mnuPeriodicalsEntry", "Periodicals Entry", {}, &MdiMain::mnuPeriodicalsEntry_Click},
+    {"mnuRemoveNull", "Remove Null", {}, &MdiMain::mnuRemoveNull_Click},
+    {"mnuOptions", "{IMG:61}&Options", {}, &MdiMain::mnuOptions_Click},
+    {"mnuCalculator", "{IMG:8}&Calculator", Qt::Key_F12, &MdiMain::mnuCalculator_Click},
+    {"mnuCalendar", "{IMG:51}Ca&lendar", {}, &MdiMain::mnuCalendar_Click},
+    {"mnuConversion", "{IMG:29}C&onversion House", {}, &MdiMain::mnuConversion_Click},
+    {"mnuExit", "{IMG:44}E&xit", {}, &MdiMain::mnuExit_Click},
+};
+
+// Status bar panels: text and width in twips; the last four show the lock keys
+// and the clock.
+struct PanelDef {
+    const char* text;
+    int twips;
+};
+const PanelDef kPanels[] = {
+    {"A Complete Library Management System", 8820}, {"Esc - Quit", 2540}, {"F2 - Done", 2540},
+    {"NUM", 2540}, {"CAPS", 2540}, {"", 2540}, {"", 2540},
+};
+
+// A status bar panel keeps its width while there is room and gives way when
+// the window is narrower than all panels together.
+class StatusPanel : public QLabel {
+public:
+    StatusPanel(const QString& text, int width, QWidget* parent) : QLabel(text, parent), width_(width) {
+        setMinimumWidth(0);
+        setFrameShape(QFrame::Panel);
+        setFrameShadow(QFrame::Sunken);
+        setContentsMargins(4, 0, 4, 0);
+    }
+    QSize sizeHint() const override { return {width_, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+private:
+    int width_;
+};
+
+void setMenuState(bool open) {
+    MdiMain* main = MdiMain::instance();
+    if (!main)
+        throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+    // Every working item follows the login; only Open and Exit serve before it.
+    for (const QString& name : MdiMain::itemNames()) {
+        QAction* item = main->item(name);
+        if (!item)
+            throw AppError(340, QStringLiteral("Control array element '%1' doesn't exist").arg(name));
+        if (item->isSeparator() || !item->isVisible())
+            continue;
+        if (name == QLatin1String("mnuOpen"))
+            item->setEnabled(!open);
+        else if (name == QLatin1String("mnuExit"))
+            item->setEnabled(true);
+        else
+            item->setEnabled(open);
+    }
+}
+
+}
+
+QString storedCaption(const QAction* item) { return item->property(kStoredCaption).toString(); }
+
+void setStoredCaption(QAction* item, const QString& caption) {
+    item->setProperty(kStoredCaption, caption);
+    if (isSideBarMarkup(caption)) {
+        item->setText({});
+        return;
+    }
+    const ItemCaption parsed = ParseItemCaption(caption, kSmallImages);
+    item->setText(isSeparatorCaption(parsed.caption) ? parsed.caption.mid(1) : parsed.caption);
+}
+
+void SetMenusClosed() { setMenuState(false); }
+void SetMenusOpen() { setMenuState(true); }
 
 MdiMain::MdiMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MdiMain"));
-    setWindowTitle(QStringLiteral("MdiMain"));
-    area_ = new QMdiArea(this);
-    area_->setObjectName(QStringLiteral("mdiArea"));
-    setCentralWidget(area_);
-    ui::setMdiArea(area_);
+    setWindowTitle(QStringLiteral("Tomevale : A Complete Library Management System"));
+    setWindowIcon(mainWindowIcon());
+    setAttribute(Qt::WA_DeleteOnClose);
+    workspace_ = new MdiWorkspace(this);
+    workspace_->setPicture(designBackground());
+    setCentralWidget(workspace_);
+    ui::setMdiArea(workspace_);
     ui::setBoxParent(this);
+    buildMenu();
+    buildStatusBar();
+    theMainWindow = this;
+    core::setMenusOpenHandler([] { SetMenusOpen(); });
+    MDIForm_Load();
+}
+
+MdiMain::~MdiMain() {
+    if (theMainWindow == this) {
+        theMainWindow = nullptr;
+        core::setMenusOpenHandler({});
+        ui::setBoxParent(nullptr);
+        if (ui::mdiArea() == workspace_)
+            ui::setMdiArea(nullptr);
+    }
+}
+
+MdiMain* MdiMain::instance() { return theMainWindow; }
+QMdiArea* MdiMain::area() const { return workspace_; }
+const QPixmap& MdiMain::picture() const { return workspace_->picture(); }
+QAction* MdiMain::item(const QString& name) const { return findChild<QAction*>(name); }
+
+QStringList MdiMain::itemNames() {
+    QStringList names;
+    for (const ItemDef& def : kItems)
+        names << QLatin1String(def.name);
+    return names;
+}
+
+void MdiMain::buildMenu() {
+    menuBar()->setNativeMenuBar(false);
+    mnuCompany_ = menuBar()->addMenu(QStringLiteral("&Library"));
+    mnuCompany_->setObjectName(QStringLiteral("mnuCompany"));
+    for (const ItemDef& def : kItems) {
+        auto* item = new QAction(mnuCompany_);
+        item->setObjectName(QLatin1String(def.name));
+        const QString caption = QString::fromLatin1(def.caption);
+        setStoredCaption(item, caption);
+        if (isSideBarMarkup(caption)) {
+            item->setVisible(false);
+        } else if (isSeparatorCaption(caption)) {
+            item->setSeparator(true);
+        } else {
+            // Every command starts unusable, so that a load that fails half-way
+            // leaves nothing open before login.
+            item->setEnabled(false);
+            if (def.key != QKeyCombination())
+                item->setShortcut(QKeySequence(def.key));
+            connect(item, &QAction::triggered, this, def.click);
+        }
+        mnuCompany_->addAction(item);
+    }
+    connect(mnuCompany_, &QMenu::aboutToShow, this, &MdiMain::listChildWindows);
+}
+
+void MdiMain::buildStatusBar() {
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("st1"));
+    bar->setSizeGripEnabled(false);
+    int n = 0;
+    for (const PanelDef& def : kPanels) {
+        auto* panel = new StatusPanel(QString::fromLatin1(def.text), ui::twipsToPixels(def.twips), bar);
+        panel->setObjectName(QStringLiteral("st1Panel%1").arg(++n));
+        bar->addWidget(panel);
+    }
+    timePanel_ = bar->findChild<QLabel*>(QStringLiteral("st1Panel6"));
+    datePanel_ = bar->findChild<QLabel*>(QStringLiteral("st1Panel7"));
+    setStatusBar(bar);
+    auto* clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, &MdiMain::refreshStatusBar);
+    clock->start(1000);
+    refreshStatusBar();
+}
+
+void MdiMain::refreshStatusBar() {
+    const QDateTime now = sys::now();
+    timePanel_->setText(now.time().toString(QStringLiteral("h:mm AP")));
+    datePanel_->setText(now.date().toString(QStringLiteral("dd-MM-yyyy")));
+}
+
+// The menu is the window menu of the frame: the open child windows follow its
+// own items, and choosing one brings it to the front.
+void MdiMain::listChildWindows() {
+    qDeleteAll(windowList_);
+    windowList_.clear();
+    QList<QMdiSubWindow*> open;
+    for (QMdiSubWindow* sub : workspace_->subWindowList())
+        if (sub->isVisible())
+            open << sub;
+    if (open.isEmpty())
+        return;
+    windowList_ << mnuCompany_->addSeparator();
+    int n = 0;
+    for (QMdiSubWindow* sub : open) {
+        QString title = sub->windowTitle();
+        if (title.isEmpty() && sub->widget())
+            title = sub->widget()->objectName();
+        QAction* entry = mnuCompany_->addAction(QStringLiteral("&%1 %2").arg(++n).arg(title));
+        entry->setCheckable(true);
+        entry->setChecked(sub == workspace_->activeSubWindow());
+        connect(entry, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            if (!sub)
+                return;
+            if (sub->isMinimized())
+                sub->showNormal();
+            workspace_->setActiveSubWindow(sub);
+        });
+        windowList_ << entry;
+    }
+}
+
+// Each step of the load stands alone: a failing one is passed over so that the
+// window still comes up with whatever the others achieved.
+void MdiMain::MDIForm_Load() {
+    const auto step = [](auto&& body) {
+        try {
+            body();
+        } catch (const std::exception&) {
+        }
+    };
+    step([&] { LoadMainPicture(); });
+    step([] { SetMenusClosed(); });
+    step([&] { DisableCloseButton(); });
+    step([] {
+        core::TextBackColor = QStringLiteral("-2147483624");   // &H80000018, the information background
+        core::FocusBackColor = 16777215;
+    });
+    step([] { ui::showScreen(QStringLiteral("frmLogin")); });
+}
+
+void MdiMain::LoadMainPicture() {
+    const QString fallback = sys::programFile(QStringLiteral("1.jpg"));
+    if (!sys::fileExists(sys::programFile(schema::fileName(schema::DbFile::Package)))) {
+        QPixmap picture;
+        if (sys::fileExists(fallback) && picture.load(fallback))
+            workspace_->setPicture(picture);
+        return;
+    }
+    try {
+        std::unique_ptr<db::Recordset> branding;
+        core::OpenBrandingRow(branding);
+        if (!branding->isEmpty()) {
+            // A branding row without a picture keeps the window's own.
+            if (branding->isNull(QStringLiteral("MainPicture")))
+                return;
+            QPixmap picture;
+            if (!core::LoadPictureFromField(picture, *branding, QStringLiteral("MainPicture")))
+                throw AppError(481, QStringLiteral("Invalid picture"));
+            workspace_->setPicture(picture);
+            return;
+        }
+        if (sys::fileExists(fallback)) {
+            QPixmap picture;
+            if (!picture.load(fallback))
+                throw AppError(481, QStringLiteral("Invalid picture"));
+            workspace_->setPicture(picture);
+        }
+    } catch (const AppError& e) {
+        ui::msgBox(QStringLiteral("Error ") + e.description(), ui::OKOnly);
+    }
+}
+
+// The main window closes only through Exit: no close button, and Alt+F4 is refused.
+void MdiMain::DisableCloseButton() {
+    closeDisabled_ = true;
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint);
+}
+
+void MdiMain::closeEvent(QCloseEvent* event) {
+    if (closeDisabled_ && !exiting_)
+        event->ignore();
+    else
+        QMainWindow::closeEvent(event);
+}
+
+void MdiMain::showCommandScreen(const QString& screen, bool newRecord) {
+    ui::errorTrap([&] {
+        if (newRecord)
+            core::ModifyMode = 0;
+        ui::showScreen(screen);
+    });
+}
+
+void MdiMain::mnuOpen_Click() { showCommandScreen(QStringLiteral("frmLogin"), false); }
+void MdiMain::mnuCompanyInfo_Click() { showCommandScreen(QStringLiteral("frmCompany"), false); }
+void MdiMain::mnuUser_Click() { showCommandScreen(QStringLiteral("frmUsers"), false); }
+void MdiMain::mnuBook_Click() { showCommandScreen(QStringLiteral("frmBook"), true); }
+void MdiMain::mnuLibraryCard_Click() { showCommandScreen(QStringLiteral("frmLibraryCard"), true); }
+void MdiMain::mnuGroup_Click() { showCommandScreen(QStringLiteral("frmGroup"), true); }
+void MdiMain::mnuBookIssue_Click() { showCommandScreen(QStringLiteral("frmBookIssue"), true); }
+void MdiMain::mnuBookReceipt_Click() { showCommandScreen(QStringLiteral("frmBookReceipt"), true); }
+void MdiMain::mnuBooksList_Click() { showCommandScreen(QStringLiteral("frmBooksList"), false); }
+void MdiMain::mnuBooksIssueRegister_Click() { showCommandScreen(QStringLiteral("frmBookIssueRegister"), false); }
+void MdiMain::mnuBooksReceiptRegister_Click() { showCommandScreen(QStringLiteral("frmBookReceiptRegister"), false); }
+void MdiMain::mnuLedger_Click() { showCommandScreen(QStringLiteral("frmLedger"), false); }
+void MdiMain::mnuSMSTemplates_Click() { showCommandScreen(QStringLiteral("frmSMSTemplate"), false); }
+void MdiMain::mnuPeriodicalsEntry_Click() { showCommandScreen(QStringLiteral("frmMagazine"), true); }
+void MdiMain::mnuRemoveNull_Click() { showCommandScreen(QStringLiteral("frmRemoveNull"), false); }
+void MdiMain::mnuOptions_Click() { showCommandScreen(QStringLiteral("frmOptions"), false); }
+void MdiMain::mnuCalendar_Click() { showCommandScreen(QStringLiteral("frmCalendar"), false); }
+void MdiMain::mnuConversion_Click() { showCommandScreen(QStringLiteral("frmConversions"), false); }
+
+void MdiMain::mnuShowHomeScreen_Click() {
+    ui::errorTrap([&] {
+        QAction* toggle = item(QStringLiteral("mnuShowHomeScreen"));
+        const QString caption = storedCaption(toggle);
+        if (caption == kShowHome) {
+            if (QWidget* home = ui::showScreen(QStringLiteral("frmHome"))) {
+                // A hidden home screen is still open: bring it back as it was.
+                QWidget* frame = qobject_cast<QMdiSubWindow*>(home->parentWidget());
+                home->show();
+                if (frame) {
+                    frame->show();
+                    workspace_->setActiveSubWindow(static_cast<QMdiSubWindow*>(frame));
+                }
+            }
+            setStoredCaption(toggle, kHideHome);
+        } else if (caption == kHideHome) {
+            if (QWidget* home = ui::openScreen(QStringLiteral("frmHome"))) {
+                QWidget* frame = qobject_cast<QMdiSubWindow*>(home->parentWidget());
+                (frame ? frame : home)->hide();
+            }
+            setStoredCaption(toggle, kShowHome);
+        }
+    });
+}
+
+void MdiMain::mnuCalculator_Click() {
+    ui::errorTrap([] {
+        // Only the program's own folder is looked at, never a system calculator.
+        const QString calculator = sys::programFile(QStringLiteral("calc.exe"));
+        if (!sys::fileExists(calculator) || !sys::startProgram(calculator))
+            throw AppError(err::FileNotFound, QStringLiteral("File not found"));
+    });
+}
+
+void MdiMain::mnuExit_Click() {
+    ui::errorTrap([&] {
+        exiting_ = true;
+        for (QMdiSubWindow* sub : workspace_->subWindowList()) {
+            if (!sub->close()) {
+                exiting_ = false;   // a screen refused to close: the program stays
+                return;
+            }
+        }
+        close();
+    });
 }
 
 }

@@ -1,20 +1,88 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 
+class QAction;
+class QCloseEvent;
+class QLabel;
 class QMdiArea;
+class QMenu;
 
 namespace shell {
 
-// The main window: every screen opens as a child window in its MDI area.
+class MdiWorkspace;
+
+// The main window: its one menu reaches every function and every screen opens
+// as a child window in its client area.
 class MdiMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit MdiMain(QWidget* parent = nullptr);
-    QMdiArea* area() const { return area_; }
+    ~MdiMain() override;
+
+    // The one main window of the run, or nullptr.
+    static MdiMain* instance();
+
+    QMdiArea* area() const;
+    const QPixmap& picture() const;
+    QAction* item(const QString& name) const;
+    // The menu items, top to bottom, as their object names.
+    static QStringList itemNames();
+
+    void LoadMainPicture();
+    void DisableCloseButton();
+
+    void mnuOpen_Click();
+    void mnuCompanyInfo_Click();
+    void mnuUser_Click();
+    void mnuShowHomeScreen_Click();
+    void mnuBook_Click();
+    void mnuLibraryCard_Click();
+    void mnuGroup_Click();
+    void mnuBookIssue_Click();
+    void mnuBookReceipt_Click();
+    void mnuBooksList_Click();
+    void mnuBooksIssueRegister_Click();
+    void mnuBooksReceiptRegister_Click();
+    void mnuLedger_Click();
+    void mnuSMSTemplates_Click();
+    void mnuPeriodicalsEntry_Click();
+    void mnuRemoveNull_Click();
+    void mnuOptions_Click();
+    void mnuCalculator_Click();
+    void mnuCalendar_Click();
+    void mnuConversion_Click();
+    void mnuExit_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    QMdiArea* area_;
+    void MDIForm_Load();
+    void buildMenu();
+    void buildStatusBar();
+    void refreshStatusBar();
+    void listChildWindows();
+    void showCommandScreen(const QString& screen, bool newRecord);
+
+    MdiWorkspace* workspace_;
+    QMenu* mnuCompany_ = nullptr;
+    QList<QAction*> windowList_;
+    QLabel* timePanel_ = nullptr;
+    QLabel* datePanel_ = nullptr;
+    bool closeDisabled_ = false;
+    bool exiting_ = false;
 };
+
+// The two menu states: closed before login (only Open and Exit usable) and
+// open after it (everything but Open). They act on the main window and throw
+// when there is none.
+void SetMenusClosed();
+void SetMenusOpen();
+
+// The caption an item stores, markup included; its text shows it without.
+QString storedCaption(const QAction* item);
+void setStoredCaption(QAction* item, const QString& caption);
 
 }

@@ -8,13 +8,21 @@
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
 void closeAllWindows() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
+    // A popup (a menu, a combo box list) is a top-level widget owned by another
+    // window, so deleting that window first would leave it dangling here.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        windows << w;
+    for (const QPointer<QWidget>& w : windows) {
+        if (!w)
+            continue;
         w->close();
-        delete w;
+        delete w.data();
     }
     ui::resetOpenScreensForTesting();
     ui::setMdiArea(nullptr);

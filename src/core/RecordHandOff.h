@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Screens never pass arguments to each other: a list that wants an entry screen
+// on an existing record, or a print command that wants the report viewer, sets
+// the shared values in core/Globals.h through these and shows the screen, which
+// reads them while it loads.
+namespace core {
+
+// Opens the issue or the receipt screen on the voucher, by its kind. A voucher
+// that no longer exists (or is of another kind) opens nothing and says nothing;
+// database errors show the standard error box.
+void ModifyVoucher(qint64 voucherId);
+
+// Opens the book entry screen on the copy; a copy that no longer exists opens
+// nothing.
+void ModifyBook(qint64 bookId);
+
+// Shows the report viewer on ReportNo. A viewer that is already open is
+// replaced, so the report just asked for is the one shown.
+void ShowReportViewer();
+
+}
