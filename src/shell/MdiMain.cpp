@@ -18,6 +18,7 @@
 #include "shell/ShellPictures.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -144,6 +145,7 @@ MdiMain::MdiMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MdiMain"));
     setWindowTitle(QStringLiteral("Tomevale : A Complete Library Management System"));
     setWindowIcon(mainWindowIcon());
+    QApplication::setWindowIcon(windowIcon());   // child windows show it too
     setAttribute(Qt::WA_DeleteOnClose);
     workspace_ = new MdiWorkspace(this);
     workspace_->setPicture(designBackground());
@@ -237,7 +239,7 @@ void MdiMain::listChildWindows() {
     windowList_.clear();
     QList<QMdiSubWindow*> open;
     for (QMdiSubWindow* sub : workspace_->subWindowList())
-        if (sub->isVisible())
+        if (!sub->isHidden())
             open << sub;
     if (open.isEmpty())
         return;

@@ -1,0 +1,326 @@
+#include "core/Globals.h"
+#include "core/MenuState.h"
+#include "platform/db/Database.h"
+#include "platform/system/Process.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "shell/MdiMain.h"
+#include "shell/ShellPictures.h"
+#include "support/Find.h"
+#include "support/ProgramFolderFixture.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+// Stand-in screens note each load here (the registry outlives a test).
+struct Load {
+    QString screen;
+    int modifyMode;
+};
+QList<Load> loads;
+QStringList started;
+
+const char* const kSharedScreens[] = {"frmLogin", "frmCompany", "frmUsers", "frmHome", "frmBook", "frmLibraryCard",
+                                      "frmGroup", "frmBookIssue", "frmBookReceipt", "frmBooksList",
+                                      "frmBookIssueRegister", "frmBookReceiptRegister", "frmLedger", "frmMagazine",
+                                      "frmRemoveNull", "frmOptions", "frmCalendar", "frmConversions"};
+
+void registerStandIn(const QString& name, ui::Instance instance) {
+    ui::registerScreen(name, [name] {
+        loads.append({name, core::ModifyMode});
+        auto* screen = new QWidget;
+        screen->setObjectName(name);
+        screen->setWindowTitle(name.mid(3));
+        return screen;
+    }, instance);
+}
+
+QStringList loadedScreens() {
+    QStringList names;
+    for (const Load& l : loads) names << l.screen;
+    return names;
+}
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+QByteArray pngOf(const QSize& size, Qt::GlobalColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class MdiMainTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        loads.clear();
+        started.clear();
+        for (const char* name : kSharedScreens) registerStandIn(QString::fromLatin1(name), ui::Instance::Shared);
+        registerStandIn(QStringLiteral("frmSMSTemplate"), ui::Instance::NewEachTime);
+    }
+    void TearDown() override {
+        delete main.data();
+        sys::setStartProgramHookForTesting(nullptr);
+        ProgramFolderTest::TearDown();
+    }
+    void openMain() {
+        main = new shell::MdiMain;
+        main->resize(1000, 700);
+    }
+    QAction* item(const char* name) { return mustFind<QAction>(main, QString::fromLatin1(name)); }
+    void setBranding(const QVariant& picture, bool withRow = true) {
+        auto package = db::Database::open(file(QStringLiteral("Package.mdb")));
+        package->execute(QStringLiteral("DELETE FROM Develop"));
+        if (withRow)
+            package->execute(QStringLiteral("INSERT INTO Develop (Product, MainPicture) VALUES ('Tomevale', ?)"), {picture});
+    }
+
+    QPointer<shell::MdiMain> main;
+};
+
+const QStringList kCommands = {
+    "mnuOpen", "mnuCompanyInfo", "mnuUser", "mnuShowHomeScreen", "mnuBook", "mnuLibraryCard", "mnuGroup",
+    "mnuBookIssue", "mnuBookReceipt", "mnuBooksList", "mnuBooksIssueRegister", "mnuBooksReceiptRegister",
+    "mnuLedger", "mnuSMSTemplates", "mnuPeriodicalsEntry", "mnuRemoveNull", "mnuOptions", "mnuCalculator",
+    "mnuCalendar", "mnuConversion", "mnuExit"};
+
+TEST_F(MdiMainTest, BeforeLoginOnlyOpenAndExitWorkAfterItAllButOpen) {
+    openMain();
+    for (const QString& name : kCommands) {
+        SCOPED_TRACE(name.toStdString());
+        const bool usable = name == "mnuOpen" || name == "mnuExit";
+        EXPECT_EQ(mustFind<QAction>(main, name)->isEnabled(), usable);
+    }
+    core::SetMenusOpen();
+    for (const QString& name : kCommands) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(mustFind<QAction>(main, name)->isEnabled(), name != "mnuOpen");
+    }
+}
+
+TEST_F(MdiMainTest, LoadShowsLoginAndSetsTheTextBoxColours) {
+    openMain();
+    EXPECT_EQ(loadedScreens(), QStringList{"frmLogin"});
+    EXPECT_EQ(core::TextBackColor, QStringLiteral("-2147483624"));
+    EXPECT_EQ(core::FocusBackColor, 16777215);
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Tomevale : A Complete Library Management System"));
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+TEST_F(MdiMainTest, MenuShowsCaptionsWithoutMarkupAndTheirShortcuts) {
+    openMain();
+    const struct {
+        const char* item;
+        const char* text;
+        const char* key;
+    } shown[] = {
+        {"mnuOpen", "&Open", "Ctrl+F1"}, {"mnuCompanyInfo", "Company &Info", ""},
+        {"mnuShowHomeScreen", "Show &Home Screen", "Ctrl+Q"}, {"mnuBook", "Book Entry", "F1"},
+        {"mnuLedger", "Ledger", "F11"}, {"mnuCalculator", "&Calculator", "F12"}, {"mnuExit", "E&xit", ""},
+        {"mnuSep456", "Administration", ""}, {"mnuUtilities", "&Utilities", ""},
+    };
+    for (const auto& s : shown) {
+        SCOPED_TRACE(s.item);
+        EXPECT_EQ(item(s.item)->text(), QString::fromLatin1(s.text));
+        EXPECT_EQ(item(s.item)->shortcut().toString(), QString::fromLatin1(s.key));
+    }
+    EXPECT_EQ(shell::storedCaption(item("mnuExit")), QStringLiteral("{IMG:44}E&xit"));
+    EXPECT_TRUE(item("mnuSep4343")->isSeparator());
+    EXPECT_FALSE(item("mnuSbar1")->isVisible());
+}
+
+TEST_F(MdiMainTest, ShortcutsOfDisabledItemsRunNothing) {
+    openMain();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ui::closeScreen(QStringLiteral("frmLogin"));
+    flushDeletes();
+    loads.clear();
+
+    for (const Qt::Key key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7,
+                              Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F11, Qt::Key_F12})
+        QTest::keyClick(main, key);
+    QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(loads.isEmpty());
+
+    QTest::keyClick(main, Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_EQ(loadedScreens(), QStringList{"frmLogin"});
+
+    core::SetMenusOpen();
+    ui::closeScreen(QStringLiteral("frmLogin"));
+    flushDeletes();
+    loads.clear();
+    QTest::keyClick(main, Qt::Key_F1, Qt::ControlModifier);
+    QTest::keyClick(main, Qt::Key_F1);
+    QTest::keyClick(main, Qt::Key_F11);
+    EXPECT_EQ(loadedScreens(), (QStringList{"frmBook", "frmLedger"}));
+    EXPECT_TRUE(started.isEmpty());
+}
+
+TEST_F(MdiMainTest, SharedScreensOpenOnceTemplatesEachTime) {
+    openMain();
+    core::SetMenusOpen();
+    main->mnuBook_Click();
+    main->mnuBook_Click();
+    main->mnuSMSTemplates_Click();
+    main->mnuSMSTemplates_Click();
+    EXPECT_EQ(loadedScreens(), (QStringList{"frmLogin", "frmBook", "frmSMSTemplate", "frmSMSTemplate"}));
+    EXPECT_EQ(main->area()->subWindowList().size(), 4);
+}
+
+TEST_F(MdiMainTest, NewRecordCommandsResetModifyModeEvenWhenTheScreenIsOpen) {
+    openMain();
+    core::SetMenusOpen();
+    const struct {
+        void (shell::MdiMain::*click)();
+        bool resets;
+    } commands[] = {
+        {&shell::MdiMain::mnuBook_Click, true},          {&shell::MdiMain::mnuLibraryCard_Click, true},
+        {&shell::MdiMain::mnuGroup_Click, true},         {&shell::MdiMain::mnuBookIssue_Click, true},
+        {&shell::MdiMain::mnuBookReceipt_Click, true},   {&shell::MdiMain::mnuPeriodicalsEntry_Click, true},
+        {&shell::MdiMain::mnuBooksList_Click, false},    {&shell::MdiMain::mnuLedger_Click, false},
+        {&shell::MdiMain::mnuBooksIssueRegister_Click, false},
+    };
+    for (const auto& c : commands) {
+        for (int round = 0; round < 2; ++round) {   // the second time the screen is already open
+            core::ModifyMode = 1;
+            (main->*c.click)();
+            EXPECT_EQ(core::ModifyMode, c.resets ? 0 : 1) << loads.last().screen.toStdString();
+        }
+    }
+    EXPECT_EQ(loads.size(), 1 + int(std::size(commands)));
+}
+
+TEST_F(MdiMainTest, HomeScreenToggleShowsAndHidesTheOneHomeScreen) {
+    openMain();
+    core::SetMenusOpen();
+    QAction* toggle = item("mnuShowHomeScreen");
+    QWidget* home = ui::showScreen(QStringLiteral("frmHome"));   // as the login shows it
+    auto* frame = qobject_cast<QMdiSubWindow*>(home->parentWidget());
+    ASSERT_TRUE(frame);
+
+    toggle->trigger();
+    EXPECT_EQ(toggle->text(), QStringLiteral("Hide &Home Screen"));
+    EXPECT_FALSE(frame->isHidden());
+    toggle->trigger();
+    EXPECT_EQ(toggle->text(), QStringLiteral("Show &Home Screen"));
+    EXPECT_TRUE(frame->isHidden());
+    toggle->trigger();
+    EXPECT_EQ(toggle->text(), QStringLiteral("Hide &Home Screen"));
+    EXPECT_FALSE(frame->isHidden());
+    EXPECT_EQ(ui::openScreen(QStringLiteral("frmHome")), home);   // the same window, results kept
+    EXPECT_EQ(loadedScreens().count(QStringLiteral("frmHome")), 1);
+}
+
+TEST_F(MdiMainTest, CalculatorIsLookedForInTheProgramFolderOnly) {
+    openMain();
+    core::SetMenusOpen();
+    sys::setStartProgramHookForTesting([](const QString& path) {
+        started << path;
+        return true;
+    });
+    main->mnuCalculator_Click();
+    EXPECT_TRUE(started.isEmpty());
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_EQ(responder->last().text, QStringLiteral("Error No. : 53\nFile not found\n\n"
+                                                     "If you continuously experience such errors then please "
+                                                     "contact your Program vendor."));
+
+    QFile calc(file(QStringLiteral("calc.exe")));
+    ASSERT_TRUE(calc.open(QIODevice::WriteOnly));
+    calc.close();
+    responder->clear();
+    main->mnuCalculator_Click();
+    EXPECT_EQ(started, QStringList{sys::programFile(QStringLiteral("calc.exe"))});
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+TEST_F(MdiMainTest, BackgroundPictureComesFromBrandingThenFromTheFile) {
+    const QSize design = shell::designBackground().size();
+    const QByteArray fileJpg = pngOf(QSize(40, 30), Qt::blue);
+    const auto writeFallback = [&](const QByteArray& bytes) {
+        QFile f(file(QStringLiteral("1.jpg")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const auto pictureSize = [&] {
+        delete main.data();
+        openMain();
+        return main->picture().size();
+    };
+
+    writeFallback(fileJpg);
+    setBranding(QVariant(QMetaType(QMetaType::QByteArray)));   // a row whose picture is Null
+    EXPECT_EQ(pictureSize(), design);
+    setBranding({}, false);                                     // no row: the file is used
+    EXPECT_EQ(pictureSize(), QSize(40, 30));
+    setBranding(pngOf(QSize(60, 20), Qt::red));                 // the branded picture wins
+    EXPECT_EQ(pictureSize(), QSize(60, 20));
+    EXPECT_TRUE(responder->boxes.isEmpty());
+
+    setBranding(QByteArray("not a picture"));
+    EXPECT_EQ(pictureSize(), design);
+    EXPECT_EQ(responder->texts(), QStringList{"Error Invalid picture"});
+
+    responder->clear();
+    QFile::remove(file(QStringLiteral("Package.mdb")));
+    writeFallback("not a picture either");                      // not reported without branding
+    EXPECT_EQ(pictureSize(), design);
+    QFile::remove(file(QStringLiteral("1.jpg")));
+    EXPECT_EQ(pictureSize(), design);
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+TEST_F(MdiMainTest, OnlyExitClosesTheMainWindow) {
+    openMain();
+    main->show();
+    core::SetMenusOpen();
+    main->mnuBook_Click();
+    EXPECT_FALSE(main->close());   // the close button and Alt+F4
+    EXPECT_TRUE(main->isVisible());
+
+    item("mnuExit")->trigger();
+    flushDeletes();
+    EXPECT_TRUE(main.isNull());
+    EXPECT_EQ(ui::openScreen(QStringLiteral("frmBook")), nullptr);
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+TEST_F(MdiMainTest, MenuListsTheOpenWindowsAndBringsOneToTheFront) {
+    openMain();
+    core::SetMenusOpen();
+    main->mnuBook_Click();
+    main->mnuLedger_Click();
+    QMenu* menu = mustFind<QMenu>(main, QStringLiteral("mnuCompany"));
+    emit menu->aboutToShow();
+    QStringList entries;
+    QAction* book = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (a->objectName().isEmpty() && !a->isSeparator()) {
+            entries << a->text();
+            if (a->text().endsWith(QLatin1String("Book")))
+                book = a;
+        }
+    }
+    EXPECT_EQ(entries, (QStringList{"&1 Login", "&2 Book", "&3 Ledger"}));
+    ASSERT_TRUE(book);
+    book->trigger();
+    EXPECT_EQ(main->area()->activeSubWindow()->widget()->objectName(), QStringLiteral("frmBook"));
+}
+
+}
