@@ -1,0 +1,100 @@
+#include "circulation/CirculationLookups.h"
+
+#include "platform/db/Recordset.h"
+
+namespace circulation {
+namespace {
+
+std::optional<MemberInfo> firstCard(const db::DatabasePtr& db, const QString& where, qint64 key) {
+    const db::Recordset rs(db, QStringLiteral("SELECT * FROM Card WHERE %1 = ? LIMIT 1").arg(where), {key});
+    if (rs.isEmpty())
+        return std::nullopt;
+    return memberFrom(rs);
+}
+
+std::optional<CopyInfo> firstCopy(const db::DatabasePtr& db, const QString& where, const QVariantList& params) {
+    const db::Recordset rs(db, QStringLiteral("SELECT * FROM Book WHERE %1 LIMIT 1").arg(where), params);
+    if (rs.isEmpty())
+        return std::nullopt;
+    return copyFrom(rs);
+}
+
+std::optional<qint64> optionalNumber(const db::Recordset& rs, const QString& column) {
+    if (rs.isNull(column) || rs.text(column).trimmed().isEmpty())
+        return std::nullopt;
+    return rs.integer(column);
+}
+
+}
+
+MemberInfo memberFrom(const db::Recordset& card) {
+    MemberInfo m;
+    m.cardId = card.integer(QStringLiteral("CardID"));
+    m.cardNo = card.integer(QStringLiteral("CardNo"));
+    m.name = card.text(QStringLiteral("Name"));
+    m.groupId = card.integer(QStringLiteral("GroupID"));
+    m.groupName = card.text(QStringLiteral("GroupName"));
+    m.rollNo = card.text(QStringLiteral("RollNo"));
+    m.contact1 = card.text(QStringLiteral("Contact1"));
+    m.contact2 = card.text(QStringLiteral("Contact2"));
+    m.remarks = card.text(QStringLiteral("Remarks"));
+    return m;
+}
+
+CopyInfo copyFrom(const db::Recordset& book) {
+    CopyInfo c;
+    c.bookId = book.integer(QStringLiteral("BookID"));
+    c.accessionNo = book.text(QStringLiteral("AccessionNo"));
+    c.title = book.text(QStringLiteral("Title"));
+    c.author = book.text(QStringLiteral("Author"));
+    c.subject = book.text(QStringLiteral("Subject"));
+    c.publisher = book.text(QStringLiteral("Publisher"));
+    c.edition = book.text(QStringLiteral("Edition"));
+    c.year = book.text(QStringLiteral("Year"));
+    c.pages = book.text(QStringLiteral("Pages"));
+    c.vol = book.text(QStringLiteral("Vol"));
+    c.status = book.text(QStringLiteral("Status"));
+    c.issueId = book.integer(QStringLiteral("IssueID"));
+    c.holderName = book.text(QStringLiteral("Name"));
+    c.holderCardId = book.integer(QStringLiteral("CardID"));
+    c.holderCardNo = book.integer(QStringLiteral("CardNo"));
+    c.issueDate = book.text(QStringLiteral("IssueDate"));
+    return c;
+}
+
+std::optional<MemberInfo> cardByNumber(const db::DatabasePtr& db, qint64 cardNo) {
+    return firstCard(db, QStringLiteral("CardNo"), cardNo);
+}
+
+std::optional<MemberInfo> cardById(const db::DatabasePtr& db, qint64 cardId) {
+    return firstCard(db, QStringLiteral("CardID"), cardId);
+}
+
+std::optional<GroupRules> groupRules(const db::DatabasePtr& db, qint64 groupId) {
+    const db::Recordset rs(db, QStringLiteral("SELECT * FROM Group1 WHERE GroupID = ? LIMIT 1"), {groupId});
+    if (rs.isEmpty())
+        return std::nullopt;
+    GroupRules g;
+    g.maxBooks = optionalNumber(rs, QStringLiteral("MaxBooks"));
+    g.maxDays = optionalNumber(rs, QStringLiteral("MaxDays"));
+    g.finePerDay = rs.number(QStringLiteral("FinePerDay"));
+    return g;
+}
+
+qint64 copiesHeld(const db::DatabasePtr& db, qint64 cardId) {
+    return db->scalar(QStringLiteral("SELECT COUNT(*) FROM Book WHERE CardID = ?"), {cardId}).toLongLong();
+}
+
+std::optional<CopyInfo> copyByAccessionOrBarcode(const db::DatabasePtr& db, const QString& text) {
+    return firstCopy(db, QStringLiteral("AccessionNo = ? OR OT14 = ?"), {text, text});
+}
+
+std::optional<CopyInfo> copyByAccession(const db::DatabasePtr& db, const QString& accessionNo) {
+    return firstCopy(db, QStringLiteral("AccessionNo = ?"), {accessionNo});
+}
+
+std::optional<CopyInfo> copyById(const db::DatabasePtr& db, qint64 bookId) {
+    return firstCopy(db, QStringLiteral("BookID = ?"), {bookId});
+}
+
+}

@@ -1,0 +1,89 @@
+#include "circulation/CirculationSeams.h"
+
+#include "core/Globals.h"
+#include "core/Procedures.h"
+#include "platform/system/AppError.h"
+#include "platform/ui/ScreenRegistry.h"
+
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QWidget>
+#include <type_traits>
+
+namespace circulation {
+namespace {
+
+IssueSlipWriter& slipWriter() {
+    static IssueSlipWriter w;
+    return w;
+}
+IssueSmsSender& issueSms() {
+    static IssueSmsSender s;
+    return s;
+}
+ReceiptSmsSender& receiptSms() {
+    static ReceiptSmsSender s;
+    return s;
+}
+
+// These run after a save has been stored, so they report and carry on.
+template <typename F>
+auto reported(F&& call) -> decltype(call()) {
+    try {
+        if constexpr (std::is_void_v<decltype(call())>)
+            call();
+        else
+            return call();
+    } catch (const AppError& e) {
+        core::ShowErrorInfo(double(e.number()), e.description());
+    } catch (const std::exception& e) {
+        core::ShowErrorInfo(5, QString::fromUtf8(e.what()));
+    }
+    if constexpr (!std::is_void_v<decltype(call())>)
+        return {};
+}
+
+}
+
+void setIssueSlipWriter(IssueSlipWriter writer) { slipWriter() = std::move(writer); }
+void setIssueSmsSender(IssueSmsSender sender) { issueSms() = std::move(sender); }
+void setReceiptSmsSender(ReceiptSmsSender sender) { receiptSms() = std::move(sender); }
+
+void writeIssueSlip(const IssueSlip& slip) {
+    if (slipWriter())
+        reported([&] { slipWriter()(slip); });
+}
+
+QString sendIssueSms(qint64 cardId, qint64 bookId) {
+    if (!issueSms())
+        return {};
+    return reported([&] { return issueSms()(cardId, bookId); });
+}
+
+QString sendReceiptSms(const ReceiptSms& sms) {
+    if (!receiptSms())
+        return {};
+    return reported([&] { return receiptSms()(sms); });
+}
+
+void showIssueSlip() {
+    core::ReportNo = 1002;
+    ui::showScreen(QStringLiteral("frmCRViewer"));
+}
+
+void openMemberLedger(const LedgerCard& card) {
+    QWidget* ledger = ui::showScreen(QStringLiteral("frmLedger"));
+    if (!ledger)
+        return;
+    const std::pair<const char*, QString> boxes[] = {{"txtCardID", card.cardId}, {"txtCardNo", card.cardNo},
+                                                     {"txtName", card.name}, {"txtGroupName", card.groupName},
+                                                     {"txtRollNo", card.rollNo}};
+    for (const auto& [name, text] : boxes)
+        if (auto* box = ledger->findChild<QLineEdit*>(QLatin1String(name)))
+            box->setText(text);
+    QMetaObject::invokeMethod(ledger, "cmdOK_Click");
+}
+
+void openRegister(const QString& screenName) { ui::showScreen(screenName); }
+
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+// Where the voucher screens hand work to the slip, SMS, ledger and register
+// parts of the program. The slip writer and the SMS senders are installed by
+// those parts when they start; until then each call does nothing. None of these
+// ever stops a save: a failure is reported and the call returns.
+namespace circulation {
+
+struct IssueSlip {
+    qint64 cardId = 0;
+    qint64 bookId = 0;
+    qint64 groupId = 0;
+    QString srNo;
+    QDate date;
+};
+
+struct ReceiptSms {
+    QDate date;
+    QString srNo;
+    qint64 cardId = 0;
+    qint64 bookId = 0;
+    QString daysDelayed, totalFine, fineReceiptNo, remarks;
+};
+
+struct LedgerCard {
+    QString cardId, cardNo, name, groupName, rollNo;
+};
+
+using IssueSlipWriter = std::function<void(const IssueSlip&)>;
+using IssueSmsSender = std::function<QString(qint64 cardId, qint64 bookId)>;
+using ReceiptSmsSender = std::function<QString(const ReceiptSms&)>;
+void setIssueSlipWriter(IssueSlipWriter writer);
+void setIssueSmsSender(IssueSmsSender sender);
+void setReceiptSmsSender(ReceiptSmsSender sender);
+
+// Fills the print table with the slip of one issue voucher.
+void writeIssueSlip(const IssueSlip& slip);
+// The gateway's answer, or empty text when nothing was sent.
+QString sendIssueSms(qint64 cardId, qint64 bookId);
+QString sendReceiptSms(const ReceiptSms& sms);
+// Shows the issue slip in the report viewer.
+void showIssueSlip();
+// A new member-ledger window listing the card's vouchers.
+void openMemberLedger(const LedgerCard& card);
+// A register window ("frmBookIssueRegister", "frmBookReceiptRegister").
+void openRegister(const QString& screenName);
+
+}

@@ -1,0 +1,123 @@
+#include "circulation/IssueRules.h"
+
+#include "circulation/VoucherRecord.h"
+#include "platform/db/SqlFunctions.h"
+#include "platform/system/AppError.h"
+
+namespace circulation {
+namespace {
+
+Notice invalidCard() { return {QStringLiteral("Invalid Card No."), true, FocusBox::CardNo}; }
+Notice invalidAccession() { return {QStringLiteral("Invalid Accession No."), true, FocusBox::AccessionNo}; }
+
+qint64 num(const QString& text) { return qint64(db::Val(text)); }
+
+VoucherRow rowFrom(const IssueForm& f, qint64 voucherId) {
+    VoucherRow r;
+    r.voucherId = voucherId;
+    r.date = f.date;
+    r.srNo = f.srNo;
+    r.kind = IssueKind;
+    r.cardId = num(f.cardId);
+    r.cardNo = num(f.cardNo);
+    r.accessionNo = f.accessionNo;
+    r.name = f.name;
+    r.groupId = num(f.groupId);
+    r.groupName = f.groupName;
+    r.rollNo = f.rollNo;
+    r.contact1 = f.contact1;
+    r.contact2 = f.contact2;
+    r.remarks = f.remarks;
+    r.bookId = num(f.bookId);
+    r.title = f.title;
+    r.author = f.author;
+    r.subject = f.subject;
+    r.publisher = f.publisher;
+    r.edition = f.edition;
+    r.year = f.year;
+    r.pages = f.pages;
+    r.vol = f.vol;
+    return r;
+}
+
+}
+
+QString alreadyIssuedMessage(const CopyInfo& copy) {
+    return QStringLiteral("Book has been already issued to: \n") + copy.holderName + QStringLiteral("\nCard No:") +
+           QString::number(copy.holderCardNo) + QStringLiteral("\nAs on: ") + copy.issueDate;
+}
+
+QString bookLimitMessage(qint64 maxBooks, qint64 held) {
+    return QStringLiteral("Max No. of Books Allowed against this Library Card is  ") + QString::number(maxBooks) +
+           QLatin1Char('\n') + QString::number(held) + QStringLiteral(" Books have already issued against this card");
+}
+
+Notice cardNotValid() { return {QStringLiteral("Card No. is not valid"), false, FocusBox::CardNo}; }
+Notice accessionNotValid() { return {QStringLiteral("Accession No. is not valid"), false, FocusBox::AccessionNo}; }
+
+std::optional<Notice> availabilityAndLimit(const db::DatabasePtr& db, const CopyInfo& copy, qint64 groupId, qint64 cardId) {
+    if (copy.status != QLatin1String("Available"))
+        return Notice{alreadyIssuedMessage(copy), true, FocusBox::AccessionNo};
+    const auto rules = groupRules(db, groupId);
+    if (!rules)
+        throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+    const qint64 held = copiesHeld(db, cardId);
+    if (rules->maxBooks && held >= *rules->maxBooks)
+        return Notice{bookLimitMessage(*rules->maxBooks, held), true, FocusBox::AccessionNo};
+    return std::nullopt;
+}
+
+std::optional<Notice> issueChecks(const db::DatabasePtr& db, const IssueForm& form) {
+    if (form.cardId.isEmpty() || form.cardNo.isEmpty())
+        return invalidCard();
+    if (form.accessionNo.isEmpty() || form.bookId.isEmpty())
+        return invalidAccession();
+    const qint64 cardNo = num(form.cardNo);
+    if (cardNo != 0 && !cardByNumber(db, cardNo))
+        return cardNotValid();
+    if (!copyByAccession(db, form.accessionNo))
+        return accessionNotValid();
+
+    // The keys come from the last look-up or pick; a box changed since then
+    // must not lend a copy to, or of, something else.
+    const auto card = cardById(db, num(form.cardId));
+    if (!card || (cardNo != 0 && card->cardNo != cardNo))
+        return invalidCard();
+    const auto copy = copyById(db, num(form.bookId));
+    if (!copy || copy->accessionNo.compare(form.accessionNo, Qt::CaseInsensitive) != 0)
+        return invalidAccession();
+
+    return availabilityAndLimit(db, *copy, num(form.groupId), card->cardId);
+}
+
+IssueResult saveIssue(const db::DatabasePtr& db, const IssueForm& form) {
+    db::Transaction tx(db);
+    if (auto refusal = issueChecks(db, form))
+        return {refusal, 0};
+    const VoucherRow row = rowFrom(form, nextVoucherId(db));
+    insertVoucher(db, row);
+    markCopyIssued(db, row.bookId, row.voucherId, row.name, row.rollNo, row.cardId, row.cardNo, row.date);
+    tx.commit();
+    return {std::nullopt, row.voucherId};
+}
+
+IssueResult updateIssue(const db::DatabasePtr& db, const IssueForm& form) {
+    db::Transaction tx(db);
+    if (auto refusal = issueChecks(db, form))
+        return {refusal, 0};
+    const VoucherRow row = rowFrom(form, num(form.voucherId));
+    rewriteVoucher(db, row);
+    tx.commit();
+    return {std::nullopt, row.voucherId};
+}
+
+void deleteIssue(const db::DatabasePtr& db, qint64 voucherId) {
+    db::Transaction tx(db);
+    if (!voucherExists(db, voucherId))
+        throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+    freeCopyOfIssue(db, voucherId);
+    deleteVoucher(db, voucherId);
+    tx.commit();
+}
+
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "circulation/CirculationLookups.h"
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace circulation {
+
+// Where a refusal sends the user back to.
+enum class FocusBox { None, CardNo, AccessionNo };
+
+// A refusal as the screen shows it: its text, whether it carries the
+// information icon (otherwise a plain OK box), and the box that takes the focus.
+struct Notice {
+    QString text;
+    bool informationIcon = true;
+    FocusBox focus = FocusBox::None;
+    bool operator==(const Notice&) const = default;
+};
+
+// The issue screen's boxes as they stand at Save or Update.
+struct IssueForm {
+    QString voucherId, cardId, cardNo, accessionNo, bookId, groupId, srNo;
+    QDate date;
+    QString name, groupName, rollNo, contact1, contact2, remarks;
+    QString title, author, subject, publisher, edition, year, pages, vol;
+};
+
+QString alreadyIssuedMessage(const CopyInfo& copy);
+QString bookLimitMessage(qint64 maxBooks, qint64 held);
+Notice cardNotValid();
+Notice accessionNotValid();
+
+// The copy must be available and the card below its group's limit. A missing
+// group row is error 3021, as reading it would be.
+std::optional<Notice> availabilityAndLimit(const db::DatabasePtr& db, const CopyInfo& copy, qint64 groupId, qint64 cardId);
+
+// Every check an issue passes before anything is written, in the order the
+// user meets them. The card and copy behind the hidden keys must also be the
+// ones the Card No. and Accession No. boxes name now.
+std::optional<Notice> issueChecks(const db::DatabasePtr& db, const IssueForm& form);
+
+struct IssueResult {
+    std::optional<Notice> refusal;
+    qint64 voucherId = 0;
+};
+// A new issue voucher and the copy marked as out, together or not at all.
+IssueResult saveIssue(const db::DatabasePtr& db, const IssueForm& form);
+// Rewrites the voucher in form.voucherId; the copy is left as it is.
+IssueResult updateIssue(const db::DatabasePtr& db, const IssueForm& form);
+// Frees the copy still out under the voucher, then deletes it (3021 when gone).
+void deleteIssue(const db::DatabasePtr& db, qint64 voucherId);
+
+}

@@ -1,0 +1,30 @@
+#include "circulation/OverdueFine.h"
+
+#include "circulation/CirculationLookups.h"
+#include "circulation/VoucherRecord.h"
+#include "core/Dates.h"
+
+namespace circulation {
+
+OverdueFine overdueFine(std::optional<qint64> daysOut, std::optional<qint64> maxDays, double finePerDay) {
+    if (!daysOut || !maxDays || *daysOut <= *maxDays)
+        return {};
+    const qint64 late = *daysOut - *maxDays;
+    return {late, finePerDay * double(late)};
+}
+
+OverdueFine computeOverdueFine(const db::DatabasePtr& db, qint64 cardId, qint64 bookId, qint64 groupId,
+                               const QDate& returnDate) {
+    const QDate issued = core::dateFromIso(db->scalar(
+        QStringLiteral("SELECT Max(\"Date\") FROM Voucher WHERE TransactionType = ? AND CardID = ? AND BookID = ?"),
+        {IssueKind, cardId, bookId}));
+    const auto rules = groupRules(db, groupId);
+    if (!rules)
+        return {};
+    std::optional<qint64> days;
+    if (issued.isValid() && returnDate.isValid())
+        days = issued.daysTo(returnDate);
+    return overdueFine(days, rules->maxDays, rules->finePerDay);
+}
+
+}

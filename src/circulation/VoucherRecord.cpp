@@ -1,0 +1,109 @@
+#include "circulation/VoucherRecord.h"
+
+#include "core/Dates.h"
+#include "core/Globals.h"
+#include "platform/db/Database.h"
+#include "platform/db/SqlFunctions.h"
+#include "platform/system/AppError.h"
+
+#include <QVariantList>
+
+namespace circulation {
+namespace {
+
+const QString VoucherColumns = QStringLiteral(
+    "VoucherID, \"Date\", SrNo, TransactionType, CardID, CardNo, AccessionNo, Name, GroupID, "
+    "GroupName, RollNo, Contact1, Contact2, Remarks, BookID, Title, Author, Subject, Publisher, "
+    "Edition, \"Year\", Pages, Vol, SessionID, SessionName, ON1, DaysDelayed, TotalFine, "
+    "FineReceiptNo, IssueID");
+
+// SrNo keeps what the box holds; an empty box stores no serial rather than text
+// that would sort after every number.
+QVariant srNoValue(const QString& text) {
+    const QString t = text.trimmed();
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+QVariantList values(const db::DatabasePtr& db, const VoucherRow& row) {
+    const bool issue = row.kind == IssueKind;
+    return {row.voucherId, core::isoDate(row.date), srNoValue(row.srNo), row.kind,
+            row.cardId, row.cardNo, row.accessionNo, row.name, row.groupId,
+            row.groupName, row.rollNo, row.contact1, row.contact2, row.remarks, row.bookId,
+            row.title, row.author, row.subject, row.publisher, row.edition, row.year, row.pages, row.vol,
+            core::CurrentSessionID, core::CurrentSessionName,
+            issue ? QVariant(loanDays(db, row.groupId)) : QVariant(),
+            issue ? QVariant() : QVariant(row.daysDelayed),
+            issue ? QVariant() : QVariant(row.totalFine),
+            issue ? QVariant() : QVariant(row.fineReceiptNo),
+            issue ? QVariant() : QVariant(row.issueId)};
+}
+
+const QString FreeCopy = QStringLiteral(
+    "UPDATE Book SET Status = 'Available', IssueID = 0, Name = '', RollNo = '', CardID = 0, "
+    "CardNo = 0, IssueDate = '' WHERE ");
+
+}
+
+qint64 nextVoucherId(const db::DatabasePtr& db) {
+    const QVariant top = db->scalar(QStringLiteral("SELECT Max(VoucherID) FROM Voucher"));
+    return top.isNull() ? 1 : top.toLongLong() + 1;
+}
+
+QString nextSrNo(const db::DatabasePtr& db, const QString& kind) {
+    const QVariant top = db->scalar(QStringLiteral("SELECT Max(SrNo) FROM Voucher WHERE TransactionType = ?"), {kind});
+    if (top.isNull())
+        return QStringLiteral("1");
+    return plainNumber(db::Val(top) + 1);
+}
+
+qint64 loanDays(const db::DatabasePtr& db, qint64 groupId) {
+    const QVariant days = db->scalar(QStringLiteral("SELECT MaxDays FROM Group1 WHERE GroupID = ?"), {groupId});
+    return days.isNull() ? 0 : qint64(db::Val(days));
+}
+
+void insertVoucher(const db::DatabasePtr& db, const VoucherRow& row) {
+    QStringList marks;
+    for (int i = 0; i < VoucherColumns.count(QLatin1Char(',')) + 1; ++i)
+        marks << QStringLiteral("?");
+    db->execute(QStringLiteral("INSERT INTO Voucher (%1) VALUES (%2)").arg(VoucherColumns, marks.join(QLatin1Char(','))),
+               values(db, row));
+}
+
+bool voucherExists(const db::DatabasePtr& db, qint64 voucherId) {
+    return !db->scalar(QStringLiteral("SELECT 1 FROM Voucher WHERE VoucherID = ?"), {voucherId}).isNull();
+}
+
+void rewriteVoucher(const db::DatabasePtr& db, const VoucherRow& row) {
+    if (!voucherExists(db, row.voucherId))
+        throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+    QStringList sets;
+    for (const QString& column : VoucherColumns.split(QStringLiteral(", ")))
+        sets << column + QStringLiteral(" = ?");
+    QVariantList params = values(db, row);
+    params << row.voucherId;
+    db->execute(QStringLiteral("UPDATE Voucher SET %1 WHERE VoucherID = ?").arg(sets.join(QStringLiteral(", "))), params);
+}
+
+void deleteVoucher(const db::DatabasePtr& db, qint64 voucherId) {
+    db->execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {voucherId});
+}
+
+void markCopyIssued(const db::DatabasePtr& db, qint64 bookId, qint64 voucherId, const QString& name,
+                    const QString& rollNo, qint64 cardId, qint64 cardNo, const QDate& issueDate) {
+    db->execute(QStringLiteral("UPDATE Book SET Status = 'Issue', IssueID = ?, Name = ?, RollNo = ?, CardID = ?, "
+                              "CardNo = ?, IssueDate = ? WHERE BookID = ?"),
+               {voucherId, name, rollNo, cardId, cardNo, core::displayDate(issueDate), bookId});
+}
+
+void freeCopyOfIssue(const db::DatabasePtr& db, qint64 issueVoucherId) {
+    // Every available copy carries IssueID 0.
+    if (issueVoucherId == 0)
+        return;
+    db->execute(FreeCopy + QStringLiteral("IssueID = ?"), {issueVoucherId});
+}
+
+void freeCopy(const db::DatabasePtr& db, qint64 bookId) { db->execute(FreeCopy + QStringLiteral("BookID = ?"), {bookId}); }
+
+QString plainNumber(double value) { return QString::number(value, 'g', 15); }
+
+}

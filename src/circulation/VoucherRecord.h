@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include "platform/db/Database.h"
+
+namespace circulation {
+
+inline const QString IssueKind = QStringLiteral("Issue");
+inline const QString ReceiptKind = QStringLiteral("Receipt");
+
+// One movement of a copy, with the member's and the copy's details as they were
+// at the time: the registers and the ledger list vouchers without joins.
+struct VoucherRow {
+    qint64 voucherId = 0;
+    QDate date;
+    QString srNo;            // as typed; stored as a number when it reads as one
+    QString kind;            // IssueKind or ReceiptKind
+    qint64 cardId = 0;
+    qint64 cardNo = 0;
+    QString accessionNo;
+    QString name;
+    qint64 groupId = 0;
+    QString groupName, rollNo, contact1, contact2;
+    QString remarks;         // issue: the member's remarks; receipt: the remark on the return
+    qint64 bookId = 0;
+    QString title, author, subject, publisher, edition, year, pages, vol;
+    // Receipt only.
+    qint64 daysDelayed = 0;
+    double totalFine = 0;
+    QString fineReceiptNo;
+    qint64 issueId = 0;
+};
+
+// Largest VoucherID over both kinds plus one; 1 for an empty table.
+qint64 nextVoucherId(const db::DatabasePtr& db);
+// Largest SrNo among the rows of `kind` plus one, as plain decimal text; "1" when none.
+QString nextSrNo(const db::DatabasePtr& db, const QString& kind);
+
+// Loan days of a group for an issue row: MaxDays, 0 when empty, 0 or no such group.
+qint64 loanDays(const db::DatabasePtr& db, qint64 groupId);
+
+// Adds the row (voucherId must be set). Issue rows take the group's loan days.
+void insertVoucher(const db::DatabasePtr& db, const VoucherRow& row);
+// Rewrites every column of the row with row.voucherId; 3021 when it no longer exists.
+void rewriteVoucher(const db::DatabasePtr& db, const VoucherRow& row);
+void deleteVoucher(const db::DatabasePtr& db, qint64 voucherId);
+bool voucherExists(const db::DatabasePtr& db, qint64 voucherId);
+
+// The copy's circulation columns in Book, kept in step with the vouchers.
+void markCopyIssued(const db::DatabasePtr& db, qint64 bookId, qint64 voucherId, const QString& name,
+                    const QString& rollNo, qint64 cardId, qint64 cardNo, const QDate& issueDate);
+// Frees the copy that is out under this issue voucher (none when it came back).
+void freeCopyOfIssue(const db::DatabasePtr& db, qint64 issueVoucherId);
+void freeCopy(const db::DatabasePtr& db, qint64 bookId);
+
+// Numbers as the boxes show them: "12", "1.5"; empty text stays empty.
+QString plainNumber(double value);
+
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "circulation/IssueRules.h"
+
+#include <QWidget>
+
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+class KeyHelper;
+}
+
+namespace circulation {
+
+class ClickLabel;
+
+// Lends one copy to one library card; shows, rewrites and deletes issue vouchers.
+class frmBookIssue : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmBookIssue(QWidget* parent = nullptr);
+
+    void Form_Load();
+    void cmdAdd_Click();
+    void cmdDelete_Click();
+    void cmdClose_Click();
+    void cmdPrint_Click();
+    void txtAccessionNo_KeyDown(int& keyCode, int shift);
+    void LookupCardAndBook();
+    void ShowIssueVoucher();
+    void NextIssueSrNo();
+    void ClearIssueForm();
+    void LockEntry();
+    void UnlockEntry();
+    void Label15_Click();
+    void Label16_Click();
+    void lblLedger_Click();
+    void cmdBookIssueRegister_Click();
+    void cmdBookReceiptRegister_Click();
+    // The slip data of the voucher on the screen; reports its own failures.
+    void SendToPrinting();
+    QString SendIssueSms();
+
+private:
+    void buildForm();
+    QWidget* buildEntryFrame();
+    QWidget* buildDetailFrames();
+    QWidget* buildButtons();
+    void connectHandlers();
+    void setKeyFilters();
+
+    IssueForm readForm() const;
+    void startNewVoucher();
+    void saveVoucher();
+    void updateVoucher();
+    void offerSlip();
+    bool showNotice(const std::optional<Notice>& notice);
+    void fillMember(const MemberInfo& member);
+    void fillCopy(const CopyInfo& copy);
+
+    ui::KeyHelper* keys_ = nullptr;
+    QLabel* lblHeading = nullptr;
+    QGroupBox* fraForm = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QDateEdit* dtpDate = nullptr;
+    QLineEdit *txtSrNo = nullptr, *txtCardNo = nullptr, *txtAccessionNo = nullptr;
+    ClickLabel *lblLedger = nullptr, *Label15 = nullptr, *Label16 = nullptr;
+    QLineEdit *txtName = nullptr, *txtGroupName = nullptr, *txtRollNo = nullptr, *txtContact1 = nullptr,
+              *txtContact2 = nullptr, *txtRemarks = nullptr;
+    QLineEdit *txtTitle = nullptr, *txtAuthor = nullptr, *txtSubject = nullptr, *txtPublisher = nullptr,
+              *txtEdition = nullptr, *txtYear = nullptr, *txtPages = nullptr, *txtVol = nullptr;
+    QLineEdit *txtBookID = nullptr, *txtCardID = nullptr, *txtVoucherId = nullptr, *txtGroupID = nullptr;
+    QPushButton *cmdAdd = nullptr, *cmdDelete = nullptr, *cmdPrint = nullptr, *cmdClose = nullptr;
+    QPushButton *cmdFirst = nullptr, *cmdPrev = nullptr, *cmdNext = nullptr, *cmdLast = nullptr;
+    QPushButton *cmdBookIssueRegister = nullptr, *cmdBookReceiptRegister = nullptr;
+};
+
+}

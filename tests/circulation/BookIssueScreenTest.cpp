@@ -1,0 +1,290 @@
+#include "CirculationData.h"
+#include "VoucherScreenFixture.h"
+#include "circulation/CirculationSeams.h"
+#include "circulation/frmBookIssue.h"
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/system/AppError.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QGroupBox>
+
+using circulation::frmBookIssue;
+
+class BookIssueScreen : public VoucherScreenTest {
+protected:
+    void SetUp() override {
+        VoucherScreenTest::SetUp();
+        open<frmBookIssue>();
+    }
+    void TearDown() override {
+        circulation::setIssueSlipWriter({});
+        circulation::setIssueSmsSender({});
+        db::failStatementForTesting(0);
+        VoucherScreenTest::TearDown();
+    }
+    // Add, then the card and the copy looked up as a person types them.
+    void startWith(const QString& cardNo, const QString& accession) {
+        click("cmdAdd");
+        enter("txtCardNo", cardNo);
+        enter("txtAccessionNo", accession);
+    }
+    qint64 issueTo(qint64 cardNo, const QString& accession) {
+        startWith(QString::number(cardNo), accession);
+        responder->clear();
+        click("cmdAdd");
+        return core::mainDb().scalar("SELECT Max(VoucherID) FROM Voucher").toLongLong();
+    }
+    qint64 vouchers() { return testdata::count("SELECT COUNT(*) FROM Voucher"); }
+};
+
+TEST_F(BookIssueScreen, IssuesACopyAndRefusesASecondIssueOfIt) {
+    int slips = 0;
+    circulation::setIssueSlipWriter([&](const circulation::IssueSlip& s) {
+        ++slips;
+        EXPECT_EQ(s.cardId, asha);
+        EXPECT_EQ(s.bookId, atlas);
+    });
+    startWith("11", "100");
+    EXPECT_EQ(box("txtName")->text(), "Asha");
+    EXPECT_EQ(box("txtTitle")->text(), "Atlas");
+    EXPECT_EQ(box("txtSrNo")->text(), "1");
+    EXPECT_TRUE(responder->boxes.isEmpty());
+    EXPECT_EQ(focused(), "cmdAdd") << "Enter moves on once the look-up passed";
+
+    click("cmdAdd");
+    ASSERT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});
+    EXPECT_EQ(responder->last().style, ui::Information);
+    EXPECT_EQ(responder->last().title, "");
+    EXPECT_EQ(slips, 1);
+    EXPECT_EQ(button("cmdAdd")->text(), "&Add");
+    EXPECT_TRUE(box("txtCardNo")->text().isEmpty());
+    EXPECT_FALSE(mustFind<QGroupBox>(screen, "fraForm")->isEnabled());
+
+    EXPECT_EQ(testdata::voucherField(1, "TransactionType").toString(), "Issue");
+    EXPECT_EQ(testdata::voucherField(1, "CardID").toLongLong(), asha);
+    EXPECT_EQ(testdata::voucherField(1, "ON1").toLongLong(), 14);
+    EXPECT_EQ(testdata::voucherField(1, "Date").toString(), "2026-03-05");
+    EXPECT_EQ(testdata::bookField(atlas, "Status").toString(), "Issue");
+    EXPECT_EQ(testdata::bookField(atlas, "IssueID").toLongLong(), 1);
+    EXPECT_EQ(testdata::bookField(atlas, "IssueDate").toString(), "05-03-2026");
+
+    responder->clear();
+    startWith("12", "100");
+    EXPECT_EQ(responder->texts(), QStringList{"Book has been already issued to: \nAsha\nCard No:11\nAs on: 05-03-2026"});
+    EXPECT_EQ(focused(), "txtAccessionNo");
+    click("cmdAdd");
+    EXPECT_EQ(responder->boxes.size(), 2);
+    EXPECT_EQ(responder->last().text, responder->boxes.first().text);
+    EXPECT_EQ(vouchers(), 1);
+}
+
+TEST_F(BookIssueScreen, ChecksRunInOrderWithTheirBoxAndFocus) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        QString text;
+        int style;
+        QString focus;
+    };
+    auto set = [this](const char* name, const QString& text) { box(name)->setText(text); };
+    const QString book = QStringLiteral("Invalid Accession No.");
+    const Case cases[] = {
+        {"nothing looked up", [] {}, "Invalid Card No.", ui::Information, "txtCardNo"},
+        {"card number erased", [&] { enter("txtCardNo", "11"); enter("txtAccessionNo", ""); set("txtCardNo", ""); },
+         "Invalid Card No.", ui::Information, "txtCardNo"},
+        {"no accession number", [&] { enter("txtCardNo", "11"); enter("txtAccessionNo", ""); }, book, ui::Information, "txtAccessionNo"},
+        {"copy not looked up", [&] { enter("txtCardNo", "11"); enter("txtAccessionNo", ""); set("txtAccessionNo", "101"); },
+         book, ui::Information, "txtAccessionNo"},
+        {"unknown card number", [&] { enter("txtCardNo", "11"); enter("txtAccessionNo", "101"); set("txtCardNo", "77"); },
+         "Card No. is not valid", ui::OKOnly, "txtCardNo"},
+        {"barcode is not an accession number", [&] { enter("txtCardNo", "11"); enter("txtAccessionNo", "101"); set("txtAccessionNo", "BC-100"); },
+         "Accession No. is not valid", ui::OKOnly, "txtAccessionNo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        click("cmdAdd");
+        if (button("cmdAdd")->text() == "&Add")
+            click("cmdAdd");
+        c.prepare();
+        responder->clear();
+        click("cmdAdd");
+        ASSERT_EQ(responder->texts(), QStringList{c.text});
+        EXPECT_EQ(responder->last().style, c.style);
+        EXPECT_EQ(responder->last().title, "Tomevale");
+        EXPECT_EQ(focused(), c.focus);
+        EXPECT_EQ(button("cmdAdd")->text(), "&Save");
+    }
+    EXPECT_EQ(vouchers(), 0);
+}
+
+TEST_F(BookIssueScreen, TheGroupsBookLimitCountsTheCopiesTheCardHolds) {
+    issueTo(11, "100");
+    responder->clear();
+    issueTo(11, "101");
+    EXPECT_EQ(vouchers(), 2) << "one held, the second goes through";
+
+    responder->clear();
+    startWith("11", "102");
+    const QString limit = "Max No. of Books Allowed against this Library Card is  2\n2 Books have already issued against this card";
+    EXPECT_EQ(responder->texts(), QStringList{limit});
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), (QStringList{limit, limit}));
+    EXPECT_EQ(vouchers(), 2);
+
+
+    core::mainDb().execute("UPDATE Group1 SET MaxBooks = NULL");
+    responder->clear();
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"}) << "no limit once it is cleared";
+}
+
+TEST_F(BookIssueScreen, EmptyLimitNeverRefusesAndZeroRefusesEveryIssue) {
+    core::mainDb().execute("UPDATE Group1 SET MaxBooks = NULL");
+    issueTo(11, "100");
+    issueTo(11, "101");
+    issueTo(11, "102");
+    EXPECT_EQ(testdata::count("SELECT COUNT(*) FROM Book WHERE Status = 'Issue'"), 3);
+
+    core::mainDb().execute("UPDATE Group1 SET MaxBooks = 0");
+    responder->clear();
+    testdata::addBook("103", "Drama");
+    startWith("12", "103");
+    EXPECT_EQ(responder->texts(),
+              QStringList{"Max No. of Books Allowed against this Library Card is  0\n0 Books have already issued against this card"});
+}
+
+TEST_F(BookIssueScreen, AScannedBarcodeBecomesTheAccessionNumber) {
+    startWith("11", "BC-100");
+    EXPECT_EQ(box("txtAccessionNo")->text(), "100");
+    responder->clear();
+    click("cmdAdd");
+    EXPECT_EQ(testdata::voucherField(1, "AccessionNo").toString(), "100");
+}
+
+TEST_F(BookIssueScreen, AQuoteInTheAccessionBoxIsJustText) {
+    click("cmdAdd");
+    enter("txtCardNo", "11");
+    QTest::keyClicks(box("txtAccessionNo"), "O'1");
+    EXPECT_EQ(box("txtAccessionNo")->text(), "O1") << "typed quotes are dropped";
+    box("txtAccessionNo")->setText("10'0");   // pasted or scanned
+    pressEnter(box("txtAccessionNo"));
+    EXPECT_EQ(responder->texts(), QStringList{"Accession No. is not valid"});
+}
+
+TEST_F(BookIssueScreen, AChangedCardNumberWithoutALookUpIsNotIssuedToTheOldCard) {
+    startWith("11", "100");
+    box("txtCardNo")->setFocus();
+    QTest::keyClick(box("txtCardNo"), Qt::Key_Backspace);
+    QTest::keyClicks(box("txtCardNo"), "2");   // Ravi's number, not looked up
+    responder->clear();
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{"Invalid Card No."});
+    EXPECT_EQ(vouchers(), 0);
+    EXPECT_EQ(testdata::bookField(atlas, "Status").toString(), "Available");
+
+    enter("txtAccessionNo", "101");   // the look-up brings Ravi and Botany
+    responder->clear();
+    click("cmdAdd");
+    EXPECT_EQ(testdata::voucherField(1, "CardID").toLongLong(), ravi);
+    EXPECT_EQ(testdata::voucherField(1, "BookID").toLongLong(), botany);
+}
+
+TEST_F(BookIssueScreen, AFailedSaveStoresNothingAndKeepsTheScreen) {
+    startWith("11", "100");
+    responder->clear();
+    db::failStatementForTesting(1, "UPDATE Book");
+    click("cmdAdd");
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.startsWith("Error No. : 3146\n"));
+    EXPECT_EQ(vouchers(), 0);
+    EXPECT_EQ(testdata::bookField(atlas, "Status").toString(), "Available");
+    EXPECT_EQ(button("cmdAdd")->text(), "&Save");
+    EXPECT_EQ(box("txtName")->text(), "Asha");
+    EXPECT_TRUE(box("txtVoucherId")->text().isEmpty());
+}
+
+TEST_F(BookIssueScreen, AVoucherIsRewrittenOnlyAfterItsCopyCameBack) {
+    issueTo(11, "100");
+    core::ModifyVoucherRecordset = std::make_shared<db::Recordset>(core::MainDatabase, "SELECT * FROM Voucher WHERE VoucherID = 1");
+    delete screen;
+    auto* s = open<frmBookIssue>();
+    core::ModifyMode = 1;
+    s->Form_Load();
+    EXPECT_EQ(button("cmdAdd")->text(), "&Update");
+    EXPECT_EQ(box("txtVoucherId")->text(), "1");
+    EXPECT_EQ(box("txtName")->text(), "Asha");
+    responder->clear();
+    click("cmdAdd");
+    EXPECT_TRUE(responder->texts().first().startsWith("Book has been already issued to: "));
+
+    core::mainDb().execute("UPDATE Group1 SET MaxDays = 30");
+    core::mainDb().execute("UPDATE Book SET Status = 'Available', IssueID = 0, CardID = 0 WHERE BookID = ?", {atlas});
+    responder->clear();
+    box("txtRemarks")->setText("rewritten");
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{"Entry updated"});
+    EXPECT_EQ(testdata::voucherField(1, "Remarks").toString(), "rewritten");
+    EXPECT_EQ(testdata::voucherField(1, "ON1").toLongLong(), 30);
+    EXPECT_EQ(testdata::bookField(atlas, "Status").toString(), "Available");
+}
+
+TEST_F(BookIssueScreen, DeleteFreesTheCopyOnlyWhileItIsOut) {
+    issueTo(11, "100");
+    issueTo(11, "101");
+    core::mainDb().execute("UPDATE Book SET Status = 'Available', IssueID = 0, CardID = 0 WHERE BookID = ?", {botany});
+    core::mainDb().execute("UPDATE Book SET Remarks = 'kept' WHERE BookID = ?", {botany});
+
+    for (qint64 id : {1, 2}) {
+        box("txtVoucherId")->setText(QString::number(id));
+        responder->clear();
+        responder->answer(ui::Yes);
+        click("cmdDelete");
+        EXPECT_EQ(responder->texts().first(), QString("Title: %1\nName: Asha\n\nAre you sure you want to Delete this Contact?")
+                                                  .arg(id == 1 ? "Atlas" : "Botany"));
+        EXPECT_EQ(responder->texts().last(), "Book Issue Entry Deleted.");
+    }
+    EXPECT_EQ(vouchers(), 0);
+    EXPECT_EQ(testdata::bookField(atlas, "Status").toString(), "Available");
+    EXPECT_EQ(testdata::bookField(botany, "Remarks").toString(), "kept");
+
+    responder->clear();
+    click("cmdDelete");
+    EXPECT_EQ(responder->texts(), QStringList{"No Entry to delete."});
+}
+
+TEST_F(BookIssueScreen, TheSlipIsOfferedWhenTheSettingsAskForIt) {
+    core::mainDb().execute("UPDATE Options SET OT5 = 'Y'");
+    int slips = 0;
+    circulation::setIssueSlipWriter([&](const circulation::IssueSlip&) { ++slips; });
+    startWith("11", "100");
+    responder->clear();
+    responder->answer(ui::OK);
+    responder->answer(ui::No);
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts().last(), "Do You want to Print Slip");
+    EXPECT_EQ(responder->last().title, "Slip Print");
+    EXPECT_EQ(slips, 1) << "the slip data is written either way";
+    EXPECT_EQ(core::ReportNo, 0);
+
+    startWith("12", "101");
+    responder->answer(ui::OK);
+    responder->answer(ui::Yes);
+    click("cmdAdd");
+    EXPECT_EQ(core::ReportNo, 1002);
+}
+
+TEST_F(BookIssueScreen, TheSmsAnswerFollowsTheSuccessMessage) {
+    circulation::setIssueSmsSender([](qint64, qint64) -> QString { throw AppError(5, "gateway down"); });
+    startWith("11", "100");
+    responder->clear();
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), (QStringList{"Info No. : 5\n\ngateway down", "Book has been issued successfully.\n"}));
+    EXPECT_EQ(vouchers(), 1);
+    circulation::setIssueSmsSender([](qint64, qint64) { return QString("Unable to Send SMS"); });
+    responder->clear();
+    issueTo(12, "101");
+    EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\nUnable to Send SMS"});
+}

@@ -1,0 +1,31 @@
+#include "VoucherScreenFixture.h"
+
+#include "CirculationData.h"
+
+void VoucherScreenTest::SetUp() {
+    ProgramFolderTest::SetUp();
+    group = testdata::addGroup("Class 5", 2, 14, 2);
+    asha = testdata::addCard(11, "Asha", group);
+    ravi = testdata::addCard(12, "Ravi", group);
+    atlas = testdata::addBook("100", "Atlas", "BC-100");
+    botany = testdata::addBook("101", "Botany");
+    chemistry = testdata::addBook("102", "Chemistry");
+}
+
+void VoucherScreenTest::pressEnter(QWidget* w) {
+    QTest::keyClick(w, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+void VoucherScreenTest::enter(const QString& name, const QString& text) {
+    QLineEdit* b = box(name);
+    b->setFocus();
+    b->clear();
+    QTest::keyClicks(b, text);
+    pressEnter(b);
+}
+
+QString VoucherScreenTest::focused() const {
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QString();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "support/Find.h"
+#include "support/ProgramFolderFixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+// A voucher screen shown offscreen over a library of one group, two cards and
+// three copies.
+class VoucherScreenTest : public ProgramFolderTest {
+protected:
+    void SetUp() override;
+
+    template <typename Screen>
+    Screen* open() {
+        auto* s = new Screen;
+        s->show();
+        QApplication::setActiveWindow(s);
+        screen = s;
+        return s;
+    }
+
+    QLineEdit* box(const QString& name) { return mustFind<QLineEdit>(screen, name); }
+    QPushButton* button(const QString& name) { return mustFind<QPushButton>(screen, name); }
+    void click(const QString& name) { button(name)->click(); }
+    // Types into a box and presses Enter there, then lets the queued Tab run.
+    void enter(const QString& name, const QString& text);
+    void pressEnter(QWidget* w);
+    QString focused() const;
+
+    QWidget* screen = nullptr;
+    qint64 group = 0, asha = 0, ravi = 0;
+    qint64 atlas = 0, botany = 0, chemistry = 0;
+};
