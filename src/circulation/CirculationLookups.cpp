@@ -5,13 +5,6 @@
 namespace circulation {
 namespace {
 
-std::optional<MemberInfo> firstCard(const db::DatabasePtr& db, const QString& where, qint64 key) {
-    const db::Recordset rs(db, QStringLiteral("SELECT * FROM Card WHERE %1 = ? LIMIT 1").arg(where), {key});
-    if (rs.isEmpty())
-        return std::nullopt;
-    return memberFrom(rs);
-}
-
 std::optional<CopyInfo> firstCopy(const db::DatabasePtr& db, const QString& where, const QVariantList& params) {
     const db::Recordset rs(db, QStringLiteral("SELECT * FROM Book WHERE %1 LIMIT 1").arg(where), params);
     if (rs.isEmpty())
@@ -25,20 +18,6 @@ std::optional<qint64> optionalNumber(const db::Recordset& rs, const QString& col
     return rs.integer(column);
 }
 
-}
-
-MemberInfo memberFrom(const db::Recordset& card) {
-    MemberInfo m;
-    m.cardId = card.integer(QStringLiteral("CardID"));
-    m.cardNo = card.integer(QStringLiteral("CardNo"));
-    m.name = card.text(QStringLiteral("Name"));
-    m.groupId = card.integer(QStringLiteral("GroupID"));
-    m.groupName = card.text(QStringLiteral("GroupName"));
-    m.rollNo = card.text(QStringLiteral("RollNo"));
-    m.contact1 = card.text(QStringLiteral("Contact1"));
-    m.contact2 = card.text(QStringLiteral("Contact2"));
-    m.remarks = card.text(QStringLiteral("Remarks"));
-    return m;
 }
 
 CopyInfo copyFrom(const db::Recordset& book) {
@@ -62,13 +41,11 @@ CopyInfo copyFrom(const db::Recordset& book) {
     return c;
 }
 
-std::optional<MemberInfo> cardByNumber(const db::DatabasePtr& db, qint64 cardNo) {
-    return firstCard(db, QStringLiteral("CardNo"), cardNo);
+std::optional<members::Card> cardByNumber(const db::DatabasePtr& db, qint64 cardNo) {
+    return members::findCardByNo(*db, double(cardNo));
 }
 
-std::optional<MemberInfo> cardById(const db::DatabasePtr& db, qint64 cardId) {
-    return firstCard(db, QStringLiteral("CardID"), cardId);
-}
+std::optional<members::Card> cardById(const db::DatabasePtr& db, qint64 cardId) { return members::findCard(*db, cardId); }
 
 std::optional<GroupRules> groupRules(const db::DatabasePtr& db, qint64 groupId) {
     const db::Recordset rs(db, QStringLiteral("SELECT * FROM Group1 WHERE GroupID = ? LIMIT 1"), {groupId});

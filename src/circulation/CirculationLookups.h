@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 
+#include "members/CardRecord.h"
 #include "platform/db/Database.h"
 
 namespace db {
@@ -11,14 +12,6 @@ class Recordset;
 
 // What the voucher screens read of cards, member groups and copies.
 namespace circulation {
-
-struct MemberInfo {
-    qint64 cardId = 0;
-    qint64 cardNo = 0;
-    QString name;
-    qint64 groupId = 0;
-    QString groupName, rollNo, contact1, contact2, remarks;
-};
 
 struct CopyInfo {
     qint64 bookId = 0;
@@ -37,9 +30,11 @@ struct GroupRules {
     double finePerDay = 0;
 };
 
-// Card numbers are not unique: the first card carrying the number.
-std::optional<MemberInfo> cardByNumber(const db::DatabasePtr& db, qint64 cardNo);
-std::optional<MemberInfo> cardById(const db::DatabasePtr& db, qint64 cardId);
+// Cards are read through the members' record; card numbers are not unique,
+// so a number finds the first card carrying it.
+std::optional<members::Card> cardByNumber(const db::DatabasePtr& db, qint64 cardNo);
+std::optional<members::Card> cardById(const db::DatabasePtr& db, qint64 cardId);
+// The loan rules keep "no value" apart from 0: no limit is not a limit of 0.
 std::optional<GroupRules> groupRules(const db::DatabasePtr& db, qint64 groupId);
 // Copies whose CardID is the card's: the copies it holds now.
 qint64 copiesHeld(const db::DatabasePtr& db, qint64 cardId);
@@ -49,7 +44,6 @@ std::optional<CopyInfo> copyByAccessionOrBarcode(const db::DatabasePtr& db, cons
 std::optional<CopyInfo> copyByAccession(const db::DatabasePtr& db, const QString& accessionNo);
 std::optional<CopyInfo> copyById(const db::DatabasePtr& db, qint64 bookId);
 
-MemberInfo memberFrom(const db::Recordset& card);
 CopyInfo copyFrom(const db::Recordset& book);
 
 }

@@ -361,7 +361,7 @@ void frmBookIssue::txtAccessionNo_KeyDown(int& keyCode, int) {
         Label16_Click();
 }
 
-void frmBookIssue::fillMember(const MemberInfo& m) {
+void frmBookIssue::fillMember(const members::Card& m) {
     txtCardID->setText(QString::number(m.cardId));
     txtName->setText(m.name);
     txtGroupID->setText(QString::number(m.groupId));

@@ -59,7 +59,7 @@ private:
     void updateVoucher();
     void offerSlip();
     bool showNotice(const std::optional<Notice>& notice);
-    void fillMember(const MemberInfo& member);
+    void fillMember(const members::Card& member);
     void fillCopy(const CopyInfo& copy);
 
     ui::KeyHelper* keys_ = nullptr;
