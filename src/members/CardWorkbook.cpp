@@ -1,0 +1,179 @@
+#include "members/CardWorkbook.h"
+
+#include "core/Dates.h"
+#include "members/CardRecord.h"
+#include "members/GroupRecord.h"
+#include "members/RecordQuery.h"
+#include "platform/db/SqlFunctions.h"
+#include "platform/system/AppError.h"
+#include "platform/workbook/Sheet.h"
+#include "platform/workbook/WorkbookWriter.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QSqlRecord>
+
+#include <climits>
+#include <cmath>
+#include <iterator>
+
+namespace members {
+
+namespace {
+
+enum Column {
+    ColCardNo = 1, ColName, ColRollNo, ColGroup, ColFather, ColAddress, ColCity, ColDistt,
+    ColContact1, ColContact2, ColRemarks, ColValidUpto, ColCardID,
+};
+
+// The Card columns written in workbook columns 1 to 11 and 13; column 12 is the date.
+const char* const ExportColumns[] = {"CardNo", "Name", "RollNo", "GroupName", "OT11", "OT12",
+                                     "OT13", "OT14", "Contact1", "Contact2", "Remarks"};
+
+QString validUptoText(const QVariant& stored, const QDate& today) {
+    const QDate date = core::dateFromIso(stored);
+    // The old engine's zero date (30 Dec 1899) meant "no date" as well.
+    if (!date.isValid() || date == QDate(1899, 12, 30))
+        return core::displayDate(today.addDays(365));
+    return core::displayDate(date);
+}
+
+// Keeps the groups already looked up in this import; new names are added once.
+class GroupFinder {
+public:
+    GroupFinder(db::Database& db, const CardImportOptions& options) : db_(db), options_(options) {}
+    qint64 idOf(const QString& name) {
+        auto it = ids_.constFind(name);
+        if (it != ids_.constEnd())
+            return *it;
+        const qint64 id = findOrCreateGroup(db_, name, options_.sessionId, options_.sessionName);
+        ids_.insert(name, id);
+        return id;
+    }
+
+private:
+    db::Database& db_;
+    const CardImportOptions& options_;
+    QHash<QString, qint64> ids_;
+};
+
+// The card a row names by its key, when there is one.
+std::optional<Card> namedCard(db::Database& db, const QString& keyText) {
+    const double key = db::Val(keyText);
+    if (key == 0 || key != std::floor(key) || std::fabs(key) > 9e15)
+        return std::nullopt;
+    return findCard(db, qint64(key));
+}
+
+void storeRow(db::Database& db, const wb::Sheet& sheet, int row, const CardImportOptions& options, GroupFinder& groups) {
+    const auto cleaned = [&](int column) { return CleanCellText(sheet.cell(row, column)); };
+    const std::optional<Card> existing = namedCard(db, sheet.cell(row, ColCardID));
+    Card card = existing.value_or(Card{});
+
+    card.cardNo = cardNumberOf(cleaned(ColCardNo));
+    const QString group = cleaned(ColGroup);
+    // An unchanged round trip keeps the card in its group even when that group
+    // was renamed since: only a changed group text re-links the card.
+    if (!existing || group != existing->groupName)
+        card.groupId = groups.idOf(group);
+    card.groupName = group;
+    card.rollNo = cleaned(ColRollNo);
+    card.name = cleaned(ColName);
+    card.fatherName = cleaned(ColFather);
+    card.address = cleaned(ColAddress);
+    card.city = cleaned(ColCity);
+    card.distt = cleaned(ColDistt);
+    card.contact1 = cleaned(ColContact1);
+    card.contact2 = cleaned(ColContact2);
+    card.remarks = cleaned(ColRemarks);
+    // A row without a readable date keeps the card's own validity; a new card
+    // gets the usual year. Never another row's date.
+    const QDate valid = core::ParseDateText(sheet.cell(row, ColValidUpto));
+    if (valid.isValid())
+        card.validUpto = valid;
+    else if (!existing)
+        card.validUpto = options.today.addDays(365);
+    card.sessionId = options.sessionId;
+    card.sessionName = options.sessionName;
+    // The sheet has no photo column: an updated card keeps its photo.
+    if (existing) {
+        updateCard(db, card);
+    } else {
+        card.cardId = 0;
+        card.photoPath = QStringLiteral("");
+        addCard(db, card);
+    }
+}
+
+}
+
+const QStringList& cardWorkbookHeaders() {
+    static const QStringList headers{
+        QStringLiteral("Card No."), QStringLiteral("Name"), QStringLiteral("Roll No."), QStringLiteral("Group"),
+        QStringLiteral("Father Name"), QStringLiteral("Address"), QStringLiteral("City"), QStringLiteral("Distt"),
+        QStringLiteral("Contact No. 1"), QStringLiteral("Contact no. 2"), QStringLiteral("Remarks"),
+        QStringLiteral("Valid Upto"), QStringLiteral("CardID")};
+    return headers;
+}
+
+void exportCards(db::Database& db, const QString& path, const QDate& today) {
+    wb::WorkbookWriter writer(path);
+    const QStringList& headers = cardWorkbookHeaders();
+    for (int c = 0; c < headers.size(); ++c)
+        writer.setText(1, c + 1, headers[c]);
+
+    QSqlQuery q = detail::select(db, QStringLiteral("SELECT * FROM Card ORDER BY CardNo, CardID"));
+    const QSqlRecord record = q.record();
+    int columns[std::size(ExportColumns)];
+    for (size_t i = 0; i < std::size(ExportColumns); ++i)
+        columns[i] = record.indexOf(QLatin1String(ExportColumns[i]));
+    const int od1 = record.indexOf(QStringLiteral("OD1"));
+    const int cardId = record.indexOf(QStringLiteral("CardID"));
+
+    int row = 2;
+    for (; q.next(); ++row) {
+        for (size_t i = 0; i < std::size(ExportColumns); ++i)
+            writer.setValue(row, int(i) + 1, q.value(columns[i]));
+        writer.setText(row, ColValidUpto, validUptoText(q.value(od1), today));
+        writer.setValue(row, ColCardID, q.value(cardId));
+    }
+    writer.fitColumns();
+    writer.save();
+}
+
+QString CleanCellText(const QString& text) {
+    // Never a null string: an empty cell is stored as empty text, not as Null.
+    QString out = text.isNull() ? QStringLiteral("") : text;
+    out.remove(QLatin1Char('\'')).remove(QLatin1Char('#'));
+    return out;
+}
+
+int importCards(db::Database& db, const wb::Sheet& sheet, const CardImportOptions& options,
+                const std::function<void(int done)>& progress) {
+    db::Transaction tx(db);
+    GroupFinder groups(db, options);
+    int stored = 0;
+    for (qint64 i = 1; i <= options.count; ++i) {
+        // Past the last row a sheet can have, every row reads empty.
+        const int row = int(std::min<qint64>(i + 1, INT_MAX));
+        try {
+            storeRow(db, sheet, row, options, groups);
+        } catch (const AppError& e) {
+            throw AppError(e.number(), QStringLiteral("%1 (sheet row %2)").arg(e.description()).arg(row));
+        }
+        ++stored;
+        if (progress)
+            progress(stored);
+    }
+    tx.commit();
+    return stored;
+}
+
+QString importMinutesText(double count) {
+    // count / 100 / 60 in hundredths is count / 60.
+    const double hundredths = std::nearbyint(count / 60.0);
+    const double minutes = hundredths / 100.0;
+    return QString::number(minutes == 0 ? 0.0 : minutes, 'f', QLocale::FloatingPointShortest);
+}
+
+}

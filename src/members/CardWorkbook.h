@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace wb {
+class Sheet;
+}
+
+// The card workbook: one sheet, headers in row 1, one card per row from row 2.
+// Staff export the cards, edit them in a spreadsheet and import them again,
+// so both directions share this one layout.
+namespace members {
+
+// The thirteen headers of row 1, exactly as staff know them.
+const QStringList& cardWorkbookHeaders();
+
+// Writes every card of every session, by card number, to a new workbook at
+// `path`. A card without a validity date shows `today` plus 365 days.
+// Throws AppError when the workbook cannot be written (an older file stays whole).
+void exportCards(db::Database& db, const QString& path, const QDate& today);
+
+// Cell text as it is stored: without any "'" and "#", otherwise untouched.
+QString CleanCellText(const QString& text);
+
+struct CardImportOptions {
+    double count = 0;        // rows to read from row 2 on (2.5 reads two rows)
+    qint64 sessionId = 0;    // stamped on every card stored, and on new groups
+    QString sessionName;
+    QDate today;             // a new card without a readable date is valid until today + 365
+};
+
+// Reads the rows into Card: a row whose CardID names a card updates it, any
+// other row adds a card under the next key; group names that are new become
+// groups with limits 0. All rows are stored or none: on an error nothing is
+// kept and AppError names the sheet row. Returns the number of rows stored.
+// `progress` hears the count of rows done after each row.
+int importCards(db::Database& db, const wb::Sheet& sheet, const CardImportOptions& options,
+                const std::function<void(int done)>& progress = {});
+
+// The estimated minutes for `count` rows at 100 rows a second, rounded to two
+// places (ties to even) and written without trailing zeros: 1000 gives "0.17".
+QString importMinutesText(double count);
+
+}

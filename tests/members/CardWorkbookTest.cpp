@@ -1,0 +1,265 @@
+#include "core/Databases.h"
+#include "members/CardRecord.h"
+#include "members/CardWorkbook.h"
+#include "members/GroupRecord.h"
+#include "platform/system/AppError.h"
+#include "platform/workbook/Sheet.h"
+#include "platform/workbook/WorkbookReader.h"
+#include "support/ProgramFolderFixture.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace members;
+
+namespace {
+
+const QString Fixtures = QStringLiteral(TOMEVALE_FIXTURES);
+const QDate Today(2026, 3, 5);
+
+class CardWorkbookTest : public ProgramFolderTest {
+protected:
+    db::Database& db() { return core::mainDb(); }
+
+    qint64 group(const QString& name) {
+        Group g;
+        g.groupName = name;
+        g.remarks = QStringLiteral("");
+        g.maxBooks = 2;
+        return addGroup(db(), g);
+    }
+    qint64 card(qint64 cardNo, const QString& name, qint64 groupId, const QString& groupName, const QDate& valid = {},
+                const QString& photo = QStringLiteral("")) {
+        Card c;
+        c.cardNo = cardNo;
+        c.name = name;
+        c.groupId = groupId;
+        c.groupName = groupName;
+        c.validUpto = valid;
+        c.photoPath = photo;
+        c.contact1 = QStringLiteral("0098 765");
+        c.remarks = QStringLiteral("likes maps");
+        return addCard(db(), c);
+    }
+    // Every column of a table, row by row, as text.
+    QStringList table(const QString& name, const QString& key) {
+        QStringList out;
+        QSqlQuery q(db().connection());
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(name, key)));
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i)
+                values << q.record().fieldName(i) + "=" + (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
+            out << values.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    int count(const QString& sql) { return db().scalar(sql).toInt(); }
+    CardImportOptions options(double rows) { return {rows, 0, QStringLiteral(""), Today}; }
+
+    static wb::Sheet sheetOf(const QList<QStringList>& rows) {
+        wb::Sheet sheet;
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                sheet.setCell(r + 2, c + 1, rows[r][c]);
+        return sheet;
+    }
+    // One data row: the given columns set, the rest empty.
+    static QStringList row(std::initializer_list<std::pair<int, QString>> cells) {
+        QStringList r(13);
+        for (const auto& [column, text] : cells)
+            r[column - 1] = text;
+        return r;
+    }
+};
+
+TEST_F(CardWorkbookTest, ExportWritesTheLayoutAndImportOfItChangesNothing) {
+    const qint64 five = group("Class 5");
+    const qint64 six = group("Class 6");
+    card(20, "Ravi", five, "Class 5", QDate(2027, 1, 31), "photos/ravi.jpg");
+    card(3, "Asha O", six, "Class 6", QDate(2026, 12, 1));
+    card(7, "Meera", six, "Old name of Class 6", QDate(2026, 6, 30));   // the group was renamed since
+    const QStringList cardsBefore = table("Card", "CardID");
+    const QStringList groupsBefore = table("Group1", "GroupID");
+
+    const QString path = file("cards.xlsx");
+    exportCards(db(), path, Today);
+    const wb::Sheet sheet = wb::readActiveSheet(path);
+    QStringList headers;
+    for (int c = 1; c <= 14; ++c)
+        headers << sheet.cell(1, c);
+    EXPECT_EQ(headers, cardWorkbookHeaders() + QStringList{""});
+    EXPECT_EQ(sheet.rowCount(), 4);
+    // By card number; numbers stay numbers, dates are day first.
+    EXPECT_EQ(sheet.cell(2, 1), "3");
+    EXPECT_EQ(sheet.cell(2, 2), "Asha O");
+    EXPECT_EQ(sheet.cell(2, 4), "Class 6");
+    EXPECT_EQ(sheet.cell(2, 9), "0098 765");
+    EXPECT_EQ(sheet.cell(2, 12), "01-12-2026");
+    EXPECT_EQ(sheet.cell(2, 13), "2");
+    EXPECT_EQ(sheet.cell(4, 1), "20");
+
+    EXPECT_EQ(importCards(db(), sheet, options(3)), 3);
+    EXPECT_EQ(table("Card", "CardID"), cardsBefore);
+    EXPECT_EQ(table("Group1", "GroupID"), groupsBefore);
+}
+
+TEST_F(CardWorkbookTest, ExportGivesACardWithoutValidityOneYearFromToday) {
+    card(1, "No date", group("A"), "A");
+    db().execute(QStringLiteral("INSERT INTO Card (CardID, CardNo, Name, OD1) VALUES (9, 2, NULL, '1899-12-30')"));
+    exportCards(db(), file("cards.xlsx"), Today);
+    const wb::Sheet sheet = wb::readActiveSheet(file("cards.xlsx"));
+    EXPECT_EQ(sheet.cell(2, 12), "05-03-2027");
+    EXPECT_EQ(sheet.cell(3, 12), "05-03-2027");   // the old zero date
+    EXPECT_EQ(sheet.cell(3, 2), "");              // Null reads as empty
+}
+
+TEST_F(CardWorkbookTest, EmptyCardTableExportsTheHeaderRowOnly) {
+    exportCards(db(), file("none.xlsx"), Today);
+    const wb::Sheet sheet = wb::readActiveSheet(file("none.xlsx"));
+    EXPECT_EQ(sheet.rowCount(), 1);
+    EXPECT_EQ(sheet.cell(1, 13), "CardID");
+}
+
+TEST_F(CardWorkbookTest, WorkbooksMadeByAnotherProgramAddCardsAndGroups) {
+    for (const char* name : {"cards.xlsx", "cards.xls"}) {
+        SCOPED_TRACE(name);
+        db().execute(QStringLiteral("DELETE FROM Card"));
+        db().execute(QStringLiteral("DELETE FROM Group1"));
+        const qint64 five = group("Class 5");
+        const qint64 old = card(1, "Already here", five, "Class 5", QDate(2026, 9, 1));
+
+        const wb::Sheet sheet = wb::readActiveSheet(Fixtures + "/" + QLatin1String(name));
+        EXPECT_EQ(importCards(db(), sheet, options(3)), 3);
+
+        const auto asha = findCard(db(), old + 1);
+        const auto obrien = findCard(db(), old + 2);
+        const auto meera = findCard(db(), old + 3);
+        ASSERT_TRUE(asha && obrien && meera);
+        EXPECT_EQ(asha->cardNo, 101);
+        EXPECT_EQ(asha->groupId, five);
+        EXPECT_EQ(asha->contact1, "9876543210");
+        EXPECT_EQ(asha->validUpto, QDate(2027, 8, 15));
+        EXPECT_EQ(obrien->name, "OBrien 2");
+        EXPECT_EQ(obrien->fatherName, "Sean OBrien");
+        EXPECT_EQ(obrien->rollNo, "8");
+        EXPECT_EQ(obrien->remarks, "2.75");
+        EXPECT_EQ(obrien->validUpto, QDate(2026, 8, 15));   // "15-Aug-2026"
+        EXPECT_EQ(meera->validUpto, Today.addDays(365));    // empty cell
+        EXPECT_EQ(meera->groupId, five);
+
+        const auto six = findGroup(db(), obrien->groupId);
+        ASSERT_TRUE(six);
+        EXPECT_EQ(six->groupName, "Class 6");
+        EXPECT_EQ(six->maxBooks, 0);
+        EXPECT_EQ(six->maxDays, 0);
+        EXPECT_EQ(six->finePerDay, 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Group1"), 2);
+        EXPECT_EQ(findCard(db(), old)->name, "Already here");
+    }
+}
+
+TEST_F(CardWorkbookTest, UpdatedCardKeepsPhotoAndValidityAndTakesTheSession) {
+    const qint64 five = group("Class 5");
+    const qint64 id = card(4, "Ravi", five, "Class 5", QDate(2027, 1, 31), "photos/ravi.jpg");
+    db().execute(QStringLiteral("UPDATE Card SET SessionID = 3, SessionName = 'old' WHERE CardID = ?"), {id});
+
+    CardImportOptions o = options(1);
+    o.sessionId = 7;
+    o.sessionName = QStringLiteral("2026-27");
+    const QString key = QString::number(id);
+    EXPECT_EQ(importCards(db(), sheetOf({row({{1, "44"}, {2, "Ravi K"}, {4, "Class 7"}, {12, "not a date"}, {13, key}})}), o), 1);
+
+    const Card c = *findCard(db(), id);
+    EXPECT_EQ(c.cardNo, 44);
+    EXPECT_EQ(c.name, "Ravi K");
+    EXPECT_EQ(c.photoPath, "photos/ravi.jpg");
+    EXPECT_EQ(c.validUpto, QDate(2027, 1, 31));
+    EXPECT_EQ(c.sessionId, 7);
+    EXPECT_EQ(c.sessionName, "2026-27");
+    EXPECT_EQ(c.groupName, "Class 7");
+    const auto seven = findGroup(db(), c.groupId);
+    ASSERT_TRUE(seven);
+    EXPECT_EQ(seven->groupName, "Class 7");
+    EXPECT_EQ(seven->sessionId, 7);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 1);
+}
+
+TEST_F(CardWorkbookTest, RowsWithoutAKnownCardIDAddCardsUnderConsecutiveKeys) {
+    const qint64 five = group("Class 5");
+    const qint64 id = card(1, "First", five, "Class 5");
+    const wb::Sheet sheet = sheetOf({row({{2, "Empty key"}, {4, "Class 5"}}), row({{2, "Zero"}, {13, "0"}}),
+                                     row({{2, "Text"}, {13, "abc"}}), row({{2, "Unknown"}, {13, "999"}}),
+                                     row({{2, "Fraction"}, {13, QString::number(id) + ".5"}}),
+                                     row({{2, "Dates"}, {12, "12/25/2024"}})});
+    EXPECT_EQ(importCards(db(), sheet, options(6)), 6);
+    QStringList names;
+    for (qint64 k = id + 1; k <= id + 6; ++k)
+        names << findCard(db(), k)->name;
+    EXPECT_EQ(names, (QStringList{"Empty key", "Zero", "Text", "Unknown", "Fraction", "Dates"}));
+    EXPECT_EQ(findCard(db(), id)->name, "First");
+    EXPECT_EQ(findCard(db(), id + 6)->validUpto, QDate(2024, 12, 25));
+    EXPECT_EQ(findCard(db(), id + 2)->photoPath, "");
+    EXPECT_FALSE(findCard(db(), 999));
+}
+
+TEST_F(CardWorkbookTest, UnreadableDatesNeverTakeAnotherRowsDate) {
+    const wb::Sheet sheet = sheetOf({row({{2, "Dated"}, {12, "15-Aug-2025"}}), row({{2, "Empty"}}),
+                                     row({{2, "Number"}, {12, "45000"}}), row({{2, "Impossible"}, {12, "31/02/2024"}})});
+    EXPECT_EQ(importCards(db(), sheet, options(4)), 4);
+    EXPECT_EQ(findCard(db(), 1)->validUpto, QDate(2025, 8, 15));
+    for (qint64 k : {2, 3, 4}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(findCard(db(), k)->validUpto, Today.addDays(365));
+    }
+}
+
+TEST_F(CardWorkbookTest, ACountBeyondTheDataImportsEmptyRowsIntoOneEmptyGroup) {
+    const wb::Sheet sheet = sheetOf({row({{1, "12"}, {2, "Only one"}, {4, "X"}})});
+    EXPECT_EQ(importCards(db(), sheet, options(3)), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Card WHERE CardNo = 0 AND Name = '' AND GroupName = ''"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Group1 WHERE GroupName = '' AND MaxBooks = 0"), 1);
+
+    EXPECT_EQ(importCards(db(), sheet, options(2.5)), 2);
+    EXPECT_EQ(importCards(db(), sheet, options(-4)), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 5);
+}
+
+TEST_F(CardWorkbookTest, AFailingRowStoresNothingAndNamesTheRow) {
+    card(1, "Kept", group("Class 5"), "Class 5", QDate(2026, 9, 1));
+    const QStringList cards = table("Card", "CardID");
+    const QStringList groups = table("Group1", "GroupID");
+    const wb::Sheet sheet = sheetOf({row({{2, "Good"}, {4, "New group"}}), row({{2, "Bad"}, {12, "5-March-2024"}})});
+    try {
+        importCards(db(), sheet, options(2));
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), err::TypeMismatch);
+        EXPECT_TRUE(e.description().contains("sheet row 3")) << e.description().toStdString();
+    }
+    EXPECT_EQ(table("Card", "CardID"), cards);
+    EXPECT_EQ(table("Group1", "GroupID"), groups);
+}
+
+TEST_F(CardWorkbookTest, CleanedTextsAndTheGroupLookUp) {
+    const qint64 obrien = group("OBrien House");
+    const wb::Sheet sheet = sheetOf({row({{1, "#12'"}, {2, " O'Neil #3 "}, {4, "O'Brien House#"}, {12, "5/3/24"}})});
+    EXPECT_EQ(importCards(db(), sheet, options(1)), 1);
+    const Card c = *findCard(db(), 1);
+    EXPECT_EQ(c.cardNo, 12);
+    EXPECT_EQ(c.name, " ONeil 3 ");
+    EXPECT_EQ(c.groupId, obrien);
+    EXPECT_EQ(c.validUpto, QDate(2024, 3, 5));
+    EXPECT_EQ(CleanCellText("a'b#c''##d"), "abcd");
+}
+
+TEST(CardWorkbookEstimate, MinutesAtAHundredRowsASecond) {
+    struct Case { double rows; const char* want; };
+    for (const Case& c : {Case{6000, "1"}, Case{1000, "0.17"}, Case{25, "0"}, Case{150, "0.02"},
+                          Case{90, "0.02"}, Case{100000, "16.67"}, Case{9000, "1.5"}, Case{2.5, "0"}}) {
+        SCOPED_TRACE(c.rows);
+        EXPECT_EQ(importMinutesText(c.rows), QString::fromLatin1(c.want));
+    }
+}
+
+}
