@@ -10,18 +10,20 @@
 namespace members {
 namespace {
 
-class FocusInFilter : public QObject {
+class EventHook : public QObject {
 public:
-    FocusInFilter(QObject* parent, std::function<void()> handler) : QObject(parent), handler_(std::move(handler)) {}
+    EventHook(QObject* parent, int type, std::function<void()> handler)
+        : QObject(parent), type_(type), handler_(std::move(handler)) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn)
+        if (event->type() == type_)
             handler_();
         return false;
     }
 
 private:
+    int type_;
     std::function<void()> handler_;
 };
 
@@ -48,9 +50,11 @@ void resetTextBoxColors(QWidget* form) {
         setBackColor(box, color);
 }
 
-void onFocusIn(QWidget* control, std::function<void()> handler) {
-    control->installEventFilter(new FocusInFilter(control, std::move(handler)));
+void onEvent(QWidget* control, int eventType, std::function<void()> handler) {
+    control->installEventFilter(new EventHook(control, eventType, std::move(handler)));
 }
+
+void onFocusIn(QWidget* control, std::function<void()> handler) { onEvent(control, QEvent::FocusIn, std::move(handler)); }
 
 QString plainNumber(double value) { return QString::number(value, 'g', 15); }
 

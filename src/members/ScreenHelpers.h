@@ -16,6 +16,9 @@ void setBackColor(QLineEdit* box, const QColor& color);
 // Every text box under `form` takes the resting colour.
 void resetTextBoxColors(QWidget* form);
 
+// Runs `handler` each time `control` receives an event of that type (it still
+// gets the event afterwards).
+void onEvent(QWidget* control, int eventType, std::function<void()> handler);
 // Runs `handler` each time `control` gets the focus.
 void onFocusIn(QWidget* control, std::function<void()> handler);
 

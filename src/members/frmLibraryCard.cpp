@@ -1,0 +1,516 @@
+#include "members/frmLibraryCard.h"
+
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "core/Procedures.h"
+#include "members/CardRecord.h"
+#include "members/CardScreenHooks.h"
+#include "members/ScreenHelpers.h"
+#include "platform/db/SqlFunctions.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/Drawing.h"
+#include "platform/ui/ErrorTrap.h"
+#include "platform/ui/KeyHelper.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace members {
+namespace {
+
+const QString Add = QStringLiteral("&Add");
+const QString Save = QStringLiteral("&Save");
+const QString Update = QStringLiteral("&Update");
+// The screen's own caption is empty, so boxes titled with it show no title.
+const QString ScreenTitle = QStringLiteral("");
+const QSize PhotoSize(120, 140);
+
+QLineEdit* lineEdit(const char* name, QWidget* parent) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+void notice(const QString& text) { ui::msgBox(text, ui::Information, ScreenTitle); }
+
+QPixmap placeholderPhoto() {
+    QPixmap p(PhotoSize);
+    p.fill(Qt::white);
+    QPainter painter(&p);
+    painter.setPen(Qt::gray);
+    painter.drawRect(p.rect().adjusted(0, 0, -1, -1));
+    painter.drawEllipse(QRect(35, 20, 50, 50));
+    painter.drawArc(QRect(15, 80, 90, 80), 0, 180 * 16);
+    painter.setPen(Qt::darkGray);
+    painter.drawText(p.rect().adjusted(0, 0, 0, -4), Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("No Photo"));
+    return p;
+}
+
+}
+
+frmLibraryCard::frmLibraryCard(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmLibraryCard"));
+    setWindowTitle(QString());
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, ui::oleColor(0xC0FFC0));
+    setPalette(p);
+    buildForm();
+    keys_ = new ui::KeyHelper(this);
+    keys_->setEnterAsTab(true);
+    keys_->setCancelButton(cmdClose);
+    connectEntry();
+    connectList();
+    setUpEntryKeys();
+    setUpListKeys();
+    ui::errorTrap([&] { Form_Load(); });
+}
+
+void frmLibraryCard::buildForm() {
+    auto* heading = new QLabel(QStringLiteral("LIBRARY CARD ENTRY FORM"), this);
+    QFont f = heading->font();
+    f.setPointSize(f.pointSize() + 6);
+    f.setBold(true);
+    heading->setFont(f);
+    heading->setAlignment(Qt::AlignCenter);
+    buildHiddenFrame();
+
+    lvwTemp = new QTreeWidget(this);
+    lvwTemp->setObjectName(QStringLiteral("lvwTemp"));
+    lvwTemp->setRootIsDecorated(false);
+    lvwTemp->setColumnCount(2);
+    lvwTemp->setHeaderLabels({QString(), QString()});
+    lvwTemp->setHeaderHidden(true);
+    lvwTemp->setColumnHidden(1, true);
+    lvwTemp->setFixedWidth(ui::twipsToPixels(3700));
+    QSizePolicy keep = lvwTemp->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    lvwTemp->setSizePolicy(keep);
+    lvwTemp->hide();
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(buildEntryFrame(), 1);
+    top->addWidget(lvwTemp);
+
+    fraSMS = new QGroupBox(QStringLiteral("SEND SMS TO SELECTED STUDENTS"), this);
+    fraSMS->setObjectName(QStringLiteral("fraSMS"));
+    new QVBoxLayout(fraSMS);
+    fraSMS->hide();
+    fraImport = new QGroupBox(this);
+    fraImport->setObjectName(QStringLiteral("fraImport"));
+    new QVBoxLayout(fraImport);
+    fraImport->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addLayout(top);
+    layout->addWidget(buildButtons());
+    layout->addWidget(buildValidityPane());
+    layout->addWidget(fraImport);
+    layout->addWidget(fraSMS);
+    layout->addWidget(buildListFrame(), 1);
+    resize(980, 720);
+}
+
+QWidget* frmLibraryCard::buildEntryFrame() {
+    fraForm = new QGroupBox(this);
+    fraForm->setObjectName(QStringLiteral("fraForm"));
+    txtCardNo = lineEdit("txtCardNo", fraForm);
+    txtGroupName = lineEdit("txtGroupName", fraForm);
+    txtRollNo = lineEdit("txtRollNo", fraForm);
+    txtName = lineEdit("txtName", fraForm);
+    txtFatherName = lineEdit("txtFatherName", fraForm);
+    txtAddress = lineEdit("txtAddress", fraForm);
+    txtCity = lineEdit("txtCity", fraForm);
+    txtDistt = lineEdit("txtDistt", fraForm);
+    txtContact1 = lineEdit("txtContact1", fraForm);
+    txtContact2 = lineEdit("txtContact2", fraForm);
+    txtRemarks = lineEdit("txtRemarks", fraForm);
+    dtpDate = new QDateEdit(fraForm);
+    dtpDate->setObjectName(QStringLiteral("dtpDate"));
+    dtpDate->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+    dtpDate->setCalendarPopup(true);
+    dtpDate->setToolTip(QStringLiteral("Click to Choose Start Date"));
+    imgPhoto = new QLabel(fraForm);
+    imgPhoto->setObjectName(QStringLiteral("imgPhoto"));
+    imgPhoto->setFixedSize(PhotoSize);
+    imgPhoto->setAlignment(Qt::AlignCenter);
+    imgPhoto->setFrameShape(QFrame::Box);
+    imgPhoto->setMouseTracking(true);
+    imgPhoto->setCursor(Qt::PointingHandCursor);
+
+    auto* left = new QFormLayout;
+    left->addRow(QStringLiteral("Card No."), txtCardNo);
+    left->addRow(QStringLiteral("Group"), txtGroupName);
+    left->addRow(QStringLiteral("Roll No."), txtRollNo);
+    left->addRow(QStringLiteral("Name"), txtName);
+    left->addRow(QStringLiteral("Father's Name"), txtFatherName);
+    left->addRow(QStringLiteral("Address"), txtAddress);
+    auto* right = new QFormLayout;
+    right->addRow(QStringLiteral("City / Village"), txtCity);
+    right->addRow(QStringLiteral("Distt. / Tehsil"), txtDistt);
+    right->addRow(QStringLiteral("Contact No. 1"), txtContact1);
+    right->addRow(QStringLiteral("Contact No. 2"), txtContact2);
+    right->addRow(QStringLiteral("Remarks"), txtRemarks);
+    right->addRow(QStringLiteral("Valid Upto"), dtpDate);
+    auto* row = new QHBoxLayout(fraForm);
+    row->addLayout(left, 1);
+    row->addLayout(right, 1);
+    row->addWidget(imgPhoto, 0, Qt::AlignTop);
+    return fraForm;
+}
+
+QWidget* frmLibraryCard::buildButtons() {
+    auto* bar = new QWidget(this);
+    cmdAdd = button("cmdAdd", Add, bar);
+    cmdDelete = button("cmdDelete", QStringLiteral("&Delete"), bar);
+    cmdDelete->setFocusPolicy(Qt::ClickFocus);
+    cmdClose = button("cmdClose", QStringLiteral("&Close"), bar);
+    cmdValidity = button("cmdValidity", QStringLiteral("Validity"), bar);
+    cmdIdentityCard = button("cmdIdentityCard", QStringLiteral("Print Identity Cards"), bar);
+    cmdPrintList = button("cmdPrintList", QStringLiteral("Print List"), bar);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton* b : {cmdAdd, cmdDelete, cmdClose})
+        row->addWidget(b);
+    row->addStretch();
+    for (QPushButton* b : {cmdValidity, cmdIdentityCard, cmdPrintList})
+        row->addWidget(b);
+    return bar;
+}
+
+void frmLibraryCard::buildHiddenFrame() {
+    // Values the screen carries but never shows.
+    auto* hidden = new QWidget(this);
+    hidden->setObjectName(QStringLiteral("fraHidden"));
+    txtCardID = lineEdit("txtCardID", hidden);
+    txtGroupID = lineEdit("txtGroupID", hidden);
+    txtPhoto = lineEdit("txtPhoto", hidden);
+    imgHappy = new QLabel(hidden);
+    imgHappy->setObjectName(QStringLiteral("imgHappy"));
+    imgHappy->setPixmap(placeholderPhoto());
+    hidden->hide();
+}
+
+void frmLibraryCard::connectEntry() {
+    connect(cmdAdd, &QPushButton::clicked, this, &frmLibraryCard::cmdAdd_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmLibraryCard::cmdDelete_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmLibraryCard::cmdClose_Click);
+    connect(cmdIdentityCard, &QPushButton::clicked, this, &frmLibraryCard::SendToPrinting);
+    connect(cmdPrintList, &QPushButton::clicked, this, &frmLibraryCard::SendToPrinting1);
+    onEvent(imgPhoto, QEvent::MouseButtonRelease, [this] { imgPhoto_Click(); });
+    onEvent(imgPhoto, QEvent::MouseMove, [this] { imgPhoto->setToolTip(txtPhoto->text()); });
+
+    // Every change of the group box offers the matching groups; a change the
+    // user makes (typing, pasting) also drops the picked group, so a card never
+    // shows one group's name with another group's rules.
+    connect(txtGroupName, &QLineEdit::textChanged, this, &frmLibraryCard::txtGroupName_Change);
+    connect(txtGroupName, &QLineEdit::textEdited, txtGroupID, &QLineEdit::clear);
+    onFocusIn(txtGroupName, [this] { txtGroupName_Change(); });
+    connect(lvwTemp, &QTreeWidget::itemDoubleClicked, this, [this] { lvwTemp_DblClick(); });
+
+    QWidget* order[] = {txtCardNo, txtGroupName, txtRollNo, txtName, txtFatherName, txtAddress, txtCity,
+                        txtDistt, txtContact1, txtContact2, txtRemarks, dtpDate, cmdAdd, cmdClose};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void frmLibraryCard::setUpEntryKeys() {
+    keys_->onKeyPress(txtCardNo, [](int& k) { core::KeyPressNumberList(k); });
+    for (QLineEdit* box : {txtGroupName, txtRollNo, txtName, txtContact1, txtContact2, txtRemarks})
+        keys_->onKeyPress(box, [](int& k) { core::KeyPressNoSqlChars(k); });
+    for (QLineEdit* box : {txtCardNo, txtGroupName, txtRollNo})
+        keys_->setMaxLength(box, 50);
+    for (QLineEdit* box : {txtName, txtFatherName, txtAddress, txtCity, txtDistt, txtContact1, txtContact2})
+        keys_->setMaxLength(box, 255);
+    for (QLineEdit* box : {txtCardNo, txtGroupName, txtRollNo, txtName, txtContact1, txtContact2, txtRemarks})
+        keys_->setSelectOnFocus(box);
+    keys_->onKeyDown(txtGroupName, [this](int& k, int) { TypeAheadKeyDown(k); });
+    keys_->onKeyDown(lvwTemp, [this](int& k, int) { lvwTemp_KeyDown(k); });
+}
+
+void frmLibraryCard::Form_Load() {
+    ui::placeScreen(this, 12, 0);
+    core::OpenMainDatabase();
+    const QDate today = sys::today();
+    dtpDate->setDate(today.addDays(365));
+    dtpFromDate->setDate(today.addDays(-30));
+    dtpToDate->setDate(today.addDays(30));
+    fraSMS->hide();
+    LoadSmsTemplates();
+    cboSearch->setCurrentIndex(0);
+    cboSearch1->setCurrentIndex(1);
+    FillCardList();
+    LockEntry();
+    ClearCardForm();
+}
+
+void frmLibraryCard::cmdAdd_Click() {
+    ui::errorTrap([&] {
+        if (cmdAdd->text() == Add) {
+            UnlockEntry();
+            cmdDelete->setEnabled(false);
+            ClearCardForm();
+            txtCardNo->setFocus();
+            cmdAdd->setText(Save);
+            cmdClose->setText(QStringLiteral("&Cancel"));
+            txtCardNo->setText(QString::number(proposedCardNo(core::mainDb())));
+            return;
+        }
+        if (!entryChecksPass())
+            return;
+        if (cmdAdd->text() == Save)
+            saveNewCard();
+        else
+            updateShownCard();
+    });
+}
+
+bool frmLibraryCard::entryChecksPass() {
+    if (txtCardNo->text().isEmpty()) {
+        notice(QStringLiteral("Fill up CardNo"));
+        txtCardNo->setFocus();
+        return false;
+    }
+    if (txtGroupName->text().isEmpty() || txtGroupID->text().isEmpty()) {
+        notice(QStringLiteral("Fill up Group Name"));
+        txtGroupName->setFocus();
+        return false;
+    }
+    if (txtName->text().isEmpty()) {
+        notice(QStringLiteral("Fill up Name"));
+        txtName->setFocus();
+        return false;
+    }
+    if (txtPhoto->text().size() > MaxPhotoPathLength) {
+        ui::msgBox(QStringLiteral("Card Holder's Photo is stored at \n") + txtPhoto->text() +
+                   QStringLiteral("\n\nThis Path is too Long\nKindly Select Photo from a location where Total Path "
+                                  "length becomes less than 255 characters long"));
+        txtName->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void frmLibraryCard::saveNewCard() {
+    txtCardID->setText(QString::number(nextCardId(core::mainDb())));
+    // The card is stored whole or not at all; only then does the screen move on.
+    addCard(core::mainDb(), WriteCardFields());
+    FillCardList();
+    const QString answer = SendNewMemberSms();
+    notice(QStringLiteral("New Card has been Added.\n") + answer);
+    backToIdle();
+    cmdDelete->setEnabled(true);
+}
+
+void frmLibraryCard::updateShownCard() {
+    if (txtCardID->text().isEmpty()) {
+        notice(QStringLiteral("No Card has been Selected to Update\nPlease Double Click on the Card which you wish to Update"));
+        return;
+    }
+    updateCard(core::mainDb(), WriteCardFields());
+    FillCardList();
+    notice(QStringLiteral("Card has been Updated Successfully"));
+    backToIdle();
+    cmdDelete->setEnabled(true);
+}
+
+void frmLibraryCard::backToIdle() {
+    ClearCardForm();
+    cmdAdd->setText(Add);
+    cmdClose->setText(QStringLiteral("&Close"));
+    LockEntry();
+}
+
+void frmLibraryCard::cmdDelete_Click() {
+    ui::errorTrap([&] {
+        if (txtCardID->text().isEmpty()) {
+            notice(QStringLiteral("No Card to delete."));
+            return;
+        }
+        const qint64 id = qint64(db::Val(txtCardID->text()));
+        if (cardHasVouchers(core::mainDb(), id)) {
+            ui::msgBox(QStringLiteral("This Card has been used in Transactions and can not be deleted"), ui::Critical);
+            return;
+        }
+        const auto card = findCard(core::mainDb(), id);
+        if (!card)
+            throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+        const QString question = QStringLiteral("Card No: ") + QString::number(card->cardNo) + QStringLiteral("\nName: ") +
+                                 card->name + QStringLiteral("\n\nAre you sure you want to Delete this Card?");
+        if (ui::msgBox(question, ui::YesNo | ui::Question, ScreenTitle) != ui::Yes)
+            return;
+        deleteCard(core::mainDb(), id);
+        ClearCardForm();
+        FillCardList();
+        cmdAdd->setText(Add);
+        cmdClose->setText(QStringLiteral("&Close"));
+        LockEntry();
+        notice(QStringLiteral("Card deleted."));
+    });
+}
+
+void frmLibraryCard::cmdClose_Click() {
+    ui::errorTrap([&] {
+        if (fraImport->isVisible())
+            fraImport->hide();
+        else if (fraValidity->isVisible())
+            fraValidity->hide();
+        else
+            unloadScreen(this);
+    });
+}
+
+Card frmLibraryCard::WriteCardFields() const {
+    Card c;
+    c.cardId = qint64(db::Val(txtCardID->text()));
+    c.cardNo = cardNumberOf(txtCardNo->text());
+    c.groupId = qint64(db::Val(txtGroupID->text()));
+    c.groupName = txtGroupName->text();
+    c.rollNo = txtRollNo->text();
+    c.name = txtName->text();
+    c.fatherName = txtFatherName->text();
+    c.address = txtAddress->text();
+    c.city = txtCity->text();
+    c.distt = txtDistt->text();
+    c.contact1 = txtContact1->text();
+    c.contact2 = txtContact2->text();
+    c.remarks = txtRemarks->text();
+    c.sessionId = core::CurrentSessionID;
+    c.sessionName = core::CurrentSessionName;
+    c.photoPath = txtPhoto->text();
+    c.validUpto = dtpDate->date();
+    return c;
+}
+
+void frmLibraryCard::ShowCard(const Card& card) {
+    ui::errorTrap([&] {
+        UnlockEntry();
+        cmdClose->setText(QStringLiteral("&Cancel"));
+        cmdAdd->setText(Update);
+        txtCardID->setText(QString::number(card.cardId));
+        txtCardNo->setText(QString::number(card.cardNo));
+        txtGroupID->setText(QString::number(card.groupId));
+        txtGroupName->setText(card.groupName);
+        txtRollNo->setText(card.rollNo);
+        txtName->setText(card.name);
+        txtContact1->setText(card.contact1);
+        txtContact2->setText(card.contact2);
+        txtRemarks->setText(card.remarks);
+        txtFatherName->setText(card.fatherName);
+        txtAddress->setText(card.address);
+        txtCity->setText(card.city);
+        txtDistt->setText(card.distt);
+        txtPhoto->setText(card.photoPath);
+        dtpDate->setDate(card.validUpto.isValid() ? card.validUpto : sys::today().addDays(365));
+        ShowPhoto(txtPhoto->text());
+        txtCardNo->setFocus();
+        txtCardNo->selectAll();
+    });
+}
+
+void frmLibraryCard::ClearCardForm() {
+    ui::errorTrap([&] {
+        const QString search = txtSearch->text();
+        const QString search1 = txtSearch1->text();
+        for (QLineEdit* box : findChildren<QLineEdit*>())
+            box->clear();
+        txtSearch->setText(search);
+        txtSearch1->setText(search1);
+        FillCardList();
+        lvwTemp->hide();
+        resetTextBoxColors();
+        ShowPhoto(txtPhoto->text());
+    });
+}
+
+void frmLibraryCard::LockEntry() {
+    fraForm->setEnabled(false);
+    fraImport->hide();
+    fraValidity->hide();
+}
+
+void frmLibraryCard::UnlockEntry() {
+    fraForm->setEnabled(true);
+    fraImport->hide();
+    fraValidity->hide();
+}
+
+void frmLibraryCard::resetTextBoxColors() {
+    ui::errorTrap([&] { members::resetTextBoxColors(this); });
+}
+
+void frmLibraryCard::imgPhoto_Click() {
+    if (!fraForm->isEnabled())
+        return;
+    try {
+        const QString chosen = ui::openFileName(QString(), QString(), txtPhoto->text());
+        if (chosen.isEmpty())
+            return;
+        txtPhoto->setText(chosen);
+        ShowPhoto(chosen);
+    } catch (const AppError& e) {
+        ui::msgBox(QStringLiteral("Information Message No. : ") + QString::number(e.number()) + QLatin1Char('\n') + e.description(),
+                   ui::Information);
+    }
+}
+
+void frmLibraryCard::ShowPhoto(const QString& path) {
+    if (path.isEmpty()) {
+        imgPhoto->setPixmap(imgHappy->pixmap());
+        imgPhoto->setToolTip(QStringLiteral("No Picture has been selected, Click here to select"));
+        return;
+    }
+    imgPhoto->setToolTip(QStringLiteral("Picture located at : ") + path);
+    // The photo stays where the member's file is; a file that is gone or no
+    // picture leaves the previous picture in place.
+    const QPixmap photo(path);
+    if (!photo.isNull())
+        imgPhoto->setPixmap(photo.scaled(imgPhoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void frmLibraryCard::LoadSmsTemplates() {
+    if (const auto& hook = cardScreenHooks().loadSmsTemplates)
+        hook(*this);
+}
+
+QString frmLibraryCard::SendNewMemberSms() {
+    const auto& hook = cardScreenHooks().sendNewMemberSms;
+    return hook ? hook(*this) : QString();
+}
+
+void frmLibraryCard::SendToPrinting() {
+    QList<qint64> ids;
+    for (const CheckedRow& row : checkedRows())
+        ids << row.cardId;
+    if (const auto& hook = cardScreenHooks().printIdentityCards)
+        hook(ids);
+}
+
+void frmLibraryCard::SendToPrinting1() {
+    QList<qint64> ids;
+    for (const CheckedRow& row : checkedRows())
+        ids << row.cardId;
+    if (const auto& hook = cardScreenHooks().printCardList)
+        hook(ids);
+}
+
+}

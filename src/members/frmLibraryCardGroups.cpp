@@ -1,0 +1,73 @@
+// The group pick-list of the card screen: the groups whose names start with
+// what stands in the group box; a pick fills the group's name and key.
+#include "members/frmLibraryCard.h"
+
+#include "core/Databases.h"
+#include "members/GroupRecord.h"
+#include "platform/ui/ErrorTrap.h"
+#include "platform/ui/KeyHelper.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QLineEdit>
+#include <QTreeWidget>
+
+namespace members {
+
+void frmLibraryCard::txtGroupName_Change() {
+    ui::errorTrap([&] {
+        QList<QPair<QString, qint64>> groups;
+        for (const Group& g : groupsStartingWith(core::mainDb(), txtGroupName->text()))
+            groups.append({g.groupName, g.groupId});
+        ShowSuggestions(groups);
+    });
+}
+
+void frmLibraryCard::ShowSuggestions(const QList<QPair<QString, qint64>>& groups) {
+    lvwTemp->show();
+    lvwTemp->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const auto& [name, id] : groups)
+        items << new QTreeWidgetItem({name, QString::number(id)});
+    lvwTemp->addTopLevelItems(items);
+    if (!items.isEmpty())
+        lvwTemp->setCurrentItem(items.first());
+}
+
+void frmLibraryCard::TypeAheadKeyDown(int& keyCode) {
+    ui::errorTrap([&] {
+        if (keyCode == ui::vbKeyDown) {
+            if (lvwTemp->isVisible())
+                lvwTemp->setFocus();
+        } else if ((keyCode == ui::vbKeyReturn || keyCode == ui::vbKeyRight) && txtGroupName->text().isEmpty()) {
+            txtGroupName_Change();
+            txtCardNo->setFocus();
+        }
+    });
+}
+
+void frmLibraryCard::lvwTemp_KeyDown(int& keyCode) {
+    ui::errorTrap([&] {
+        if (keyCode == ui::vbKeyReturn || keyCode == ui::vbKeyRight || keyCode == ui::vbKeySpace)
+            lvwTemp_DblClick();
+        else if (keyCode == ui::vbKeyBack)
+            txtGroupName->setFocus();
+    });
+}
+
+void frmLibraryCard::lvwTemp_DblClick() {
+    QTreeWidgetItem* item = lvwTemp->currentItem();
+    if (lvwTemp->topLevelItemCount() == 0 || !item) {
+        ui::msgBox(QStringLiteral("No Item to Select...!"), ui::Critical);
+        txtGroupName->setFocus();
+        lvwTemp->hide();
+        return;
+    }
+    const QString id = item->text(1);
+    const QString name = item->text(0);
+    txtGroupID->setText(id);
+    txtGroupName->setText(name);
+    txtGroupName->setFocus();
+    lvwTemp->hide();
+}
+
+}

@@ -1,0 +1,270 @@
+// The list side of the card screen: search, counts, check marks, the validity
+// pane, and opening a card into the entry side.
+#include "members/frmLibraryCard.h"
+
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "members/CardRecord.h"
+#include "members/ScreenHelpers.h"
+#include "platform/db/SqlFunctions.h"
+#include "platform/system/AppError.h"
+#include "platform/ui/Drawing.h"
+#include "platform/ui/ErrorTrap.h"
+#include "platform/ui/KeyHelper.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace members {
+namespace {
+
+QDateEdit* datePicker(const char* name, const QString& tip, QWidget* parent) {
+    auto* picker = new QDateEdit(parent);
+    picker->setObjectName(QLatin1String(name));
+    picker->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+    picker->setCalendarPopup(true);
+    picker->setToolTip(tip);
+    return picker;
+}
+
+const char* const FirstFields[] = {"CardNo", "RollNo", "Name", "GroupName", "Contact1", "Contact2", "Remarks"};
+const char* const SecondOnlyFields[] = {"Father Name", "Address", "City", "Distt"};
+
+struct ListColumn {
+    const char* header;
+    int twips;
+};
+constexpr ListColumn ListColumns[] = {{"ID", 260},        {"CardNo", 1000},   {"Roll No", 1000}, {"Name", 3500},
+                                      {"Contact1", 1500}, {"Contact2", 1500}, {"Father", 1500},  {"City", 1500}};
+
+}
+
+QWidget* frmLibraryCard::buildListFrame() {
+    auto* frame = new QGroupBox(QStringLiteral("Display Section"), this);
+    cboSearch = new QComboBox(frame);
+    cboSearch->setObjectName(QStringLiteral("cboSearch"));
+    cboSearch1 = new QComboBox(frame);
+    cboSearch1->setObjectName(QStringLiteral("cboSearch1"));
+    for (const char* field : FirstFields) {
+        cboSearch->addItem(QLatin1String(field));
+        cboSearch1->addItem(QLatin1String(field));
+    }
+    for (const char* field : SecondOnlyFields)
+        cboSearch1->addItem(QLatin1String(field));
+    txtSearch = new QLineEdit(frame);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    txtSearch1 = new QLineEdit(frame);
+    txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
+    cmdSearch = new QPushButton(QStringLiteral("S&earch"), frame);
+    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    auto* search = new QHBoxLayout;
+    search->addWidget(cboSearch);
+    search->addWidget(txtSearch, 1);
+    search->addWidget(cboSearch1);
+    search->addWidget(txtSearch1, 1);
+    search->addWidget(cmdSearch);
+
+    LV1 = new QTreeWidget(frame);
+    LV1->setObjectName(QStringLiteral("LV1"));
+    LV1->setRootIsDecorated(false);
+    LV1->setUniformRowHeights(true);
+    LV1->setSortingEnabled(false);
+    QStringList headers;
+    for (const ListColumn& c : ListColumns)
+        headers << QLatin1String(c.header);
+    LV1->setHeaderLabels(headers);
+    for (int i = 0; i < int(std::size(ListColumns)); ++i)
+        LV1->setColumnWidth(i, ui::twipsToPixels(ListColumns[i].twips));
+    // The key column is narrow but must leave room for the check box.
+    LV1->setColumnWidth(0, 60);
+
+    chkSelectAll = new QCheckBox(QStringLiteral("S&elect All "), frame);
+    chkSelectAll->setObjectName(QStringLiteral("chkSelectAll"));
+    lblV1 = new QLabel(frame);
+    lblV1->setObjectName(QStringLiteral("lblV1"));
+    lblV2 = new QLabel(frame);
+    lblV2->setObjectName(QStringLiteral("lblV2"));
+    auto* counts = new QHBoxLayout;
+    counts->addWidget(chkSelectAll);
+    counts->addStretch();
+    counts->addWidget(lblV1);
+    counts->addSpacing(24);
+    counts->addWidget(lblV2);
+
+    auto* box = new QVBoxLayout(frame);
+    box->addLayout(search);
+    box->addWidget(LV1, 1);
+    box->addLayout(counts);
+    return frame;
+}
+
+QWidget* frmLibraryCard::buildValidityPane() {
+    fraValidity = new QGroupBox(this);
+    fraValidity->setObjectName(QStringLiteral("fraValidity"));
+    lblClose = new QLabel(QStringLiteral("   Show Cards Expiring Within                  x    "), fraValidity);
+    lblClose->setObjectName(QStringLiteral("lblClose"));
+    lblClose->setAutoFillBackground(true);
+    lblClose->setBackgroundRole(QPalette::Highlight);
+    lblClose->setForegroundRole(QPalette::HighlightedText);
+    lblClose->setCursor(Qt::PointingHandCursor);
+    dtpFromDate = datePicker("dtpFromDate", QStringLiteral("Click to Choose Start Date"), fraValidity);
+    dtpToDate = datePicker("dtpToDate", QStringLiteral("Click to Choose To Date"), fraValidity);
+    cmdSearch1 = new QPushButton(QStringLiteral("S&earch"), fraValidity);
+    cmdSearch1->setObjectName(QStringLiteral("cmdSearch1"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("From Date"), fraValidity));
+    row->addWidget(dtpFromDate);
+    row->addWidget(new QLabel(QStringLiteral("To Date"), fraValidity));
+    row->addWidget(dtpToDate);
+    row->addWidget(cmdSearch1);
+    row->addStretch();
+    auto* box = new QVBoxLayout(fraValidity);
+    box->addWidget(lblClose);
+    box->addLayout(row);
+    fraValidity->hide();
+    return fraValidity;
+}
+
+void frmLibraryCard::connectList() {
+    connect(cmdSearch, &QPushButton::clicked, this, &frmLibraryCard::cmdSearch_Click);
+    connect(cmdValidity, &QPushButton::clicked, this, &frmLibraryCard::cmdValidity_Click);
+    connect(cmdSearch1, &QPushButton::clicked, this, &frmLibraryCard::cmdSearch1_Click);
+    connect(chkSelectAll, &QCheckBox::clicked, this, &frmLibraryCard::chkSelectAll_Click);
+    connect(LV1, &QTreeWidget::itemDoubleClicked, this, [this] { LV1_DblClick(); });
+    connect(LV1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
+        if (column == 0)
+            ShowRecordCounts();
+    });
+    onEvent(lblClose, QEvent::MouseButtonRelease, [this] { lblClose_Click(); });
+    onFocusIn(txtSearch, [this] { txtSearch_GotFocus(); });
+    setTabOrder(cboSearch, txtSearch);
+    setTabOrder(txtSearch, cmdSearch);
+    setTabOrder(cmdSearch, txtSearch1);
+    setTabOrder(txtSearch1, cboSearch1);
+}
+
+void frmLibraryCard::setUpListKeys() {
+    keys_->setMaxLength(txtSearch, 50);
+    keys_->setMaxLength(txtSearch1, 50);
+    for (QLineEdit* box : {txtSearch, txtSearch1})
+        keys_->onKeyDown(box, [this](int& k, int) {
+            if (k == ui::vbKeyDown)
+                LV1->setFocus();
+        });
+    keys_->onKeyDown(LV1, [this](int& k, int) { LV1_KeyDown(k); });
+}
+
+void frmLibraryCard::FillCardList(const QDate& validFrom, const QDate& validTo) {
+    ui::errorTrap([&] {
+        fraValidity->hide();
+        CardListQuery query;
+        query.sessionId = core::CurrentSessionID;
+        query.field1 = cboSearch->currentText();
+        query.text1 = txtSearch->text();
+        query.field2 = cboSearch1->currentText();
+        query.text2 = txtSearch1->text();
+        query.validFrom = validFrom;
+        query.validTo = validTo;
+        // Read first: a search that fails leaves the list and its counts as they were.
+        const QVector<CardListRow> rows = listCards(core::mainDb(), query);
+        QList<QTreeWidgetItem*> items;
+        items.reserve(rows.size());
+        for (const CardListRow& r : rows) {
+            auto* item = new QTreeWidgetItem(
+                {QString::number(r.cardId), r.cardNo, r.rollNo, r.name, r.contact1, r.contact2, r.fatherName, r.city});
+            item->setCheckState(0, Qt::Unchecked);
+            items << item;
+        }
+        {
+            const QSignalBlocker quiet(LV1);
+            LV1->clear();
+            LV1->addTopLevelItems(items);
+        }
+        ShowRecordCounts();
+    });
+}
+
+void frmLibraryCard::ShowRecordCounts() {
+    const int total = LV1->topLevelItemCount();
+    int checked = 0;
+    for (int i = 0; i < total; ++i)
+        if (LV1->topLevelItem(i)->checkState(0) == Qt::Checked)
+            ++checked;
+    lblV1->setText(QStringLiteral("Total No. of Records = ") + QString::number(total));
+    lblV2->setText(QStringLiteral("Selected No. of Records = ") + QString::number(checked));
+}
+
+QList<frmLibraryCard::CheckedRow> frmLibraryCard::checkedRows() const {
+    QList<CheckedRow> rows;
+    for (int i = 0; i < LV1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = LV1->topLevelItem(i);
+        if (item->checkState(0) == Qt::Checked)
+            rows << CheckedRow{qint64(db::Val(item->text(0))), item->text(4), item->text(5)};
+    }
+    return rows;
+}
+
+void frmLibraryCard::cmdSearch_Click() { FillCardList(); }
+
+void frmLibraryCard::cmdValidity_Click() { fraValidity->show(); }
+
+void frmLibraryCard::lblClose_Click() { fraValidity->hide(); }
+
+void frmLibraryCard::cmdSearch1_Click() {
+    ui::errorTrap([&] { FillCardList(dtpFromDate->date(), dtpToDate->date()); });
+}
+
+void frmLibraryCard::chkSelectAll_Click() {
+    const Qt::CheckState state = chkSelectAll->checkState() == Qt::Checked ? Qt::Checked : Qt::Unchecked;
+    {
+        // One count at the end, not one per row.
+        const QSignalBlocker quiet(LV1);
+        for (int i = 0; i < LV1->topLevelItemCount(); ++i)
+            LV1->topLevelItem(i)->setCheckState(0, state);
+    }
+    LV1->viewport()->update();
+    ShowRecordCounts();
+}
+
+void frmLibraryCard::LV1_DblClick() {
+    ui::errorTrap([&] {
+        if (cmdAdd->text() == QStringLiteral("&Save")) {
+            ui::msgBox(QStringLiteral("Save your transaction first"), ui::Information);
+            return;
+        }
+        QTreeWidgetItem* item = LV1->currentItem();
+        if (LV1->topLevelItemCount() == 0 || !item)
+            return;
+        const auto card = findCardInSession(core::mainDb(), core::CurrentSessionID, qint64(db::Val(item->text(0))));
+        if (!card)
+            throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+        ShowCard(*card);
+    });
+}
+
+void frmLibraryCard::LV1_KeyDown(int& keyCode) {
+    if (keyCode == ui::vbKeyReturn)
+        LV1_DblClick();
+    else if (keyCode == ui::vbKeyBack)
+        txtSearch->setFocus();
+}
+
+void frmLibraryCard::txtSearch_GotFocus() {
+    resetTextBoxColors();
+    setBackColor(txtSearch, focusBackColor());
+    txtSearch->selectAll();
+}
+
+}

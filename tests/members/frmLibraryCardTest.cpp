@@ -1,0 +1,389 @@
+#include "ScreenTest.h"
+
+#include "members/CardRecord.h"
+#include "members/CardScreenHooks.h"
+#include "members/GroupRecord.h"
+#include "members/frmLibraryCard.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+
+using namespace members;
+
+namespace {
+
+const QDate Today(2026, 3, 5);
+
+class frmLibraryCardTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        addGroup(db(), {0, QStringLiteral("Students"), 1, 2, 7, QStringLiteral(""), 0, QString()});
+        addGroup(db(), {0, QStringLiteral("Staff"), 0, 5, 30, QStringLiteral(""), 0, QString()});
+        addGroup(db(), {0, QStringLiteral("Clerks"), 0, 5, 30, QStringLiteral(""), 4, QString()});   // another session
+    }
+    void TearDown() override {
+        cardScreenHooks() = {};
+        ScreenTest::TearDown();
+    }
+    qint64 card(qint64 no, const QString& name, QDate valid = Today.addDays(100), const QString& city = QString()) {
+        Card c;
+        c.cardNo = no;
+        c.name = name;
+        c.groupId = 1;
+        c.groupName = QStringLiteral("Students");
+        c.city = city;
+        c.fatherName = QStringLiteral("Father of ") + name;
+        c.validUpto = valid;
+        return addCard(db(), c);
+    }
+    void openScreen() {
+        screen = open("frmLibraryCard");
+        list = find<QTreeWidget>(screen, "LV1");
+        picks = find<QTreeWidget>(screen, "lvwTemp");
+    }
+    QString text(const char* box) { return find(screen, box)->text(); }
+    QString addCaption() { return find<QPushButton>(screen, "cmdAdd")->text(); }
+    QString label(const char* name) { return find<QLabel>(screen, name)->text(); }
+    void openRow(int row) {
+        list->setCurrentItem(list->topLevelItem(row));
+        press(list, Qt::Key_Return);
+    }
+    // Types a group name and picks the selected suggestion with Space.
+    void pickGroup(const QString& typed) {
+        type(find(screen, "txtGroupName"), typed);
+        press(find(screen, "txtGroupName"), Qt::Key_Down);
+        press(picks, Qt::Key_Space);
+    }
+    void startNewCard(const QString& name) {
+        click(screen, "cmdAdd");
+        pickGroup(QStringLiteral("Stu"));
+        type(find(screen, "txtName"), name);
+    }
+    void search(const char* field1, const QString& text1, const char* field2 = "RollNo", const QString& text2 = {}) {
+        find<QComboBox>(screen, "cboSearch1")->setCurrentText(QLatin1String(field2));
+        find<QComboBox>(screen, "cboSearch")->setCurrentText(QLatin1String(field1));
+        find(screen, "txtSearch")->setText(text1);
+        find(screen, "txtSearch1")->setText(text2);
+        click(screen, "cmdSearch");
+    }
+
+    QWidget* screen = nullptr;
+    QTreeWidget* list = nullptr;
+    QTreeWidget* picks = nullptr;
+};
+
+TEST_F(frmLibraryCardTest, OpensIdleAndEmptyWithTheSessionsCards) {
+    card(2, QStringLiteral("Asha"));
+    card(1, QStringLiteral("Ravi"));
+    Card other;
+    other.cardNo = 3;
+    other.sessionId = 4;
+    addCard(db(), other);
+    openScreen();
+    EXPECT_EQ(column(list, 1), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(label("lblV1"), QStringLiteral("Total No. of Records = 2"));
+    EXPECT_EQ(label("lblV2"), QStringLiteral("Selected No. of Records = 0"));
+    EXPECT_FALSE(find<QGroupBox>(screen, "fraForm")->isEnabled());
+    EXPECT_TRUE(text("txtName").isEmpty());
+    EXPECT_EQ(find<QDateEdit>(screen, "dtpDate")->date(), Today.addDays(365));
+    EXPECT_EQ(find<QLabel>(screen, "imgPhoto")->toolTip(), QStringLiteral("No Picture has been selected, Click here to select"));
+    EXPECT_EQ(addCaption(), QStringLiteral("&Add"));
+    EXPECT_FALSE(picks->isVisible());
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+TEST_F(frmLibraryCardTest, SaveChecksInOrderThenStoresTheCard) {
+    openScreen();
+    click(screen, "cmdAdd");
+    EXPECT_EQ(text("txtCardNo"), QStringLiteral("1"));
+    find(screen, "txtCardNo")->clear();
+    click(screen, "cmdAdd");
+    type(find(screen, "txtCardNo"), QStringLiteral("12,5x"));
+    click(screen, "cmdAdd");
+    pickGroup(QStringLiteral("Stu"));
+    EXPECT_EQ(text("txtGroupName"), QStringLiteral("Students"));
+    click(screen, "cmdAdd");
+    type(find(screen, "txtName"), QStringLiteral("O'Brien[#]"));
+    find(screen, "txtPhoto")->setText(QString(256, QLatin1Char('p')));
+    click(screen, "cmdAdd");
+    EXPECT_EQ(responder->texts().mid(0, 3),
+              (QStringList{QStringLiteral("Fill up CardNo"), QStringLiteral("Fill up Group Name"), QStringLiteral("Fill up Name")}));
+    EXPECT_EQ(responder->boxes[3].text, QStringLiteral("Card Holder's Photo is stored at \n") + QString(256, QLatin1Char('p')) +
+                                            QStringLiteral("\n\nThis Path is too Long\nKindly Select Photo from a location "
+                                                           "where Total Path length becomes less than 255 characters long"));
+    EXPECT_EQ(responder->boxes[3].style, ui::OKOnly);
+    EXPECT_EQ(count("SELECT count(*) FROM Card"), 0);
+
+    cardScreenHooks().sendNewMemberSms = [](frmLibraryCard& s) { return mustFind<QLineEdit>(&s, "txtCardID")->text() + " sent"; };
+    find(screen, "txtPhoto")->setText(QString(255, QLatin1Char('p')));
+    responder->clear();
+    click(screen, "cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{QStringLiteral("New Card has been Added.\n1 sent")});
+    EXPECT_EQ(responder->last().title, QString(""));
+    const auto saved = findCard(db(), 1);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->cardNo, 12);
+    EXPECT_EQ(saved->name, QStringLiteral("OBrien"));
+    EXPECT_EQ(saved->groupId, 1);
+    EXPECT_EQ(saved->validUpto, Today.addDays(365));
+    EXPECT_EQ(saved->photoPath.size(), 255);
+    EXPECT_EQ(addCaption(), QStringLiteral("&Add"));
+    EXPECT_TRUE(find<QPushButton>(screen, "cmdDelete")->isEnabled());
+    EXPECT_EQ(column(list, 3), QStringList{QStringLiteral("OBrien")});
+}
+
+TEST_F(frmLibraryCardTest, FailedSaveStoresNothingAndKeepsTheEntry) {
+    openScreen();
+    startNewCard(QStringLiteral("Asha"));
+    db::failStatementForTesting(1, QStringLiteral("INSERT INTO Card"));
+    click(screen, "cmdAdd");
+    db::failStatementForTesting(0);
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.startsWith(QStringLiteral("Error No. : ")));
+    EXPECT_EQ(count("SELECT count(*) FROM Card"), 0);
+    EXPECT_EQ(addCaption(), QStringLiteral("&Save"));
+    EXPECT_EQ(text("txtName"), QStringLiteral("Asha"));
+}
+
+TEST_F(frmLibraryCardTest, AGroupTypedButNotPickedIsRefused) {
+    card(1, QStringLiteral("Asha"));
+    openScreen();
+    openRow(0);
+    EXPECT_EQ(text("txtGroupName"), QStringLiteral("Students"));
+    EXPECT_TRUE(picks->isVisible()) << "the shown card's group is offered";
+    find(screen, "txtGroupName")->selectAll();
+    type(find(screen, "txtGroupName"), QStringLiteral("Staff"));
+    click(screen, "cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{QStringLiteral("Fill up Group Name")});
+    EXPECT_EQ(findCard(db(), 1)->groupName, QStringLiteral("Students"));
+
+    press(find(screen, "txtGroupName"), Qt::Key_Down);
+    press(picks, Qt::Key_Space);
+    EXPECT_EQ(text("txtGroupID"), QStringLiteral("2"));
+    click(screen, "cmdAdd");
+    EXPECT_EQ(responder->texts().last(), QStringLiteral("Card has been Updated Successfully"));
+    EXPECT_EQ(findCard(db(), 1)->groupId, 2);
+    EXPECT_EQ(findCard(db(), 1)->groupName, QStringLiteral("Staff"));
+}
+
+TEST_F(frmLibraryCardTest, ShowingACardNeverKeepsThePreviousCardsValues) {
+    card(1, QStringLiteral("Asha"), Today.addDays(10));
+    db().execute(QStringLiteral("INSERT INTO Card (CardID, CardNo, GroupID, RollNo, SessionID) VALUES (2, 2, 1, '', 0)"));
+    openScreen();
+    openRow(0);
+    EXPECT_EQ(text("txtFatherName"), QStringLiteral("Father of Asha"));
+    EXPECT_EQ(find<QDateEdit>(screen, "dtpDate")->date(), Today.addDays(10));
+    openRow(1);
+    EXPECT_EQ(text("txtFatherName"), QString());
+    EXPECT_EQ(text("txtName"), QString());
+    EXPECT_EQ(find<QDateEdit>(screen, "dtpDate")->date(), Today.addDays(365));
+    EXPECT_EQ(addCaption(), QStringLiteral("&Update"));
+    EXPECT_TRUE(find(screen, "txtGroupName")->hasFocus()) << "the Enter's Tab moves on from the card number";
+    EXPECT_TRUE(responder->boxes.isEmpty());
+
+    click(screen, "cmdClose");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui::openScreen(QStringLiteral("frmLibraryCard")), nullptr);
+}
+
+TEST_F(frmLibraryCardTest, NewCardTakesThePickerDateOfTheLastShownCard) {
+    card(1, QStringLiteral("Asha"), Today.addDays(10));
+    openScreen();
+    openRow(0);
+    find(screen, "txtCardNo")->setFocus();
+    click(screen, "cmdAdd");   // update unchanged
+    click(screen, "cmdAdd");
+    EXPECT_EQ(find<QDateEdit>(screen, "dtpDate")->date(), Today.addDays(10));
+}
+
+TEST_F(frmLibraryCardTest, DeleteIsRefusedWhileVouchersNameTheCard) {
+    card(1, QStringLiteral("Asha"));
+    card(2, QStringLiteral("Ravi"));
+    db().execute(QStringLiteral("INSERT INTO Voucher (VoucherID, TransactionType, CardID) VALUES (1, 'Receipt', 1)"));
+    openScreen();
+    click(screen, "cmdDelete");
+    EXPECT_EQ(responder->texts(), QStringList{QStringLiteral("No Card to delete.")});
+
+    openRow(0);
+    responder->clear();
+    click(screen, "cmdDelete");
+    EXPECT_EQ(responder->texts(), QStringList{QStringLiteral("This Card has been used in Transactions and can not be deleted")});
+    EXPECT_EQ(responder->last().style, ui::Critical);
+    EXPECT_EQ(responder->last().title, QStringLiteral("Tomevale"));
+
+    openRow(1);
+    find(screen, "txtName")->setText(QStringLiteral("typed, not stored"));
+    responder->clear();
+    responder->answer(ui::No);
+    click(screen, "cmdDelete");
+    EXPECT_EQ(responder->texts(), QStringList{QStringLiteral("Card No: 2\nName: Ravi\n\nAre you sure you want to Delete this Card?")});
+    EXPECT_EQ(addCaption(), QStringLiteral("&Update"));
+    responder->answer(ui::Yes);
+    click(screen, "cmdDelete");
+    EXPECT_EQ(responder->texts().last(), QStringLiteral("Card deleted."));
+    EXPECT_FALSE(findCard(db(), 2));
+    EXPECT_EQ(column(list, 3), QStringList{QStringLiteral("Asha")});
+    EXPECT_EQ(addCaption(), QStringLiteral("&Add"));
+}
+
+TEST_F(frmLibraryCardTest, SearchCountsAndCheckMarks) {
+    card(1234, QStringLiteral("Ravi"), Today, QStringLiteral("Amritsar"));
+    card(12, QStringLiteral("rani"), Today, QStringLiteral("Ambala"));
+    card(120, QStringLiteral("Ram"), Today, QStringLiteral("Delhi"));
+    card(5, QStringLiteral("O'Neil"), Today, QStringLiteral("Amla"));
+    openScreen();
+    search("CardNo", QStringLiteral("12"));
+    EXPECT_EQ(column(list, 1), (QStringList{QStringLiteral("12"), QStringLiteral("120"), QStringLiteral("1234")}));
+    search("Name", QStringLiteral("ra"), "City", QStringLiteral("Am"));
+    EXPECT_EQ(column(list, 3), (QStringList{QStringLiteral("rani"), QStringLiteral("Ravi")}));
+    EXPECT_EQ(label("lblV1"), QStringLiteral("Total No. of Records = 2"));
+
+    list->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(label("lblV2"), QStringLiteral("Selected No. of Records = 1"));
+    find<QCheckBox>(screen, "chkSelectAll")->click();
+    EXPECT_EQ(label("lblV2"), QStringLiteral("Selected No. of Records = 2"));
+    ASSERT_EQ(qobject_cast<frmLibraryCard*>(screen)->checkedRows().size(), 2);
+
+    search("Name", QStringLiteral("O'"));
+    EXPECT_EQ(column(list, 3), QStringList{QStringLiteral("O'Neil")});
+    EXPECT_EQ(label("lblV2"), QStringLiteral("Selected No. of Records = 0"));
+    EXPECT_TRUE(find<QCheckBox>(screen, "chkSelectAll")->isChecked());
+    search("Name", QStringLiteral("r?n*"));
+    EXPECT_EQ(column(list, 3), QStringList{QStringLiteral("rani")});
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+TEST_F(frmLibraryCardTest, ValidityRangeIncludesBothEnds) {
+    card(1, QStringLiteral("Before"), Today.addDays(-31));
+    card(2, QStringLiteral("First"), Today.addDays(-30));
+    card(3, QStringLiteral("Last"), Today.addDays(30));
+    card(4, QStringLiteral("After"), Today.addDays(31));
+    openScreen();
+    click(screen, "cmdValidity");
+    EXPECT_TRUE(find<QGroupBox>(screen, "fraValidity")->isVisible());
+    click(screen, "cmdSearch1");
+    EXPECT_EQ(column(list, 3), (QStringList{QStringLiteral("First"), QStringLiteral("Last")}));
+    EXPECT_FALSE(find<QGroupBox>(screen, "fraValidity")->isVisible());
+
+    // Any later fill falls back to the plain criteria.
+    startNewCard(QStringLiteral("New"));
+    click(screen, "cmdAdd");
+    EXPECT_EQ(column(list, 3).size(), 5);
+}
+
+TEST_F(frmLibraryCardTest, PickListFiltersAndPicks) {
+    openScreen();
+    click(screen, "cmdAdd");
+    QLineEdit* group = find(screen, "txtGroupName");
+    press(group, Qt::Key_Return);
+    EXPECT_TRUE(group->hasFocus()) << "Enter on the empty box stays in it";
+    EXPECT_EQ(column(picks, 0), (QStringList{QStringLiteral("Clerks"), QStringLiteral("Staff"), QStringLiteral("Students")}));
+
+    type(group, QStringLiteral("st"));
+    EXPECT_EQ(column(picks, 0), (QStringList{QStringLiteral("Staff"), QStringLiteral("Students")}));
+    press(group, Qt::Key_Down);
+    picks->setCurrentItem(picks->topLevelItem(1));
+    press(picks, Qt::Key_Return);
+    EXPECT_EQ(group->text(), QStringLiteral("Students"));
+    EXPECT_EQ(text("txtGroupID"), QStringLiteral("1"));
+    EXPECT_FALSE(picks->isVisible());
+    EXPECT_TRUE(find(screen, "txtRollNo")->hasFocus());
+
+    group->setFocus();
+    group->selectAll();
+    type(group, QStringLiteral("zz"));
+    EXPECT_TRUE(text("txtGroupID").isEmpty());
+    press(group, Qt::Key_Down);
+    press(picks, Qt::Key_Return);
+    EXPECT_EQ(responder->texts(), QStringList{QStringLiteral("No Item to Select...!")});
+    EXPECT_EQ(responder->last().style, ui::Critical);
+    EXPECT_TRUE(group->hasFocus());
+    EXPECT_FALSE(picks->isVisible());
+}
+
+TEST_F(frmLibraryCardTest, CloseShutsPanesBeforeTheScreen) {
+    openScreen();
+    auto* frmCard = qobject_cast<frmLibraryCard*>(screen);
+    ASSERT_TRUE(frmCard);
+    frmCard->importPane()->show();
+    click(screen, "cmdValidity");
+    press(list, Qt::Key_Escape);
+    EXPECT_FALSE(frmCard->importPane()->isVisible());
+    EXPECT_TRUE(find<QGroupBox>(screen, "fraValidity")->isVisible());
+    press(list, Qt::Key_Escape);
+    EXPECT_FALSE(find<QGroupBox>(screen, "fraValidity")->isVisible());
+    EXPECT_NE(ui::openScreen(QStringLiteral("frmLibraryCard")), nullptr);
+
+    startNewCard(QStringLiteral("Unsaved"));
+    press(find(screen, "txtName"), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui::openScreen(QStringLiteral("frmLibraryCard")), nullptr);
+    EXPECT_EQ(count("SELECT count(*) FROM Card"), 0);
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+TEST_F(frmLibraryCardTest, OpeningACardWhileAddingIsRefused) {
+    card(1, QStringLiteral("Asha"));
+    openScreen();
+    startNewCard(QStringLiteral("Typed"));
+    list->setCurrentItem(list->topLevelItem(0));
+    emit list->itemDoubleClicked(list->topLevelItem(0), 0);
+    EXPECT_EQ(responder->texts(), QStringList{QStringLiteral("Save your transaction first")});
+    EXPECT_EQ(text("txtName"), QStringLiteral("Typed"));
+    EXPECT_EQ(addCaption(), QStringLiteral("&Save"));
+}
+
+TEST_F(frmLibraryCardTest, PhotoIsChosenShownAndStoredEvenWhenNoPicture) {
+    QPixmap picture(20, 20);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(file(QStringLiteral("member.png"))));
+    QFile notPicture(file(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(notPicture.open(QIODevice::WriteOnly));
+    notPicture.write("text");
+    notPicture.close();
+
+    openScreen();
+    auto* frmCard = qobject_cast<frmLibraryCard*>(screen);
+    startNewCard(QStringLiteral("Asha"));
+    responder->answerText(file(QStringLiteral("member.png")));
+    frmCard->imgPhoto_Click();
+    auto* photo = find<QLabel>(screen, "imgPhoto");
+    EXPECT_EQ(text("txtPhoto"), file(QStringLiteral("member.png")));
+    EXPECT_EQ(photo->toolTip(), QStringLiteral("Picture located at : ") + file(QStringLiteral("member.png")));
+    const QImage shown = photo->pixmap().toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
+
+    responder->answerText(QString());   // cancelled: nothing changes
+    frmCard->imgPhoto_Click();
+    EXPECT_EQ(text("txtPhoto"), file(QStringLiteral("member.png")));
+
+    responder->answerText(file(QStringLiteral("notes.txt")));
+    frmCard->imgPhoto_Click();
+    EXPECT_EQ(photo->pixmap().toImage().pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
+    click(screen, "cmdAdd");
+    EXPECT_EQ(findCard(db(), 1)->photoPath, file(QStringLiteral("notes.txt")));
+}
+
+TEST_F(frmLibraryCardTest, PrintButtonsHandOverTheCheckedCards) {
+    card(1, QStringLiteral("Asha"));
+    card(2, QStringLiteral("Ravi"));
+    card(3, QStringLiteral("Mina"));
+    QList<qint64> identity, printed;
+    cardScreenHooks().printIdentityCards = [&](const QList<qint64>& ids) { identity = ids; };
+    cardScreenHooks().printCardList = [&](const QList<qint64>& ids) { printed = ids; };
+    openScreen();
+    list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    list->topLevelItem(2)->setCheckState(0, Qt::Checked);
+    click(screen, "cmdIdentityCard");
+    click(screen, "cmdPrintList");
+    EXPECT_EQ(identity, (QList<qint64>{1, 3}));
+    EXPECT_EQ(printed, (QList<qint64>{1, 3}));
+}
+
+}
