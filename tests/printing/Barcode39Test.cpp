@@ -1,0 +1,100 @@
+#include "printing/Barcode39.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using printing::DrawBarcode39;
+
+namespace {
+
+QFont smallFont() {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(8);
+    return f;
+}
+
+// The top pixel row read back as modules: "1" black, "0" white.
+QString modulesOfTopRow(const QImage& image, int module) {
+    QString bits;
+    for (int x = 0; x < image.width(); x += module)
+        bits += qGray(image.pixel(x, 0)) < 128 ? QLatin1Char('1') : QLatin1Char('0');
+    return bits;
+}
+
+bool anyDarkBelow(const QImage& image, int fromRow) {
+    for (int y = fromRow; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                return true;
+    return false;
+}
+
+const QString kStartStop = QStringLiteral("0100101101101");
+const QString kA = QStringLiteral("0110101001011");
+const QString kOne = QStringLiteral("0110100101011");
+
+}
+
+TEST(Barcode39, DrawsStartTextStopAndTwoClosingModules) {
+    const auto code = DrawBarcode39(QStringLiteral("A1"), 43, smallFont());
+    ASSERT_FALSE(code.image.isNull());
+    EXPECT_EQ(code.module, 1);
+    EXPECT_EQ(code.image.width(), 54);  // 13 per character plus 28
+    EXPECT_EQ(code.image.height(), 43);
+    EXPECT_EQ(modulesOfTopRow(code.image, 1), kStartStop + kA + kOne + kStartStop + "00");
+}
+
+TEST(Barcode39, ModuleIsHeightOverFortyRoundedHalfToEven) {
+    struct Case { int height; int module; };
+    for (const Case c : {Case{43, 1}, Case{60, 2}, Case{100, 2}, Case{19, 1}, Case{140, 4}, Case{180, 4}}) {
+        SCOPED_TRACE(c.height);
+        const auto code = DrawBarcode39(QStringLiteral("A"), c.height, smallFont());
+        EXPECT_EQ(code.module, c.module);
+        EXPECT_EQ(code.image.width(), 41 * c.module);
+        EXPECT_EQ(modulesOfTopRow(code.image, c.module), kStartStop + kA + kStartStop + "00");
+    }
+}
+
+TEST(Barcode39, BarsEndOneAndAHalfTextHeightsAboveTheBottomWithTheTextBelow) {
+    const QFont font = smallFont();
+    const auto code = DrawBarcode39(QStringLiteral("A"), 60, font);
+    const int textHeight = QFontMetrics(font).height();
+    EXPECT_EQ(code.barsBottom, int(std::nearbyint(60 - 1.5 * textHeight)));
+    const int firstBar = code.module;  // the start character opens with a one-module gap
+    EXPECT_LT(qGray(code.image.pixel(firstBar, code.barsBottom - 1)), 128);
+    EXPECT_GT(qGray(code.image.pixel(firstBar, code.barsBottom)), 128);
+    EXPECT_TRUE(anyDarkBelow(code.image, code.barsBottom));
+}
+
+TEST(Barcode39, LongTextIsNeverCutOff) {
+    const QString text(40, QLatin1Char('W'));
+    const auto code = DrawBarcode39(text, 80, smallFont());
+    EXPECT_EQ(code.image.width(), (13 * 40 + 28) * 2);
+    EXPECT_TRUE(modulesOfTopRow(code.image, 2).endsWith(kStartStop + "00"));
+}
+
+TEST(Barcode39, LowerCaseDrawsAsUpperCase) {
+    const auto lower = DrawBarcode39(QStringLiteral("a1"), 43, smallFont());
+    const auto upper = DrawBarcode39(QStringLiteral("A1"), 43, smallFont());
+    EXPECT_EQ(lower.image, upper.image);
+}
+
+TEST(Barcode39, CharactersWithoutPatternDrawNoBarsAndNoGap) {
+    for (const QString& odd : {QStringLiteral("#"), QStringLiteral("@"), QStringLiteral("_"), QStringLiteral("é")}) {
+        SCOPED_TRACE(odd.toStdString());
+        const auto code = DrawBarcode39(QStringLiteral("A") + odd + QStringLiteral("1"), 43, smallFont());
+        EXPECT_EQ(code.image.width(), 54);
+        EXPECT_EQ(modulesOfTopRow(code.image, 1), kStartStop + kA + kOne + kStartStop + "00");
+    }
+}
+
+TEST(Barcode39, StarInsideTheTextDrawsTheStartStopPattern) {
+    const auto code = DrawBarcode39(QStringLiteral("A*"), 43, smallFont());
+    EXPECT_EQ(modulesOfTopRow(code.image, 1), kStartStop + kA + kStartStop + kStartStop + "00");
+}
+
+TEST(Barcode39, EmptyTextDrawsNothing) {
+    EXPECT_TRUE(DrawBarcode39(QString(), 43, smallFont()).image.isNull());
+}
