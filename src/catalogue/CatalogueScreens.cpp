@@ -1,5 +1,10 @@
 #include "catalogue/CatalogueScreens.h"
 
+#include "catalogue/frmBook.h"
+#include "platform/ui/ScreenRegistry.h"
+
 namespace catalogue {
-void registerScreens() {}
+void registerScreens() {
+    ui::registerScreen(QStringLiteral("frmBook"), [] { return new frmBook; });
+}
 }

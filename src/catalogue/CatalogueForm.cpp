@@ -1,0 +1,424 @@
+#include "catalogue/CatalogueForm.h"
+
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "core/Procedures.h"
+#include "platform/db/SqlFunctions.h"
+#include "platform/ui/Drawing.h"
+#include "platform/ui/KeyHelper.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace catalogue {
+
+namespace {
+
+// The hidden boxes that carry the key and the loan columns of the row on the screen.
+struct HiddenBox {
+    const char* box;
+    const char* column;
+    bool number;
+};
+constexpr HiddenBox kHidden[] = {
+    {"txtBookID", "BookID", true},  {"txtStatus", "Status", false},   {"txtIssueID", "IssueID", true},
+    {"txtName", "Name", false},     {"txtRollNo", "RollNo", true},    {"txtCardID", "CardID", true},
+    {"txtCardNo", "CardNo", true},  {"txtIssueDate", "IssueDate", false},
+};
+
+// Until the main window has set them, the entry colours are the system's info background and white.
+QColor textBackColor() {
+    return core::TextBackColor.isEmpty() ? ui::oleColor(0x80000018) : ui::oleColor(core::TextBackColor.toLongLong());
+}
+QColor focusBackColor() {
+    return core::TextBackColor.isEmpty() ? QColor(Qt::white) : ui::oleColor(core::FocusBackColor);
+}
+
+void setBackground(QLineEdit* edit, const QColor& colour) {
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, colour);
+    edit->setPalette(p);
+}
+
+QLabel* captionLabel(const QString& caption, QWidget* parent) {
+    auto* label = new QLabel(caption, parent);
+    // Captions with a doubled ampersand show one; a single one is no mnemonic on a label.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(QString(caption).replace(QStringLiteral("&&"), QStringLiteral("&")));
+    return label;
+}
+
+}
+
+CatalogueForm::CatalogueForm(Kind kind, const QString& heading, const std::vector<FieldSpec>& fields,
+                             const QStringList& frameTitles, const QStringList& searchItems)
+    : kind_(kind) {
+    setWindowTitle(QString());
+    resize(ui::twipsToPixels(15210), ui::twipsToPixels(9615));
+    keys_ = new ui::KeyHelper(this);
+    keys_->setEnterAsTab(true);
+
+    lblHeading = new QLabel(heading, this);
+    lblHeading->setObjectName(QStringLiteral("lblHeading"));
+    QFont headingFont(QStringLiteral("Courier New"), 18, QFont::Bold);
+    lblHeading->setFont(headingFont);
+
+    buildButtons();
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    buildEntryTab(fields, frameTitles);
+    buildListTab(searchItems);
+    buildHiddenFrame();
+
+    lvwTemp = new QTreeWidget(this);
+    lvwTemp->setObjectName(QStringLiteral("lvwTemp"));
+    lvwTemp->setColumnCount(2);
+    lvwTemp->setHeaderLabels({QString(), QString()});
+    lvwTemp->setRootIsDecorated(false);
+    lvwTemp->setFont(QFont(QStringLiteral("Trebuchet MS"), 12, QFont::Bold));
+    lvwTemp->setFixedWidth(ui::twipsToPixels(3780));
+    lvwTemp->hide();
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(buttonFrame_);
+    right->addWidget(lvwTemp, 1);
+    right->addStretch(0);
+    headingRow_ = new QHBoxLayout;
+    headingRow_->addWidget(lblHeading);
+    headingRow_->addStretch(1);
+    auto* body = new QHBoxLayout;
+    body->addWidget(SSTab1, 1);
+    body->addLayout(right);
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(headingRow_);
+    outer->addLayout(body, 1);
+
+    keys_->setCancelButton(cmdClose);
+    connectListKeys();
+    txtSearch->installEventFilter(this);
+}
+
+CatalogueForm::~CatalogueForm() = default;
+
+void CatalogueForm::buildButtons() {
+    buttonFrame_ = new QWidget(this);
+    buttonFrame_->setObjectName(QStringLiteral("fraButtons"));
+    auto make = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, buttonFrame_);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdAdd = make("cmdAdd", QStringLiteral("&Add"));
+    cmdDelete = make("cmdDelete", QStringLiteral("&Delete"));
+    cmdClose = make("cmdClose", QStringLiteral("&Close"));
+    cmdCopy = make("cmdCopy", QStringLiteral("Copy"));
+    cmdPaste = make("cmdPaste", QStringLiteral("Paste"));
+    cmdAdd->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    cmdDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    cmdClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    cmdDelete->setFocusPolicy(Qt::ClickFocus);
+    auto* grid = new QGridLayout(buttonFrame_);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(cmdAdd, 0, 0, 1, 2);
+    grid->addWidget(cmdDelete, 0, 2, 1, 2);
+    grid->addWidget(cmdClose, 0, 4, 1, 2);
+    grid->addWidget(cmdCopy, 1, 0, 1, 3);
+    grid->addWidget(cmdPaste, 1, 3, 1, 3);
+}
+
+void CatalogueForm::buildEntryTab(const std::vector<FieldSpec>& fields, const QStringList& frameTitles) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tabDetails"));
+    const char* names[] = {"fraForm", "Frame6", "Frame9", "Frame7"};
+    QFont titleFont(QStringLiteral("Trebuchet MS"), 10, QFont::Bold);
+    for (int i = 0; i < 4; ++i) {
+        auto* frame = new QGroupBox(frameTitles.value(i), page);
+        frame->setObjectName(QString::fromLatin1(names[i]));
+        frame->setFont(titleFont);
+        auto* grid = new QGridLayout(frame);
+        for (int c = 0; c < 12; c += 2)
+            grid->setColumnStretch(c + 1, 1);
+        frames_.push_back(frame);
+        frameGrids_.push_back(grid);
+    }
+    for (const FieldSpec& f : fields)
+        addField(f);
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(frames_[1], 1);
+    lower->addWidget(frames_[2], 1);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(frames_[0]);
+    layout->addLayout(lower);
+    layout->addWidget(frames_[3]);
+    layout->addStretch(1);
+    SSTab1->addTab(page, QStringLiteral("Book Details"));
+
+    QWidget* previous = nullptr;
+    for (const FieldSpec& f : fields) {
+        QWidget* current = box(QString::fromLatin1(f.box));
+        if (previous)
+            setTabOrder(previous, current);
+        previous = current;
+    }
+    if (previous)
+        setTabOrder(previous, cmdAdd);
+    setTabOrder(cmdAdd, cmdClose);
+}
+
+void CatalogueForm::addField(const FieldSpec& f) {
+    QGroupBox* frame = frames_.at(f.frame);
+    const QString name = QString::fromLatin1(f.box);
+    auto* edit = new QLineEdit(frame);
+    edit->setObjectName(name);
+    QFont font(QStringLiteral("Calibri"), 12, QFont::Bold);
+    edit->setFont(font);
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Text, QColor(0, 0, 128));
+    edit->setPalette(p);
+    auto* label = captionLabel(QString::fromUtf8(f.caption), frame);
+    label->setObjectName(QStringLiteral("lbl") + name.mid(3));
+    label->setFont(QFont(QStringLiteral("Tahoma"), 8, QFont::Bold));
+    label->setBuddy(edit);
+    frameGrids_.at(f.frame)->addWidget(label, f.row, f.col * 2, Qt::AlignRight | Qt::AlignVCenter);
+    frameGrids_.at(f.frame)->addWidget(edit, f.row, f.col * 2 + 1, 1, f.span * 2 - 1);
+
+    keys_->setMaxLength(edit, f.maxLength);
+    if (f.selectOnFocus)
+        keys_->setSelectOnFocus(edit);
+    switch (f.filter) {
+    case KeyFilter::NoSqlChars: keys_->onKeyPress(edit, [](int& k) { core::KeyPressNoSqlChars(k); }); break;
+    case KeyFilter::Decimal: keys_->onKeyPress(edit, [](int& k) { core::KeyPressDecimal(k); }); break;
+    case KeyFilter::NumberList: keys_->onKeyPress(edit, [](int& k) { core::KeyPressNumberList(k); }); break;
+    case KeyFilter::None: break;
+    }
+    boxes_.insert(name, edit);
+    columnBoxes_.insert(QString::fromLatin1(f.column).toLower(), edit);
+    numberColumns_.insert(QString::fromLatin1(f.column).toLower(), f.number);
+}
+
+void CatalogueForm::buildListTab(const QStringList& searchItems) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tabList"));
+    auto* search = new QGroupBox(QStringLiteral("Search"), page);
+    search->setObjectName(QStringLiteral("fraSearch"));
+    auto makeCombo = [&](const char* name) {
+        auto* c = new QComboBox(search);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(false);
+        c->addItems(searchItems);
+        return c;
+    };
+    auto makeText = [&](const char* name) {
+        auto* e = new QLineEdit(search);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setFont(QFont(QStringLiteral("Trebuchet MS"), 12, QFont::Bold));
+        keys_->setMaxLength(e, 50);
+        boxes_.insert(e->objectName(), e);
+        return e;
+    };
+    cboSearch = makeCombo("cboSearch");
+    txtSearch = makeText("txtSearch");
+    cboSearch1 = makeCombo("cboSearch1");
+    txtSearch1 = makeText("txtSearch1");
+    cmdSearch = new QPushButton(QStringLiteral("S&earch"), search);
+    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    cmdSearch->setAutoDefault(false);
+    auto* grid = new QGridLayout(search);
+    grid->addWidget(cboSearch, 0, 0);
+    grid->addWidget(txtSearch, 0, 1);
+    grid->addWidget(cboSearch1, 1, 0);
+    grid->addWidget(txtSearch1, 1, 1);
+    grid->addWidget(cmdSearch, 0, 2, 2, 1);
+    grid->setColumnStretch(1, 1);
+
+    auto* display = new QGroupBox(QStringLiteral("Display Section"), page);
+    display->setObjectName(QStringLiteral("fraDisplay"));
+    LV1 = new QTreeWidget(display);
+    LV1->setObjectName(QStringLiteral("LV1"));
+    LV1->setRootIsDecorated(false);
+    LV1->setUniformRowHeights(true);
+    LV1->setAllColumnsShowFocus(true);
+    auto* displayLayout = new QVBoxLayout(display);
+    displayLayout->addWidget(LV1);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(search);
+    layout->addWidget(display, 1);
+    SSTab1->addTab(page, QStringLiteral("List Of Books"));
+    connect(cmdSearch, &QPushButton::clicked, this, [this] { fillList(); });
+}
+
+void CatalogueForm::buildHiddenFrame() {
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* layout = new QHBoxLayout(Frame1);
+    for (const HiddenBox& h : kHidden) {
+        auto* edit = new QLineEdit(Frame1);
+        edit->setObjectName(QString::fromLatin1(h.box));
+        edit->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(edit);
+        boxes_.insert(edit->objectName(), edit);
+        columnBoxes_.insert(QString::fromLatin1(h.column).toLower(), edit);
+        numberColumns_.insert(QString::fromLatin1(h.column).toLower(), h.number);
+    }
+    Frame1->hide();
+}
+
+void CatalogueForm::setListColumns(const QList<QPair<QString, int>>& columns) {
+    QStringList headers;
+    for (const auto& c : columns)
+        headers << c.first;
+    LV1->setHeaderLabels(headers);
+    for (int i = 0; i < columns.size(); ++i) {
+        const int width = ui::twipsToPixels(columns[i].second);
+        LV1->setColumnWidth(i, width);
+        LV1->setColumnHidden(i, width <= 1);
+    }
+}
+
+void CatalogueForm::connectListKeys() {
+    connect(LV1, &QTreeWidget::itemDoubleClicked, this, [this] { LV1_DblClick(); });
+    keys_->onKeyDown(LV1, [this](int& key, int) {
+        if (key == ui::vbKeyReturn || key == ui::vbKeySpace)
+            LV1_DblClick();
+        else if (key == ui::vbKeyBack)
+            txtSearch->setFocus();
+    });
+    keys_->onKeyDown(txtSearch, [this](int& key, int) {
+        if (key == ui::vbKeyDown)
+            LV1->setFocus();
+    });
+}
+
+bool CatalogueForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtSearch && event->type() == QEvent::FocusIn)
+        txtSearch_GotFocus();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CatalogueForm::txtSearch_GotFocus() {
+    ResetTextBoxColors();
+    setBackground(txtSearch, focusBackColor());
+    QTimer::singleShot(0, txtSearch, [edit = txtSearch] { edit->selectAll(); });
+}
+
+QString CatalogueForm::state() const { return cmdAdd->text(); }
+
+void CatalogueForm::setCaptions(const QString& add, const QString& close) {
+    cmdAdd->setText(add);
+    cmdClose->setText(close);
+}
+
+void CatalogueForm::LockEntry() {
+    for (QGroupBox* f : frames_)
+        f->setEnabled(false);
+    SSTab1->setCurrentIndex(1);
+}
+
+void CatalogueForm::UnlockEntry() {
+    for (QGroupBox* f : frames_)
+        f->setEnabled(true);
+    SSTab1->setCurrentIndex(0);
+}
+
+void CatalogueForm::ResetTextBoxColors() {
+    const QColor colour = textBackColor();
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        setBackground(edit, colour);
+}
+
+void CatalogueForm::UpdateCopyPasteButtons() {
+    if (keyValue() != 0) {
+        cmdCopy->setEnabled(true);
+        cmdPaste->setEnabled(false);
+    } else {
+        cmdCopy->setEnabled(false);
+        cmdPaste->setEnabled(clipboardKey(core::mainDb(), kind_).has_value());
+    }
+}
+
+QLineEdit* CatalogueForm::box(const QString& name) const { return boxes_.value(name); }
+
+qint64 CatalogueForm::keyValue() const { return qint64(db::Val(box(QStringLiteral("txtBookID"))->text())); }
+
+void CatalogueForm::clearBoxes() {
+    const QString search = txtSearch->text();
+    const QString search1 = txtSearch1->text();
+    for (QLineEdit* edit : boxes_)
+        edit->clear();
+    txtSearch->setText(search);
+    txtSearch1->setText(search1);
+}
+
+void CatalogueForm::showColumns(const Record& row, const QStringList& columns) {
+    for (const QString& column : columns)
+        if (QLineEdit* edit = columnBoxes_.value(column.toLower()))
+            edit->setText(displayText(row.value(column)));
+}
+
+Record CatalogueForm::readColumns(const QStringList& columns) const {
+    Record values;
+    for (const QString& column : columns) {
+        const QString key = column.toLower();
+        QLineEdit* edit = columnBoxes_.value(key);
+        if (!edit)
+            continue;
+        if (numberColumns_.value(key))
+            values.insert(column, db::Val(edit->text()));
+        else
+            values.insert(column, edit->text());
+    }
+    return values;
+}
+
+void CatalogueForm::setListRows(const QVector<QStringList>& rows) {
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    for (const QStringList& row : rows)
+        items << new QTreeWidgetItem(row);
+    LV1->setUpdatesEnabled(false);
+    LV1->clear();
+    LV1->addTopLevelItems(items);
+    if (!items.isEmpty())
+        LV1->setCurrentItem(items.first());
+    LV1->setUpdatesEnabled(true);
+}
+
+ListSearch CatalogueForm::listSearch() const {
+    ListSearch s;
+    s.sessionId = core::CurrentSessionID;
+    s.field1 = searchColumn(cboSearch->currentText());
+    s.text1 = txtSearch->text();
+    s.field2 = searchColumn(cboSearch1->currentText());
+    s.text2 = txtSearch1->text();
+    return s;
+}
+
+void CatalogueForm::selectFocusedText() {
+    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit && isAncestorOf(edit))
+        edit->selectAll();
+}
+
+void CatalogueForm::closeScreen() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "catalogue/CatalogueRecords.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <vector>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class QGridLayout;
+class QHBoxLayout;
+
+namespace ui {
+class KeyHelper;
+}
+
+namespace catalogue {
+
+class TypeAhead;
+
+enum class KeyFilter { None, NoSqlChars, Decimal, NumberList };
+
+// One entry box of a catalogue screen: where it sits, what it stores and how it
+// takes keys. Positions are in sixths of the frame's width.
+struct FieldSpec {
+    const char* box;
+    const char* caption;
+    const char* column;
+    int maxLength;
+    KeyFilter filter;
+    bool selectOnFocus;
+    int frame;  // 0 main, 1 purchase, 2 other details, 3 remarks
+    int row;
+    int col;
+    int span;
+    bool number = false;  // stored as the box's numeric value
+};
+
+// What the book and periodicals screens share: the buttons and their three
+// states (kept in the add button's caption), the entry frames on the first tab,
+// the search and list on the second, the hidden loan boxes, the key model and
+// the box colours. Each screen adds its own records on top.
+class CatalogueForm : public QWidget {
+    Q_OBJECT
+public:
+    ~CatalogueForm() override;
+
+protected:
+    CatalogueForm(Kind kind, const QString& heading, const std::vector<FieldSpec>& fields,
+                  const QStringList& frameTitles, const QStringList& searchItems);
+
+    // The add button's caption is the screen's state.
+    QString state() const;
+    void setCaptions(const QString& add, const QString& close);
+    void LockEntry();
+    void UnlockEntry();
+    void ResetTextBoxColors();
+    void UpdateCopyPasteButtons();
+
+    QLineEdit* box(const QString& name) const;
+    // Numeric value of the hidden key box.
+    qint64 keyValue() const;
+    // Empties every text box but keeps the two search texts.
+    void clearBoxes();
+    // Fills the boxes of the given columns from a row (Null shows empty).
+    void showColumns(const Record& row, const QStringList& columns);
+    // The boxes of the given columns as values to store.
+    Record readColumns(const QStringList& columns) const;
+    // Replaces the list's lines; the first column holds the key.
+    void setListRows(const QVector<QStringList>& rows);
+    // Captions and widths (twips) of the list's columns.
+    void setListColumns(const QList<QPair<QString, int>>& columns);
+    ListSearch listSearch() const;
+    // Selects the whole text of the box that has the focus.
+    void selectFocusedText();
+    void closeScreen();
+
+    // The screen's list search and opening of a listed row.
+    virtual void fillList() = 0;
+    virtual void LV1_DblClick() = 0;
+    // Maps a search item to its column.
+    virtual QString searchColumn(const QString& item) const { return item; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    Kind kind_;
+    ui::KeyHelper* keys_ = nullptr;
+    TypeAhead* typeAhead_ = nullptr;
+    QLabel* lblHeading = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QPushButton* cmdCopy = nullptr;
+    QPushButton* cmdPaste = nullptr;
+    QTabWidget* SSTab1 = nullptr;
+    std::vector<QGroupBox*> frames_;
+    std::vector<QGridLayout*> frameGrids_;
+    QGroupBox* Frame1 = nullptr;
+    QComboBox* cboSearch = nullptr;
+    QLineEdit* txtSearch = nullptr;
+    QComboBox* cboSearch1 = nullptr;
+    QLineEdit* txtSearch1 = nullptr;
+    QPushButton* cmdSearch = nullptr;
+    QTreeWidget* LV1 = nullptr;
+    QTreeWidget* lvwTemp = nullptr;
+    QWidget* buttonFrame_ = nullptr;
+    QHBoxLayout* headingRow_ = nullptr;
+
+    // The screen's caption is empty, so notices titled with it show no title.
+    static QString captionTitle() { return QString(""); }
+
+private:
+    void buildButtons();
+    void buildEntryTab(const std::vector<FieldSpec>& fields, const QStringList& frameTitles);
+    void buildListTab(const QStringList& searchItems);
+    void buildHiddenFrame();
+    void addField(const FieldSpec& field);
+    void connectListKeys();
+    void txtSearch_GotFocus();
+
+    QHash<QString, QLineEdit*> boxes_;         // by box name
+    QHash<QString, QLineEdit*> columnBoxes_;   // by column, lower case
+    QHash<QString, bool> numberColumns_;
+};
+
+}

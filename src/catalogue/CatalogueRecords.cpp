@@ -1,0 +1,270 @@
+#include "catalogue/CatalogueRecords.h"
+
+#include "platform/db/SqlFunctions.h"
+#include "platform/system/AppError.h"
+#include "platform/ui/Drawing.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace catalogue {
+
+namespace {
+
+QString quoted(const QString& column) { return QLatin1Char('"') + column + QLatin1Char('"'); }
+
+// The table's own spelling of a column; 3061 for one it does not have, so a
+// name never reaches SQL unless the table holds it.
+QString checkedColumn(db::Database& db, Kind kind, const QString& column) {
+    static QHash<QString, QStringList> known;
+    const QString key = db.path() + QLatin1Char('|') + tableOf(kind);
+    auto it = known.find(key);
+    if (it == known.end())
+        it = known.insert(key, db.columnNames(tableOf(kind)));
+    for (const QString& c : *it)
+        if (c.compare(column, Qt::CaseInsensitive) == 0)
+            return c;
+    throw AppError(err::NoSuchColumn, QStringLiteral("Unknown field name: '%1'.").arg(column));
+}
+
+QSqlQuery select(db::Database& db, const QString& sql, const QVariantList& params = {}) {
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        db::throwSqlError(q.lastError(), sql);
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    if (!q.exec())
+        db::throwSqlError(q.lastError(), sql);
+    return q;
+}
+
+bool hasRows(db::Database& db, const QString& sql, const QVariantList& params = {}) {
+    QSqlQuery q = select(db, sql, params);
+    return q.next();
+}
+
+// The last character the engine can store: a bound above every continuation of a prefix.
+const QString kAfterEverything = QString::fromUcs4(U"\U0010FFFF");
+
+}
+
+QString tableOf(Kind kind) { return kind == Kind::Book ? QStringLiteral("Book") : QStringLiteral("Magazine"); }
+
+QString numberText(double value) {
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
+    return QString::number(value, 'g', 15);
+}
+
+QString displayText(const QVariant& value) {
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return numberText(value.toDouble());
+    default:
+        return value.toString();
+    }
+}
+
+qint64 nextKey(db::Database& db, Kind kind) {
+    const QVariant max = db.scalar(QStringLiteral("SELECT MAX(BookID) FROM ") + tableOf(kind));
+    return max.isNull() ? 1 : max.toLongLong() + 1;
+}
+
+namespace {
+std::optional<QString> lastAccessionNo(db::Database& db) {
+    QSqlQuery q = select(db, QStringLiteral("SELECT AccessionNo FROM Book ORDER BY VAL(AccessionNo) DESC, BookID DESC LIMIT 1"));
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString();
+}
+}
+
+QString proposedAccessionNo(db::Database& db) {
+    const auto last = lastAccessionNo(db);
+    if (!last)
+        return QStringLiteral("1");
+    return QString::number(ui::roundHalfEven(db::Val(*last) + 1));
+}
+
+QString proposedPastedAccessionNo(db::Database& db) {
+    const auto last = lastAccessionNo(db);
+    if (!last)
+        return QStringLiteral("1");
+    bool ok = false;
+    const double number = QString(*last).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
+    if (!ok)
+        return QString::number(ui::roundHalfEven(db::Val(*last) + 1));
+    return numberText(number + 1);
+}
+
+QString proposedSerialNo(db::Database& db) {
+    const QVariant max = db.scalar(QStringLiteral("SELECT MAX(AccessionNo) FROM Magazine"));
+    return max.isNull() ? QStringLiteral("1") : numberText(max.toDouble() + 1);
+}
+
+std::optional<Record> readRow(db::Database& db, Kind kind, qint64 key, std::optional<qint64> session) {
+    QString sql = QStringLiteral("SELECT * FROM ") + tableOf(kind) + QStringLiteral(" WHERE BookID = ?");
+    QVariantList params{key};
+    if (session) {
+        sql += QStringLiteral(" AND SessionID = ?");
+        params << *session;
+    }
+    QSqlQuery q = select(db, sql, params);
+    if (!q.next())
+        return std::nullopt;
+    Record row;
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i)
+        row.insert(record.fieldName(i), q.value(i));
+    return row;
+}
+
+namespace {
+void stamp(Record& values, qint64 sessionId, const QString& sessionName) {
+    values.insert(QStringLiteral("SessionID"), sessionId);
+    values.insert(QStringLiteral("SessionName"), sessionName);
+}
+}
+
+qint64 saveNew(db::Database& db, Kind kind, Record values, qint64 sessionId, const QString& sessionName) {
+    db::Transaction tx(db);
+    const qint64 key = nextKey(db, kind);
+    values.insert(QStringLiteral("BookID"), key);
+    stamp(values, sessionId, sessionName);
+    QStringList columns, marks;
+    QVariantList params;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        columns << quoted(checkedColumn(db, kind, it.key()));
+        marks << QStringLiteral("?");
+        params << it.value();
+    }
+    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(tableOf(kind), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+               params);
+    tx.commit();
+    return key;
+}
+
+void updateRow(db::Database& db, Kind kind, qint64 key, Record values, qint64 sessionId, const QString& sessionName) {
+    values.remove(QStringLiteral("BookID"));
+    stamp(values, sessionId, sessionName);
+    db::Transaction tx(db);
+    if (!hasRows(db, QStringLiteral("SELECT 1 FROM ") + tableOf(kind) + QStringLiteral(" WHERE BookID = ?"), {key}))
+        throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+    QStringList sets;
+    QVariantList params;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        sets << quoted(checkedColumn(db, kind, it.key())) + QStringLiteral(" = ?");
+        params << it.value();
+    }
+    params << key;
+    db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE BookID = ?").arg(tableOf(kind), sets.join(QStringLiteral(", "))),
+               params);
+    tx.commit();
+}
+
+void deleteRow(db::Database& db, Kind kind, qint64 key) {
+    db.execute(QStringLiteral("DELETE FROM ") + tableOf(kind) + QStringLiteral(" WHERE BookID = ?"), {key});
+}
+
+bool bookHasVouchers(db::Database& db, qint64 bookId) {
+    return hasRows(db, QStringLiteral("SELECT 1 FROM Voucher WHERE BookID = ? LIMIT 1"), {bookId});
+}
+
+const QStringList& bookLoanColumns() {
+    static const QStringList columns{QStringLiteral("Status"), QStringLiteral("IssueID"), QStringLiteral("Name"),
+                                     QStringLiteral("RollNo"), QStringLiteral("CardID"), QStringLiteral("CardNo"),
+                                     QStringLiteral("IssueDate")};
+    return columns;
+}
+
+Record availableLoanValues() {
+    return Record{{QStringLiteral("Status"), QStringLiteral("Available")},
+                  {QStringLiteral("IssueID"), 0},
+                  {QStringLiteral("Name"), QString()},
+                  {QStringLiteral("RollNo"), 0},
+                  {QStringLiteral("CardID"), 0},
+                  {QStringLiteral("CardNo"), 0},
+                  {QStringLiteral("IssueDate"), QString()}};
+}
+
+void copyToClipboard(db::Database& db, Kind kind, qint64 key) {
+    db::Transaction tx(db);
+    db.execute(QStringLiteral("DELETE FROM CatalogueClipboard"));
+    db.execute(QStringLiteral("INSERT INTO CatalogueClipboard (ClassID, ClassName) VALUES (?, ?)"), {key, tableOf(kind)});
+    tx.commit();
+}
+
+std::optional<qint64> clipboardKey(db::Database& db, Kind kind) {
+    QSqlQuery q = select(db, QStringLiteral("SELECT ClassID, ClassName FROM CatalogueClipboard LIMIT 1"));
+    if (!q.next() || q.value(1).toString() != tableOf(kind))
+        return std::nullopt;
+    return q.value(0).toLongLong();
+}
+
+Condition prefixCondition(db::Database& db, Kind kind, const QString& column, const QString& text) {
+    const QString name = quoted(checkedColumn(db, kind, column));
+    // An empty text matches every value there is.
+    if (text.isEmpty())
+        return {name + QStringLiteral(" IS NOT NULL"), {}};
+    Condition c{name + QStringLiteral(" LIKE ?"), {text + QLatin1Char('*')}};
+    // The literal start of the pattern also bounds an index range. Only for plain
+    // ASCII, where the column's case-blind order agrees with the pattern's.
+    QString literal;
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('*') || ch == QLatin1Char('?') || ch == QLatin1Char('#') || ch == QLatin1Char('['))
+            break;
+        literal += ch;
+    }
+    bool ascii = !literal.isEmpty();
+    for (const QChar ch : literal)
+        ascii = ascii && ch.unicode() >= 32 && ch.unicode() < 127;
+    if (ascii) {
+        c.sql += QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(name);
+        c.params << literal << literal + kAfterEverything;
+    }
+    return c;
+}
+
+QVector<QStringList> listRows(db::Database& db, Kind kind, const ListSearch& search, const QStringList& columns) {
+    const Condition first = prefixCondition(db, kind, search.field1, search.text1);
+    const Condition second = prefixCondition(db, kind, search.field2, search.text2);
+    QStringList selected;
+    for (const QString& c : columns)
+        selected << quoted(checkedColumn(db, kind, c));
+    const QString order = search.orderBy.isEmpty() ? QStringLiteral("VAL(AccessionNo), BookID")
+                                                   : quoted(checkedColumn(db, kind, search.orderBy)) + QStringLiteral(", BookID");
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE SessionID = ? AND %3 AND %4 ORDER BY %5")
+                            .arg(selected.join(QStringLiteral(", ")), tableOf(kind), first.sql, second.sql, order);
+    QSqlQuery q = select(db, sql, QVariantList{search.sessionId} + first.params + second.params);
+    QVector<QStringList> rows;
+    while (q.next()) {
+        QStringList row;
+        row.reserve(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            row << displayText(q.value(i));
+        rows << row;
+    }
+    return rows;
+}
+
+CatalogueOptions readOptions(db::Database& db) {
+    QSqlQuery q = select(db, QStringLiteral("SELECT OT1, OT4 FROM Options LIMIT 1"));
+    CatalogueOptions options;
+    if (q.next()) {
+        options.barcodePrefix = q.value(0).toString();
+        options.isbnCaption = q.value(1).toString();
+    }
+    return options;
+}
+
+QString proposedBarcode(const QString& prefix, const QString& accessionNo) { return prefix + accessionNo; }
+
+}

@@ -1,0 +1,358 @@
+#include "catalogue/frmBook.h"
+
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "core/Procedures.h"
+#include "platform/db/SqlFunctions.h"
+#include "platform/ui/Drawing.h"
+#include "platform/ui/ErrorTrap.h"
+#include "platform/ui/KeyHelper.h"
+#include "platform/ui/MessageBox.h"
+#include "printing/Barcode39.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace catalogue {
+
+namespace {
+
+using F = KeyFilter;
+const std::vector<FieldSpec>& bookFields() {
+    static const std::vector<FieldSpec> fields = {
+        {"txtAccessionNo", "Accession No.", "AccessionNo", 50, F::NoSqlChars, true, 0, 0, 0, 3},
+        {"txtBarcode", "Barcode", "OT14", 50, F::NoSqlChars, true, 0, 0, 3, 3},
+        {"txtTitle", "Title", "Title", 255, F::NoSqlChars, true, 0, 1, 0, 6},
+        {"txtAuthor", "Author", "Author", 255, F::NoSqlChars, true, 0, 2, 0, 3},
+        {"txtSubject", "Subject", "Subject", 255, F::None, true, 0, 3, 0, 3},
+        {"txtPublisher", "Publisher", "Publisher", 255, F::NoSqlChars, true, 0, 3, 3, 3},
+        {"txtEdition", "Edition", "Edition", 255, F::NoSqlChars, true, 0, 4, 0, 2},
+        {"txtYear", "Year", "Year", 255, F::NoSqlChars, true, 0, 4, 2, 2},
+        {"txtPages", "Pages", "Pages", 255, F::NoSqlChars, true, 0, 4, 4, 2},
+        {"txtVol", "Vol", "Vol", 255, F::NoSqlChars, true, 0, 5, 0, 3},
+        {"txtLocation", "Location", "OT11", 255, F::NoSqlChars, true, 0, 5, 3, 3},
+        {"txtTopic", "Topic", "OT12", 255, F::NoSqlChars, true, 0, 6, 0, 3},
+        {"txtISBN", "ISBN ", "OT13", 50, F::NoSqlChars, true, 0, 6, 3, 3},
+        {"txtCategory", "Category", "OT15", 255, F::NoSqlChars, true, 0, 7, 0, 3},
+        {"txtStream", "Stream", "OT16", 50, F::NoSqlChars, true, 0, 7, 3, 3},
+        {"txtPublicationAt", "Publication At", "OT17", 255, F::NoSqlChars, true, 0, 8, 0, 3},
+        {"txtCallNo", "Call No.", "OT18", 255, F::NoSqlChars, true, 0, 8, 3, 3},
+        {"txtSource", "Source", "Source", 255, F::NoSqlChars, true, 1, 0, 0, 6},
+        {"txtBillNo", "Bill No.", "BillNo", 255, F::NoSqlChars, true, 1, 1, 0, 3},
+        {"txtDate", "Date", "Date", 255, F::None, false, 1, 1, 3, 3},
+        {"txtCost", "Cost", "Cost", 255, F::Decimal, true, 1, 2, 0, 3, true},
+        {"txtClass", "Class/Course", "Class", 255, F::NoSqlChars, true, 2, 0, 0, 6},
+        {"txtBookNo", "Book No.", "BookNo", 255, F::NoSqlChars, true, 2, 1, 0, 6},
+        {"txtWithdrawlNo", "Withdrawl No && Date", "WithdrawlNo", 255, F::NoSqlChars, true, 2, 2, 0, 6},
+        {"txtRemarks", "Remarks", "Remarks", 255, F::NoSqlChars, true, 3, 0, 0, 6},
+    };
+    return fields;
+}
+
+QStringList columns(std::initializer_list<const char*> names) {
+    QStringList list;
+    for (const char* n : names)
+        list << QString::fromLatin1(n);
+    return list;
+}
+
+// What Save and Update write; the loan columns belong to circulation.
+const QStringList& catalogueColumns() {
+    static const QStringList c = columns({"Date", "AccessionNo", "Title", "Author", "Subject", "Publisher", "Edition",
+                                          "Year", "Pages", "Vol", "Source", "BillNo", "Cost", "Class", "BookNo",
+                                          "WithdrawlNo", "Remarks", "OT11", "OT12", "OT13", "OT14", "OT15", "OT16",
+                                          "OT17", "OT18"});
+    return c;
+}
+
+const QStringList& shownColumns() {
+    static const QStringList c = QStringList{QStringLiteral("BookID")} + catalogueColumns() + bookLoanColumns();
+    return c;
+}
+
+const QStringList& pastedColumns() {
+    static const QStringList c = columns({"Date", "Title", "Author", "Subject", "Publisher", "Edition", "Year", "Pages",
+                                          "Vol", "Source", "BillNo", "Cost", "Class", "BookNo", "WithdrawlNo",
+                                          "Remarks", "OT11", "OT12", "OT13"});
+    return c;
+}
+
+const QStringList kSearchItems = {"Title", "AccessionNo", "Author", "Publisher", "Remarks", "Source",
+                                  "Subject", "Topic", "ISBN", "Category", "Stream"};
+
+}
+
+frmBook::frmBook()
+    : CatalogueForm(Kind::Book, QStringLiteral("BOOK ENTRY FORM"), bookFields(),
+                    {QString(), QStringLiteral("Purchase / Stock Input Details"), QStringLiteral("Other Details"), QString()},
+                    kSearchItems) {
+    setObjectName(QStringLiteral("frmBook"));
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setFont(QFont(QStringLiteral("Tahoma"), 12, QFont::Bold));
+    headingRow_->insertWidget(1, lblStatus);
+
+    QGridLayout* form = frameGrids_[0];
+    picBarcodeImage = new QLabel(frames_[0]);
+    picBarcodeImage->setObjectName(QStringLiteral("picBarcodeImage"));
+    picBarcodeImage->setFixedHeight(50);
+    picBarcodeImage->setFont(QFont(QStringLiteral("Tahoma"), 7));
+    picBarcodeImage->hide();
+    form->addWidget(picBarcodeImage, 2, 6, 1, 6, Qt::AlignLeft | Qt::AlignVCenter);
+    lblName = new QLabel(frames_[0]);
+    lblName->setObjectName(QStringLiteral("lblName"));
+    form->addWidget(lblName, 9, 0, 1, 12);
+
+    setListColumns({{"ID", 1}, {"Acc. No.", 1000}, {"Title", 3000}, {"Author", 2000}, {"Subject", 1000},
+                    {"Publisher", 2000}, {"Edition", 1000}, {"Remarks", 1000}});
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmBook::cmdAdd_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmBook::cmdDelete_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmBook::cmdClose_Click);
+    connect(cmdCopy, &QPushButton::clicked, this, &frmBook::cmdCopy_Click);
+    connect(cmdPaste, &QPushButton::clicked, this, &frmBook::cmdPaste_Click);
+    connect(box("txtBarcode"), &QLineEdit::textChanged, this, [this] {
+        ui::errorTrap([&] { ShowBarcodePicture(); });
+    });
+    keys_->onKeyDown(box("txtAccessionNo"), [this](int& key, int shift) { txtAccessionNo_KeyDown(key, shift); });
+
+    Form_Load();
+}
+
+void frmBook::Form_Load() {
+    QTimer::singleShot(0, this, [this] { ui::placeScreen(this, 12, 0); });
+    ui::errorTrap([&] {
+        core::OpenMainDatabase();
+        cboSearch->setCurrentIndex(0);
+        cboSearch1->setCurrentIndex(1);
+        FillBookList();
+        ApplyIsbnCaption();
+        if (const QString font = core::LocalFontName(); !font.isEmpty())
+            box("txtTitle")->setFont(QFont(font, 15));
+        LockEntry();
+        if (core::ModifyMode != 1) {
+            ClearBookForm();
+        } else if (core::ModifyRecordID != 0) {
+            const auto row = readRow(core::mainDb(), Kind::Book, core::ModifyRecordID);
+            if (!row)
+                throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+            ShowBook(*row);
+        }
+        UpdateCopyPasteButtons();
+    });
+}
+
+void frmBook::cmdAdd_Click() {
+    ui::errorTrap([&] {
+        if (state() == QLatin1String("&Add"))
+            addNew();
+        else
+            saveOrUpdate();
+    });
+}
+
+void frmBook::addNew() {
+    UnlockEntry();
+    cmdDelete->setEnabled(false);
+    ClearBookForm();
+    box("txtAccessionNo")->setFocus();
+    setCaptions(QStringLiteral("&Save"), QStringLiteral("&Cancel"));
+    box("txtStatus")->setText(QStringLiteral("Available"));
+    ShowBarcodePicture();
+    box("txtAccessionNo")->setText(proposedAccessionNo(core::mainDb()));
+}
+
+void frmBook::saveOrUpdate() {
+    const bool saving = state() == QLatin1String("&Save");
+    if (box("txtTitle")->text().isEmpty()) {
+        ui::msgBox(QStringLiteral("Fill up Title"), ui::Information, captionTitle());
+        box("txtTitle")->setFocus();
+        return;
+    }
+    if (saving) {
+        Record values = readColumns(catalogueColumns());
+        // A new copy is on the shelf, whatever a pasted source showed.
+        const Record loan = availableLoanValues();
+        for (auto it = loan.cbegin(); it != loan.cend(); ++it)
+            values.insert(it.key(), it.value());
+        const qint64 key = saveNew(core::mainDb(), Kind::Book, values, core::CurrentSessionID, core::CurrentSessionName);
+        box("txtBookID")->setText(QString::number(key));
+    } else {
+        if (box("txtBookID")->text().isEmpty()) {
+            ui::msgBox(QStringLiteral("No Book has been Selected to Update\rPlease Double Click on the book which you wish to Update"),
+                       ui::Information, captionTitle());
+            box("txtTitle")->setFocus();
+            return;
+        }
+        updateRow(core::mainDb(), Kind::Book, keyValue(), readColumns(catalogueColumns()), core::CurrentSessionID,
+                  core::CurrentSessionName);
+    }
+    FillBookList();
+    ui::msgBox(saving ? QStringLiteral("New Book has been Added.") : QStringLiteral("Book has been Updated Successfully"),
+               ui::Information, captionTitle());
+    ClearBookForm();
+    cmdAdd->setText(QStringLiteral("&Add"));
+    cmdDelete->setEnabled(true);
+    cmdClose->setText(QStringLiteral("&Close"));
+    LockEntry();
+    if (core::ModifyMode == 0)
+        UpdateCopyPasteButtons();
+}
+
+void frmBook::cmdDelete_Click() {
+    ui::errorTrap([&] {
+        if (box("txtBookID")->text().isEmpty()) {
+            ui::msgBox(QStringLiteral("No Book to delete."), ui::Information, captionTitle());
+            return;
+        }
+        const qint64 key = keyValue();
+        if (bookHasVouchers(core::mainDb(), key)) {
+            ui::msgBox(QStringLiteral("This book has  been used in transactions and can not be deleted"), ui::Critical);
+            return;
+        }
+        const auto row = readRow(core::mainDb(), Kind::Book, key);
+        if (!row)
+            throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+        const QString question = QStringLiteral("Title: ") + displayText(row->value(QStringLiteral("Title"))) +
+                                 QStringLiteral("\rAuthor: ") + displayText(row->value(QStringLiteral("Author"))) +
+                                 QStringLiteral("\r\rAre you sure you want to Delete this Book?");
+        if (ui::msgBox(question, ui::YesNo | ui::Question, captionTitle()) == ui::Yes) {
+            deleteRow(core::mainDb(), Kind::Book, key);
+            ClearBookForm();
+            FillBookList();
+            setCaptions(QStringLiteral("&Add"), QStringLiteral("&Close"));
+            LockEntry();
+            ui::msgBox(QStringLiteral("Book deleted."), ui::Information, captionTitle());
+        }
+        UpdateCopyPasteButtons();
+    });
+}
+
+void frmBook::cmdClose_Click() { closeScreen(); }
+
+void frmBook::cmdCopy_Click() {
+    ui::errorTrap([&] {
+        if (keyValue() == 0) {
+            ui::msgBox(QStringLiteral("No Entry to Copy"));
+            return;
+        }
+        copyToClipboard(core::mainDb(), Kind::Book, keyValue());
+        ui::msgBox(QStringLiteral("1 Record Copied...!"), ui::Exclamation);
+    });
+}
+
+void frmBook::cmdPaste_Click() {
+    ui::errorTrap([&] {
+        // Everything is read before the screen changes, so a failure leaves it as it was.
+        db::Database& db = core::mainDb();
+        const auto key = clipboardKey(db, Kind::Book);
+        const auto source = key ? readRow(db, Kind::Book, *key) : std::nullopt;
+        if (!source) {
+            ui::msgBox(QStringLiteral("No Entry to Paste"));
+            return;
+        }
+        const QString accessionNo = proposedPastedAccessionNo(db);
+        UnlockEntry();
+        cmdAdd->setText(QStringLiteral("&Save"));
+        cmdDelete->setEnabled(false);
+        cmdClose->setText(QStringLiteral("&Cancel"));
+        box("txtAccessionNo")->setText(accessionNo);
+        showColumns(*source, pastedColumns());
+        showColumns(availableLoanValues(), bookLoanColumns());
+        box("txtRollNo")->clear();
+        lblStatus->setText(QStringLiteral("Available"));
+        ui::msgBox(QStringLiteral("1 Record Pasted...!"), ui::Exclamation);
+    });
+}
+
+void frmBook::ShowBook(const Record& row) {
+    clearBoxes();
+    showColumns(row, shownColumns());
+    const QString status = displayText(row.value(QStringLiteral("Status")));
+    lblStatus->setText(status);
+    if (status == QLatin1String("Available"))
+        lblName->clear();
+    else
+        lblName->setText(QStringLiteral("Issued To Card No. ") + displayText(row.value(QStringLiteral("CardNo"))) +
+                         QStringLiteral(", Name : ") + displayText(row.value(QStringLiteral("Name"))) +
+                         QStringLiteral(" As On ") + displayText(row.value(QStringLiteral("IssueDate"))));
+    ShowBarcodePicture();
+    UnlockEntry();
+    setCaptions(QStringLiteral("&Update"), QStringLiteral("&Cancel"));
+    selectFocusedText();
+    UpdateCopyPasteButtons();
+}
+
+void frmBook::ClearBookForm() {
+    clearBoxes();
+    lblStatus->clear();
+    lblName->clear();
+    FillBookList();
+    lvwTemp->hide();
+    ResetTextBoxColors();
+}
+
+void frmBook::FillBookList() {
+    ui::errorTrap([&] {
+        setListRows(listRows(core::mainDb(), Kind::Book, listSearch(),
+                             columns({"BookID", "AccessionNo", "Title", "Author", "Subject", "Publisher", "Edition",
+                                      "Remarks"})));
+    });
+}
+
+QString frmBook::searchColumn(const QString& item) const {
+    if (item == QLatin1String("Topic")) return QStringLiteral("OT12");
+    if (item == QLatin1String("ISBN")) return QStringLiteral("OT13");
+    if (item == QLatin1String("Category")) return QStringLiteral("OT15");
+    if (item == QLatin1String("Stream")) return QStringLiteral("OT16");
+    return item;
+}
+
+void frmBook::LV1_DblClick() {
+    ui::errorTrap([&] {
+        if (LV1->topLevelItemCount() == 0 || !LV1->currentItem())
+            return;
+        const qint64 key = qint64(db::Val(LV1->currentItem()->text(0)));
+        const auto row = readRow(core::mainDb(), Kind::Book, key, core::CurrentSessionID);
+        if (!row)
+            throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+        ShowBook(*row);
+    });
+}
+
+void frmBook::txtAccessionNo_KeyDown(int& keyCode, int) {
+    if (keyCode != ui::vbKeyReturn)
+        return;
+    ui::errorTrap([&] {
+        const CatalogueOptions options = readOptions(core::mainDb());
+        if (box("txtBarcode")->text().isEmpty() && state() == QLatin1String("&Save"))
+            box("txtBarcode")->setText(proposedBarcode(options.barcodePrefix, box("txtAccessionNo")->text()));
+    });
+}
+
+void frmBook::ShowBarcodePicture() {
+    const QString text = box("txtBarcode")->text();
+    if (text.isEmpty()) {
+        picBarcodeImage->hide();
+        return;
+    }
+    picBarcodeImage->show();
+    const auto code = printing::DrawBarcode39(text, picBarcodeImage->height(), picBarcodeImage->font());
+    picBarcodeImage->setPixmap(QPixmap::fromImage(code.image));
+    picBarcodeImage->setFixedWidth(code.image.width());
+}
+
+void frmBook::ApplyIsbnCaption() {
+    const QString caption = readOptions(core::mainDb()).isbnCaption;
+    if (!caption.isEmpty())
+        findChild<QLabel*>(QStringLiteral("lblISBN"))->setText(caption);
+}
+
+}

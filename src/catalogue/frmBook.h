@@ -1,0 +1,40 @@
+#pragma once
+
+#include "catalogue/CatalogueForm.h"
+
+class QLabel;
+
+namespace catalogue {
+
+// The catalogue of book copies: one row of Book per physical copy.
+class frmBook : public CatalogueForm {
+    Q_OBJECT
+public:
+    frmBook();
+
+private:
+    void Form_Load();
+    void cmdAdd_Click();
+    void cmdDelete_Click();
+    void cmdClose_Click();
+    void cmdCopy_Click();
+    void cmdPaste_Click();
+    void addNew();
+    void saveOrUpdate();
+    void ShowBook(const Record& row);
+    void ClearBookForm();
+    void FillBookList();
+    void ShowBarcodePicture();
+    void ApplyIsbnCaption();
+    void txtAccessionNo_KeyDown(int& keyCode, int shift);
+
+    void fillList() override { FillBookList(); }
+    void LV1_DblClick() override;
+    QString searchColumn(const QString& item) const override;
+
+    QLabel* lblStatus = nullptr;
+    QLabel* lblName = nullptr;
+    QLabel* picBarcodeImage = nullptr;
+};
+
+}
