@@ -55,11 +55,8 @@ void setBackground(QLineEdit* edit, const QColor& colour) {
 }
 
 QLabel* captionLabel(const QString& caption, QWidget* parent) {
-    auto* label = new QLabel(caption, parent);
-    // Captions with a doubled ampersand show one; a single one is no mnemonic on a label.
-    label->setTextFormat(Qt::PlainText);
-    label->setText(QString(caption).replace(QStringLiteral("&&"), QStringLiteral("&")));
-    return label;
+    // With its box as buddy, a doubled ampersand in the caption shows as one.
+    return new QLabel(caption, parent);
 }
 
 }

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "CatalogueTestRows.h"
+#include "catalogue/CatalogueScreens.h"
+#include "core/Globals.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "support/Find.h"
+#include "support/ProgramFolderFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+// A catalogue screen opened as the menu opens it, with helpers to drive it by name.
+class CatalogueScreenTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        catalogue::registerScreens();
+    }
+    QWidget* open(const QString& name, int modifyMode = 0, qint64 recordId = 0) {
+        core::ModifyMode = modifyMode;
+        core::ModifyRecordID = recordId;
+        screen = ui::showScreen(name);
+        QApplication::setActiveWindow(screen);
+        QApplication::processEvents();
+        return screen;
+    }
+    QLineEdit* edit(const QString& name) { return mustFind<QLineEdit>(screen, name); }
+    QPushButton* button(const QString& name) { return mustFind<QPushButton>(screen, name); }
+    QLabel* label(const QString& name) { return mustFind<QLabel>(screen, name); }
+    QTreeWidget* list() { return mustFind<QTreeWidget>(screen, "LV1"); }
+    void click(const QString& name) {
+        button(name)->click();
+        QApplication::processEvents();
+    }
+    void type(const QString& box, const QString& text) {
+        edit(box)->setFocus();
+        edit(box)->selectAll();
+        QTest::keyClicks(edit(box), text);
+    }
+    void key(QWidget* w, Qt::Key k) {
+        w->setFocus();
+        QTest::keyClick(w, k);
+        QApplication::processEvents();
+    }
+    QStringList listColumn(int column) {
+        QStringList out;
+        for (int i = 0; i < list()->topLevelItemCount(); ++i)
+            out << list()->topLevelItem(i)->text(column);
+        return out;
+    }
+    // Selects the listed row of `key` and opens it with Enter.
+    void openListed(const QString& key) {
+        for (int i = 0; i < list()->topLevelItemCount(); ++i)
+            if (list()->topLevelItem(i)->text(0) == key)
+                list()->setCurrentItem(list()->topLevelItem(i));
+        this->key(list(), Qt::Key_Return);
+    }
+    QString bookText(qint64 id, const QString& column) {
+        return cell(QStringLiteral("SELECT \"%1\" FROM Book WHERE BookID = ?").arg(column), {id}).toString();
+    }
+
+    QWidget* screen = nullptr;
+};

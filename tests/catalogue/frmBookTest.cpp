@@ -1,0 +1,300 @@
+#include "CatalogueScreenFixture.h"
+
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QPointer>
+
+class frmBookTest : public CatalogueScreenTest {
+protected:
+    void setOption(const QString& column, const QVariant& value) {
+        core::mainDb().execute(QStringLiteral("UPDATE Options SET \"%1\" = ?").arg(column), {value});
+    }
+};
+
+TEST_F(frmBookTest, OpensIdleOnTheListOfTheSession) {
+    insertBook(1, "2", "Kim");
+    insertBook(2, "1", "Emma");
+    insertBook(3, "3", "Other session", {{"SessionID", 5}});
+    open("frmBook");
+    EXPECT_EQ(button("cmdAdd")->text(), "&Add");
+    EXPECT_EQ(button("cmdClose")->text(), "&Close");
+    EXPECT_EQ(mustFind<QTabWidget>(screen, "SSTab1")->currentIndex(), 1);
+    EXPECT_FALSE(edit("txtTitle")->isEnabled());
+    EXPECT_EQ(listColumn(1), (QStringList{"1", "2"}));
+    EXPECT_EQ(label("lblISBN")->text(), "ISBN ");
+    EXPECT_FALSE(button("cmdCopy")->isEnabled());
+    EXPECT_FALSE(button("cmdPaste")->isEnabled());
+}
+
+TEST_F(frmBookTest, IsbnCaptionComesFromTheSettings) {
+    setOption("OT4", "ISSN/ISBN");
+    open("frmBook");
+    EXPECT_EQ(label("lblISBN")->text(), "ISSN/ISBN");
+}
+
+TEST_F(frmBookTest, AddProposesTheNumberAndEnterProposesTheBarcodeOnce) {
+    setOption("OT1", "BK");
+    insertBook(1, "125", "Kim");
+    open("frmBook");
+    click("cmdAdd");
+    EXPECT_EQ(button("cmdAdd")->text(), "&Save");
+    EXPECT_EQ(button("cmdClose")->text(), "&Cancel");
+    EXPECT_FALSE(button("cmdDelete")->isEnabled());
+    EXPECT_EQ(edit("txtAccessionNo")->text(), "126");
+    EXPECT_FALSE(label("picBarcodeImage")->isVisible());
+
+    key(edit("txtAccessionNo"), Qt::Key_Return);
+    EXPECT_EQ(edit("txtBarcode")->text(), "BK126");
+    EXPECT_TRUE(edit("txtBarcode")->hasFocus());
+    EXPECT_TRUE(label("picBarcodeImage")->isVisible());
+    EXPECT_FALSE(label("picBarcodeImage")->pixmap().isNull());
+
+    edit("txtAccessionNo")->setText("127");
+    key(edit("txtAccessionNo"), Qt::Key_Return);
+    EXPECT_EQ(edit("txtBarcode")->text(), "BK126");  // never overwritten
+
+    edit("txtBarcode")->clear();
+    EXPECT_FALSE(label("picBarcodeImage")->isVisible());
+}
+
+TEST_F(frmBookTest, SaveStoresANewAvailableCopyOfTheSession) {
+    core::CurrentSessionID = 4;
+    core::CurrentSessionName = "2026-27";
+    insertBook(9, "1", "Old", {{"SessionID", 1}});
+    open("frmBook");
+    click("cmdAdd");
+    edit("txtTitle")->setText("Kim");
+    edit("txtAuthor")->setText("Kipling");
+    edit("txtCost")->setText("250.5");
+    edit("txtDate")->setText("5/3/26");
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{"New Book has been Added."});
+    EXPECT_EQ(responder->titles(), QStringList{""});
+    EXPECT_EQ(bookText(10, "Title"), "Kim");
+    EXPECT_EQ(bookText(10, "AccessionNo"), "2");
+    EXPECT_EQ(cell("SELECT Cost FROM Book WHERE BookID = 10").toDouble(), 250.5);
+    EXPECT_EQ(bookText(10, "Date"), "5/3/26");
+    EXPECT_EQ(bookText(10, "Status"), "Available");
+    EXPECT_EQ(bookText(10, "IssueID"), "0");
+    EXPECT_EQ(bookText(10, "IssueDate"), "");
+    EXPECT_EQ(bookText(10, "SessionID"), "4");
+    EXPECT_EQ(bookText(10, "SessionName"), "2026-27");
+    EXPECT_EQ(button("cmdAdd")->text(), "&Add");
+    EXPECT_EQ(button("cmdClose")->text(), "&Close");
+    EXPECT_TRUE(button("cmdDelete")->isEnabled());
+    EXPECT_EQ(edit("txtTitle")->text(), "");
+    EXPECT_EQ(listColumn(2), QStringList{"Kim"});
+}
+
+TEST_F(frmBookTest, SaveWithoutTitleOrWithAFailingWriteKeepsTheEntry) {
+    open("frmBook");
+    click("cmdAdd");
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{"Fill up Title"});
+    EXPECT_EQ(button("cmdAdd")->text(), "&Save");
+
+    responder->clear();
+    edit("txtTitle")->setText("Kim");
+    db::failStatementForTesting(1, "INSERT INTO Book");
+    click("cmdAdd");
+    db::failStatementForTesting(0);
+    ASSERT_EQ(responder->texts().size(), 1);
+    EXPECT_TRUE(responder->texts().first().startsWith("Error No. : "));
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM Book").toInt(), 0);
+    EXPECT_EQ(button("cmdAdd")->text(), "&Save");
+    EXPECT_EQ(edit("txtTitle")->text(), "Kim");
+}
+
+TEST_F(frmBookTest, ShowingACopyClearsFirstAndNullsShowEmpty) {
+    insertBook(1, "1", "Kim", {{"OT12", "Novels"}, {"Author", "Kipling"}});
+    insertBook(2, "2", "Emma", {{"OT12", QVariant()}, {"Author", QVariant()}, {"Cost", QVariant()},
+                                {"Status", "Issue"}, {"CardNo", 301}, {"Name", "Asha"}, {"IssueDate", "04-03-2026"}});
+    open("frmBook");
+    openListed("1");
+    EXPECT_EQ(edit("txtTopic")->text(), "Novels");
+    openListed("2");
+    EXPECT_EQ(button("cmdAdd")->text(), "&Update");
+    EXPECT_EQ(button("cmdClose")->text(), "&Cancel");
+    EXPECT_EQ(mustFind<QTabWidget>(screen, "SSTab1")->currentIndex(), 0);
+    EXPECT_EQ(edit("txtTitle")->text(), "Emma");
+    EXPECT_EQ(edit("txtTopic")->text(), "");
+    EXPECT_EQ(edit("txtAuthor")->text(), "");
+    EXPECT_EQ(label("lblStatus")->text(), "Issue");
+    EXPECT_EQ(label("lblName")->text(), "Issued To Card No. 301, Name : Asha As On 04-03-2026");
+    EXPECT_TRUE(button("cmdCopy")->isEnabled());
+    EXPECT_FALSE(button("cmdPaste")->isEnabled());
+    EXPECT_TRUE(responder->texts().isEmpty());
+}
+
+TEST_F(frmBookTest, UpdateKeepsALoanMadeMeanwhile) {
+    insertBook(1, "1", "Kim", {{"Status", "Available"}});
+    open("frmBook");
+    openListed("1");
+    core::mainDb().execute("UPDATE Book SET Status = 'Issue', IssueID = 5, CardNo = 301 WHERE BookID = 1");
+    edit("txtTitle")->setText("Kim (illustrated)");
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{"Book has been Updated Successfully"});
+    EXPECT_EQ(bookText(1, "Title"), "Kim (illustrated)");
+    EXPECT_EQ(bookText(1, "Status"), "Issue");
+    EXPECT_EQ(bookText(1, "IssueID"), "5");
+    EXPECT_EQ(button("cmdAdd")->text(), "&Add");
+}
+
+TEST_F(frmBookTest, DeleteIsRefusedWhileAVoucherNamesTheCopy) {
+    insertBook(1, "1", "Kim", {{"Author", "Kipling"}});
+    insertRow("Voucher", {{"VoucherID", 1}, {"TransactionType", "Receipt"}, {"BookID", 1}});
+    open("frmBook");
+    click("cmdDelete");
+    EXPECT_EQ(responder->texts(), QStringList{"No Book to delete."});
+    openListed("1");
+    responder->clear();
+    click("cmdDelete");
+    EXPECT_EQ(responder->texts(), QStringList{"This book has  been used in transactions and can not be deleted"});
+    EXPECT_EQ(responder->titles(), QStringList{"Tomevale"});
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM Book").toInt(), 1);
+}
+
+TEST_F(frmBookTest, DeleteAsksAndRemovesOnYesOnly) {
+    insertBook(1, "1", "Kim", {{"Author", "Kipling"}});
+    open("frmBook");
+    openListed("1");
+    responder->answer(ui::No);
+    click("cmdDelete");
+    EXPECT_EQ(responder->texts(), QStringList{"Title: Kim\rAuthor: Kipling\r\rAre you sure you want to Delete this Book?"});
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM Book").toInt(), 1);
+    EXPECT_EQ(button("cmdAdd")->text(), "&Update");
+
+    responder->clear();
+    responder->answer(ui::Yes);
+    click("cmdDelete");
+    EXPECT_EQ(responder->texts().last(), "Book deleted.");
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM Book").toInt(), 0);
+    EXPECT_EQ(button("cmdAdd")->text(), "&Add");
+    EXPECT_EQ(list()->topLevelItemCount(), 0);
+}
+
+TEST_F(frmBookTest, CopyAndPasteMakeANewAvailableEntry) {
+    insertBook(1, "41", "Kim", {{"Author", "Kipling"}, {"OT12", "Novels"}, {"OT13", "978"}, {"OT14", "BK41"},
+                                {"OT15", "Fiction"}, {"Cost", 120}, {"Status", "Issue"}, {"IssueID", 3},
+                                {"CardNo", 301}, {"Name", "Asha"}, {"RollNo", "7"}, {"IssueDate", "04-03-2026"}});
+    open("frmBook");
+    click("cmdCopy");  // nothing shown: disabled, but the handler still refuses
+    openListed("1");
+    responder->clear();
+    click("cmdCopy");
+    EXPECT_EQ(responder->texts(), QStringList{"1 Record Copied...!"});
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM Class").toInt(), 0);
+
+    // Back to idle through a save of the shown copy, then paste.
+    click("cmdAdd");
+    EXPECT_TRUE(button("cmdPaste")->isEnabled());
+    responder->clear();
+    click("cmdPaste");
+    EXPECT_EQ(responder->texts(), QStringList{"1 Record Pasted...!"});
+    EXPECT_EQ(button("cmdAdd")->text(), "&Save");
+    EXPECT_EQ(edit("txtAccessionNo")->text(), "42");
+    EXPECT_EQ(edit("txtTitle")->text(), "Kim");
+    EXPECT_EQ(edit("txtTopic")->text(), "Novels");
+    EXPECT_EQ(edit("txtISBN")->text(), "978");
+    EXPECT_EQ(edit("txtCost")->text(), "120");
+    EXPECT_EQ(edit("txtBarcode")->text(), "");    // left out: each copy has its own
+    EXPECT_EQ(edit("txtCategory")->text(), "");
+    EXPECT_EQ(edit("txtBookID")->text(), "");
+    EXPECT_EQ(label("lblStatus")->text(), "Available");
+    click("cmdAdd");
+    EXPECT_EQ(bookText(2, "Title"), "Kim");
+    EXPECT_EQ(bookText(2, "Status"), "Available");
+    EXPECT_EQ(bookText(2, "Name"), "");
+    EXPECT_EQ(bookText(2, "IssueID"), "0");
+    EXPECT_EQ(bookText(2, "OT14"), "");
+    EXPECT_EQ(bookText(1, "Status"), "Issue");
+}
+
+TEST_F(frmBookTest, AClipboardFromThePeriodicalsScreenIsEmptyHere) {
+    insertBook(1, "1", "Kim");
+    catalogue::copyToClipboard(core::mainDb(), catalogue::Kind::Magazine, 1);
+    open("frmBook");
+    EXPECT_FALSE(button("cmdPaste")->isEnabled());
+    button("cmdPaste")->setEnabled(true);
+    click("cmdPaste");
+    EXPECT_EQ(responder->texts(), QStringList{"No Entry to Paste"});
+    EXPECT_EQ(button("cmdAdd")->text(), "&Add");
+}
+
+TEST_F(frmBookTest, SearchWithQuotesAndInnerWordsListsMatches) {
+    insertBook(1, "1", "O'Brien's Tales");
+    insertBook(2, "2", "Tales of O'Brien");
+    insertBook(3, "3", "Kim");
+    open("frmBook");
+    type("txtSearch", "O'B");
+    EXPECT_EQ(list()->topLevelItemCount(), 3);  // typing alone does not search
+    click("cmdSearch");
+    EXPECT_EQ(listColumn(2), QStringList{"O'Brien's Tales"});
+    edit("txtSearch")->setText("*O'Brien");
+    click("cmdSearch");
+    EXPECT_EQ(listColumn(2), (QStringList{"O'Brien's Tales", "Tales of O'Brien"}));
+    EXPECT_TRUE(responder->texts().isEmpty());
+}
+
+TEST_F(frmBookTest, ListAndSearchBoxKeys) {
+    insertBook(1, "1", "Kim");
+    open("frmBook");
+    key(list(), Qt::Key_Backspace);
+    EXPECT_TRUE(edit("txtSearch")->hasFocus());
+    key(edit("txtSearch"), Qt::Key_Down);
+    EXPECT_TRUE(list()->hasFocus());
+    key(list(), Qt::Key_Space);
+    EXPECT_EQ(edit("txtTitle")->text(), "Kim");
+}
+
+TEST_F(frmBookTest, FilteredBoxesDropSqlCharactersAndSubjectTakesThem) {
+    open("frmBook");
+    click("cmdAdd");
+    type("txtTitle", "O'Br[i]#en");
+    type("txtSubject", "O'Br[i]#en");
+    type("txtCost", "12a.5-");
+    EXPECT_EQ(edit("txtTitle")->text(), "OBrien");
+    EXPECT_EQ(edit("txtSubject")->text(), "O'Br[i]#en");
+    EXPECT_EQ(edit("txtCost")->text(), "12.5");
+}
+
+TEST_F(frmBookTest, OpenedOnARecordShowsIt) {
+    insertBook(7, "1", "Kim", {{"SessionID", 3}});
+    open("frmBook", 1, 7);
+    EXPECT_EQ(edit("txtTitle")->text(), "Kim");
+    EXPECT_EQ(button("cmdAdd")->text(), "&Update");
+}
+
+TEST_F(frmBookTest, OpenedOnRecordZeroStaysIdle) {
+    open("frmBook", 1, 0);
+    EXPECT_EQ(button("cmdAdd")->text(), "&Add");
+    EXPECT_TRUE(responder->texts().isEmpty());
+}
+
+TEST_F(frmBookTest, CancelClosesAtOnceWithoutSaving) {
+    open("frmBook");
+    click("cmdAdd");
+    edit("txtTitle")->setText("Kim");
+    QPointer<QWidget> guard(screen);
+    key(edit("txtTitle"), Qt::Key_Escape);
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+    EXPECT_EQ(ui::openScreen("frmBook"), nullptr);
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM Book").toInt(), 0);
+    EXPECT_TRUE(responder->texts().isEmpty());
+}
+
+TEST_F(frmBookTest, RendersTidily) {
+    setOption("OT1", "BK");
+    insertBook(1, "125", "Kim", {{"Author", "Rudyard Kipling"}, {"OT14", "BK125"}, {"Status", "Available"}});
+    open("frmBook");
+    screen->grab().save(QDir::temp().filePath("frmBook-list.png"));
+    openListed("1");
+    screen->grab().save(QDir::temp().filePath("frmBook-details.png"));
+}
+
+TEST_F(frmBookTest, DoubledAmpersandCaptionReadsWithOne) {
+    open("frmBook");
+    EXPECT_EQ(label("lblWithdrawlNo")->text(), "Withdrawl No && Date");
+    EXPECT_EQ(label("lblWithdrawlNo")->buddy(), edit("txtWithdrawlNo"));
+}
