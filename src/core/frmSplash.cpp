@@ -95,6 +95,9 @@ void frmSplash::Timer1_Timer() {
     Timer1->stop();
     if (QWidget* main = createMainWindow()) {
         main->setWindowTitle(sys::programBaseName());
+        // Without a window manager a maximise request is ignored; fill the screen ourselves.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            main->setGeometry(screen->availableGeometry());
         main->showMaximized();
     }
     close();
