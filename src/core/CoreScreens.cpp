@@ -1,5 +1,10 @@
 #include "core/CoreScreens.h"
 
+#include "core/frmLogin.h"
+#include "platform/ui/ScreenRegistry.h"
+
 namespace core {
-void registerScreens() {}
+void registerScreens() {
+    ui::registerScreen(QStringLiteral("frmLogin"), [] { return new frmLogin; });
+}
 }

@@ -1,7 +1,7 @@
 #include "core/MakeDatabases.h"
 
 #include "core/Databases.h"
-#include "core/PasswordHash.h"
+#include "core/Accounts.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
@@ -70,9 +70,8 @@ MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword,
                     made.adminPassword = randomText(12, alnum);
                     made.passwordGenerated = true;
                 }
-                database->execute(QStringLiteral("INSERT INTO Users (UserID, UserName, UserFullName, UserPosition, Password) "
-                                                 "VALUES (1, ?, ?, 'SUPER USER', ?)"),
-                                  {adminUser, QStringLiteral("Administrator"), hashPassword(made.adminPassword)});
+                addUser(database, UserAccount{nextUserId(database), adminUser, QStringLiteral("Administrator"), SuperUserPosition},
+                        made.adminPassword);
             }
         } catch (...) {
             // A half-made file would be taken for a delivered one next time.

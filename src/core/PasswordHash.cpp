@@ -1,5 +1,7 @@
 #include "core/PasswordHash.h"
 
+#include "platform/db/Database.h"
+
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
@@ -40,6 +42,11 @@ bool verifyPassword(const QString& password, const QString& stored) {
     for (int i = 0; i < given.size(); ++i)
         diff |= static_cast<unsigned char>(given[i] ^ expected[i]);
     return diff == 0;
+}
+
+bool verifyUserPassword(db::Database& db, qint64 userId, const QString& password) {
+    const QVariant stored = db.scalar(QStringLiteral("SELECT Password FROM Users WHERE UserID = ?"), {userId});
+    return !stored.isNull() && verifyPassword(password, stored.toString());
 }
 
 }

@@ -1,0 +1,88 @@
+#include "core/Accounts.h"
+
+#include "core/PasswordHash.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+namespace core {
+namespace {
+
+const QString AccountColumns = QStringLiteral("SELECT UserID, UserName, UserFullName, UserPosition FROM Users ");
+
+std::optional<UserAccount> readAccount(const db::DatabasePtr& db, const QString& where, const QVariant& key) {
+    db::Recordset rs(db, AccountColumns + where, {key});
+    if (rs.isEmpty())
+        return std::nullopt;
+    return UserAccount{rs.integer(QStringLiteral("UserID")), rs.text(QStringLiteral("UserName")),
+                       rs.text(QStringLiteral("UserFullName")), rs.text(QStringLiteral("UserPosition"))};
+}
+
+}
+
+QStringList positionChoices(const db::DatabasePtr& db, const QString& currentPosition) {
+    QStringList names;
+    db::Recordset rs(db,
+                     QStringLiteral("SELECT PositionName FROM Position ORDER BY rowid"));
+    for (; !rs.EOF_(); rs.MoveNext())
+        names << rs.text(QStringLiteral("PositionName"));
+    if (currentPosition == SuperUserPosition)
+        names << SuperUserPosition;
+    return names;
+}
+
+qint64 nextUserId(const db::DatabasePtr& db) {
+    const QVariant largest = db->scalar(QStringLiteral("SELECT Max(UserID) FROM Users"));
+    return largest.isNull() ? 1 : largest.toLongLong() + 1;
+}
+
+std::optional<UserAccount> findUser(const db::DatabasePtr& db, const QString& userName) {
+    return readAccount(db, QStringLiteral("WHERE UserName = ? ORDER BY rowid LIMIT 1"), userName);
+}
+
+std::optional<UserAccount> findUser(const db::DatabasePtr& db, qint64 userId) {
+    return readAccount(db, QStringLiteral("WHERE UserID = ?"), userId);
+}
+
+bool userNameTaken(const db::DatabasePtr& db, const QString& userName, qint64 exceptUserId) {
+    return !db->scalar(QStringLiteral("SELECT 1 FROM Users WHERE UserName = ? AND UserID <> ? LIMIT 1"),
+                      {userName, exceptUserId})
+                .isNull();
+}
+
+bool mayOpenAccount(const QString& currentPosition, const QString& accountPosition) {
+    return currentPosition == SuperUserPosition || accountPosition == currentPosition;
+}
+
+bool mayGivePosition(const QString& currentPosition, const QString& position) {
+    return position != SuperUserPosition || currentPosition == SuperUserPosition;
+}
+
+void addUser(const db::DatabasePtr& db, const UserAccount& account, const QString& password) {
+    db->execute(QStringLiteral("INSERT INTO Users (UserID, UserName, UserFullName, UserPosition, Password) "
+                              "VALUES (?, ?, ?, ?, ?)"),
+               {account.userId, account.userName, account.fullName, account.position, hashPassword(password)});
+}
+
+void updateUser(const db::DatabasePtr& db, const UserAccount& account, const QString& newPassword) {
+    if (newPassword.isEmpty()) {
+        db->execute(QStringLiteral("UPDATE Users SET UserName = ?, UserFullName = ?, UserPosition = ? WHERE UserID = ?"),
+                   {account.userName, account.fullName, account.position, account.userId});
+    } else {
+        db->execute(QStringLiteral("UPDATE Users SET UserName = ?, UserFullName = ?, UserPosition = ?, Password = ? "
+                                  "WHERE UserID = ?"),
+                   {account.userName, account.fullName, account.position, hashPassword(newPassword), account.userId});
+    }
+}
+
+void deleteUser(const db::DatabasePtr& db, qint64 userId) {
+    db->execute(QStringLiteral("DELETE FROM Users WHERE UserID = ?"), {userId});
+}
+
+std::optional<UserAccount> checkLogin(const db::DatabasePtr& db, const QString& userName, const QString& password) {
+    auto account = findUser(db, userName);
+    if (!account || !verifyUserPassword(*db, account->userId, password))
+        return std::nullopt;
+    return account;
+}
+
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace core {
+
+// The position with full rights over accounts (exact text).
+inline const QString SuperUserPosition = QStringLiteral("SUPER USER");
+
+// One account of table Users, without its password.
+struct UserAccount {
+    qint64 userId = 0;
+    QString userName;
+    QString fullName;
+    QString position;
+};
+
+// The positions offered to the logged-in user: every Position name, and
+// "SUPER USER" last for a super user.
+QStringList positionChoices(const db::DatabasePtr& db, const QString& currentPosition);
+
+// The largest UserID plus 1, or 1 for an empty table.
+qint64 nextUserId(const db::DatabasePtr& db);
+
+// The account of that user name (letter case not counted).
+std::optional<UserAccount> findUser(const db::DatabasePtr& db, const QString& userName);
+std::optional<UserAccount> findUser(const db::DatabasePtr& db, qint64 userId);
+// True when an account other than `exceptUserId` carries that name (case not counted).
+bool userNameTaken(const db::DatabasePtr& db, const QString& userName, qint64 exceptUserId);
+
+// A super user may open every account; anyone else only the accounts of the
+// same position (letter case counted).
+bool mayOpenAccount(const QString& currentPosition, const QString& accountPosition);
+// Only a super user may give an account the position "SUPER USER".
+bool mayGivePosition(const QString& currentPosition, const QString& position);
+
+// Adds an account with its password hashed. A name in use throws AppError 3022.
+void addUser(const db::DatabasePtr& db, const UserAccount& account, const QString& password);
+// Rewrites an account by its UserID; an empty `newPassword` keeps the stored one.
+void updateUser(const db::DatabasePtr& db, const UserAccount& account, const QString& newPassword);
+void deleteUser(const db::DatabasePtr& db, qint64 userId);
+
+// The account whose name and password match (name case not counted, password exact).
+std::optional<UserAccount> checkLogin(const db::DatabasePtr& db, const QString& userName, const QString& password);
+
+}

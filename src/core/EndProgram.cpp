@@ -1,0 +1,25 @@
+#include "core/EndProgram.h"
+
+#include <QCoreApplication>
+
+namespace core {
+namespace {
+std::function<void()>& endHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+}
+
+void EndProgram() {
+    if (endHook()) {
+        endHook()();
+        return;
+    }
+    // exit(), not quit(): the main window refuses to be closed, and quit()
+    // first asks every window to close.
+    QCoreApplication::exit(0);
+}
+
+void setEndProgramForTesting(std::function<void()> hook) { endHook() = std::move(hook); }
+
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace core {
+
+// The number the next login gets: the largest LoginNo plus 1, or 1.
+qint64 nextLoginNo(const db::DatabasePtr& db);
+
+// How a login's day and time are shown and kept: "March 05, 2026", "09:05:07 AM".
+QString loginDateText(const QDateTime& when);
+QString loginTimeText(const QDateTime& when);
+
+struct LoginEntry {
+    qint64 loginNo = 0;
+    qint64 userId = 0;
+    QString time;
+    QString date;
+};
+// Appends the Login row of a successful login.
+void recordLogin(const db::DatabasePtr& db, const LoginEntry& entry);
+
+}
