@@ -1,0 +1,263 @@
+#include "core/Accounts.h"
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "core/PasswordHash.h"
+#include "core/frmUsers.h"
+#include "support/Find.h"
+#include "support/ProgramFolderFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using core::frmUsers;
+
+namespace {
+
+class UsersTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        core::addUser(core::MainDatabase, {2, "Clerk", "Desk Clerk", "Operator"}, "Secret1");
+        core::addUser(core::MainDatabase, {3, "Ann", "Ann Head", "Librarian"}, "books");
+        core::CurrentUserPosition = core::SuperUserPosition;
+    }
+
+    frmUsers* open() {
+        auto* screen = new frmUsers;
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        screen->show();
+        QApplication::setActiveWindow(screen);
+        return screen;
+    }
+    QLineEdit* box(QWidget* screen, const char* name) { return mustFind<QLineEdit>(screen, name); }
+    QPushButton* button(QWidget* screen, const char* name) { return mustFind<QPushButton>(screen, name); }
+    QComboBox* position(QWidget* screen) { return mustFind<QComboBox>(screen, "cboPosition"); }
+
+    void search(frmUsers* screen, const QString& name) {
+        responder->answerText(name);
+        screen->cmdUpdate_Click();
+    }
+    void fill(QWidget* screen, const QString& user, const QString& name, const QString& pos, const QString& password,
+              const QString& confirm) {
+        box(screen, "txtUserName")->setText(user);
+        box(screen, "txtName")->setText(name);
+        position(screen)->setCurrentText(pos);
+        box(screen, "txtPassword")->setText(password);
+        box(screen, "txtConfirmPassword")->setText(confirm);
+    }
+    std::optional<core::UserAccount> stored(const QString& name) { return core::findUser(core::MainDatabase, name); }
+    QString storedHash(qint64 id) {
+        return core::MainDatabase->scalar("SELECT Password FROM Users WHERE UserID = ?", {id}).toString();
+    }
+    int userRows() { return int(core::MainDatabase->scalar("SELECT Count(*) FROM Users").toLongLong()); }
+    bool passwordIs(qint64 id, const QString& password) {
+        return core::verifyUserPassword(*core::MainDatabase, id, password);
+    }
+};
+
+TEST_F(UsersTest, SearchOpensOnlyWhatThePositionAllows) {
+    struct Case { const char* current; const char* account; bool opens; };
+    const Case cases[] = {
+        {"SUPER USER", "admin", true}, {"SUPER USER", "clerk", true}, {"SUPER USER", "Ann", true},
+        {"Operator", "Clerk", true},   {"Operator", "Ann", false},    {"Operator", "admin", false},
+        {"operator", "Clerk", false},  {"Librarian", "ANN", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.current) + " / " + c.account);
+        core::CurrentUserPosition = c.current;
+        responder->clear();
+        auto* screen = open();
+        search(screen, c.account);
+        if (c.opens) {
+            EXPECT_EQ(responder->boxes.size(), 1) << "only the input box";
+            EXPECT_EQ(box(screen, "txtUserName")->text().toLower(), QString(c.account).toLower());
+            EXPECT_EQ(button(screen, "cmdUpdate")->text(), "&Update");
+            EXPECT_FALSE(button(screen, "cmdAdd")->isEnabled());
+            EXPECT_TRUE(mustFind<QGroupBox>(screen, "Frame1")->isEnabled());
+            EXPECT_TRUE(box(screen, "txtPassword")->text().isEmpty()) << "no password comes back to the screen";
+        } else {
+            ASSERT_EQ(responder->boxes.size(), 2);
+            EXPECT_EQ(responder->last().text, "No Rights");
+            EXPECT_EQ(responder->last().title, "");
+            EXPECT_EQ(responder->last().style, ui::OKOnly | ui::Critical);
+            EXPECT_EQ(button(screen, "cmdUpdate")->text(), "&Search");
+            EXPECT_TRUE(box(screen, "txtUserName")->text().isEmpty());
+        }
+        screen->close();
+    }
+}
+
+TEST_F(UsersTest, SearchNotFoundNamesTheAnswer) {
+    auto* screen = open();
+    search(screen, "");
+    search(screen, "O'Hara");
+    EXPECT_EQ(responder->texts(), (QStringList{"Enter User Name: ", "User Name:  not found!", "Enter User Name: ",
+                                               "User Name: O'Hara not found!"}));
+    EXPECT_EQ(responder->titles().last(), "User's Information");
+}
+
+TEST_F(UsersTest, AddProposesTheNextNumberAndStoresAHash) {
+    core::MainDatabase->execute("DELETE FROM Users");
+    auto* screen = open();
+    screen->cmdAdd_Click();
+    EXPECT_EQ(box(screen, "txtUserID")->text(), "1");
+    EXPECT_EQ(button(screen, "cmdAdd")->text(), "&Save");
+    EXPECT_FALSE(button(screen, "cmdUpdate")->isEnabled());
+    EXPECT_FALSE(button(screen, "cmdDelete")->isEnabled());
+    EXPECT_EQ(position(screen)->itemText(position(screen)->count() - 1), "SUPER USER");
+
+    fill(screen, "O'Neil", "Kim O'Neil", "Librarian", "p'w[1]", "p'w[1]");
+    screen->cmdAdd_Click();
+    EXPECT_EQ(responder->texts(), QStringList{"New user has been added."});
+    EXPECT_FALSE(screen->isVisible()) << "a saved account closes the screen";
+    const auto account = stored("o'neil");
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->userId, 1);
+    EXPECT_EQ(account->fullName, "Kim O'Neil");
+    EXPECT_EQ(account->position, "Librarian");
+    EXPECT_NE(storedHash(1), "p'w[1]");
+    EXPECT_TRUE(storedHash(1).startsWith("pbkdf2-sha256$"));
+    EXPECT_TRUE(passwordIs(1, "p'w[1]"));
+    EXPECT_FALSE(passwordIs(1, "P'W[1]"));
+}
+
+TEST_F(UsersTest, SaveRefusalsKeepTheEntry) {
+    core::CurrentUserPosition = "Operator";
+    auto* screen = open();
+    screen->cmdAdd_Click();
+    EXPECT_EQ(box(screen, "txtUserID")->text(), "4");
+    EXPECT_EQ(position(screen)->findText("SUPER USER"), -1);
+
+    struct Case { const char* user; const char* pos; const char* password; const char* confirm; const char* says; };
+    const Case cases[] = {
+        {"", "Operator", "x", "x", "Fill up all the required fields."},
+        {"Bob", "", "x", "x", "Fill up all the required fields."},
+        {"Bob", "Operator", "", "", "Fill up all the required fields."},
+        {"Bob", "Operator", "Abc", "abc", "Passwords don't match."},
+        {"Bob", "SUPER USER", "x", "x", "No Rights"},
+        {"CLERK", "Operator", "x", "x", "User Name: CLERK already exists."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        responder->clear();
+        fill(screen, c.user, "Bob Smith", c.pos, c.password, c.confirm);
+        screen->cmdAdd_Click();
+        EXPECT_EQ(responder->texts(), QStringList{c.says});
+        EXPECT_EQ(button(screen, "cmdAdd")->text(), "&Save");
+        EXPECT_EQ(userRows(), 3);
+    }
+    fill(screen, "Bob", "Bob Smith", "SUPER USER ", "x", "x");
+    screen->cmdAdd_Click();
+    EXPECT_TRUE(stored("Bob")) << "any other typed position is stored as typed";
+}
+
+TEST_F(UsersTest, UpdateKeepsTheHashWhenThePasswordBoxesStayEmpty) {
+    auto* screen = open();
+    search(screen, "clerk");
+    const QString before = storedHash(2);
+    fill(screen, "clerk", "Front Desk", "Librarian", "", "");
+    screen->cmdUpdate_Click();
+    EXPECT_EQ(responder->texts().last(), "User updated");
+    EXPECT_EQ(button(screen, "cmdUpdate")->text(), "&Search");
+    EXPECT_TRUE(box(screen, "txtUserName")->text().isEmpty());
+    const auto account = stored("Clerk");
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->userName, "clerk") << "a change of letter case alone is no clash with itself";
+    EXPECT_EQ(account->fullName, "Front Desk");
+    EXPECT_EQ(account->position, "Librarian");
+    EXPECT_EQ(storedHash(2), before);
+    EXPECT_TRUE(passwordIs(2, "Secret1"));
+
+    search(screen, "clerk");
+    fill(screen, "clerk", "Front Desk", "Librarian", "New one", "New one");
+    screen->cmdUpdate_Click();
+    EXPECT_TRUE(passwordIs(2, "New one"));
+    EXPECT_FALSE(passwordIs(2, "Secret1"));
+}
+
+TEST_F(UsersTest, UpdateRefusalsChangeNothing) {
+    core::CurrentUserPosition = "Operator";
+    core::addUser(core::MainDatabase, {4, "Dan", "Dan Op", "Operator"}, "dan");
+    auto* screen = open();
+    search(screen, "Clerk");
+    const QString hash = storedHash(2);
+
+    struct Case { const char* user; const char* name; const char* pos; const char* password; const char* confirm;
+                  const char* says; const char* title; };
+    const Case cases[] = {
+        {"Clerk", "", "Operator", "", "", "Fill up all the required fields.", "User's Information"},
+        {"Clerk", "Desk", "Operator", "a", "A", "Paswwords don't match", "Tomevale"},
+        {"Clerk", "Desk", "Operator", "", "a", "Paswwords don't match", "Tomevale"},
+        {"DAN", "Desk", "Operator", "", "", "User Name: DAN already exists!", "User's Information"},
+        {"Clerk", "Desk", "SUPER USER", "", "", "No Rights", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        responder->clear();
+        fill(screen, c.user, c.name, c.pos, c.password, c.confirm);
+        screen->cmdUpdate_Click();
+        ASSERT_EQ(responder->boxes.size(), 1);
+        EXPECT_EQ(responder->last().text, c.says);
+        EXPECT_EQ(responder->last().title, c.title);
+        EXPECT_EQ(button(screen, "cmdUpdate")->text(), "&Update");
+        const auto account = stored("Clerk");
+        ASSERT_TRUE(account);
+        EXPECT_EQ(account->fullName, "Desk Clerk");
+        EXPECT_EQ(account->position, "Operator");
+        EXPECT_EQ(storedHash(2), hash);
+        if (QString(c.user) == "DAN") {
+            EXPECT_EQ(box(screen, "txtUserName")->selectedText(), "DAN");
+        }
+    }
+}
+
+TEST_F(UsersTest, DeleteActsOnTheOpenedAccountOnly) {
+    auto* screen = open();
+    screen->cmdDelete_Click();
+    EXPECT_EQ(responder->texts(), QStringList{"No user to delete."});
+
+    responder->clear();
+    search(screen, "Clerk");
+    box(screen, "txtUserName")->setText("Ann");
+    responder->answer(ui::No);
+    screen->cmdDelete_Click();
+    EXPECT_EQ(responder->last().text, "User Name: Clerk\nPassword: ********\nAre you sure you want to Delete this user?");
+    EXPECT_EQ(responder->last().style, ui::YesNo | ui::Question);
+    EXPECT_EQ(responder->last().title, "User's Information");
+    EXPECT_EQ(userRows(), 3);
+
+    responder->answer(ui::Yes);
+    screen->cmdDelete_Click();
+    EXPECT_EQ(responder->texts().last(), "User Deleted.");
+    EXPECT_FALSE(stored("Clerk"));
+    EXPECT_TRUE(stored("Ann"));
+    EXPECT_EQ(button(screen, "cmdUpdate")->text(), "&Search");
+    EXPECT_TRUE(button(screen, "cmdAdd")->isEnabled());
+    EXPECT_FALSE(mustFind<QGroupBox>(screen, "Frame1")->isEnabled());
+}
+
+TEST_F(UsersTest, DeleteChecksTheRightsOfTheStoredAccount) {
+    core::CurrentUserPosition = "Operator";
+    auto* screen = open();
+    search(screen, "Clerk");
+    core::MainDatabase->execute("UPDATE Users SET UserPosition = 'SUPER USER' WHERE UserID = 2");
+    screen->cmdDelete_Click();
+    EXPECT_EQ(responder->texts().last(), "No Rights");
+    EXPECT_TRUE(stored("Clerk"));
+}
+
+TEST_F(UsersTest, EscapeDropsANewAccount) {
+    auto* screen = open();
+    screen->cmdAdd_Click();
+    fill(screen, "Eve", "Eve", "Librarian", "x", "x");
+    box(screen, "txtName")->setFocus();
+    QTest::keyClick(box(screen, "txtName"), Qt::Key_Escape);
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_EQ(userRows(), 3);
+}
+
+}
