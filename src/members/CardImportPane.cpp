@@ -1,0 +1,185 @@
+#include "members/CardImportPane.h"
+
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "members/CardWorkbook.h"
+#include "platform/db/SqlFunctions.h"
+#include "platform/system/AppError.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WaitCursor.h"
+#include "platform/workbook/WorkbookReader.h"
+#include "platform/workbook/WorkbookWriter.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <climits>
+
+namespace members {
+
+namespace {
+
+QLabel* boldLabel(const QString& text) {
+    auto* label = new QLabel(text);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+template <typename F>
+void infoTrap(F&& body) {
+    try {
+        body();
+    } catch (const AppError& e) {
+        showWorkbookError(e.number(), e.description());
+    } catch (const std::exception& e) {
+        showWorkbookError(5, QString::fromUtf8(e.what()));
+    }
+}
+
+}
+
+void showWorkbookError(qint64 number, const QString& description) {
+    const QString no = QStringLiteral("Info No. : ") + QString::number(number);
+    ui::msgBox(no + QLatin1Char('\n') + description, ui::OKOnly, no);
+}
+
+CardImportPane::CardImportPane(Hooks hooks, QWidget* parent)
+    : QGroupBox(QStringLiteral("EXCEL DATA IMPORT UTILITY "), parent), hooks_(std::move(hooks)) {
+    setObjectName(QStringLiteral("fraImport"));
+    cmdBack = new QPushButton(QStringLiteral("x"));
+    cmdBack->setObjectName(QStringLiteral("cmdBack"));
+    cmdBack->setFixedWidth(28);
+    txtChallanDBPath = new QLineEdit;
+    txtChallanDBPath->setObjectName(QStringLiteral("txtChallanDBPath"));
+    txtChallanDBPath->setMinimumWidth(260);
+    cmdSelectExcelFile = new QPushButton(QStringLiteral("Select Excel File"));
+    cmdSelectExcelFile->setObjectName(QStringLiteral("cmdSelectExcelFile"));
+    txtTotalRecords = new QLineEdit;
+    txtTotalRecords->setObjectName(QStringLiteral("txtTotalRecords"));
+    txtTotalRecords->setMaximumWidth(120);
+    cmdImportData = new QPushButton(QStringLiteral("Import Data"));
+    cmdImportData->setObjectName(QStringLiteral("cmdImportData"));
+    ProgressBar1 = new QProgressBar;
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->hide();
+    hide();   // the screen shows the pane on request
+
+    auto* steps = new QGridLayout;
+    steps->addWidget(boldLabel(QStringLiteral("Step 1.")), 0, 0);
+    steps->addWidget(new QLabel(QStringLiteral("Select Excel File that contains purchase items data")), 0, 1, 1, 3);
+    steps->addWidget(new QLabel(QStringLiteral("Excel File Path")), 1, 1);
+    steps->addWidget(txtChallanDBPath, 1, 2);
+    steps->addWidget(cmdSelectExcelFile, 1, 3);
+    steps->addWidget(boldLabel(QStringLiteral("Step 2.")), 2, 0);
+    steps->addWidget(new QLabel(QStringLiteral("Enter Total No. of Entries to import")), 2, 1, 1, 3);
+    steps->addWidget(new QLabel(QStringLiteral("No. of Entries")), 3, 1);
+    steps->addWidget(txtTotalRecords, 3, 2, Qt::AlignLeft);
+    steps->addWidget(boldLabel(QStringLiteral("Step 3.")), 4, 0);
+    steps->addWidget(new QLabel(QStringLiteral("Confirm and import")), 4, 1, 1, 3);
+    steps->addWidget(cmdImportData, 5, 1, 1, 2, Qt::AlignLeft);
+    steps->setColumnStretch(2, 1);
+
+    auto* note = new QLabel(QStringLiteral(
+        "Sample Excel file format is given in \"Items Data Import.xls\" file in your application folder"));
+    note->setWordWrap(true);
+
+    auto* top = new QHBoxLayout;
+    top->addStretch();
+    top->addWidget(cmdBack);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(steps);
+    layout->addWidget(note);
+    layout->addWidget(ProgressBar1);
+    layout->addStretch();
+
+    connect(cmdBack, &QPushButton::clicked, this, &CardImportPane::cmdBack_Click);
+    connect(cmdSelectExcelFile, &QPushButton::clicked, this, &CardImportPane::cmdSelectExcelFile_Click);
+    connect(cmdImportData, &QPushButton::clicked, this, &CardImportPane::cmdImportData_Click);
+}
+
+void CardImportPane::cmdBack_Click() { hide(); }
+
+void CardImportPane::cmdSelectExcelFile_Click() {
+    infoTrap([&] {
+        const QString path = ui::openFileName(QString(), QStringLiteral("Excel Files (*.xls *.xlsx)"));
+        if (!path.isEmpty())
+            txtChallanDBPath->setText(path);
+        txtChallanDBPath->setFocus();
+    });
+}
+
+bool CardImportPane::confirm(double count) {
+    const QString text = QStringLiteral("Getting data from excel file may take several minutes to complete\n"
+                                        "Minimum Estimated Time : ")
+                         + importMinutesText(count)
+                         + QStringLiteral(" Mins\nAre you sure to import data from Excel Sheet");
+    return ui::msgBox(text, ui::YesNo | ui::Question, QStringLiteral("Confirm Import")) == ui::Yes;
+}
+
+void CardImportPane::cmdImportData_Click() {
+    infoTrap([&] {
+        const double count = db::Val(txtTotalRecords->text());
+        if (count == 0) {
+            ui::msgBox(QStringLiteral("No. of Records are empty"), ui::Information, QStringLiteral("Enter No. of Entries"));
+            return;
+        }
+        if (!confirm(count))
+            return;
+        const QString path = txtChallanDBPath->text();
+        if (path.isEmpty())
+            return;
+        runImport(path, count);
+    });
+}
+
+void CardImportPane::runImport(const QString& path, double count) {
+    // The list is emptied only once the workbook could be read.
+    const wb::Sheet sheet = wb::readActiveSheet(path);
+    if (hooks_.clearList)
+        hooks_.clearList();
+    int stored = 0;
+    try {
+        ui::WaitCursor hourglass;
+        ProgressBar1->setRange(0, int(std::clamp(count, 0.0, double(INT_MAX))));
+        ProgressBar1->setValue(0);
+        ProgressBar1->show();
+        const CardImportOptions options{count, core::CurrentSessionID, core::CurrentSessionName, sys::today()};
+        stored = importCards(core::mainDb(), sheet, options, [&](int done) { ProgressBar1->setValue(done); });
+        ProgressBar1->hide();
+    } catch (...) {
+        // Nothing was stored: show the list as it stands and leave the pane
+        // open for another try.
+        ProgressBar1->hide();
+        if (hooks_.refillList)
+            hooks_.refillList();
+        throw;
+    }
+    ui::msgBox(QStringLiteral("%1 of %2 records successfully fetched").arg(stored).arg(txtTotalRecords->text()));
+    if (hooks_.refillList)
+        hooks_.refillList();
+    hide();
+}
+
+void exportCardsToWorkbook() {
+    infoTrap([] {
+        QString path = ui::saveFileName(QStringLiteral("Export to Excel"), QStringLiteral("Excel Workbook (*.xlsx)"));
+        if (path.isEmpty())
+            return;
+        if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
+            path += QStringLiteral(".xlsx");
+        exportCards(core::mainDb(), path, sys::today());
+        wb::openWithDefaultApplication(path);
+    });
+}
+
+}
