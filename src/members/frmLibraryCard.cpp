@@ -3,6 +3,7 @@
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "core/Procedures.h"
+#include "members/CardImportPane.h"
 #include "members/CardRecord.h"
 #include "members/CardScreenHooks.h"
 #include "members/ScreenHelpers.h"
@@ -114,10 +115,7 @@ void frmLibraryCard::buildForm() {
     fraSMS->setObjectName(QStringLiteral("fraSMS"));
     new QVBoxLayout(fraSMS);
     fraSMS->hide();
-    fraImport = new QGroupBox(this);
-    fraImport->setObjectName(QStringLiteral("fraImport"));
-    new QVBoxLayout(fraImport);
-    fraImport->hide();
+    fraImport = new CardImportPane({[this] { LV1->clear(); }, [this] { FillCardList(); }}, this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
@@ -187,12 +185,14 @@ QWidget* frmLibraryCard::buildButtons() {
     cmdValidity = button("cmdValidity", QStringLiteral("Validity"), bar);
     cmdIdentityCard = button("cmdIdentityCard", QStringLiteral("Print Identity Cards"), bar);
     cmdPrintList = button("cmdPrintList", QStringLiteral("Print List"), bar);
+    cmdExport = button("cmdExport", QStringLiteral("Export to Excel"), bar);
+    cmdImport = button("cmdImport", QStringLiteral("Import From Excel"), bar);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     for (QPushButton* b : {cmdAdd, cmdDelete, cmdClose})
         row->addWidget(b);
     row->addStretch();
-    for (QPushButton* b : {cmdValidity, cmdIdentityCard, cmdPrintList})
+    for (QPushButton* b : {cmdValidity, cmdIdentityCard, cmdPrintList, cmdExport, cmdImport})
         row->addWidget(b);
     return bar;
 }
@@ -216,6 +216,8 @@ void frmLibraryCard::connectEntry() {
     connect(cmdClose, &QPushButton::clicked, this, &frmLibraryCard::cmdClose_Click);
     connect(cmdIdentityCard, &QPushButton::clicked, this, &frmLibraryCard::SendToPrinting);
     connect(cmdPrintList, &QPushButton::clicked, this, &frmLibraryCard::SendToPrinting1);
+    connect(cmdExport, &QPushButton::clicked, this, &frmLibraryCard::cmdExport_Click);
+    connect(cmdImport, &QPushButton::clicked, this, &frmLibraryCard::cmdImport_Click);
     onEvent(imgPhoto, QEvent::MouseButtonRelease, [this] { imgPhoto_Click(); });
     onEvent(imgPhoto, QEvent::MouseMove, [this] { imgPhoto->setToolTip(txtPhoto->text()); });
 
@@ -378,6 +380,10 @@ void frmLibraryCard::cmdClose_Click() {
             unloadScreen(this);
     });
 }
+
+void frmLibraryCard::cmdExport_Click() { exportCardsToWorkbook(); }
+
+void frmLibraryCard::cmdImport_Click() { fraImport->show(); }
 
 Card frmLibraryCard::WriteCardFields() const {
     Card c;

@@ -60,6 +60,10 @@ public:
     void SendToPrinting();
     void SendToPrinting1();
 
+    // Workbook export and the import pane.
+    void cmdExport_Click();
+    void cmdImport_Click();
+
     // The checked rows of the card list, in list order: the selection of the
     // print and SMS actions.
     struct CheckedRow {
@@ -126,6 +130,8 @@ private:
     QPushButton* cmdValidity;
     QPushButton* cmdIdentityCard;
     QPushButton* cmdPrintList;
+    QPushButton* cmdExport;
+    QPushButton* cmdImport;
 
     QComboBox* cboSearch;
     QLineEdit* txtSearch;

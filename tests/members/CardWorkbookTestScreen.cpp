@@ -1,0 +1,87 @@
+#include "ScreenTest.h"
+
+#include "members/CardRecord.h"
+#include "members/frmLibraryCard.h"
+#include "platform/workbook/WorkbookReader.h"
+#include "platform/workbook/WorkbookWriter.h"
+
+#include <QDateEdit>
+#include <QFile>
+#include <QGroupBox>
+#include <QProgressBar>
+
+using namespace members;
+
+namespace {
+
+const QString Fixtures = QStringLiteral(TOMEVALE_FIXTURES);
+QStringList opened;
+
+class CardWorkbookScreenTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        Card c;
+        c.cardNo = 1;
+        c.name = QStringLiteral("Already here");
+        c.validUpto = QDate(2026, 9, 1);
+        addCard(db(), c);
+        opened.clear();
+        wb::setOpenHookForTesting([](const QString& path) { opened << path; return true; });
+        screen = open("frmLibraryCard");
+        list = find<QTreeWidget>(screen, "LV1");
+        pane = find<QGroupBox>(screen, "fraImport");
+    }
+    void TearDown() override {
+        wb::setOpenHookForTesting(nullptr);
+        ScreenTest::TearDown();
+    }
+
+    QWidget* screen = nullptr;
+    QTreeWidget* list = nullptr;
+    QGroupBox* pane = nullptr;
+};
+
+TEST_F(CardWorkbookScreenTest, ImportFromThePaneRefillsTheCardList) {
+    EXPECT_FALSE(pane->isVisible());
+    click(screen, "cmdImport");
+    ASSERT_TRUE(pane->isVisible());
+    EXPECT_EQ(pane->title(), "EXCEL DATA IMPORT UTILITY ");
+
+    const QString path = file("cards.xlsx");
+    ASSERT_TRUE(QFile::copy(Fixtures + "/cards.xlsx", path));
+    responder->answerText(path);
+    click(screen, "cmdSelectExcelFile");
+    type(find(screen, "txtTotalRecords"), "3");
+    responder->answer(ui::Yes);
+    click(screen, "cmdImportData");
+
+    EXPECT_EQ(responder->last().text, "3 of 3 records successfully fetched");
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_EQ(list->topLevelItemCount(), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 4);
+    // The validity picker of the entry side is not the import's scratch pad.
+    EXPECT_EQ(find<QDateEdit>(screen, "dtpDate")->date(), QDate(2026, 3, 5).addDays(365));
+}
+
+TEST_F(CardWorkbookScreenTest, CloseWithThePaneOpenClosesOnlyThePane) {
+    click(screen, "cmdImport");
+    click(screen, "cmdClose");
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_TRUE(screen->isVisible());
+    click(screen, "cmdImport");
+    click(screen, "cmdBack");
+    EXPECT_FALSE(pane->isVisible());
+}
+
+TEST_F(CardWorkbookScreenTest, ExportButtonWritesEveryCard) {
+    responder->answerText(file("all cards.xlsx"));
+    click(screen, "cmdExport");
+    ASSERT_EQ(opened, QStringList{file("all cards.xlsx")});
+    const wb::Sheet sheet = wb::readActiveSheet(opened.first());
+    EXPECT_EQ(sheet.cell(1, 1), "Card No.");
+    EXPECT_EQ(sheet.cell(2, 2), "Already here");
+    EXPECT_EQ(sheet.cell(2, 12), "01-09-2026");
+}
+
+}
