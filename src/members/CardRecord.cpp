@@ -5,6 +5,7 @@
 #include "platform/system/AppError.h"
 
 #include <cmath>
+#include <utility>
 
 namespace members {
 namespace {
@@ -148,10 +149,18 @@ QString cardSearchColumn(const QString& caption) {
 QVector<CardListRow> listCards(db::Database& db, const CardListQuery& query) {
     const QString first = checkedColumn(query.field1);
     const QString second = checkedColumn(query.field2);
-    QString sql = QStringLiteral("SELECT CardID, CardNo, RollNo, Name, Contact1, Contact2, OT11, OT13 FROM Card "
-                                 "WHERE SessionID = ? AND %1 LIKE ? AND %2 LIKE ?")
-                      .arg(first, second);
-    QVariantList params{query.sessionId, query.text1 + QLatin1Char('*'), query.text2 + QLatin1Char('*')};
+    QString sql = QStringLiteral("SELECT CardID, CardNo, RollNo, Name, Contact1, Contact2, OT11, OT13 FROM Card WHERE SessionID = ?");
+    QVariantList params{query.sessionId};
+    for (const auto& [column, text] : {std::pair{first, query.text1}, std::pair{second, query.text2}}) {
+        // An empty search text is the pattern "*": every value but Null, which
+        // SQLite can answer without calling the pattern matcher on each row.
+        if (text.isEmpty()) {
+            sql += QStringLiteral(" AND %1 IS NOT NULL").arg(column);
+        } else {
+            sql += QStringLiteral(" AND %1 LIKE ?").arg(column);
+            params << text + QLatin1Char('*');
+        }
+    }
     if (query.validFrom.isValid() && query.validTo.isValid()) {
         // Only the day of OD1 counts, so a stored time never drops the last day.
         sql += QStringLiteral(" AND substr(OD1, 1, 10) BETWEEN ? AND ?");

@@ -260,7 +260,8 @@ void frmLibraryCard::Form_Load() {
     LoadSmsTemplates();
     cboSearch->setCurrentIndex(0);
     cboSearch1->setCurrentIndex(1);
-    FillCardList();
+    // Clearing the form below fills the list; filling it here as well would
+    // only double the wait on a large library.
     LockEntry();
     ClearCardForm();
 }

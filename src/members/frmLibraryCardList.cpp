@@ -229,8 +229,10 @@ void frmLibraryCard::cmdSearch1_Click() {
 void frmLibraryCard::chkSelectAll_Click() {
     const Qt::CheckState state = chkSelectAll->checkState() == Qt::Checked ? Qt::Checked : Qt::Unchecked;
     {
-        // One count at the end, not one per row.
+        // Only check marks change, so the view is simply repainted afterwards
+        // instead of hearing of every row; and one count at the end, not one per row.
         const QSignalBlocker quiet(LV1);
+        const QSignalBlocker quietModel(LV1->model());
         for (int i = 0; i < LV1->topLevelItemCount(); ++i)
             LV1->topLevelItem(i)->setCheckState(0, state);
     }

@@ -4,6 +4,8 @@
 #include "members/CardScreenHooks.h"
 #include "members/GroupRecord.h"
 #include "members/frmLibraryCard.h"
+#include "core/Globals.h"
+#include "platform/ui/Drawing.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCheckBox>
@@ -305,6 +307,33 @@ TEST_F(frmLibraryCardTest, PickListFiltersAndPicks) {
     EXPECT_EQ(responder->last().style, ui::Critical);
     EXPECT_TRUE(group->hasFocus());
     EXPECT_FALSE(picks->isVisible());
+}
+
+TEST_F(frmLibraryCardTest, RightOnTheEmptyGroupBoxListsAllAndGoesBack) {
+    openScreen();
+    click(screen, "cmdAdd");
+    press(find(screen, "txtGroupName"), Qt::Key_Right);
+    EXPECT_TRUE(find(screen, "txtCardNo")->hasFocus());
+    EXPECT_TRUE(picks->isVisible());
+    EXPECT_EQ(column(picks, 0).size(), 3);
+    press(picks, Qt::Key_Backspace);
+    EXPECT_TRUE(find(screen, "txtGroupName")->hasFocus());
+}
+
+TEST_F(frmLibraryCardTest, OnlyTheFirstSearchBoxTakesTheFocusColour) {
+    core::TextBackColor = QStringLiteral("-2147483624");
+    core::FocusBackColor = 0xFFFFFF;
+    openScreen();
+    auto base = [&](const char* box) { return find(screen, box)->palette().color(QPalette::Base); };
+    const QColor resting = base("txtName");
+    EXPECT_EQ(resting, ui::oleColor(-2147483624));
+    find(screen, "txtSearch")->setFocus();
+    EXPECT_EQ(base("txtSearch"), QColor(Qt::white));
+    find(screen, "txtSearch1")->setFocus();
+    EXPECT_EQ(base("txtSearch"), QColor(Qt::white)) << "it stays white until the next reset";
+    EXPECT_EQ(base("txtSearch1"), resting);
+    qobject_cast<frmLibraryCard*>(screen)->ClearCardForm();
+    EXPECT_EQ(base("txtSearch"), resting);
 }
 
 TEST_F(frmLibraryCardTest, CloseShutsPanesBeforeTheScreen) {
