@@ -14,8 +14,12 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/MdiWorkspace.h"
+#include "shell/MenuHandles.h"
 #include "shell/MenuMarkup.h"
+#include "shell/OwnerDrawnMenu.h"
+#include "shell/modMenus.h"
 #include "shell/ShellPictures.h"
+#include "shell/clsMyMenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,8 +36,6 @@ namespace {
 
 MdiMain* theMainWindow = nullptr;
 
-// The number of images the menus' image list holds.
-constexpr int kSmallImages = 65;
 const char* const kStoredCaption = "storedCaption";
 const QString kShowHome = QStringLiteral("Show &Home Screen");
 const QString kHideHome = QStringLiteral("Hide &Home Screen");
@@ -134,7 +136,7 @@ void setStoredCaption(QAction* item, const QString& caption) {
         item->setText({});
         return;
     }
-    const ItemCaption parsed = ParseItemCaption(caption, kSmallImages);
+    const ItemCaption parsed = ParseItemCaption(caption, int(SmallImages().images.size()));
     item->setText(isSeparatorCaption(parsed.caption) ? parsed.caption.mid(1) : parsed.caption);
 }
 
@@ -183,7 +185,8 @@ QStringList MdiMain::itemNames() {
 
 void MdiMain::buildMenu() {
     menuBar()->setNativeMenuBar(false);
-    mnuCompany_ = menuBar()->addMenu(QStringLiteral("&Library"));
+    mnuCompany_ = new OwnerDrawnMenu(QStringLiteral("&Library"), menuBar());
+    menuBar()->addMenu(mnuCompany_);
     mnuCompany_->setObjectName(QStringLiteral("mnuCompany"));
     for (const ItemDef& def : kItems) {
         auto* item = new QAction(mnuCompany_);
@@ -204,7 +207,7 @@ void MdiMain::buildMenu() {
         }
         mnuCompany_->addAction(item);
     }
-    connect(mnuCompany_, &QMenu::aboutToShow, this, &MdiMain::listChildWindows);
+    mnuCompany_->setFiller([this] { listChildWindows(); });
 }
 
 void MdiMain::buildStatusBar() {
@@ -280,6 +283,7 @@ void MdiMain::MDIForm_Load() {
         core::FocusBackColor = 16777215;
     });
     step([] { ui::showScreen(QStringLiteral("frmLogin")); });
+    step([&] { menus::InstallOwnerDrawnMenus(handleOf(this), &SmallImages()); });
 }
 
 void MdiMain::LoadMainPicture() {

@@ -12,6 +12,7 @@ class QMenu;
 namespace shell {
 
 class MdiWorkspace;
+class OwnerDrawnMenu;
 
 // The main window: its one menu reaches every function and every screen opens
 // as a child window in its client area.
@@ -67,7 +68,7 @@ private:
     void showCommandScreen(const QString& screen, bool newRecord);
 
     MdiWorkspace* workspace_;
-    QMenu* mnuCompany_ = nullptr;
+    OwnerDrawnMenu* mnuCompany_ = nullptr;
     QList<QAction*> windowList_;
     QLabel* timePanel_ = nullptr;
     QLabel* datePanel_ = nullptr;

@@ -12,3 +12,9 @@ QPixmap designBackground();
 QIcon mainWindowIcon();
 
 }
+
+namespace shell {
+struct ImageList;
+// The menus' image list: 65 pictures of 16 by 16 on silver, their mask colour.
+const ImageList& SmallImages();
+}

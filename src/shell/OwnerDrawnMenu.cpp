@@ -1,0 +1,188 @@
+#include "shell/OwnerDrawnMenu.h"
+
+#include "shell/MenuHandles.h"
+#include "shell/MenuItems.h"
+#include "shell/MenuWindowProc.h"
+#include "shell/modMenus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionMenuItem>
+
+namespace shell {
+namespace {
+
+using namespace menus;
+
+// Hands the measuring and painting of engine items to the engine; anything
+// it does not take is drawn by the ordinary style.
+class OwnerDrawnMenuStyle : public QProxyStyle {
+public:
+    OwnerDrawnMenuStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        if (type == CT_MenuItem)
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option))
+                if (auto answer = measure(*item, widget))
+                    return *answer;
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_MenuItem)
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option))
+                if (draw(*item, widget))
+                    return;
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        // The engine's items span the popup's whole inner width.
+        if (metric == PM_MenuHMargin || metric == PM_MenuVMargin)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    static const QAction* engineItem(const QStyleOptionMenuItem& option, const QWidget* widget, OwnerDrawnMenu*& menu) {
+        menu = qobject_cast<OwnerDrawnMenu*>(const_cast<QWidget*>(widget));
+        const auto* action = qobject_cast<const QAction*>(option.styleObject);
+        if (!menu || !action || !menu->installedWindow() || !action->property("ownerDrawn").toBool())
+            return nullptr;
+        return action;
+    }
+
+    static std::optional<QSize> measure(const QStyleOptionMenuItem& option, const QWidget* widget) {
+        OwnerDrawnMenu* menu = nullptr;
+        const QAction* action = engineItem(option, widget, menu);
+        if (!action)
+            return std::nullopt;
+        CurrentPopupMenu = handleOf(menu);
+        ItemRequest request;
+        request.itemId = menuItemId(action);
+        if (!MenuWindowProc(menu->installedWindow(), WM_MEASUREITEM, 0, 0, &request))
+            return std::nullopt;
+        return QSize(request.width, request.height);
+    }
+
+    static bool draw(const QStyleOptionMenuItem& option, const QWidget* widget) {
+        OwnerDrawnMenu* menu = nullptr;
+        const QAction* action = engineItem(option, widget, menu);
+        if (!action || menu->surface().isNull())
+            return false;
+        const QRect r = option.rect.translated(-menu->surfaceOrigin());
+        gdi::DeviceContext dc(&menu->surface());
+        ItemRequest request;
+        request.itemId = menuItemId(action);
+        request.menu = handleOf(menu);
+        request.dc = &dc;
+        request.item = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+        if (option.state & QStyle::State_Selected)
+            request.state |= itemState::Selected;
+        if (!action->isEnabled())
+            request.state |= itemState::Greyed | itemState::Disabled;
+        if (action->isChecked())
+            request.state |= itemState::Checked;
+        MenuWindowProc(menu->installedWindow(), WM_DRAWITEM, 0, 0, &request);
+        // Whatever the engine left alone keeps its earlier pixels on the surface.
+        return true;
+    }
+};
+
+OwnerDrawnMenuStyle* engineStyle() {
+    static OwnerDrawnMenuStyle* style = new OwnerDrawnMenuStyle;
+    return style;
+}
+
+}
+
+OwnerDrawnMenu::OwnerDrawnMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {
+    setStyle(engineStyle());
+    connect(this, &QMenu::aboutToShow, this, &OwnerDrawnMenu::opening);
+    connect(this, &QMenu::aboutToHide, this, &OwnerDrawnMenu::closing);
+}
+
+qint64 OwnerDrawnMenu::installedWindow() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<QMenu*>(w) || qobject_cast<QMenuBar*>(w))
+            continue;
+        const qint64 handle = handleOf(w);
+        return windowObject(QString::number(handle)) ? handle : 0;
+    }
+    return 0;
+}
+
+QPoint OwnerDrawnMenu::surfaceOrigin() const {
+    for (QAction* action : actions())
+        if (action->isVisible())
+            return actionGeometry(action).topLeft();
+    return {};
+}
+
+void OwnerDrawnMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const {
+    QMenu::initStyleOption(option, action);
+    option->styleObject = const_cast<QAction*>(action);   // tells the engine which item is asked for
+}
+
+// The popup is about to open: a menu loop starts with the first popup from
+// the menu bar, and the popup's items are read and measured.
+void OwnerDrawnMenu::opening() {
+    if (filler_)
+        filler_();
+    const qint64 window = installedWindow();
+    if (!window)
+        return;
+    if (qobject_cast<QMenuBar*>(parentWidget()) && !PreparedPopups) {
+        loopOwner_ = true;
+        MenuWindowProc(window, WM_ENTERMENULOOP);
+    }
+    MenuWindowProc(window, WM_INITMENUPOPUP, handleOf(this));
+    surface_ = QImage();
+    // The items now measure as the engine says: have the popup lay them out again.
+    QEvent relayout(QEvent::StyleChange);
+    QApplication::sendEvent(this, &relayout);
+}
+
+void OwnerDrawnMenu::closing() {
+    if (loopOwner_) {
+        loopOwner_ = false;
+        if (const qint64 window = installedWindow())
+            MenuWindowProc(window, WM_EXITMENULOOP);
+    }
+}
+
+void OwnerDrawnMenu::paintEvent(QPaintEvent* event) {
+    const qint64 window = installedWindow();
+    if (!window) {
+        QMenu::paintEvent(event);
+        return;
+    }
+    QRect area;
+    for (QAction* action : actions())
+        if (action->isVisible())
+            area |= actionGeometry(action);
+    area.setTopLeft(surfaceOrigin());
+    if (surface_.size() != area.size()) {
+        surface_ = QImage(area.size(), QImage::Format_RGB32);
+        surface_.fill(gdi::sysColour(4));
+    }
+    QMenu::paintEvent(event);
+    QRegion drawn;
+    for (QAction* action : actions())
+        if (action->isVisible() && action->property("ownerDrawn").toBool())
+            drawn += actionGeometry(action);
+    QPainter p(this);
+    p.setClipRegion(event->region() & drawn);
+    p.drawImage(area.topLeft(), surface_);
+    p.end();
+    MenuWindowProc(window, WM_ENTERIDLE);
+}
+
+}
