@@ -184,6 +184,8 @@ QStringList MdiMain::itemNames() {
 }
 
 void MdiMain::buildMenu() {
+    // The menus are drawn by the program itself, which a global menu bar would bypass.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     menuBar()->setNativeMenuBar(false);
     mnuCompany_ = new OwnerDrawnMenu(QStringLiteral("&Library"), menuBar());
     menuBar()->addMenu(mnuCompany_);
