@@ -123,8 +123,9 @@ TEST_F(MenuEngineTest, SideBarSizesColoursAndMisfits) {
             EXPECT_EQ(a[10], 0);
             continue;
         }
-        if (c.fontPixels)
+        if (c.fontPixels) {
             EXPECT_EQ(gdi::FontOf(a[10]).pixelSize(), c.fontPixels);
+        }
         EXPECT_EQ(a[6], c.back < 0 ? menuColour() : c.back);
     }
 }
