@@ -24,7 +24,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -438,7 +440,13 @@ void frmLibraryCard::ClearCardForm() {
     ui::errorTrap([&] {
         const QString search = txtSearch->text();
         const QString search1 = txtSearch1->text();
+        // Every text box of the window, the SMS panel's message and the import
+        // pane's boxes included.
         for (QLineEdit* box : findChildren<QLineEdit*>())
+            box->clear();
+        for (QTextEdit* box : findChildren<QTextEdit*>())
+            box->clear();
+        for (QPlainTextEdit* box : findChildren<QPlainTextEdit*>())
             box->clear();
         txtSearch->setText(search);
         txtSearch1->setText(search1);

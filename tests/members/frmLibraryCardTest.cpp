@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTextEdit>
 
 using namespace members;
 
@@ -397,6 +398,16 @@ TEST_F(frmLibraryCardTest, PhotoIsChosenShownAndStoredEvenWhenNoPicture) {
     EXPECT_EQ(photo->pixmap().toImage().pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
     click(screen, "cmdAdd");
     EXPECT_EQ(findCard(db(), 1)->photoPath, file(QStringLiteral("notes.txt")));
+}
+
+TEST_F(frmLibraryCardTest, ClearingTheFormEmptiesTheSmsMessageToo) {
+    cardScreenHooks().loadSmsTemplates = [](frmLibraryCard& s) {
+        auto* message = new QTextEdit(s.smsPanel());
+        message->setObjectName(QStringLiteral("txtMessage"));
+        message->setPlainText(QStringLiteral("first template"));
+    };
+    openScreen();
+    EXPECT_TRUE(find<QTextEdit>(screen, "txtMessage")->toPlainText().isEmpty());
 }
 
 TEST_F(frmLibraryCardTest, PrintButtonsHandOverTheCheckedCards) {
