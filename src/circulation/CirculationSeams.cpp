@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Procedures.h"
+#include "core/RecordHandOff.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -68,7 +69,7 @@ QString sendReceiptSms(const ReceiptSms& sms) {
 
 void showIssueSlip() {
     core::ReportNo = 1002;
-    ui::showScreen(QStringLiteral("frmCRViewer"));
+    core::ShowReportViewer();
 }
 
 void openMemberLedger(const LedgerCard& card) {

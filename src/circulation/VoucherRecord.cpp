@@ -107,3 +107,15 @@ void freeCopy(const db::DatabasePtr& db, qint64 bookId) { db->execute(FreeCopy +
 QString plainNumber(double value) { return QString::number(value, 'g', 15); }
 
 }
+
+namespace circulation {
+
+QString cellText(const QVariant& value) {
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return plainNumber(value.toDouble());
+    return value.toString();
+}
+
+}

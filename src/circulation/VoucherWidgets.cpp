@@ -1,7 +1,10 @@
 #include "circulation/VoucherWidgets.h"
 
-#include "circulation/VoucherRecord.h"
 #include "core/Databases.h"
+#include "core/Globals.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlFunctions.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -41,16 +44,71 @@ QGroupBox* newFrame(const QString& caption, const QString& name, QWidget* parent
     return frame;
 }
 
-QString cellText(const QVariant& value) {
-    if (value.isNull())
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return plainNumber(value.toDouble());
-    default:
-        return value.toString();
+QGroupBox* newMemberFrame(QWidget* parent) {
+    QGroupBox* frame = newFrame(QStringLiteral("Student Details"), QStringLiteral("Frame2"), parent);
+    auto* form = new QFormLayout(frame);
+    addBox(form, QStringLiteral("Name"), QStringLiteral("txtName"), frame);
+    addBox(form, QStringLiteral("Group"), QStringLiteral("txtGroupName"), frame);
+    addBox(form, QStringLiteral("Roll No."), QStringLiteral("txtRollNo"), frame);
+    addBox(form, QStringLiteral("Contact No. 1"), QStringLiteral("txtContact1"), frame);
+    addBox(form, QStringLiteral("Contact No. 2"), QStringLiteral("txtContact2"), frame);
+    addBox(form, QStringLiteral("Remarks"), QStringLiteral("txtRemarks"), frame);
+    return frame;
+}
+
+QGroupBox* newBookFrame(QWidget* parent) {
+    QGroupBox* frame = newFrame(QStringLiteral("Book Details"), QStringLiteral("Frame3"), parent);
+    auto* form = new QFormLayout(frame);
+    const char* boxes[][2] = {{"Title", "txtTitle"}, {"Author", "txtAuthor"}, {"Subject", "txtSubject"},
+                              {"Publisher", "txtPublisher"}, {"Edition", "txtEdition"}, {"Year", "txtYear"},
+                              {"Pages", "txtPages"}, {"Vol", "txtVol"}};
+    for (const auto& b : boxes)
+        addBox(form, QLatin1String(b[0]), QLatin1String(b[1]), frame);
+    return frame;
+}
+
+QLineEdit* boxOf(QWidget* parent, const char* name) { return parent->findChild<QLineEdit*>(QLatin1String(name)); }
+
+namespace {
+void setBox(QWidget* screen, const char* name, const QString& text) {
+    if (auto* box = screen->findChild<QLineEdit*>(QLatin1String(name)))
+        box->setText(text);
+}
+}
+
+void showMember(QWidget* screen, const members::Card& c, bool withCardNo) {
+    setBox(screen, "txtCardID", QString::number(c.cardId));
+    setBox(screen, "txtName", c.name);
+    setBox(screen, "txtGroupID", QString::number(c.groupId));
+    setBox(screen, "txtGroupName", c.groupName);
+    setBox(screen, "txtRollNo", c.rollNo);
+    setBox(screen, "txtContact1", c.contact1);
+    setBox(screen, "txtContact2", c.contact2);
+    setBox(screen, "txtRemarks", c.remarks);
+    if (withCardNo)
+        setBox(screen, "txtCardNo", QString::number(c.cardNo));
+}
+
+void showCopy(QWidget* screen, const CopyInfo& c) {
+    setBox(screen, "txtBookID", QString::number(c.bookId));
+    setBox(screen, "txtTitle", c.title);
+    setBox(screen, "txtAuthor", c.author);
+    setBox(screen, "txtSubject", c.subject);
+    setBox(screen, "txtPublisher", c.publisher);
+    setBox(screen, "txtEdition", c.edition);
+    setBox(screen, "txtYear", c.year);
+    setBox(screen, "txtPages", c.pages);
+    setBox(screen, "txtVol", c.vol);
+    setBox(screen, "txtAccessionNo", c.accessionNo);
+}
+
+bool stepVoucher(const QString& kind, VoucherMove move, const QString& shownVoucherId) {
+    core::ModifyVoucherRecordset = moveVoucher(mainDatabase(), kind, move, qint64(db::Val(shownVoucherId)));
+    if (core::ModifyVoucherRecordset->isEmpty()) {
+        ui::msgBox(QStringLiteral("No More Records"), ui::OKOnly | ui::Information, QStringLiteral("That's All"));
+        return false;
     }
+    return true;
 }
 
 const db::DatabasePtr& mainDatabase() {

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "circulation/CirculationLookups.h"
+#include "circulation/VoucherNavigation.h"
 #include "platform/db/Database.h"
 
 #include <QLabel>
 #include <QString>
-#include <QVariant>
 
 class QLineEdit;
 class QGroupBox;
@@ -29,8 +30,21 @@ QLineEdit* newBox(const QString& name, QWidget* parent);
 QLineEdit* addBox(QFormLayout* form, const QString& caption, const QString& name, QWidget* parent);
 QGroupBox* newFrame(const QString& caption, const QString& name, QWidget* parent);
 
-// A stored value as a box shows it: Null is empty, numbers in plain decimals.
-QString cellText(const QVariant& value);
+// The display-only frames of both voucher screens: "Student Details" (Frame2)
+// and "Book Details" (Frame3), their boxes named after the columns they show.
+QGroupBox* newMemberFrame(QWidget* parent);
+QGroupBox* newBookFrame(QWidget* parent);
+// A named box the screen built, found by its name.
+QLineEdit* boxOf(QWidget* parent, const char* name);
+
+// Fills the named boxes of a voucher screen from a card (the card number too
+// when `withCardNo`) or from a copy (its accession number last).
+void showMember(QWidget* screen, const members::Card& card, bool withCardNo);
+void showCopy(QWidget* screen, const CopyInfo& copy);
+
+// Moves ModifyVoucherRecordset to the voucher of `kind` that the button asks
+// for; says "No More Records" and returns false when there is none.
+bool stepVoucher(const QString& kind, VoucherMove move, const QString& shownVoucherId);
 
 // The main database the screens work on (error 91 when it never opened).
 const db::DatabasePtr& mainDatabase();

@@ -1,6 +1,8 @@
 #include "circulation/frmBookIssue.h"
 
+#include "circulation/BookSearchPanel.h"
 #include "circulation/CirculationSeams.h"
+#include "circulation/MemberSearchPanel.h"
 #include "circulation/VoucherRecord.h"
 #include "circulation/VoucherWidgets.h"
 #include "core/Databases.h"
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace circulation {
@@ -37,6 +40,7 @@ frmBookIssue::frmBookIssue(QWidget* parent) : QWidget(parent) {
     buildForm();
     connectHandlers();
     setKeyFilters();
+    setTabOrder();
     Form_Load();
 }
 
@@ -52,7 +56,11 @@ void frmBookIssue::buildForm() {
     layout->addWidget(lblHeading);
     layout->addWidget(buildEntryFrame());
     layout->addWidget(buildDetailFrames());
-    layout->addStretch(1);
+    fraSearch = new MemberSearchPanel(this);
+    fraSearch1 = new BookSearchPanel(this);
+    layout->addWidget(fraSearch, 1);
+    layout->addWidget(fraSearch1, 1);
+    layout->addStretch(0);
     layout->addWidget(buildButtons());
 }
 
@@ -93,24 +101,14 @@ QWidget* frmBookIssue::buildDetailFrames() {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    Frame2 = newFrame(QStringLiteral("Student Details"), QStringLiteral("Frame2"), row);
-    auto* member = new QFormLayout(Frame2);
-    txtName = addBox(member, QStringLiteral("Name"), QStringLiteral("txtName"), Frame2);
-    txtGroupName = addBox(member, QStringLiteral("Group"), QStringLiteral("txtGroupName"), Frame2);
-    txtRollNo = addBox(member, QStringLiteral("Roll No."), QStringLiteral("txtRollNo"), Frame2);
-    txtContact1 = addBox(member, QStringLiteral("Contact No. 1"), QStringLiteral("txtContact1"), Frame2);
-    txtContact2 = addBox(member, QStringLiteral("Contact No. 2"), QStringLiteral("txtContact2"), Frame2);
-    txtRemarks = addBox(member, QStringLiteral("Remarks"), QStringLiteral("txtRemarks"), Frame2);
-    Frame3 = newFrame(QStringLiteral("Book Details"), QStringLiteral("Frame3"), row);
-    auto* book = new QFormLayout(Frame3);
-    txtTitle = addBox(book, QStringLiteral("Title"), QStringLiteral("txtTitle"), Frame3);
-    txtAuthor = addBox(book, QStringLiteral("Author"), QStringLiteral("txtAuthor"), Frame3);
-    txtSubject = addBox(book, QStringLiteral("Subject"), QStringLiteral("txtSubject"), Frame3);
-    txtPublisher = addBox(book, QStringLiteral("Publisher"), QStringLiteral("txtPublisher"), Frame3);
-    txtEdition = addBox(book, QStringLiteral("Edition"), QStringLiteral("txtEdition"), Frame3);
-    txtYear = addBox(book, QStringLiteral("Year"), QStringLiteral("txtYear"), Frame3);
-    txtPages = addBox(book, QStringLiteral("Pages"), QStringLiteral("txtPages"), Frame3);
-    txtVol = addBox(book, QStringLiteral("Vol"), QStringLiteral("txtVol"), Frame3);
+    Frame2 = newMemberFrame(row);
+    Frame3 = newBookFrame(row);
+    for (auto [box, name] : {std::pair{&txtName, "txtName"}, {&txtGroupName, "txtGroupName"}, {&txtRollNo, "txtRollNo"},
+                             {&txtContact1, "txtContact1"}, {&txtContact2, "txtContact2"}, {&txtRemarks, "txtRemarks"},
+                             {&txtTitle, "txtTitle"}, {&txtAuthor, "txtAuthor"}, {&txtSubject, "txtSubject"},
+                             {&txtPublisher, "txtPublisher"}, {&txtEdition, "txtEdition"}, {&txtYear, "txtYear"},
+                             {&txtPages, "txtPages"}, {&txtVol, "txtVol"}})
+        *box = boxOf(row, name);
     Frame1 = newFrame(QString(), QStringLiteral("Frame1"), row);
     auto* keys = new QHBoxLayout(Frame1);
     txtBookID = newBox(QStringLiteral("txtBookID"), Frame1);
@@ -168,6 +166,14 @@ void frmBookIssue::connectHandlers() {
     connect(Label15, &ClickLabel::clicked, this, &frmBookIssue::Label15_Click);
     connect(Label16, &ClickLabel::clicked, this, &frmBookIssue::Label16_Click);
     connect(lblLedger, &ClickLabel::clicked, this, &frmBookIssue::lblLedger_Click);
+    connect(cmdFirst, &QPushButton::clicked, this, &frmBookIssue::cmdFirst_Click);
+    connect(cmdPrev, &QPushButton::clicked, this, &frmBookIssue::cmdPrev_Click);
+    connect(cmdNext, &QPushButton::clicked, this, &frmBookIssue::cmdNext_Click);
+    connect(cmdLast, &QPushButton::clicked, this, &frmBookIssue::cmdLast_Click);
+    connect(fraSearch->closeMark(), &ClickLabel::clicked, this, &frmBookIssue::lblClose_Click);
+    connect(fraSearch1->closeMark(), &ClickLabel::clicked, this, &frmBookIssue::lblClose1_Click);
+    connect(fraSearch, &MemberSearchPanel::picked, this, &frmBookIssue::memberPicked);
+    connect(fraSearch1, &BookSearchPanel::picked, this, &frmBookIssue::bookPicked);
 }
 
 void frmBookIssue::setKeyFilters() {
@@ -175,10 +181,25 @@ void frmBookIssue::setKeyFilters() {
     keys_->setEnterAsTab(true);
     keys_->setCancelButton(cmdClose);
     keys_->onKeyDown(txtAccessionNo, [this](int& k, int s) { txtAccessionNo_KeyDown(k, s); });
+    keys_->onKeyDown(txtCardNo, [this](int& k, int s) { txtCardNo_KeyDown(k, s); });
+    fraSearch->installKeys(keys_);
     for (QLineEdit* box : {txtSrNo, txtCardNo})
         keys_->onKeyPress(box, [](int& k) { core::KeyPressDecimal(k); });
     for (QLineEdit* box : {txtAccessionNo, txtTitle, txtAuthor, txtPublisher, txtEdition, txtYear, txtPages, txtVol, txtRemarks})
         keys_->onKeyPress(box, [](int& k) { core::KeyPressNoSqlChars(k); });
+}
+
+void frmBookIssue::setTabOrder() {
+    QList<QWidget*> order{dtpDate, txtSrNo, txtCardNo, txtAccessionNo, cmdAdd, cmdFirst,
+                          fraSearch1->findChild<QWidget*>(QStringLiteral("txtSearch1")),
+                          fraSearch1->findChild<QWidget*>(QStringLiteral("txtSearch"))};
+    for (int i = 0; i < 5; ++i)
+        order << fraSearch->txtSrch(i);
+    order << fraSearch->list() << fraSearch1->findChild<QWidget*>(QStringLiteral("cboSearch1"))
+          << fraSearch1->findChild<QWidget*>(QStringLiteral("cboSearch")) << fraSearch1->list() << cmdNext << cmdLast
+          << cmdBookIssueRegister << cmdBookReceiptRegister << cmdClose;
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void frmBookIssue::Form_Load() {
@@ -191,6 +212,10 @@ void frmBookIssue::Form_Load() {
         dtpDate->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
         dtpDate->setDate(sys::today());
         LockEntry();
+        const db::Recordset options(mainDatabase(), QStringLiteral("SELECT * FROM Options LIMIT 1"));
+        fraSearch1->setUp(options.isEmpty() ? QString() : options.text(QStringLiteral("OT4")));
+        fraSearch->hide();
+        fraSearch1->hide();
         if (core::ModifyMode == 1)
             ShowIssueVoucher();
         else
@@ -351,7 +376,14 @@ void frmBookIssue::cmdDelete_Click() {
 }
 
 void frmBookIssue::cmdClose_Click() {
-    ui::errorTrap([&] { closeScreenWindow(this); });
+    ui::errorTrap([&] {
+        if (fraSearch1->isVisible())
+            fraSearch1->hide();
+        else if (fraSearch->isVisible())
+            fraSearch->hide();
+        else
+            closeScreenWindow(this);
+    });
 }
 
 void frmBookIssue::txtAccessionNo_KeyDown(int& keyCode, int) {
@@ -359,30 +391,6 @@ void frmBookIssue::txtAccessionNo_KeyDown(int& keyCode, int) {
         LookupCardAndBook();
     else if (keyCode == ui::vbKeyF4)
         Label16_Click();
-}
-
-void frmBookIssue::fillMember(const members::Card& m) {
-    txtCardID->setText(QString::number(m.cardId));
-    txtName->setText(m.name);
-    txtGroupID->setText(QString::number(m.groupId));
-    txtGroupName->setText(m.groupName);
-    txtRollNo->setText(m.rollNo);
-    txtContact1->setText(m.contact1);
-    txtContact2->setText(m.contact2);
-    txtRemarks->setText(m.remarks);
-}
-
-void frmBookIssue::fillCopy(const CopyInfo& c) {
-    txtBookID->setText(QString::number(c.bookId));
-    txtTitle->setText(c.title);
-    txtAuthor->setText(c.author);
-    txtSubject->setText(c.subject);
-    txtPublisher->setText(c.publisher);
-    txtEdition->setText(c.edition);
-    txtYear->setText(c.year);
-    txtPages->setText(c.pages);
-    txtVol->setText(c.vol);
-    txtAccessionNo->setText(c.accessionNo);
 }
 
 void frmBookIssue::LookupCardAndBook() {
@@ -395,7 +403,7 @@ void frmBookIssue::LookupCardAndBook() {
                 showNotice(cardNotValid());
                 return;
             }
-            fillMember(*card);
+            showMember(this, *card, false);
         }
         if (txtAccessionNo->text().isEmpty())
             return;
@@ -404,7 +412,7 @@ void frmBookIssue::LookupCardAndBook() {
             showNotice(accessionNotValid());
             return;
         }
-        fillCopy(*copy);
+        showCopy(this, *copy);
         showNotice(availabilityAndLimit(db, *copy, num(txtGroupID), num(txtCardID)));
     });
 }
@@ -435,9 +443,61 @@ void frmBookIssue::ShowIssueVoucher() {
     });
 }
 
-void frmBookIssue::Label15_Click() {}
+void frmBookIssue::Label15_Click() { fraSearch->show(); }
 
-void frmBookIssue::Label16_Click() {}
+void frmBookIssue::Label16_Click() { fraSearch1->show(); }
+
+void frmBookIssue::lblClose_Click() { fraSearch->hide(); }
+
+void frmBookIssue::lblClose1_Click() { fraSearch1->hide(); }
+
+void frmBookIssue::txtCardNo_KeyDown(int& keyCode, int) {
+    if (keyCode != ui::vbKeyF4)
+        return;
+    fraSearch->show();
+    fraSearch->txtSrch(0)->setFocus();
+}
+
+void frmBookIssue::memberPicked(const QString& key) {
+    ui::errorTrap([&] {
+        const auto card = key.isEmpty() ? std::nullopt : cardById(mainDatabase(), qint64(db::Val(key)));
+        if (card)
+            showMember(this, *card, true);
+        fraSearch->hide();
+        txtCardNo->setFocus();
+    });
+}
+
+void frmBookIssue::bookPicked(const QString& key) {
+    ui::errorTrap(
+        [&] {
+            const auto copy = key.isEmpty() ? std::nullopt : copyById(mainDatabase(), qint64(db::Val(key)));
+            if (copy) {
+                showCopy(this, *copy);
+                if (showNotice(availabilityAndLimit(mainDatabase(), *copy, num(txtGroupID), num(txtCardID))))
+                    return;
+            }
+            fraSearch1->hide();
+            txtAccessionNo->setFocus();
+        },
+        ui::ErrorBox::TrailingBlank);
+}
+
+void frmBookIssue::navigate(VoucherMove move) {
+    ui::errorTrap([&] {
+        if (!stepVoucher(IssueKind, move, txtVoucherId->text()))
+            return;
+        ClearIssueForm();
+        UnlockEntry();
+        core::ModifyMode = 1;
+        ShowIssueVoucher();
+    });
+}
+
+void frmBookIssue::cmdFirst_Click() { navigate(VoucherMove::First); }
+void frmBookIssue::cmdPrev_Click() { navigate(VoucherMove::Previous); }
+void frmBookIssue::cmdNext_Click() { navigate(VoucherMove::Next); }
+void frmBookIssue::cmdLast_Click() { navigate(VoucherMove::Last); }
 
 void frmBookIssue::lblLedger_Click() {
     if (txtCardID->text().isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "circulation/IssueRules.h"
+#include "circulation/VoucherNavigation.h"
 
 #include <QWidget>
 
@@ -16,7 +17,9 @@ class KeyHelper;
 
 namespace circulation {
 
+class BookSearchPanel;
 class ClickLabel;
+class MemberSearchPanel;
 
 // Lends one copy to one library card; shows, rewrites and deletes issue vouchers.
 class frmBookIssue : public QWidget {
@@ -41,6 +44,16 @@ public:
     void lblLedger_Click();
     void cmdBookIssueRegister_Click();
     void cmdBookReceiptRegister_Click();
+    void txtCardNo_KeyDown(int& keyCode, int shift);
+    void cmdFirst_Click();
+    void cmdPrev_Click();
+    void cmdNext_Click();
+    void cmdLast_Click();
+    void lblClose_Click();
+    void lblClose1_Click();
+    // The member and copy picks of the search panels (by the row's key).
+    void memberPicked(const QString& key);
+    void bookPicked(const QString& key);
     // The slip data of the voucher on the screen; reports its own failures.
     void SendToPrinting();
     QString SendIssueSms();
@@ -52,6 +65,8 @@ private:
     QWidget* buildButtons();
     void connectHandlers();
     void setKeyFilters();
+    void setTabOrder();
+    void navigate(VoucherMove move);
 
     IssueForm readForm() const;
     void startNewVoucher();
@@ -59,8 +74,6 @@ private:
     void updateVoucher();
     void offerSlip();
     bool showNotice(const std::optional<Notice>& notice);
-    void fillMember(const members::Card& member);
-    void fillCopy(const CopyInfo& copy);
 
     ui::KeyHelper* keys_ = nullptr;
     QLabel* lblHeading = nullptr;
@@ -79,6 +92,8 @@ private:
     QPushButton *cmdAdd = nullptr, *cmdDelete = nullptr, *cmdPrint = nullptr, *cmdClose = nullptr;
     QPushButton *cmdFirst = nullptr, *cmdPrev = nullptr, *cmdNext = nullptr, *cmdLast = nullptr;
     QPushButton *cmdBookIssueRegister = nullptr, *cmdBookReceiptRegister = nullptr;
+    MemberSearchPanel* fraSearch = nullptr;
+    BookSearchPanel* fraSearch1 = nullptr;
 };
 
 }

@@ -1,0 +1,97 @@
+#include "circulation/BookSearchPanel.h"
+
+#include "circulation/CirculationSearch.h"
+#include "circulation/VoucherWidgets.h"
+#include "core/Globals.h"
+#include "platform/ui/ErrorTrap.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace circulation {
+
+BookSearchPanel::BookSearchPanel(QWidget* parent) : QGroupBox(parent) {
+    setObjectName(QStringLiteral("fraSearch1"));
+    auto* grid = new QGridLayout(this);
+    cboSearch = new QComboBox(this);
+    cboSearch->setObjectName(QStringLiteral("cboSearch"));
+    cboSearch1 = new QComboBox(this);
+    cboSearch1->setObjectName(QStringLiteral("cboSearch1"));
+    txtSearch = newBox(QStringLiteral("txtSearch"), this);
+    txtSearch1 = newBox(QStringLiteral("txtSearch1"), this);
+    lblClose1 = new ClickLabel(QStringLiteral("X"), QStringLiteral("lblClose1"), this);
+    grid->addWidget(cboSearch, 0, 0);
+    grid->addWidget(txtSearch, 0, 1);
+    grid->addWidget(cboSearch1, 0, 2);
+    grid->addWidget(txtSearch1, 0, 3);
+    grid->addWidget(lblClose1, 0, 4, Qt::AlignRight | Qt::AlignTop);
+    lvSearch1 = new QTreeWidget(this);
+    lvSearch1->setObjectName(QStringLiteral("lvSearch1"));
+    lvSearch1->setRootIsDecorated(false);
+    lvSearch1->setUniformRowHeights(true);
+    lvSearch1->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("Accession No. "), QStringLiteral("Title "),
+                                QStringLiteral("Author"), QStringLiteral("Subject"), QStringLiteral("Publisher"),
+                                QStringLiteral("Location"), QStringLiteral("Topic")});
+    lvSearch1->setColumnHidden(0, true);
+    grid->addWidget(lvSearch1, 1, 0, 1, 5);
+    connect(txtSearch, &QLineEdit::textChanged, this, &BookSearchPanel::FillBookSearch);
+    connect(txtSearch1, &QLineEdit::textChanged, this, &BookSearchPanel::FillBookSearch);
+    // A double-click anywhere on the list picks, an empty list included.
+    lvSearch1->viewport()->installEventFilter(this);
+    txtSearch->installEventFilter(this);
+}
+
+void BookSearchPanel::setUp(const QString& isbnCaption) {
+    isbnCaption_ = isbnCaption;
+    for (QComboBox* list : {cboSearch, cboSearch1}) {
+        const QSignalBlocker quiet(list);
+        list->clear();
+        list->addItems(bookSearchItems());
+        list->addItem(isbnCaption);
+    }
+    cboSearch1->setCurrentIndex(1);
+    cboSearch->setCurrentIndex(0);
+}
+
+void BookSearchPanel::FillBookSearch() {
+    ui::errorTrap([&] {
+        const auto hits = searchBooks(mainDatabase(), core::CurrentSessionID,
+                                      bookSearchColumn(cboSearch->currentText(), isbnCaption_), txtSearch->text(),
+                                      bookSearchColumn(cboSearch1->currentText(), isbnCaption_), txtSearch1->text());
+        // Emptied only once the search ran, so a failed one keeps the last rows.
+        lvSearch1->clear();
+        QList<QTreeWidgetItem*> rows;
+        for (const BookHit& b : hits)
+            rows << new QTreeWidgetItem(QStringList{QString::number(b.bookId), b.accessionNo, b.title, b.author, b.subject,
+                                                    b.publisher, b.location, b.topic});
+        lvSearch1->addTopLevelItems(rows);
+    });
+}
+
+void BookSearchPanel::lvSearch1_DblClick() {
+    if (lvSearch1->topLevelItemCount() == 0) {
+        emit picked(QString());
+        return;
+    }
+    QTreeWidgetItem* row = lvSearch1->currentItem() ? lvSearch1->currentItem() : lvSearch1->topLevelItem(0);
+    emit picked(row->text(0));
+}
+
+bool BookSearchPanel::eventFilter(QObject* watched, QEvent* event) {
+    // The first criterion box turns white when entered and selects what it holds.
+    if (watched == txtSearch && event->type() == QEvent::FocusIn) {
+        txtSearch->setStyleSheet(QStringLiteral("background: white;"));
+        QTimer::singleShot(0, txtSearch, [box = txtSearch] { box->selectAll(); });
+    }
+    if (watched == lvSearch1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        lvSearch1_DblClick();
+        return true;
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+}

@@ -1,0 +1,67 @@
+#include "circulation/CirculationSearch.h"
+
+#include "circulation/VoucherRecord.h"
+#include "platform/db/Recordset.h"
+#include "platform/system/AppError.h"
+
+namespace circulation {
+
+QVector<MemberHit> searchMembers(const db::DatabasePtr& db, const QStringList& boxes) {
+    QVariantList patterns;
+    for (int i = 0; i < 5; ++i)
+        patterns << boxes.value(i) + QLatin1Char('*');
+    db::Recordset rs(db,
+                           QStringLiteral("SELECT CardID, Name, GroupName, RollNo, CardNo, OT11, OT12, OT13 FROM Card "
+                                          "WHERE Name LIKE ? AND GroupName LIKE ? AND OT11 LIKE ? AND RollNo LIKE ? "
+                                          "AND OT13 LIKE ? ORDER BY Name"),
+                           patterns);
+    QVector<MemberHit> hits;
+    hits.reserve(rs.RecordCount());
+    for (db::Recordset& it = rs; !it.EOF_(); it.MoveNext())
+        hits.push_back({it.integer(QStringLiteral("CardID")), it.text(QStringLiteral("Name")),
+                        it.text(QStringLiteral("GroupName")), it.text(QStringLiteral("RollNo")),
+                        cellText(it.field(QStringLiteral("CardNo"))), it.text(QStringLiteral("OT11")),
+                        it.text(QStringLiteral("OT12")), it.text(QStringLiteral("OT13"))});
+    return hits;
+}
+
+QVector<BookHit> searchBooks(const db::DatabasePtr& db, qint64 sessionId, const QString& column1, const QString& text1,
+                             const QString& column2, const QString& text2) {
+    // The columns come from the fixed list of bookSearchColumn, never from typing.
+    db::Recordset rs(db,
+                           QStringLiteral("SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12 FROM Book "
+                                          "WHERE SessionID = ? AND \"%1\" LIKE ? AND \"%2\" LIKE ? "
+                                          "ORDER BY VAL(AccessionNo), Title")
+                               .arg(column1, column2),
+                           {sessionId, text1 + QLatin1Char('*'), text2 + QLatin1Char('*')});
+    QVector<BookHit> hits;
+    hits.reserve(rs.RecordCount());
+    for (db::Recordset& it = rs; !it.EOF_(); it.MoveNext())
+        hits.push_back({it.integer(QStringLiteral("BookID")), it.text(QStringLiteral("AccessionNo")),
+                        it.text(QStringLiteral("Title")), it.text(QStringLiteral("Author")),
+                        it.text(QStringLiteral("Subject")), it.text(QStringLiteral("Publisher")),
+                        it.text(QStringLiteral("OT11")), it.text(QStringLiteral("OT12"))});
+    return hits;
+}
+
+QStringList bookSearchItems() {
+    return {QStringLiteral("AccessionNo"), QStringLiteral("Title"), QStringLiteral("Author"),
+            QStringLiteral("Subject"), QStringLiteral("Publisher"), QStringLiteral("Edition"),
+            QStringLiteral("Topic"), QStringLiteral("Year"), QStringLiteral("Category"), QStringLiteral("Stream")};
+}
+
+QString bookSearchColumn(const QString& item, const QString& isbnCaption) {
+    if (item == QLatin1String("Topic"))
+        return QStringLiteral("OT12");
+    if (item == isbnCaption)
+        return QStringLiteral("OT13");
+    if (item == QLatin1String("Category"))
+        return QStringLiteral("OT15");
+    if (item == QLatin1String("Stream"))
+        return QStringLiteral("OT16");
+    if (bookSearchItems().contains(item))
+        return item;
+    throw AppError(err::NoSuchColumn, QStringLiteral("Unknown search field '%1'.").arg(item));
+}
+
+}

@@ -1,0 +1,91 @@
+#include "circulation/MemberSearchPanel.h"
+
+#include "circulation/CirculationSearch.h"
+#include "circulation/VoucherWidgets.h"
+#include "platform/ui/ErrorTrap.h"
+#include "platform/ui/KeyHelper.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+namespace circulation {
+
+MemberSearchPanel::MemberSearchPanel(QWidget* parent) : QGroupBox(parent) {
+    setObjectName(QStringLiteral("fraSearch"));
+    auto* grid = new QGridLayout(this);
+    const char* captions[] = {"Name", "Group", "Father ", "Roll No.", "City"};
+    for (int i = 0; i < 5; ++i) {
+        grid->addWidget(new QLabel(QLatin1String(captions[i]), this), 0, i);
+        boxes_[i] = newBox(QStringLiteral("txtSrch_%1").arg(i), this);
+        grid->addWidget(boxes_[i], 1, i);
+        connect(boxes_[i], &QLineEdit::textChanged, this, &MemberSearchPanel::SearchMembers);
+    }
+    lblClose = new ClickLabel(QStringLiteral("X"), QStringLiteral("lblClose"), this);
+    grid->addWidget(lblClose, 0, 5, Qt::AlignRight | Qt::AlignTop);
+    lvSearch = new QTreeWidget(this);
+    lvSearch->setObjectName(QStringLiteral("lvSearch"));
+    lvSearch->setRootIsDecorated(false);
+    lvSearch->setHeaderLabels({QStringLiteral("StudentID"), QStringLiteral("Name"), QStringLiteral("Group"),
+                               QStringLiteral("Roll No"), QStringLiteral("Card No"), QStringLiteral("Father"),
+                               QStringLiteral("Address"), QStringLiteral("City")});
+    lvSearch->setColumnHidden(0, true);
+    lvSearch->setUniformRowHeights(true);
+    grid->addWidget(lvSearch, 2, 0, 1, 6);
+    // A double-click anywhere on the list picks, an empty list included.
+    lvSearch->viewport()->installEventFilter(this);
+}
+
+void MemberSearchPanel::installKeys(ui::KeyHelper* keys) {
+    for (QLineEdit* box : boxes_)
+        keys->onKeyDown(box, [this](int& code, int) {
+            if (code == ui::vbKeyDown && lvSearch->topLevelItemCount() > 0)
+                lvSearch->setFocus();
+        });
+    keys->onKeyDown(lvSearch, [this](int& code, int) {
+        if (code == ui::vbKeyReturn || code == ui::vbKeySpace)
+            lvSearch_DblClick();
+    });
+}
+
+void MemberSearchPanel::SearchMembers() {
+    lvSearch->clear();
+    ui::errorTrap(
+        [&] {
+            QStringList texts;
+            for (QLineEdit* box : boxes_)
+                texts << box->text();
+            QList<QTreeWidgetItem*> rows;
+            for (const MemberHit& m : searchMembers(mainDatabase(), texts))
+                rows << new QTreeWidgetItem(QStringList{QString::number(m.cardId), m.name, m.groupName, m.rollNo, m.cardNo,
+                                                        m.father, m.address, m.city});
+            lvSearch->addTopLevelItems(rows);
+        },
+        ui::ErrorBox::Information);
+}
+
+void MemberSearchPanel::lvSearch_DblClick() {
+    if (lvSearch->topLevelItemCount() == 0) {
+        emit picked(QString());
+        return;
+    }
+    QTreeWidgetItem* row = lvSearch->currentItem() ? lvSearch->currentItem() : lvSearch->topLevelItem(0);
+    emit picked(row->text(0));
+}
+
+}
+
+namespace circulation {
+
+bool MemberSearchPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lvSearch->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        lvSearch_DblClick();
+        return true;
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "circulation/CirculationLookups.h"
+#include "circulation/IssueRules.h"
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace circulation {
+
+// The receipt screen's boxes as they stand at Save or Update.
+struct ReceiptForm {
+    QString voucherId, cardId, cardNo, accessionNo, bookId, groupId, issueId, srNo;
+    QDate date;
+    QString name, groupName, rollNo, contact1, contact2;
+    QString title, author, subject, publisher, edition, year, pages, vol;
+    QString daysDelayed, totalFine, fineReceiptNo, remarks;   // remarks: the remark on the return
+};
+
+// Whether a looked-up copy can come back from the card on the screen.
+std::optional<Notice> returnable(const CopyInfo& copy, qint64 cardId);
+
+// The boxes a receipt needs, checked before anything is read or written.
+std::optional<Notice> receiptChecks(const ReceiptForm& form);
+
+struct ReceiptResult {
+    std::optional<Notice> refusal;
+    qint64 voucherId = 0;
+};
+// A receipt closing the copy's open issue and the copy available again, together
+// or not at all. The copy must still be out to that card under that issue, so
+// stale keys or a second Save never free a copy twice or another copy.
+ReceiptResult saveReceipt(const db::DatabasePtr& db, const ReceiptForm& form);
+// Rewrites the receipt in form.voucherId as the boxes stand; the copy is left as it is.
+ReceiptResult updateReceipt(const db::DatabasePtr& db, const ReceiptForm& form);
+// Deletes the receipt only (3021 when gone); the copy stays available.
+void deleteReceipt(const db::DatabasePtr& db, qint64 voucherId);
+
+}

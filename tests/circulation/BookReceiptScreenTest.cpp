@@ -1,0 +1,193 @@
+#include "CirculationData.h"
+#include "VoucherScreenFixture.h"
+#include "circulation/CirculationSeams.h"
+#include "circulation/ReceiptRules.h"
+#include "circulation/VoucherRecord.h"
+#include "circulation/frmBookReceipt.h"
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+
+using circulation::frmBookReceipt;
+
+class BookReceiptScreen : public VoucherScreenTest {
+protected:
+    void SetUp() override {
+        VoucherScreenTest::SetUp();
+        lend(1, asha, atlas, QDate(2026, 2, 1));
+        open<frmBookReceipt>();
+    }
+    void TearDown() override {
+        circulation::setReceiptSmsSender({});
+        VoucherScreenTest::TearDown();
+    }
+    // An issue voucher and its copy marked out, as the issue screen leaves them.
+    void lend(qint64 voucherId, qint64 card, qint64 book, const QDate& date) {
+        testdata::addVoucher(voucherId, "Issue", date, voucherId, card, book);
+        const QVariant cardNo = core::mainDb().scalar("SELECT CardNo FROM Card WHERE CardID = ?", {card});
+        const QVariant name = core::mainDb().scalar("SELECT Name FROM Card WHERE CardID = ?", {card});
+        circulation::markCopyIssued(core::MainDatabase, book, voucherId, name.toString(), "", card, cardNo.toLongLong(), date);
+    }
+    void lookUp(const QString& cardNo, const QString& accession) {
+        click("cmdAdd");
+        enter("txtCardNo", cardNo);
+        enter("txtAccessionNo", accession);
+    }
+    qint64 receipts() { return testdata::count("SELECT COUNT(*) FROM Voucher WHERE TransactionType = 'Receipt'"); }
+};
+
+TEST_F(BookReceiptScreen, TakesBackALateCopyWithItsFine) {
+    QString smsCard;
+    circulation::setReceiptSmsSender([&](const circulation::ReceiptSms& sms) {
+        smsCard = QString::number(sms.cardId) + "/" + sms.totalFine;
+        return QString("Sent");
+    });
+    lookUp("11", "BC-100");
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    EXPECT_EQ(box("txtAccessionNo")->text(), "100");
+    EXPECT_EQ(mustFind<QLabel>(screen, "lblIssuedOn")->text(), "Issued On: 01-02-2026");
+    EXPECT_EQ(box("txtDaysDelayed")->text(), "18");   // 32 days out, 14 allowed
+    EXPECT_EQ(box("txtTotalFine")->text(), "36");
+    EXPECT_EQ(box("txtSrNo")->text(), "1");
+    box("txtFineReceiptNo")->setText("F-9");
+    box("txtRemarks1")->setText("paid");
+
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{"Book has been received successfully\nSent"});
+    EXPECT_EQ(responder->last().title, "");
+    EXPECT_EQ(smsCard, QString("%1/36").arg(asha));
+    EXPECT_EQ(testdata::voucherField(2, "TransactionType").toString(), "Receipt");
+    EXPECT_EQ(testdata::voucherField(2, "IssueID").toLongLong(), 1);
+    EXPECT_EQ(testdata::voucherField(2, "DaysDelayed").toLongLong(), 18);
+    EXPECT_DOUBLE_EQ(testdata::voucherField(2, "TotalFine").toDouble(), 36);
+    EXPECT_EQ(testdata::voucherField(2, "Remarks").toString(), "paid");
+    EXPECT_EQ(testdata::voucherField(2, "FineReceiptNo").toString(), "F-9");
+    EXPECT_EQ(testdata::bookField(atlas, "Status").toString(), "Available");
+    EXPECT_EQ(testdata::bookField(atlas, "IssueID").toLongLong(), 0);
+    EXPECT_EQ(button("cmdAdd")->text(), "&Add");
+    EXPECT_EQ(button("cmdClose")->text(), "&Close");
+    EXPECT_TRUE(box("txtCardNo")->text().isEmpty());
+    EXPECT_TRUE(mustFind<QLabel>(screen, "lblIssuedOn")->text().isEmpty());
+}
+
+TEST_F(BookReceiptScreen, ACopyBackOnTimeOwesNothing) {
+    lend(2, ravi, botany, QDate(2026, 2, 19));   // 14 days: the last day of the loan
+    lookUp("12", "101");
+    EXPECT_EQ(box("txtDaysDelayed")->text(), "0");
+    EXPECT_EQ(box("txtTotalFine")->text(), "0");
+}
+
+TEST_F(BookReceiptScreen, RefusesCopiesThatAreNotOutToThatCard) {
+    lookUp("11", "101");   // Botany is on the shelf
+    EXPECT_EQ(responder->texts(), QStringList{"Book has not been issued, hence can not be returned"});
+    EXPECT_EQ(responder->last().style, ui::Information);
+    EXPECT_EQ(responder->last().title, "Tomevale");
+    EXPECT_EQ(focused(), "txtAccessionNo");
+    responder->clear();
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{"Book has not been issued to anybody, hence can not be returned."});
+
+    responder->clear();
+    enter("txtCardNo", "12");
+    enter("txtAccessionNo", "100");   // out to Asha, Ravi on the screen
+    EXPECT_EQ(responder->texts(), QStringList{"Book has not been issued to this person"});
+    EXPECT_EQ(focused(), "txtCardNo");
+
+    responder->clear();
+    enter("txtCardNo", "77");
+    EXPECT_EQ(responder->texts(), QStringList{"Card No. is not valid"});
+    EXPECT_EQ(responder->last().style, ui::OKOnly);
+    EXPECT_EQ(receipts(), 0);
+    EXPECT_EQ(testdata::bookField(atlas, "Status").toString(), "Issue");
+}
+
+TEST_F(BookReceiptScreen, StaleKeysAndASecondSaveNeverFreeACopyTwice) {
+    lookUp("11", "100");
+    const circulation::ReceiptForm form = [&] {
+        circulation::ReceiptForm f;
+        for (auto [field, name] : {std::pair{&f.cardId, "txtCardID"}, {&f.cardNo, "txtCardNo"}, {&f.accessionNo, "txtAccessionNo"},
+                                   {&f.bookId, "txtBookID"}, {&f.issueId, "txtIssueID"}, {&f.groupId, "txtGroupID"}})
+            *field = box(name)->text();
+        f.date = QDate(2026, 3, 5);
+        return f;
+    }();
+    EXPECT_FALSE(circulation::saveReceipt(core::MainDatabase, form).refusal);
+    const auto again = circulation::saveReceipt(core::MainDatabase, form);
+    ASSERT_TRUE(again.refusal);
+    EXPECT_EQ(again.refusal->text, "Book has not been issued, hence can not be returned");
+    EXPECT_EQ(receipts(), 1);
+
+    // Lent again since the look-up: the old issue is closed already.
+    lend(5, asha, atlas, QDate(2026, 3, 5));
+    const auto stale = circulation::saveReceipt(core::MainDatabase, form);
+    ASSERT_TRUE(stale.refusal);
+    EXPECT_EQ(receipts(), 1);
+    EXPECT_EQ(testdata::bookField(atlas, "IssueID").toLongLong(), 5);
+
+    // The card number typed over after the look-up.
+    circulation::ReceiptForm changed = form;
+    changed.cardNo = "12";
+    changed.issueId = "5";
+    ASSERT_TRUE(circulation::saveReceipt(core::MainDatabase, changed).refusal);
+    EXPECT_EQ(testdata::bookField(atlas, "Status").toString(), "Issue");
+}
+
+TEST_F(BookReceiptScreen, AStoredReceiptIsShownUpdatedAndDeletedWithoutTouchingTheCopy) {
+    lookUp("11", "100");
+    box("txtRemarks1")->setText("late");
+    click("cmdAdd");
+    responder->clear();
+
+    click("cmdLast");
+    EXPECT_EQ(button("cmdAdd")->text(), "&Update");
+    EXPECT_EQ(button("cmdClose")->text(), "&Cancel");
+    EXPECT_EQ(box("txtVoucherId")->text(), "2");
+    EXPECT_EQ(box("txtTotalFine")->text(), "36");
+    EXPECT_EQ(box("txtRemarks1")->text(), "late");
+    EXPECT_EQ(box("txtRemarks")->text(), "late");
+    EXPECT_TRUE(mustFind<QLabel>(screen, "lblIssuedOn")->text().isEmpty());
+
+    box("txtTotalFine")->setText("10");
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{"Entry updated"});
+    EXPECT_DOUBLE_EQ(testdata::voucherField(2, "TotalFine").toDouble(), 10);
+    EXPECT_EQ(testdata::bookField(atlas, "Status").toString(), "Available");
+
+    click("cmdFirst");
+    responder->clear();
+    responder->answer(ui::Yes);
+    click("cmdDelete");
+    EXPECT_EQ(responder->texts().last(), "Book Receipt Entry Deleted.");
+    EXPECT_EQ(receipts(), 0);
+    EXPECT_EQ(testdata::bookField(atlas, "Status").toString(), "Available");
+    EXPECT_EQ(testdata::count("SELECT COUNT(*) FROM Voucher WHERE VoucherID = 1"), 1);
+}
+
+TEST_F(BookReceiptScreen, CancelAsksAndCloseDoesNot) {
+    lookUp("11", "100");
+    responder->clear();
+    responder->answer(ui::No);
+    click("cmdClose");
+    EXPECT_EQ(responder->texts(), QStringList{"Do you want to Cancel Transaction?"});
+    EXPECT_EQ(responder->last().title, "");
+    EXPECT_EQ(box("txtName")->text(), "Asha");
+    EXPECT_EQ(button("cmdAdd")->text(), "&Save");
+
+    responder->answer(ui::Yes);
+    box("txtRemarks1")->setFocus();
+    QTest::keyClick(box("txtRemarks1"), Qt::Key_Escape);
+    EXPECT_TRUE(box("txtName")->text().isEmpty());
+    EXPECT_EQ(button("cmdAdd")->text(), "&Add");
+    EXPECT_EQ(button("cmdClose")->text(), "&Close");
+    EXPECT_TRUE(button("cmdDelete")->isEnabled());
+    EXPECT_FALSE(mustFind<QGroupBox>(screen, "fraForm")->isEnabled());
+
+    responder->clear();
+    click("cmdClose");
+    EXPECT_TRUE(responder->boxes.isEmpty());
+    EXPECT_FALSE(screen->isVisible());
+}
