@@ -75,8 +75,8 @@ QWidget* frmBookReceipt::buildEntryFrame() {
     Label15 = new ClickLabel(QStringLiteral("(F4-Search)"), QStringLiteral("Label15"), fraForm);
     lblIssuedOn = new QLabel(fraForm);
     lblIssuedOn->setObjectName(QStringLiteral("lblIssuedOn"));
-    grid->addWidget(new QLabel(QStringLiteral("Sr No."), fraForm), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Date Of Return"), fraForm), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Date Of Return"), fraForm), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Sr No."), fraForm), 0, 1);
     auto* cardCaption = new QHBoxLayout;
     cardCaption->addWidget(new QLabel(QStringLiteral("Card No."), fraForm));
     cardCaption->addWidget(Label15);
@@ -84,8 +84,8 @@ QWidget* frmBookReceipt::buildEntryFrame() {
     cardCaption->addWidget(lblLedger);
     grid->addLayout(cardCaption, 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("Accession No."), fraForm), 0, 3);
-    grid->addWidget(txtSrNo, 1, 0);
-    grid->addWidget(dtpDate, 1, 1);
+    grid->addWidget(dtpDate, 1, 0);
+    grid->addWidget(txtSrNo, 1, 1);
     grid->addWidget(txtCardNo, 1, 2);
     grid->addWidget(txtAccessionNo, 1, 3);
     grid->addWidget(lblIssuedOn, 2, 3);
@@ -118,14 +118,12 @@ QWidget* frmBookReceipt::buildDetailFrames() {
                              {&txtPublisher, "txtPublisher"}, {&txtEdition, "txtEdition"}, {&txtYear, "txtYear"},
                              {&txtPages, "txtPages"}, {&txtVol, "txtVol"}})
         *box = boxOf(row, name);
-    auto* right = new QVBoxLayout;
-    right->addWidget(Frame3);
-    right->addWidget(Frame6);
     auto* left = new QVBoxLayout;
     left->addWidget(Frame2);
+    left->addWidget(Frame6);
     left->addStretch();
     layout->addLayout(left, 1);
-    layout->addLayout(right, 1);
+    layout->addWidget(Frame3, 1, Qt::AlignTop);
     return row;
 }
 

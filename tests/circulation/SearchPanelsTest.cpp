@@ -1,0 +1,166 @@
+#include "CirculationData.h"
+#include "VoucherScreenFixture.h"
+#include "circulation/CirculationSearch.h"
+#include "circulation/frmBookIssue.h"
+#include "circulation/frmBookReceipt.h"
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "platform/system/AppError.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QTreeWidget>
+
+class SearchPanels : public VoucherScreenTest {
+protected:
+    QTreeWidget* list(const char* name) { return mustFind<QTreeWidget>(screen, name); }
+    QStringList column(const char* listName, int col) {
+        QStringList texts;
+        QTreeWidget* l = list(listName);
+        for (int i = 0; i < l->topLevelItemCount(); ++i)
+            texts << l->topLevelItem(i)->text(col);
+        return texts;
+    }
+    void doubleClick(const char* listName, int row) {
+        QTreeWidget* l = list(listName);
+        if (row >= 0)
+            l->setCurrentItem(l->topLevelItem(row));
+        QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    }
+    QWidget* panel(const char* name) { return mustFind<QGroupBox>(screen, name); }
+};
+
+TEST_F(SearchPanels, MemberTypingFiltersByPrefixAndSkipsCardsWithMissingValues) {
+    testdata::addCard(13, "arjun", group);
+    const qint64 noCity = testdata::addCard(14, "Anil", group);
+    core::mainDb().execute("UPDATE Card SET OT13 = NULL WHERE CardID = ?", {noCity});
+    testdata::addCard(15, "O'Brien", group);
+    open<circulation::frmBookIssue>();
+    click("cmdAdd");
+    box("txtCardNo")->setFocus();
+    QTest::keyClick(box("txtCardNo"), Qt::Key_F4);
+    EXPECT_TRUE(panel("fraSearch")->isVisible());
+    EXPECT_EQ(focused(), "txtSrch_0");
+
+    QTest::keyClicks(box("txtSrch_0"), "a");
+    EXPECT_EQ(column("lvSearch", 1), (QStringList{"arjun", "Asha"}));
+    QTest::keyClick(box("txtSrch_0"), Qt::Key_Backspace);
+    EXPECT_EQ(column("lvSearch", 1), (QStringList{"arjun", "Asha", "O'Brien", "Ravi"}));
+    QTest::keyClicks(box("txtSrch_0"), "O'");
+    EXPECT_EQ(column("lvSearch", 1), QStringList{"O'Brien"});
+    EXPECT_TRUE(responder->boxes.isEmpty());
+    box("txtSrch_0")->setText("R");
+    EXPECT_EQ(column("lvSearch", 4), QStringList{"12"});
+}
+
+TEST_F(SearchPanels, AMemberPickedByEnterFillsTheCardAndMovesOnToTheCopy) {
+    open<circulation::frmBookReceipt>();
+    click("cmdAdd");
+    box("txtCardNo")->setFocus();
+    QTest::keyClick(box("txtCardNo"), Qt::Key_F4);
+    QTest::keyClicks(box("txtSrch_0"), "Ra");
+    QTest::keyClick(box("txtSrch_0"), Qt::Key_Down);
+    EXPECT_EQ(focused(), "lvSearch");
+    list("lvSearch")->setCurrentItem(list("lvSearch")->topLevelItem(0));
+    pressEnter(list("lvSearch"));
+    EXPECT_FALSE(panel("fraSearch")->isVisible());
+    EXPECT_EQ(box("txtCardNo")->text(), "12");
+    EXPECT_EQ(box("txtCardID")->text(), QString::number(ravi));
+    EXPECT_EQ(box("txtName")->text(), "Ravi");
+    EXPECT_EQ(box("txtGroupID")->text(), QString::number(group));
+    EXPECT_EQ(box("txtContact1")->text(), "98765");
+    EXPECT_EQ(focused(), "txtAccessionNo");
+}
+
+TEST_F(SearchPanels, BooksOfTheSessionComeInAccessionValueOrder) {
+    testdata::addBook("10", "Zoology");
+    testdata::addBook("9", "Yoga");
+    testdata::addBook("B7", "Xylem");
+    const qint64 other = testdata::addBook("11", "Other session");
+    core::mainDb().execute("UPDATE Book SET SessionID = 2 WHERE BookID = ?", {other});
+    const auto hits = circulation::searchBooks(core::MainDatabase, 0, "AccessionNo", "", "Title", "");
+    QStringList order;
+    for (const auto& h : hits)
+        order << h.accessionNo;
+    EXPECT_EQ(order, (QStringList{"B7", "9", "10", "100", "101", "102"}));
+    EXPECT_EQ(circulation::bookSearchColumn("", ""), "OT13") << "the empty ISBN item";
+    EXPECT_EQ(circulation::bookSearchColumn("Topic", "ISBN"), "OT12");
+    EXPECT_THROW(circulation::bookSearchColumn("Title; DROP", "ISBN"), AppError);
+}
+
+TEST_F(SearchPanels, ABookPickRepeatsTheIssueChecks) {
+    core::mainDb().execute("UPDATE Options SET OT4 = 'ISBN No.'");
+    core::mainDb().execute("UPDATE Book SET Status = 'Issue', Name = 'Asha', CardNo = 11, IssueDate = '01-03-2026' WHERE BookID = ?", {botany});
+    open<circulation::frmBookIssue>();
+    EXPECT_EQ(mustFind<QComboBox>(screen, "cboSearch")->itemText(10), "ISBN No.");
+    EXPECT_EQ(mustFind<QComboBox>(screen, "cboSearch1")->currentText(), "Title");
+    click("cmdAdd");
+    box("txtAccessionNo")->setFocus();
+    QTest::keyClick(box("txtAccessionNo"), Qt::Key_F4);
+    EXPECT_TRUE(panel("fraSearch1")->isVisible());
+
+    box("txtSearch")->setText("10");
+    EXPECT_EQ(column("lvSearch1", 1), (QStringList{"100", "101", "102"}));
+    doubleClick("lvSearch1", 0);   // an available copy, no card yet: no group to check against
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.endsWith("Program vendor. "));
+    EXPECT_EQ(box("txtTitle")->text(), "Atlas");
+    EXPECT_TRUE(panel("fraSearch1")->isVisible());
+
+    box("txtCardNo")->setText("11");
+    enter("txtAccessionNo", "");   // the look-up brings the card
+    ASSERT_EQ(box("txtName")->text(), "Asha");
+    responder->clear();
+    doubleClick("lvSearch1", 1);
+    EXPECT_EQ(responder->texts(), QStringList{"Book has been already issued to: \nAsha\nCard No:11\nAs on: 01-03-2026"});
+    EXPECT_TRUE(panel("fraSearch1")->isVisible());
+
+    responder->clear();
+    doubleClick("lvSearch1", 2);
+    EXPECT_TRUE(responder->boxes.isEmpty());
+    EXPECT_FALSE(panel("fraSearch1")->isVisible());
+    EXPECT_EQ(box("txtAccessionNo")->text(), "102");
+    EXPECT_EQ(box("txtBookID")->text(), QString::number(chemistry));
+    EXPECT_EQ(box("txtName")->text(), "Asha") << "the member stays";
+}
+
+TEST_F(SearchPanels, CloseHidesTheOpenPanelsBeforeTheScreen) {
+    open<circulation::frmBookIssue>();
+    click("cmdAdd");
+    box("txtCardNo")->setFocus();
+    QTest::keyClick(box("txtCardNo"), Qt::Key_F4);
+    box("txtAccessionNo")->setFocus();
+    QTest::keyClick(box("txtAccessionNo"), Qt::Key_F4);
+    ASSERT_TRUE(panel("fraSearch")->isVisible());
+    ASSERT_TRUE(panel("fraSearch1")->isVisible());
+    click("cmdClose");
+    EXPECT_FALSE(panel("fraSearch1")->isVisible());
+    EXPECT_TRUE(panel("fraSearch")->isVisible());
+    click("cmdClose");
+    EXPECT_FALSE(panel("fraSearch")->isVisible());
+    EXPECT_TRUE(screen->isVisible());
+    click("cmdClose");
+    EXPECT_FALSE(screen->isVisible());
+}
+
+TEST_F(SearchPanels, ADoubleClickOnAnEmptyListHidesThePanelAndFillsNothing) {
+    open<circulation::frmBookIssue>();
+    click("cmdAdd");
+    box("txtCardNo")->setFocus();
+    QTest::keyClick(box("txtCardNo"), Qt::Key_F4);
+    doubleClick("lvSearch", -1);
+    EXPECT_FALSE(panel("fraSearch")->isVisible());
+    EXPECT_TRUE(box("txtCardID")->text().isEmpty());
+    EXPECT_EQ(focused(), "txtCardNo");
+}
+
+TEST_F(SearchPanels, KeyFiltersOfTheVoucherBoxes) {
+    open<circulation::frmBookIssue>();
+    click("cmdAdd");
+    box("txtCardNo")->setFocus();
+    QTest::keyClicks(box("txtCardNo"), "1a'2.5");
+    EXPECT_EQ(box("txtCardNo")->text(), "12.5");
+    box("txtAccessionNo")->setFocus();
+    QTest::keyClicks(box("txtAccessionNo"), "A[1]#'-b");
+    EXPECT_EQ(box("txtAccessionNo")->text(), "A1-b");
+}

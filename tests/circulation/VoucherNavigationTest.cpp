@@ -1,0 +1,72 @@
+#include "CirculationData.h"
+#include "VoucherScreenFixture.h"
+#include "circulation/VoucherNavigation.h"
+#include "circulation/frmBookIssue.h"
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "platform/db/Recordset.h"
+
+using circulation::VoucherMove;
+
+class VoucherNavigation : public VoucherScreenTest {
+protected:
+    // Issue vouchers whose dates are out of step with their numbers, and a
+    // receipt numbered after them all.
+    void SetUp() override {
+        VoucherScreenTest::SetUp();
+        testdata::addVoucher(1, "Issue", QDate(2026, 1, 10), 1);
+        testdata::addVoucher(2, "Issue", QDate(2026, 1, 5), 2);
+        testdata::addVoucher(3, "Issue", QDate(2026, 1, 12), 3);
+        testdata::addVoucher(4, "Issue", QDate(2026, 1, 10), 4);
+        testdata::addVoucher(9, "Receipt", QDate(2026, 2, 1), 1);
+    }
+    // The VoucherID a move lands on; 0 when there is nothing there.
+    qint64 move(VoucherMove m, qint64 from) {
+        auto rs = circulation::moveVoucher(core::MainDatabase, "Issue", m, from);
+        return rs->isEmpty() ? 0 : rs->integer("VoucherID");
+    }
+};
+
+TEST_F(VoucherNavigation, StepsByDateSerialAndNumberWithoutSkippingAny) {
+    // Register order: 2 (5 Jan), 1 and 4 (10 Jan), 3 (12 Jan).
+    struct Case { VoucherMove m; qint64 from, to; };
+    const Case cases[] = {
+        {VoucherMove::First, 0, 2}, {VoucherMove::Next, 0, 2}, {VoucherMove::Last, 0, 3}, {VoucherMove::Previous, 0, 3},
+        {VoucherMove::Next, 2, 1},  {VoucherMove::Next, 1, 4}, {VoucherMove::Next, 4, 3}, {VoucherMove::Next, 3, 0},
+        {VoucherMove::Previous, 3, 4}, {VoucherMove::Previous, 4, 1}, {VoucherMove::Previous, 1, 2},
+        {VoucherMove::Previous, 2, 0}, {VoucherMove::First, 3, 2}, {VoucherMove::Last, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "move " << int(c.m) << " from " << c.from);
+        EXPECT_EQ(move(c.m, c.from), c.to);
+    }
+}
+
+TEST_F(VoucherNavigation, TheScreenShowsTheVoucherOrSaysThereAreNoMore) {
+    open<circulation::frmBookIssue>();
+    click("cmdAdd");
+    box("txtCardNo")->setText("11");
+    click("cmdFirst");   // discards the entry being typed
+    EXPECT_EQ(box("txtVoucherId")->text(), "2");
+    EXPECT_EQ(button("cmdAdd")->text(), "&Update");
+    EXPECT_TRUE(button("cmdDelete")->isEnabled());
+    EXPECT_EQ(core::ModifyMode, 1);
+    click("cmdPrev");
+    EXPECT_EQ(responder->texts(), QStringList{"No More Records"});
+    EXPECT_EQ(responder->last().title, "That's All");
+    EXPECT_EQ(responder->last().style, ui::Information);
+    EXPECT_EQ(box("txtVoucherId")->text(), "2");
+    click("cmdLast");
+    click("cmdNext");
+    EXPECT_EQ(box("txtVoucherId")->text(), "3") << "receipts are never shown on the issue screen";
+    EXPECT_EQ(responder->boxes.size(), 2);
+}
+
+TEST_F(VoucherNavigation, NoVoucherOfTheKindSaysSoForEveryButton) {
+    core::mainDb().execute("DELETE FROM Voucher WHERE TransactionType = 'Issue'");
+    open<circulation::frmBookIssue>();
+    for (const char* b : {"cmdFirst", "cmdPrev", "cmdNext", "cmdLast"})
+        click(b);
+    EXPECT_EQ(responder->texts(), QStringList(4, "No More Records"));
+    EXPECT_EQ(button("cmdAdd")->text(), "&Add");
+}
