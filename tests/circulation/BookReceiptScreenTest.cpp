@@ -6,6 +6,9 @@
 #include "circulation/frmBookReceipt.h"
 #include "core/Databases.h"
 #include "core/Globals.h"
+#include "core/RecordHandOff.h"
+#include "circulation/CirculationScreens.h"
+#include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QDateEdit>
@@ -190,4 +193,24 @@ TEST_F(BookReceiptScreen, CancelAsksAndCloseDoesNot) {
     click("cmdClose");
     EXPECT_TRUE(responder->boxes.isEmpty());
     EXPECT_FALSE(screen->isVisible());
+}
+
+TEST_F(BookReceiptScreen, ARegisterOpensAStoredVoucherInItsOwnScreen) {
+    delete screen;
+    circulation::registerScreens();
+    testdata::addVoucher(7, "Receipt", QDate(2026, 2, 10), 3, asha, atlas);
+    core::ModifyVoucher(7);
+    QWidget* receipt = ui::openScreen("frmBookReceipt");
+    ASSERT_TRUE(receipt);
+    screen = receipt;
+    EXPECT_EQ(box("txtVoucherId")->text(), "7");
+    EXPECT_EQ(box("txtSrNo")->text(), "3");
+    EXPECT_EQ(mustFind<QDateEdit>(screen, "dtpDate")->date(), QDate(2026, 2, 10));
+    EXPECT_EQ(button("cmdAdd")->text(), "&Update");
+
+    core::ModifyVoucher(1);
+    QWidget* issue = ui::openScreen("frmBookIssue");
+    ASSERT_TRUE(issue);
+    EXPECT_EQ(mustFind<QLineEdit>(issue, "txtName")->text(), "Name 1");
+    EXPECT_EQ(mustFind<QPushButton>(issue, "cmdAdd")->text(), "&Update");
 }

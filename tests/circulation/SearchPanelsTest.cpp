@@ -76,13 +76,17 @@ TEST_F(SearchPanels, BooksOfTheSessionComeInAccessionValueOrder) {
     testdata::addBook("10", "Zoology");
     testdata::addBook("9", "Yoga");
     testdata::addBook("B7", "Xylem");
+    const qint64 noAuthor = testdata::addBook("9", "Yarn");
+    core::mainDb().execute("UPDATE Book SET Author = NULL, OT12 = NULL WHERE BookID = ?", {noAuthor});
     const qint64 other = testdata::addBook("11", "Other session");
     core::mainDb().execute("UPDATE Book SET SessionID = 2 WHERE BookID = ?", {other});
     const auto hits = circulation::searchBooks(core::MainDatabase, 0, "AccessionNo", "", "Title", "");
     QStringList order;
     for (const auto& h : hits)
         order << h.accessionNo;
-    EXPECT_EQ(order, (QStringList{"B7", "9", "10", "100", "101", "102"}));
+    EXPECT_EQ(order, (QStringList{"B7", "9", "9", "10", "100", "101", "102"}));
+    EXPECT_EQ(hits[2].title, "Yoga") << "equal values by title";
+    EXPECT_EQ(hits[1].author, "") << "a missing value shows empty and the list goes on";
     EXPECT_EQ(circulation::bookSearchColumn("", ""), "OT13") << "the empty ISBN item";
     EXPECT_EQ(circulation::bookSearchColumn("Topic", "ISBN"), "OT12");
     EXPECT_THROW(circulation::bookSearchColumn("Title; DROP", "ISBN"), AppError);
