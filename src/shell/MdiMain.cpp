@@ -36,7 +36,6 @@ namespace {
 
 MdiMain* theMainWindow = nullptr;
 
-const char* const kStoredCaption = "storedCaption";
 const QString kShowHome = QStringLiteral("Show &Home Screen");
 const QString kHideHome = QStringLiteral("Hide &Home Screen");
 
@@ -126,18 +125,6 @@ void setMenuState(bool open) {
     }
 }
 
-}
-
-QString storedCaption(const QAction* item) { return item->property(kStoredCaption).toString(); }
-
-void setStoredCaption(QAction* item, const QString& caption) {
-    item->setProperty(kStoredCaption, caption);
-    if (isSideBarMarkup(caption)) {
-        item->setText({});
-        return;
-    }
-    const ItemCaption parsed = ParseItemCaption(caption, int(SmallImages().images.size()));
-    item->setText(isSeparatorCaption(parsed.caption) ? parsed.caption.mid(1) : parsed.caption);
 }
 
 void SetMenusClosed() { setMenuState(false); }
@@ -238,26 +225,22 @@ void MdiMain::refreshStatusBar() {
 }
 
 // The menu is the window menu of the frame: the open child windows follow its
-// own items, and choosing one brings it to the front.
+// own items, and choosing one brings it to the front. The entries are kept
+// and reused, so that the menu engine does not learn new items at each opening.
 void MdiMain::listChildWindows() {
-    qDeleteAll(windowList_);
-    windowList_.clear();
     QList<QMdiSubWindow*> open;
     for (QMdiSubWindow* sub : workspace_->subWindowList())
         if (!sub->isHidden())
             open << sub;
-    if (open.isEmpty())
-        return;
-    windowList_ << mnuCompany_->addSeparator();
-    int n = 0;
-    for (QMdiSubWindow* sub : open) {
-        QString title = sub->windowTitle();
-        if (title.isEmpty() && sub->widget())
-            title = sub->widget()->objectName();
-        QAction* entry = mnuCompany_->addAction(QStringLiteral("&%1 %2").arg(++n).arg(title));
+    if (!windowSeparator_)
+        windowSeparator_ = mnuCompany_->addSeparator();
+    windowSeparator_->setVisible(!open.isEmpty());
+    while (windowList_.size() < open.size()) {
+        QAction* entry = mnuCompany_->addAction(QString());
         entry->setCheckable(true);
-        entry->setChecked(sub == workspace_->activeSubWindow());
-        connect(entry, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+        const qsizetype at = windowList_.size();
+        connect(entry, &QAction::triggered, this, [this, at] {
+            QMdiSubWindow* sub = at < windowTargets_.size() ? windowTargets_[at].data() : nullptr;
             if (!sub)
                 return;
             if (sub->isMinimized())
@@ -265,6 +248,20 @@ void MdiMain::listChildWindows() {
             workspace_->setActiveSubWindow(sub);
         });
         windowList_ << entry;
+    }
+    windowTargets_.clear();
+    for (qsizetype i = 0; i < windowList_.size(); ++i) {
+        QAction* entry = windowList_[i];
+        entry->setVisible(i < open.size());
+        if (i >= open.size())
+            continue;
+        QMdiSubWindow* sub = open[i];
+        QString title = sub->windowTitle();
+        if (title.isEmpty() && sub->widget())
+            title = sub->widget()->objectName();
+        entry->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(title));
+        entry->setChecked(sub == workspace_->activeSubWindow());
+        windowTargets_ << sub;
     }
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 class QAction;
 class QCloseEvent;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 
 namespace shell {
@@ -69,7 +71,9 @@ private:
 
     MdiWorkspace* workspace_;
     OwnerDrawnMenu* mnuCompany_ = nullptr;
+    QAction* windowSeparator_ = nullptr;
     QList<QAction*> windowList_;
+    QList<QPointer<QMdiSubWindow>> windowTargets_;
     QLabel* timePanel_ = nullptr;
     QLabel* datePanel_ = nullptr;
     bool closeDisabled_ = false;
@@ -81,9 +85,5 @@ private:
 // when there is none.
 void SetMenusClosed();
 void SetMenusOpen();
-
-// The caption an item stores, markup included; its text shows it without.
-QString storedCaption(const QAction* item);
-void setStoredCaption(QAction* item, const QString& caption);
 
 }

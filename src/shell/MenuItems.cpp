@@ -1,9 +1,9 @@
 #include "shell/MenuItems.h"
 
 #include "platform/system/AppError.h"
-#include "shell/MdiMain.h"
 #include "shell/MenuHandles.h"
 #include "shell/MenuMarkup.h"
+#include "shell/OwnerDrawnMenu.h"
 #include "shell/modMenus.h"
 
 #include <QAction>
@@ -24,14 +24,14 @@ Measured measure(const QFont& font, const QString& text) {
     return {r.width(), r.height()};
 }
 
-clsMyMenu& objectOf(const QString& key) {
+clsMyMenu& recordOf(const QString& key) {
     clsMyMenu* object = windowObject(key);
     if (!object)
         throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
     return *object;
 }
 
-clsMyMenu& parentRecord() { return objectOf(QString::number(objectOf(CurrentMenuWindow).ParentForm)); }
+clsMyMenu& parentRecord() { return recordOf(QString::number(recordOf(CurrentMenuWindow).ParentForm)); }
 
 // Totals of one popup while its items are read.
 struct PopupScan {
@@ -85,6 +85,10 @@ void scanItem(clsMyMenu& parent, QAction* action, qint64 popup, PopupScan& scan)
     const qint64 id = menuItemId(action);
     if (id == -1 || id == 4096 || id == -4096)
         return;   // left to the system
+    // A hidden item is not in the menu at all; only the side-bar item is hidden
+    // on purpose, as it is never shown as an item.
+    if (!action->isVisible() && !isSideBarMarkup(menuItemText(action)))
+        return;
     scan.anyItem = true;
     scan.lastId = id;
     const bool created = parent.SetMenuID(id, popup, false, true);
@@ -126,19 +130,19 @@ qint64 menuItemId(const QAction* item) {
 }
 
 QString menuItemText(const QAction* item) {
-    QString text = item->property("storedCaption").isValid() ? storedCaption(item) : item->text();
+    QString text = storedCaption(item);
     if (!item->shortcut().isEmpty())
         text += QLatin1Char('\t') + item->shortcut().toString(QKeySequence::NativeText);
     return text;
 }
 
 void PreparePopupMenu(qint64 popup) {
-    clsMyMenu& window = objectOf(CurrentMenuWindow);
+    clsMyMenu& window = recordOf(CurrentMenuWindow);
     if (window.GetSetMDIchildSysMenu(popup, false))
         return;   // a child window's own system menu stays as the system draws it
     if (PreparedPopups && PreparedPopups->contains(popup))
         return;
-    auto* menu = qobject_cast<QMenu*>(shell::objectOf(popup));
+    auto* menu = qobject_cast<QMenu*>(objectOf(popup));
     if (!menu)
         throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
     clsMyMenu& parent = parentRecord();

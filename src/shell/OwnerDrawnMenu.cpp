@@ -1,6 +1,9 @@
 #include "shell/OwnerDrawnMenu.h"
 
 #include "shell/MenuHandles.h"
+#include "shell/MenuMarkup.h"
+#include "shell/ShellPictures.h"
+#include "shell/clsMyMenu.h"
 #include "shell/MenuItems.h"
 #include "shell/MenuWindowProc.h"
 #include "shell/modMenus.h"
@@ -101,6 +104,23 @@ OwnerDrawnMenuStyle* engineStyle() {
     return style;
 }
 
+const char* const kStoredCaption = "storedCaption";
+
+}
+
+QString storedCaption(const QAction* item) {
+    const QVariant stored = item->property(kStoredCaption);
+    return stored.isValid() ? stored.toString() : item->text();
+}
+
+void setStoredCaption(QAction* item, const QString& caption) {
+    item->setProperty(kStoredCaption, caption);
+    if (isSideBarMarkup(caption)) {
+        item->setText({});
+        return;
+    }
+    const ItemCaption parsed = ParseItemCaption(caption, int(SmallImages().images.size()));
+    item->setText(isSeparatorCaption(parsed.caption) ? parsed.caption.mid(1) : parsed.caption);
 }
 
 OwnerDrawnMenu::OwnerDrawnMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {

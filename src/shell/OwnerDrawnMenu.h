@@ -7,6 +7,11 @@
 
 namespace shell {
 
+// The caption an item stores, markup included, which the engine reads; the
+// item's own text shows it without markup for any other drawing.
+QString storedCaption(const QAction* item);
+void setStoredCaption(QAction* item, const QString& caption);
+
 // A popup menu that the menu engine draws once its window is installed: the
 // engine paints the items and the side bar onto the popup's own surface, which
 // keeps what was drawn (as a screen does) until the popup opens again.

@@ -5,6 +5,9 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/MdiMain.h"
+#include "shell/MenuHandles.h"
+#include "shell/modMenus.h"
+#include "shell/OwnerDrawnMenu.h"
 #include "shell/ShellPictures.h"
 #include "support/Find.h"
 #include "support/ProgramFolderFixture.h"
@@ -307,20 +310,27 @@ TEST_F(MdiMainTest, MenuListsTheOpenWindowsAndBringsOneToTheFront) {
     main->mnuBook_Click();
     main->mnuLedger_Click();
     QMenu* menu = mustFind<QMenu>(main, QStringLiteral("mnuCompany"));
-    emit menu->aboutToShow();
-    QStringList entries;
-    QAction* book = nullptr;
-    for (QAction* a : menu->actions()) {
-        if (a->objectName().isEmpty() && !a->isSeparator()) {
-            entries << a->text();
-            if (a->text().endsWith(QLatin1String("Book")))
-                book = a;
-        }
-    }
-    EXPECT_EQ(entries, (QStringList{"&1 Login", "&2 Book", "&3 Ledger"}));
-    ASSERT_TRUE(book);
-    book->trigger();
+    const auto listed = [&] {
+        emit menu->aboutToShow();
+        QMap<QString, QAction*> entries;
+        for (QAction* a : menu->actions())
+            if (a->objectName().isEmpty() && !a->isSeparator() && a->isVisible())
+                entries.insert(a->text(), a);
+        return entries;
+    };
+    const auto entries = listed();
+    EXPECT_EQ(entries.keys(), (QStringList{"&1 Login", "&2 Book", "&3 Ledger"}));
+    entries.value(QStringLiteral("&2 Book"))->trigger();
     EXPECT_EQ(main->area()->activeSubWindow()->widget()->objectName(), QStringLiteral("frmBook"));
+
+    // The engine learns the entries once; later openings reuse them.
+    const shell::clsMyMenu* records = shell::menus::windowObject(QString::number(shell::handleOf(main)));
+    ASSERT_TRUE(records);
+    const int learned = records->MenuIDcount();
+    ui::closeScreen(QStringLiteral("frmLedger"));
+    flushDeletes();
+    EXPECT_EQ(listed().keys(), (QStringList{"&1 Login", "&2 Book"}));
+    EXPECT_EQ(records->MenuIDcount(), learned);
 }
 
 }

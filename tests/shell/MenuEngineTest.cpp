@@ -1,4 +1,3 @@
-#include "shell/MdiMain.h"
 #include "shell/MenuHandles.h"
 #include "shell/MenuMarkup.h"
 #include "shell/MenuWindowProc.h"
