@@ -17,7 +17,7 @@ namespace {
 // A .xlsx file is a zip of XML parts; this reads whole parts from it.
 class Package {
 public:
-    explicit Package(const QString& path) : path_(path), zip_(unzOpen(QFile::encodeName(path).constData())) {
+    explicit Package(const QString& path) : path_(path), zip_(unzOpen64(QFile::encodeName(path).constData())) {
         if (!zip_)
             throwDamaged(path, QStringLiteral("it is not a valid zip package"));
     }
