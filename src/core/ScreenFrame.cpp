@@ -18,6 +18,8 @@ void setScreenFrame(QWidget* screen, FrameStyle style) {
     window->setWindowFlags(flags);
     if (wasVisible)
         window->show();
+    // The frame changed its size; fit it to the screen again.
+    window->adjustSize();
 }
 
 void unloadScreen(QWidget* screen) {
