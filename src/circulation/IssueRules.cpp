@@ -7,38 +7,8 @@
 namespace circulation {
 namespace {
 
-Notice invalidCard() { return {QStringLiteral("Invalid Card No."), true, FocusBox::CardNo}; }
-Notice invalidAccession() { return {QStringLiteral("Invalid Accession No."), true, FocusBox::AccessionNo}; }
-
 qint64 num(const QString& text) { return qint64(db::Val(text)); }
 
-VoucherRow rowFrom(const IssueForm& f, qint64 voucherId) {
-    VoucherRow r;
-    r.voucherId = voucherId;
-    r.date = f.date;
-    r.srNo = f.srNo;
-    r.kind = IssueKind;
-    r.cardId = num(f.cardId);
-    r.cardNo = num(f.cardNo);
-    r.accessionNo = f.accessionNo;
-    r.name = f.name;
-    r.groupId = num(f.groupId);
-    r.groupName = f.groupName;
-    r.rollNo = f.rollNo;
-    r.contact1 = f.contact1;
-    r.contact2 = f.contact2;
-    r.remarks = f.remarks;
-    r.bookId = num(f.bookId);
-    r.title = f.title;
-    r.author = f.author;
-    r.subject = f.subject;
-    r.publisher = f.publisher;
-    r.edition = f.edition;
-    r.year = f.year;
-    r.pages = f.pages;
-    r.vol = f.vol;
-    return r;
-}
 
 }
 
@@ -52,6 +22,8 @@ QString bookLimitMessage(qint64 maxBooks, qint64 held) {
            QLatin1Char('\n') + QString::number(held) + QStringLiteral(" Books have already issued against this card");
 }
 
+Notice invalidCard() { return {QStringLiteral("Invalid Card No."), true, FocusBox::CardNo}; }
+Notice invalidAccession() { return {QStringLiteral("Invalid Accession No."), true, FocusBox::AccessionNo}; }
 Notice cardNotValid() { return {QStringLiteral("Card No. is not valid"), false, FocusBox::CardNo}; }
 Notice accessionNotValid() { return {QStringLiteral("Accession No. is not valid"), false, FocusBox::AccessionNo}; }
 
@@ -67,6 +39,17 @@ std::optional<Notice> availabilityAndLimit(const db::DatabasePtr& db, const Copy
     return std::nullopt;
 }
 
+KeyedVoucher keyedCardAndCopy(const db::DatabasePtr& db, const VoucherBoxes& boxes) {
+    const qint64 cardNo = num(boxes.cardNo);
+    const auto card = cardById(db, num(boxes.cardId));
+    if (!card || (cardNo != 0 && card->cardNo != cardNo))
+        return {invalidCard(), {}, {}};
+    const auto copy = copyById(db, num(boxes.bookId));
+    if (!copy || copy->accessionNo.compare(boxes.accessionNo, Qt::CaseInsensitive) != 0)
+        return {invalidAccession(), {}, {}};
+    return {std::nullopt, *card, *copy};
+}
+
 std::optional<Notice> issueChecks(const db::DatabasePtr& db, const IssueForm& form) {
     if (form.cardId.isEmpty() || form.cardNo.isEmpty())
         return invalidCard();
@@ -78,23 +61,17 @@ std::optional<Notice> issueChecks(const db::DatabasePtr& db, const IssueForm& fo
     if (!copyByAccession(db, form.accessionNo))
         return accessionNotValid();
 
-    // The keys come from the last look-up or pick; a box changed since then
-    // must not lend a copy to, or of, something else.
-    const auto card = cardById(db, num(form.cardId));
-    if (!card || (cardNo != 0 && card->cardNo != cardNo))
-        return invalidCard();
-    const auto copy = copyById(db, num(form.bookId));
-    if (!copy || copy->accessionNo.compare(form.accessionNo, Qt::CaseInsensitive) != 0)
-        return invalidAccession();
-
-    return availabilityAndLimit(db, *copy, num(form.groupId), card->cardId);
+    const KeyedVoucher keyed = keyedCardAndCopy(db, form);
+    if (keyed.refusal)
+        return keyed.refusal;
+    return availabilityAndLimit(db, keyed.copy, num(form.groupId), keyed.card.cardId);
 }
 
 IssueResult saveIssue(const db::DatabasePtr& db, const IssueForm& form) {
     db::Transaction tx(db);
     if (auto refusal = issueChecks(db, form))
         return {refusal, 0};
-    const VoucherRow row = rowFrom(form, nextVoucherId(db));
+    const VoucherRow row = voucherRowFrom(form, IssueKind, nextVoucherId(db));
     insertVoucher(db, row);
     markCopyIssued(db, row.bookId, row.voucherId, row.name, row.rollNo, row.cardId, row.cardNo, row.date);
     tx.commit();
@@ -105,7 +82,7 @@ IssueResult updateIssue(const db::DatabasePtr& db, const IssueForm& form) {
     db::Transaction tx(db);
     if (auto refusal = issueChecks(db, form))
         return {refusal, 0};
-    const VoucherRow row = rowFrom(form, num(form.voucherId));
+    const VoucherRow row = voucherRowFrom(form, IssueKind, num(form.voucherId));
     rewriteVoucher(db, row);
     tx.commit();
     return {std::nullopt, row.voucherId};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "circulation/CirculationLookups.h"
+#include "circulation/VoucherRecord.h"
 #include "platform/db/Database.h"
 
 #include <QDate>
@@ -21,26 +22,32 @@ struct Notice {
     bool operator==(const Notice&) const = default;
 };
 
-// The issue screen's boxes as they stand at Save or Update.
-struct IssueForm {
-    QString voucherId, cardId, cardNo, accessionNo, bookId, groupId, srNo;
-    QDate date;
-    QString name, groupName, rollNo, contact1, contact2, remarks;
-    QString title, author, subject, publisher, edition, year, pages, vol;
-};
+// The issue screen's boxes; remarks are the member's.
+using IssueForm = VoucherBoxes;
 
 QString alreadyIssuedMessage(const CopyInfo& copy);
 QString bookLimitMessage(qint64 maxBooks, qint64 held);
+Notice invalidCard();        // no card looked up for the Card No. box
+Notice invalidAccession();   // no copy looked up for the Accession No. box
 Notice cardNotValid();
 Notice accessionNotValid();
+
+// The card and copy behind the hidden keys, when they are the ones the Card
+// No. and Accession No. boxes name now (keys come from the last look-up or
+// pick, and a box may have been typed over since); otherwise the refusal.
+struct KeyedVoucher {
+    std::optional<Notice> refusal;
+    members::Card card;
+    CopyInfo copy;
+};
+KeyedVoucher keyedCardAndCopy(const db::DatabasePtr& db, const VoucherBoxes& boxes);
 
 // The copy must be available and the card below its group's limit. A missing
 // group row is error 3021, as reading it would be.
 std::optional<Notice> availabilityAndLimit(const db::DatabasePtr& db, const CopyInfo& copy, qint64 groupId, qint64 cardId);
 
 // Every check an issue passes before anything is written, in the order the
-// user meets them. The card and copy behind the hidden keys must also be the
-// ones the Card No. and Accession No. boxes name now.
+// user meets them, with the keys checked against the boxes.
 std::optional<Notice> issueChecks(const db::DatabasePtr& db, const IssueForm& form);
 
 struct IssueResult {

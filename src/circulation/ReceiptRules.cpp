@@ -7,8 +7,6 @@
 namespace circulation {
 namespace {
 
-const Notice InvalidCard{QStringLiteral("Invalid Card No."), true, FocusBox::CardNo};
-const Notice InvalidAccession{QStringLiteral("Invalid Accession No."), true, FocusBox::AccessionNo};
 const Notice NotIssued{QStringLiteral("Book has not been issued, hence can not be returned"), true, FocusBox::AccessionNo};
 const Notice NotThisPerson{QStringLiteral("Book has not been issued to this person"), true, FocusBox::CardNo};
 const Notice NotIssuedToAnybody{QStringLiteral("Book has not been issued to anybody, hence can not be returned."), true,
@@ -17,30 +15,7 @@ const Notice NotIssuedToAnybody{QStringLiteral("Book has not been issued to anyb
 qint64 num(const QString& text) { return qint64(db::Val(text)); }
 
 VoucherRow rowFrom(const ReceiptForm& f, qint64 voucherId) {
-    VoucherRow r;
-    r.voucherId = voucherId;
-    r.date = f.date;
-    r.srNo = f.srNo;
-    r.kind = ReceiptKind;
-    r.cardId = num(f.cardId);
-    r.cardNo = num(f.cardNo);
-    r.accessionNo = f.accessionNo;
-    r.name = f.name;
-    r.groupId = num(f.groupId);
-    r.groupName = f.groupName;
-    r.rollNo = f.rollNo;
-    r.contact1 = f.contact1;
-    r.contact2 = f.contact2;
-    r.remarks = f.remarks;
-    r.bookId = num(f.bookId);
-    r.title = f.title;
-    r.author = f.author;
-    r.subject = f.subject;
-    r.publisher = f.publisher;
-    r.edition = f.edition;
-    r.year = f.year;
-    r.pages = f.pages;
-    r.vol = f.vol;
+    VoucherRow r = voucherRowFrom(f, ReceiptKind, voucherId);
     r.daysDelayed = num(f.daysDelayed);
     r.totalFine = db::Val(f.totalFine);
     r.fineReceiptNo = f.fineReceiptNo;
@@ -48,19 +23,14 @@ VoucherRow rowFrom(const ReceiptForm& f, qint64 voucherId) {
     return r;
 }
 
-// The copy behind the keys must be the one the boxes name and still be out
-// to that card under the issue the look-up found.
+// The copy must still be out to that card under the issue the look-up found.
 std::optional<Notice> stillOut(const db::DatabasePtr& db, const ReceiptForm& form) {
-    const qint64 cardNo = num(form.cardNo);
-    const auto card = cardById(db, num(form.cardId));
-    if (!card || (cardNo != 0 && card->cardNo != cardNo))
-        return InvalidCard;
-    const auto copy = copyById(db, num(form.bookId));
-    if (!copy || copy->accessionNo.compare(form.accessionNo, Qt::CaseInsensitive) != 0)
-        return InvalidAccession;
-    if (auto refusal = returnable(*copy, card->cardId))
+    const KeyedVoucher keyed = keyedCardAndCopy(db, form);
+    if (keyed.refusal)
+        return keyed.refusal;
+    if (auto refusal = returnable(keyed.copy, keyed.card.cardId))
         return refusal;
-    if (copy->issueId != num(form.issueId))
+    if (keyed.copy.issueId != num(form.issueId))
         return NotIssued;
     return std::nullopt;
 }
@@ -77,9 +47,9 @@ std::optional<Notice> returnable(const CopyInfo& copy, qint64 cardId) {
 
 std::optional<Notice> receiptChecks(const ReceiptForm& form) {
     if (form.cardId.isEmpty() || form.cardNo.isEmpty())
-        return InvalidCard;
+        return invalidCard();
     if (form.accessionNo.isEmpty() || form.bookId.isEmpty())
-        return InvalidAccession;
+        return invalidAccession();
     if (form.issueId.isEmpty())
         return NotIssuedToAnybody;
     return std::nullopt;

@@ -10,13 +10,9 @@
 
 namespace circulation {
 
-// The receipt screen's boxes as they stand at Save or Update.
-struct ReceiptForm {
-    QString voucherId, cardId, cardNo, accessionNo, bookId, groupId, issueId, srNo;
-    QDate date;
-    QString name, groupName, rollNo, contact1, contact2;
-    QString title, author, subject, publisher, edition, year, pages, vol;
-    QString daysDelayed, totalFine, fineReceiptNo, remarks;   // remarks: the remark on the return
+// The receipt screen's boxes; remarks are the remark on the return.
+struct ReceiptForm : VoucherBoxes {
+    QString issueId, daysDelayed, totalFine, fineReceiptNo;
 };
 
 // Whether a looked-up copy can come back from the card on the screen.

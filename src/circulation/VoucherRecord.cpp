@@ -3,6 +3,7 @@
 #include "core/Dates.h"
 #include "core/Globals.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
 
@@ -42,6 +43,41 @@ const QString FreeCopy = QStringLiteral(
     "UPDATE Book SET Status = 'Available', IssueID = 0, Name = '', RollNo = '', CardID = 0, "
     "CardNo = 0, IssueDate = '' WHERE ");
 
+}
+
+VoucherRow voucherRowFrom(const VoucherBoxes& b, const QString& kind, qint64 voucherId) {
+    auto num = [](const QString& text) { return qint64(db::Val(text)); };
+    VoucherRow r;
+    r.voucherId = voucherId;
+    r.date = b.date;
+    r.srNo = b.srNo;
+    r.kind = kind;
+    r.cardId = num(b.cardId);
+    r.cardNo = num(b.cardNo);
+    r.accessionNo = b.accessionNo;
+    r.name = b.name;
+    r.groupId = num(b.groupId);
+    r.groupName = b.groupName;
+    r.rollNo = b.rollNo;
+    r.contact1 = b.contact1;
+    r.contact2 = b.contact2;
+    r.remarks = b.remarks;
+    r.bookId = num(b.bookId);
+    r.title = b.title;
+    r.author = b.author;
+    r.subject = b.subject;
+    r.publisher = b.publisher;
+    r.edition = b.edition;
+    r.year = b.year;
+    r.pages = b.pages;
+    r.vol = b.vol;
+    return r;
+}
+
+QString deleteQuestion(const db::DatabasePtr& db, qint64 voucherId) {
+    const db::Recordset row(db, QStringLiteral("SELECT * FROM Voucher WHERE VoucherID = ?"), {voucherId});
+    return QStringLiteral("Title: ") + row.text(QStringLiteral("Title")) + QStringLiteral("\nName: ") +
+           row.text(QStringLiteral("Name")) + QStringLiteral("\n\nAre you sure you want to Delete this Contact?");
 }
 
 qint64 nextVoucherId(const db::DatabasePtr& db) {

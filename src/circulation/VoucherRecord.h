@@ -34,6 +34,20 @@ struct VoucherRow {
     qint64 issueId = 0;
 };
 
+// The boxes both voucher screens carry, as they stand. Numbers are read from
+// their leading numeric part; `remarks` is what the row stores as Remarks.
+struct VoucherBoxes {
+    QString voucherId, cardId, cardNo, accessionNo, bookId, groupId, srNo;
+    QDate date;
+    QString name, groupName, rollNo, contact1, contact2, remarks;
+    QString title, author, subject, publisher, edition, year, pages, vol;
+};
+// The row of `kind` the boxes describe (the receipt-only columns left at their defaults).
+VoucherRow voucherRowFrom(const VoucherBoxes& boxes, const QString& kind, qint64 voucherId);
+
+// The question asked before a voucher is deleted; 3021 when it is gone.
+QString deleteQuestion(const db::DatabasePtr& db, qint64 voucherId);
+
 // Largest VoucherID over both kinds plus one; 1 for an empty table.
 qint64 nextVoucherId(const db::DatabasePtr& db);
 // Largest SrNo among the rows of `kind` plus one, as plain decimal text; "1" when none.

@@ -4,9 +4,13 @@
 #include "core/Globals.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlFunctions.h"
+#include "platform/system/Clock.h"
+#include "core/Dates.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QDateEdit>
 #include <QFormLayout>
+#include <QPushButton>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -24,6 +28,24 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
+}
+
+QLabel* newHeading(const QString& text, QWidget* parent) {
+    auto* heading = new QLabel(text, parent);
+    heading->setObjectName(QStringLiteral("lblHeading"));
+    QFont font = heading->font();
+    font.setBold(true);
+    font.setPointSize(font.pointSize() + 4);
+    heading->setFont(font);
+    heading->setAlignment(Qt::AlignCenter);
+    return heading;
+}
+
+QPushButton* newButton(const QString& caption, const QString& name, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
 }
 
 QLineEdit* newBox(const QString& name, QWidget* parent) {
@@ -67,7 +89,7 @@ QGroupBox* newBookFrame(QWidget* parent) {
     return frame;
 }
 
-QLineEdit* boxOf(QWidget* parent, const char* name) { return parent->findChild<QLineEdit*>(QLatin1String(name)); }
+QLineEdit* boxOf(const QWidget* parent, const char* name) { return parent->findChild<QLineEdit*>(QLatin1String(name)); }
 
 namespace {
 void setBox(QWidget* screen, const char* name, const QString& text) {
@@ -100,6 +122,51 @@ void showCopy(QWidget* screen, const CopyInfo& c) {
     setBox(screen, "txtPages", c.pages);
     setBox(screen, "txtVol", c.vol);
     setBox(screen, "txtAccessionNo", c.accessionNo);
+}
+
+void clearBoxes(QWidget* screen) {
+    for (QLineEdit* box : screen->findChildren<QLineEdit*>())
+        if (box->objectName().startsWith(QLatin1String("txt")))   // not the date picker's own editor
+            box->clear();
+}
+
+VoucherBoxes readVoucherBoxes(const QWidget* screen, const QDateEdit* date) {
+    VoucherBoxes b;
+    const std::pair<QString*, const char*> boxes[] = {
+        {&b.voucherId, "txtVoucherId"}, {&b.cardId, "txtCardID"}, {&b.cardNo, "txtCardNo"},
+        {&b.accessionNo, "txtAccessionNo"}, {&b.bookId, "txtBookID"}, {&b.groupId, "txtGroupID"}, {&b.srNo, "txtSrNo"},
+        {&b.name, "txtName"}, {&b.groupName, "txtGroupName"}, {&b.rollNo, "txtRollNo"}, {&b.contact1, "txtContact1"},
+        {&b.contact2, "txtContact2"}, {&b.remarks, "txtRemarks"}, {&b.title, "txtTitle"}, {&b.author, "txtAuthor"},
+        {&b.subject, "txtSubject"}, {&b.publisher, "txtPublisher"}, {&b.edition, "txtEdition"}, {&b.year, "txtYear"},
+        {&b.pages, "txtPages"}, {&b.vol, "txtVol"}};
+    for (const auto& [field, name] : boxes)
+        if (QLineEdit* box = boxOf(screen, name))
+            *field = box->text();
+    b.date = date->date();
+    return b;
+}
+
+void showVoucherRow(QWidget* screen, QDateEdit* date, const db::Recordset& row,
+                    std::initializer_list<std::pair<const char*, const char*>> boxColumns) {
+    QStringList texts;
+    for (const auto& [box, column] : boxColumns)
+        texts << cellText(row.field(QLatin1String(column)));
+    const QDate stored = core::dateFromIso(row.field(QStringLiteral("Date")));
+    int i = 0;
+    for (const auto& [box, column] : boxColumns)
+        setBox(screen, box, texts[i++]);
+    date->setDate(stored.isValid() ? stored : sys::today());
+}
+
+bool showNotice(QWidget* screen, const std::optional<Notice>& notice) {
+    if (!notice)
+        return false;
+    ui::msgBox(notice->text, notice->informationIcon ? ui::Information : ui::OKOnly);
+    if (notice->focus == FocusBox::CardNo)
+        boxOf(screen, "txtCardNo")->setFocus();
+    else if (notice->focus == FocusBox::AccessionNo)
+        boxOf(screen, "txtAccessionNo")->setFocus();
+    return true;
 }
 
 bool stepVoucher(const QString& kind, VoucherMove move, const QString& shownVoucherId) {

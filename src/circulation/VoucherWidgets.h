@@ -1,6 +1,8 @@
 #pragma once
 
 #include "circulation/CirculationLookups.h"
+#include "circulation/IssueRules.h"
+#include "circulation/VoucherRecord.h"
 #include "circulation/VoucherNavigation.h"
 #include "platform/db/Database.h"
 
@@ -10,6 +12,12 @@
 class QLineEdit;
 class QGroupBox;
 class QFormLayout;
+class QDateEdit;
+class QPushButton;
+
+namespace db {
+class Recordset;
+}
 
 // Small pieces the two voucher screens build themselves from.
 namespace circulation {
@@ -25,6 +33,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+QLabel* newHeading(const QString& text, QWidget* parent);
+QPushButton* newButton(const QString& caption, const QString& name, QWidget* parent);
 QLineEdit* newBox(const QString& name, QWidget* parent);
 // A box under its caption in a form layout.
 QLineEdit* addBox(QFormLayout* form, const QString& caption, const QString& name, QWidget* parent);
@@ -35,7 +45,19 @@ QGroupBox* newFrame(const QString& caption, const QString& name, QWidget* parent
 QGroupBox* newMemberFrame(QWidget* parent);
 QGroupBox* newBookFrame(QWidget* parent);
 // A named box the screen built, found by its name.
-QLineEdit* boxOf(QWidget* parent, const char* name);
+QLineEdit* boxOf(const QWidget* parent, const char* name);
+
+// Empties every box of the screen (hidden keys and finder boxes included).
+void clearBoxes(QWidget* screen);
+// The boxes both voucher screens share, read by their names.
+VoucherBoxes readVoucherBoxes(const QWidget* screen, const QDateEdit* date);
+// Fills the named boxes from the current row, pairs of box and column; the
+// boxes change only once every column was read. Sets the date picker too.
+void showVoucherRow(QWidget* screen, QDateEdit* date, const db::Recordset& row,
+                    std::initializer_list<std::pair<const char*, const char*>> boxColumns);
+// Shows a refusal (the application's title) and puts the focus where it
+// sends the user; false when there is none.
+bool showNotice(QWidget* screen, const std::optional<Notice>& notice);
 
 // Fills the named boxes of a voucher screen from a card (the card number too
 // when `withCardNo`) or from a copy (its accession number last).

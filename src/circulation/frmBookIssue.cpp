@@ -46,13 +46,7 @@ frmBookIssue::frmBookIssue(QWidget* parent) : QWidget(parent) {
 
 void frmBookIssue::buildForm() {
     auto* layout = new QVBoxLayout(this);
-    lblHeading = new QLabel(QStringLiteral("BOOK ISSUE ENTRY FORM"), this);
-    lblHeading->setObjectName(QStringLiteral("lblHeading"));
-    QFont heading = lblHeading->font();
-    heading.setBold(true);
-    heading.setPointSize(heading.pointSize() + 4);
-    lblHeading->setFont(heading);
-    lblHeading->setAlignment(Qt::AlignCenter);
+    lblHeading = newHeading(QStringLiteral("BOOK ISSUE ENTRY FORM"), this);
     layout->addWidget(lblHeading);
     layout->addWidget(buildEntryFrame());
     layout->addWidget(buildDetailFrames());
@@ -127,12 +121,7 @@ QWidget* frmBookIssue::buildButtons() {
     auto* bar = new QWidget(this);
     auto* grid = new QGridLayout(bar);
     grid->setContentsMargins(0, 0, 0, 0);
-    auto button = [bar](const QString& caption, const QString& name) {
-        auto* b = new QPushButton(caption, bar);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
-    };
+    auto button = [bar](const QString& caption, const QString& name) { return newButton(caption, name, bar); };
     cmdAdd = button(QStringLiteral("&Add"), QStringLiteral("cmdAdd"));
     cmdDelete = button(QStringLiteral("&Delete"), QStringLiteral("cmdDelete"));
     cmdPrint = button(QStringLiteral("&Print"), QStringLiteral("cmdPrint"));
@@ -236,9 +225,7 @@ void frmBookIssue::UnlockEntry() {
 
 void frmBookIssue::ClearIssueForm() {
     ui::errorTrap([&] {
-        for (QLineEdit* box : findChildren<QLineEdit*>())
-            if (box->objectName().startsWith(QLatin1String("txt")))
-                box->clear();
+        clearBoxes(this);
     });
 }
 
@@ -265,47 +252,11 @@ void frmBookIssue::startNewVoucher() {
     NextIssueSrNo();
 }
 
-IssueForm frmBookIssue::readForm() const {
-    IssueForm f;
-    f.voucherId = txtVoucherId->text();
-    f.cardId = txtCardID->text();
-    f.cardNo = txtCardNo->text();
-    f.accessionNo = txtAccessionNo->text();
-    f.bookId = txtBookID->text();
-    f.groupId = txtGroupID->text();
-    f.srNo = txtSrNo->text();
-    f.date = dtpDate->date();
-    f.name = txtName->text();
-    f.groupName = txtGroupName->text();
-    f.rollNo = txtRollNo->text();
-    f.contact1 = txtContact1->text();
-    f.contact2 = txtContact2->text();
-    f.remarks = txtRemarks->text();
-    f.title = txtTitle->text();
-    f.author = txtAuthor->text();
-    f.subject = txtSubject->text();
-    f.publisher = txtPublisher->text();
-    f.edition = txtEdition->text();
-    f.year = txtYear->text();
-    f.pages = txtPages->text();
-    f.vol = txtVol->text();
-    return f;
-}
-
-bool frmBookIssue::showNotice(const std::optional<Notice>& notice) {
-    if (!notice)
-        return false;
-    ui::msgBox(notice->text, notice->informationIcon ? ui::Information : ui::OKOnly);
-    if (notice->focus == FocusBox::CardNo)
-        txtCardNo->setFocus();
-    else if (notice->focus == FocusBox::AccessionNo)
-        txtAccessionNo->setFocus();
-    return true;
-}
+IssueForm frmBookIssue::readForm() const { return readVoucherBoxes(this, dtpDate); }
 
 void frmBookIssue::saveVoucher() {
     const IssueResult saved = saveIssue(mainDatabase(), readForm());
-    if (showNotice(saved.refusal))
+    if (showNotice(this, saved.refusal))
         return;
     txtVoucherId->setText(QString::number(saved.voucherId));
     SendToPrinting();
@@ -320,7 +271,7 @@ void frmBookIssue::saveVoucher() {
 
 void frmBookIssue::updateVoucher() {
     const IssueResult updated = updateIssue(mainDatabase(), readForm());
-    if (showNotice(updated.refusal))
+    if (showNotice(this, updated.refusal))
         return;
     cmdAdd->setText(QStringLiteral("&Add"));
     SendToPrinting();
@@ -361,11 +312,7 @@ void frmBookIssue::cmdDelete_Click() {
             return;
         }
         const qint64 id = num(txtVoucherId);
-        const db::Recordset row(mainDatabase(), QStringLiteral("SELECT * FROM Voucher WHERE VoucherID = ?"), {id});
-        const QString question = QStringLiteral("Title: ") + row.text(QStringLiteral("Title")) + QStringLiteral("\nName: ") +
-                                 row.text(QStringLiteral("Name")) +
-                                 QStringLiteral("\n\nAre you sure you want to Delete this Contact?");
-        if (ui::msgBox(question, ui::YesNo | ui::Question, Untitled) != ui::Yes)
+        if (ui::msgBox(deleteQuestion(mainDatabase(), id), ui::YesNo | ui::Question, Untitled) != ui::Yes)
             return;
         deleteIssue(mainDatabase(), id);
         ClearIssueForm();
@@ -400,7 +347,7 @@ void frmBookIssue::LookupCardAndBook() {
         if (cardNo != 0) {
             const auto card = cardByNumber(db, cardNo);
             if (!card) {
-                showNotice(cardNotValid());
+                showNotice(this, cardNotValid());
                 return;
             }
             showMember(this, *card, false);
@@ -409,11 +356,11 @@ void frmBookIssue::LookupCardAndBook() {
             return;
         const auto copy = copyByAccessionOrBarcode(db, txtAccessionNo->text());
         if (!copy) {
-            showNotice(accessionNotValid());
+            showNotice(this, accessionNotValid());
             return;
         }
         showCopy(this, *copy);
-        showNotice(availabilityAndLimit(db, *copy, num(txtGroupID), num(txtCardID)));
+        showNotice(this, availabilityAndLimit(db, *copy, num(txtGroupID), num(txtCardID)));
     });
 }
 
@@ -421,22 +368,13 @@ void frmBookIssue::ShowIssueVoucher() {
     ui::errorTrap([&] {
         if (!core::ModifyVoucherRecordset)
             throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
-        const db::Recordset& rs = *core::ModifyVoucherRecordset;
-        const std::pair<QLineEdit*, const char*> boxes[] = {
-            {txtVoucherId, "VoucherID"}, {txtSrNo, "SrNo"}, {txtCardID, "CardID"}, {txtCardNo, "CardNo"},
-            {txtAccessionNo, "AccessionNo"}, {txtName, "Name"}, {txtGroupID, "GroupID"}, {txtGroupName, "GroupName"},
-            {txtRollNo, "RollNo"}, {txtContact1, "Contact1"}, {txtContact2, "Contact2"}, {txtRemarks, "Remarks"},
-            {txtBookID, "BookID"}, {txtTitle, "Title"}, {txtAuthor, "Author"}, {txtSubject, "Subject"},
-            {txtPublisher, "Publisher"}, {txtEdition, "Edition"}, {txtYear, "Year"}, {txtPages, "Pages"},
-            {txtVol, "Vol"}};
-        QStringList texts;
-        for (const auto& [box, column] : boxes)
-            texts << cellText(rs.field(QLatin1String(column)));
-        const QDate date = core::dateFromIso(rs.field(QStringLiteral("Date")));
-        // Only a voucher read whole reaches the screen.
-        for (int i = 0; i < texts.size(); ++i)
-            boxes[i].first->setText(texts[i]);
-        dtpDate->setDate(date.isValid() ? date : sys::today());
+        showVoucherRow(this, dtpDate, *core::ModifyVoucherRecordset, {
+            {"txtVoucherId", "VoucherID"}, {"txtSrNo", "SrNo"}, {"txtCardID", "CardID"}, {"txtCardNo", "CardNo"},
+            {"txtAccessionNo", "AccessionNo"}, {"txtName", "Name"}, {"txtGroupID", "GroupID"}, {"txtGroupName", "GroupName"},
+            {"txtRollNo", "RollNo"}, {"txtContact1", "Contact1"}, {"txtContact2", "Contact2"}, {"txtRemarks", "Remarks"},
+            {"txtBookID", "BookID"}, {"txtTitle", "Title"}, {"txtAuthor", "Author"}, {"txtSubject", "Subject"},
+            {"txtPublisher", "Publisher"}, {"txtEdition", "Edition"}, {"txtYear", "Year"}, {"txtPages", "Pages"},
+            {"txtVol", "Vol"}});
         UnlockEntry();
         cmdDelete->setEnabled(true);
         cmdAdd->setText(QStringLiteral("&Update"));
@@ -474,7 +412,7 @@ void frmBookIssue::bookPicked(const QString& key) {
             const auto copy = key.isEmpty() ? std::nullopt : copyById(mainDatabase(), qint64(db::Val(key)));
             if (copy) {
                 showCopy(this, *copy);
-                if (showNotice(availabilityAndLimit(mainDatabase(), *copy, num(txtGroupID), num(txtCardID))))
+                if (showNotice(this, availabilityAndLimit(mainDatabase(), *copy, num(txtGroupID), num(txtCardID))))
                     return;
             }
             fraSearch1->hide();

@@ -73,7 +73,6 @@ private:
     void saveVoucher();
     void updateVoucher();
     void offerSlip();
-    bool showNotice(const std::optional<Notice>& notice);
 
     ui::KeyHelper* keys_ = nullptr;
     QLabel* lblHeading = nullptr;

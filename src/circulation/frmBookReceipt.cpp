@@ -46,14 +46,7 @@ frmBookReceipt::frmBookReceipt(QWidget* parent) : QWidget(parent) {
 
 void frmBookReceipt::buildForm() {
     auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("BOOK RECEIPT ENTRY FORM"), this);
-    heading->setObjectName(QStringLiteral("lblHeading"));
-    QFont font = heading->font();
-    font.setBold(true);
-    font.setPointSize(font.pointSize() + 4);
-    heading->setFont(font);
-    heading->setAlignment(Qt::AlignCenter);
-    layout->addWidget(heading);
+    layout->addWidget(newHeading(QStringLiteral("BOOK RECEIPT ENTRY FORM"), this));
     layout->addWidget(buildEntryFrame());
     layout->addWidget(buildDetailFrames());
     fraSearch = new MemberSearchPanel(this);
@@ -132,10 +125,7 @@ QWidget* frmBookReceipt::buildButtons() {
     auto* grid = new QGridLayout(bar);
     grid->setContentsMargins(0, 0, 0, 0);
     auto button = [bar](const char* caption, const char* name) {
-        auto* b = new QPushButton(QLatin1String(caption), bar);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
+        return newButton(QLatin1String(caption), QLatin1String(name), bar);
     };
     cmdAdd = button("&Add", "cmdAdd");
     cmdDelete = button("&Delete", "cmdDelete");
@@ -230,25 +220,12 @@ void frmBookReceipt::UnlockEntry() {
 
 void frmBookReceipt::ClearReceiptForm() {
     ui::errorTrap([&] {
-        for (QLineEdit* box : findChildren<QLineEdit*>())
-            if (box->objectName().startsWith(QLatin1String("txt")))
-                box->clear();
+        clearBoxes(this);
         lblIssuedOn->clear();
     });
 }
 
 void frmBookReceipt::NextReceiptSrNo() { txtSrNo->setText(nextSrNo(mainDatabase(), ReceiptKind)); }
-
-bool frmBookReceipt::showNotice(const std::optional<Notice>& notice) {
-    if (!notice)
-        return false;
-    ui::msgBox(notice->text, notice->informationIcon ? ui::Information : ui::OKOnly);
-    if (notice->focus == FocusBox::CardNo)
-        txtCardNo->setFocus();
-    else if (notice->focus == FocusBox::AccessionNo)
-        txtAccessionNo->setFocus();
-    return true;
-}
 
 void frmBookReceipt::cmdAdd_Click() {
     ui::errorTrap([&] {
@@ -274,32 +251,12 @@ void frmBookReceipt::startNewReceipt() {
 
 ReceiptForm frmBookReceipt::WriteReceiptFields() const {
     ReceiptForm f;
-    f.voucherId = txtVoucherId->text();
-    f.cardId = txtCardID->text();
-    f.cardNo = txtCardNo->text();
-    f.accessionNo = txtAccessionNo->text();
-    f.bookId = txtBookID->text();
-    f.groupId = txtGroupID->text();
+    static_cast<VoucherBoxes&>(f) = readVoucherBoxes(this, dtpDate);
+    f.remarks = txtRemarks1->text();   // the member's own remark is not kept with a receipt
     f.issueId = txtIssueID->text();
-    f.srNo = txtSrNo->text();
-    f.date = dtpDate->date();
-    f.name = txtName->text();
-    f.groupName = txtGroupName->text();
-    f.rollNo = txtRollNo->text();
-    f.contact1 = txtContact1->text();
-    f.contact2 = txtContact2->text();
-    f.title = txtTitle->text();
-    f.author = txtAuthor->text();
-    f.subject = txtSubject->text();
-    f.publisher = txtPublisher->text();
-    f.edition = txtEdition->text();
-    f.year = txtYear->text();
-    f.pages = txtPages->text();
-    f.vol = txtVol->text();
     f.daysDelayed = txtDaysDelayed->text();
     f.totalFine = txtTotalFine->text();
     f.fineReceiptNo = txtFineReceiptNo->text();
-    f.remarks = txtRemarks1->text();
     return f;
 }
 
@@ -312,7 +269,7 @@ void frmBookReceipt::backToIdle() {
 
 void frmBookReceipt::saveReceiptVoucher() {
     const ReceiptResult saved = saveReceipt(mainDatabase(), WriteReceiptFields());
-    if (showNotice(saved.refusal))
+    if (showNotice(this, saved.refusal))
         return;
     txtVoucherId->setText(QString::number(saved.voucherId));
     const QString answer = SendReceiptSms();
@@ -323,7 +280,7 @@ void frmBookReceipt::saveReceiptVoucher() {
 
 void frmBookReceipt::updateReceiptVoucher() {
     const ReceiptResult updated = updateReceipt(mainDatabase(), WriteReceiptFields());
-    if (showNotice(updated.refusal))
+    if (showNotice(this, updated.refusal))
         return;
     backToIdle();
     ui::msgBox(QStringLiteral("Entry updated"), ui::Information, Untitled);
@@ -341,11 +298,7 @@ void frmBookReceipt::cmdDelete_Click() {
             return;
         }
         const qint64 id = num(txtVoucherId);
-        const db::Recordset row(mainDatabase(), QStringLiteral("SELECT * FROM Voucher WHERE VoucherID = ?"), {id});
-        const QString question = QStringLiteral("Title: ") + row.text(QStringLiteral("Title")) + QStringLiteral("\nName: ") +
-                                 row.text(QStringLiteral("Name")) +
-                                 QStringLiteral("\n\nAre you sure you want to Delete this Contact?");
-        if (ui::msgBox(question, ui::YesNo | ui::Question, Untitled) != ui::Yes)
+        if (ui::msgBox(deleteQuestion(mainDatabase(), id), ui::YesNo | ui::Question, Untitled) != ui::Yes)
             return;
         deleteReceipt(mainDatabase(), id);
         backToIdle();
@@ -377,7 +330,7 @@ void frmBookReceipt::txtCardNo_KeyDown(int& keyCode, int) {
     ui::errorTrap([&] {
         const auto card = cardByNumber(mainDatabase(), num(txtCardNo));
         if (!card)
-            showNotice(cardNotValid());
+            showNotice(this, cardNotValid());
         else
             showMember(this, *card, false);
     });
@@ -393,11 +346,11 @@ void frmBookReceipt::lookUpCopy() {
     if (!txtAccessionNo->text().isEmpty()) {
         const auto copy = copyByAccessionOrBarcode(db, txtAccessionNo->text());
         if (!copy) {
-            showNotice(accessionNotValid());
+            showNotice(this, accessionNotValid());
             return;
         }
         showCopy(this, *copy);
-        if (!showNotice(returnable(*copy, num(txtCardID)))) {
+        if (!showNotice(this, returnable(*copy, num(txtCardID)))) {
             txtIssueID->setText(QString::number(copy->issueId));
             lblIssuedOn->setText(QStringLiteral("Issued On: ") + copy->issueDate);
         }
@@ -411,23 +364,14 @@ void frmBookReceipt::ShowReceiptVoucher() {
     ui::errorTrap([&] {
         if (!core::ModifyVoucherRecordset)
             throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
-        const db::Recordset& rs = *core::ModifyVoucherRecordset;
-        const std::pair<QLineEdit*, const char*> boxes[] = {
-            {txtVoucherId, "VoucherID"}, {txtSrNo, "SrNo"}, {txtCardID, "CardID"}, {txtCardNo, "CardNo"},
-            {txtAccessionNo, "AccessionNo"}, {txtDaysDelayed, "DaysDelayed"}, {txtTotalFine, "TotalFine"},
-            {txtFineReceiptNo, "FineReceiptNo"}, {txtRemarks1, "Remarks"}, {txtIssueID, "IssueID"}, {txtName, "Name"},
-            {txtGroupID, "GroupID"}, {txtGroupName, "GroupName"}, {txtRollNo, "RollNo"}, {txtContact1, "Contact1"},
-            {txtContact2, "Contact2"}, {txtRemarks, "Remarks"}, {txtBookID, "BookID"}, {txtTitle, "Title"},
-            {txtAuthor, "Author"}, {txtSubject, "Subject"}, {txtPublisher, "Publisher"}, {txtEdition, "Edition"},
-            {txtYear, "Year"}, {txtPages, "Pages"}, {txtVol, "Vol"}};
-        QStringList texts;
-        for (const auto& [box, column] : boxes)
-            texts << cellText(rs.field(QLatin1String(column)));
-        const QDate date = core::dateFromIso(rs.field(QStringLiteral("Date")));
-        // Only a voucher read whole reaches the screen.
-        for (int i = 0; i < texts.size(); ++i)
-            boxes[i].first->setText(texts[i]);
-        dtpDate->setDate(date.isValid() ? date : sys::today());
+        showVoucherRow(this, dtpDate, *core::ModifyVoucherRecordset, {
+            {"txtVoucherId", "VoucherID"}, {"txtSrNo", "SrNo"}, {"txtCardID", "CardID"}, {"txtCardNo", "CardNo"},
+            {"txtAccessionNo", "AccessionNo"}, {"txtDaysDelayed", "DaysDelayed"}, {"txtTotalFine", "TotalFine"},
+            {"txtFineReceiptNo", "FineReceiptNo"}, {"txtRemarks1", "Remarks"}, {"txtIssueID", "IssueID"}, {"txtName", "Name"},
+            {"txtGroupID", "GroupID"}, {"txtGroupName", "GroupName"}, {"txtRollNo", "RollNo"}, {"txtContact1", "Contact1"},
+            {"txtContact2", "Contact2"}, {"txtRemarks", "Remarks"}, {"txtBookID", "BookID"}, {"txtTitle", "Title"},
+            {"txtAuthor", "Author"}, {"txtSubject", "Subject"}, {"txtPublisher", "Publisher"}, {"txtEdition", "Edition"},
+            {"txtYear", "Year"}, {"txtPages", "Pages"}, {"txtVol", "Vol"}});
         UnlockEntry();
         cmdClose->setText(QStringLiteral("&Cancel"));
         cmdDelete->setEnabled(true);

@@ -64,7 +64,6 @@ private:
     void updateReceiptVoucher();
     void backToIdle();
     void lookUpCopy();
-    bool showNotice(const std::optional<Notice>& notice);
     void navigate(VoucherMove move);
 
     ui::KeyHelper* keys_ = nullptr;
