@@ -194,10 +194,10 @@ void frmBookIssue::setTabOrder() {
 void frmBookIssue::Form_Load() {
     ui::errorTrap([&] {
         ui::placeScreen(this, 12, 0);
+        core::OpenMainDatabase();   // before the font: it is read from the settings row
         const QString font = core::LocalFontName();
         if (!font.isEmpty())
             txtTitle->setFont(QFont(font, 15));
-        core::OpenMainDatabase();
         dtpDate->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
         dtpDate->setDate(sys::today());
         LockEntry();
@@ -224,9 +224,7 @@ void frmBookIssue::UnlockEntry() {
 }
 
 void frmBookIssue::ClearIssueForm() {
-    ui::errorTrap([&] {
-        clearBoxes(this);
-    });
+    ui::errorTrap([&] { clearBoxes(this); });
 }
 
 void frmBookIssue::NextIssueSrNo() { txtSrNo->setText(nextSrNo(mainDatabase(), IssueKind)); }
