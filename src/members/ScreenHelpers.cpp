@@ -61,8 +61,25 @@ QString plainNumber(double value) { return QString::number(value, 'g', 15); }
 }
 
 #include <QMdiSubWindow>
+#include <memory>
 
 namespace members {
+void placeOnFirstShow(QWidget* screen, double topTwips, double leftTwips, QSize preferred) {
+    auto placed = std::make_shared<bool>(false);
+    onEvent(screen, QEvent::Show, [=] {
+        if (*placed)
+            return;
+        *placed = true;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget())) {
+            QSize size = preferred + (sub->size() - screen->size());
+            if (QWidget* area = sub->parentWidget())
+                size = size.boundedTo(area->size());
+            sub->resize(size);
+        }
+        ui::placeScreen(screen, topTwips, leftTwips);
+    });
+}
+
 void unloadScreen(QWidget* screen) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
         sub->close();

@@ -53,6 +53,7 @@ frmGroup::frmGroup(QWidget* parent) : QWidget(parent) {
     buildForm();
     connectHandlers();
     setUpKeys();
+    placeOnFirstShow(this, 12, 0, QSize(760, 580));
     ui::errorTrap([&] { Form_Load(); });
 }
 
@@ -83,7 +84,7 @@ void frmGroup::buildForm() {
     layout->addLayout(top);
     layout->addWidget(buildSearchFrame());
     layout->addWidget(buildListFrame(), 1);
-    resize(720, 560);
+    resize(760, 580);
 }
 
 QWidget* frmGroup::buildEntryFrame() {

@@ -84,6 +84,7 @@ frmLibraryCard::frmLibraryCard(QWidget* parent) : QWidget(parent) {
     connectList();
     setUpEntryKeys();
     setUpListKeys();
+    placeOnFirstShow(this, 12, 0, QSize(1000, 720));
     ui::errorTrap([&] { Form_Load(); });
 }
 
@@ -127,7 +128,7 @@ void frmLibraryCard::buildForm() {
     layout->addWidget(fraImport);
     layout->addWidget(fraSMS);
     layout->addWidget(buildListFrame(), 1);
-    resize(980, 720);
+    resize(1000, 720);
 }
 
 QWidget* frmLibraryCard::buildEntryFrame() {
