@@ -39,7 +39,10 @@ Card readCard(const QSqlQuery& q) {
     c.sessionName = textOf(q, "SessionName");
     c.photoPath = textOf(q, "OT15");
     // A date column may hold a time after the date; the day is what counts.
+    // The old engine's zero date (30 Dec 1899) meant "no date" as well.
     c.validUpto = QDate::fromString(textOf(q, "OD1").left(10), QStringLiteral("yyyy-MM-dd"));
+    if (c.validUpto == QDate(1899, 12, 30))
+        c.validUpto = QDate();
     return c;
 }
 

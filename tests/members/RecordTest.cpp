@@ -198,6 +198,8 @@ TEST_F(RecordTest, CardRoundTripsEveryColumnAndReadsNullsAsEmpty) {
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->name, QString());
     EXPECT_FALSE(bare->validUpto.isValid());
+    db().execute(QStringLiteral("UPDATE Card SET OD1 = '1899-12-30 00:00:00' WHERE CardID = 9"));
+    EXPECT_FALSE(findCard(db(), 9)->validUpto.isValid()) << "the zero date is no date";
 }
 
 TEST_F(RecordTest, CardDeleteGuardCountsEveryVoucher) {
