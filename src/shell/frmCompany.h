@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+#include <memory>
+
+class QLineEdit;
+class QPushButton;
+
+namespace db {
+class Recordset;
+}
+namespace ui {
+class KeyHelper;
+}
+
+namespace shell {
+
+// The library's own details, printed at the head of every report.
+class frmCompany : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmCompany(QWidget* parent = nullptr);
+    ~frmCompany() override;
+
+    void cmdUpdate_Click();
+    void cmdClose_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildTitleBand();
+    QWidget* buildFields();
+    QWidget* buildButtons();
+    void Form_Load();
+    void ShowCompanyInfo();
+    void WriteCompanyInfo();
+    void ClearTextBoxes();
+
+    QList<QLineEdit*> boxes_;   // in the order of the columns
+    QLineEdit* txtCompanyName = nullptr;
+    QLineEdit* txtPhone = nullptr;
+    QPushButton* cmdUpdate;
+    QPushButton* cmdClose;
+    ui::KeyHelper* keys_;
+    std::unique_ptr<db::Recordset> company_;
+    bool placed_ = false;
+};
+
+}

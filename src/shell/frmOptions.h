@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace db {
+class Recordset;
+}
+namespace ui {
+class KeyHelper;
+}
+
+namespace shell {
+
+// The library's settings: barcode prefix, second input language and its font,
+// the ISBN caption and whether the issue slip is offered.
+class frmOptions : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmOptions(QWidget* parent = nullptr);
+    ~frmOptions() override;
+
+    void cmdUpdate_Click();
+    void cmdClose_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildTitleBand();
+    QWidget* buildSettings();
+    void Form_Load();
+    void ShowOptions();
+    void SaveOptions();
+
+    QComboBox* cboAlternateLanguage;
+    QLineEdit* txtFontName;
+    QLineEdit* txtBarcodePrefix;
+    QLineEdit* txtISBNLabel;
+    QCheckBox* chkPrintSlip;
+    QPushButton* cmdUpdate;
+    QPushButton* cmdClose;
+    ui::KeyHelper* keys_;
+    std::unique_ptr<db::Recordset> options_;
+    bool placed_ = false;
+};
+
+}

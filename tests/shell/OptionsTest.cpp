@@ -1,0 +1,161 @@
+#include "core/Databases.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "shell/OptionsRules.h"
+#include "shell/frmOptions.h"
+#include "support/Find.h"
+#include "support/ProgramFolderFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+using shell::frmOptions;
+
+namespace {
+
+TEST(OptionsRules, ShownValues) {
+    struct Case { QVariant language; const char* shown; };
+    for (const Case& c : {Case{QVariant(), "None"}, Case{"", "None"}, Case{"none", "None"}, Case{"NONE", "None"},
+                          Case{"Hindi", "Hindi"}, Case{"hindi", "hindi"}, Case{"Tamil", "Tamil"}}) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(shell::languageShown(c.language), c.shown);
+    }
+    EXPECT_EQ(shell::fontShown("N", "Hindi"), "Shivaji01");
+    EXPECT_EQ(shell::fontShown(QVariant(), "Punjabi"), "LMP_Amrik");
+    EXPECT_EQ(shell::fontShown("", "hindi"), "");
+    EXPECT_EQ(shell::fontShown("n", "Hindi"), "n");
+    EXPECT_EQ(shell::fontShown("Mangal", "Hindi"), "Mangal");
+    EXPECT_TRUE(shell::printSlipShown("Y"));
+    for (const QVariant& other : {QVariant("y"), QVariant("Yes"), QVariant("N"), QVariant()})
+        EXPECT_FALSE(shell::printSlipShown(other));
+}
+
+TEST(OptionsRules, StoredFont) {
+    struct Case { const char* language; const char* font; const char* stored; };
+    const Case cases[] = {
+        {"Hindi", "LMP_Amrik", "Shivaji01"}, {"Hindi", "Mangal", "Mangal"},   {"Hindi", "", "Shivaji01"},
+        {"Punjabi", "Shivaji01", "LMP_Amrik"}, {"Punjabi", "", "LMP_Amrik"}, {"Punjabi", "Raavi", "Raavi"},
+        {"None", "", ""},                    {"None", "LMP_Amrik", "LMP_Amrik"}, {"hindi", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + "/" + c.font);
+        EXPECT_EQ(shell::fontToStore(c.language, c.font), c.stored);
+    }
+}
+
+class OptionsTest : public ProgramFolderTest {
+protected:
+    frmOptions* open() {
+        auto* screen = new frmOptions;
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        screen->show();
+        QApplication::setActiveWindow(screen);
+        return screen;
+    }
+    void store(const QVariant& ot1, const QVariant& ot2, const QVariant& ot3, const QVariant& ot4, const QVariant& ot5) {
+        core::MainDatabase->execute("UPDATE Options SET OT1 = ?, OT2 = ?, OT3 = ?, OT4 = ?, OT5 = ?, OM1 = 'http://sms', "
+                                    "OT9 = 'user=x', OT10 = 'pw=y'",
+                                    {ot1, ot2, ot3, ot4, ot5});
+    }
+    QString stored(const char* column) {
+        return db::Recordset(core::MainDatabase, "SELECT * FROM Options").text(column);
+    }
+    QString text(QWidget* screen, const char* name) { return mustFind<QLineEdit>(screen, name)->text(); }
+    QComboBox* language(QWidget* screen) { return mustFind<QComboBox>(screen, "cboAlternateLanguage"); }
+};
+
+TEST_F(OptionsTest, LoadShowsTheRowByItsRules) {
+    store("ACC-", "hindi", "N", "ISBN No.", "y");
+    auto* screen = open();
+    EXPECT_EQ(text(screen, "txtBarcodePrefix"), "ACC-");
+    EXPECT_EQ(text(screen, "txtISBNLabel"), "ISBN No.");
+    EXPECT_EQ(language(screen)->currentText(), "hindi");
+    EXPECT_EQ(text(screen, "txtFontName"), "") << "a language out of the list has no default font";
+    EXPECT_FALSE(mustFind<QCheckBox>(screen, "chkPrintSlip")->isChecked());
+    screen->close();
+
+    store(QVariant(), "NONE", QVariant(), "", "Y");
+    screen = open();
+    EXPECT_EQ(language(screen)->currentText(), "None");
+    EXPECT_TRUE(mustFind<QCheckBox>(screen, "chkPrintSlip")->isChecked());
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+TEST_F(OptionsTest, UpdateWritesTheFiveColumnsAndLeavesTheGatewayAlone) {
+    store("ACC-", "Hindi", "N", "ISBN", "y");
+    auto* screen = open();
+    EXPECT_EQ(text(screen, "txtFontName"), "Shivaji01");
+    mustFind<QLineEdit>(screen, "txtFontName")->setText("LMP_Amrik");
+    mustFind<QLineEdit>(screen, "txtBarcodePrefix")->clear();
+    mustFind<QLineEdit>(screen, "txtISBNLabel")->setText("Call's No.");
+    screen->cmdUpdate_Click();
+
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_EQ(responder->last().text, "Options updated");
+    EXPECT_EQ(responder->last().title, "");
+    EXPECT_EQ(responder->last().style, ui::OKOnly | ui::Information);
+    EXPECT_EQ(stored("OT1"), "");
+    EXPECT_EQ(stored("OT2"), "Hindi");
+    EXPECT_EQ(stored("OT3"), "Shivaji01");
+    EXPECT_EQ(stored("OT4"), "Call's No.");
+    EXPECT_EQ(stored("OT5"), "N");
+    EXPECT_EQ(stored("OM1"), "http://sms");
+    EXPECT_EQ(stored("OT9"), "user=x");
+    EXPECT_EQ(stored("OT10"), "pw=y");
+    EXPECT_EQ(text(screen, "txtFontName"), "LMP_Amrik") << "the box keeps what was typed";
+    screen->close();
+    EXPECT_EQ(text(open(), "txtFontName"), "Shivaji01");
+}
+
+TEST_F(OptionsTest, OnlyTheFirstRowIsShownAndChanged) {
+    store("ONE", "None", "", "", "N");
+    core::MainDatabase->execute("INSERT INTO Options (OT1, OT2) VALUES ('TWO', 'Punjabi')");
+    auto* screen = open();
+    EXPECT_EQ(text(screen, "txtBarcodePrefix"), "ONE");
+    language(screen)->setEditText("Punjabi");
+    screen->cmdUpdate_Click();
+    EXPECT_EQ(core::MainDatabase->scalar("SELECT Count(*) FROM Options WHERE OT3 = 'LMP_Amrik'").toInt(), 1);
+    EXPECT_EQ(core::MainDatabase->scalar("SELECT OT1 FROM Options WHERE OT2 = 'Punjabi' AND OT3 IS NULL").toString(), "TWO");
+}
+
+TEST_F(OptionsTest, AFailedWriteStoresNothingAndClaimsNothing) {
+    store("ACC-", "None", "", "ISBN", "N");
+    auto* screen = open();
+    mustFind<QLineEdit>(screen, "txtBarcodePrefix")->setText("NEW-");
+    mustFind<QCheckBox>(screen, "chkPrintSlip")->setChecked(true);
+    db::failStatementForTesting(1, "UPDATE");
+    screen->cmdUpdate_Click();
+    db::failStatementForTesting(0);
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.startsWith("Information Message No. : "));
+    EXPECT_TRUE(responder->last().text.endsWith("Program vendor. "));
+    EXPECT_EQ(stored("OT1"), "ACC-");
+    EXPECT_EQ(stored("OT5"), "N");
+}
+
+TEST_F(OptionsTest, WithoutARowTheScreenOpensEmptyAndStoresNothing) {
+    core::MainDatabase->execute("DELETE FROM Options");
+    auto* screen = open();
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.startsWith("Information Message No. : 3021\n"));
+    EXPECT_EQ(language(screen)->currentText(), "");
+    screen->cmdUpdate_Click();
+    EXPECT_EQ(responder->boxes.size(), 2);
+    EXPECT_FALSE(responder->texts().contains("Options updated"));
+    EXPECT_EQ(core::MainDatabase->scalar("SELECT Count(*) FROM Options").toInt(), 0);
+}
+
+TEST_F(OptionsTest, EscapeClosesWithoutSaving) {
+    auto* screen = open();
+    auto* prefix = mustFind<QLineEdit>(screen, "txtBarcodePrefix");
+    prefix->setFocus();
+    QTest::keyClicks(prefix, "ZZ");
+    QTest::keyClick(prefix, Qt::Key_Escape);
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_EQ(stored("OT1"), "");
+}
+
+}
