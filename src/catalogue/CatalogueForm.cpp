@@ -3,6 +3,9 @@
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "core/Procedures.h"
+#include "catalogue/TypeAhead.h"
+#include "platform/ui/ErrorTrap.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/KeyHelper.h"
@@ -10,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,6 +31,14 @@
 namespace catalogue {
 
 namespace {
+
+struct Batch {
+    explicit Batch(TypeAhead* t) : typeAhead(t) { typeAhead->beginBatch(); }
+    ~Batch() { typeAhead->endBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    TypeAhead* typeAhead;
+};
 
 // The hidden boxes that carry the key and the loan columns of the row on the screen.
 struct HiddenBox {
@@ -86,9 +98,12 @@ CatalogueForm::CatalogueForm(Kind kind, const QString& heading, const std::vecto
     lvwTemp->setColumnCount(2);
     lvwTemp->setHeaderLabels({QString(), QString()});
     lvwTemp->setRootIsDecorated(false);
+    lvwTemp->setHeaderHidden(true);
+    lvwTemp->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lvwTemp->setFont(QFont(QStringLiteral("Trebuchet MS"), 12, QFont::Bold));
     lvwTemp->setFixedWidth(ui::twipsToPixels(3780));
     lvwTemp->hide();
+    typeAhead_ = new TypeAhead(kind, lvwTemp, keys_, this);
 
     auto* right = new QVBoxLayout;
     right->addWidget(buttonFrame_);
@@ -107,6 +122,7 @@ CatalogueForm::CatalogueForm(Kind kind, const QString& heading, const std::vecto
     keys_->setCancelButton(cmdClose);
     connectListKeys();
     txtSearch->installEventFilter(this);
+    box(QStringLiteral("txtAccessionNo"))->installEventFilter(this);
 }
 
 CatalogueForm::~CatalogueForm() = default;
@@ -305,7 +321,24 @@ void CatalogueForm::connectListKeys() {
 bool CatalogueForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtSearch && event->type() == QEvent::FocusIn)
         txtSearch_GotFocus();
+    if (watched == box(QStringLiteral("txtAccessionNo")) && event->type() == QEvent::FocusOut) {
+        // Switching to another window or a popup is no leaving of the box.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (!closing_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            txtAccessionNo_LostFocus();
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void CatalogueForm::txtAccessionNo_LostFocus() {
+    ui::errorTrap([&] {
+        QLineEdit* accession = box(QStringLiteral("txtAccessionNo"));
+        if (state() != QLatin1String("&Save") || !accessionNoExists(core::mainDb(), kind_, accession->text()))
+            return;
+        ui::msgBox(QStringLiteral("Accession No. already Exists"), ui::Information);
+        // Back once the focus change in progress has finished.
+        QTimer::singleShot(0, accession, [accession] { accession->setFocus(); });
+    });
 }
 
 void CatalogueForm::txtSearch_GotFocus() {
@@ -354,6 +387,7 @@ QLineEdit* CatalogueForm::box(const QString& name) const { return boxes_.value(n
 qint64 CatalogueForm::keyValue() const { return qint64(db::Val(box(QStringLiteral("txtBookID"))->text())); }
 
 void CatalogueForm::clearBoxes() {
+    Batch batch(typeAhead_);
     const QString search = txtSearch->text();
     const QString search1 = txtSearch1->text();
     for (QLineEdit* edit : boxes_)
@@ -363,6 +397,7 @@ void CatalogueForm::clearBoxes() {
 }
 
 void CatalogueForm::showColumns(const Record& row, const QStringList& columns) {
+    Batch batch(typeAhead_);
     for (const QString& column : columns)
         if (QLineEdit* edit = columnBoxes_.value(column.toLower()))
             edit->setText(displayText(row.value(column)));
@@ -412,6 +447,7 @@ void CatalogueForm::selectFocusedText() {
 }
 
 void CatalogueForm::closeScreen() {
+    closing_ = true;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->close();
     else

@@ -124,10 +124,12 @@ private:
     void addField(const FieldSpec& field);
     void connectListKeys();
     void txtSearch_GotFocus();
+    void txtAccessionNo_LostFocus();
 
     QHash<QString, QLineEdit*> boxes_;         // by box name
     QHash<QString, QLineEdit*> columnBoxes_;   // by column, lower case
     QHash<QString, bool> numberColumns_;
+    bool closing_ = false;
 };
 
 }

@@ -241,8 +241,12 @@ QVector<QStringList> listRows(db::Database& db, Kind kind, const ListSearch& sea
         selected << quoted(checkedColumn(db, kind, c));
     const QString order = search.orderBy.isEmpty() ? QStringLiteral("VAL(AccessionNo), BookID")
                                                    : quoted(checkedColumn(db, kind, search.orderBy)) + QStringLiteral(", BookID");
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE SessionID = ? AND %3 AND %4 ORDER BY %5")
-                            .arg(selected.join(QStringLiteral(", ")), tableOf(kind), first.sql, second.sql, order);
+    // A prefix narrows far better than the session does, so keep the session's
+    // index out of the planner's way then ("+" makes the column no index candidate).
+    const bool narrowed = first.params.size() > 1 || second.params.size() > 1;
+    const QString session = narrowed ? QStringLiteral("+SessionID") : QStringLiteral("SessionID");
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 AND %5 ORDER BY %6")
+                            .arg(selected.join(QStringLiteral(", ")), tableOf(kind), session, first.sql, second.sql, order);
     QSqlQuery q = select(db, sql, QVariantList{search.sessionId} + first.params + second.params);
     QVector<QStringList> rows;
     while (q.next()) {
@@ -253,6 +257,34 @@ QVector<QStringList> listRows(db::Database& db, Kind kind, const ListSearch& sea
         rows << row;
     }
     return rows;
+}
+
+QStringList suggestions(db::Database& db, Kind kind, const QString& column, const QString& text) {
+    const Condition match = prefixCondition(db, kind, column, text);
+    const QString name = quoted(checkedColumn(db, kind, column));
+    QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3").arg(name, tableOf(kind), match.sql);
+    if (kind == Kind::Book)
+        sql += QStringLiteral(" AND %1 <> ''").arg(name);
+    sql += QStringLiteral(" ORDER BY %1").arg(name);
+    QSqlQuery q = select(db, sql, match.params);
+    QStringList values;
+    while (q.next())
+        values << displayText(q.value(0));
+    return values;
+}
+
+bool accessionNoExists(db::Database& db, Kind kind, const QString& accessionNo) {
+    const QVariant value = kind == Kind::Book ? QVariant(accessionNo) : QVariant(db::Val(accessionNo));
+    return hasRows(db, QStringLiteral("SELECT 1 FROM ") + tableOf(kind) + QStringLiteral(" WHERE AccessionNo = ? LIMIT 1"),
+                   {value});
+}
+
+std::optional<Bill> lastBill(db::Database& db, Kind kind) {
+    QSqlQuery q = select(db, QStringLiteral("SELECT BillNo, \"Date\" FROM ") + tableOf(kind) +
+                                 QStringLiteral(" ORDER BY BookID DESC LIMIT 1"));
+    if (!q.next())
+        return std::nullopt;
+    return Bill{displayText(q.value(0)), displayText(q.value(1))};
 }
 
 CatalogueOptions readOptions(db::Database& db) {

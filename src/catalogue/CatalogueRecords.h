@@ -73,6 +73,21 @@ struct ListSearch {
 // Rows of `columns` (display texts), in the search's order.
 QVector<QStringList> listRows(db::Database& db, Kind kind, const ListSearch& search, const QStringList& columns);
 
+// Distinct values of `column` that begin with `text`, sorted; the book screen
+// leaves out empty values, the periodicals screen lists them as a blank line.
+QStringList suggestions(db::Database& db, Kind kind, const QString& column, const QString& text);
+
+// Whether another entry already carries the accession number: books compare the
+// text, periodicals the numeric value.
+bool accessionNoExists(db::Database& db, Kind kind, const QString& accessionNo);
+
+// Bill number and date of the entry added last (the largest key); Null reads as empty.
+struct Bill {
+    QString billNo;
+    QString date;
+};
+std::optional<Bill> lastBill(db::Database& db, Kind kind);
+
 // The settings the book screen uses: barcode prefix and ISBN caption.
 struct CatalogueOptions {
     QString barcodePrefix;

@@ -9,6 +9,7 @@
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
 #include "printing/Barcode39.h"
+#include "catalogue/TypeAhead.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <tuple>
 
 namespace catalogue {
 
@@ -121,6 +124,14 @@ frmBook::frmBook()
     connect(box("txtBarcode"), &QLineEdit::textChanged, this, [this] {
         ui::errorTrap([&] { ShowBarcodePicture(); });
     });
+    for (const auto& [name, column, fills] : {std::tuple{"txtAuthor", "Author", true}, {"txtSubject", "Subject", true},
+                                              {"txtPublisher", "Publisher", true}, {"txtEdition", "Edition", true},
+                                              {"txtLocation", "OT11", false}, {"txtTopic", "OT12", true},
+                                              {"txtCategory", "OT15", true}, {"txtStream", "OT16", true},
+                                              {"txtPublicationAt", "OT17", true}, {"txtSource", "Source", true},
+                                              {"txtRemarks", "Remarks", true}})
+        typeAhead_->addBox(box(name), column, fills);
+    typeAhead_->addBillBoxes(box("txtBillNo"), box("txtDate"));
     keys_->onKeyDown(box("txtAccessionNo"), [this](int& key, int shift) { txtAccessionNo_KeyDown(key, shift); });
 
     Form_Load();
@@ -295,7 +306,7 @@ void frmBook::ClearBookForm() {
     lblStatus->clear();
     lblName->clear();
     FillBookList();
-    lvwTemp->hide();
+    typeAhead_->hide();
     ResetTextBoxColors();
 }
 

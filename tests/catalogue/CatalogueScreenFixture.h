@@ -56,6 +56,7 @@ protected:
     }
     // Selects the listed row of `key` and opens it with Enter.
     void openListed(const QString& key) {
+        mustFind<QTabWidget>(screen, "SSTab1")->setCurrentIndex(1);
         for (int i = 0; i < list()->topLevelItemCount(); ++i)
             if (list()->topLevelItem(i)->text(0) == key)
                 list()->setCurrentItem(list()->topLevelItem(i));

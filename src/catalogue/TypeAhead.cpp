@@ -1,0 +1,140 @@
+#include "catalogue/TypeAhead.h"
+
+#include "core/Databases.h"
+#include "platform/ui/Drawing.h"
+#include "platform/ui/ErrorTrap.h"
+#include "platform/ui/KeyHelper.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+namespace catalogue {
+
+TypeAhead::TypeAhead(Kind kind, QTreeWidget* list, ui::KeyHelper* keys, QObject* parent)
+    : QObject(parent), kind_(kind), list_(list), keys_(keys) {
+    keys_->onKeyDown(list_, [this](int& key, int) { lvwTemp_KeyDown(key); });
+    list_->viewport()->installEventFilter(this);
+}
+
+void TypeAhead::addBox(QLineEdit* box, const QString& column, bool fillsOnEntering) {
+    columns_.insert(box, column);
+    fillsOnEntering_.insert(box, fillsOnEntering);
+    box->installEventFilter(this);
+    connect(box, &QLineEdit::textChanged, this, [this, box] { ui::errorTrap([&] { fill(box); }); });
+    keys_->onKeyDown(box, [this, box](int& key, int) {
+        KeyDownBox = box;
+        TypeAheadKeyDown(key);
+    });
+}
+
+void TypeAhead::addBillBoxes(QLineEdit* billNo, QLineEdit* date) {
+    billNo_ = billNo;
+    date_ = date;
+    for (QLineEdit* box : {billNo, date})
+        keys_->onKeyDown(box, [this, box](int& key, int) {
+            KeyDownBox = box;
+            TypeAheadKeyDown(key);
+        });
+}
+
+void TypeAhead::fill(QLineEdit* box) {
+    if (batch_ > 0) {
+        pending_ = box;
+        return;
+    }
+    const QStringList values = suggestions(core::mainDb(), kind_, columns_.value(box), box->text());
+    SuggestionBox = box;
+    ShowSuggestions(values);
+}
+
+void TypeAhead::ShowSuggestions(const QStringList& values) {
+    list_->show();
+    list_->clear();
+    list_->setHeaderLabels({QString(), QString()});
+    list_->setColumnWidth(0, ui::twipsToPixels(3700));
+    list_->setColumnWidth(1, 0);
+    QList<QTreeWidgetItem*> items;
+    items.reserve(values.size());
+    for (const QString& v : values)
+        items << new QTreeWidgetItem(QStringList{v});
+    list_->addTopLevelItems(items);
+    if (!items.isEmpty())
+        list_->setCurrentItem(items.first());
+}
+
+void TypeAhead::hide() {
+    pending_ = nullptr;
+    list_->hide();
+}
+
+void TypeAhead::beginBatch() { ++batch_; }
+
+void TypeAhead::endBatch() {
+    if (--batch_ > 0 || !pending_)
+        return;
+    QLineEdit* box = pending_;
+    pending_ = nullptr;
+    ui::errorTrap([&] { fill(box); });
+}
+
+void TypeAhead::TypeAheadKeyDown(int keyCode) {
+    ui::errorTrap([&] {
+        if (keyCode == ui::vbKeyDown) {
+            if (list_->isVisible())
+                list_->setFocus();
+        } else if (keyCode == ui::vbKeyReturn || keyCode == ui::vbKeyRight) {
+            if (KeyDownBox && columns_.contains(KeyDownBox) && KeyDownBox->text().isEmpty())
+                fill(KeyDownBox);
+        } else if (keyCode == ui::vbKeyF4) {
+            if (KeyDownBox && (KeyDownBox == billNo_ || KeyDownBox == date_))
+                if (const auto bill = lastBill(core::mainDb(), kind_)) {
+                    billNo_->setText(bill->billNo);
+                    date_->setText(bill->date);
+                }
+        }
+    });
+}
+
+void TypeAhead::lvwTemp_KeyDown(int& keyCode) {
+    ui::errorTrap([&] {
+        if (keyCode == ui::vbKeyReturn || keyCode == ui::vbKeyRight || keyCode == ui::vbKeySpace) {
+            take();
+        } else if (keyCode == ui::vbKeyBack) {
+            if (SuggestionBox)
+                SuggestionBox->setFocus();
+        }
+    });
+}
+
+void TypeAhead::lvwTemp_DblClick() { ui::errorTrap([&] { take(); }); }
+
+void TypeAhead::take() {
+    if (list_->topLevelItemCount() > 0) {
+        QTreeWidgetItem* item = list_->currentItem() ? list_->currentItem() : list_->topLevelItem(0);
+        if (SuggestionBox)
+            SuggestionBox->setText(item->text(0));
+    } else {
+        ui::msgBox(QStringLiteral("No Item to Select...!"), ui::Critical);
+    }
+    if (SuggestionBox)
+        SuggestionBox->setFocus();
+    hide();
+}
+
+bool TypeAhead::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        lvwTemp_DblClick();
+        return true;
+    }
+    if (event->type() == QEvent::FocusIn) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        if (fillsOnEntering_.value(box))
+            ui::errorTrap([&] { fill(box); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}

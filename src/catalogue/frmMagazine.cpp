@@ -1,0 +1,292 @@
+#include "catalogue/frmMagazine.h"
+
+#include "catalogue/TypeAhead.h"
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "platform/db/SqlFunctions.h"
+#include "platform/ui/Drawing.h"
+#include "platform/ui/ErrorTrap.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <tuple>
+
+namespace catalogue {
+
+namespace {
+
+using F = KeyFilter;
+const std::vector<FieldSpec>& magazineFields() {
+    static const std::vector<FieldSpec> fields = {
+        {"txtAccessionNo", "Sr No.", "AccessionNo", 50, F::None, true, 0, 0, 0, 3, true},
+        {"txtTitle", "Title", "Title", 255, F::NoSqlChars, true, 0, 1, 0, 6},
+        {"txtPublisher", "Publisher", "Publisher", 255, F::NoSqlChars, true, 0, 2, 0, 6},
+        {"txtSubject", "Subscription No && Date", "Subject", 255, F::None, true, 0, 3, 0, 3},
+        {"txtEdition", "Foundation Date", "Edition", 255, F::NoSqlChars, true, 0, 3, 3, 3},
+        {"txtYear", "Subscription Fees", "Year", 255, F::NoSqlChars, true, 0, 4, 0, 2},
+        {"txtPages", "From", "Pages", 255, F::NoSqlChars, true, 0, 4, 2, 2},
+        {"txtVol", "To", "Vol", 255, F::NoSqlChars, true, 0, 4, 4, 2},
+        {"txtOT1", "Per Volume (Issues)", "OT11", 255, F::None, false, 0, 5, 0, 3},
+        {"txtSource", "Date", "Source", 255, F::NoSqlChars, true, 1, 0, 0, 6},
+        {"txtBillNo", "Month", "BillNo", 255, F::NoSqlChars, true, 1, 1, 0, 3},
+        {"txtDate", "Year", "Date", 255, F::None, false, 1, 1, 3, 3},
+        {"txtCost", "Volume", "Cost", 255, F::Decimal, true, 1, 2, 0, 3, true},
+        {"txtOT2", "Paid On", "OT12", 255, F::None, false, 1, 2, 3, 3},
+        {"txtClass", "Number", "Class", 255, F::NoSqlChars, true, 2, 0, 0, 6},
+        {"txtBookNo", "Date of Receipt", "BookNo", 255, F::NumberList, true, 2, 1, 0, 6},
+        {"txtWithdrawlNo", "Order No.", "WithdrawlNo", 255, F::NoSqlChars, true, 2, 2, 0, 6},
+        {"txtOT3", "Bill No. &&  Date", "OT13", 255, F::None, false, 2, 3, 0, 6},
+        {"txtRemarks", "Remarks", "Remarks", 255, F::NoSqlChars, true, 3, 0, 0, 6},
+    };
+    return fields;
+}
+
+QStringList columns(std::initializer_list<const char*> names) {
+    QStringList list;
+    for (const char* n : names)
+        list << QString::fromLatin1(n);
+    return list;
+}
+
+const QStringList& writtenColumns() {
+    static const QStringList c = columns({"Date", "AccessionNo", "Title", "Subject", "Publisher", "Edition", "Year",
+                                          "Pages", "Vol", "Source", "BillNo", "Cost", "Class", "BookNo", "WithdrawlNo",
+                                          "Remarks", "Status", "IssueID", "Name", "RollNo", "CardID", "CardNo",
+                                          "IssueDate", "OT11", "OT12", "OT13"});
+    return c;
+}
+
+const QStringList& shownColumns() {
+    static const QStringList c = QStringList{QStringLiteral("BookID")} + writtenColumns();
+    return c;
+}
+
+const QStringList& pastedColumns() {
+    static const QStringList c = columns({"Date", "Title", "Subject", "Publisher", "Edition", "Year", "Pages", "Vol",
+                                          "Source", "BillNo", "Cost", "Class", "BookNo", "WithdrawlNo", "Remarks",
+                                          "Status"});
+    return c;
+}
+
+const QStringList kSearchItems = {"Title", "AccessionNo", "Author", "Publisher", "Remarks", "Source", "Subject"};
+
+}
+
+frmMagazine::frmMagazine()
+    : CatalogueForm(Kind::Magazine, QStringLiteral("PERIODICALS ENTRY FORM"), magazineFields(),
+                    {QString(), QStringLiteral("Purchase / Stock Input Details"), QStringLiteral("Other Details"), QString()},
+                    kSearchItems) {
+    setObjectName(QStringLiteral("frmMagazine"));
+    const QFont entryFont(QStringLiteral("Trebuchet MS"), 12, QFont::Bold);
+    for (const FieldSpec& f : magazineFields())
+        box(QString::fromLatin1(f.box))->setFont(entryFont);
+    setListColumns({{"ID", 1}, {"Acc. No.", 1000}, {"Title", 5000}, {"Subject", 0}, {"Publisher", 2000},
+                    {"Edition", 0}, {"Remarks", 3000}});
+
+    for (const auto& [name, column] : {std::pair{"txtPublisher", "Publisher"}, {"txtSubject", "Subject"},
+                                       {"txtEdition", "Edition"}, {"txtSource", "Source"}, {"txtRemarks", "Remarks"}})
+        typeAhead_->addBox(box(name), column, true);
+    typeAhead_->addBillBoxes(box("txtBillNo"), box("txtDate"));
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmMagazine::cmdAdd_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmMagazine::cmdDelete_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmMagazine::cmdClose_Click);
+    connect(cmdCopy, &QPushButton::clicked, this, &frmMagazine::cmdCopy_Click);
+    connect(cmdPaste, &QPushButton::clicked, this, &frmMagazine::cmdPaste_Click);
+
+    Form_Load();
+}
+
+void frmMagazine::Form_Load() {
+    QTimer::singleShot(0, this, [this] { ui::placeScreen(this, 12, 0); });
+    ui::errorTrap([&] {
+        core::OpenMainDatabase();
+        cboSearch->setCurrentIndex(0);
+        cboSearch1->setCurrentIndex(1);
+        FillMagazineList();
+        LockEntry();
+        if (core::ModifyMode != 1) {
+            ClearMagazineForm();
+            UpdateCopyPasteButtons();
+        } else if (core::ModifyRecordID != 0) {
+            const auto row = readRow(core::mainDb(), Kind::Magazine, core::ModifyRecordID);
+            if (!row)
+                throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+            ShowMagazine(*row);
+        } else {
+            UpdateCopyPasteButtons();
+        }
+    });
+}
+
+void frmMagazine::cmdAdd_Click() {
+    ui::errorTrap([&] {
+        if (state() == QLatin1String("&Add"))
+            addNew();
+        else
+            saveOrUpdate();
+    });
+}
+
+void frmMagazine::addNew() {
+    UnlockEntry();
+    cmdDelete->setEnabled(false);
+    ClearMagazineForm();
+    box("txtAccessionNo")->setFocus();
+    setCaptions(QStringLiteral("&Save"), QStringLiteral("&Cancel"));
+    box("txtStatus")->setText(QStringLiteral("Available"));
+    box("txtAccessionNo")->setText(proposedSerialNo(core::mainDb()));
+}
+
+void frmMagazine::saveOrUpdate() {
+    const bool saving = state() == QLatin1String("&Save");
+    if (box("txtTitle")->text().isEmpty()) {
+        ui::msgBox(QStringLiteral("Fill up Title"), ui::Information, captionTitle());
+        box("txtTitle")->setFocus();
+        return;
+    }
+    const Record values = readColumns(writtenColumns());
+    if (saving)
+        box("txtBookID")->setText(QString::number(
+            saveNew(core::mainDb(), Kind::Magazine, values, core::CurrentSessionID, core::CurrentSessionName)));
+    else
+        updateRow(core::mainDb(), Kind::Magazine, keyValue(), values, core::CurrentSessionID, core::CurrentSessionName);
+    FillMagazineList();
+    ui::msgBox(saving ? QStringLiteral("New Magazine has been Added.") : QStringLiteral("Magazine has been Updated Successfully"),
+               ui::Information, captionTitle());
+    returnToIdle();
+    if (core::ModifyMode == 0)
+        UpdateCopyPasteButtons();
+}
+
+void frmMagazine::returnToIdle() {
+    ClearMagazineForm();
+    cmdAdd->setText(QStringLiteral("&Add"));
+    cmdAdd->setEnabled(true);
+    cmdDelete->setEnabled(true);
+    cmdClose->setText(QStringLiteral("&Close"));
+    LockEntry();
+}
+
+void frmMagazine::cmdDelete_Click() {
+    ui::errorTrap([&] {
+        if (box("txtBookID")->text().isEmpty()) {
+            ui::msgBox(QStringLiteral("No Magazine to delete."), ui::Information, captionTitle());
+            return;
+        }
+        // Nothing lends periodicals, and vouchers name book copies: no guard here.
+        const qint64 key = keyValue();
+        const auto row = readRow(core::mainDb(), Kind::Magazine, key);
+        if (!row)
+            throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+        const QString question = QStringLiteral("Title: ") + displayText(row->value(QStringLiteral("Title"))) +
+                                 QStringLiteral("\rAuthor: ") + displayText(row->value(QStringLiteral("Author"))) +
+                                 QStringLiteral("\r\rAre you sure you want to Delete this Magazine?");
+        if (ui::msgBox(question, ui::YesNo | ui::Question, captionTitle()) == ui::Yes) {
+            deleteRow(core::mainDb(), Kind::Magazine, key);
+            ClearMagazineForm();
+            setCaptions(QStringLiteral("&Add"), QStringLiteral("&Close"));
+            LockEntry();
+            ui::msgBox(QStringLiteral("Magazine deleted."), ui::Information, captionTitle());
+        }
+        UpdateCopyPasteButtons();
+    });
+}
+
+void frmMagazine::cmdClose_Click() {
+    ui::errorTrap([&] {
+        if (cmdClose->text() != QLatin1String("&Cancel")) {
+            closeScreen();
+            return;
+        }
+        if (ui::msgBox(QStringLiteral("Do you want to Cancel Transaction?"), ui::YesNo | ui::Question, captionTitle()) !=
+            ui::Yes)
+            return;
+        typeAhead_->hide();
+        returnToIdle();
+        UpdateCopyPasteButtons();
+    });
+}
+
+void frmMagazine::cmdCopy_Click() {
+    ui::errorTrap([&] {
+        if (keyValue() == 0) {
+            ui::msgBox(QStringLiteral("No Entry to Copy"));
+            return;
+        }
+        copyToClipboard(core::mainDb(), Kind::Magazine, keyValue());
+        ui::msgBox(QStringLiteral("1 Record Copied...!"), ui::Exclamation);
+    });
+}
+
+void frmMagazine::cmdPaste_Click() {
+    ui::errorTrap([&] {
+        // Everything is read before the screen changes, so a failure leaves it as it was.
+        db::Database& db = core::mainDb();
+        const auto key = clipboardKey(db, Kind::Magazine);
+        const auto source = key ? readRow(db, Kind::Magazine, *key) : std::nullopt;
+        if (!source) {
+            ui::msgBox(QStringLiteral("No Entry to Paste"));
+            return;
+        }
+        const QString serialNo = proposedSerialNo(db);
+        UnlockEntry();
+        cmdAdd->setText(QStringLiteral("&Save"));
+        cmdDelete->setEnabled(false);
+        cmdClose->setText(QStringLiteral("&Cancel"));
+        box("txtAccessionNo")->setText(serialNo);
+        showColumns(*source, pastedColumns());
+        for (const char* name : {"txtIssueID", "txtCardID", "txtCardNo"})
+            box(name)->setText(QStringLiteral("0"));
+        for (const char* name : {"txtName", "txtRollNo", "txtIssueDate"})
+            box(name)->clear();
+        ui::msgBox(QStringLiteral("1 Record Pasted...!"), ui::Exclamation);
+    });
+}
+
+void frmMagazine::ShowMagazine(const Record& row) {
+    clearBoxes();
+    showColumns(row, shownColumns());
+    UnlockEntry();
+    setCaptions(QStringLiteral("&Update"), QStringLiteral("&Cancel"));
+    UpdateCopyPasteButtons();
+}
+
+void frmMagazine::ClearMagazineForm() {
+    clearBoxes();
+    FillMagazineList();
+    typeAhead_->hide();
+    ResetTextBoxColors();
+}
+
+void frmMagazine::FillMagazineList() {
+    ui::errorTrap([&] {
+        ListSearch search = listSearch();
+        search.orderBy = search.field1;
+        setListRows(listRows(core::mainDb(), Kind::Magazine, search,
+                             columns({"BookID", "AccessionNo", "Title", "Subject", "Publisher", "Edition", "Remarks"})));
+    });
+}
+
+void frmMagazine::LV1_DblClick() {
+    ui::errorTrap([&] {
+        if (state() == QLatin1String("&Save")) {
+            ui::msgBox(QStringLiteral("Save your transaction first"), ui::Information);
+            return;
+        }
+        if (LV1->topLevelItemCount() == 0 || !LV1->currentItem())
+            return;
+        const qint64 key = qint64(db::Val(LV1->currentItem()->text(0)));
+        const auto row = readRow(core::mainDb(), Kind::Magazine, key, core::CurrentSessionID);
+        if (!row)
+            throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+        ShowMagazine(*row);
+    });
+}
+
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "catalogue/CatalogueForm.h"
+
+namespace catalogue {
+
+// The register of periodicals: one row of Magazine per subscription or issue
+// received. Its columns carry the book table's names under periodical captions.
+class frmMagazine : public CatalogueForm {
+    Q_OBJECT
+public:
+    frmMagazine();
+
+private:
+    void Form_Load();
+    void cmdAdd_Click();
+    void cmdDelete_Click();
+    void cmdClose_Click();
+    void cmdCopy_Click();
+    void cmdPaste_Click();
+    void addNew();
+    void saveOrUpdate();
+    void ShowMagazine(const Record& row);
+    void ClearMagazineForm();
+    void FillMagazineList();
+    void returnToIdle();
+
+    void fillList() override { FillMagazineList(); }
+    void LV1_DblClick() override;
+};
+
+}
