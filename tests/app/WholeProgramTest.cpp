@@ -50,9 +50,9 @@ protected:
 
 // Screens whose menu item a person can use once logged in, with the screen it opens.
 const struct { const char* item; const char* screen; } kBuiltScreens[] = {
-    {"mnuUser", "frmUsers"},   {"mnuBook", "frmBook"},
+    {"mnuCompanyInfo", "frmCompany"}, {"mnuUser", "frmUsers"}, {"mnuBook", "frmBook"},
     {"mnuLibraryCard", "frmLibraryCard"}, {"mnuGroup", "frmGroup"}, {"mnuBookIssue", "frmBookIssue"},
-    {"mnuBookReceipt", "frmBookReceipt"},
+    {"mnuBookReceipt", "frmBookReceipt"}, {"mnuPeriodicalsEntry", "frmMagazine"}, {"mnuOptions", "frmOptions"},
 };
 
 }
