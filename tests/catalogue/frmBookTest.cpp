@@ -298,3 +298,24 @@ TEST_F(frmBookTest, DoubledAmpersandCaptionReadsWithOne) {
     EXPECT_EQ(label("lblWithdrawlNo")->text(), "Withdrawl No && Date");
     EXPECT_EQ(label("lblWithdrawlNo")->buddy(), edit("txtWithdrawlNo"));
 }
+
+TEST_F(frmBookTest, OnlyTheSearchBoxTurnsWhiteOnFocusUntilTheNextClear) {
+    open("frmBook");
+    const QColor info = edit("txtTitle")->palette().color(QPalette::Base);
+    key(edit("txtSearch"), Qt::Key_Shift);
+    EXPECT_EQ(edit("txtSearch")->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_NE(info, QColor(Qt::white));
+    click("cmdAdd");
+    EXPECT_EQ(edit("txtSearch")->palette().color(QPalette::Base), info);
+}
+
+TEST_F(frmBookTest, PasteOfACopyDeletedSinceIsRefusedAndChangesNothing) {
+    insertBook(1, "1", "Kim");
+    catalogue::copyToClipboard(core::mainDb(), catalogue::Kind::Book, 1);
+    core::mainDb().execute("DELETE FROM Book");
+    open("frmBook");
+    click("cmdPaste");
+    EXPECT_EQ(responder->texts(), QStringList{"No Entry to Paste"});
+    EXPECT_EQ(button("cmdAdd")->text(), "&Add");
+    EXPECT_FALSE(edit("txtTitle")->isEnabled());
+}
