@@ -302,7 +302,14 @@ void frmUsers::updateAccount() {
         txtUserName->selectAll();
         return;
     }
-    if (!mayGivePosition(CurrentUserPosition, cboPosition->currentText())) {
+    // The rights are those over the account as it is stored now, and over the position it is given.
+    const auto storedAccount = findUser(mainHandle(), opened_->userId);
+    if (!storedAccount) {
+        notice(QStringLiteral("User Name: ") + OriginalUserName + QStringLiteral(" not found!"));
+        return;
+    }
+    if (!mayOpenAccount(CurrentUserPosition, storedAccount->position) ||
+        !mayGivePosition(CurrentUserPosition, cboPosition->currentText())) {
         ui::msgBox(QStringLiteral("No Rights"), ui::OKOnly | ui::Critical, QStringLiteral(""));
         return;
     }

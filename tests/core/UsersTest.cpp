@@ -250,6 +250,22 @@ TEST_F(UsersTest, DeleteChecksTheRightsOfTheStoredAccount) {
     EXPECT_TRUE(stored("Clerk"));
 }
 
+TEST_F(UsersTest, UpdateActsOnlyOnAnAccountStillWithinTheRights) {
+    core::CurrentUserPosition = "Operator";
+    auto* screen = open();
+    search(screen, "Clerk");
+    core::MainDatabase->execute("UPDATE Users SET UserPosition = 'SUPER USER' WHERE UserID = 2");
+    box(screen, "txtName")->setText("Changed");
+    screen->cmdUpdate_Click();
+    EXPECT_EQ(responder->texts().last(), "No Rights");
+    EXPECT_EQ(stored("Clerk")->fullName, "Desk Clerk");
+
+    core::MainDatabase->execute("DELETE FROM Users WHERE UserID = 2");
+    screen->cmdUpdate_Click();
+    EXPECT_EQ(responder->texts().last(), "User Name: Clerk not found!");
+    EXPECT_EQ(userRows(), 2);
+}
+
 TEST_F(UsersTest, EscapeDropsANewAccount) {
     auto* screen = open();
     screen->cmdAdd_Click();
