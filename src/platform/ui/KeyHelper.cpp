@@ -68,7 +68,9 @@ void sendTab(QPointer<QWidget> form, quint64 serialAtEnter) {
     // A box shown by the Enter's own handlers means the handler took over.
     if (!form || boxSerial() != serialAtEnter)
         return;
-    QWidget* focus = QApplication::focusWidget();
+    // The window's own focus widget: the application may have no active window
+    // (no window manager), and keys still reach this one.
+    QWidget* focus = form->window()->focusWidget();
     if (!focus || !form->isAncestorOf(focus))
         return;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
@@ -117,7 +119,8 @@ bool KeyHelper::eventFilter(QObject* watched, QEvent* event) {
             return false;
         auto* target = static_cast<QWidget*>(watched);
         // A key travels up to parents when a child ignores it; act once, where it started.
-        if (target != QApplication::focusWidget() && !(target == form_ && !QApplication::focusWidget()))
+        QWidget* focus = target->window()->focusWidget();
+        if (target != focus && !(target == form_ && !focus))
             return false;
         return handleKey(target, static_cast<QKeyEvent*>(event));
     }
