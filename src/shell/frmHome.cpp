@@ -262,6 +262,8 @@ void frmHome::LoadBranding() {
             lblComments->setText(branding->text(QStringLiteral("OT2")));
     } catch (const AppError& e) {
         ui::msgBox(QStringLiteral("Error ") + e.description(), ui::OKOnly);
+    } catch (const std::exception& e) {
+        ui::msgBox(QStringLiteral("Error ") + QString::fromUtf8(e.what()), ui::OKOnly);
     }
 }
 

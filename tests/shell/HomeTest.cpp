@@ -182,6 +182,15 @@ TEST_F(HomeTest, DoubleClickOpensTheCopyInTheBookScreen) {
     screen->LV1_DblClick();
     EXPECT_EQ(shown, QStringList{"frmBook:1"});
     EXPECT_EQ(core::ModifyRecordID, 2);
+
+    ui::closeScreen("frmBook");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    addBook(40000, "9", "Zoology", "Zeta", "Science", "Available", "BC-0");
+    screen->cmdOK2_Click();
+    list->setCurrentItem(list->topLevelItem(list->topLevelItemCount() - 1));
+    screen->LV1_DblClick();
+    EXPECT_EQ(core::ModifyRecordID, 40000) << "record numbers are not cut to 16 bits";
+    EXPECT_TRUE(responder->boxes.isEmpty());
 }
 
 TEST_F(HomeTest, LaunchersOpenTheirScreensAndResetTheEntryMode) {
@@ -247,6 +256,19 @@ TEST_F(BrandingTest, NoBrandingKeepsTheDesignTexts) {
     QFile::remove(file("Package.mdb"));
     EXPECT_EQ(label(open(), "lblProductName"), "TOMEVALE");
     EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+TEST_F(BrandingTest, AnUnreadableBrandingFileIsReportedOnce) {
+    QFile::remove(file("Package.mdb"));
+    QFile junk(file("Package.mdb"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a database at all, just some bytes to read");
+    junk.close();
+    auto* screen = open();
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.startsWith("Error ")) << responder->last().text.toStdString();
+    EXPECT_EQ(responder->last().title, "Tomevale");
+    EXPECT_EQ(label(screen, "lblProductName"), "TOMEVALE");
 }
 
 TEST(BookLookup, LeadingNumberOfARowText) {
