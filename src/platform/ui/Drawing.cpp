@@ -50,8 +50,12 @@ QColor oleColor(qint64 value) {
 }
 
 void placeScreen(QWidget* screen, double topTwips, double leftTwips) {
+    const QPoint place(twipsToPixels(leftTwips), twipsToPixels(topTwips));
+    // A screen placed while it loads is not yet in its child window; the screen
+    // registry applies the place once it is.
+    screen->setProperty(PlaceProperty, place);
     QWidget* window = qobject_cast<QMdiSubWindow*>(screen->parentWidget()) ? screen->parentWidget() : screen;
-    window->move(twipsToPixels(leftTwips), twipsToPixels(topTwips));
+    window->move(place);
 }
 
 }

@@ -17,6 +17,9 @@ long long roundHalfEven(double value);
 // to the palette role of the same meaning.
 QColor oleColor(qint64 value);
 
+// The property that holds a screen's wanted place in pixels.
+inline constexpr const char* PlaceProperty = "tomevalePlace";
+
 // Places a child screen at the given twips offsets within the main window's client area.
 void placeScreen(QWidget* screen, double topTwips, double leftTwips);
 

@@ -1,5 +1,7 @@
 #include "platform/ui/ScreenRegistry.h"
 
+#include "platform/ui/Drawing.h"
+
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -66,7 +68,9 @@ QWidget* showScreen(const QString& name) {
     if (area()) {
         QMdiSubWindow* sub = area()->addSubWindow(screen);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->setWindowIcon(QIcon());
+        const QVariant place = screen->property(PlaceProperty);
+        if (place.isValid())
+            sub->move(place.toPoint());
         sub->show();
         area()->setActiveSubWindow(sub);
     } else {
