@@ -3,6 +3,7 @@
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "core/Procedures.h"
+#include "core/ScreenFrame.h"
 #include "catalogue/TypeAhead.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/MessageBox.h"
@@ -20,7 +21,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -448,10 +448,7 @@ void CatalogueForm::selectFocusedText() {
 
 void CatalogueForm::closeScreen() {
     closing_ = true;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    core::unloadScreen(this);
 }
 
 }

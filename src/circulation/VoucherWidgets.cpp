@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 
 namespace circulation {
@@ -181,13 +180,6 @@ bool stepVoucher(const QString& kind, VoucherMove move, const QString& shownVouc
 const db::DatabasePtr& mainDatabase() {
     core::mainDb();
     return core::MainDatabase;
-}
-
-void closeScreenWindow(QWidget* screen) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
-        sub->close();
-    else
-        screen->close();
 }
 
 }

@@ -71,7 +71,4 @@ bool stepVoucher(const QString& kind, VoucherMove move, const QString& shownVouc
 // The main database the screens work on (error 91 when it never opened).
 const db::DatabasePtr& mainDatabase();
 
-// Closes a screen together with the child window that holds it.
-void closeScreenWindow(QWidget* screen);
-
 }

@@ -9,6 +9,7 @@
 #include "core/Dates.h"
 #include "core/Globals.h"
 #include "core/Procedures.h"
+#include "core/ScreenFrame.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/Clock.h"
@@ -327,7 +328,7 @@ void frmBookIssue::cmdClose_Click() {
         else if (fraSearch->isVisible())
             fraSearch->hide();
         else
-            closeScreenWindow(this);
+            core::unloadScreen(this);
     });
 }
 

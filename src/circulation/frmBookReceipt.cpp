@@ -9,6 +9,7 @@
 #include "core/Dates.h"
 #include "core/Globals.h"
 #include "core/Procedures.h"
+#include "core/ScreenFrame.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/Clock.h"
@@ -309,7 +310,7 @@ void frmBookReceipt::cmdDelete_Click() {
 void frmBookReceipt::cmdClose_Click() {
     ui::errorTrap([&] {
         if (cmdClose->text() == QLatin1String("&Close")) {
-            closeScreenWindow(this);
+            core::unloadScreen(this);
             return;
         }
         if (ui::msgBox(QStringLiteral("Do you want to Cancel Transaction?"), ui::YesNo | ui::Question, Untitled) != ui::Yes)

@@ -79,11 +79,4 @@ void placeOnFirstShow(QWidget* screen, double topTwips, double leftTwips, QSize 
         ui::placeScreen(screen, topTwips, leftTwips);
     });
 }
-
-void unloadScreen(QWidget* screen) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
-        sub->close();
-    else
-        screen->close();
-}
 }

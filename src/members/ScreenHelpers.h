@@ -32,6 +32,4 @@ namespace members {
 // The first time the screen shows, its window goes to the given offsets and
 // takes the preferred size, as far as the main window's area allows.
 void placeOnFirstShow(QWidget* screen, double topTwips, double leftTwips, QSize preferred);
-// Unloads a screen: closes its child window in the main window (or itself).
-void unloadScreen(QWidget* screen);
 }

@@ -3,6 +3,7 @@
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "core/Procedures.h"
+#include "core/ScreenFrame.h"
 #include "members/GroupRecord.h"
 #include "members/ScreenHelpers.h"
 #include "platform/db/SqlFunctions.h"
@@ -273,7 +274,7 @@ void frmGroup::cmdSearch_Click() { FillGroupList(); }
 void frmGroup::cmdClose_Click() {
     ui::errorTrap([&] {
         if (cmdClose->text() != QStringLiteral("&Cancel")) {
-            unloadScreen(this);
+            core::unloadScreen(this);
             return;
         }
         if (ui::msgBox(QStringLiteral("Do you want to Cancel Transaction?"), ui::YesNo | ui::Question, ScreenTitle) != ui::Yes)

@@ -3,6 +3,7 @@
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "core/Procedures.h"
+#include "core/ScreenFrame.h"
 #include "members/CardImportPane.h"
 #include "members/CardRecord.h"
 #include "members/CardScreenHooks.h"
@@ -381,7 +382,7 @@ void frmLibraryCard::cmdClose_Click() {
         else if (fraValidity->isVisible())
             fraValidity->hide();
         else
-            unloadScreen(this);
+            core::unloadScreen(this);
     });
 }
 

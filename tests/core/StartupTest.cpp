@@ -7,10 +7,10 @@
 #include "platform/system/AppError.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Settings.h"
+#include "support/Pictures.h"
 #include "support/ProgramFolderFixture.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -24,15 +24,6 @@ QStringList pathColumns(const QString& folder) {
     return list->columnNames("Path");
 }
 
-QByteArray pngOf(const QColor& colour, int w = 20, int h = 10) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QStringList tempFiles() {
     return QDir(QDir::tempPath()).entryList({"TMP*.TMP"}, QDir::Files);
@@ -123,7 +114,7 @@ TEST_F(StartupTest, SplashPictureRules) {
     package->execute("INSERT INTO Develop (Product, SplashPicture) VALUES ('Tomevale', NULL)");
     EXPECT_EQ(pictureOf(), builtIn);
     // With a picture: that picture.
-    package->execute("UPDATE Develop SET SplashPicture = ?", {pngOf(Qt::blue, 40, 12)});
+    package->execute("UPDATE Develop SET SplashPicture = ?", {pngBytes(QSize(40, 12), Qt::blue)});
     EXPECT_EQ(pictureOf().size(), QSize(40, 12));
     // Bytes that are no picture: the built-in one stays, no box.
     package->execute("UPDATE Develop SET SplashPicture = ?", {QByteArray("not a picture")});
@@ -134,7 +125,7 @@ TEST_F(StartupTest, SplashPictureRules) {
 TEST_F(StartupTest, PicturesFromFieldsLeaveNoTemporaryFiles) {
     const QStringList before = tempFiles();
     auto package = db::Database::open(file("Package.mdb"));
-    package->execute("INSERT INTO Develop (MainPicture, SplashPicture) VALUES (?, ?)", {pngOf(Qt::green), QByteArray("junk")});
+    package->execute("INSERT INTO Develop (MainPicture, SplashPicture) VALUES (?, ?)", {pngBytes(QSize(20, 10), Qt::green), QByteArray("junk")});
     db::Recordset rs(package, "SELECT * FROM Develop");
     QPixmap a, b;
     EXPECT_TRUE(core::LoadPictureFromField(a, rs, "MainPicture"));

@@ -10,13 +10,12 @@
 #include "shell/OwnerDrawnMenu.h"
 #include "shell/ShellPictures.h"
 #include "support/Find.h"
+#include "support/Pictures.h"
 #include "support/ProgramFolderFixture.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -55,16 +54,6 @@ QStringList loadedScreens() {
 }
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-QByteArray pngOf(const QSize& size, Qt::GlobalColor colour) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 class MdiMainTest : public ProgramFolderTest {
 protected:
@@ -255,7 +244,7 @@ TEST_F(MdiMainTest, CalculatorIsLookedForInTheProgramFolderOnly) {
 
 TEST_F(MdiMainTest, BackgroundPictureComesFromBrandingThenFromTheFile) {
     const QSize design = shell::designBackground().size();
-    const QByteArray fileJpg = pngOf(QSize(40, 30), Qt::blue);
+    const QByteArray fileJpg = pngBytes(QSize(40, 30), Qt::blue);
     const auto writeFallback = [&](const QByteArray& bytes) {
         QFile f(file(QStringLiteral("1.jpg")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -272,7 +261,7 @@ TEST_F(MdiMainTest, BackgroundPictureComesFromBrandingThenFromTheFile) {
     EXPECT_EQ(pictureSize(), design);
     setBranding({}, false);                                     // no row: the file is used
     EXPECT_EQ(pictureSize(), QSize(40, 30));
-    setBranding(pngOf(QSize(60, 20), Qt::red));                 // the branded picture wins
+    setBranding(pngBytes(QSize(60, 20), Qt::red));                 // the branded picture wins
     EXPECT_EQ(pictureSize(), QSize(60, 20));
     EXPECT_TRUE(responder->boxes.isEmpty());
 
