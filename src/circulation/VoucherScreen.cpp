@@ -1,0 +1,265 @@
+#include "circulation/VoucherScreen.h"
+
+#include "circulation/CirculationSeams.h"
+#include "circulation/IssueRules.h"
+#include "circulation/MemberSearchPanel.h"
+#include "circulation/VoucherWidgets.h"
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "core/Procedures.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlFunctions.h"
+#include "platform/system/AppError.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/Drawing.h"
+#include "platform/ui/ErrorTrap.h"
+#include "platform/ui/KeyHelper.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace circulation {
+
+VoucherScreen::VoucherScreen(const QString& kind, QWidget* parent) : QWidget(parent), kind_(kind) {}
+
+qint64 VoucherScreen::num(const QLineEdit* box) { return qint64(db::Val(box->text())); }
+
+void VoucherScreen::inform(const QString& text) { ui::msgBox(text, ui::Information, QStringLiteral("")); }
+
+bool VoucherScreen::ask(const QString& question) {
+    return ui::msgBox(question, ui::YesNo | ui::Question, QStringLiteral("")) == ui::Yes;
+}
+
+QGridLayout* VoucherScreen::buildEntryGrid(const QString& dateCaption) {
+    fraForm = newFrame(QString(), QStringLiteral("fraForm"), this);
+    entryFrames_ << fraForm;
+    auto* grid = new QGridLayout(fraForm);
+    dtpDate = new QDateEdit(fraForm);
+    dtpDate->setObjectName(QStringLiteral("dtpDate"));
+    dtpDate->setCalendarPopup(true);
+    txtSrNo = newBox(QStringLiteral("txtSrNo"), fraForm);
+    txtCardNo = newBox(QStringLiteral("txtCardNo"), fraForm);
+    txtAccessionNo = newBox(QStringLiteral("txtAccessionNo"), fraForm);
+    lblLedger = new ClickLabel(QStringLiteral("(See Ledger)"), QStringLiteral("lblLedger"), fraForm);
+    Label15 = new ClickLabel(QStringLiteral("(F4-Search)"), QStringLiteral("Label15"), fraForm);
+    grid->addWidget(new QLabel(dateCaption, fraForm), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Sr No."), fraForm), 0, 1);
+    auto* cardCaption = new QHBoxLayout;
+    cardCaption->addWidget(new QLabel(QStringLiteral("Card No."), fraForm));
+    cardCaption->addWidget(Label15);
+    cardCaption->addStretch();
+    cardCaption->addWidget(lblLedger);
+    grid->addLayout(cardCaption, 0, 2);
+    grid->addWidget(dtpDate, 1, 0);
+    grid->addWidget(txtSrNo, 1, 1);
+    grid->addWidget(txtCardNo, 1, 2);
+    grid->addWidget(txtAccessionNo, 1, 3);
+    return grid;
+}
+
+void VoucherScreen::buildMemberAndBookFrames(QWidget* row) {
+    Frame2 = newMemberFrame(row);
+    Frame3 = newBookFrame(row);
+    for (auto [box, name] : {std::pair{&txtName, "txtName"}, {&txtGroupName, "txtGroupName"}, {&txtRollNo, "txtRollNo"},
+                             {&txtContact1, "txtContact1"}, {&txtContact2, "txtContact2"}, {&txtRemarks, "txtRemarks"},
+                             {&txtTitle, "txtTitle"}, {&txtAuthor, "txtAuthor"}, {&txtSubject, "txtSubject"},
+                             {&txtPublisher, "txtPublisher"}, {&txtEdition, "txtEdition"}, {&txtYear, "txtYear"},
+                             {&txtPages, "txtPages"}, {&txtVol, "txtVol"}})
+        *box = boxOf(row, name);
+}
+
+QGroupBox* VoucherScreen::buildKeyFrame(QWidget* row) {
+    Frame1 = newFrame(QString(), QStringLiteral("Frame1"), row);
+    auto* keys = new QHBoxLayout(Frame1);
+    for (auto [box, name] : {std::pair{&txtVoucherId, "txtVoucherId"}, {&txtCardID, "txtCardID"}, {&txtGroupID, "txtGroupID"},
+                             {&txtBookID, "txtBookID"}}) {
+        *box = newBox(QLatin1String(name), Frame1);
+        keys->addWidget(*box);
+    }
+    Frame1->hide();
+    return Frame1;
+}
+
+void VoucherScreen::buildSharedButtons(QWidget* bar) {
+    auto button = [bar](const char* caption, const char* name) {
+        return newButton(QLatin1String(caption), QLatin1String(name), bar);
+    };
+    cmdAdd = button("&Add", "cmdAdd");
+    cmdDelete = button("&Delete", "cmdDelete");
+    cmdClose = button("&Close", "cmdClose");
+    cmdFirst = button("First", "cmdFirst");
+    cmdPrev = button("Previous", "cmdPrev");
+    cmdNext = button("Next", "cmdNext");
+    cmdLast = button("Last", "cmdLast");
+    cmdBookIssueRegister = button("Book Issue Register", "cmdBookIssueRegister");
+    cmdBookReceiptRegister = button("Book Receipt Register", "cmdBookReceiptRegister");
+    for (QPushButton* b : {cmdDelete, cmdPrev})
+        b->setFocusPolicy(Qt::NoFocus);
+}
+
+void VoucherScreen::connectSharedHandlers() {
+    connect(cmdAdd, &QPushButton::clicked, this, &VoucherScreen::cmdAdd_Click);
+    connect(cmdFirst, &QPushButton::clicked, this, &VoucherScreen::cmdFirst_Click);
+    connect(cmdPrev, &QPushButton::clicked, this, &VoucherScreen::cmdPrev_Click);
+    connect(cmdNext, &QPushButton::clicked, this, &VoucherScreen::cmdNext_Click);
+    connect(cmdLast, &QPushButton::clicked, this, &VoucherScreen::cmdLast_Click);
+    connect(cmdBookIssueRegister, &QPushButton::clicked, this, &VoucherScreen::cmdBookIssueRegister_Click);
+    connect(cmdBookReceiptRegister, &QPushButton::clicked, this, &VoucherScreen::cmdBookReceiptRegister_Click);
+    connect(lblLedger, &ClickLabel::clicked, this, &VoucherScreen::lblLedger_Click);
+    connect(fraSearch, &MemberSearchPanel::picked, this, &VoucherScreen::memberPicked);
+}
+
+void VoucherScreen::setUpSharedKeys() {
+    keys_ = new ui::KeyHelper(this);
+    keys_->setEnterAsTab(true);
+    keys_->setCancelButton(cmdClose);
+    fraSearch->installKeys(keys_);
+    for (QLineEdit* box : {txtSrNo, txtCardNo})
+        keys_->onKeyPress(box, [](int& k) { core::KeyPressDecimal(k); });
+    for (QLineEdit* box : {txtAccessionNo, txtTitle, txtAuthor, txtPublisher, txtEdition, txtYear, txtPages, txtVol, txtRemarks})
+        keys_->onKeyPress(box, [](int& k) { core::KeyPressNoSqlChars(k); });
+}
+
+void VoucherScreen::chainTabOrder(const QList<QWidget*>& order) {
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void VoucherScreen::Form_Load() {
+    ui::errorTrap([&] {
+        ui::placeScreen(this, 12, 0);
+        core::OpenMainDatabase();   // before the font: it is read from the settings row
+        const QString font = core::LocalFontName();
+        if (!font.isEmpty())
+            txtTitle->setFont(QFont(font, 15));
+        dtpDate->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+        dtpDate->setDate(sys::today());
+        LockEntry();
+        loadSearchPanels();
+        fraSearch->hide();
+        if (core::ModifyMode == 1)
+            showModifiedVoucher();
+        else
+            clearVoucherForm();
+    });
+}
+
+void VoucherScreen::LockEntry() {
+    for (QGroupBox* frame : entryFrames_)
+        frame->setEnabled(false);
+    Frame2->setEnabled(false);
+    Frame3->setEnabled(false);
+}
+
+void VoucherScreen::UnlockEntry() {
+    for (QGroupBox* frame : entryFrames_)
+        frame->setEnabled(true);
+    Frame2->setEnabled(false);
+    Frame3->setEnabled(false);
+}
+
+void VoucherScreen::cmdAdd_Click() {
+    ui::errorTrap([&] {
+        const QString mode = cmdAdd->text();
+        if (mode == QLatin1String("&Add"))
+            startNewVoucher();
+        else if (mode == QLatin1String("&Save"))
+            saveVoucher();
+        else
+            updateVoucher();
+    });
+}
+
+bool VoucherScreen::showCardOfBox() {
+    const auto card = cardByNumber(mainDatabase(), num(txtCardNo));
+    if (!card) {
+        showNotice(this, cardNotValid());
+        return false;
+    }
+    showMember(this, *card, false);
+    return true;
+}
+
+std::optional<CopyInfo> VoucherScreen::showCopyOfBox() {
+    const auto copy = copyByAccessionOrBarcode(mainDatabase(), txtAccessionNo->text());
+    if (!copy) {
+        showNotice(this, accessionNotValid());
+        return std::nullopt;
+    }
+    showCopy(this, *copy);
+    return copy;
+}
+
+void VoucherScreen::openMemberSearch() {
+    fraSearch->show();
+    fraSearch->txtSrch(0)->setFocus();
+}
+
+bool VoucherScreen::deleteShownVoucher(void (*remove)(const db::DatabasePtr&, qint64)) {
+    if (txtVoucherId->text().isEmpty()) {
+        inform(QStringLiteral("No Entry to delete."));
+        return false;
+    }
+    const qint64 id = num(txtVoucherId);
+    if (!ask(deleteQuestion(mainDatabase(), id)))
+        return false;
+    remove(mainDatabase(), id);
+    return true;
+}
+
+void VoucherScreen::showStoredVoucher(std::initializer_list<std::pair<const char*, const char*>> boxColumns) {
+    if (!core::ModifyVoucherRecordset)
+        throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+    showVoucherRow(this, dtpDate, *core::ModifyVoucherRecordset, boxColumns);
+    UnlockEntry();
+}
+
+void VoucherScreen::navigate(VoucherMove move) {
+    ui::errorTrap([&] {
+        if (!stepVoucher(kind_, move, txtVoucherId->text()))
+            return;
+        clearVoucherForm();
+        UnlockEntry();
+        core::ModifyMode = 1;
+        showModifiedVoucher();
+    });
+}
+
+void VoucherScreen::cmdFirst_Click() { navigate(VoucherMove::First); }
+void VoucherScreen::cmdPrev_Click() { navigate(VoucherMove::Previous); }
+void VoucherScreen::cmdNext_Click() { navigate(VoucherMove::Next); }
+void VoucherScreen::cmdLast_Click() { navigate(VoucherMove::Last); }
+
+void VoucherScreen::memberPicked(const QString& key) {
+    ui::errorTrap([&] {
+        const auto card = key.isEmpty() ? std::nullopt : cardById(mainDatabase(), qint64(db::Val(key)));
+        if (card)
+            showMember(this, *card, true);
+        fraSearch->hide();
+        txtCardNo->setFocus();
+    });
+}
+
+void VoucherScreen::lblLedger_Click() {
+    if (txtCardID->text().isEmpty())
+        return;
+    ui::errorTrap([&] {
+        openMemberLedger({txtCardID->text(), txtCardNo->text(), txtName->text(), txtGroupName->text(), txtRollNo->text()});
+    });
+}
+
+void VoucherScreen::cmdBookIssueRegister_Click() {
+    ui::errorTrap([] { openRegister(QStringLiteral("frmBookIssueRegister")); });
+}
+
+void VoucherScreen::cmdBookReceiptRegister_Click() {
+    ui::errorTrap([] { openRegister(QStringLiteral("frmBookReceiptRegister")); });
+}
+
+}

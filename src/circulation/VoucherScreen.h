@@ -1,0 +1,116 @@
+#pragma once
+
+#include "circulation/VoucherNavigation.h"
+#include "platform/db/Database.h"
+
+#include <QList>
+#include <QWidget>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
+class QDateEdit;
+class QGridLayout;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+class KeyHelper;
+}
+
+namespace circulation {
+
+class ClickLabel;
+class MemberSearchPanel;
+struct CopyInfo;
+
+// What the issue and receipt screens share: the entry row, the member and book
+// frames, the hidden keys, the buttons, and the handlers that act alike on both.
+// Each screen builds itself with the pieces below and calls Form_Load last.
+class VoucherScreen : public QWidget {
+    Q_OBJECT
+public:
+    void Form_Load();
+    void cmdAdd_Click();
+    void LockEntry();
+    void UnlockEntry();
+    void lblLedger_Click();
+    void cmdBookIssueRegister_Click();
+    void cmdBookReceiptRegister_Click();
+    void cmdFirst_Click();
+    void cmdPrev_Click();
+    void cmdNext_Click();
+    void cmdLast_Click();
+    // The member pick of the search panel (by the row's key).
+    void memberPicked(const QString& key);
+
+protected:
+    // `kind` is the voucher type the screen writes and steps through.
+    VoucherScreen(const QString& kind, QWidget* parent);
+
+    // The Add, Save and Update steps of the cmdAdd button.
+    virtual void startNewVoucher() = 0;
+    virtual void saveVoucher() = 0;
+    virtual void updateVoucher() = 0;
+    // The screen's own form clearing and showing of ModifyVoucherRecordset.
+    virtual void clearVoucherForm() = 0;
+    virtual void showModifiedVoucher() = 0;
+    // The screen's own part of Form_Load, before the member search hides.
+    virtual void loadSearchPanels() {}
+
+    // fraForm with the date, Sr No., Card No. (with its search and ledger links)
+    // and Accession No. boxes; the Accession No. caption (row 0, column 3) and
+    // anything below row 1 are the screen's.
+    QGridLayout* buildEntryGrid(const QString& dateCaption);
+    // Frame2 and Frame3 under `row`, with their boxes.
+    void buildMemberAndBookFrames(QWidget* row);
+    // The hidden Frame1 holding the keys of the voucher, card, group and copy.
+    QGroupBox* buildKeyFrame(QWidget* row);
+    // The buttons both screens have, under `bar`; the screen lays them out.
+    void buildSharedButtons(QWidget* bar);
+    void connectSharedHandlers();
+    // The key helper with the key filters both screens share.
+    void setUpSharedKeys();
+    static void chainTabOrder(const QList<QWidget*>& order);
+
+    // Looks up the Card No. box and shows its card; false after saying it is not valid.
+    bool showCardOfBox();
+    // Looks up the Accession No. box (or a barcode) and shows the copy; none
+    // after saying it is not valid.
+    std::optional<CopyInfo> showCopyOfBox();
+    // F4 in the Card No. box: the member search, its first box focused.
+    void openMemberSearch();
+    // Asks before deleting the voucher on the screen with `remove`; true once deleted.
+    bool deleteShownVoucher(void (*remove)(const db::DatabasePtr&, qint64));
+    // Fills the boxes from ModifyVoucherRecordset (pairs of box and column) and
+    // unlocks the entry; error 91 when there is no such row.
+    void showStoredVoucher(std::initializer_list<std::pair<const char*, const char*>> boxColumns);
+    void navigate(VoucherMove move);
+
+    static qint64 num(const QLineEdit* box);
+    // An information box, and a Yes/No question, with the screens' own (empty) caption.
+    static void inform(const QString& text);
+    static bool ask(const QString& question);
+
+    const QString kind_;
+    // The frames the user types in while a voucher is open.
+    QList<QGroupBox*> entryFrames_;
+
+    ui::KeyHelper* keys_ = nullptr;
+    QGroupBox *fraForm = nullptr, *Frame2 = nullptr, *Frame3 = nullptr, *Frame1 = nullptr;
+    QDateEdit* dtpDate = nullptr;
+    QLineEdit *txtSrNo = nullptr, *txtCardNo = nullptr, *txtAccessionNo = nullptr;
+    ClickLabel *lblLedger = nullptr, *Label15 = nullptr;
+    QLineEdit *txtName = nullptr, *txtGroupName = nullptr, *txtRollNo = nullptr, *txtContact1 = nullptr,
+              *txtContact2 = nullptr, *txtRemarks = nullptr;
+    QLineEdit *txtTitle = nullptr, *txtAuthor = nullptr, *txtSubject = nullptr, *txtPublisher = nullptr,
+              *txtEdition = nullptr, *txtYear = nullptr, *txtPages = nullptr, *txtVol = nullptr;
+    QLineEdit *txtVoucherId = nullptr, *txtCardID = nullptr, *txtGroupID = nullptr, *txtBookID = nullptr;
+    QPushButton *cmdAdd = nullptr, *cmdDelete = nullptr, *cmdClose = nullptr;
+    QPushButton *cmdFirst = nullptr, *cmdPrev = nullptr, *cmdNext = nullptr, *cmdLast = nullptr;
+    QPushButton *cmdBookIssueRegister = nullptr, *cmdBookReceiptRegister = nullptr;
+    MemberSearchPanel* fraSearch = nullptr;
+};
+
+}
