@@ -9,7 +9,6 @@ namespace {
 
 qint64 num(const QString& text) { return qint64(db::Val(text)); }
 
-
 }
 
 QString alreadyIssuedMessage(const CopyInfo& copy) {
@@ -50,11 +49,17 @@ KeyedVoucher keyedCardAndCopy(const db::DatabasePtr& db, const VoucherBoxes& box
     return {std::nullopt, *card, *copy};
 }
 
-std::optional<Notice> issueChecks(const db::DatabasePtr& db, const IssueForm& form) {
-    if (form.cardId.isEmpty() || form.cardNo.isEmpty())
+std::optional<Notice> cardAndCopyFilled(const VoucherBoxes& boxes) {
+    if (boxes.cardId.isEmpty() || boxes.cardNo.isEmpty())
         return invalidCard();
-    if (form.accessionNo.isEmpty() || form.bookId.isEmpty())
+    if (boxes.accessionNo.isEmpty() || boxes.bookId.isEmpty())
         return invalidAccession();
+    return std::nullopt;
+}
+
+std::optional<Notice> issueChecks(const db::DatabasePtr& db, const IssueForm& form) {
+    if (auto refusal = cardAndCopyFilled(form))
+        return refusal;
     const qint64 cardNo = num(form.cardNo);
     if (cardNo != 0 && !cardByNumber(db, cardNo))
         return cardNotValid();

@@ -46,14 +46,19 @@ KeyedVoucher keyedCardAndCopy(const db::DatabasePtr& db, const VoucherBoxes& box
 // group row is error 3021, as reading it would be.
 std::optional<Notice> availabilityAndLimit(const db::DatabasePtr& db, const CopyInfo& copy, qint64 groupId, qint64 cardId);
 
+// Both vouchers need the Card No. and Accession No. boxes and their keys filled.
+std::optional<Notice> cardAndCopyFilled(const VoucherBoxes& boxes);
+
 // Every check an issue passes before anything is written, in the order the
 // user meets them, with the keys checked against the boxes.
 std::optional<Notice> issueChecks(const db::DatabasePtr& db, const IssueForm& form);
 
-struct IssueResult {
+// The refusal, or the key of the voucher written.
+struct VoucherResult {
     std::optional<Notice> refusal;
     qint64 voucherId = 0;
 };
+using IssueResult = VoucherResult;
 // A new issue voucher and the copy marked as out, together or not at all.
 IssueResult saveIssue(const db::DatabasePtr& db, const IssueForm& form);
 // Rewrites the voucher in form.voucherId; the copy is left as it is.

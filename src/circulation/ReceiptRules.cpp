@@ -46,10 +46,8 @@ std::optional<Notice> returnable(const CopyInfo& copy, qint64 cardId) {
 }
 
 std::optional<Notice> receiptChecks(const ReceiptForm& form) {
-    if (form.cardId.isEmpty() || form.cardNo.isEmpty())
-        return invalidCard();
-    if (form.accessionNo.isEmpty() || form.bookId.isEmpty())
-        return invalidAccession();
+    if (auto refusal = cardAndCopyFilled(form))
+        return refusal;
     if (form.issueId.isEmpty())
         return NotIssuedToAnybody;
     return std::nullopt;

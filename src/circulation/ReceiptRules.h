@@ -21,10 +21,7 @@ std::optional<Notice> returnable(const CopyInfo& copy, qint64 cardId);
 // The boxes a receipt needs, checked before anything is read or written.
 std::optional<Notice> receiptChecks(const ReceiptForm& form);
 
-struct ReceiptResult {
-    std::optional<Notice> refusal;
-    qint64 voucherId = 0;
-};
+using ReceiptResult = VoucherResult;
 // A receipt closing the copy's open issue and the copy available again, together
 // or not at all. The copy must still be out to that card under that issue, so
 // stale keys or a second Save never free a copy twice or another copy.
