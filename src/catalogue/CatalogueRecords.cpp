@@ -157,7 +157,7 @@ void updateRow(db::Database& db, Kind kind, qint64 key, Record values, qint64 se
     stamp(values, sessionId, sessionName);
     db::Transaction tx(db);
     if (!hasRows(db, QStringLiteral("SELECT 1 FROM ") + tableOf(kind) + QStringLiteral(" WHERE BookID = ?"), {key}))
-        throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+        throw err::noCurrentRecord();
     QStringList sets;
     QVariantList params;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {

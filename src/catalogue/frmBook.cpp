@@ -153,7 +153,7 @@ void frmBook::Form_Load() {
         } else if (core::ModifyRecordID != 0) {
             const auto row = readRow(core::mainDb(), Kind::Book, core::ModifyRecordID);
             if (!row)
-                throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+                throw err::noCurrentRecord();
             ShowBook(*row);
         }
         UpdateCopyPasteButtons();
@@ -230,7 +230,7 @@ void frmBook::cmdDelete_Click() {
         }
         const auto row = readRow(core::mainDb(), Kind::Book, key);
         if (!row)
-            throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+            throw err::noCurrentRecord();
         const QString question = QStringLiteral("Title: ") + displayText(row->value(QStringLiteral("Title"))) +
                                  QStringLiteral("\rAuthor: ") + displayText(row->value(QStringLiteral("Author"))) +
                                  QStringLiteral("\r\rAre you sure you want to Delete this Book?");
@@ -333,7 +333,7 @@ void frmBook::LV1_DblClick() {
         const qint64 key = qint64(db::Val(LV1->currentItem()->text(0)));
         const auto row = readRow(core::mainDb(), Kind::Book, key, core::CurrentSessionID);
         if (!row)
-            throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+            throw err::noCurrentRecord();
         ShowBook(*row);
     });
 }

@@ -116,7 +116,7 @@ void frmMagazine::Form_Load() {
         } else if (core::ModifyRecordID != 0) {
             const auto row = readRow(core::mainDb(), Kind::Magazine, core::ModifyRecordID);
             if (!row)
-                throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+                throw err::noCurrentRecord();
             ShowMagazine(*row);
         } else {
             UpdateCopyPasteButtons();
@@ -183,7 +183,7 @@ void frmMagazine::cmdDelete_Click() {
         const qint64 key = keyValue();
         const auto row = readRow(core::mainDb(), Kind::Magazine, key);
         if (!row)
-            throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+            throw err::noCurrentRecord();
         const QString question = QStringLiteral("Title: ") + displayText(row->value(QStringLiteral("Title"))) +
                                  QStringLiteral("\rAuthor: ") + displayText(row->value(QStringLiteral("Author"))) +
                                  QStringLiteral("\r\rAre you sure you want to Delete this Magazine?");
@@ -284,7 +284,7 @@ void frmMagazine::LV1_DblClick() {
         const qint64 key = qint64(db::Val(LV1->currentItem()->text(0)));
         const auto row = readRow(core::mainDb(), Kind::Magazine, key, core::CurrentSessionID);
         if (!row)
-            throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+            throw err::noCurrentRecord();
         ShowMagazine(*row);
     });
 }

@@ -31,7 +31,7 @@ std::optional<Notice> availabilityAndLimit(const db::DatabasePtr& db, const Copy
         return Notice{alreadyIssuedMessage(copy), true, FocusBox::AccessionNo};
     const auto rules = groupRules(db, groupId);
     if (!rules)
-        throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+        throw err::noCurrentRecord();
     const qint64 held = copiesHeld(db, cardId);
     if (rules->maxBooks && held >= *rules->maxBooks)
         return Notice{bookLimitMessage(*rules->maxBooks, held), true, FocusBox::AccessionNo};
@@ -96,7 +96,7 @@ IssueResult updateIssue(const db::DatabasePtr& db, const IssueForm& form) {
 void deleteIssue(const db::DatabasePtr& db, qint64 voucherId) {
     db::Transaction tx(db);
     if (!voucherExists(db, voucherId))
-        throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+        throw err::noCurrentRecord();
     freeCopyOfIssue(db, voucherId);
     deleteVoucher(db, voucherId);
     tx.commit();

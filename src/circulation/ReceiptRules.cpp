@@ -76,7 +76,7 @@ ReceiptResult updateReceipt(const db::DatabasePtr& db, const ReceiptForm& form) 
 
 void deleteReceipt(const db::DatabasePtr& db, qint64 voucherId) {
     if (!voucherExists(db, voucherId))
-        throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+        throw err::noCurrentRecord();
     deleteVoucher(db, voucherId);
 }
 

@@ -111,7 +111,7 @@ bool voucherExists(const db::DatabasePtr& db, qint64 voucherId) {
 
 void rewriteVoucher(const db::DatabasePtr& db, const VoucherRow& row) {
     if (!voucherExists(db, row.voucherId))
-        throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+        throw err::noCurrentRecord();
     QStringList sets;
     for (const QString& column : VoucherColumns.split(QStringLiteral(", ")))
         sets << column + QStringLiteral(" = ?");

@@ -215,7 +215,7 @@ bool VoucherScreen::deleteShownVoucher(void (*remove)(const db::DatabasePtr&, qi
 
 void VoucherScreen::showStoredVoucher(std::initializer_list<std::pair<const char*, const char*>> boxColumns) {
     if (!core::ModifyVoucherRecordset)
-        throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+        throw err::noCurrentRecord();
     showVoucherRow(this, dtpDate, *core::ModifyVoucherRecordset, boxColumns);
     UnlockEntry();
 }

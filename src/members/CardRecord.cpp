@@ -63,8 +63,6 @@ QVariantList values(const Card& c) {
             c.validUpto.isValid() ? QVariant(isoOf(c.validUpto)) : QVariant()};
 }
 
-[[noreturn]] void noCurrentRecord() { throw AppError(err::NoCurrentRecord, QStringLiteral("No current record.")); }
-
 struct SearchField {
     const char* caption;
     const char* column;
@@ -108,7 +106,7 @@ qint64 addCard(db::Database& db, Card card) {
 void updateCard(db::Database& db, const Card& card) {
     db::Transaction tx(db);
     if (!findCard(db, card.cardId))
-        noCurrentRecord();
+        throw err::noCurrentRecord();
     QVariantList params = values(card);
     params << card.cardId;
     db.execute(QStringLiteral("UPDATE Card SET CardID = ?, CardNo = ?, GroupID = ?, GroupName = ?, RollNo = ?, Name = ?, "
@@ -121,7 +119,7 @@ void updateCard(db::Database& db, const Card& card) {
 void deleteCard(db::Database& db, qint64 cardId) {
     db::Transaction tx(db);
     if (!findCard(db, cardId))
-        noCurrentRecord();
+        throw err::noCurrentRecord();
     db.execute(QStringLiteral("DELETE FROM Card WHERE CardID = ?"), {cardId});
     tx.commit();
 }

@@ -44,8 +44,6 @@ QVariantList values(const Group& g) {
             g.sessionId, g.sessionName.isNull() ? QString("") : g.sessionName};
 }
 
-[[noreturn]] void noCurrentRecord() { throw AppError(err::NoCurrentRecord, QStringLiteral("No current record.")); }
-
 }
 
 qint64 nextGroupId(db::Database& db) {
@@ -63,7 +61,7 @@ qint64 addGroup(db::Database& db, Group group) {
 void updateGroup(db::Database& db, const Group& group) {
     db::Transaction tx(db);
     if (!findGroup(db, group.groupId))
-        noCurrentRecord();
+        throw err::noCurrentRecord();
     QVariantList params = values(group);
     params << group.groupId;
     db.execute(QStringLiteral("UPDATE Group1 SET GroupID = ?, GroupName = ?, FinePerDay = ?, MaxBooks = ?, MaxDays = ?, "
@@ -75,7 +73,7 @@ void updateGroup(db::Database& db, const Group& group) {
 void deleteGroup(db::Database& db, qint64 groupId) {
     db::Transaction tx(db);
     if (!findGroup(db, groupId))
-        noCurrentRecord();
+        throw err::noCurrentRecord();
     db.execute(QStringLiteral("DELETE FROM Group1 WHERE GroupID = ?"), {groupId});
     tx.commit();
 }

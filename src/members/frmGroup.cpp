@@ -254,7 +254,7 @@ void frmGroup::cmdDelete_Click() {
         }
         const auto group = findGroup(core::mainDb(), id);
         if (!group)
-            throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+            throw err::noCurrentRecord();
         const QString question = QStringLiteral("GroupName: ") + group->groupName +
                                  QStringLiteral("\n\n\nAre you sure you want to Delete this Group?");
         if (ui::msgBox(question, ui::YesNo | ui::Question, ScreenTitle) != ui::Yes)
@@ -298,7 +298,7 @@ void frmGroup::LV1_DblClick() {
             return;
         const auto group = findGroupInSession(core::mainDb(), core::CurrentSessionID, qint64(db::Val(item->text(0))));
         if (!group)
-            throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+            throw err::noCurrentRecord();
         ShowGroup(*group);
     });
 }

@@ -360,7 +360,7 @@ void frmLibraryCard::cmdDelete_Click() {
         }
         const auto card = findCard(core::mainDb(), id);
         if (!card)
-            throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+            throw err::noCurrentRecord();
         const QString question = QStringLiteral("Card No: ") + QString::number(card->cardNo) + QStringLiteral("\nName: ") +
                                  card->name + QStringLiteral("\n\nAre you sure you want to Delete this Card?");
         if (ui::msgBox(question, ui::YesNo | ui::Question, ScreenTitle) != ui::Yes)

@@ -251,7 +251,7 @@ void frmLibraryCard::LV1_DblClick() {
             return;
         const auto card = findCardInSession(core::mainDb(), core::CurrentSessionID, qint64(db::Val(item->text(0))));
         if (!card)
-            throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+            throw err::noCurrentRecord();
         ShowCard(*card);
     });
 }

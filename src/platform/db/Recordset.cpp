@@ -73,7 +73,7 @@ bool Recordset::hasField(const QString& name) const { return index_.contains(nam
 
 void Recordset::requireCurrent() const {
     if (EOF_() || BOF())
-        throw AppError(err::NoCurrentRecord, QStringLiteral("No current record."));
+        throw err::noCurrentRecord();
 }
 
 QVariant Recordset::field(const QString& name) const {

@@ -34,4 +34,7 @@ inline constexpr qint64 NoSuchColumn = 3061;
 inline constexpr qint64 ItemNotFound = 3265;
 inline constexpr qint64 NotADatabase = 3343;
 inline constexpr qint64 MissingComponent = 339;
+
+// What a read or write of a row that is not there (any more) raises.
+inline AppError noCurrentRecord() { return AppError(NoCurrentRecord, QStringLiteral("No current record.")); }
 }
