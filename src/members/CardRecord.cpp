@@ -85,13 +85,9 @@ QString checkedColumn(const QString& caption) {
 
 qint64 cardNumberOf(const QString& text) { return qint64(std::nearbyint(db::Val(text))); }
 
-qint64 proposedCardNo(db::Database& db) {
-    return db.scalar(QStringLiteral("SELECT COALESCE(MAX(CardNo), 0) + 1 FROM Card")).toLongLong();
-}
+qint64 proposedCardNo(db::Database& db) { return detail::nextKey(db, QStringLiteral("Card"), QStringLiteral("CardNo")); }
 
-qint64 nextCardId(db::Database& db) {
-    return db.scalar(QStringLiteral("SELECT COALESCE(MAX(CardID), 0) + 1 FROM Card")).toLongLong();
-}
+qint64 nextCardId(db::Database& db) { return detail::nextKey(db, QStringLiteral("Card"), QStringLiteral("CardID")); }
 
 qint64 addCard(db::Database& db, Card card) {
     db::Transaction tx(db);
@@ -104,25 +100,10 @@ qint64 addCard(db::Database& db, Card card) {
 }
 
 void updateCard(db::Database& db, const Card& card) {
-    db::Transaction tx(db);
-    if (!findCard(db, card.cardId))
-        throw err::noCurrentRecord();
-    QVariantList params = values(card);
-    params << card.cardId;
-    db.execute(QStringLiteral("UPDATE Card SET CardID = ?, CardNo = ?, GroupID = ?, GroupName = ?, RollNo = ?, Name = ?, "
-                              "OT11 = ?, OT12 = ?, OT13 = ?, OT14 = ?, Contact1 = ?, Contact2 = ?, Remarks = ?, "
-                              "SessionID = ?, SessionName = ?, OT15 = ?, OD1 = ? WHERE CardID = ?"),
-               params);
-    tx.commit();
+    detail::updateRow(db, QStringLiteral("Card"), QStringLiteral("CardID"), card.cardId, Columns, values(card));
 }
 
-void deleteCard(db::Database& db, qint64 cardId) {
-    db::Transaction tx(db);
-    if (!findCard(db, cardId))
-        throw err::noCurrentRecord();
-    db.execute(QStringLiteral("DELETE FROM Card WHERE CardID = ?"), {cardId});
-    tx.commit();
-}
+void deleteCard(db::Database& db, qint64 cardId) { detail::deleteRow(db, QStringLiteral("Card"), QStringLiteral("CardID"), cardId); }
 
 bool cardHasVouchers(db::Database& db, qint64 cardId) {
     return select(db, QStringLiteral("SELECT 1 FROM Voucher WHERE CardID = ? LIMIT 1"), {cardId}).next();

@@ -1,7 +1,6 @@
 #include "members/GroupRecord.h"
 
 #include "members/RecordQuery.h"
-#include "platform/system/AppError.h"
 
 namespace members {
 namespace {
@@ -46,9 +45,7 @@ QVariantList values(const Group& g) {
 
 }
 
-qint64 nextGroupId(db::Database& db) {
-    return db.scalar(QStringLiteral("SELECT COALESCE(MAX(GroupID), 0) + 1 FROM Group1")).toLongLong();
-}
+qint64 nextGroupId(db::Database& db) { return detail::nextKey(db, QStringLiteral("Group1"), QStringLiteral("GroupID")); }
 
 qint64 addGroup(db::Database& db, Group group) {
     db::Transaction tx(db);
@@ -59,23 +56,11 @@ qint64 addGroup(db::Database& db, Group group) {
 }
 
 void updateGroup(db::Database& db, const Group& group) {
-    db::Transaction tx(db);
-    if (!findGroup(db, group.groupId))
-        throw err::noCurrentRecord();
-    QVariantList params = values(group);
-    params << group.groupId;
-    db.execute(QStringLiteral("UPDATE Group1 SET GroupID = ?, GroupName = ?, FinePerDay = ?, MaxBooks = ?, MaxDays = ?, "
-                              "Remarks = ?, SessionID = ?, SessionName = ? WHERE GroupID = ?"),
-               params);
-    tx.commit();
+    detail::updateRow(db, QStringLiteral("Group1"), QStringLiteral("GroupID"), group.groupId, Columns, values(group));
 }
 
 void deleteGroup(db::Database& db, qint64 groupId) {
-    db::Transaction tx(db);
-    if (!findGroup(db, groupId))
-        throw err::noCurrentRecord();
-    db.execute(QStringLiteral("DELETE FROM Group1 WHERE GroupID = ?"), {groupId});
-    tx.commit();
+    detail::deleteRow(db, QStringLiteral("Group1"), QStringLiteral("GroupID"), groupId);
 }
 
 bool groupInUse(db::Database& db, qint64 groupId) {

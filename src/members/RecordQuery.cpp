@@ -1,5 +1,7 @@
 #include "members/RecordQuery.h"
 
+#include "platform/system/AppError.h"
+
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -26,6 +28,34 @@ double numberOf(const QSqlQuery& q, const char* column) { return q.value(QLatin1
 
 qint64 integerOf(const QSqlQuery& q, const char* column) {
     return qint64(q.value(QLatin1String(column)).toDouble());
+}
+
+namespace {
+void requireRow(db::Database& db, const QString& table, const QString& keyColumn, qint64 key) {
+    if (!select(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(table, keyColumn), {key}).next())
+        throw err::noCurrentRecord();
+}
+}
+
+qint64 nextKey(db::Database& db, const QString& table, const QString& keyColumn) {
+    return db.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(keyColumn, table)).toLongLong();
+}
+
+void updateRow(db::Database& db, const QString& table, const QString& keyColumn, qint64 key, const QString& columns,
+               QVariantList values) {
+    db::Transaction tx(db);
+    requireRow(db, table, keyColumn, key);
+    const QString sets = columns.split(QStringLiteral(", ")).join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?");
+    values << key;
+    db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets, keyColumn), values);
+    tx.commit();
+}
+
+void deleteRow(db::Database& db, const QString& table, const QString& keyColumn, qint64 key) {
+    db::Transaction tx(db);
+    requireRow(db, table, keyColumn, key);
+    db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, keyColumn), {key});
+    tx.commit();
 }
 
 }

@@ -16,4 +16,13 @@ QString textOf(const QSqlQuery& q, const char* column);
 double numberOf(const QSqlQuery& q, const char* column);
 qint64 integerOf(const QSqlQuery& q, const char* column);
 
+// The key a new row gets: the largest key plus one, 1 when the table is empty.
+qint64 nextKey(db::Database& db, const QString& table, const QString& keyColumn);
+// Rewrites every column of the row with that key: `columns` ("A, B, ...") take
+// `values` in order. Error 3021 when the row is gone.
+void updateRow(db::Database& db, const QString& table, const QString& keyColumn, qint64 key, const QString& columns,
+               QVariantList values);
+// Deletes the row with that key; error 3021 when it is gone.
+void deleteRow(db::Database& db, const QString& table, const QString& keyColumn, qint64 key);
+
 }
