@@ -2,10 +2,16 @@
 
 #include "core/Globals.h"
 #include "platform/ui/Drawing.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTreeWidget>
 
 namespace members {
 namespace {
@@ -57,6 +63,64 @@ void onEvent(QWidget* control, int eventType, std::function<void()> handler) {
 void onFocusIn(QWidget* control, std::function<void()> handler) { onEvent(control, QEvent::FocusIn, std::move(handler)); }
 
 QString plainNumber(double value) { return QString::number(value, 'g', 15); }
+
+QLineEdit* newLineEdit(const char* name, QWidget* parent) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+QPushButton* newButton(const char* name, const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QLabel* newHeading(const QString& text, QWidget* parent) {
+    auto* heading = new QLabel(text, parent);
+    QFont f = heading->font();
+    f.setPointSize(f.pointSize() + 6);
+    f.setBold(true);
+    heading->setFont(f);
+    heading->setAlignment(Qt::AlignCenter);
+    return heading;
+}
+
+void notice(const QString& text) { ui::msgBox(text, ui::Information, QStringLiteral("")); }
+
+bool askYesNo(const QString& question) {
+    return ui::msgBox(question, ui::YesNo | ui::Question, QStringLiteral("")) == ui::Yes;
+}
+
+void highlightSearchBox(QWidget* form, QLineEdit* box) {
+    resetTextBoxColors(form);
+    setBackColor(box, focusBackColor());
+    box->selectAll();
+}
+
+void clearFormKeepingSearch(QWidget* form, QLineEdit* search, QLineEdit* search1) {
+    const QString kept = search->text();
+    const QString kept1 = search1->text();
+    for (QLineEdit* box : form->findChildren<QLineEdit*>())
+        box->clear();
+    for (QTextEdit* box : form->findChildren<QTextEdit*>())
+        box->clear();
+    for (QPlainTextEdit* box : form->findChildren<QPlainTextEdit*>())
+        box->clear();
+    search->setText(kept);
+    search1->setText(kept1);
+}
+
+QTreeWidgetItem* rowToOpen(const QPushButton* cmdAdd, const QTreeWidget* list) {
+    if (cmdAdd->text() == SaveCaption) {
+        ui::msgBox(QStringLiteral("Save your transaction first"), ui::Information);
+        return nullptr;
+    }
+    QTreeWidgetItem* item = list->currentItem();
+    if (list->topLevelItemCount() == 0 || !item)
+        return nullptr;
+    return item;
+}
 
 }
 

@@ -5,7 +5,11 @@
 #include <QString>
 #include <functional>
 
+class QLabel;
 class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace members {
@@ -25,6 +29,30 @@ void onFocusIn(QWidget* control, std::function<void()> handler);
 
 // Numbers in their plain shortest form: 2.5, 0, 10.
 QString plainNumber(double value);
+
+// The captions of the Add button as it moves through a new or opened record.
+inline const QString AddCaption = QStringLiteral("&Add");
+inline const QString SaveCaption = QStringLiteral("&Save");
+inline const QString UpdateCaption = QStringLiteral("&Update");
+
+// The member screens' pieces: a named box and button, and the large heading.
+QLineEdit* newLineEdit(const char* name, QWidget* parent);
+QPushButton* newButton(const char* name, const QString& caption, QWidget* parent);
+QLabel* newHeading(const QString& text, QWidget* parent);
+
+// An information box, and a Yes/No question, under the screens' own caption,
+// which is empty, so they show no title.
+void notice(const QString& text);
+bool askYesNo(const QString& question);
+
+// The search box takes the focus colour (every other box the resting one) and
+// selects its text.
+void highlightSearchBox(QWidget* form, QLineEdit* box);
+// Empties every text box of the form but the two search boxes.
+void clearFormKeepingSearch(QWidget* form, QLineEdit* search, QLineEdit* search1);
+// The list row a double click (or Enter) opens: none while a new record waits
+// to be saved (the user is told) or when no row is current.
+QTreeWidgetItem* rowToOpen(const QPushButton* cmdAdd, const QTreeWidget* list);
 
 }
 

@@ -24,29 +24,6 @@
 #include <QVBoxLayout>
 
 namespace members {
-namespace {
-
-const QString Add = QStringLiteral("&Add");
-const QString Save = QStringLiteral("&Save");
-const QString Update = QStringLiteral("&Update");
-// The screen's own caption is empty, so boxes titled with it show no title.
-const QString ScreenTitle = QStringLiteral("");
-
-QLineEdit* lineEdit(const char* name, QWidget* parent) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-void notice(const QString& text) { ui::msgBox(text, ui::Information, ScreenTitle); }
-
-}
 
 frmGroup::frmGroup(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmGroup"));
@@ -59,22 +36,17 @@ frmGroup::frmGroup(QWidget* parent) : QWidget(parent) {
 }
 
 void frmGroup::buildForm() {
-    auto* heading = new QLabel(QStringLiteral("GROUP ENTRY FORM"), this);
-    QFont f = heading->font();
-    f.setPointSize(f.pointSize() + 6);
-    f.setBold(true);
-    heading->setFont(f);
-    heading->setAlignment(Qt::AlignCenter);
+    QLabel* heading = newHeading(QStringLiteral("GROUP ENTRY FORM"), this);
 
-    txtGroupID = lineEdit("txtGroupID", this);
+    txtGroupID = newLineEdit("txtGroupID", this);
     txtGroupID->hide();
 
     auto* top = new QHBoxLayout;
     top->addWidget(buildEntryFrame(), 1);
     auto* buttons = new QVBoxLayout;
-    cmdAdd = button("cmdAdd", Add, this);
-    cmdDelete = button("cmdDelete", QStringLiteral("&Delete"), this);
-    cmdClose = button("cmdClose", QStringLiteral("&Close"), this);
+    cmdAdd = newButton("cmdAdd", AddCaption, this);
+    cmdDelete = newButton("cmdDelete", QStringLiteral("&Delete"), this);
+    cmdClose = newButton("cmdClose", QStringLiteral("&Close"), this);
     for (QPushButton* b : {cmdAdd, cmdDelete, cmdClose})
         buttons->addWidget(b);
     buttons->addStretch();
@@ -92,11 +64,11 @@ QWidget* frmGroup::buildEntryFrame() {
     fraForm = new QGroupBox(this);
     fraForm->setObjectName(QStringLiteral("fraForm"));
     auto* form = new QFormLayout(fraForm);
-    txtGroupName = lineEdit("txtGroupName", fraForm);
-    txtFinePerDay = lineEdit("txtFinePerDay", fraForm);
-    txtMaxBooks = lineEdit("txtMaxBooks", fraForm);
-    txtMaxDays = lineEdit("txtMaxDays", fraForm);
-    txtRemarks = lineEdit("txtRemarks", fraForm);
+    txtGroupName = newLineEdit("txtGroupName", fraForm);
+    txtFinePerDay = newLineEdit("txtFinePerDay", fraForm);
+    txtMaxBooks = newLineEdit("txtMaxBooks", fraForm);
+    txtMaxDays = newLineEdit("txtMaxDays", fraForm);
+    txtRemarks = newLineEdit("txtRemarks", fraForm);
     form->addRow(QStringLiteral("Group Name"), txtGroupName);
     form->addRow(QStringLiteral("Fine Per Day"), txtFinePerDay);
     form->addRow(QStringLiteral("Max No. of Books Allowed"), txtMaxBooks);
@@ -110,12 +82,12 @@ QWidget* frmGroup::buildSearchFrame() {
     cboSearch = new QComboBox(frame);
     cboSearch->setObjectName(QStringLiteral("cboSearch"));
     cboSearch->addItem(QStringLiteral("GroupName"));
-    txtSearch = lineEdit("txtSearch", frame);
+    txtSearch = newLineEdit("txtSearch", frame);
     cboSearch1 = new QComboBox(frame);
     cboSearch1->setObjectName(QStringLiteral("cboSearch1"));
     cboSearch1->addItem(QStringLiteral("Remarks"));
-    txtSearch1 = lineEdit("txtSearch1", frame);
-    cmdSearch = button("cmdSearch", QStringLiteral("S&earch"), frame);
+    txtSearch1 = newLineEdit("txtSearch1", frame);
+    cmdSearch = newButton("cmdSearch", QStringLiteral("S&earch"), frame);
     auto* row = new QHBoxLayout(frame);
     row->addWidget(cboSearch);
     row->addWidget(txtSearch, 1);
@@ -190,11 +162,11 @@ void frmGroup::Form_Load() {
 
 void frmGroup::cmdAdd_Click() {
     ui::errorTrap([&] {
-        if (cmdAdd->text() == Add) {
+        if (cmdAdd->text() == AddCaption) {
             UnlockEntry();
             cmdDelete->setEnabled(false);
             ClearGroupForm();
-            cmdAdd->setText(Save);
+            cmdAdd->setText(SaveCaption);
             cmdClose->setText(QStringLiteral("&Cancel"));
             txtGroupName->setFocus();
             return;
@@ -204,7 +176,7 @@ void frmGroup::cmdAdd_Click() {
             txtGroupName->setFocus();
             return;
         }
-        if (cmdAdd->text() == Save)
+        if (cmdAdd->text() == SaveCaption)
             saveNewGroup();
         else
             updateShownGroup();
@@ -235,7 +207,7 @@ void frmGroup::updateShownGroup() {
 }
 
 void frmGroup::backToIdle() {
-    cmdAdd->setText(Add);
+    cmdAdd->setText(AddCaption);
     cmdDelete->setEnabled(true);
     cmdClose->setText(QStringLiteral("&Close"));
     LockEntry();
@@ -257,12 +229,12 @@ void frmGroup::cmdDelete_Click() {
             throw err::noCurrentRecord();
         const QString question = QStringLiteral("GroupName: ") + group->groupName +
                                  QStringLiteral("\n\n\nAre you sure you want to Delete this Group?");
-        if (ui::msgBox(question, ui::YesNo | ui::Question, ScreenTitle) != ui::Yes)
+        if (!askYesNo(question))
             return;
         deleteGroup(core::mainDb(), id);
         ClearGroupForm();
         FillGroupList();
-        cmdAdd->setText(Add);
+        cmdAdd->setText(AddCaption);
         cmdClose->setText(QStringLiteral("&Close"));
         LockEntry();
         notice(QStringLiteral("Group deleted."));
@@ -277,9 +249,9 @@ void frmGroup::cmdClose_Click() {
             core::unloadScreen(this);
             return;
         }
-        if (ui::msgBox(QStringLiteral("Do you want to Cancel Transaction?"), ui::YesNo | ui::Question, ScreenTitle) != ui::Yes)
+        if (!askYesNo(QStringLiteral("Do you want to Cancel Transaction?")))
             return;
-        cmdAdd->setText(Add);
+        cmdAdd->setText(AddCaption);
         cmdDelete->setEnabled(true);
         cmdClose->setText(QStringLiteral("&Close"));
         ClearGroupForm();
@@ -289,12 +261,8 @@ void frmGroup::cmdClose_Click() {
 
 void frmGroup::LV1_DblClick() {
     ui::errorTrap([&] {
-        if (cmdAdd->text() == Save) {
-            ui::msgBox(QStringLiteral("Save your transaction first"), ui::Information);
-            return;
-        }
-        QTreeWidgetItem* item = LV1->currentItem();
-        if (LV1->topLevelItemCount() == 0 || !item)
+        QTreeWidgetItem* item = rowToOpen(cmdAdd, LV1);
+        if (!item)
             return;
         const auto group = findGroupInSession(core::mainDb(), core::CurrentSessionID, qint64(db::Val(item->text(0))));
         if (!group)
@@ -311,9 +279,7 @@ void frmGroup::LV1_KeyDown(int& keyCode) {
 }
 
 void frmGroup::txtSearch_GotFocus() {
-    resetTextBoxColors(this);
-    setBackColor(txtSearch, focusBackColor());
-    txtSearch->selectAll();
+    highlightSearchBox(this, txtSearch);
 }
 
 Group frmGroup::WriteGroupFields() const {
@@ -333,7 +299,7 @@ void frmGroup::ShowGroup(const Group& group) {
     ui::errorTrap([&] {
         UnlockEntry();
         cmdClose->setText(QStringLiteral("&Cancel"));
-        cmdAdd->setText(Update);
+        cmdAdd->setText(UpdateCaption);
         txtGroupID->setText(QString::number(group.groupId));
         txtGroupName->setText(group.groupName);
         txtFinePerDay->setText(plainNumber(group.finePerDay));
@@ -365,12 +331,7 @@ void frmGroup::FillGroupList() {
 
 void frmGroup::ClearGroupForm() {
     ui::errorTrap([&] {
-        const QString search = txtSearch->text();
-        const QString search1 = txtSearch1->text();
-        for (QLineEdit* box : findChildren<QLineEdit*>())
-            box->clear();
-        txtSearch->setText(search);
-        txtSearch1->setText(search1);
+        clearFormKeepingSearch(this, txtSearch, txtSearch1);
         FillGroupList();
         resetTextBoxColors(this);
     });

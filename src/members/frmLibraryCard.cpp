@@ -25,35 +25,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace members {
 namespace {
 
-const QString Add = QStringLiteral("&Add");
-const QString Save = QStringLiteral("&Save");
-const QString Update = QStringLiteral("&Update");
-// The screen's own caption is empty, so boxes titled with it show no title.
-const QString ScreenTitle = QStringLiteral("");
 const QSize PhotoSize(120, 140);
-
-QLineEdit* lineEdit(const char* name, QWidget* parent) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-void notice(const QString& text) { ui::msgBox(text, ui::Information, ScreenTitle); }
 
 QPixmap placeholderPhoto() {
     QPixmap p(PhotoSize);
@@ -90,12 +69,7 @@ frmLibraryCard::frmLibraryCard(QWidget* parent) : QWidget(parent) {
 }
 
 void frmLibraryCard::buildForm() {
-    auto* heading = new QLabel(QStringLiteral("LIBRARY CARD ENTRY FORM"), this);
-    QFont f = heading->font();
-    f.setPointSize(f.pointSize() + 6);
-    f.setBold(true);
-    heading->setFont(f);
-    heading->setAlignment(Qt::AlignCenter);
+    QLabel* heading = newHeading(QStringLiteral("LIBRARY CARD ENTRY FORM"), this);
     buildHiddenFrame();
 
     lvwTemp = new QTreeWidget(this);
@@ -135,17 +109,17 @@ void frmLibraryCard::buildForm() {
 QWidget* frmLibraryCard::buildEntryFrame() {
     fraForm = new QGroupBox(this);
     fraForm->setObjectName(QStringLiteral("fraForm"));
-    txtCardNo = lineEdit("txtCardNo", fraForm);
-    txtGroupName = lineEdit("txtGroupName", fraForm);
-    txtRollNo = lineEdit("txtRollNo", fraForm);
-    txtName = lineEdit("txtName", fraForm);
-    txtFatherName = lineEdit("txtFatherName", fraForm);
-    txtAddress = lineEdit("txtAddress", fraForm);
-    txtCity = lineEdit("txtCity", fraForm);
-    txtDistt = lineEdit("txtDistt", fraForm);
-    txtContact1 = lineEdit("txtContact1", fraForm);
-    txtContact2 = lineEdit("txtContact2", fraForm);
-    txtRemarks = lineEdit("txtRemarks", fraForm);
+    txtCardNo = newLineEdit("txtCardNo", fraForm);
+    txtGroupName = newLineEdit("txtGroupName", fraForm);
+    txtRollNo = newLineEdit("txtRollNo", fraForm);
+    txtName = newLineEdit("txtName", fraForm);
+    txtFatherName = newLineEdit("txtFatherName", fraForm);
+    txtAddress = newLineEdit("txtAddress", fraForm);
+    txtCity = newLineEdit("txtCity", fraForm);
+    txtDistt = newLineEdit("txtDistt", fraForm);
+    txtContact1 = newLineEdit("txtContact1", fraForm);
+    txtContact2 = newLineEdit("txtContact2", fraForm);
+    txtRemarks = newLineEdit("txtRemarks", fraForm);
     dtpDate = new QDateEdit(fraForm);
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
     dtpDate->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
@@ -182,15 +156,15 @@ QWidget* frmLibraryCard::buildEntryFrame() {
 
 QWidget* frmLibraryCard::buildButtons() {
     auto* bar = new QWidget(this);
-    cmdAdd = button("cmdAdd", Add, bar);
-    cmdDelete = button("cmdDelete", QStringLiteral("&Delete"), bar);
+    cmdAdd = newButton("cmdAdd", AddCaption, bar);
+    cmdDelete = newButton("cmdDelete", QStringLiteral("&Delete"), bar);
     cmdDelete->setFocusPolicy(Qt::ClickFocus);
-    cmdClose = button("cmdClose", QStringLiteral("&Close"), bar);
-    cmdValidity = button("cmdValidity", QStringLiteral("Validity"), bar);
-    cmdIdentityCard = button("cmdIdentityCard", QStringLiteral("Print Identity Cards"), bar);
-    cmdPrintList = button("cmdPrintList", QStringLiteral("Print List"), bar);
-    cmdExport = button("cmdExport", QStringLiteral("Export to Excel"), bar);
-    cmdImport = button("cmdImport", QStringLiteral("Import From Excel"), bar);
+    cmdClose = newButton("cmdClose", QStringLiteral("&Close"), bar);
+    cmdValidity = newButton("cmdValidity", QStringLiteral("Validity"), bar);
+    cmdIdentityCard = newButton("cmdIdentityCard", QStringLiteral("Print Identity Cards"), bar);
+    cmdPrintList = newButton("cmdPrintList", QStringLiteral("Print List"), bar);
+    cmdExport = newButton("cmdExport", QStringLiteral("Export to Excel"), bar);
+    cmdImport = newButton("cmdImport", QStringLiteral("Import From Excel"), bar);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     for (QPushButton* b : {cmdAdd, cmdDelete, cmdClose})
@@ -205,9 +179,9 @@ void frmLibraryCard::buildHiddenFrame() {
     // Values the screen carries but never shows.
     auto* hidden = new QWidget(this);
     hidden->setObjectName(QStringLiteral("fraHidden"));
-    txtCardID = lineEdit("txtCardID", hidden);
-    txtGroupID = lineEdit("txtGroupID", hidden);
-    txtPhoto = lineEdit("txtPhoto", hidden);
+    txtCardID = newLineEdit("txtCardID", hidden);
+    txtGroupID = newLineEdit("txtGroupID", hidden);
+    txtPhoto = newLineEdit("txtPhoto", hidden);
     imgHappy = new QLabel(hidden);
     imgHappy->setObjectName(QStringLiteral("imgHappy"));
     imgHappy->setPixmap(placeholderPhoto());
@@ -272,19 +246,19 @@ void frmLibraryCard::Form_Load() {
 
 void frmLibraryCard::cmdAdd_Click() {
     ui::errorTrap([&] {
-        if (cmdAdd->text() == Add) {
+        if (cmdAdd->text() == AddCaption) {
             UnlockEntry();
             cmdDelete->setEnabled(false);
             ClearCardForm();
             txtCardNo->setFocus();
-            cmdAdd->setText(Save);
+            cmdAdd->setText(SaveCaption);
             cmdClose->setText(QStringLiteral("&Cancel"));
             txtCardNo->setText(QString::number(proposedCardNo(core::mainDb())));
             return;
         }
         if (!entryChecksPass())
             return;
-        if (cmdAdd->text() == Save)
+        if (cmdAdd->text() == SaveCaption)
             saveNewCard();
         else
             updateShownCard();
@@ -342,7 +316,7 @@ void frmLibraryCard::updateShownCard() {
 
 void frmLibraryCard::backToIdle() {
     ClearCardForm();
-    cmdAdd->setText(Add);
+    cmdAdd->setText(AddCaption);
     cmdClose->setText(QStringLiteral("&Close"));
     LockEntry();
 }
@@ -363,12 +337,12 @@ void frmLibraryCard::cmdDelete_Click() {
             throw err::noCurrentRecord();
         const QString question = QStringLiteral("Card No: ") + QString::number(card->cardNo) + QStringLiteral("\nName: ") +
                                  card->name + QStringLiteral("\n\nAre you sure you want to Delete this Card?");
-        if (ui::msgBox(question, ui::YesNo | ui::Question, ScreenTitle) != ui::Yes)
+        if (!askYesNo(question))
             return;
         deleteCard(core::mainDb(), id);
         ClearCardForm();
         FillCardList();
-        cmdAdd->setText(Add);
+        cmdAdd->setText(AddCaption);
         cmdClose->setText(QStringLiteral("&Close"));
         LockEntry();
         notice(QStringLiteral("Card deleted."));
@@ -416,7 +390,7 @@ void frmLibraryCard::ShowCard(const Card& card) {
     ui::errorTrap([&] {
         UnlockEntry();
         cmdClose->setText(QStringLiteral("&Cancel"));
-        cmdAdd->setText(Update);
+        cmdAdd->setText(UpdateCaption);
         txtCardID->setText(QString::number(card.cardId));
         txtCardNo->setText(QString::number(card.cardNo));
         txtGroupID->setText(QString::number(card.groupId));
@@ -440,18 +414,8 @@ void frmLibraryCard::ShowCard(const Card& card) {
 
 void frmLibraryCard::ClearCardForm() {
     ui::errorTrap([&] {
-        const QString search = txtSearch->text();
-        const QString search1 = txtSearch1->text();
-        // Every text box of the window, the SMS panel's message and the import
-        // pane's boxes included.
-        for (QLineEdit* box : findChildren<QLineEdit*>())
-            box->clear();
-        for (QTextEdit* box : findChildren<QTextEdit*>())
-            box->clear();
-        for (QPlainTextEdit* box : findChildren<QPlainTextEdit*>())
-            box->clear();
-        txtSearch->setText(search);
-        txtSearch1->setText(search1);
+        // The SMS panel's message and the import pane's boxes too.
+        clearFormKeepingSearch(this, txtSearch, txtSearch1);
         FillCardList();
         lvwTemp->hide();
         resetTextBoxColors();

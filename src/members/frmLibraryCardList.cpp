@@ -11,7 +11,6 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
-#include "platform/ui/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -242,12 +241,8 @@ void frmLibraryCard::chkSelectAll_Click() {
 
 void frmLibraryCard::LV1_DblClick() {
     ui::errorTrap([&] {
-        if (cmdAdd->text() == QStringLiteral("&Save")) {
-            ui::msgBox(QStringLiteral("Save your transaction first"), ui::Information);
-            return;
-        }
-        QTreeWidgetItem* item = LV1->currentItem();
-        if (LV1->topLevelItemCount() == 0 || !item)
+        QTreeWidgetItem* item = rowToOpen(cmdAdd, LV1);
+        if (!item)
             return;
         const auto card = findCardInSession(core::mainDb(), core::CurrentSessionID, qint64(db::Val(item->text(0))));
         if (!card)
@@ -264,9 +259,7 @@ void frmLibraryCard::LV1_KeyDown(int& keyCode) {
 }
 
 void frmLibraryCard::txtSearch_GotFocus() {
-    resetTextBoxColors();
-    setBackColor(txtSearch, focusBackColor());
-    txtSearch->selectAll();
+    highlightSearchBox(this, txtSearch);
 }
 
 }
