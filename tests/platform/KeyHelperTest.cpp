@@ -3,6 +3,7 @@
 #include "support/BoxResponder.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -75,4 +76,23 @@ TEST(KeyHelper, EscPressesTheCancelButtonAndEnterPressesAFocusedButton) {
     s.cancel->setFocus();
     QTest::keyClick(s.cancel, Qt::Key_Return);
     EXPECT_EQ(clicks, 2);
+}
+
+TEST(KeyHelper, EnterLeavesADatePickerFromAnyOfItsParts) {
+    Screen s;
+    auto* date = new QDateEdit(QDate(2026, 3, 5), &s.form);
+    date->setDisplayFormat("dd-MM-yyyy");
+    s.form.layout()->addWidget(date);
+    date->show();
+    QWidget::setTabOrder(s.a, date);
+    QWidget::setTabOrder(date, s.b);
+    s.keys->setEnterAsTab(true);
+    for (auto section : {QDateTimeEdit::DaySection, QDateTimeEdit::MonthSection}) {
+        date->setFocus();
+        date->setCurrentSection(section);
+        QTest::keyClick(date, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(s.b->hasFocus()) << "section " << section;
+    }
+    EXPECT_EQ(date->date(), QDate(2026, 3, 5));
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -73,8 +74,13 @@ void sendTab(QPointer<QWidget> form, quint64 serialAtEnter) {
     QWidget* focus = form->window()->focusWidget();
     if (!focus || !form->isAncestorOf(focus))
         return;
+    // A date picker takes Tab to step through its own day, month and year; the
+    // Enter of a screen leaves it, so the Tab goes to its parent.
+    QWidget* receiver = focus;
+    if (qobject_cast<QDateTimeEdit*>(focus) && focus->parentWidget())
+        receiver = focus->parentWidget();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-    QApplication::sendEvent(focus, &press);
+    QApplication::sendEvent(receiver, &press);
 }
 
 QString textOf(QWidget* w) {
