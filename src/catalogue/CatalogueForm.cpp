@@ -446,6 +446,67 @@ void CatalogueForm::selectFocusedText() {
         edit->selectAll();
 }
 
+void CatalogueForm::cmdAdd_Click() {
+    ui::errorTrap([&] {
+        if (state() == QLatin1String("&Add"))
+            addNew();
+        else
+            saveOrUpdate();
+    });
+}
+
+void CatalogueForm::cmdCopy_Click() {
+    ui::errorTrap([&] {
+        if (keyValue() == 0) {
+            ui::msgBox(QStringLiteral("No Entry to Copy"));
+            return;
+        }
+        copyToClipboard(core::mainDb(), kind_, keyValue());
+        ui::msgBox(QStringLiteral("1 Record Copied...!"), ui::Exclamation);
+    });
+}
+
+std::optional<Record> CatalogueForm::clipboardRecord(db::Database& db) {
+    const auto key = clipboardKey(db, kind_);
+    const auto source = key ? readRow(db, kind_, *key) : std::nullopt;
+    if (!source)
+        ui::msgBox(QStringLiteral("No Entry to Paste"));
+    return source;
+}
+
+void CatalogueForm::showPasted(const Record& source, const QString& number, const QStringList& columns) {
+    UnlockEntry();
+    cmdAdd->setText(QStringLiteral("&Save"));
+    cmdDelete->setEnabled(false);
+    cmdClose->setText(QStringLiteral("&Cancel"));
+    box(QStringLiteral("txtAccessionNo"))->setText(number);
+    showColumns(source, columns);
+}
+
+std::optional<Record> CatalogueForm::currentListRow() {
+    if (LV1->topLevelItemCount() == 0 || !LV1->currentItem())
+        return std::nullopt;
+    const qint64 key = qint64(db::Val(LV1->currentItem()->text(0)));
+    auto row = readRow(core::mainDb(), kind_, key, core::CurrentSessionID);
+    if (!row)
+        throw err::noCurrentRecord();
+    return row;
+}
+
+bool CatalogueForm::titleFilled() {
+    if (!box(QStringLiteral("txtTitle"))->text().isEmpty())
+        return true;
+    ui::msgBox(QStringLiteral("Fill up Title"), ui::Information, captionTitle());
+    box(QStringLiteral("txtTitle"))->setFocus();
+    return false;
+}
+
+QString CatalogueForm::deleteQuestion(const Record& row, const QString& noun) {
+    return QStringLiteral("Title: ") + displayText(row.value(QStringLiteral("Title"))) + QStringLiteral("\rAuthor: ") +
+           displayText(row.value(QStringLiteral("Author"))) + QStringLiteral("\r\rAre you sure you want to Delete this ") +
+           noun + QLatin1Char('?');
+}
+
 void CatalogueForm::closeScreen() {
     closing_ = true;
     core::unloadScreen(this);

@@ -82,6 +82,23 @@ protected:
     void selectFocusedText();
     void closeScreen();
 
+    // The add button: a new record, or Save/Update of the one on the screen.
+    void cmdAdd_Click();
+    virtual void addNew() = 0;
+    virtual void saveOrUpdate() = 0;
+    void cmdCopy_Click();
+    // The record of this screen's kind on the clipboard; none after saying so.
+    std::optional<Record> clipboardRecord(db::Database& db);
+    // Opens a new record numbered `number` with the pasted columns of `source`.
+    void showPasted(const Record& source, const QString& number, const QStringList& columns);
+    // The row the list's current line names, in the current session; none when
+    // the list has no current line, error 3021 when the row is gone.
+    std::optional<Record> currentListRow();
+    // False, with the focus on the title, while the title box is empty.
+    bool titleFilled();
+    // The question before deleting `row`, a "Book" or a "Magazine".
+    static QString deleteQuestion(const Record& row, const QString& noun);
+
     // The screen's list search and opening of a listed row.
     virtual void fillList() = 0;
     virtual void LV1_DblClick() = 0;

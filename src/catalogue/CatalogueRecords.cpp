@@ -109,6 +109,13 @@ QString proposedSerialNo(db::Database& db) {
     return max.isNull() ? QStringLiteral("1") : numberText(max.toDouble() + 1);
 }
 
+QStringList columnList(std::initializer_list<const char*> names) {
+    QStringList list;
+    for (const char* n : names)
+        list << QString::fromLatin1(n);
+    return list;
+}
+
 std::optional<Record> readRow(db::Database& db, Kind kind, qint64 key, std::optional<qint64> session) {
     QString sql = QStringLiteral("SELECT * FROM ") + tableOf(kind) + QStringLiteral(" WHERE BookID = ?");
     QVariantList params{key};

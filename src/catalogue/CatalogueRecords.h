@@ -40,6 +40,9 @@ QString proposedPastedAccessionNo(db::Database& db);
 QString proposedSerialNo(db::Database& db);
 
 // The row of `key`; with a session, only when it belongs to that session.
+// Column names from a list of literals.
+QStringList columnList(std::initializer_list<const char*> names);
+
 std::optional<Record> readRow(db::Database& db, Kind kind, qint64 key, std::optional<qint64> session = {});
 
 // Adds a row under a newly allocated key; the key and the session stamp are set

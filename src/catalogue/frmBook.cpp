@@ -3,7 +3,6 @@
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "core/Procedures.h"
-#include "platform/db/SqlFunctions.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
@@ -19,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <tuple>
 
@@ -59,16 +57,9 @@ const std::vector<FieldSpec>& bookFields() {
     return fields;
 }
 
-QStringList columns(std::initializer_list<const char*> names) {
-    QStringList list;
-    for (const char* n : names)
-        list << QString::fromLatin1(n);
-    return list;
-}
-
 // What Save and Update write; the loan columns belong to circulation.
 const QStringList& catalogueColumns() {
-    static const QStringList c = columns({"Date", "AccessionNo", "Title", "Author", "Subject", "Publisher", "Edition",
+    static const QStringList c = columnList({"Date", "AccessionNo", "Title", "Author", "Subject", "Publisher", "Edition",
                                           "Year", "Pages", "Vol", "Source", "BillNo", "Cost", "Class", "BookNo",
                                           "WithdrawlNo", "Remarks", "OT11", "OT12", "OT13", "OT14", "OT15", "OT16",
                                           "OT17", "OT18"});
@@ -81,7 +72,7 @@ const QStringList& shownColumns() {
 }
 
 const QStringList& pastedColumns() {
-    static const QStringList c = columns({"Date", "Title", "Author", "Subject", "Publisher", "Edition", "Year", "Pages",
+    static const QStringList c = columnList({"Date", "Title", "Author", "Subject", "Publisher", "Edition", "Year", "Pages",
                                           "Vol", "Source", "BillNo", "Cost", "Class", "BookNo", "WithdrawlNo",
                                           "Remarks", "OT11", "OT12", "OT13"});
     return c;
@@ -160,15 +151,6 @@ void frmBook::Form_Load() {
     });
 }
 
-void frmBook::cmdAdd_Click() {
-    ui::errorTrap([&] {
-        if (state() == QLatin1String("&Add"))
-            addNew();
-        else
-            saveOrUpdate();
-    });
-}
-
 void frmBook::addNew() {
     UnlockEntry();
     cmdDelete->setEnabled(false);
@@ -182,11 +164,8 @@ void frmBook::addNew() {
 
 void frmBook::saveOrUpdate() {
     const bool saving = state() == QLatin1String("&Save");
-    if (box("txtTitle")->text().isEmpty()) {
-        ui::msgBox(QStringLiteral("Fill up Title"), ui::Information, captionTitle());
-        box("txtTitle")->setFocus();
+    if (!titleFilled())
         return;
-    }
     if (saving) {
         Record values = readColumns(catalogueColumns());
         // A new copy is on the shelf, whatever a pasted source showed.
@@ -231,10 +210,7 @@ void frmBook::cmdDelete_Click() {
         const auto row = readRow(core::mainDb(), Kind::Book, key);
         if (!row)
             throw err::noCurrentRecord();
-        const QString question = QStringLiteral("Title: ") + displayText(row->value(QStringLiteral("Title"))) +
-                                 QStringLiteral("\rAuthor: ") + displayText(row->value(QStringLiteral("Author"))) +
-                                 QStringLiteral("\r\rAre you sure you want to Delete this Book?");
-        if (ui::msgBox(question, ui::YesNo | ui::Question, captionTitle()) == ui::Yes) {
+        if (ui::msgBox(deleteQuestion(*row, QStringLiteral("Book")), ui::YesNo | ui::Question, captionTitle()) == ui::Yes) {
             deleteRow(core::mainDb(), Kind::Book, key);
             ClearBookForm();
             FillBookList();
@@ -248,34 +224,15 @@ void frmBook::cmdDelete_Click() {
 
 void frmBook::cmdClose_Click() { closeScreen(); }
 
-void frmBook::cmdCopy_Click() {
-    ui::errorTrap([&] {
-        if (keyValue() == 0) {
-            ui::msgBox(QStringLiteral("No Entry to Copy"));
-            return;
-        }
-        copyToClipboard(core::mainDb(), Kind::Book, keyValue());
-        ui::msgBox(QStringLiteral("1 Record Copied...!"), ui::Exclamation);
-    });
-}
-
 void frmBook::cmdPaste_Click() {
     ui::errorTrap([&] {
         // Everything is read before the screen changes, so a failure leaves it as it was.
         db::Database& db = core::mainDb();
-        const auto key = clipboardKey(db, Kind::Book);
-        const auto source = key ? readRow(db, Kind::Book, *key) : std::nullopt;
-        if (!source) {
-            ui::msgBox(QStringLiteral("No Entry to Paste"));
+        const auto source = clipboardRecord(db);
+        if (!source)
             return;
-        }
         const QString accessionNo = proposedPastedAccessionNo(db);
-        UnlockEntry();
-        cmdAdd->setText(QStringLiteral("&Save"));
-        cmdDelete->setEnabled(false);
-        cmdClose->setText(QStringLiteral("&Cancel"));
-        box("txtAccessionNo")->setText(accessionNo);
-        showColumns(*source, pastedColumns());
+        showPasted(*source, accessionNo, pastedColumns());
         showColumns(availableLoanValues(), bookLoanColumns());
         box("txtRollNo")->clear();
         lblStatus->setText(QStringLiteral("Available"));
@@ -313,7 +270,7 @@ void frmBook::ClearBookForm() {
 void frmBook::FillBookList() {
     ui::errorTrap([&] {
         setListRows(listRows(core::mainDb(), Kind::Book, listSearch(),
-                             columns({"BookID", "AccessionNo", "Title", "Author", "Subject", "Publisher", "Edition",
+                             columnList({"BookID", "AccessionNo", "Title", "Author", "Subject", "Publisher", "Edition",
                                       "Remarks"})));
     });
 }
@@ -328,13 +285,8 @@ QString frmBook::searchColumn(const QString& item) const {
 
 void frmBook::LV1_DblClick() {
     ui::errorTrap([&] {
-        if (LV1->topLevelItemCount() == 0 || !LV1->currentItem())
-            return;
-        const qint64 key = qint64(db::Val(LV1->currentItem()->text(0)));
-        const auto row = readRow(core::mainDb(), Kind::Book, key, core::CurrentSessionID);
-        if (!row)
-            throw err::noCurrentRecord();
-        ShowBook(*row);
+        if (const auto row = currentListRow())
+            ShowBook(*row);
     });
 }
 

@@ -14,13 +14,11 @@ public:
 
 private:
     void Form_Load();
-    void cmdAdd_Click();
     void cmdDelete_Click();
     void cmdClose_Click();
-    void cmdCopy_Click();
     void cmdPaste_Click();
-    void addNew();
-    void saveOrUpdate();
+    void addNew() override;
+    void saveOrUpdate() override;
     void ShowBook(const Record& row);
     void ClearBookForm();
     void FillBookList();

@@ -3,7 +3,6 @@
 #include "catalogue/TypeAhead.h"
 #include "core/Databases.h"
 #include "core/Globals.h"
-#include "platform/db/SqlFunctions.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/MessageBox.h"
@@ -12,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <tuple>
 
@@ -46,15 +44,8 @@ const std::vector<FieldSpec>& magazineFields() {
     return fields;
 }
 
-QStringList columns(std::initializer_list<const char*> names) {
-    QStringList list;
-    for (const char* n : names)
-        list << QString::fromLatin1(n);
-    return list;
-}
-
 const QStringList& writtenColumns() {
-    static const QStringList c = columns({"Date", "AccessionNo", "Title", "Subject", "Publisher", "Edition", "Year",
+    static const QStringList c = columnList({"Date", "AccessionNo", "Title", "Subject", "Publisher", "Edition", "Year",
                                           "Pages", "Vol", "Source", "BillNo", "Cost", "Class", "BookNo", "WithdrawlNo",
                                           "Remarks", "Status", "IssueID", "Name", "RollNo", "CardID", "CardNo",
                                           "IssueDate", "OT11", "OT12", "OT13"});
@@ -67,7 +58,7 @@ const QStringList& shownColumns() {
 }
 
 const QStringList& pastedColumns() {
-    static const QStringList c = columns({"Date", "Title", "Subject", "Publisher", "Edition", "Year", "Pages", "Vol",
+    static const QStringList c = columnList({"Date", "Title", "Subject", "Publisher", "Edition", "Year", "Pages", "Vol",
                                           "Source", "BillNo", "Cost", "Class", "BookNo", "WithdrawlNo", "Remarks",
                                           "Status"});
     return c;
@@ -124,15 +115,6 @@ void frmMagazine::Form_Load() {
     });
 }
 
-void frmMagazine::cmdAdd_Click() {
-    ui::errorTrap([&] {
-        if (state() == QLatin1String("&Add"))
-            addNew();
-        else
-            saveOrUpdate();
-    });
-}
-
 void frmMagazine::addNew() {
     UnlockEntry();
     cmdDelete->setEnabled(false);
@@ -145,11 +127,8 @@ void frmMagazine::addNew() {
 
 void frmMagazine::saveOrUpdate() {
     const bool saving = state() == QLatin1String("&Save");
-    if (box("txtTitle")->text().isEmpty()) {
-        ui::msgBox(QStringLiteral("Fill up Title"), ui::Information, captionTitle());
-        box("txtTitle")->setFocus();
+    if (!titleFilled())
         return;
-    }
     const Record values = readColumns(writtenColumns());
     if (saving)
         box("txtBookID")->setText(QString::number(
@@ -184,10 +163,7 @@ void frmMagazine::cmdDelete_Click() {
         const auto row = readRow(core::mainDb(), Kind::Magazine, key);
         if (!row)
             throw err::noCurrentRecord();
-        const QString question = QStringLiteral("Title: ") + displayText(row->value(QStringLiteral("Title"))) +
-                                 QStringLiteral("\rAuthor: ") + displayText(row->value(QStringLiteral("Author"))) +
-                                 QStringLiteral("\r\rAre you sure you want to Delete this Magazine?");
-        if (ui::msgBox(question, ui::YesNo | ui::Question, captionTitle()) == ui::Yes) {
+        if (ui::msgBox(deleteQuestion(*row, QStringLiteral("Magazine")), ui::YesNo | ui::Question, captionTitle()) == ui::Yes) {
             deleteRow(core::mainDb(), Kind::Magazine, key);
             ClearMagazineForm();
             setCaptions(QStringLiteral("&Add"), QStringLiteral("&Close"));
@@ -213,34 +189,15 @@ void frmMagazine::cmdClose_Click() {
     });
 }
 
-void frmMagazine::cmdCopy_Click() {
-    ui::errorTrap([&] {
-        if (keyValue() == 0) {
-            ui::msgBox(QStringLiteral("No Entry to Copy"));
-            return;
-        }
-        copyToClipboard(core::mainDb(), Kind::Magazine, keyValue());
-        ui::msgBox(QStringLiteral("1 Record Copied...!"), ui::Exclamation);
-    });
-}
-
 void frmMagazine::cmdPaste_Click() {
     ui::errorTrap([&] {
         // Everything is read before the screen changes, so a failure leaves it as it was.
         db::Database& db = core::mainDb();
-        const auto key = clipboardKey(db, Kind::Magazine);
-        const auto source = key ? readRow(db, Kind::Magazine, *key) : std::nullopt;
-        if (!source) {
-            ui::msgBox(QStringLiteral("No Entry to Paste"));
+        const auto source = clipboardRecord(db);
+        if (!source)
             return;
-        }
         const QString serialNo = proposedSerialNo(db);
-        UnlockEntry();
-        cmdAdd->setText(QStringLiteral("&Save"));
-        cmdDelete->setEnabled(false);
-        cmdClose->setText(QStringLiteral("&Cancel"));
-        box("txtAccessionNo")->setText(serialNo);
-        showColumns(*source, pastedColumns());
+        showPasted(*source, serialNo, pastedColumns());
         for (const char* name : {"txtIssueID", "txtCardID", "txtCardNo"})
             box(name)->setText(QStringLiteral("0"));
         for (const char* name : {"txtName", "txtRollNo", "txtIssueDate"})
@@ -269,7 +226,7 @@ void frmMagazine::FillMagazineList() {
         ListSearch search = listSearch();
         search.orderBy = search.field1;
         setListRows(listRows(core::mainDb(), Kind::Magazine, search,
-                             columns({"BookID", "AccessionNo", "Title", "Subject", "Publisher", "Edition", "Remarks"})));
+                             columnList({"BookID", "AccessionNo", "Title", "Subject", "Publisher", "Edition", "Remarks"})));
     });
 }
 
@@ -279,13 +236,8 @@ void frmMagazine::LV1_DblClick() {
             ui::msgBox(QStringLiteral("Save your transaction first"), ui::Information);
             return;
         }
-        if (LV1->topLevelItemCount() == 0 || !LV1->currentItem())
-            return;
-        const qint64 key = qint64(db::Val(LV1->currentItem()->text(0)));
-        const auto row = readRow(core::mainDb(), Kind::Magazine, key, core::CurrentSessionID);
-        if (!row)
-            throw err::noCurrentRecord();
-        ShowMagazine(*row);
+        if (const auto row = currentListRow())
+            ShowMagazine(*row);
     });
 }
 
