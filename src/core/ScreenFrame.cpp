@@ -1,5 +1,7 @@
 #include "core/ScreenFrame.h"
 
+#include "platform/ui/Drawing.h"
+
 #include <QMdiSubWindow>
 #include <QWidget>
 
@@ -20,6 +22,15 @@ void setScreenFrame(QWidget* screen, FrameStyle style) {
         window->show();
     // The frame changed its size; fit it to the screen again.
     window->adjustSize();
+}
+
+bool frameOnFirstShow(QWidget* screen, bool& framed, FrameStyle style, double topTwips, double leftTwips) {
+    if (framed)
+        return false;
+    framed = true;
+    setScreenFrame(screen, style);
+    ui::placeScreen(screen, topTwips, leftTwips);
+    return true;
 }
 
 void unloadScreen(QWidget* screen) {

@@ -13,6 +13,11 @@ enum class FrameStyle {
 // sits in its window (its first show). A top-level screen gets the same flags.
 void setScreenFrame(QWidget* screen, FrameStyle style);
 
+// For a screen's showEvent: the first show gives its window the frame and its
+// place (twips); later shows leave it where the user moved it. `framed` is the
+// screen's own flag. True on that first show.
+bool frameOnFirstShow(QWidget* screen, bool& framed, FrameStyle style, double topTwips, double leftTwips);
+
 // Closes the screen's child window (or the screen itself when it has none).
 void unloadScreen(QWidget* screen);
 

@@ -225,12 +225,8 @@ QWidget* frmLogin::buildCountdownFrame() {
 
 void frmLogin::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (placed_)
-        return;
-    placed_ = true;
-    setScreenFrame(this, FrameStyle::CloseBoxOnly);
-    ui::placeScreen(this, 20, 20);
-    txtUserName->setFocus();
+    if (frameOnFirstShow(this, placed_, FrameStyle::CloseBoxOnly, 20, 20))
+        txtUserName->setFocus();
 }
 
 void frmLogin::Form_Load() {

@@ -146,11 +146,7 @@ QWidget* frmUsers::buildButtons() {
 
 void frmUsers::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (placed_)
-        return;
-    placed_ = true;
-    setScreenFrame(this, FrameStyle::CloseBoxOnly);
-    ui::placeScreen(this, 200, 200);
+    frameOnFirstShow(this, placed_, FrameStyle::CloseBoxOnly, 200, 200);
 }
 
 void frmUsers::Form_Load() {

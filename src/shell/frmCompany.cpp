@@ -139,11 +139,7 @@ QWidget* frmCompany::buildButtons() {
 
 void frmCompany::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (placed_)
-        return;
-    placed_ = true;
-    core::setScreenFrame(this, core::FrameStyle::CloseBoxOnly);
-    ui::placeScreen(this, 12, 0);
+    core::frameOnFirstShow(this, placed_, core::FrameStyle::CloseBoxOnly, 12, 0);
 }
 
 void frmCompany::Form_Load() {

@@ -235,11 +235,7 @@ bool frmHome::eventFilter(QObject* watched, QEvent* event) {
 
 void frmHome::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (placed_)
-        return;
-    placed_ = true;
-    core::setScreenFrame(this, core::FrameStyle::NoTitleBar);
-    ui::placeScreen(this, 15, 15);
+    core::frameOnFirstShow(this, placed_, core::FrameStyle::NoTitleBar, 15, 15);
 }
 
 void frmHome::Form_Load() { LoadBranding(); }

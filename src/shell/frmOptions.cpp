@@ -142,11 +142,7 @@ QWidget* frmOptions::buildSettings() {
 
 void frmOptions::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (placed_)
-        return;
-    placed_ = true;
-    core::setScreenFrame(this, core::FrameStyle::CloseBoxOnly);
-    ui::placeScreen(this, 12, 0);
+    core::frameOnFirstShow(this, placed_, core::FrameStyle::CloseBoxOnly, 12, 0);
 }
 
 void frmOptions::Form_Load() {
