@@ -96,10 +96,14 @@ frmBook::frmBook()
     QGridLayout* form = frameGrids_[0];
     picBarcodeImage = new QLabel(frames_[0]);
     picBarcodeImage->setObjectName(QStringLiteral("picBarcodeImage"));
-    picBarcodeImage->setFixedHeight(50);
+    // The window has a fixed size: the Author row keeps room for the picture at
+    // all times, so showing it neither grows the form nor covers the Publisher row.
+    picBarcodeImage->setFixedHeight(40);
     picBarcodeImage->setFont(QFont(QStringLiteral("Tahoma"), 7));
     picBarcodeImage->hide();
     form->addWidget(picBarcodeImage, 2, 6, 1, 6, Qt::AlignLeft | Qt::AlignVCenter);
+    form->setRowMinimumHeight(2, picBarcodeImage->height());
+    form->setVerticalSpacing(4);
     lblName = new QLabel(frames_[0]);
     lblName->setObjectName(QStringLiteral("lblName"));
     form->addWidget(lblName, 9, 0, 1, 12);

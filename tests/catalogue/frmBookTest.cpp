@@ -1,8 +1,10 @@
 #include "CatalogueScreenFixture.h"
 
 #include "platform/db/Database.h"
+#include "platform/ui/Drawing.h"
 
 #include <QDir>
+#include <QLayout>
 #include <QPointer>
 
 class frmBookTest : public CatalogueScreenTest {
@@ -318,4 +320,19 @@ TEST_F(frmBookTest, PasteOfACopyDeletedSinceIsRefusedAndChangesNothing) {
     EXPECT_EQ(responder->texts(), QStringList{"No Entry to Paste"});
     EXPECT_EQ(button("cmdAdd")->text(), "&Add");
     EXPECT_FALSE(edit("txtTitle")->isEnabled());
+}
+
+TEST_F(frmBookTest, BarcodePictureFitsTheFixedWindowBesideTheAuthor) {
+    open("frmBook");
+    click("cmdAdd");
+    const int before = screen->layout()->minimumSize().height();
+    edit("txtBarcode")->setText("BK-1234567890");
+    QApplication::processEvents();
+    QLabel* picture = label("picBarcodeImage");
+    ASSERT_TRUE(picture->isVisible());
+    // The child window does not grow, so the form must hold the picture in its own size.
+    EXPECT_EQ(screen->layout()->minimumSize().height(), before);
+    EXPECT_LE(before, ui::twipsToPixels(9615));
+    for (const QString name : {"lblPublisher", "txtPublisher", "txtAuthor", "txtTitle", "txtSubject"})
+        EXPECT_FALSE(picture->geometry().intersects(mustFind<QWidget>(screen, name)->geometry())) << name.toStdString();
 }
