@@ -2,6 +2,7 @@
 
 #include "circulation/CirculationSearch.h"
 #include "circulation/VoucherWidgets.h"
+#include "core/Databases.h"
 #include "core/Globals.h"
 #include "platform/ui/ErrorTrap.h"
 
@@ -59,7 +60,7 @@ void BookSearchPanel::setUp(const QString& isbnCaption) {
 
 void BookSearchPanel::FillBookSearch() {
     ui::errorTrap([&] {
-        const auto hits = searchBooks(mainDatabase(), core::CurrentSessionID,
+        const auto hits = searchBooks(core::mainHandle(), core::CurrentSessionID,
                                       bookSearchColumn(cboSearch->currentText(), isbnCaption_), txtSearch->text(),
                                       bookSearchColumn(cboSearch1->currentText(), isbnCaption_), txtSearch1->text());
         // Emptied only once the search ran, so a failed one keeps the last rows.

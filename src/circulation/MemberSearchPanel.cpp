@@ -2,6 +2,7 @@
 
 #include "circulation/CirculationSearch.h"
 #include "circulation/VoucherWidgets.h"
+#include "core/Databases.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 
@@ -59,7 +60,7 @@ void MemberSearchPanel::SearchMembers() {
             for (QLineEdit* box : boxes_)
                 texts << box->text();
             QList<QTreeWidgetItem*> rows;
-            for (const MemberHit& m : searchMembers(mainDatabase(), texts))
+            for (const MemberHit& m : searchMembers(core::mainHandle(), texts))
                 rows << new QTreeWidgetItem(QStringList{QString::number(m.cardId), m.name, m.groupName, m.rollNo, m.cardNo,
                                                         m.father, m.address, m.city});
             lvSearch->addTopLevelItems(rows);

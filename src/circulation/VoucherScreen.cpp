@@ -177,7 +177,7 @@ void VoucherScreen::cmdAdd_Click() {
 }
 
 bool VoucherScreen::showCardOfBox() {
-    const auto card = cardByNumber(mainDatabase(), num(txtCardNo));
+    const auto card = cardByNumber(core::mainHandle(), num(txtCardNo));
     if (!card) {
         showNotice(this, cardNotValid());
         return false;
@@ -187,7 +187,7 @@ bool VoucherScreen::showCardOfBox() {
 }
 
 std::optional<CopyInfo> VoucherScreen::showCopyOfBox() {
-    const auto copy = copyByAccessionOrBarcode(mainDatabase(), txtAccessionNo->text());
+    const auto copy = copyByAccessionOrBarcode(core::mainHandle(), txtAccessionNo->text());
     if (!copy) {
         showNotice(this, accessionNotValid());
         return std::nullopt;
@@ -207,9 +207,9 @@ bool VoucherScreen::deleteShownVoucher(void (*remove)(const db::DatabasePtr&, qi
         return false;
     }
     const qint64 id = num(txtVoucherId);
-    if (!ask(deleteQuestion(mainDatabase(), id)))
+    if (!ask(deleteQuestion(core::mainHandle(), id)))
         return false;
-    remove(mainDatabase(), id);
+    remove(core::mainHandle(), id);
     return true;
 }
 
@@ -238,7 +238,7 @@ void VoucherScreen::cmdLast_Click() { navigate(VoucherMove::Last); }
 
 void VoucherScreen::memberPicked(const QString& key) {
     ui::errorTrap([&] {
-        const auto card = key.isEmpty() ? std::nullopt : cardById(mainDatabase(), qint64(db::Val(key)));
+        const auto card = key.isEmpty() ? std::nullopt : cardById(core::mainHandle(), qint64(db::Val(key)));
         if (card)
             showMember(this, *card, true);
         fraSearch->hide();

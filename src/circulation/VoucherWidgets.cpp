@@ -169,17 +169,12 @@ bool showNotice(QWidget* screen, const std::optional<Notice>& notice) {
 }
 
 bool stepVoucher(const QString& kind, VoucherMove move, const QString& shownVoucherId) {
-    core::ModifyVoucherRecordset = moveVoucher(mainDatabase(), kind, move, qint64(db::Val(shownVoucherId)));
+    core::ModifyVoucherRecordset = moveVoucher(core::mainHandle(), kind, move, qint64(db::Val(shownVoucherId)));
     if (core::ModifyVoucherRecordset->isEmpty()) {
         ui::msgBox(QStringLiteral("No More Records"), ui::OKOnly | ui::Information, QStringLiteral("That's All"));
         return false;
     }
     return true;
-}
-
-const db::DatabasePtr& mainDatabase() {
-    core::mainDb();
-    return core::MainDatabase;
 }
 
 }

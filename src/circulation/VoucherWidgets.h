@@ -68,7 +68,4 @@ void showCopy(QWidget* screen, const CopyInfo& copy);
 // for; says "No More Records" and returns false when there is none.
 bool stepVoucher(const QString& kind, VoucherMove move, const QString& shownVoucherId);
 
-// The main database the screens work on (error 91 when it never opened).
-const db::DatabasePtr& mainDatabase();
-
 }

@@ -5,6 +5,7 @@
 #include "circulation/MemberSearchPanel.h"
 #include "circulation/VoucherRecord.h"
 #include "circulation/VoucherWidgets.h"
+#include "core/Databases.h"
 #include "core/ScreenFrame.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlFunctions.h"
@@ -121,7 +122,7 @@ void frmBookIssue::setTabOrder() {
 }
 
 void frmBookIssue::loadSearchPanels() {
-    const db::Recordset options(mainDatabase(), QStringLiteral("SELECT * FROM Options LIMIT 1"));
+    const db::Recordset options(core::mainHandle(), QStringLiteral("SELECT * FROM Options LIMIT 1"));
     fraSearch1->setUp(options.isEmpty() ? QString() : options.text(QStringLiteral("OT4")));
     fraSearch1->hide();
 }
@@ -130,7 +131,7 @@ void frmBookIssue::ClearIssueForm() {
     ui::errorTrap([&] { clearBoxes(this); });
 }
 
-void frmBookIssue::NextIssueSrNo() { txtSrNo->setText(nextSrNo(mainDatabase(), IssueKind)); }
+void frmBookIssue::NextIssueSrNo() { txtSrNo->setText(nextSrNo(core::mainHandle(), IssueKind)); }
 
 void frmBookIssue::startNewVoucher() {
     UnlockEntry();
@@ -144,7 +145,7 @@ void frmBookIssue::startNewVoucher() {
 IssueForm frmBookIssue::readForm() const { return readVoucherBoxes(this, dtpDate); }
 
 void frmBookIssue::saveVoucher() {
-    const IssueResult saved = saveIssue(mainDatabase(), readForm());
+    const IssueResult saved = saveIssue(core::mainHandle(), readForm());
     if (showNotice(this, saved.refusal))
         return;
     txtVoucherId->setText(QString::number(saved.voucherId));
@@ -159,7 +160,7 @@ void frmBookIssue::saveVoucher() {
 }
 
 void frmBookIssue::updateVoucher() {
-    const IssueResult updated = updateIssue(mainDatabase(), readForm());
+    const IssueResult updated = updateIssue(core::mainHandle(), readForm());
     if (showNotice(this, updated.refusal))
         return;
     cmdAdd->setText(QStringLiteral("&Add"));
@@ -171,7 +172,7 @@ void frmBookIssue::updateVoucher() {
 }
 
 void frmBookIssue::offerSlip() {
-    const db::Recordset options(mainDatabase(), QStringLiteral("SELECT * FROM Options LIMIT 1"));
+    const db::Recordset options(core::mainHandle(), QStringLiteral("SELECT * FROM Options LIMIT 1"));
     if (options.text(QStringLiteral("OT5")) != QLatin1String("Y"))
         return;
     if (ui::msgBox(QStringLiteral("Do You want to Print Slip"), ui::YesNo | ui::Question, QStringLiteral("Slip Print")) != ui::Yes)
@@ -225,7 +226,7 @@ void frmBookIssue::txtAccessionNo_KeyDown(int& keyCode, int) {
 
 void frmBookIssue::LookupCardAndBook() {
     ui::errorTrap([&] {
-        const auto& db = mainDatabase();
+        const auto& db = core::mainHandle();
         if (num(txtCardNo) != 0 && !showCardOfBox())
             return;
         if (txtAccessionNo->text().isEmpty())
@@ -265,10 +266,10 @@ void frmBookIssue::txtCardNo_KeyDown(int& keyCode, int) {
 void frmBookIssue::bookPicked(const QString& key) {
     ui::errorTrap(
         [&] {
-            const auto copy = key.isEmpty() ? std::nullopt : copyById(mainDatabase(), qint64(db::Val(key)));
+            const auto copy = key.isEmpty() ? std::nullopt : copyById(core::mainHandle(), qint64(db::Val(key)));
             if (copy) {
                 showCopy(this, *copy);
-                if (showNotice(this, availabilityAndLimit(mainDatabase(), *copy, num(txtGroupID), num(txtCardID))))
+                if (showNotice(this, availabilityAndLimit(core::mainHandle(), *copy, num(txtGroupID), num(txtCardID))))
                     return;
             }
             fraSearch1->hide();

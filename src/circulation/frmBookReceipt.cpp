@@ -5,6 +5,7 @@
 #include "circulation/OverdueFine.h"
 #include "circulation/VoucherRecord.h"
 #include "circulation/VoucherWidgets.h"
+#include "core/Databases.h"
 #include "core/ScreenFrame.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
@@ -122,7 +123,7 @@ void frmBookReceipt::ClearReceiptForm() {
     });
 }
 
-void frmBookReceipt::NextReceiptSrNo() { txtSrNo->setText(nextSrNo(mainDatabase(), ReceiptKind)); }
+void frmBookReceipt::NextReceiptSrNo() { txtSrNo->setText(nextSrNo(core::mainHandle(), ReceiptKind)); }
 
 void frmBookReceipt::startNewVoucher() {
     UnlockEntry();
@@ -153,7 +154,7 @@ void frmBookReceipt::backToIdle() {
 }
 
 void frmBookReceipt::saveVoucher() {
-    const ReceiptResult saved = saveReceipt(mainDatabase(), WriteReceiptFields());
+    const ReceiptResult saved = saveReceipt(core::mainHandle(), WriteReceiptFields());
     if (showNotice(this, saved.refusal))
         return;
     txtVoucherId->setText(QString::number(saved.voucherId));
@@ -164,7 +165,7 @@ void frmBookReceipt::saveVoucher() {
 }
 
 void frmBookReceipt::updateVoucher() {
-    const ReceiptResult updated = updateReceipt(mainDatabase(), WriteReceiptFields());
+    const ReceiptResult updated = updateReceipt(core::mainHandle(), WriteReceiptFields());
     if (showNotice(this, updated.refusal))
         return;
     backToIdle();
@@ -213,7 +214,7 @@ void frmBookReceipt::txtAccessionNo_KeyDown(int& keyCode, int) {
 }
 
 void frmBookReceipt::lookUpCopy() {
-    const auto& db = mainDatabase();
+    const auto& db = core::mainHandle();
     if (!txtAccessionNo->text().isEmpty()) {
         const auto copy = showCopyOfBox();
         if (!copy)

@@ -47,6 +47,11 @@ db::Database& mainDb() {
     return *MainDatabase;
 }
 
+const db::DatabasePtr& mainHandle() {
+    mainDb();
+    return MainDatabase;
+}
+
 void ExecuteSQL(const QString& sql, const QVariantList& params) { mainDb().execute(sql, params); }
 
 }

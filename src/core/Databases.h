@@ -27,6 +27,8 @@ void ExecuteSQL(const QString& sql, const QVariantList& params = {});
 // The main database, or AppError 91 ("Object variable or With block variable not set")
 // when it was never opened.
 db::Database& mainDb();
+// The same check, giving the shared handle that recordsets and records take.
+const db::DatabasePtr& mainHandle();
 
 // Settings keys of the database passwords, and the values they take when the
 // settings store has none.

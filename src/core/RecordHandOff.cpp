@@ -10,13 +10,6 @@
 #include <QWidget>
 
 namespace core {
-namespace {
-// The main database's handle; error 91 when it was never opened.
-const db::DatabasePtr& mainHandle() {
-    mainDb();
-    return MainDatabase;
-}
-}
 
 void ModifyVoucher(qint64 voucherId) {
     ui::errorTrap([&] {

@@ -53,12 +53,6 @@ QLineEdit* shownBox(const QString& name, QWidget* parent, bool fixedPitch) {
     return box;
 }
 
-// The handle of the main database; error 91 when it could not be opened.
-const db::DatabasePtr& mainHandle() {
-    mainDb();
-    return MainDatabase;
-}
-
 QPixmap padlockPicture() {
     QPixmap picture(32, 32);
     picture.fill(Qt::transparent);

@@ -25,11 +25,6 @@ namespace {
 
 const QString Caption = QStringLiteral("User's Information");
 
-const db::DatabasePtr& mainHandle() {
-    mainDb();
-    return MainDatabase;
-}
-
 QLineEdit* entryBox(const QString& name, QWidget* parent, bool secret = false) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);

@@ -173,8 +173,7 @@ void frmCompany::cmdUpdate_Click() {
             txtCompanyName->setFocus();
             return;
         }
-        core::mainDb();
-        company_ = std::make_unique<db::Recordset>(core::MainDatabase, QStringLiteral("SELECT * FROM Company"));
+        company_ = std::make_unique<db::Recordset>(core::mainHandle(), QStringLiteral("SELECT * FROM Company"));
         company_->Edit();
         // A failure anywhere in the copy or the write stores nothing and says nothing of success.
         WriteCompanyInfo();

@@ -297,8 +297,7 @@ void frmHome::search(LookupBy by, const QLineEdit* box) {
     LV1->clear();
     LV2->clear();
     ui::errorTrap([&] {
-        core::mainDb();
-        const QList<BookHit> hits = lookUpBooks(core::MainDatabase, by, box->text());
+        const QList<BookHit> hits = lookUpBooks(core::mainHandle(), by, box->text());
         QList<QTreeWidgetItem*> rows;
         rows.reserve(hits.size());
         for (const BookHit& hit : hits)
@@ -333,9 +332,9 @@ void frmHome::ShowBookStatus(qint64 bookId) {
     };
     ui::errorTrap(
         [&] {
-            core::mainDb();
+            const db::DatabasePtr& db = core::mainHandle();
             try {
-                bookStatus(core::MainDatabase, bookId, lines);
+                bookStatus(db, bookId, lines);
             } catch (...) {
                 showLines();
                 throw;

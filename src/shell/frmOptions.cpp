@@ -178,8 +178,7 @@ void frmOptions::SaveOptions() {
 void frmOptions::cmdUpdate_Click() {
     ui::errorTrap(
         [&] {
-            core::mainDb();
-            options_ = std::make_unique<db::Recordset>(core::MainDatabase, QStringLiteral("SELECT * FROM Options"));
+            options_ = std::make_unique<db::Recordset>(core::mainHandle(), QStringLiteral("SELECT * FROM Options"));
             options_->Edit();
             // A failure anywhere in the copy or the write stores nothing and says nothing of success.
             SaveOptions();
