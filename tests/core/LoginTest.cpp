@@ -8,6 +8,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "support/Find.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/ShowScreen.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,13 +38,7 @@ protected:
         ProgramFolderTest::TearDown();
     }
 
-    frmLogin* open() {
-        auto* screen = new frmLogin;
-        screen->setAttribute(Qt::WA_DeleteOnClose);
-        screen->show();
-        QApplication::setActiveWindow(screen);
-        return screen;
-    }
+    frmLogin* open() { return showClosingScreen<frmLogin>(); }
     void type(frmLogin* screen, const QString& user, const QString& password) {
         mustFind<QLineEdit>(screen, "txtUserName")->setText(user);
         mustFind<QLineEdit>(screen, "txtPassword")->setText(password);

@@ -5,6 +5,7 @@
 #include "core/frmUsers.h"
 #include "support/Find.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/ShowScreen.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,13 +27,7 @@ protected:
         core::CurrentUserPosition = core::SuperUserPosition;
     }
 
-    frmUsers* open() {
-        auto* screen = new frmUsers;
-        screen->setAttribute(Qt::WA_DeleteOnClose);
-        screen->show();
-        QApplication::setActiveWindow(screen);
-        return screen;
-    }
+    frmUsers* open() { return showClosingScreen<frmUsers>(); }
     QLineEdit* box(QWidget* screen, const char* name) { return mustFind<QLineEdit>(screen, name); }
     QPushButton* button(QWidget* screen, const char* name) { return mustFind<QPushButton>(screen, name); }
     QComboBox* position(QWidget* screen) { return mustFind<QComboBox>(screen, "cboPosition"); }

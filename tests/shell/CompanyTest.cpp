@@ -4,6 +4,7 @@
 #include "shell/frmCompany.h"
 #include "support/Find.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/ShowScreen.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -21,13 +22,7 @@ protected:
                                     "City = 'Shimla', Phone = '0177-22', TINNO = 'Open 9 to 4', SessionID = 3, "
                                     "SessionName = '2025-26'");
     }
-    frmCompany* open() {
-        auto* screen = new frmCompany;
-        screen->setAttribute(Qt::WA_DeleteOnClose);
-        screen->show();
-        QApplication::setActiveWindow(screen);
-        return screen;
-    }
+    frmCompany* open() { return showClosingScreen<frmCompany>(); }
     QLineEdit* box(QWidget* screen, const char* name) { return mustFind<QLineEdit>(screen, name); }
     db::Recordset row() { return db::Recordset(core::MainDatabase, "SELECT * FROM Company"); }
     void type(QLineEdit* edit, const QString& keys) {

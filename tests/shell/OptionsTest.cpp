@@ -5,6 +5,7 @@
 #include "shell/frmOptions.h"
 #include "support/Find.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/ShowScreen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,13 +49,7 @@ TEST(OptionsRules, StoredFont) {
 
 class OptionsTest : public ProgramFolderTest {
 protected:
-    frmOptions* open() {
-        auto* screen = new frmOptions;
-        screen->setAttribute(Qt::WA_DeleteOnClose);
-        screen->show();
-        QApplication::setActiveWindow(screen);
-        return screen;
-    }
+    frmOptions* open() { return showClosingScreen<frmOptions>(); }
     void store(const QVariant& ot1, const QVariant& ot2, const QVariant& ot3, const QVariant& ot4, const QVariant& ot5) {
         core::MainDatabase->execute("UPDATE Options SET OT1 = ?, OT2 = ?, OT3 = ?, OT4 = ?, OT5 = ?, OM1 = 'http://sms', "
                                     "OT9 = 'user=x', OT10 = 'pw=y'",
