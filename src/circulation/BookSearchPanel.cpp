@@ -30,14 +30,11 @@ BookSearchPanel::BookSearchPanel(QWidget* parent) : QGroupBox(parent) {
     grid->addWidget(cboSearch1, 0, 2);
     grid->addWidget(txtSearch1, 0, 3);
     grid->addWidget(lblClose1, 0, 4, Qt::AlignRight | Qt::AlignTop);
-    lvSearch1 = new QTreeWidget(this);
-    lvSearch1->setObjectName(QStringLiteral("lvSearch1"));
-    lvSearch1->setRootIsDecorated(false);
-    lvSearch1->setUniformRowHeights(true);
-    lvSearch1->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("Accession No. "), QStringLiteral("Title "),
-                                QStringLiteral("Author"), QStringLiteral("Subject"), QStringLiteral("Publisher"),
-                                QStringLiteral("Location"), QStringLiteral("Topic")});
-    lvSearch1->setColumnHidden(0, true);
+    lvSearch1 = newSearchList(QStringLiteral("lvSearch1"),
+                              {QStringLiteral("ID"), QStringLiteral("Accession No. "), QStringLiteral("Title "),
+                               QStringLiteral("Author"), QStringLiteral("Subject"), QStringLiteral("Publisher"),
+                               QStringLiteral("Location"), QStringLiteral("Topic")},
+                              this);
     grid->addWidget(lvSearch1, 1, 0, 1, 5);
     connect(txtSearch, &QLineEdit::textChanged, this, &BookSearchPanel::FillBookSearch);
     connect(txtSearch1, &QLineEdit::textChanged, this, &BookSearchPanel::FillBookSearch);
@@ -73,14 +70,7 @@ void BookSearchPanel::FillBookSearch() {
     });
 }
 
-void BookSearchPanel::lvSearch1_DblClick() {
-    if (lvSearch1->topLevelItemCount() == 0) {
-        emit picked(QString());
-        return;
-    }
-    QTreeWidgetItem* row = lvSearch1->currentItem() ? lvSearch1->currentItem() : lvSearch1->topLevelItem(0);
-    emit picked(row->text(0));
-}
+void BookSearchPanel::lvSearch1_DblClick() { emit picked(pickedKey(lvSearch1)); }
 
 bool BookSearchPanel::eventFilter(QObject* watched, QEvent* event) {
     // The first criterion box turns white when entered and selects what it holds.

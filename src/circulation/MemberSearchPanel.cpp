@@ -27,14 +27,11 @@ MemberSearchPanel::MemberSearchPanel(QWidget* parent) : QGroupBox(parent) {
     }
     lblClose = new ClickLabel(QStringLiteral("X"), QStringLiteral("lblClose"), this);
     grid->addWidget(lblClose, 0, 5, Qt::AlignRight | Qt::AlignTop);
-    lvSearch = new QTreeWidget(this);
-    lvSearch->setObjectName(QStringLiteral("lvSearch"));
-    lvSearch->setRootIsDecorated(false);
-    lvSearch->setHeaderLabels({QStringLiteral("StudentID"), QStringLiteral("Name"), QStringLiteral("Group"),
-                               QStringLiteral("Roll No"), QStringLiteral("Card No"), QStringLiteral("Father"),
-                               QStringLiteral("Address"), QStringLiteral("City")});
-    lvSearch->setColumnHidden(0, true);
-    lvSearch->setUniformRowHeights(true);
+    lvSearch = newSearchList(QStringLiteral("lvSearch"),
+                             {QStringLiteral("StudentID"), QStringLiteral("Name"), QStringLiteral("Group"),
+                              QStringLiteral("Roll No"), QStringLiteral("Card No"), QStringLiteral("Father"),
+                              QStringLiteral("Address"), QStringLiteral("City")},
+                             this);
     grid->addWidget(lvSearch, 2, 0, 1, 6);
     // A double-click anywhere on the list picks, an empty list included.
     lvSearch->viewport()->installEventFilter(this);
@@ -68,14 +65,7 @@ void MemberSearchPanel::SearchMembers() {
         ui::ErrorBox::Information);
 }
 
-void MemberSearchPanel::lvSearch_DblClick() {
-    if (lvSearch->topLevelItemCount() == 0) {
-        emit picked(QString());
-        return;
-    }
-    QTreeWidgetItem* row = lvSearch->currentItem() ? lvSearch->currentItem() : lvSearch->topLevelItem(0);
-    emit picked(row->text(0));
-}
+void MemberSearchPanel::lvSearch_DblClick() { emit picked(pickedKey(lvSearch)); }
 
 }
 

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTreeWidget>
 
 namespace circulation {
 
@@ -86,6 +87,23 @@ QGroupBox* newBookFrame(QWidget* parent) {
     for (const auto& b : boxes)
         addBox(form, QLatin1String(b[0]), QLatin1String(b[1]), frame);
     return frame;
+}
+
+QTreeWidget* newSearchList(const QString& name, const QStringList& headers, QWidget* parent) {
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(name);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setHeaderLabels(headers);
+    list->setColumnHidden(0, true);
+    return list;
+}
+
+QString pickedKey(const QTreeWidget* list) {
+    if (list->topLevelItemCount() == 0)
+        return QString();
+    const QTreeWidgetItem* row = list->currentItem() ? list->currentItem() : list->topLevelItem(0);
+    return row->text(0);
 }
 
 QLineEdit* boxOf(const QWidget* parent, const char* name) { return parent->findChild<QLineEdit*>(QLatin1String(name)); }

@@ -14,6 +14,7 @@ class QGroupBox;
 class QFormLayout;
 class QDateEdit;
 class QPushButton;
+class QTreeWidget;
 
 namespace db {
 class Recordset;
@@ -44,6 +45,11 @@ QGroupBox* newFrame(const QString& caption, const QString& name, QWidget* parent
 // and "Book Details" (Frame3), their boxes named after the columns they show.
 QGroupBox* newMemberFrame(QWidget* parent);
 QGroupBox* newBookFrame(QWidget* parent);
+// A finder's result list: flat rows, the first column the hidden key.
+QTreeWidget* newSearchList(const QString& name, const QStringList& headers, QWidget* parent);
+// The key a pick in a finder's list gives: the current row's, else the first
+// row's; empty text when the list is empty.
+QString pickedKey(const QTreeWidget* list);
 // A named box the screen built, found by its name.
 QLineEdit* boxOf(const QWidget* parent, const char* name);
 
