@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
@@ -65,6 +66,15 @@ QTreeWidget* listView(const QString& name, const QStringList& headers, const QLi
             list->setColumnWidth(i, ui::twipsToPixels(widthsTwips[i]));
     }
     return list;
+}
+
+// Height that shows the header, `rows` lines and the horizontal scroll bar of a list.
+int heightForRows(QTreeWidget* list, int rows) {
+    list->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Ag")}));
+    const int row = list->sizeHintForRow(0);
+    list->clear();
+    return list->header()->sizeHint().height() + rows * row + list->horizontalScrollBar()->sizeHint().height() +
+           2 * list->frameWidth();
 }
 
 // The product's maker in two parts: up to and with the first blank, and from
@@ -219,6 +229,8 @@ QWidget* frmHome::buildLookup() {
     connect(LV1, &QTreeWidget::itemClicked, this, &frmHome::LV1_Click);
     connect(LV1, &QTreeWidget::itemDoubleClicked, this, &frmHome::LV1_DblClick);
     LV1->installEventFilter(this);
+
+    LV2->setMinimumHeight(heightForRows(LV2, 4));
 
     layout->addWidget(SSTab1);
     layout->addWidget(LV1, 3);

@@ -161,6 +161,20 @@ TEST_F(HomeTest, StatusPanelShowsTheLoanAndItsDueDate) {
     EXPECT_EQ(status(screen).join("|"), "Status = Available") << "the arrow keys move the panel along";
 }
 
+TEST_F(HomeTest, TheFourLinesOfALoanAreInSightWithoutScrolling) {
+    issue(2, 8, 40, "2024-01-28", 7);
+    auto* screen = open();
+    screen->cmdOK_Click();
+    select(screen, 1);
+    QApplication::processEvents();
+    auto* panel = mustFind<QTreeWidget>(screen, "LV2");
+    ASSERT_EQ(panel->topLevelItemCount(), 4);
+    const QRect dueDate = panel->visualItemRect(panel->topLevelItem(3));
+    EXPECT_GE(dueDate.top(), 0);
+    EXPECT_LE(dueDate.bottom(), panel->viewport()->rect().bottom()) << "the due date line is cut off";
+    EXPECT_GE(mustFind<QTreeWidget>(screen, "LV1")->viewport()->height(), 4 * panel->sizeHintForRow(0));
+}
+
 TEST_F(HomeTest, AMissingGroupIsReportedAndKeepsTheRowsFound) {
     issue(2, 8, 40, "2024-01-28", 7);
     core::MainDatabase->execute("DELETE FROM Group1");
