@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/Globals.h"
+#include "core/Procedures.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlFunctions.h"
@@ -89,7 +90,7 @@ QString nextSrNo(const db::DatabasePtr& db, const QString& kind) {
     const QVariant top = db->scalar(QStringLiteral("SELECT Max(SrNo) FROM Voucher WHERE TransactionType = ?"), {kind});
     if (top.isNull())
         return QStringLiteral("1");
-    return plainNumber(db::Val(top) + 1);
+    return core::plainNumber(db::Val(top) + 1);
 }
 
 qint64 loanDays(const db::DatabasePtr& db, qint64 groupId) {
@@ -140,8 +141,6 @@ void freeCopyOfIssue(const db::DatabasePtr& db, qint64 issueVoucherId) {
 
 void freeCopy(const db::DatabasePtr& db, qint64 bookId) { db->execute(FreeCopy + QStringLiteral("BookID = ?"), {bookId}); }
 
-QString plainNumber(double value) { return QString::number(value, 'g', 15); }
-
 }
 
 namespace circulation {
@@ -150,7 +149,7 @@ QString cellText(const QVariant& value) {
     if (value.isNull())
         return {};
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        return plainNumber(value.toDouble());
+        return core::plainNumber(value.toDouble());
     return value.toString();
 }
 

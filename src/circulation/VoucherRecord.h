@@ -70,8 +70,6 @@ void markCopyIssued(const db::DatabasePtr& db, qint64 bookId, qint64 voucherId, 
 void freeCopyOfIssue(const db::DatabasePtr& db, qint64 issueVoucherId);
 void freeCopy(const db::DatabasePtr& db, qint64 bookId);
 
-// Numbers as the boxes show them: "12", "1.5".
-QString plainNumber(double value);
 // A stored value as a box shows it: Null is empty, numbers in plain decimals.
 QString cellText(const QVariant& value);
 

@@ -6,6 +6,7 @@
 #include "circulation/VoucherRecord.h"
 #include "circulation/VoucherWidgets.h"
 #include "core/Databases.h"
+#include "core/Procedures.h"
 #include "core/ScreenFrame.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
@@ -226,7 +227,7 @@ void frmBookReceipt::lookUpCopy() {
     }
     const OverdueFine fine = computeOverdueFine(db, num(txtCardID), num(txtBookID), num(txtGroupID), dtpDate->date());
     txtDaysDelayed->setText(QString::number(fine.daysDelayed));
-    txtTotalFine->setText(plainNumber(fine.totalFine));
+    txtTotalFine->setText(core::plainNumber(fine.totalFine));
 }
 
 void frmBookReceipt::ShowReceiptVoucher() {

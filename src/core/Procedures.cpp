@@ -163,6 +163,8 @@ db::Recordset optionsRow() {
 }
 }
 
+QString plainNumber(double value) { return QString::number(value, 'g', 15); }
+
 QString LocalLanguage() {
     const db::Recordset rs = optionsRow();
     const QString language = rs.text(QStringLiteral("OT2"));

@@ -19,6 +19,9 @@ QString FormatAmount(const QVariant& amount, int decimals = 2, bool leadingZero 
                      bool brackets = false, bool grouping = true);
 
 // The second input language of the settings row and its font.
+// Numbers in their plain shortest form (15 significant digits): 2.5, 0, 10.
+QString plainNumber(double value);
+
 QString LocalLanguage();
 QString LocalFontName();
 

@@ -1,5 +1,6 @@
 #include "members/CardRecord.h"
 
+#include "core/Dates.h"
 #include "members/RecordQuery.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
@@ -17,8 +18,6 @@ using detail::textOf;
 const QString Columns = QStringLiteral(
     "CardID, CardNo, GroupID, GroupName, RollNo, Name, OT11, OT12, OT13, OT14, Contact1, Contact2, Remarks, "
     "SessionID, SessionName, OT15, OD1");
-
-QString isoOf(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
 
 Card readCard(const QSqlQuery& q) {
     Card c;
@@ -60,7 +59,7 @@ QVariantList values(const Card& c) {
     return {c.cardId, c.cardNo, c.groupId, text(c.groupName), text(c.rollNo), text(c.name),
             text(c.fatherName), text(c.address), text(c.city), text(c.distt), text(c.contact1),
             text(c.contact2), text(c.remarks), c.sessionId, text(c.sessionName), text(c.photoPath),
-            c.validUpto.isValid() ? QVariant(isoOf(c.validUpto)) : QVariant()};
+            c.validUpto.isValid() ? QVariant(core::isoDate(c.validUpto)) : QVariant()};
 }
 
 struct SearchField {
@@ -146,7 +145,7 @@ QVector<CardListRow> listCards(db::Database& db, const CardListQuery& query) {
     if (query.validFrom.isValid() && query.validTo.isValid()) {
         // Only the day of OD1 counts, so a stored time never drops the last day.
         sql += QStringLiteral(" AND substr(OD1, 1, 10) BETWEEN ? AND ?");
-        params << isoOf(query.validFrom) << isoOf(query.validTo);
+        params << core::isoDate(query.validFrom) << core::isoDate(query.validTo);
     }
     sql += QStringLiteral(" ORDER BY %1, CardID").arg(first);
 

@@ -62,8 +62,6 @@ void onEvent(QWidget* control, int eventType, std::function<void()> handler) {
 
 void onFocusIn(QWidget* control, std::function<void()> handler) { onEvent(control, QEvent::FocusIn, std::move(handler)); }
 
-QString plainNumber(double value) { return QString::number(value, 'g', 15); }
-
 QLineEdit* newLineEdit(const char* name, QWidget* parent) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));

@@ -27,9 +27,6 @@ void onEvent(QWidget* control, int eventType, std::function<void()> handler);
 // Runs `handler` each time `control` gets the focus.
 void onFocusIn(QWidget* control, std::function<void()> handler);
 
-// Numbers in their plain shortest form: 2.5, 0, 10.
-QString plainNumber(double value);
-
 // The captions of the Add button as it moves through a new or opened record.
 inline const QString AddCaption = QStringLiteral("&Add");
 inline const QString SaveCaption = QStringLiteral("&Save");

@@ -302,9 +302,9 @@ void frmGroup::ShowGroup(const Group& group) {
         cmdAdd->setText(UpdateCaption);
         txtGroupID->setText(QString::number(group.groupId));
         txtGroupName->setText(group.groupName);
-        txtFinePerDay->setText(plainNumber(group.finePerDay));
-        txtMaxBooks->setText(plainNumber(group.maxBooks));
-        txtMaxDays->setText(plainNumber(group.maxDays));
+        txtFinePerDay->setText(core::plainNumber(group.finePerDay));
+        txtMaxBooks->setText(core::plainNumber(group.maxBooks));
+        txtMaxDays->setText(core::plainNumber(group.maxDays));
         txtRemarks->setText(group.remarks);
         txtGroupName->setFocus();
         txtGroupName->selectAll();
@@ -318,8 +318,8 @@ void frmGroup::FillGroupList() {
         QList<QTreeWidgetItem*> items;
         items.reserve(groups.size());
         for (const Group& g : groups) {
-            auto* item = new QTreeWidgetItem({QString::number(g.groupId), g.groupName, plainNumber(g.finePerDay),
-                                              plainNumber(g.maxBooks), plainNumber(g.maxDays), g.remarks});
+            auto* item = new QTreeWidgetItem({QString::number(g.groupId), g.groupName, core::plainNumber(g.finePerDay),
+                                              core::plainNumber(g.maxBooks), core::plainNumber(g.maxDays), g.remarks});
             item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
             item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
             items << item;
