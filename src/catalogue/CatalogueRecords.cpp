@@ -4,7 +4,6 @@
 #include "platform/system/AppError.h"
 #include "platform/ui/Drawing.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -30,20 +29,8 @@ QString checkedColumn(db::Database& db, Kind kind, const QString& column) {
     throw AppError(err::NoSuchColumn, QStringLiteral("Unknown field name: '%1'.").arg(column));
 }
 
-QSqlQuery select(db::Database& db, const QString& sql, const QVariantList& params = {}) {
-    QSqlQuery q(db.connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        db::throwSqlError(q.lastError(), sql);
-    for (const QVariant& p : params)
-        q.addBindValue(p);
-    if (!q.exec())
-        db::throwSqlError(q.lastError(), sql);
-    return q;
-}
-
 bool hasRows(db::Database& db, const QString& sql, const QVariantList& params = {}) {
-    QSqlQuery q = select(db, sql, params);
+    QSqlQuery q = db.query(sql, params);
     return q.next();
 }
 
@@ -79,7 +66,7 @@ qint64 nextKey(db::Database& db, Kind kind) {
 
 namespace {
 std::optional<QString> lastAccessionNo(db::Database& db) {
-    QSqlQuery q = select(db, QStringLiteral("SELECT AccessionNo FROM Book ORDER BY VAL(AccessionNo) DESC, BookID DESC LIMIT 1"));
+    QSqlQuery q = db.query(QStringLiteral("SELECT AccessionNo FROM Book ORDER BY VAL(AccessionNo) DESC, BookID DESC LIMIT 1"));
     if (!q.next())
         return std::nullopt;
     return q.value(0).toString();
@@ -123,7 +110,7 @@ std::optional<Record> readRow(db::Database& db, Kind kind, qint64 key, std::opti
         sql += QStringLiteral(" AND SessionID = ?");
         params << *session;
     }
-    QSqlQuery q = select(db, sql, params);
+    QSqlQuery q = db.query(sql, params);
     if (!q.next())
         return std::nullopt;
     Record row;
@@ -210,7 +197,7 @@ void copyToClipboard(db::Database& db, Kind kind, qint64 key) {
 }
 
 std::optional<qint64> clipboardKey(db::Database& db, Kind kind) {
-    QSqlQuery q = select(db, QStringLiteral("SELECT ClassID, ClassName FROM CatalogueClipboard LIMIT 1"));
+    QSqlQuery q = db.query(QStringLiteral("SELECT ClassID, ClassName FROM CatalogueClipboard LIMIT 1"));
     if (!q.next() || q.value(1).toString() != tableOf(kind))
         return std::nullopt;
     return q.value(0).toLongLong();
@@ -254,7 +241,7 @@ QVector<QStringList> listRows(db::Database& db, Kind kind, const ListSearch& sea
     const QString session = narrowed ? QStringLiteral("+SessionID") : QStringLiteral("SessionID");
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 AND %5 ORDER BY %6")
                             .arg(selected.join(QStringLiteral(", ")), tableOf(kind), session, first.sql, second.sql, order);
-    QSqlQuery q = select(db, sql, QVariantList{search.sessionId} + first.params + second.params);
+    QSqlQuery q = db.query(sql, QVariantList{search.sessionId} + first.params + second.params);
     QVector<QStringList> rows;
     while (q.next()) {
         QStringList row;
@@ -273,7 +260,7 @@ QStringList suggestions(db::Database& db, Kind kind, const QString& column, cons
     if (kind == Kind::Book)
         sql += QStringLiteral(" AND %1 <> ''").arg(name);
     sql += QStringLiteral(" ORDER BY %1").arg(name);
-    QSqlQuery q = select(db, sql, match.params);
+    QSqlQuery q = db.query(sql, match.params);
     QStringList values;
     while (q.next())
         values << displayText(q.value(0));
@@ -287,7 +274,7 @@ bool accessionNoExists(db::Database& db, Kind kind, const QString& accessionNo) 
 }
 
 std::optional<Bill> lastBill(db::Database& db, Kind kind) {
-    QSqlQuery q = select(db, QStringLiteral("SELECT BillNo, \"Date\" FROM ") + tableOf(kind) +
+    QSqlQuery q = db.query(QStringLiteral("SELECT BillNo, \"Date\" FROM ") + tableOf(kind) +
                                  QStringLiteral(" ORDER BY BookID DESC LIMIT 1"));
     if (!q.next())
         return std::nullopt;
@@ -295,7 +282,7 @@ std::optional<Bill> lastBill(db::Database& db, Kind kind) {
 }
 
 CatalogueOptions readOptions(db::Database& db) {
-    QSqlQuery q = select(db, QStringLiteral("SELECT OT1, OT4 FROM Options LIMIT 1"));
+    QSqlQuery q = db.query(QStringLiteral("SELECT OT1, OT4 FROM Options LIMIT 1"));
     CatalogueOptions options;
     if (q.next()) {
         options.barcodePrefix = q.value(0).toString();

@@ -12,7 +12,6 @@ namespace members {
 namespace {
 
 using detail::integerOf;
-using detail::select;
 using detail::textOf;
 
 const QString Columns = QStringLiteral(
@@ -46,7 +45,7 @@ Card readCard(const QSqlQuery& q) {
 }
 
 std::optional<Card> firstCard(db::Database& db, const QString& where, const QVariantList& params) {
-    QSqlQuery q = select(db, QStringLiteral("SELECT %1 FROM Card WHERE %2 ORDER BY CardID LIMIT 1").arg(Columns, where), params);
+    QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM Card WHERE %2 ORDER BY CardID LIMIT 1").arg(Columns, where), params);
     if (!q.next())
         return std::nullopt;
     return readCard(q);
@@ -105,7 +104,7 @@ void updateCard(db::Database& db, const Card& card) {
 void deleteCard(db::Database& db, qint64 cardId) { detail::deleteRow(db, QStringLiteral("Card"), QStringLiteral("CardID"), cardId); }
 
 bool cardHasVouchers(db::Database& db, qint64 cardId) {
-    return select(db, QStringLiteral("SELECT 1 FROM Voucher WHERE CardID = ? LIMIT 1"), {cardId}).next();
+    return db.query(QStringLiteral("SELECT 1 FROM Voucher WHERE CardID = ? LIMIT 1"), {cardId}).next();
 }
 
 std::optional<Card> findCard(db::Database& db, qint64 cardId) {
@@ -150,7 +149,7 @@ QVector<CardListRow> listCards(db::Database& db, const CardListQuery& query) {
     sql += QStringLiteral(" ORDER BY %1, CardID").arg(first);
 
     QVector<CardListRow> rows;
-    QSqlQuery q = select(db, sql, params);
+    QSqlQuery q = db.query(sql, params);
     while (q.next()) {
         CardListRow r;
         r.cardId = integerOf(q, "CardID");

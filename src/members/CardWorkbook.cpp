@@ -122,7 +122,7 @@ void exportCards(db::Database& db, const QString& path, const QDate& today) {
     for (int c = 0; c < headers.size(); ++c)
         writer.setText(1, c + 1, headers[c]);
 
-    QSqlQuery q = detail::select(db, QStringLiteral("SELECT * FROM Card ORDER BY CardNo, CardID"));
+    QSqlQuery q = db.query(QStringLiteral("SELECT * FROM Card ORDER BY CardNo, CardID"));
     const QSqlRecord record = q.record();
     int columns[std::size(ExportColumns)];
     for (size_t i = 0; i < std::size(ExportColumns); ++i)

@@ -5,7 +5,6 @@
 namespace members {
 namespace {
 
-using detail::select;
 
 const QString Columns = QStringLiteral("GroupID, GroupName, FinePerDay, MaxBooks, MaxDays, Remarks, SessionID, SessionName");
 
@@ -23,7 +22,7 @@ Group readGroup(const QSqlQuery& q) {
 }
 
 std::optional<Group> firstGroup(db::Database& db, const QString& where, const QVariantList& params) {
-    QSqlQuery q = select(db, QStringLiteral("SELECT %1 FROM Group1 WHERE %2 ORDER BY GroupID LIMIT 1").arg(Columns, where), params);
+    QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM Group1 WHERE %2 ORDER BY GroupID LIMIT 1").arg(Columns, where), params);
     if (!q.next())
         return std::nullopt;
     return readGroup(q);
@@ -31,7 +30,7 @@ std::optional<Group> firstGroup(db::Database& db, const QString& where, const QV
 
 QVector<Group> groups(db::Database& db, const QString& sql, const QVariantList& params) {
     QVector<Group> out;
-    QSqlQuery q = select(db, sql, params);
+    QSqlQuery q = db.query(sql, params);
     while (q.next())
         out << readGroup(q);
     return out;
@@ -64,7 +63,7 @@ void deleteGroup(db::Database& db, qint64 groupId) {
 }
 
 bool groupInUse(db::Database& db, qint64 groupId) {
-    return select(db, QStringLiteral("SELECT 1 FROM Card WHERE GroupID = ? LIMIT 1"), {groupId}).next();
+    return db.query(QStringLiteral("SELECT 1 FROM Card WHERE GroupID = ? LIMIT 1"), {groupId}).next();
 }
 
 std::optional<Group> findGroup(db::Database& db, qint64 groupId) {

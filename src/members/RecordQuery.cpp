@@ -2,22 +2,8 @@
 
 #include "platform/system/AppError.h"
 
-#include <QSqlError>
-#include <QSqlRecord>
 
 namespace members::detail {
-
-QSqlQuery select(db::Database& db, const QString& sql, const QVariantList& params) {
-    QSqlQuery q(db.connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        db::throwSqlError(q.lastError(), sql);
-    for (const QVariant& p : params)
-        q.addBindValue(db::toSqlValue(p));
-    if (!q.exec())
-        db::throwSqlError(q.lastError(), sql);
-    return q;
-}
 
 QString textOf(const QSqlQuery& q, const char* column) {
     const QVariant v = q.value(QLatin1String(column));
@@ -32,7 +18,7 @@ qint64 integerOf(const QSqlQuery& q, const char* column) {
 
 namespace {
 void requireRow(db::Database& db, const QString& table, const QString& keyColumn, qint64 key) {
-    if (!select(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(table, keyColumn), {key}).next())
+    if (!db.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(table, keyColumn), {key}).next())
         throw err::noCurrentRecord();
 }
 }

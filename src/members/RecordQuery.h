@@ -8,9 +8,6 @@
 
 namespace members::detail {
 
-// Runs a read with bound values; a failure becomes our error exception.
-QSqlQuery select(db::Database& db, const QString& sql, const QVariantList& params = {});
-
 // Null reads as empty text or zero.
 QString textOf(const QSqlQuery& q, const char* column);
 double numberOf(const QSqlQuery& q, const char* column);
