@@ -11,6 +11,14 @@
 
 namespace core {
 
+void OpenFromCommand(const QString& screen, bool newRecord) {
+    ui::errorTrap([&] {
+        if (newRecord)
+            ModifyMode = 0;
+        ui::showScreen(screen);
+    });
+}
+
 void ModifyVoucher(qint64 voucherId) {
     ui::errorTrap([&] {
         db::Recordset voucher(mainHandle(),

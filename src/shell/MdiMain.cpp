@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/MenuState.h"
 #include "core/Pictures.h"
+#include "core/RecordHandOff.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
@@ -331,32 +332,24 @@ void MdiMain::closeEvent(QCloseEvent* event) {
         QMainWindow::closeEvent(event);
 }
 
-void MdiMain::showCommandScreen(const QString& screen, bool newRecord) {
-    ui::errorTrap([&] {
-        if (newRecord)
-            core::ModifyMode = 0;
-        ui::showScreen(screen);
-    });
-}
-
-void MdiMain::mnuOpen_Click() { showCommandScreen(QStringLiteral("frmLogin"), false); }
-void MdiMain::mnuCompanyInfo_Click() { showCommandScreen(QStringLiteral("frmCompany"), false); }
-void MdiMain::mnuUser_Click() { showCommandScreen(QStringLiteral("frmUsers"), false); }
-void MdiMain::mnuBook_Click() { showCommandScreen(QStringLiteral("frmBook"), true); }
-void MdiMain::mnuLibraryCard_Click() { showCommandScreen(QStringLiteral("frmLibraryCard"), true); }
-void MdiMain::mnuGroup_Click() { showCommandScreen(QStringLiteral("frmGroup"), true); }
-void MdiMain::mnuBookIssue_Click() { showCommandScreen(QStringLiteral("frmBookIssue"), true); }
-void MdiMain::mnuBookReceipt_Click() { showCommandScreen(QStringLiteral("frmBookReceipt"), true); }
-void MdiMain::mnuBooksList_Click() { showCommandScreen(QStringLiteral("frmBooksList"), false); }
-void MdiMain::mnuBooksIssueRegister_Click() { showCommandScreen(QStringLiteral("frmBookIssueRegister"), false); }
-void MdiMain::mnuBooksReceiptRegister_Click() { showCommandScreen(QStringLiteral("frmBookReceiptRegister"), false); }
-void MdiMain::mnuLedger_Click() { showCommandScreen(QStringLiteral("frmLedger"), false); }
-void MdiMain::mnuSMSTemplates_Click() { showCommandScreen(QStringLiteral("frmSMSTemplate"), false); }
-void MdiMain::mnuPeriodicalsEntry_Click() { showCommandScreen(QStringLiteral("frmMagazine"), true); }
-void MdiMain::mnuRemoveNull_Click() { showCommandScreen(QStringLiteral("frmRemoveNull"), false); }
-void MdiMain::mnuOptions_Click() { showCommandScreen(QStringLiteral("frmOptions"), false); }
-void MdiMain::mnuCalendar_Click() { showCommandScreen(QStringLiteral("frmCalendar"), false); }
-void MdiMain::mnuConversion_Click() { showCommandScreen(QStringLiteral("frmConversions"), false); }
+void MdiMain::mnuOpen_Click() { core::OpenFromCommand(QStringLiteral("frmLogin"), false); }
+void MdiMain::mnuCompanyInfo_Click() { core::OpenFromCommand(QStringLiteral("frmCompany"), false); }
+void MdiMain::mnuUser_Click() { core::OpenFromCommand(QStringLiteral("frmUsers"), false); }
+void MdiMain::mnuBook_Click() { core::OpenFromCommand(QStringLiteral("frmBook"), true); }
+void MdiMain::mnuLibraryCard_Click() { core::OpenFromCommand(QStringLiteral("frmLibraryCard"), true); }
+void MdiMain::mnuGroup_Click() { core::OpenFromCommand(QStringLiteral("frmGroup"), true); }
+void MdiMain::mnuBookIssue_Click() { core::OpenFromCommand(QStringLiteral("frmBookIssue"), true); }
+void MdiMain::mnuBookReceipt_Click() { core::OpenFromCommand(QStringLiteral("frmBookReceipt"), true); }
+void MdiMain::mnuBooksList_Click() { core::OpenFromCommand(QStringLiteral("frmBooksList"), false); }
+void MdiMain::mnuBooksIssueRegister_Click() { core::OpenFromCommand(QStringLiteral("frmBookIssueRegister"), false); }
+void MdiMain::mnuBooksReceiptRegister_Click() { core::OpenFromCommand(QStringLiteral("frmBookReceiptRegister"), false); }
+void MdiMain::mnuLedger_Click() { core::OpenFromCommand(QStringLiteral("frmLedger"), false); }
+void MdiMain::mnuSMSTemplates_Click() { core::OpenFromCommand(QStringLiteral("frmSMSTemplate"), false); }
+void MdiMain::mnuPeriodicalsEntry_Click() { core::OpenFromCommand(QStringLiteral("frmMagazine"), true); }
+void MdiMain::mnuRemoveNull_Click() { core::OpenFromCommand(QStringLiteral("frmRemoveNull"), false); }
+void MdiMain::mnuOptions_Click() { core::OpenFromCommand(QStringLiteral("frmOptions"), false); }
+void MdiMain::mnuCalendar_Click() { core::OpenFromCommand(QStringLiteral("frmCalendar"), false); }
+void MdiMain::mnuConversion_Click() { core::OpenFromCommand(QStringLiteral("frmConversions"), false); }
 
 void MdiMain::mnuShowHomeScreen_Click() {
     ui::errorTrap([&] {

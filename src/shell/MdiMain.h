@@ -67,7 +67,6 @@ private:
     void buildStatusBar();
     void refreshStatusBar();
     void listChildWindows();
-    void showCommandScreen(const QString& screen, bool newRecord);
 
     MdiWorkspace* workspace_;
     OwnerDrawnMenu* mnuCompany_ = nullptr;

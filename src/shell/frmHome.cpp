@@ -275,25 +275,17 @@ void frmHome::LoadBranding() {
     }
 }
 
-void frmHome::launch(const QString& screen, bool newRecord) {
-    ui::errorTrap([&] {
-        if (newRecord)
-            core::ModifyMode = 0;
-        ui::showScreen(screen);
-    });
-}
-
-void frmHome::Command1_Click() { launch(QStringLiteral("frmBook"), true); }
-void frmHome::Command2_Click() { launch(QStringLiteral("frmLibraryCard"), true); }
-void frmHome::Command3_Click() { launch(QStringLiteral("frmGroup"), true); }
-void frmHome::Command4_Click() { launch(QStringLiteral("frmPendingBooks"), false); }
-void frmHome::Command6_Click() { launch(QStringLiteral("frmUsers"), false); }
-void frmHome::Command7_Click() { launch(QStringLiteral("frmBooksList"), false); }
-void frmHome::Command8_Click() { launch(QStringLiteral("frmBookIssueRegister"), false); }
-void frmHome::Command9_Click() { launch(QStringLiteral("frmBookReceiptRegister"), false); }
-void frmHome::Command10_Click() { launch(QStringLiteral("frmLedger"), false); }
-void frmHome::Command11_Click() { launch(QStringLiteral("frmBookIssue"), true); }
-void frmHome::Command12_Click() { launch(QStringLiteral("frmBookReceipt"), true); }
+void frmHome::Command1_Click() { core::OpenFromCommand(QStringLiteral("frmBook"), true); }
+void frmHome::Command2_Click() { core::OpenFromCommand(QStringLiteral("frmLibraryCard"), true); }
+void frmHome::Command3_Click() { core::OpenFromCommand(QStringLiteral("frmGroup"), true); }
+void frmHome::Command4_Click() { core::OpenFromCommand(QStringLiteral("frmPendingBooks"), false); }
+void frmHome::Command6_Click() { core::OpenFromCommand(QStringLiteral("frmUsers"), false); }
+void frmHome::Command7_Click() { core::OpenFromCommand(QStringLiteral("frmBooksList"), false); }
+void frmHome::Command8_Click() { core::OpenFromCommand(QStringLiteral("frmBookIssueRegister"), false); }
+void frmHome::Command9_Click() { core::OpenFromCommand(QStringLiteral("frmBookReceiptRegister"), false); }
+void frmHome::Command10_Click() { core::OpenFromCommand(QStringLiteral("frmLedger"), false); }
+void frmHome::Command11_Click() { core::OpenFromCommand(QStringLiteral("frmBookIssue"), true); }
+void frmHome::Command12_Click() { core::OpenFromCommand(QStringLiteral("frmBookReceipt"), true); }
 
 void frmHome::Command5_Click() {
     if (MdiMain* main = MdiMain::instance())

@@ -60,7 +60,6 @@ private:
     QWidget* lookupTab(const QString& label, QLineEdit*& box, const QString& boxName, QPushButton*& button,
                        const QString& buttonName);
     void Form_Load();
-    void launch(const QString& screen, bool newRecord);
     void search(LookupBy by, const QLineEdit* box);
     qint64 selectedBookId() const;
 
