@@ -3,6 +3,7 @@
 #include "circulation/BookSearchPanel.h"
 #include "circulation/CirculationSeams.h"
 #include "circulation/MemberSearchPanel.h"
+#include "circulation/PanelOverlay.h"
 #include "circulation/VoucherRecord.h"
 #include "circulation/VoucherWidgets.h"
 #include "core/Databases.h"
@@ -41,11 +42,12 @@ void frmBookIssue::buildForm() {
     lblHeading = newHeading(QStringLiteral("BOOK ISSUE ENTRY FORM"), this);
     layout->addWidget(lblHeading);
     layout->addWidget(buildEntryFrame());
-    layout->addWidget(buildDetailFrames());
+    QWidget* details = buildDetailFrames();
+    layout->addWidget(details);
     fraSearch = new MemberSearchPanel(this);
     fraSearch1 = new BookSearchPanel(this);
-    layout->addWidget(fraSearch, 1);
-    layout->addWidget(fraSearch1, 1);
+    overlayPanel(fraSearch, details);
+    overlayPanel(fraSearch1, details);
     layout->addStretch(0);
     layout->addWidget(buildButtons());
 }

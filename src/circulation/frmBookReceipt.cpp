@@ -3,6 +3,7 @@
 #include "circulation/CirculationSeams.h"
 #include "circulation/MemberSearchPanel.h"
 #include "circulation/OverdueFine.h"
+#include "circulation/PanelOverlay.h"
 #include "circulation/VoucherRecord.h"
 #include "circulation/VoucherWidgets.h"
 #include "core/Databases.h"
@@ -38,9 +39,10 @@ void frmBookReceipt::buildForm() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(newHeading(QStringLiteral("BOOK RECEIPT ENTRY FORM"), this));
     layout->addWidget(buildEntryFrame());
-    layout->addWidget(buildDetailFrames());
+    QWidget* details = buildDetailFrames();
+    layout->addWidget(details);
     fraSearch = new MemberSearchPanel(this);
-    layout->addWidget(fraSearch, 1);
+    overlayPanel(fraSearch, details);
     layout->addStretch(0);
     layout->addWidget(buildButtons());
 }

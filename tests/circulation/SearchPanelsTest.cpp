@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLayout>
 #include <QTreeWidget>
 
 class SearchPanels : public VoucherScreenTest {
@@ -167,4 +168,29 @@ TEST_F(SearchPanels, KeyFiltersOfTheVoucherBoxes) {
     box("txtAccessionNo")->setFocus();
     QTest::keyClicks(box("txtAccessionNo"), "A[1]#'-b");
     EXPECT_EQ(box("txtAccessionNo")->text(), "A1-b");
+}
+
+TEST_F(SearchPanels, PanelsLieOverTheDetailsAndLeaveTheScreenItsSize) {
+    for (int which = 0; which < 3; ++which) {
+        if (which < 2)
+            open<circulation::frmBookIssue>();
+        else
+            open<circulation::frmBookReceipt>();
+        click("cmdAdd");
+        QApplication::processEvents();
+        const int height = screen->layout()->minimumSize().height();
+        const QRect details = panel("Frame2")->geometry();
+        const char* boxName = which == 1 ? "txtAccessionNo" : "txtCardNo";
+        box(boxName)->setFocus();
+        QTest::keyClick(box(boxName), Qt::Key_F4);
+        QApplication::processEvents();
+        QWidget* shown = panel(which == 1 ? "fraSearch1" : "fraSearch");
+        ASSERT_TRUE(shown->isVisible()) << which;
+        EXPECT_EQ(screen->layout()->minimumSize().height(), height) << which;
+        EXPECT_EQ(panel("Frame2")->geometry(), details) << "the frames under the panel keep their shape " << which;
+        EXPECT_TRUE(shown->geometry().intersects(details)) << which;
+        QTreeWidget* found = list(which == 1 ? "lvSearch1" : "lvSearch");
+        EXPECT_GE(found->viewport()->height(), 4 * found->fontMetrics().height()) << which;
+        screen->close();
+    }
 }
