@@ -10,6 +10,7 @@
 #include "platform/db/SqlFunctions.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/KeyHelper.h"
+#include "platform/ui/NamedWidgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -131,10 +132,7 @@ void CatalogueForm::buildButtons() {
     buttonFrame_ = new QWidget(this);
     buttonFrame_->setObjectName(QStringLiteral("fraButtons"));
     auto make = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, buttonFrame_);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
+        return ui::namedButton(QString::fromLatin1(name), caption, buttonFrame_);
     };
     cmdAdd = make("cmdAdd", QStringLiteral("&Add"));
     cmdDelete = make("cmdDelete", QStringLiteral("&Delete"));

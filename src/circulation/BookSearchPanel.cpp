@@ -5,6 +5,7 @@
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "platform/ui/ErrorTrap.h"
+#include "platform/ui/NamedWidgets.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -22,8 +23,8 @@ BookSearchPanel::BookSearchPanel(QWidget* parent) : QGroupBox(parent) {
     cboSearch->setObjectName(QStringLiteral("cboSearch"));
     cboSearch1 = new QComboBox(this);
     cboSearch1->setObjectName(QStringLiteral("cboSearch1"));
-    txtSearch = newBox(QStringLiteral("txtSearch"), this);
-    txtSearch1 = newBox(QStringLiteral("txtSearch1"), this);
+    txtSearch = ui::namedBox(QStringLiteral("txtSearch"), this);
+    txtSearch1 = ui::namedBox(QStringLiteral("txtSearch1"), this);
     lblClose1 = new ClickLabel(QStringLiteral("X"), QStringLiteral("lblClose1"), this);
     grid->addWidget(cboSearch, 0, 0);
     grid->addWidget(txtSearch, 0, 1);

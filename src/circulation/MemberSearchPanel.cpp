@@ -5,6 +5,7 @@
 #include "core/Databases.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
+#include "platform/ui/NamedWidgets.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -21,7 +22,7 @@ MemberSearchPanel::MemberSearchPanel(QWidget* parent) : QGroupBox(parent) {
     const char* captions[] = {"Name", "Group", "Father ", "Roll No.", "City"};
     for (int i = 0; i < 5; ++i) {
         grid->addWidget(new QLabel(QLatin1String(captions[i]), this), 0, i);
-        boxes_[i] = newBox(QStringLiteral("txtSrch_%1").arg(i), this);
+        boxes_[i] = ui::namedBox(QStringLiteral("txtSrch_%1").arg(i), this);
         grid->addWidget(boxes_[i], 1, i);
         connect(boxes_[i], &QLineEdit::textChanged, this, &MemberSearchPanel::SearchMembers);
     }

@@ -15,6 +15,7 @@
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/NamedWidgets.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -43,9 +44,9 @@ QGridLayout* VoucherScreen::buildEntryGrid(const QString& dateCaption) {
     dtpDate = new QDateEdit(fraForm);
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
     dtpDate->setCalendarPopup(true);
-    txtSrNo = newBox(QStringLiteral("txtSrNo"), fraForm);
-    txtCardNo = newBox(QStringLiteral("txtCardNo"), fraForm);
-    txtAccessionNo = newBox(QStringLiteral("txtAccessionNo"), fraForm);
+    txtSrNo = ui::namedBox(QStringLiteral("txtSrNo"), fraForm);
+    txtCardNo = ui::namedBox(QStringLiteral("txtCardNo"), fraForm);
+    txtAccessionNo = ui::namedBox(QStringLiteral("txtAccessionNo"), fraForm);
     lblLedger = new ClickLabel(QStringLiteral("(See Ledger)"), QStringLiteral("lblLedger"), fraForm);
     Label15 = new ClickLabel(QStringLiteral("(F4-Search)"), QStringLiteral("Label15"), fraForm);
     grid->addWidget(new QLabel(dateCaption, fraForm), 0, 0);
@@ -79,7 +80,7 @@ QGroupBox* VoucherScreen::buildKeyFrame(QWidget* row) {
     auto* keys = new QHBoxLayout(Frame1);
     for (auto [box, name] : {std::pair{&txtVoucherId, "txtVoucherId"}, {&txtCardID, "txtCardID"}, {&txtGroupID, "txtGroupID"},
                              {&txtBookID, "txtBookID"}}) {
-        *box = newBox(QLatin1String(name), Frame1);
+        *box = ui::namedBox(QLatin1String(name), Frame1);
         keys->addWidget(*box);
     }
     Frame1->hide();
@@ -88,7 +89,7 @@ QGroupBox* VoucherScreen::buildKeyFrame(QWidget* row) {
 
 void VoucherScreen::buildSharedButtons(QWidget* bar) {
     auto button = [bar](const char* caption, const char* name) {
-        return newButton(QLatin1String(caption), QLatin1String(name), bar);
+        return ui::namedButton(QLatin1String(name), QLatin1String(caption), bar);
     };
     cmdAdd = button("&Add", "cmdAdd");
     cmdDelete = button("&Delete", "cmdDelete");

@@ -7,6 +7,7 @@
 #include "platform/system/Clock.h"
 #include "core/Dates.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/NamedWidgets.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -41,21 +42,8 @@ QLabel* newHeading(const QString& text, QWidget* parent) {
     return heading;
 }
 
-QPushButton* newButton(const QString& caption, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLineEdit* newBox(const QString& name, QWidget* parent) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    return box;
-}
-
 QLineEdit* addBox(QFormLayout* form, const QString& caption, const QString& name, QWidget* parent) {
-    QLineEdit* box = newBox(name, parent);
+    QLineEdit* box = ui::namedBox(name, parent);
     form->addRow(caption, box);
     return box;
 }

@@ -35,8 +35,6 @@ protected:
 };
 
 QLabel* newHeading(const QString& text, QWidget* parent);
-QPushButton* newButton(const QString& caption, const QString& name, QWidget* parent);
-QLineEdit* newBox(const QString& name, QWidget* parent);
 // A box under its caption in a form layout.
 QLineEdit* addBox(QFormLayout* form, const QString& caption, const QString& name, QWidget* parent);
 QGroupBox* newFrame(const QString& caption, const QString& name, QWidget* parent);

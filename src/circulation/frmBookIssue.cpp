@@ -14,6 +14,7 @@
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/NamedWidgets.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -80,7 +81,7 @@ QWidget* frmBookIssue::buildButtons() {
     auto* grid = new QGridLayout(bar);
     grid->setContentsMargins(0, 0, 0, 0);
     buildSharedButtons(bar);
-    cmdPrint = newButton(QStringLiteral("&Print"), QStringLiteral("cmdPrint"), bar);
+    cmdPrint = ui::namedButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), bar);
     cmdPrint->setFocusPolicy(Qt::NoFocus);
     int column = 0;
     for (QPushButton* b : {cmdAdd, cmdDelete, cmdPrint, cmdClose})

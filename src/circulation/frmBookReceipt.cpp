@@ -11,6 +11,7 @@
 #include "core/ScreenFrame.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
+#include "platform/ui/NamedWidgets.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -69,7 +70,7 @@ QWidget* frmBookReceipt::buildDetailFrames() {
     txtFineReceiptNo = addBox(fine, QStringLiteral("Fine Receipt No."), QStringLiteral("txtFineReceiptNo"), Frame6);
     txtRemarks1 = addBox(fine, QStringLiteral("Remarks"), QStringLiteral("txtRemarks1"), Frame6);
     QGroupBox* keys = buildKeyFrame(row);
-    txtIssueID = newBox(QStringLiteral("txtIssueID"), keys);
+    txtIssueID = ui::namedBox(QStringLiteral("txtIssueID"), keys);
     keys->layout()->addWidget(txtIssueID);
     auto* left = new QVBoxLayout;
     left->addWidget(Frame2);

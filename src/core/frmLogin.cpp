@@ -13,6 +13,7 @@
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/NamedWidgets.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QComboBox>
@@ -32,12 +33,6 @@ namespace core {
 namespace {
 
 const QString Caption = QStringLiteral("Login");
-
-QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
 
 // The boxes the screen fills itself: grey, out of the tab order.
 QLineEdit* shownBox(const QString& name, QWidget* parent, bool fixedPitch) {
@@ -133,7 +128,7 @@ QWidget* frmLogin::buildHeading() {
     auto* image = new QLabel(row);
     image->setObjectName(QStringLiteral("Image1"));
     image->setPixmap(padlockPicture());
-    auto* heading = namedLabel(QStringLiteral("Label1"), QStringLiteral("User Login"), row);
+    auto* heading = ui::namedLabel(QStringLiteral("Label1"), QStringLiteral("User Login"), row);
     QFont big = heading->font();
     big.setPointSize(16);
     big.setBold(true);
@@ -146,7 +141,7 @@ QWidget* frmLogin::buildHeading() {
     layout->addWidget(image);
     layout->addWidget(heading);
     layout->addStretch();
-    layout->addWidget(namedLabel(QStringLiteral("lblLabels_2"), QStringLiteral("Log In Number:"), row));
+    layout->addWidget(ui::namedLabel(QStringLiteral("lblLabels_2"), QStringLiteral("Log In Number:"), row));
     layout->addWidget(txtLogInNumber);
     return row;
 }
@@ -167,9 +162,9 @@ QWidget* frmLogin::buildEntryFrame() {
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
 
-    auto* userLabel = namedLabel(QStringLiteral("lblLabels_0"), QStringLiteral("&User Name:"), frame);
+    auto* userLabel = ui::namedLabel(QStringLiteral("lblLabels_0"), QStringLiteral("&User Name:"), frame);
     userLabel->setBuddy(txtUserName);
-    auto* passwordLabel = namedLabel(QStringLiteral("lblLabels_1"), QStringLiteral("&Password:"), frame);
+    auto* passwordLabel = ui::namedLabel(QStringLiteral("lblLabels_1"), QStringLiteral("&Password:"), frame);
     passwordLabel->setBuddy(txtPassword);
 
     grid->addWidget(cboCompany, 0, 1);
@@ -193,9 +188,9 @@ QWidget* frmLogin::buildStampColumn() {
     for (QPushButton* button : {cmdOK, cmdCancel})
         button->setAutoDefault(false);
 
-    grid->addWidget(namedLabel(QStringLiteral("lblLabels_4"), QStringLiteral("Date:"), column), 0, 0);
+    grid->addWidget(ui::namedLabel(QStringLiteral("lblLabels_4"), QStringLiteral("Date:"), column), 0, 0);
     grid->addWidget(txtDate, 0, 1);
-    grid->addWidget(namedLabel(QStringLiteral("lblLabels_5"), QStringLiteral("Time:"), column), 1, 0);
+    grid->addWidget(ui::namedLabel(QStringLiteral("lblLabels_5"), QStringLiteral("Time:"), column), 1, 0);
     grid->addWidget(txtTime, 1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdOK);

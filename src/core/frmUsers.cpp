@@ -8,6 +8,7 @@
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/NamedWidgets.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -31,19 +32,6 @@ QLineEdit* entryBox(const QString& name, QWidget* parent, bool secret = false) {
     if (secret)
         box->setEchoMode(QLineEdit::Password);
     return box;
-}
-
-QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 }
@@ -75,7 +63,7 @@ frmUsers::frmUsers(QWidget* parent) : QWidget(parent) {
 }
 
 QWidget* frmUsers::buildHeading() {
-    auto* heading = namedLabel(QStringLiteral("Label4"), Caption, this);
+    auto* heading = ui::namedLabel(QStringLiteral("Label4"), Caption, this);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(15);
     font.setBold(true);
@@ -98,18 +86,18 @@ QGroupBox* frmUsers::buildFields() {
     txtUserID = entryBox(QStringLiteral("txtUserID"), this);
     txtUserID->setReadOnly(true);
     txtUserID->setVisible(false);
-    namedLabel(QStringLiteral("Label3"), QStringLiteral("User ID:"), this)->setVisible(false);
+    ui::namedLabel(QStringLiteral("Label3"), QStringLiteral("User ID:"), this)->setVisible(false);
 
     auto* grid = new QGridLayout(Frame1);
-    grid->addWidget(namedLabel(QStringLiteral("Label1"), QStringLiteral("User Name:"), Frame1), 0, 0);
+    grid->addWidget(ui::namedLabel(QStringLiteral("Label1"), QStringLiteral("User Name:"), Frame1), 0, 0);
     grid->addWidget(txtUserName, 0, 1);
-    grid->addWidget(namedLabel(QStringLiteral("Label2"), QStringLiteral("Name:"), Frame1), 0, 2);
+    grid->addWidget(ui::namedLabel(QStringLiteral("Label2"), QStringLiteral("Name:"), Frame1), 0, 2);
     grid->addWidget(txtName, 0, 3);
-    grid->addWidget(namedLabel(QStringLiteral("Label5"), QStringLiteral("Position:"), Frame1), 1, 0);
+    grid->addWidget(ui::namedLabel(QStringLiteral("Label5"), QStringLiteral("Position:"), Frame1), 1, 0);
     grid->addWidget(cboPosition, 1, 1, 1, 3);
-    grid->addWidget(namedLabel(QStringLiteral("Label7"), QStringLiteral("Password:"), Frame1), 2, 0);
+    grid->addWidget(ui::namedLabel(QStringLiteral("Label7"), QStringLiteral("Password:"), Frame1), 2, 0);
     grid->addWidget(txtPassword, 2, 1);
-    grid->addWidget(namedLabel(QStringLiteral("Label6"), QStringLiteral("Confirm Password:"), Frame1), 2, 2);
+    grid->addWidget(ui::namedLabel(QStringLiteral("Label6"), QStringLiteral("Confirm Password:"), Frame1), 2, 2);
     grid->addWidget(txtConfirmPassword, 2, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
@@ -120,10 +108,10 @@ QWidget* frmUsers::buildButtons() {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    cmdAdd = button(QStringLiteral("cmdAdd"), QStringLiteral("&Add"), row);
-    cmdUpdate = button(QStringLiteral("cmdUpdate"), QStringLiteral("&Search"), row);
-    cmdDelete = button(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), row);
-    cmdClose = button(QStringLiteral("cmdClose"), QStringLiteral("&Close"), row);
+    cmdAdd = ui::namedButton(QStringLiteral("cmdAdd"), QStringLiteral("&Add"), row);
+    cmdUpdate = ui::namedButton(QStringLiteral("cmdUpdate"), QStringLiteral("&Search"), row);
+    cmdDelete = ui::namedButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), row);
+    cmdClose = ui::namedButton(QStringLiteral("cmdClose"), QStringLiteral("&Close"), row);
     layout->addStretch();
     for (QPushButton* b : {cmdAdd, cmdUpdate, cmdDelete, cmdClose})
         layout->addWidget(b);

@@ -62,18 +62,6 @@ void onEvent(QWidget* control, int eventType, std::function<void()> handler) {
 
 void onFocusIn(QWidget* control, std::function<void()> handler) { onEvent(control, QEvent::FocusIn, std::move(handler)); }
 
-QLineEdit* newLineEdit(const char* name, QWidget* parent) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
-QPushButton* newButton(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 QLabel* newHeading(const QString& text, QWidget* parent) {
     auto* heading = new QLabel(text, parent);
     QFont f = heading->font();

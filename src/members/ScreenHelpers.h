@@ -32,9 +32,7 @@ inline const QString AddCaption = QStringLiteral("&Add");
 inline const QString SaveCaption = QStringLiteral("&Save");
 inline const QString UpdateCaption = QStringLiteral("&Update");
 
-// The member screens' pieces: a named box and button, and the large heading.
-QLineEdit* newLineEdit(const char* name, QWidget* parent);
-QPushButton* newButton(const char* name, const QString& caption, QWidget* parent);
+// The member screens' large heading.
 QLabel* newHeading(const QString& text, QWidget* parent);
 
 // An information box, and a Yes/No question, under the screens' own caption,

@@ -11,6 +11,7 @@
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/NamedWidgets.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -38,15 +39,15 @@ frmGroup::frmGroup(QWidget* parent) : QWidget(parent) {
 void frmGroup::buildForm() {
     QLabel* heading = newHeading(QStringLiteral("GROUP ENTRY FORM"), this);
 
-    txtGroupID = newLineEdit("txtGroupID", this);
+    txtGroupID = ui::namedBox(QStringLiteral("txtGroupID"), this);
     txtGroupID->hide();
 
     auto* top = new QHBoxLayout;
     top->addWidget(buildEntryFrame(), 1);
     auto* buttons = new QVBoxLayout;
-    cmdAdd = newButton("cmdAdd", AddCaption, this);
-    cmdDelete = newButton("cmdDelete", QStringLiteral("&Delete"), this);
-    cmdClose = newButton("cmdClose", QStringLiteral("&Close"), this);
+    cmdAdd = ui::namedButton(QStringLiteral("cmdAdd"), AddCaption, this);
+    cmdDelete = ui::namedButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), this);
+    cmdClose = ui::namedButton(QStringLiteral("cmdClose"), QStringLiteral("&Close"), this);
     for (QPushButton* b : {cmdAdd, cmdDelete, cmdClose})
         buttons->addWidget(b);
     buttons->addStretch();
@@ -64,11 +65,11 @@ QWidget* frmGroup::buildEntryFrame() {
     fraForm = new QGroupBox(this);
     fraForm->setObjectName(QStringLiteral("fraForm"));
     auto* form = new QFormLayout(fraForm);
-    txtGroupName = newLineEdit("txtGroupName", fraForm);
-    txtFinePerDay = newLineEdit("txtFinePerDay", fraForm);
-    txtMaxBooks = newLineEdit("txtMaxBooks", fraForm);
-    txtMaxDays = newLineEdit("txtMaxDays", fraForm);
-    txtRemarks = newLineEdit("txtRemarks", fraForm);
+    txtGroupName = ui::namedBox(QStringLiteral("txtGroupName"), fraForm);
+    txtFinePerDay = ui::namedBox(QStringLiteral("txtFinePerDay"), fraForm);
+    txtMaxBooks = ui::namedBox(QStringLiteral("txtMaxBooks"), fraForm);
+    txtMaxDays = ui::namedBox(QStringLiteral("txtMaxDays"), fraForm);
+    txtRemarks = ui::namedBox(QStringLiteral("txtRemarks"), fraForm);
     form->addRow(QStringLiteral("Group Name"), txtGroupName);
     form->addRow(QStringLiteral("Fine Per Day"), txtFinePerDay);
     form->addRow(QStringLiteral("Max No. of Books Allowed"), txtMaxBooks);
@@ -82,12 +83,12 @@ QWidget* frmGroup::buildSearchFrame() {
     cboSearch = new QComboBox(frame);
     cboSearch->setObjectName(QStringLiteral("cboSearch"));
     cboSearch->addItem(QStringLiteral("GroupName"));
-    txtSearch = newLineEdit("txtSearch", frame);
+    txtSearch = ui::namedBox(QStringLiteral("txtSearch"), frame);
     cboSearch1 = new QComboBox(frame);
     cboSearch1->setObjectName(QStringLiteral("cboSearch1"));
     cboSearch1->addItem(QStringLiteral("Remarks"));
-    txtSearch1 = newLineEdit("txtSearch1", frame);
-    cmdSearch = newButton("cmdSearch", QStringLiteral("S&earch"), frame);
+    txtSearch1 = ui::namedBox(QStringLiteral("txtSearch1"), frame);
+    cmdSearch = ui::namedButton(QStringLiteral("cmdSearch"), QStringLiteral("S&earch"), frame);
     auto* row = new QHBoxLayout(frame);
     row->addWidget(cboSearch);
     row->addWidget(txtSearch, 1);

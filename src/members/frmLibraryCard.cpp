@@ -14,6 +14,7 @@
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/NamedWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -109,17 +110,17 @@ void frmLibraryCard::buildForm() {
 QWidget* frmLibraryCard::buildEntryFrame() {
     fraForm = new QGroupBox(this);
     fraForm->setObjectName(QStringLiteral("fraForm"));
-    txtCardNo = newLineEdit("txtCardNo", fraForm);
-    txtGroupName = newLineEdit("txtGroupName", fraForm);
-    txtRollNo = newLineEdit("txtRollNo", fraForm);
-    txtName = newLineEdit("txtName", fraForm);
-    txtFatherName = newLineEdit("txtFatherName", fraForm);
-    txtAddress = newLineEdit("txtAddress", fraForm);
-    txtCity = newLineEdit("txtCity", fraForm);
-    txtDistt = newLineEdit("txtDistt", fraForm);
-    txtContact1 = newLineEdit("txtContact1", fraForm);
-    txtContact2 = newLineEdit("txtContact2", fraForm);
-    txtRemarks = newLineEdit("txtRemarks", fraForm);
+    txtCardNo = ui::namedBox(QStringLiteral("txtCardNo"), fraForm);
+    txtGroupName = ui::namedBox(QStringLiteral("txtGroupName"), fraForm);
+    txtRollNo = ui::namedBox(QStringLiteral("txtRollNo"), fraForm);
+    txtName = ui::namedBox(QStringLiteral("txtName"), fraForm);
+    txtFatherName = ui::namedBox(QStringLiteral("txtFatherName"), fraForm);
+    txtAddress = ui::namedBox(QStringLiteral("txtAddress"), fraForm);
+    txtCity = ui::namedBox(QStringLiteral("txtCity"), fraForm);
+    txtDistt = ui::namedBox(QStringLiteral("txtDistt"), fraForm);
+    txtContact1 = ui::namedBox(QStringLiteral("txtContact1"), fraForm);
+    txtContact2 = ui::namedBox(QStringLiteral("txtContact2"), fraForm);
+    txtRemarks = ui::namedBox(QStringLiteral("txtRemarks"), fraForm);
     dtpDate = new QDateEdit(fraForm);
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
     dtpDate->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
@@ -156,15 +157,15 @@ QWidget* frmLibraryCard::buildEntryFrame() {
 
 QWidget* frmLibraryCard::buildButtons() {
     auto* bar = new QWidget(this);
-    cmdAdd = newButton("cmdAdd", AddCaption, bar);
-    cmdDelete = newButton("cmdDelete", QStringLiteral("&Delete"), bar);
+    cmdAdd = ui::namedButton(QStringLiteral("cmdAdd"), AddCaption, bar);
+    cmdDelete = ui::namedButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), bar);
     cmdDelete->setFocusPolicy(Qt::ClickFocus);
-    cmdClose = newButton("cmdClose", QStringLiteral("&Close"), bar);
-    cmdValidity = newButton("cmdValidity", QStringLiteral("Validity"), bar);
-    cmdIdentityCard = newButton("cmdIdentityCard", QStringLiteral("Print Identity Cards"), bar);
-    cmdPrintList = newButton("cmdPrintList", QStringLiteral("Print List"), bar);
-    cmdExport = newButton("cmdExport", QStringLiteral("Export to Excel"), bar);
-    cmdImport = newButton("cmdImport", QStringLiteral("Import From Excel"), bar);
+    cmdClose = ui::namedButton(QStringLiteral("cmdClose"), QStringLiteral("&Close"), bar);
+    cmdValidity = ui::namedButton(QStringLiteral("cmdValidity"), QStringLiteral("Validity"), bar);
+    cmdIdentityCard = ui::namedButton(QStringLiteral("cmdIdentityCard"), QStringLiteral("Print Identity Cards"), bar);
+    cmdPrintList = ui::namedButton(QStringLiteral("cmdPrintList"), QStringLiteral("Print List"), bar);
+    cmdExport = ui::namedButton(QStringLiteral("cmdExport"), QStringLiteral("Export to Excel"), bar);
+    cmdImport = ui::namedButton(QStringLiteral("cmdImport"), QStringLiteral("Import From Excel"), bar);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     for (QPushButton* b : {cmdAdd, cmdDelete, cmdClose})
@@ -179,9 +180,9 @@ void frmLibraryCard::buildHiddenFrame() {
     // Values the screen carries but never shows.
     auto* hidden = new QWidget(this);
     hidden->setObjectName(QStringLiteral("fraHidden"));
-    txtCardID = newLineEdit("txtCardID", hidden);
-    txtGroupID = newLineEdit("txtGroupID", hidden);
-    txtPhoto = newLineEdit("txtPhoto", hidden);
+    txtCardID = ui::namedBox(QStringLiteral("txtCardID"), hidden);
+    txtGroupID = ui::namedBox(QStringLiteral("txtGroupID"), hidden);
+    txtPhoto = ui::namedBox(QStringLiteral("txtPhoto"), hidden);
     imgHappy = new QLabel(hidden);
     imgHappy->setObjectName(QStringLiteral("imgHappy"));
     imgHappy->setPixmap(placeholderPhoto());
