@@ -8,6 +8,7 @@
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/NamedWidgets.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
@@ -40,13 +41,6 @@ const Field kFields[] = {
     {"WebSite", "Website", "txtWebsite", 50},              {"CSTNo", "Affiliated With", "txtCSTNo", 50},
     {"ITPAN", "Librarian Name", "txtITPAN", 50},           {"TINNO", "Remarks", "txtTinNo", 0},
 };
-
-QPushButton* iconButton(const QString& name, const QString& text, QStyle::StandardPixmap icon, QWidget* parent) {
-    auto* button = new QPushButton(parent->style()->standardIcon(icon), text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 }
 
@@ -129,8 +123,8 @@ QWidget* frmCompany::buildButtons() {
     auto* band = new QWidget(this);
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(8, 0, 8, 0);
-    cmdUpdate = iconButton(QStringLiteral("cmdUpdate"), QStringLiteral("&Update"), QStyle::SP_DialogSaveButton, band);
-    cmdClose = iconButton(QStringLiteral("cmdClose"), QStringLiteral("&Close"), QStyle::SP_DialogCloseButton, band);
+    cmdUpdate = ui::namedButton(QStringLiteral("cmdUpdate"), QStringLiteral("&Update"), QStyle::SP_DialogSaveButton, band);
+    cmdClose = ui::namedButton(QStringLiteral("cmdClose"), QStringLiteral("&Close"), QStyle::SP_DialogCloseButton, band);
     row->addStretch();
     row->addWidget(cmdUpdate);
     row->addWidget(cmdClose);

@@ -7,6 +7,7 @@
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/NamedWidgets.h"
 #include "shell/OptionsRules.h"
 
 #include <QCheckBox>
@@ -41,13 +42,6 @@ QLabel* caption(const QString& text, QWidget* parent) {
     font.setBold(true);
     label->setFont(font);
     return label;
-}
-
-QPushButton* iconButton(const QString& name, const QString& text, QStyle::StandardPixmap icon, QWidget* parent) {
-    auto* button = new QPushButton(parent->style()->standardIcon(icon), text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
 }
 
 }
@@ -94,7 +88,7 @@ QWidget* frmOptions::buildTitleBand() {
     title->setObjectName(QStringLiteral("lblTitle"));
     title->setFont(QFont(QStringLiteral("Verdana"), 18, QFont::Bold));
     title->setStyleSheet(QStringLiteral("color: #8b0000;"));
-    cmdClose = iconButton(QStringLiteral("cmdClose"), QStringLiteral("&Close"), QStyle::SP_DialogCloseButton, band);
+    cmdClose = ui::namedButton(QStringLiteral("cmdClose"), QStringLiteral("&Close"), QStyle::SP_DialogCloseButton, band);
     row->addWidget(title);
     row->addStretch();
     row->addWidget(cmdClose);
@@ -123,7 +117,7 @@ QWidget* frmOptions::buildSettings() {
     txtISBNLabel = entryBox(QStringLiteral("txtISBNLabel"), panel);
     chkPrintSlip = new QCheckBox(QStringLiteral("Print Slip on Book Issue"), panel);
     chkPrintSlip->setObjectName(QStringLiteral("chkPrintSlip"));
-    cmdUpdate = iconButton(QStringLiteral("cmdUpdate"), QStringLiteral("&Update"), QStyle::SP_DialogSaveButton, panel);
+    cmdUpdate = ui::namedButton(QStringLiteral("cmdUpdate"), QStringLiteral("&Update"), QStyle::SP_DialogSaveButton, panel);
 
     grid->addWidget(caption(QStringLiteral("Language Preferences"), panel), 0, 0);
     grid->addWidget(caption(QStringLiteral("Font Name"), panel), 0, 1);

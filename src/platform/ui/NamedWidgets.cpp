@@ -25,4 +25,10 @@ QPushButton* namedButton(const QString& name, const QString& caption, QWidget* p
     return button;
 }
 
+QPushButton* namedButton(const QString& name, const QString& caption, QStyle::StandardPixmap icon, QWidget* parent) {
+    QPushButton* button = namedButton(name, caption, parent);
+    button->setIcon(parent->style()->standardIcon(icon));
+    return button;
+}
+
 }

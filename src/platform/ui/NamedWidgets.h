@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStyle>
 
 class QLabel;
 class QLineEdit;
@@ -14,5 +15,7 @@ QLineEdit* namedBox(const QString& name, QWidget* parent);
 QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent);
 // Never a default button: Enter on a focused button presses that button (KeyHelper).
 QPushButton* namedButton(const QString& name, const QString& caption, QWidget* parent);
+// The same with one of the style's standard icons.
+QPushButton* namedButton(const QString& name, const QString& caption, QStyle::StandardPixmap icon, QWidget* parent);
 
 }
