@@ -192,3 +192,20 @@ TEST(WorkbookWrite, ReplacesAnOldFileOnlyWhenTheNewOneIsComplete) {
 
     EXPECT_EQ(errorNumber([&] { wb::WorkbookWriter(dir.filePath("no/such/folder/x.xlsx")); }), 75);
 }
+
+TEST(WorkbookWrite, TheSavedFileIsReadableLikeAnyOtherFileOrKeepsTheOldPermissions) {
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath("cards.xlsx");
+    wb::WorkbookWriter first(fresh);
+    first.setText(1, 1, "Card No.");
+    first.save();
+    EXPECT_TRUE(QFile::permissions(fresh) & QFile::ReadOther) << "not left private like a temporary file";
+    EXPECT_TRUE(QFile::permissions(fresh) & QFile::ReadGroup);
+
+    const auto restricted = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(fresh, restricted));
+    wb::WorkbookWriter again(fresh);
+    again.setText(1, 1, "Name");
+    again.save();
+    EXPECT_EQ(QFile::permissions(fresh), restricted);
+}
