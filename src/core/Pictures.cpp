@@ -10,6 +10,13 @@
 
 namespace core {
 
+QPixmap LoadPictureFile(const QString& path) {
+    QPixmap picture;
+    if (!picture.load(path))
+        throw AppError(481, QStringLiteral("Invalid picture"));
+    return picture;
+}
+
 bool LoadPictureFromField(QPixmap& target, const db::Recordset& rs, const QString& column) {
     QString path;
     bool loaded = false;

@@ -16,6 +16,10 @@ namespace core {
 // True when `target` now holds the picture; otherwise it keeps what it had.
 bool LoadPictureFromField(QPixmap& target, const db::Recordset& rs, const QString& column);
 
+// The picture in an image file; error 481 ("Invalid picture") when the file
+// holds none.
+QPixmap LoadPictureFile(const QString& path);
+
 // The first row of the branding database's Develop table, when the file exists;
 // returns false when there is no branding database.
 bool OpenBrandingRow(std::unique_ptr<db::Recordset>& row);

@@ -83,12 +83,8 @@ void frmSplash::LoadSplashPicture() {
             return;
         }
     }
-    if (sys::fileExists(fallback)) {
-        QPixmap picture;
-        if (!picture.load(fallback))
-            throw AppError(481, QStringLiteral("Invalid picture"));
-        setPicture(picture);
-    }
+    if (sys::fileExists(fallback))
+        setPicture(LoadPictureFile(fallback));
 }
 
 void frmSplash::Timer1_Timer() {

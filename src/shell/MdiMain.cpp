@@ -307,12 +307,8 @@ void MdiMain::LoadMainPicture() {
             workspace_->setPicture(picture);
             return;
         }
-        if (sys::fileExists(fallback)) {
-            QPixmap picture;
-            if (!picture.load(fallback))
-                throw AppError(481, QStringLiteral("Invalid picture"));
-            workspace_->setPicture(picture);
-        }
+        if (sys::fileExists(fallback))
+            workspace_->setPicture(core::LoadPictureFile(fallback));
     } catch (const AppError& e) {
         ui::msgBox(QStringLiteral("Error ") + e.description(), ui::OKOnly);
     }
