@@ -96,3 +96,19 @@ TEST(KeyHelper, EnterLeavesADatePickerFromAnyOfItsParts) {
     }
     EXPECT_EQ(date->date(), QDate(2026, 3, 5));
 }
+
+TEST(KeyHelper, AClickIntoADatePickerSelectsThePartSoTypedDigitsReplaceIt) {
+    Screen s;
+    auto* date = new QDateEdit(QDate(2027, 12, 13), &s.form);
+    date->setDisplayFormat("dd-MM-yyyy");
+    s.form.layout()->addWidget(date);
+    date->show();
+    QApplication::processEvents();
+    QLineEdit* text = date->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    const int yearStart = text->fontMetrics().horizontalAdvance("13-12-2") + 2;   // between 2 and 027
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(yearStart + text->contentsRect().left(), text->height() / 2));
+    QApplication::processEvents();
+    QTest::keyClicks(date, "2028");
+    EXPECT_EQ(date->date(), QDate(2028, 12, 13));
+}

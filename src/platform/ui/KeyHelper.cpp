@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -91,6 +92,22 @@ QString textOf(QWidget* w) {
     return {};
 }
 
+// A click into a date picker selects the day, month or year under the mouse, so
+// the digits typed next replace it, as on the old pickers; Qt would only move the
+// caret, and digits typed in the middle of a part are refused.
+void selectClickedDatePart(QObject* watched) {
+    auto* date = qobject_cast<QDateTimeEdit*>(watched);
+    if (!date && watched->parent())
+        date = qobject_cast<QDateTimeEdit*>(watched->parent());
+    if (!date || !date->isEnabled())
+        return;
+    QPointer<QDateTimeEdit> guard(date);
+    QTimer::singleShot(0, date, [guard] {
+        if (guard && guard->hasFocus())
+            guard->setSelectedSection(guard->currentSection());
+    });
+}
+
 bool hasSelection(QWidget* w) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->hasSelectedText();
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->lineEdit() && c->lineEdit()->hasSelectedText();
@@ -120,6 +137,9 @@ bool KeyHelper::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     }
+    case QEvent::MouseButtonRelease:
+        selectClickedDatePart(watched);
+        break;
     case QEvent::KeyPress: {
         if (reposting_)
             return false;
