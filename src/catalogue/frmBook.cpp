@@ -99,6 +99,8 @@ frmBook::frmBook()
     // The window has a fixed size: the Author row keeps room for the picture at
     // all times, so showing it neither grows the form nor covers the Publisher row.
     picBarcodeImage->setFixedHeight(40);
+    // A long barcode is cut at the edge of its cell rather than widening the form.
+    picBarcodeImage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     picBarcodeImage->setFont(QFont(QStringLiteral("Tahoma"), 7));
     picBarcodeImage->hide();
     form->addWidget(picBarcodeImage, 2, 6, 1, 6, Qt::AlignLeft | Qt::AlignVCenter);
@@ -313,7 +315,6 @@ void frmBook::ShowBarcodePicture() {
     picBarcodeImage->show();
     const auto code = printing::DrawBarcode39(text, picBarcodeImage->height(), picBarcodeImage->font());
     picBarcodeImage->setPixmap(QPixmap::fromImage(code.image));
-    picBarcodeImage->setFixedWidth(code.image.width());
 }
 
 void frmBook::ApplyIsbnCaption() {

@@ -335,4 +335,10 @@ TEST_F(frmBookTest, BarcodePictureFitsTheFixedWindowBesideTheAuthor) {
     EXPECT_LE(before, ui::twipsToPixels(9615));
     for (const QString name : {"lblPublisher", "txtPublisher", "txtAuthor", "txtTitle", "txtSubject"})
         EXPECT_FALSE(picture->geometry().intersects(mustFind<QWidget>(screen, name)->geometry())) << name.toStdString();
+
+    const int width = screen->layout()->minimumSize().width();
+    edit("txtBarcode")->setText(QString(50, QChar('W')));
+    QApplication::processEvents();
+    EXPECT_EQ(screen->layout()->minimumSize().width(), width) << "the longest barcode does not widen the form";
+    EXPECT_LE(picture->geometry().right(), edit("txtPublisher")->geometry().right());
 }
