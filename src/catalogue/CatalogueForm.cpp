@@ -120,6 +120,8 @@ CatalogueForm::CatalogueForm(Kind kind, const QString& heading, const std::vecto
     outer->addLayout(headingRow_);
     outer->addLayout(body, 1);
 
+    // The boxes' own colour, also when the screen opens straight on a record.
+    ResetTextBoxColors();
     keys_->setCancelButton(cmdClose);
     connectListKeys();
     txtSearch->installEventFilter(this);

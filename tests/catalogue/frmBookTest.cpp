@@ -261,11 +261,17 @@ TEST_F(frmBookTest, FilteredBoxesDropSqlCharactersAndSubjectTakesThem) {
     EXPECT_EQ(edit("txtCost")->text(), "12.5");
 }
 
-TEST_F(frmBookTest, OpenedOnARecordShowsIt) {
+TEST_F(frmBookTest, OpenedOnARecordShowsItInTheUsualBoxColours) {
+    open("frmBook");
+    const QColor usual = edit("txtTitle")->palette().color(QPalette::Base);
+    screen->close();
+    QApplication::processEvents();
     insertBook(7, "1", "Kim", {{"SessionID", 3}});
     open("frmBook", 1, 7);
     EXPECT_EQ(edit("txtTitle")->text(), "Kim");
     EXPECT_EQ(button("cmdAdd")->text(), "&Update");
+    for (const char* name : {"txtTitle", "txtAuthor", "txtRemarks"})
+        EXPECT_EQ(edit(name)->palette().color(QPalette::Base), usual) << name;
 }
 
 TEST_F(frmBookTest, OpenedOnRecordZeroStaysIdle) {
