@@ -54,8 +54,20 @@ QGroupBox* newFrame(const QString& caption, const QString& name, QWidget* parent
     return frame;
 }
 
+namespace {
+// The member and book details are shown, never typed: their frames stay disabled,
+// but the details read in the normal colours instead of greyed out.
+void readableWhileDisabled(QWidget* frame) {
+    QPalette p = frame->palette();
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::Base})
+        p.setColor(QPalette::Disabled, role, p.color(QPalette::Active, role));
+    frame->setPalette(p);
+}
+}
+
 QGroupBox* newMemberFrame(QWidget* parent) {
     QGroupBox* frame = newFrame(QStringLiteral("Student Details"), QStringLiteral("Frame2"), parent);
+    readableWhileDisabled(frame);
     auto* form = new QFormLayout(frame);
     addBox(form, QStringLiteral("Name"), QStringLiteral("txtName"), frame);
     addBox(form, QStringLiteral("Group"), QStringLiteral("txtGroupName"), frame);
@@ -68,6 +80,7 @@ QGroupBox* newMemberFrame(QWidget* parent) {
 
 QGroupBox* newBookFrame(QWidget* parent) {
     QGroupBox* frame = newFrame(QStringLiteral("Book Details"), QStringLiteral("Frame3"), parent);
+    readableWhileDisabled(frame);
     auto* form = new QFormLayout(frame);
     const char* boxes[][2] = {{"Title", "txtTitle"}, {"Author", "txtAuthor"}, {"Subject", "txtSubject"},
                               {"Publisher", "txtPublisher"}, {"Edition", "txtEdition"}, {"Year", "txtYear"},

@@ -288,3 +288,14 @@ TEST_F(BookIssueScreen, TheSmsAnswerFollowsTheSuccessMessage) {
     issueTo(12, "101");
     EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\nUnable to Send SMS"});
 }
+
+TEST_F(BookIssueScreen, LookedUpDetailsReadInNormalColoursThoughTheyCannotBeTyped) {
+    startWith("11", "100");
+    for (const char* name : {"txtName", "txtTitle"}) {
+        QLineEdit* shown = box(name);
+        EXPECT_FALSE(shown->isEnabled()) << name;
+        const QPalette p = shown->palette();
+        EXPECT_EQ(p.color(QPalette::Disabled, QPalette::Text), p.color(QPalette::Active, QPalette::Text)) << name;
+        EXPECT_EQ(p.color(QPalette::Disabled, QPalette::Base), p.color(QPalette::Active, QPalette::Base)) << name;
+    }
+}
