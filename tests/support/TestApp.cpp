@@ -3,10 +3,18 @@
 #include "platform/system/Clock.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
 int runTests(int argc, char** argv) {
+    // Each test program gets a temporary folder of its own, so tests that count
+    // temporary files never see another program's running in parallel.
+    QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/tomevale-tests-XXXXXX"));
+    if (temp.isValid())
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
