@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
 
 namespace shell {
@@ -59,14 +60,6 @@ void bookStatus(const db::DatabasePtr& db, qint64 bookId, QList<StatusLine>& lin
     lines.append({QStringLiteral("Due Date"), core::displayDate(issued.isValid() ? issued.addDays(loanDays) : QDate())});
 }
 
-qint64 leadingNumber(const QString& text) {
-    qint64 number = 0;
-    for (const QChar c : text) {
-        if (!c.isDigit())
-            break;
-        number = number * 10 + c.digitValue();
-    }
-    return number;
-}
+qint64 leadingNumber(const QString& text) { return qint64(db::Val(text)); }
 
 }
