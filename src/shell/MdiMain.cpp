@@ -294,7 +294,7 @@ void MdiMain::LoadMainPicture() {
             workspace_->setPicture(picture);
         return;
     }
-    try {
+    brandingStep([&] {
         std::unique_ptr<db::Recordset> branding;
         core::OpenBrandingRow(branding);
         if (!branding->isEmpty()) {
@@ -309,9 +309,7 @@ void MdiMain::LoadMainPicture() {
         }
         if (sys::fileExists(fallback))
             workspace_->setPicture(core::LoadPictureFile(fallback));
-    } catch (const AppError& e) {
-        ui::msgBox(QStringLiteral("Error ") + e.description(), ui::OKOnly);
-    }
+    });
 }
 
 // The main window closes only through Exit: no close button, and Alt+F4 is refused.

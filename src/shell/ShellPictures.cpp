@@ -1,5 +1,8 @@
 #include "shell/ShellPictures.h"
 
+#include "platform/system/AppError.h"
+#include "platform/ui/MessageBox.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -69,6 +72,16 @@ QIcon mainWindowIcon() {
     p.drawPath(right);
     p.drawLine(QPointF(16, 8), QPointF(16, 28));
     return QIcon(icon);
+}
+
+void brandingStep(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const AppError& e) {
+        ui::msgBox(QStringLiteral("Error ") + e.description(), ui::OKOnly);
+    } catch (const std::exception& e) {
+        ui::msgBox(QStringLiteral("Error ") + QString::fromUtf8(e.what()), ui::OKOnly);
+    }
 }
 
 }

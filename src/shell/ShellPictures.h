@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <functional>
+
 namespace shell {
 
 // The main window's own background (1024 by 683), shown when neither the
@@ -10,6 +12,10 @@ namespace shell {
 QPixmap designBackground();
 // The main window's icon.
 QIcon mainWindowIcon();
+
+// Runs a step that reads the branding database; an error ends it with one box:
+// "Error " and the error's description.
+void brandingStep(const std::function<void()>& body);
 
 }
 

@@ -1,19 +1,16 @@
 #include "shell/frmHome.h"
 
 #include "core/Databases.h"
-#include "core/Globals.h"
 #include "core/Pictures.h"
 #include "core/RecordHandOff.h"
 #include "core/ScreenFrame.h"
 #include "platform/db/Recordset.h"
-#include "platform/system/AppError.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/ScreenRegistry.h"
 #include "shell/BookLookup.h"
 #include "shell/MdiMain.h"
+#include "shell/ShellPictures.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -21,12 +18,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -253,7 +248,7 @@ void frmHome::showEvent(QShowEvent* event) {
 void frmHome::Form_Load() { LoadBranding(); }
 
 void frmHome::LoadBranding() {
-    try {
+    brandingStep([&] {
         std::unique_ptr<db::Recordset> branding;
         if (!core::OpenBrandingRow(branding) || branding->isEmpty())
             return;
@@ -268,11 +263,7 @@ void frmHome::LoadBranding() {
             lblSlogan->setText(branding->text(QStringLiteral("OT1")));
         if (!branding->text(QStringLiteral("OT2")).isEmpty())
             lblComments->setText(branding->text(QStringLiteral("OT2")));
-    } catch (const AppError& e) {
-        ui::msgBox(QStringLiteral("Error ") + e.description(), ui::OKOnly);
-    } catch (const std::exception& e) {
-        ui::msgBox(QStringLiteral("Error ") + QString::fromUtf8(e.what()), ui::OKOnly);
-    }
+    });
 }
 
 void frmHome::Command1_Click() { core::OpenFromCommand(QStringLiteral("frmBook"), true); }
