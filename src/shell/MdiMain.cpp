@@ -350,15 +350,7 @@ void MdiMain::mnuShowHomeScreen_Click() {
         QAction* toggle = item(QStringLiteral("mnuShowHomeScreen"));
         const QString caption = storedCaption(toggle);
         if (caption == kShowHome) {
-            if (QWidget* home = ui::showScreen(QStringLiteral("frmHome"))) {
-                // A hidden home screen is still open: bring it back as it was.
-                QWidget* frame = qobject_cast<QMdiSubWindow*>(home->parentWidget());
-                home->show();
-                if (frame) {
-                    frame->show();
-                    workspace_->setActiveSubWindow(static_cast<QMdiSubWindow*>(frame));
-                }
-            }
+            ui::showScreen(QStringLiteral("frmHome"));   // a hidden home screen comes back as it was
             setStoredCaption(toggle, kHideHome);
         } else if (caption == kHideHome) {
             if (QWidget* home = ui::openScreen(QStringLiteral("frmHome"))) {

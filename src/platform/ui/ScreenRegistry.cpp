@@ -28,6 +28,8 @@ QPointer<QMdiArea>& area() {
 
 void bringToFront(QWidget* screen) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget())) {
+        if (sub->isHidden())   // a screen hidden by its opener is still open
+            sub->show();
         if (sub->isMinimized())
             sub->showNormal();
         if (area())
