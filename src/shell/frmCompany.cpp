@@ -89,7 +89,9 @@ QWidget* frmCompany::buildFields() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
     grid->setVerticalSpacing(7);
-    const QFont captionFont(QStringLiteral("Tahoma"), 8, QFont::Bold);
+    QFont captionFont(QStringLiteral("Tahoma"));
+    captionFont.setPointSizeF(8.25);
+    captionFont.setBold(true);
     const QFont boxFont(QStringLiteral("Trebuchet MS"), 12, QFont::Bold);
     QPalette boxPalette = palette();
     boxPalette.setColor(QPalette::Base, ui::oleColor(0x80000018));

@@ -25,7 +25,12 @@ namespace shell {
 namespace {
 
 const QFont& entryFont() {
-    static const QFont font(QStringLiteral("Calibri"), 14, QFont::Bold);
+    static const QFont font = [] {
+        QFont f(QStringLiteral("Calibri"));
+        f.setPointSizeF(14.25);
+        f.setBold(true);
+        return f;
+    }();
     return font;
 }
 
