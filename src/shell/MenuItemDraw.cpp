@@ -1,7 +1,6 @@
 // Measuring and painting of the owner-drawn items, from their stored records.
 #include "shell/MenuItems.h"
 
-#include "platform/system/AppError.h"
 #include "shell/modMenus.h"
 
 #include <QPainter>
@@ -10,14 +9,6 @@ namespace shell::menus {
 namespace {
 
 using gdi::sysColour;
-
-clsMyMenu& parentRecord() {
-    clsMyMenu* window = windowObject(CurrentMenuWindow);
-    clsMyMenu* parent = window ? windowObject(QString::number(window->ParentForm)) : nullptr;
-    if (!parent)
-        throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
-    return *parent;
-}
 
 bool measureItem(ItemRequest& r) {
     clsMyMenu& parent = parentRecord();

@@ -31,8 +31,6 @@ clsMyMenu& recordOf(const QString& key) {
     return *object;
 }
 
-clsMyMenu& parentRecord() { return recordOf(QString::number(recordOf(CurrentMenuWindow).ParentForm)); }
-
 // Totals of one popup while its items are read.
 struct PopupScan {
     PanelInfo a{};

@@ -1,6 +1,7 @@
 #include "shell/modMenus.h"
 
 #include "platform/db/SqlFunctions.h"
+#include "platform/system/AppError.h"
 #include "platform/ui/Drawing.h"
 #include "shell/MenuHandles.h"
 #include "shell/MenuWindowProc.h"
@@ -119,6 +120,14 @@ clsMyMenu* windowObject(const QString& key) {
         return nullptr;
     const auto it = MenuWindows->find(key);
     return it == MenuWindows->end() ? nullptr : it->second.get();
+}
+
+clsMyMenu& parentRecord() {
+    clsMyMenu* window = windowObject(CurrentMenuWindow);
+    clsMyMenu* parent = window ? windowObject(QString::number(window->ParentForm)) : nullptr;
+    if (!parent)
+        throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
+    return *parent;
 }
 
 void InstallOwnerDrawnMenus(qint64 window, const ImageList* images) {

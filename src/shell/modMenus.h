@@ -38,6 +38,9 @@ inline DrawState MenuDrawState;
 
 // The object of a window by its key, or nullptr.
 clsMyMenu* windowObject(const QString& key);
+// The object of the window whose menus the current window shows (its frame for
+// a child window); error 5 when either is not installed.
+clsMyMenu& parentRecord();
 
 // Gives the window owner-drawn menus; a second call for the same window changes nothing.
 void InstallOwnerDrawnMenus(qint64 window, const ImageList* images);
