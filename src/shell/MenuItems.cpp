@@ -43,7 +43,7 @@ struct PopupScan {
 // A new or changed item: parse its text, measure it and store its record.
 void measureItem(clsMyMenu& parent, const QString& text, bool separatorType, PopupScan& scan) {
     ItemCaption parsed = ParseItemCaption(text, parent.TotalIcons());
-    const bool separator = parsed.caption.isEmpty() || parsed.caption.startsWith(QLatin1Char('-')) || separatorType;
+    const bool separator = isSeparatorCaption(parsed.caption) || separatorType;
     if (separator)
         parsed.icon = 0;
     if (separator && !parsed.caption.isEmpty()) {
