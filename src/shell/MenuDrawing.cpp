@@ -110,6 +110,8 @@ QColor sysColour(int index) { return ui::oleColor(0x80000000LL | index); }
 
 QColor colourOf(qint64 value) { return ui::oleColor(value); }
 
+qint64 colourNumber(const QColor& c) { return qint64(c.red()) | (qint64(c.green()) << 8) | (qint64(c.blue()) << 16); }
+
 void SetDrawingTarget(DeviceContext* dc) { target = dc; }
 DeviceContext* DrawingTarget() { return target; }
 
@@ -182,10 +184,8 @@ void BlitTransparent(const QImage& bitmap, int x, int y, int width, int height, 
         onto = target;
     if (!onto || !onto->image || bitmap.isNull())
         return;
-    if (transparent < 0) {
-        const QColor corner = bitmap.pixelColor(0, 0);
-        transparent = qint64(corner.red()) | (qint64(corner.green()) << 8) | (qint64(corner.blue()) << 16);
-    }
+    if (transparent < 0)
+        transparent = colourNumber(bitmap.pixelColor(0, 0));
     const QRgb clear = colourOf(transparent).rgb() & 0x00FFFFFFu;
     for (int row = 0; row < height; ++row)
         for (int col = 0; col < width; ++col) {

@@ -40,6 +40,8 @@ struct DeviceContext {
 QColor sysColour(int index);
 // An old colour number (0x00BBGGRR or a system colour).
 QColor colourOf(qint64 value);
+// The old colour number (0x00BBGGRR) of a colour.
+qint64 colourNumber(const QColor& colour);
 
 void SetDrawingTarget(DeviceContext* dc);
 DeviceContext* DrawingTarget();

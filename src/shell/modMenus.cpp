@@ -29,8 +29,6 @@ std::optional<QString> keyword(const QString& markup, const QString& name) {
 
 bool hasWord(const QString& markup, const char* word) { return markup.contains(QLatin1String(word), Qt::CaseInsensitive); }
 
-qint64 colourNumber(const QColor& c) { return qint64(c.red()) | (qint64(c.green()) << 8) | (qint64(c.blue()) << 16); }
-
 QList<QWidget*> loadedForms() {
     QList<QWidget*> forms;
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -101,7 +99,7 @@ void fitTextBar(const QString& markup, PanelInfo& a, QString& caption, int& text
 void placePicture(PanelInfo& a, const QImage& picture, bool back) {
     int width = picture.width(), height = picture.height();
     if (back)
-        a[6] = colourNumber(picture.pixelColor(0, 0));
+        a[6] = gdi::colourNumber(picture.pixelColor(0, 0));
     if (a[4] < width || a[1] < height) {
         const float byHeight = float(height) / float(a[1]);
         const float byWidth = float(width) / float(a[4]);
@@ -202,7 +200,7 @@ void BuildSideBar(const QString& parentKey, QString& markup, PanelInfo& a, gdi::
     if (back && backWord != QLatin1String("NONE") && backWord != QLatin1String("BACK"))
         a[6] = qint64(db::Val(*back));
     else
-        a[6] = colourNumber(gdi::sysColour(4));
+        a[6] = gdi::colourNumber(gdi::sysColour(4));
 
     if (text) {
         if (hasWord(m, "|GRADIENT"))
