@@ -16,10 +16,15 @@ qint16 toInt16(qint64 value) {
 }
 }
 
+// A text side bar owns the font it was built with.
+void clsMyMenu::releaseSideBarFont(const Panel& p) {
+    if ((p.flags & sidebar::Text) && p.sideBarItem)
+        gdi::DeleteFontHandle(p.sideBarItem);
+}
+
 clsMyMenu::~clsMyMenu() {
     for (const Panel& p : panels_)
-        if ((p.flags & sidebar::Text) && p.sideBarItem)
-            gdi::DeleteFontHandle(p.sideBarItem);
+        releaseSideBarFont(p);
     MainMenuID = 0;
     OldWinProc = 0;
 }
@@ -173,8 +178,8 @@ void clsMyMenu::reindex() {
 void clsMyMenu::PurgeObsoleteMenus(qint64 subMenu) {
     items_.removeIf([&](const Item& i) { return i.menu == subMenu; });
     for (const Panel& p : panels_)
-        if (p.menu == subMenu && (p.flags & sidebar::Text) && p.sideBarItem)
-            gdi::DeleteFontHandle(p.sideBarItem);
+        if (p.menu == subMenu)
+            releaseSideBarFont(p);
     panels_.removeIf([&](const Panel& p) { return p.menu == subMenu; });
     reindex();
     currentItem_ = qMin(currentItem_, int(items_.size()));

@@ -103,6 +103,7 @@ private:
         qint64 foreValue = 0, backColour = 0, sideBarItem = 0, menu = 0;
     };
     static QString itemKey(qint64 id, qint64 menu);
+    static void releaseSideBarFont(const Panel& panel);
     Item& item();
     const Item& item() const;
     const Panel& panel() const;
