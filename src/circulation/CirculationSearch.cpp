@@ -1,6 +1,6 @@
 #include "circulation/CirculationSearch.h"
 
-#include "circulation/VoucherRecord.h"
+#include "catalogue/CatalogueRecords.h"
 #include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
 
@@ -20,7 +20,7 @@ QVector<MemberHit> searchMembers(const db::DatabasePtr& db, const QStringList& b
     for (db::Recordset& it = rs; !it.EOF_(); it.MoveNext())
         hits.push_back({it.integer(QStringLiteral("CardID")), it.text(QStringLiteral("Name")),
                         it.text(QStringLiteral("GroupName")), it.text(QStringLiteral("RollNo")),
-                        cellText(it.field(QStringLiteral("CardNo"))), it.text(QStringLiteral("OT11")),
+                        catalogue::displayText(it.field(QStringLiteral("CardNo"))), it.text(QStringLiteral("OT11")),
                         it.text(QStringLiteral("OT12")), it.text(QStringLiteral("OT13"))});
     return hits;
 }

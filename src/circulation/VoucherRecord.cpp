@@ -142,15 +142,3 @@ void freeCopyOfIssue(const db::DatabasePtr& db, qint64 issueVoucherId) {
 void freeCopy(const db::DatabasePtr& db, qint64 bookId) { db->execute(FreeCopy + QStringLiteral("BookID = ?"), {bookId}); }
 
 }
-
-namespace circulation {
-
-QString cellText(const QVariant& value) {
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        return core::plainNumber(value.toDouble());
-    return value.toString();
-}
-
-}

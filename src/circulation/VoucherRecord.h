@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QString>
-#include <QVariant>
 
 #include "platform/db/Database.h"
 
@@ -69,8 +68,5 @@ void markCopyIssued(const db::DatabasePtr& db, qint64 bookId, qint64 voucherId, 
 // Frees the copy that is out under this issue voucher (none when it came back).
 void freeCopyOfIssue(const db::DatabasePtr& db, qint64 issueVoucherId);
 void freeCopy(const db::DatabasePtr& db, qint64 bookId);
-
-// A stored value as a box shows it: Null is empty, numbers in plain decimals.
-QString cellText(const QVariant& value);
 
 }

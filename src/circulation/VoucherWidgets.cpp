@@ -1,5 +1,6 @@
 #include "circulation/VoucherWidgets.h"
 
+#include "catalogue/CatalogueRecords.h"
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "platform/db/Recordset.h"
@@ -168,7 +169,7 @@ void showVoucherRow(QWidget* screen, QDateEdit* date, const db::Recordset& row,
                     std::initializer_list<std::pair<const char*, const char*>> boxColumns) {
     QStringList texts;
     for (const auto& [box, column] : boxColumns)
-        texts << cellText(row.field(QLatin1String(column)));
+        texts << catalogue::displayText(row.field(QLatin1String(column)));
     const QDate stored = core::dateFromIso(row.field(QStringLiteral("Date")));
     int i = 0;
     for (const auto& [box, column] : boxColumns)
