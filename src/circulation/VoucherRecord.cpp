@@ -1,5 +1,6 @@
 #include "circulation/VoucherRecord.h"
 
+#include "circulation/CirculationLookups.h"
 #include "core/Dates.h"
 #include "core/Globals.h"
 #include "core/Procedures.h"
@@ -24,6 +25,13 @@ const QString VoucherColumns = QStringLiteral(
 QVariant srNoValue(const QString& text) {
     const QString t = text.trimmed();
     return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+// Loan days of the member's group for an issue row: MaxDays, 0 when it is empty
+// or there is no such group.
+qint64 loanDays(const db::DatabasePtr& db, qint64 groupId) {
+    const auto rules = groupRules(db, groupId);
+    return rules ? rules->maxDays.value_or(0) : 0;
 }
 
 QVariantList values(const db::DatabasePtr& db, const VoucherRow& row) {
@@ -91,11 +99,6 @@ QString nextSrNo(const db::DatabasePtr& db, const QString& kind) {
     if (top.isNull())
         return QStringLiteral("1");
     return core::plainNumber(db::Val(top) + 1);
-}
-
-qint64 loanDays(const db::DatabasePtr& db, qint64 groupId) {
-    const QVariant days = db->scalar(QStringLiteral("SELECT MaxDays FROM Group1 WHERE GroupID = ?"), {groupId});
-    return days.isNull() ? 0 : qint64(db::Val(days));
 }
 
 void insertVoucher(const db::DatabasePtr& db, const VoucherRow& row) {

@@ -52,9 +52,6 @@ qint64 nextVoucherId(const db::DatabasePtr& db);
 // Largest SrNo among the rows of `kind` plus one, as plain decimal text; "1" when none.
 QString nextSrNo(const db::DatabasePtr& db, const QString& kind);
 
-// Loan days of a group for an issue row: MaxDays, 0 when empty, 0 or no such group.
-qint64 loanDays(const db::DatabasePtr& db, qint64 groupId);
-
 // Adds the row (voucherId must be set). Issue rows take the group's loan days.
 void insertVoucher(const db::DatabasePtr& db, const VoucherRow& row);
 // Rewrites every column of the row with row.voucherId; 3021 when it no longer exists.
