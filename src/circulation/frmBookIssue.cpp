@@ -1,5 +1,6 @@
 #include "circulation/frmBookIssue.h"
 
+#include "catalogue/CatalogueRecords.h"
 #include "circulation/BookSearchPanel.h"
 #include "circulation/CirculationSeams.h"
 #include "circulation/MemberSearchPanel.h"
@@ -125,8 +126,7 @@ void frmBookIssue::setTabOrder() {
 }
 
 void frmBookIssue::loadSearchPanels() {
-    const db::Recordset options(core::mainHandle(), QStringLiteral("SELECT * FROM Options LIMIT 1"));
-    fraSearch1->setUp(options.isEmpty() ? QString() : options.text(QStringLiteral("OT4")));
+    fraSearch1->setUp(catalogue::readOptions(core::mainDb()).isbnCaption);
     fraSearch1->hide();
 }
 
