@@ -7,6 +7,7 @@
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "core/Procedures.h"
+#include "members/ScreenHelpers.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
 
 #include <QDateEdit>
@@ -30,12 +30,6 @@ namespace circulation {
 VoucherScreen::VoucherScreen(const QString& kind, QWidget* parent) : QWidget(parent), kind_(kind) {}
 
 qint64 VoucherScreen::num(const QLineEdit* box) { return qint64(db::Val(box->text())); }
-
-void VoucherScreen::inform(const QString& text) { ui::msgBox(text, ui::Information, QStringLiteral("")); }
-
-bool VoucherScreen::ask(const QString& question) {
-    return ui::msgBox(question, ui::YesNo | ui::Question, QStringLiteral("")) == ui::Yes;
-}
 
 QGridLayout* VoucherScreen::buildEntryGrid(const QString& dateCaption) {
     fraForm = newFrame(QString(), QStringLiteral("fraForm"), this);
@@ -204,11 +198,11 @@ void VoucherScreen::openMemberSearch() {
 
 bool VoucherScreen::deleteShownVoucher(void (*remove)(const db::DatabasePtr&, qint64)) {
     if (txtVoucherId->text().isEmpty()) {
-        inform(QStringLiteral("No Entry to delete."));
+        members::notice(QStringLiteral("No Entry to delete."));
         return false;
     }
     const qint64 id = num(txtVoucherId);
-    if (!ask(deleteQuestion(core::mainHandle(), id)))
+    if (!members::askYesNo(deleteQuestion(core::mainHandle(), id)))
         return false;
     remove(core::mainHandle(), id);
     return true;

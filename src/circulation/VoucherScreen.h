@@ -89,9 +89,6 @@ protected:
     void navigate(VoucherMove move);
 
     static qint64 num(const QLineEdit* box);
-    // An information box, and a Yes/No question, with the screens' own (empty) caption.
-    static void inform(const QString& text);
-    static bool ask(const QString& question);
 
     const QString kind_;
     // The frames the user types in while a voucher is open.

@@ -9,6 +9,7 @@
 #include "circulation/VoucherWidgets.h"
 #include "core/Databases.h"
 #include "core/ScreenFrame.h"
+#include "members/ScreenHelpers.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/Clock.h"
@@ -154,7 +155,7 @@ void frmBookIssue::saveVoucher() {
     txtVoucherId->setText(QString::number(saved.voucherId));
     SendToPrinting();
     const QString answer = SendIssueSms();
-    inform(QStringLiteral("Book has been issued successfully.\n") + answer);
+    members::notice(QStringLiteral("Book has been issued successfully.\n") + answer);
     ClearIssueForm();
     cmdAdd->setText(QStringLiteral("&Add"));
     cmdDelete->setEnabled(true);
@@ -170,7 +171,7 @@ void frmBookIssue::updateVoucher() {
     SendToPrinting();
     ClearIssueForm();
     LockEntry();
-    inform(QStringLiteral("Entry updated"));
+    members::notice(QStringLiteral("Entry updated"));
     offerSlip();
 }
 
@@ -205,7 +206,7 @@ void frmBookIssue::cmdDelete_Click() {
         ClearIssueForm();
         cmdAdd->setText(QStringLiteral("&Add"));
         LockEntry();
-        inform(QStringLiteral("Book Issue Entry Deleted."));
+        members::notice(QStringLiteral("Book Issue Entry Deleted."));
     });
 }
 

@@ -9,6 +9,7 @@
 #include "core/Databases.h"
 #include "core/Procedures.h"
 #include "core/ScreenFrame.h"
+#include "members/ScreenHelpers.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/NamedWidgets.h"
@@ -163,7 +164,7 @@ void frmBookReceipt::saveVoucher() {
         return;
     txtVoucherId->setText(QString::number(saved.voucherId));
     const QString answer = SendReceiptSms();
-    inform(QStringLiteral("Book has been received successfully\n") + answer);
+    members::notice(QStringLiteral("Book has been received successfully\n") + answer);
     cmdDelete->setEnabled(true);
     backToIdle();
 }
@@ -173,7 +174,7 @@ void frmBookReceipt::updateVoucher() {
     if (showNotice(this, updated.refusal))
         return;
     backToIdle();
-    inform(QStringLiteral("Entry updated"));
+    members::notice(QStringLiteral("Entry updated"));
 }
 
 QString frmBookReceipt::SendReceiptSms() {
@@ -186,7 +187,7 @@ void frmBookReceipt::cmdDelete_Click() {
         if (!deleteShownVoucher(deleteReceipt))
             return;
         backToIdle();
-        inform(QStringLiteral("Book Receipt Entry Deleted."));
+        members::notice(QStringLiteral("Book Receipt Entry Deleted."));
     });
 }
 
@@ -196,7 +197,7 @@ void frmBookReceipt::cmdClose_Click() {
             core::unloadScreen(this);
             return;
         }
-        if (!ask(QStringLiteral("Do you want to Cancel Transaction?")))
+        if (!members::askYesNo(QStringLiteral("Do you want to Cancel Transaction?")))
             return;
         cmdDelete->setEnabled(true);
         backToIdle();
