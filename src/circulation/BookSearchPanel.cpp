@@ -4,6 +4,7 @@
 #include "circulation/VoucherWidgets.h"
 #include "core/Databases.h"
 #include "core/Globals.h"
+#include "members/ScreenHelpers.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/NamedWidgets.h"
 
@@ -74,9 +75,9 @@ void BookSearchPanel::FillBookSearch() {
 void BookSearchPanel::lvSearch1_DblClick() { emit picked(pickedKey(lvSearch1)); }
 
 bool BookSearchPanel::eventFilter(QObject* watched, QEvent* event) {
-    // The first criterion box turns white when entered and selects what it holds.
+    // The first criterion box takes the focus colour when entered and selects what it holds.
     if (watched == txtSearch && event->type() == QEvent::FocusIn) {
-        txtSearch->setStyleSheet(QStringLiteral("background: white;"));
+        members::setBackColor(txtSearch, members::focusBackColor());
         QTimer::singleShot(0, txtSearch, [box = txtSearch] { box->selectAll(); });
     }
     if (watched == lvSearch1->viewport() && event->type() == QEvent::MouseButtonDblClick) {

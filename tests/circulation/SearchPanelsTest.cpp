@@ -104,6 +104,9 @@ TEST_F(SearchPanels, ABookPickRepeatsTheIssueChecks) {
     QTest::keyClick(box("txtAccessionNo"), Qt::Key_F4);
     EXPECT_TRUE(panel("fraSearch1")->isVisible());
 
+    core::FocusBackColor = 0x00FFFF;
+    box("txtSearch")->setFocus();
+    EXPECT_EQ(box("txtSearch")->palette().color(QPalette::Base), QColor(Qt::yellow)) << "the focus colour";
     box("txtSearch")->setText("10");
     EXPECT_EQ(column("lvSearch1", 1), (QStringList{"100", "101", "102"}));
     doubleClick("lvSearch1", 0);   // an available copy, no card yet: no group to check against
