@@ -4,7 +4,6 @@
 #include "circulation/IssueRules.h"
 #include "platform/db/Database.h"
 
-#include <QDate>
 #include <QString>
 #include <optional>
 

@@ -12,7 +12,6 @@
 
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QPushButton>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMouseEvent>

@@ -13,7 +13,6 @@ class QLineEdit;
 class QGroupBox;
 class QFormLayout;
 class QDateEdit;
-class QPushButton;
 class QTreeWidget;
 
 namespace db {

@@ -8,8 +8,6 @@
 
 #include <unzip.h>
 
-#include <memory>
-
 namespace wb::detail {
 
 namespace {
