@@ -5,21 +5,6 @@
 namespace circulation {
 namespace {
 
-std::optional<CopyInfo> firstCopy(const db::DatabasePtr& db, const QString& where, const QVariantList& params) {
-    const db::Recordset rs(db, QStringLiteral("SELECT * FROM Book WHERE %1 LIMIT 1").arg(where), params);
-    if (rs.isEmpty())
-        return std::nullopt;
-    return copyFrom(rs);
-}
-
-std::optional<qint64> optionalNumber(const db::Recordset& rs, const QString& column) {
-    if (rs.isNull(column) || rs.text(column).trimmed().isEmpty())
-        return std::nullopt;
-    return rs.integer(column);
-}
-
-}
-
 CopyInfo copyFrom(const db::Recordset& book) {
     CopyInfo c;
     c.bookId = book.integer(QStringLiteral("BookID"));
@@ -39,6 +24,21 @@ CopyInfo copyFrom(const db::Recordset& book) {
     c.holderCardNo = book.integer(QStringLiteral("CardNo"));
     c.issueDate = book.text(QStringLiteral("IssueDate"));
     return c;
+}
+
+std::optional<CopyInfo> firstCopy(const db::DatabasePtr& db, const QString& where, const QVariantList& params) {
+    const db::Recordset rs(db, QStringLiteral("SELECT * FROM Book WHERE %1 LIMIT 1").arg(where), params);
+    if (rs.isEmpty())
+        return std::nullopt;
+    return copyFrom(rs);
+}
+
+std::optional<qint64> optionalNumber(const db::Recordset& rs, const QString& column) {
+    if (rs.isNull(column) || rs.text(column).trimmed().isEmpty())
+        return std::nullopt;
+    return rs.integer(column);
+}
+
 }
 
 std::optional<members::Card> cardByNumber(const db::DatabasePtr& db, qint64 cardNo) {

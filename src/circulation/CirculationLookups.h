@@ -6,10 +6,6 @@
 #include "members/CardRecord.h"
 #include "platform/db/Database.h"
 
-namespace db {
-class Recordset;
-}
-
 // What the voucher screens read of cards, member groups and copies.
 namespace circulation {
 
@@ -43,7 +39,5 @@ qint64 copiesHeld(const db::DatabasePtr& db, qint64 cardId);
 std::optional<CopyInfo> copyByAccessionOrBarcode(const db::DatabasePtr& db, const QString& text);
 std::optional<CopyInfo> copyByAccession(const db::DatabasePtr& db, const QString& accessionNo);
 std::optional<CopyInfo> copyById(const db::DatabasePtr& db, qint64 bookId);
-
-CopyInfo copyFrom(const db::Recordset& book);
 
 }

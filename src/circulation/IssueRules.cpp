@@ -9,8 +9,6 @@ namespace {
 
 qint64 num(const QString& text) { return qint64(db::Val(text)); }
 
-}
-
 QString alreadyIssuedMessage(const CopyInfo& copy) {
     return QStringLiteral("Book has been already issued to: \n") + copy.holderName + QStringLiteral("\nCard No:") +
            QString::number(copy.holderCardNo) + QStringLiteral("\nAs on: ") + copy.issueDate;
@@ -19,6 +17,8 @@ QString alreadyIssuedMessage(const CopyInfo& copy) {
 QString bookLimitMessage(qint64 maxBooks, qint64 held) {
     return QStringLiteral("Max No. of Books Allowed against this Library Card is  ") + QString::number(maxBooks) +
            QLatin1Char('\n') + QString::number(held) + QStringLiteral(" Books have already issued against this card");
+}
+
 }
 
 Notice invalidCard() { return {QStringLiteral("Invalid Card No."), true, FocusBox::CardNo}; }

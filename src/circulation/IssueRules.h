@@ -24,8 +24,6 @@ struct Notice {
 // The issue screen's boxes; remarks are the member's.
 using IssueForm = VoucherBoxes;
 
-QString alreadyIssuedMessage(const CopyInfo& copy);
-QString bookLimitMessage(qint64 maxBooks, qint64 held);
 Notice invalidCard();        // no card looked up for the Card No. box
 Notice invalidAccession();   // no copy looked up for the Accession No. box
 Notice cardNotValid();
