@@ -1,13 +1,10 @@
 #include "circulation/IssueRules.h"
 
 #include "circulation/VoucherRecord.h"
-#include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
 
 namespace circulation {
 namespace {
-
-qint64 num(const QString& text) { return qint64(db::Val(text)); }
 
 QString alreadyIssuedMessage(const CopyInfo& copy) {
     return QStringLiteral("Book has been already issued to: \n") + copy.holderName + QStringLiteral("\nCard No:") +
@@ -39,11 +36,11 @@ std::optional<Notice> availabilityAndLimit(const db::DatabasePtr& db, const Copy
 }
 
 KeyedVoucher keyedCardAndCopy(const db::DatabasePtr& db, const VoucherBoxes& boxes) {
-    const qint64 cardNo = num(boxes.cardNo);
-    const auto card = cardById(db, num(boxes.cardId));
+    const qint64 cardNo = numericValue(boxes.cardNo);
+    const auto card = cardById(db, numericValue(boxes.cardId));
     if (!card || (cardNo != 0 && card->cardNo != cardNo))
         return {invalidCard(), {}, {}};
-    const auto copy = copyById(db, num(boxes.bookId));
+    const auto copy = copyById(db, numericValue(boxes.bookId));
     if (!copy || copy->accessionNo.compare(boxes.accessionNo, Qt::CaseInsensitive) != 0)
         return {invalidAccession(), {}, {}};
     return {std::nullopt, *card, *copy};
@@ -60,7 +57,7 @@ std::optional<Notice> cardAndCopyFilled(const VoucherBoxes& boxes) {
 std::optional<Notice> issueChecks(const db::DatabasePtr& db, const IssueForm& form) {
     if (auto refusal = cardAndCopyFilled(form))
         return refusal;
-    const qint64 cardNo = num(form.cardNo);
+    const qint64 cardNo = numericValue(form.cardNo);
     if (cardNo != 0 && !cardByNumber(db, cardNo))
         return cardNotValid();
     if (!copyByAccession(db, form.accessionNo))
@@ -69,7 +66,7 @@ std::optional<Notice> issueChecks(const db::DatabasePtr& db, const IssueForm& fo
     const KeyedVoucher keyed = keyedCardAndCopy(db, form);
     if (keyed.refusal)
         return keyed.refusal;
-    return availabilityAndLimit(db, keyed.copy, num(form.groupId), keyed.card.cardId);
+    return availabilityAndLimit(db, keyed.copy, numericValue(form.groupId), keyed.card.cardId);
 }
 
 IssueResult saveIssue(const db::DatabasePtr& db, const IssueForm& form) {
@@ -87,7 +84,7 @@ IssueResult updateIssue(const db::DatabasePtr& db, const IssueForm& form) {
     db::Transaction tx(db);
     if (auto refusal = issueChecks(db, form))
         return {refusal, 0};
-    const VoucherRow row = voucherRowFrom(form, IssueKind, num(form.voucherId));
+    const VoucherRow row = voucherRowFrom(form, IssueKind, numericValue(form.voucherId));
     rewriteVoucher(db, row);
     tx.commit();
     return {std::nullopt, row.voucherId};

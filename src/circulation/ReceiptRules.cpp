@@ -12,14 +12,12 @@ const Notice NotThisPerson{QStringLiteral("Book has not been issued to this pers
 const Notice NotIssuedToAnybody{QStringLiteral("Book has not been issued to anybody, hence can not be returned."), true,
                                 FocusBox::AccessionNo};
 
-qint64 num(const QString& text) { return qint64(db::Val(text)); }
-
 VoucherRow rowFrom(const ReceiptForm& f, qint64 voucherId) {
     VoucherRow r = voucherRowFrom(f, ReceiptKind, voucherId);
-    r.daysDelayed = num(f.daysDelayed);
+    r.daysDelayed = numericValue(f.daysDelayed);
     r.totalFine = db::Val(f.totalFine);
     r.fineReceiptNo = f.fineReceiptNo;
-    r.issueId = num(f.issueId);
+    r.issueId = numericValue(f.issueId);
     return r;
 }
 
@@ -30,7 +28,7 @@ std::optional<Notice> stillOut(const db::DatabasePtr& db, const ReceiptForm& for
         return keyed.refusal;
     if (auto refusal = returnable(keyed.copy, keyed.card.cardId))
         return refusal;
-    if (keyed.copy.issueId != num(form.issueId))
+    if (keyed.copy.issueId != numericValue(form.issueId))
         return NotIssued;
     return std::nullopt;
 }
@@ -69,7 +67,7 @@ ReceiptResult saveReceipt(const db::DatabasePtr& db, const ReceiptForm& form) {
 ReceiptResult updateReceipt(const db::DatabasePtr& db, const ReceiptForm& form) {
     if (auto refusal = receiptChecks(form))
         return {refusal, 0};
-    const VoucherRow row = rowFrom(form, num(form.voucherId));
+    const VoucherRow row = rowFrom(form, numericValue(form.voucherId));
     rewriteVoucher(db, row);
     return {std::nullopt, row.voucherId};
 }

@@ -54,24 +54,25 @@ const QString FreeCopy = QStringLiteral(
 
 }
 
+qint64 numericValue(const QString& text) { return qint64(db::Val(text)); }
+
 VoucherRow voucherRowFrom(const VoucherBoxes& b, const QString& kind, qint64 voucherId) {
-    auto num = [](const QString& text) { return qint64(db::Val(text)); };
     VoucherRow r;
     r.voucherId = voucherId;
     r.date = b.date;
     r.srNo = b.srNo;
     r.kind = kind;
-    r.cardId = num(b.cardId);
-    r.cardNo = num(b.cardNo);
+    r.cardId = numericValue(b.cardId);
+    r.cardNo = numericValue(b.cardNo);
     r.accessionNo = b.accessionNo;
     r.name = b.name;
-    r.groupId = num(b.groupId);
+    r.groupId = numericValue(b.groupId);
     r.groupName = b.groupName;
     r.rollNo = b.rollNo;
     r.contact1 = b.contact1;
     r.contact2 = b.contact2;
     r.remarks = b.remarks;
-    r.bookId = num(b.bookId);
+    r.bookId = numericValue(b.bookId);
     r.title = b.title;
     r.author = b.author;
     r.subject = b.subject;

@@ -41,6 +41,10 @@ struct VoucherBoxes {
     QString name, groupName, rollNo, contact1, contact2, remarks;
     QString title, author, subject, publisher, edition, year, pages, vol;
 };
+// The number a box's text begins with (0 when it begins with none): how the
+// screens read every number they store or look up.
+qint64 numericValue(const QString& text);
+
 // The row of `kind` the boxes describe (the receipt-only columns left at their defaults).
 VoucherRow voucherRowFrom(const VoucherBoxes& boxes, const QString& kind, qint64 voucherId);
 

@@ -9,7 +9,6 @@
 #include "core/Procedures.h"
 #include "members/ScreenHelpers.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/Drawing.h"
@@ -29,7 +28,7 @@ namespace circulation {
 
 VoucherScreen::VoucherScreen(const QString& kind, QWidget* parent) : QWidget(parent), kind_(kind) {}
 
-qint64 VoucherScreen::num(const QLineEdit* box) { return qint64(db::Val(box->text())); }
+qint64 VoucherScreen::num(const QLineEdit* box) { return numericValue(box->text()); }
 
 QGridLayout* VoucherScreen::buildEntryGrid(const QString& dateCaption) {
     fraForm = newFrame(QString(), QStringLiteral("fraForm"), this);
@@ -233,7 +232,7 @@ void VoucherScreen::cmdLast_Click() { navigate(VoucherMove::Last); }
 
 void VoucherScreen::memberPicked(const QString& key) {
     ui::errorTrap([&] {
-        const auto card = key.isEmpty() ? std::nullopt : cardById(core::mainHandle(), qint64(db::Val(key)));
+        const auto card = key.isEmpty() ? std::nullopt : cardById(core::mainHandle(), numericValue(key));
         if (card)
             showMember(this, *card, true);
         fraSearch->hide();

@@ -4,7 +4,6 @@
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/SqlFunctions.h"
 #include "platform/system/Clock.h"
 #include "core/Dates.h"
 #include "platform/ui/MessageBox.h"
@@ -188,7 +187,7 @@ bool showNotice(QWidget* screen, const std::optional<Notice>& notice) {
 }
 
 bool stepVoucher(const QString& kind, VoucherMove move, const QString& shownVoucherId) {
-    core::ModifyVoucherRecordset = moveVoucher(core::mainHandle(), kind, move, qint64(db::Val(shownVoucherId)));
+    core::ModifyVoucherRecordset = moveVoucher(core::mainHandle(), kind, move, numericValue(shownVoucherId));
     if (core::ModifyVoucherRecordset->isEmpty()) {
         ui::msgBox(QStringLiteral("No More Records"), ui::OKOnly | ui::Information, QStringLiteral("That's All"));
         return false;

@@ -11,7 +11,6 @@
 #include "core/ScreenFrame.h"
 #include "members/ScreenHelpers.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/SqlFunctions.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
@@ -270,7 +269,7 @@ void frmBookIssue::txtCardNo_KeyDown(int& keyCode, int) {
 void frmBookIssue::bookPicked(const QString& key) {
     ui::errorTrap(
         [&] {
-            const auto copy = key.isEmpty() ? std::nullopt : copyById(core::mainHandle(), qint64(db::Val(key)));
+            const auto copy = key.isEmpty() ? std::nullopt : copyById(core::mainHandle(), numericValue(key));
             if (copy) {
                 showCopy(this, *copy);
                 if (showNotice(this, availabilityAndLimit(core::mainHandle(), *copy, num(txtGroupID), num(txtCardID))))
