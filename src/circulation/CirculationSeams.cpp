@@ -4,6 +4,7 @@
 #include "core/Procedures.h"
 #include "core/RecordHandOff.h"
 #include "platform/system/AppError.h"
+#include "platform/system/Clock.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QLineEdit>
@@ -68,6 +69,8 @@ QString sendReceiptSms(const ReceiptSms& sms) {
 }
 
 void showIssueSlip() {
+    // The viewer waits a moment for the slip rows just written.
+    sys::delay(2500);
     core::ReportNo = 1002;
     core::ShowReportViewer();
 }

@@ -42,7 +42,7 @@ void writeIssueSlip(const IssueSlip& slip);
 // The gateway's answer, or empty text when nothing was sent.
 QString sendIssueSms(qint64 cardId, qint64 bookId);
 QString sendReceiptSms(const ReceiptSms& sms);
-// Shows the issue slip in the report viewer.
+// Shows the issue slip in the report viewer, after the wait the slip data needs.
 void showIssueSlip();
 // A new member-ledger window listing the card's vouchers.
 void openMemberLedger(const LedgerCard& card);

@@ -11,7 +11,6 @@
 #include "core/ScreenFrame.h"
 #include "members/ScreenHelpers.h"
 #include "platform/db/Recordset.h"
-#include "platform/system/Clock.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
@@ -180,7 +179,6 @@ void frmBookIssue::offerSlip() {
         return;
     if (ui::msgBox(QStringLiteral("Do You want to Print Slip"), ui::YesNo | ui::Question, QStringLiteral("Slip Print")) != ui::Yes)
         return;
-    sys::delay(2500);
     showIssueSlip();
 }
 
@@ -193,7 +191,6 @@ QString frmBookIssue::SendIssueSms() { return sendIssueSms(num(txtCardID), num(t
 void frmBookIssue::cmdPrint_Click() {
     ui::errorTrap([&] {
         SendToPrinting();
-        sys::delay(2500);
         showIssueSlip();
     });
 }
