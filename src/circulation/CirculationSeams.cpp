@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QWidget>
-#include <type_traits>
 
 namespace circulation {
 namespace {
@@ -29,20 +28,14 @@ ReceiptSmsSender& receiptSms() {
 }
 
 // These run after a save has been stored, so they report and carry on.
-template <typename F>
-auto reported(F&& call) -> decltype(call()) {
+void reported(const std::function<void()>& call) {
     try {
-        if constexpr (std::is_void_v<decltype(call())>)
-            call();
-        else
-            return call();
+        call();
     } catch (const AppError& e) {
         core::ShowErrorInfo(double(e.number()), e.description());
     } catch (const std::exception& e) {
         core::ShowErrorInfo(5, QString::fromUtf8(e.what()));
     }
-    if constexpr (!std::is_void_v<decltype(call())>)
-        return {};
 }
 
 }
@@ -57,15 +50,17 @@ void writeIssueSlip(const IssueSlip& slip) {
 }
 
 QString sendIssueSms(qint64 cardId, qint64 bookId) {
-    if (!issueSms())
-        return {};
-    return reported([&] { return issueSms()(cardId, bookId); });
+    QString answer;
+    if (issueSms())
+        reported([&] { answer = issueSms()(cardId, bookId); });
+    return answer;
 }
 
 QString sendReceiptSms(const ReceiptSms& sms) {
-    if (!receiptSms())
-        return {};
-    return reported([&] { return receiptSms()(sms); });
+    QString answer;
+    if (receiptSms())
+        reported([&] { answer = receiptSms()(sms); });
+    return answer;
 }
 
 void showIssueSlip() {
