@@ -36,11 +36,7 @@ Card readCard(const QSqlQuery& q) {
     c.sessionId = integerOf(q, "SessionID");
     c.sessionName = textOf(q, "SessionName");
     c.photoPath = textOf(q, "OT15");
-    // A date column may hold a time after the date; the day is what counts.
-    // The old engine's zero date (30 Dec 1899) meant "no date" as well.
-    c.validUpto = QDate::fromString(textOf(q, "OD1").left(10), QStringLiteral("yyyy-MM-dd"));
-    if (c.validUpto == QDate(1899, 12, 30))
-        c.validUpto = QDate();
+    c.validUpto = storedValidity(q.value(QStringLiteral("OD1")));
     return c;
 }
 
@@ -79,6 +75,11 @@ QString checkedColumn(const QString& caption) {
     return column;
 }
 
+}
+
+QDate storedValidity(const QVariant& od1) {
+    const QDate date = core::dateFromIso(od1);
+    return date == QDate(1899, 12, 30) ? QDate() : date;
 }
 
 qint64 cardNumberOf(const QString& text) { return qint64(std::nearbyint(db::Val(text))); }

@@ -32,6 +32,10 @@ struct Card {
     QDate validUpto;         // OD1, invalid when none
 };
 
+// OD1 as read back: Null, unreadable text and the old engine's zero date
+// (30 Dec 1899) are all "no date" (an invalid QDate); a stored time is ignored.
+QDate storedValidity(const QVariant& od1);
+
 // Longest photo path the card keeps.
 inline constexpr int MaxPhotoPathLength = 255;
 

@@ -31,11 +31,8 @@ const char* const ExportColumns[] = {"CardNo", "Name", "RollNo", "GroupName", "O
                                      "OT13", "OT14", "Contact1", "Contact2", "Remarks"};
 
 QString validUptoText(const QVariant& stored, const QDate& today) {
-    const QDate date = core::dateFromIso(stored);
-    // The old engine's zero date (30 Dec 1899) meant "no date" as well.
-    if (!date.isValid() || date == QDate(1899, 12, 30))
-        return core::displayDate(today.addDays(365));
-    return core::displayDate(date);
+    const QDate date = storedValidity(stored);
+    return core::displayDate(date.isValid() ? date : today.addDays(365));
 }
 
 // Keeps the groups already looked up in this import; new names are added once.
