@@ -47,10 +47,8 @@ std::optional<Card> firstCard(db::Database& db, const QString& where, const QVar
     return readCard(q);
 }
 
-// Texts are written as they stand: an empty box is empty text, never Null.
-QString text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
-
 QVariantList values(const Card& c) {
+    const auto text = detail::nonNullText;
     return {c.cardId, c.cardNo, c.groupId, text(c.groupName), text(c.rollNo), text(c.name),
             text(c.fatherName), text(c.address), text(c.city), text(c.distt), text(c.contact1),
             text(c.contact2), text(c.remarks), c.sessionId, text(c.sessionName), text(c.photoPath),

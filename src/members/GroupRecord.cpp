@@ -5,7 +5,6 @@
 namespace members {
 namespace {
 
-
 const QString Columns = QStringLiteral("GroupID, GroupName, FinePerDay, MaxBooks, MaxDays, Remarks, SessionID, SessionName");
 
 Group readGroup(const QSqlQuery& q) {
@@ -38,8 +37,8 @@ QVector<Group> groups(db::Database& db, const QString& sql, const QVariantList& 
 
 QVariantList values(const Group& g) {
     // Remarks is never left Null: every writer stores empty text.
-    return {g.groupId, g.groupName, g.finePerDay, g.maxBooks, g.maxDays, g.remarks.isNull() ? QString("") : g.remarks,
-            g.sessionId, g.sessionName.isNull() ? QString("") : g.sessionName};
+    return {g.groupId, g.groupName, g.finePerDay, g.maxBooks, g.maxDays, detail::nonNullText(g.remarks),
+            g.sessionId, detail::nonNullText(g.sessionName)};
 }
 
 }
@@ -97,7 +96,6 @@ qint64 findOrCreateGroup(db::Database& db, const QString& name, qint64 sessionId
         return found->groupId;
     Group g;
     g.groupName = name;
-    g.remarks = QStringLiteral("");
     g.sessionId = sessionId;
     g.sessionName = sessionName;
     const qint64 id = addGroup(db, g);

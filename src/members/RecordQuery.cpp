@@ -2,7 +2,6 @@
 
 #include "platform/system/AppError.h"
 
-
 namespace members::detail {
 
 QString textOf(const QSqlQuery& q, const char* column) {
