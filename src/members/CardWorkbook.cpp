@@ -1,6 +1,7 @@
 #include "members/CardWorkbook.h"
 
 #include "core/Dates.h"
+#include "core/Procedures.h"
 #include "members/CardRecord.h"
 #include "members/GroupRecord.h"
 #include "members/RecordQuery.h"
@@ -10,7 +11,6 @@
 #include "platform/workbook/WorkbookWriter.h"
 
 #include <QHash>
-#include <QLocale>
 #include <QSqlRecord>
 
 #include <climits>
@@ -170,7 +170,7 @@ QString importMinutesText(double count) {
     // count / 100 / 60 in hundredths is count / 60.
     const double hundredths = std::nearbyint(count / 60.0);
     const double minutes = hundredths / 100.0;
-    return QString::number(minutes == 0 ? 0.0 : minutes, 'f', QLocale::FloatingPointShortest);
+    return core::plainNumber(minutes == 0 ? 0.0 : minutes);   // never "-0"
 }
 
 }
