@@ -93,13 +93,10 @@ void storeRow(db::Database& db, const wb::Sheet& sheet, int row, const CardImpor
     card.sessionId = options.sessionId;
     card.sessionName = options.sessionName;
     // The sheet has no photo column: an updated card keeps its photo.
-    if (existing) {
+    if (existing)
         updateCard(db, card);
-    } else {
-        card.cardId = 0;
-        card.photoPath = QStringLiteral("");
+    else
         addCard(db, card);
-    }
 }
 
 }
