@@ -156,7 +156,7 @@ void frmGroup::Form_Load() {
     core::OpenMainDatabase();
     cboSearch->setCurrentIndex(0);
     cboSearch1->setCurrentIndex(0);
-    FillGroupList();
+    // Clearing the form fills the list.
     LockEntry();
     ClearGroupForm();
 }
@@ -190,7 +190,6 @@ void frmGroup::saveNewGroup() {
     txtGroupID->setText(QString::number(id));
     FillGroupList();
     notice(QStringLiteral("New Group has been Added."));
-    ClearGroupForm();
     backToIdle();
 }
 
@@ -203,11 +202,11 @@ void frmGroup::updateShownGroup() {
     updateGroup(core::mainDb(), WriteGroupFields());
     FillGroupList();
     notice(QStringLiteral("Group has been Updated Successfully"));
-    ClearGroupForm();
     backToIdle();
 }
 
 void frmGroup::backToIdle() {
+    ClearGroupForm();
     cmdAdd->setText(AddCaption);
     cmdDelete->setEnabled(true);
     cmdClose->setText(QStringLiteral("&Close"));
@@ -233,11 +232,7 @@ void frmGroup::cmdDelete_Click() {
         if (!askYesNo(question))
             return;
         deleteGroup(core::mainDb(), id);
-        ClearGroupForm();
-        FillGroupList();
-        cmdAdd->setText(AddCaption);
-        cmdClose->setText(QStringLiteral("&Close"));
-        LockEntry();
+        backToIdle();
         notice(QStringLiteral("Group deleted."));
     });
 }
@@ -252,11 +247,7 @@ void frmGroup::cmdClose_Click() {
         }
         if (!askYesNo(QStringLiteral("Do you want to Cancel Transaction?")))
             return;
-        cmdAdd->setText(AddCaption);
-        cmdDelete->setEnabled(true);
-        cmdClose->setText(QStringLiteral("&Close"));
-        ClearGroupForm();
-        LockEntry();
+        backToIdle();
     });
 }
 

@@ -341,11 +341,7 @@ void frmLibraryCard::cmdDelete_Click() {
         if (!askYesNo(question))
             return;
         deleteCard(core::mainDb(), id);
-        ClearCardForm();
-        FillCardList();
-        cmdAdd->setText(AddCaption);
-        cmdClose->setText(QStringLiteral("&Close"));
-        LockEntry();
+        backToIdle();   // clearing the form refills the list
         notice(QStringLiteral("Card deleted."));
     });
 }
