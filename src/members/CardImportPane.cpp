@@ -7,6 +7,7 @@
 #include "platform/system/AppError.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/NamedWidgets.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "platform/workbook/WorkbookWriter.h"
@@ -55,19 +56,14 @@ void showWorkbookError(qint64 number, const QString& description) {
 CardImportPane::CardImportPane(Hooks hooks, QWidget* parent)
     : QGroupBox(QStringLiteral("EXCEL DATA IMPORT UTILITY "), parent), hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("fraImport"));
-    cmdBack = new QPushButton(QStringLiteral("x"));
-    cmdBack->setObjectName(QStringLiteral("cmdBack"));
+    cmdBack = ui::namedButton(QStringLiteral("cmdBack"), QStringLiteral("x"), this);
     cmdBack->setFixedWidth(28);
-    txtChallanDBPath = new QLineEdit;
-    txtChallanDBPath->setObjectName(QStringLiteral("txtChallanDBPath"));
+    txtChallanDBPath = ui::namedBox(QStringLiteral("txtChallanDBPath"), this);
     txtChallanDBPath->setMinimumWidth(260);
-    cmdSelectExcelFile = new QPushButton(QStringLiteral("Select Excel File"));
-    cmdSelectExcelFile->setObjectName(QStringLiteral("cmdSelectExcelFile"));
-    txtTotalRecords = new QLineEdit;
-    txtTotalRecords->setObjectName(QStringLiteral("txtTotalRecords"));
+    cmdSelectExcelFile = ui::namedButton(QStringLiteral("cmdSelectExcelFile"), QStringLiteral("Select Excel File"), this);
+    txtTotalRecords = ui::namedBox(QStringLiteral("txtTotalRecords"), this);
     txtTotalRecords->setMaximumWidth(120);
-    cmdImportData = new QPushButton(QStringLiteral("Import Data"));
-    cmdImportData->setObjectName(QStringLiteral("cmdImportData"));
+    cmdImportData = ui::namedButton(QStringLiteral("cmdImportData"), QStringLiteral("Import Data"), this);
     ProgressBar1 = new QProgressBar;
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->hide();

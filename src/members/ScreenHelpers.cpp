@@ -4,6 +4,7 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QDateEdit>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +62,15 @@ void onEvent(QWidget* control, int eventType, std::function<void()> handler) {
 }
 
 void onFocusIn(QWidget* control, std::function<void()> handler) { onEvent(control, QEvent::FocusIn, std::move(handler)); }
+
+QDateEdit* datePicker(const QString& name, const QString& tip, QWidget* parent) {
+    auto* picker = new QDateEdit(parent);
+    picker->setObjectName(name);
+    picker->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+    picker->setCalendarPopup(true);
+    picker->setToolTip(tip);
+    return picker;
+}
 
 QLabel* newHeading(const QString& text, QWidget* parent) {
     auto* heading = new QLabel(text, parent);

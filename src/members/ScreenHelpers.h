@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,6 +32,9 @@ void onFocusIn(QWidget* control, std::function<void()> handler);
 inline const QString AddCaption = QStringLiteral("&Add");
 inline const QString SaveCaption = QStringLiteral("&Save");
 inline const QString UpdateCaption = QStringLiteral("&Update");
+
+// A date picker showing "dd-MM-yyyy" with a calendar to pick from.
+QDateEdit* datePicker(const QString& name, const QString& tip, QWidget* parent);
 
 // The member screens' large heading.
 QLabel* newHeading(const QString& text, QWidget* parent);

@@ -121,11 +121,7 @@ QWidget* frmLibraryCard::buildEntryFrame() {
     txtContact1 = ui::namedBox(QStringLiteral("txtContact1"), fraForm);
     txtContact2 = ui::namedBox(QStringLiteral("txtContact2"), fraForm);
     txtRemarks = ui::namedBox(QStringLiteral("txtRemarks"), fraForm);
-    dtpDate = new QDateEdit(fraForm);
-    dtpDate->setObjectName(QStringLiteral("dtpDate"));
-    dtpDate->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    dtpDate->setCalendarPopup(true);
-    dtpDate->setToolTip(QStringLiteral("Click to Choose Start Date"));
+    dtpDate = datePicker(QStringLiteral("dtpDate"), QStringLiteral("Click to Choose Start Date"), fraForm);
     imgPhoto = new QLabel(fraForm);
     imgPhoto->setObjectName(QStringLiteral("imgPhoto"));
     imgPhoto->setFixedSize(PhotoSize);

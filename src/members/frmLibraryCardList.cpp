@@ -11,6 +11,7 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
+#include "platform/ui/NamedWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,15 +29,6 @@
 
 namespace members {
 namespace {
-
-QDateEdit* datePicker(const char* name, const QString& tip, QWidget* parent) {
-    auto* picker = new QDateEdit(parent);
-    picker->setObjectName(QLatin1String(name));
-    picker->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    picker->setCalendarPopup(true);
-    picker->setToolTip(tip);
-    return picker;
-}
 
 const char* const FirstFields[] = {"CardNo", "RollNo", "Name", "GroupName", "Contact1", "Contact2", "Remarks"};
 const char* const SecondOnlyFields[] = {"Father Name", "Address", "City", "Distt"};
@@ -62,12 +54,9 @@ QWidget* frmLibraryCard::buildListFrame() {
     }
     for (const char* field : SecondOnlyFields)
         cboSearch1->addItem(QLatin1String(field));
-    txtSearch = new QLineEdit(frame);
-    txtSearch->setObjectName(QStringLiteral("txtSearch"));
-    txtSearch1 = new QLineEdit(frame);
-    txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
-    cmdSearch = new QPushButton(QStringLiteral("S&earch"), frame);
-    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    txtSearch = ui::namedBox(QStringLiteral("txtSearch"), frame);
+    txtSearch1 = ui::namedBox(QStringLiteral("txtSearch1"), frame);
+    cmdSearch = ui::namedButton(QStringLiteral("cmdSearch"), QStringLiteral("S&earch"), frame);
     auto* search = new QHBoxLayout;
     search->addWidget(cboSearch);
     search->addWidget(txtSearch, 1);
@@ -91,10 +80,8 @@ QWidget* frmLibraryCard::buildListFrame() {
 
     chkSelectAll = new QCheckBox(QStringLiteral("S&elect All "), frame);
     chkSelectAll->setObjectName(QStringLiteral("chkSelectAll"));
-    lblV1 = new QLabel(frame);
-    lblV1->setObjectName(QStringLiteral("lblV1"));
-    lblV2 = new QLabel(frame);
-    lblV2->setObjectName(QStringLiteral("lblV2"));
+    lblV1 = ui::namedLabel(QStringLiteral("lblV1"), QString(), frame);
+    lblV2 = ui::namedLabel(QStringLiteral("lblV2"), QString(), frame);
     auto* counts = new QHBoxLayout;
     counts->addWidget(chkSelectAll);
     counts->addStretch();
@@ -112,16 +99,15 @@ QWidget* frmLibraryCard::buildListFrame() {
 QWidget* frmLibraryCard::buildValidityPane() {
     fraValidity = new QGroupBox(this);
     fraValidity->setObjectName(QStringLiteral("fraValidity"));
-    lblClose = new QLabel(QStringLiteral("   Show Cards Expiring Within                  x    "), fraValidity);
-    lblClose->setObjectName(QStringLiteral("lblClose"));
+    lblClose = ui::namedLabel(QStringLiteral("lblClose"), QStringLiteral("   Show Cards Expiring Within                  x    "),
+                              fraValidity);
     lblClose->setAutoFillBackground(true);
     lblClose->setBackgroundRole(QPalette::Highlight);
     lblClose->setForegroundRole(QPalette::HighlightedText);
     lblClose->setCursor(Qt::PointingHandCursor);
-    dtpFromDate = datePicker("dtpFromDate", QStringLiteral("Click to Choose Start Date"), fraValidity);
-    dtpToDate = datePicker("dtpToDate", QStringLiteral("Click to Choose To Date"), fraValidity);
-    cmdSearch1 = new QPushButton(QStringLiteral("S&earch"), fraValidity);
-    cmdSearch1->setObjectName(QStringLiteral("cmdSearch1"));
+    dtpFromDate = datePicker(QStringLiteral("dtpFromDate"), QStringLiteral("Click to Choose Start Date"), fraValidity);
+    dtpToDate = datePicker(QStringLiteral("dtpToDate"), QStringLiteral("Click to Choose To Date"), fraValidity);
+    cmdSearch1 = ui::namedButton(QStringLiteral("cmdSearch1"), QStringLiteral("S&earch"), fraValidity);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("From Date"), fraValidity));
     row->addWidget(dtpFromDate);
