@@ -472,19 +472,13 @@ QString frmLibraryCard::SendNewMemberSms() {
 }
 
 void frmLibraryCard::SendToPrinting() {
-    QList<qint64> ids;
-    for (const CheckedRow& row : checkedRows())
-        ids << row.cardId;
     if (const auto& hook = cardScreenHooks().printIdentityCards)
-        hook(ids);
+        hook(checkedCardIds());
 }
 
 void frmLibraryCard::SendToPrinting1() {
-    QList<qint64> ids;
-    for (const CheckedRow& row : checkedRows())
-        ids << row.cardId;
     if (const auto& hook = cardScreenHooks().printCardList)
-        hook(ids);
+        hook(checkedCardIds());
 }
 
 }

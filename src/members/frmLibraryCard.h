@@ -71,6 +71,7 @@ public:
         QString contact1, contact2;
     };
     QList<CheckedRow> checkedRows() const;
+    QList<qint64> checkedCardIds() const;
 
     QGroupBox* smsPanel() const { return fraSMS; }
     QGroupBox* importPane() const { return fraImport; }

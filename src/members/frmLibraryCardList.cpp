@@ -201,6 +201,13 @@ QList<frmLibraryCard::CheckedRow> frmLibraryCard::checkedRows() const {
     return rows;
 }
 
+QList<qint64> frmLibraryCard::checkedCardIds() const {
+    QList<qint64> ids;
+    for (const CheckedRow& row : checkedRows())
+        ids << row.cardId;
+    return ids;
+}
+
 void frmLibraryCard::cmdSearch_Click() { FillCardList(); }
 
 void frmLibraryCard::cmdValidity_Click() { fraValidity->show(); }
