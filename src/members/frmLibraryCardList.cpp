@@ -214,9 +214,7 @@ void frmLibraryCard::cmdValidity_Click() { fraValidity->show(); }
 
 void frmLibraryCard::lblClose_Click() { fraValidity->hide(); }
 
-void frmLibraryCard::cmdSearch1_Click() {
-    ui::errorTrap([&] { FillCardList(dtpFromDate->date(), dtpToDate->date()); });
-}
+void frmLibraryCard::cmdSearch1_Click() { FillCardList(dtpFromDate->date(), dtpToDate->date()); }
 
 void frmLibraryCard::chkSelectAll_Click() {
     const Qt::CheckState state = chkSelectAll->checkState() == Qt::Checked ? Qt::Checked : Qt::Unchecked;
