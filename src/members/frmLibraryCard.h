@@ -21,6 +21,7 @@ class KeyHelper;
 namespace members {
 
 struct Card;
+struct Group;
 
 // Library cards: the entry side (one card with its group, validity and photo),
 // the card list with its search and validity pane, and the group pick-list.
@@ -100,7 +101,7 @@ private:
     void LV1_KeyDown(int& keyCode);
     void TypeAheadKeyDown(int& keyCode);
     void lvwTemp_KeyDown(int& keyCode);
-    void ShowSuggestions(const QList<QPair<QString, qint64>>& groups);
+    void ShowSuggestions(const QList<Group>& groups);
 
     ui::KeyHelper* keys_ = nullptr;
 

@@ -14,20 +14,15 @@
 namespace members {
 
 void frmLibraryCard::txtGroupName_Change() {
-    ui::errorTrap([&] {
-        QList<QPair<QString, qint64>> groups;
-        for (const Group& g : groupsStartingWith(core::mainDb(), txtGroupName->text()))
-            groups.append({g.groupName, g.groupId});
-        ShowSuggestions(groups);
-    });
+    ui::errorTrap([&] { ShowSuggestions(groupsStartingWith(core::mainDb(), txtGroupName->text())); });
 }
 
-void frmLibraryCard::ShowSuggestions(const QList<QPair<QString, qint64>>& groups) {
+void frmLibraryCard::ShowSuggestions(const QList<Group>& groups) {
     lvwTemp->show();
     lvwTemp->clear();
     QList<QTreeWidgetItem*> items;
-    for (const auto& [name, id] : groups)
-        items << new QTreeWidgetItem({name, QString::number(id)});
+    for (const Group& g : groups)
+        items << new QTreeWidgetItem({g.groupName, QString::number(g.groupId)});
     lvwTemp->addTopLevelItems(items);
     if (!items.isEmpty())
         lvwTemp->setCurrentItem(items.first());
