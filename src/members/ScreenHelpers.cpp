@@ -8,11 +8,14 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTreeWidget>
+
+#include <memory>
 
 namespace members {
 namespace {
@@ -118,13 +121,7 @@ QTreeWidgetItem* rowToOpen(const QPushButton* cmdAdd, const QTreeWidget* list) {
     return item;
 }
 
-}
-
-#include <QMdiSubWindow>
-#include <memory>
-
-namespace members {
-void placeOnFirstShow(QWidget* screen, double topTwips, double leftTwips, QSize preferred) {
+void fitOnFirstShow(QWidget* screen, QSize preferred) {
     auto placed = std::make_shared<bool>(false);
     onEvent(screen, QEvent::Show, [=] {
         if (*placed)
@@ -136,7 +133,7 @@ void placeOnFirstShow(QWidget* screen, double topTwips, double leftTwips, QSize 
                 size = size.boundedTo(area->size());
             sub->resize(size);
         }
-        ui::placeScreen(screen, topTwips, leftTwips);
     });
 }
+
 }

@@ -53,10 +53,7 @@ void clearFormKeepingSearch(QWidget* form, QLineEdit* search, QLineEdit* search1
 // to be saved (the user is told) or when no row is current.
 QTreeWidgetItem* rowToOpen(const QPushButton* cmdAdd, const QTreeWidget* list);
 
-}
-
-namespace members {
-// The first time the screen shows, its window goes to the given offsets and
-// takes the preferred size, as far as the main window's area allows.
-void placeOnFirstShow(QWidget* screen, double topTwips, double leftTwips, QSize preferred);
+// The first time the screen shows, its window takes the preferred size, as far
+// as the main window's area allows (its place comes from ui::placeScreen).
+void fitOnFirstShow(QWidget* screen, QSize preferred);
 }

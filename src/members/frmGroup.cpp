@@ -32,7 +32,7 @@ frmGroup::frmGroup(QWidget* parent) : QWidget(parent) {
     buildForm();
     connectHandlers();
     setUpKeys();
-    placeOnFirstShow(this, 12, 0, QSize(760, 580));
+    fitOnFirstShow(this, QSize(760, 580));
     ui::errorTrap([&] { Form_Load(); });
 }
 

@@ -65,7 +65,7 @@ frmLibraryCard::frmLibraryCard(QWidget* parent) : QWidget(parent) {
     connectList();
     setUpEntryKeys();
     setUpListKeys();
-    placeOnFirstShow(this, 12, 0, QSize(1000, 720));
+    fitOnFirstShow(this, QSize(1000, 720));
     ui::errorTrap([&] { Form_Load(); });
 }
 
