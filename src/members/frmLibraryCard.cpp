@@ -16,7 +16,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
