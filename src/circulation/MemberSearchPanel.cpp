@@ -67,10 +67,6 @@ void MemberSearchPanel::SearchMembers() {
 
 void MemberSearchPanel::lvSearch_DblClick() { emit picked(pickedKey(lvSearch)); }
 
-}
-
-namespace circulation {
-
 bool MemberSearchPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lvSearch->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         lvSearch_DblClick();

@@ -110,7 +110,7 @@ QLineEdit* boxOf(const QWidget* parent, const char* name) { return parent->findC
 
 namespace {
 void setBox(QWidget* screen, const char* name, const QString& text) {
-    if (auto* box = screen->findChild<QLineEdit*>(QLatin1String(name)))
+    if (QLineEdit* box = boxOf(screen, name))
         box->setText(text);
 }
 }
