@@ -2,6 +2,7 @@
 
 #include "support/Find.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/ShowScreen.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -16,9 +17,7 @@ protected:
 
     template <typename Screen>
     Screen* open() {
-        auto* s = new Screen;
-        s->show();
-        QApplication::setActiveWindow(s);
+        auto* s = showClosingScreen<Screen>();
         screen = s;
         return s;
     }
