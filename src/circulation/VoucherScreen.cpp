@@ -84,7 +84,7 @@ void VoucherScreen::buildSharedButtons(QWidget* bar) {
     auto button = [bar](const char* caption, const char* name) {
         return ui::namedButton(QLatin1String(name), QLatin1String(caption), bar);
     };
-    cmdAdd = button("&Add", "cmdAdd");
+    cmdAdd = ui::namedButton(QStringLiteral("cmdAdd"), members::AddCaption, bar);
     cmdDelete = button("&Delete", "cmdDelete");
     cmdClose = button("&Close", "cmdClose");
     cmdFirst = button("First", "cmdFirst");
@@ -161,9 +161,9 @@ void VoucherScreen::UnlockEntry() {
 void VoucherScreen::cmdAdd_Click() {
     ui::errorTrap([&] {
         const QString mode = cmdAdd->text();
-        if (mode == QLatin1String("&Add"))
+        if (mode == members::AddCaption)
             startNewVoucher();
-        else if (mode == QLatin1String("&Save"))
+        else if (mode == members::SaveCaption)
             saveVoucher();
         else
             updateVoucher();

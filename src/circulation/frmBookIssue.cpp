@@ -140,7 +140,7 @@ void frmBookIssue::startNewVoucher() {
     cmdDelete->setEnabled(false);
     ClearIssueForm();
     dtpDate->setFocus();
-    cmdAdd->setText(QStringLiteral("&Save"));
+    cmdAdd->setText(members::SaveCaption);
     NextIssueSrNo();
 }
 
@@ -155,7 +155,7 @@ void frmBookIssue::saveVoucher() {
     const QString answer = SendIssueSms();
     members::notice(QStringLiteral("Book has been issued successfully.\n") + answer);
     ClearIssueForm();
-    cmdAdd->setText(QStringLiteral("&Add"));
+    cmdAdd->setText(members::AddCaption);
     cmdDelete->setEnabled(true);
     LockEntry();
     offerSlip();
@@ -165,7 +165,7 @@ void frmBookIssue::updateVoucher() {
     const IssueResult updated = updateIssue(core::mainHandle(), readForm());
     if (showNotice(this, updated.refusal))
         return;
-    cmdAdd->setText(QStringLiteral("&Add"));
+    cmdAdd->setText(members::AddCaption);
     SendToPrinting();
     ClearIssueForm();
     LockEntry();
@@ -200,7 +200,7 @@ void frmBookIssue::cmdDelete_Click() {
         if (!deleteShownVoucher(deleteIssue))
             return;
         ClearIssueForm();
-        cmdAdd->setText(QStringLiteral("&Add"));
+        cmdAdd->setText(members::AddCaption);
         LockEntry();
         members::notice(QStringLiteral("Book Issue Entry Deleted."));
     });
@@ -246,7 +246,7 @@ void frmBookIssue::ShowIssueVoucher() {
             {"txtPublisher", "Publisher"}, {"txtEdition", "Edition"}, {"txtYear", "Year"}, {"txtPages", "Pages"},
             {"txtVol", "Vol"}});
         cmdDelete->setEnabled(true);
-        cmdAdd->setText(QStringLiteral("&Update"));
+        cmdAdd->setText(members::UpdateCaption);
     });
 }
 

@@ -135,7 +135,7 @@ void frmBookReceipt::startNewVoucher() {
     cmdDelete->setEnabled(false);
     ClearReceiptForm();
     dtpDate->setFocus();
-    cmdAdd->setText(QStringLiteral("&Save"));
+    cmdAdd->setText(members::SaveCaption);
     cmdClose->setText(QStringLiteral("&Cancel"));
     NextReceiptSrNo();
 }
@@ -152,7 +152,7 @@ ReceiptForm frmBookReceipt::WriteReceiptFields() const {
 }
 
 void frmBookReceipt::backToIdle() {
-    cmdAdd->setText(QStringLiteral("&Add"));
+    cmdAdd->setText(members::AddCaption);
     cmdClose->setText(QStringLiteral("&Close"));
     ClearReceiptForm();
     LockEntry();
@@ -246,7 +246,7 @@ void frmBookReceipt::ShowReceiptVoucher() {
             {"txtYear", "Year"}, {"txtPages", "Pages"}, {"txtVol", "Vol"}});
         cmdClose->setText(QStringLiteral("&Cancel"));
         cmdDelete->setEnabled(true);
-        cmdAdd->setText(QStringLiteral("&Update"));
+        cmdAdd->setText(members::UpdateCaption);
     });
 }
 
