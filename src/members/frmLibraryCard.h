@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QList>
-#include <QPixmap>
 #include <QWidget>
 
 class QCheckBox;
@@ -76,7 +75,6 @@ public:
 
     QGroupBox* smsPanel() const { return fraSMS; }
     QGroupBox* importPane() const { return fraImport; }
-    QDateEdit* validityPicker() const { return dtpDate; }
 
 private:
     void buildForm();
