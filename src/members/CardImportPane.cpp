@@ -35,6 +35,13 @@ QLabel* boldLabel(const QString& text) {
     return label;
 }
 
+// The box of the workbook handlers: "Info No. : " and the number, a line break
+// and the description, titled with the same number, OK and no icon.
+void showWorkbookError(qint64 number, const QString& description) {
+    const QString no = QStringLiteral("Info No. : ") + QString::number(number);
+    ui::msgBox(no + QLatin1Char('\n') + description, ui::OKOnly, no);
+}
+
 template <typename F>
 void infoTrap(F&& body) {
     try {
@@ -46,11 +53,6 @@ void infoTrap(F&& body) {
     }
 }
 
-}
-
-void showWorkbookError(qint64 number, const QString& description) {
-    const QString no = QStringLiteral("Info No. : ") + QString::number(number);
-    ui::msgBox(no + QLatin1Char('\n') + description, ui::OKOnly, no);
 }
 
 CardImportPane::CardImportPane(Hooks hooks, QWidget* parent)

@@ -41,8 +41,4 @@ private:
 // card into it and opens it with the desktop's default application.
 void exportCardsToWorkbook();
 
-// The box of the workbook handlers: "Info No. : " and the number, a line break
-// and the description, titled with the same number, OK and no icon.
-void showWorkbookError(qint64 number, const QString& description);
-
 }
