@@ -66,11 +66,12 @@ constexpr SearchField SearchFields[] = {
     {"Address", "OT12"},       {"City", "OT13"},         {"Distt", "OT14"},
 };
 
+// The column behind a field list's caption; any other caption is refused.
 QString checkedColumn(const QString& caption) {
-    const QString column = cardSearchColumn(caption);
-    if (column.isEmpty())
-        throw AppError(err::NoSuchColumn, QStringLiteral("Too few parameters. Expected 1."));
-    return column;
+    for (const SearchField& f : SearchFields)
+        if (caption == QLatin1String(f.caption))
+            return QLatin1String(f.column);
+    throw AppError(err::NoSuchColumn, QStringLiteral("Too few parameters. Expected 1."));
 }
 
 }
@@ -116,13 +117,6 @@ std::optional<Card> findCardInSession(db::Database& db, qint64 sessionId, qint64
 
 std::optional<Card> findCardByNo(db::Database& db, double cardNo) {
     return firstCard(db, QStringLiteral("CardNo = ?"), {cardNo});
-}
-
-QString cardSearchColumn(const QString& caption) {
-    for (const SearchField& f : SearchFields)
-        if (caption == QLatin1String(f.caption))
-            return QLatin1String(f.column);
-    return {};
 }
 
 QVector<CardListRow> listCards(db::Database& db, const CardListQuery& query) {

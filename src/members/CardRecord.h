@@ -65,10 +65,6 @@ std::optional<Card> findCardInSession(db::Database& db, qint64 sessionId, qint64
 // number, any session. Card numbers are not unique.
 std::optional<Card> findCardByNo(db::Database& db, double cardNo);
 
-// The columns the card list searches by, as the field lists show them.
-// Unknown captions give an empty column name.
-QString cardSearchColumn(const QString& caption);
-
 // One row of the card list. Null columns read as empty text (CardID as 0).
 struct CardListRow {
     qint64 cardId = 0;
