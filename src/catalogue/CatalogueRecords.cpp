@@ -1,13 +1,12 @@
 #include "catalogue/CatalogueRecords.h"
 
+#include "core/Procedures.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/Drawing.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-#include <cmath>
 
 namespace catalogue {
 
@@ -41,19 +40,13 @@ const QString kAfterEverything = QString::fromUcs4(U"\U0010FFFF");
 
 QString tableOf(Kind kind) { return kind == Kind::Book ? QStringLiteral("Book") : QStringLiteral("Magazine"); }
 
-QString numberText(double value) {
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
-        return QString::number(qint64(value));
-    return QString::number(value, 'g', 15);
-}
-
 QString displayText(const QVariant& value) {
     if (value.isNull())
         return {};
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return numberText(value.toDouble());
+        return core::plainNumber(value.toDouble());
     default:
         return value.toString();
     }
@@ -88,12 +81,12 @@ QString proposedPastedAccessionNo(db::Database& db) {
     const double number = QString(*last).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
     if (!ok)
         return QString::number(ui::roundHalfEven(db::Val(*last) + 1));
-    return numberText(number + 1);
+    return core::plainNumber(number + 1);
 }
 
 QString proposedSerialNo(db::Database& db) {
     const QVariant max = db.scalar(QStringLiteral("SELECT MAX(AccessionNo) FROM Magazine"));
-    return max.isNull() ? QStringLiteral("1") : numberText(max.toDouble() + 1);
+    return max.isNull() ? QStringLiteral("1") : core::plainNumber(max.toDouble() + 1);
 }
 
 QStringList columnList(std::initializer_list<const char*> names) {

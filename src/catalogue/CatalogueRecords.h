@@ -24,8 +24,6 @@ using Record = QHash<QString, QVariant>;
 // Text of a stored value as a box shows it: Null is empty, whole numbers have no
 // decimals ("12", not "12.0").
 QString displayText(const QVariant& value);
-// A number written into a box or SQL: shortest form.
-QString numberText(double value);
 
 // The largest key of the whole table plus 1, or 1 for an empty table.
 qint64 nextKey(db::Database& db, Kind kind);
