@@ -37,10 +37,10 @@ QString proposedPastedAccessionNo(db::Database& db);
 // The periodicals' serial number: the largest stored number plus 1, or 1.
 QString proposedSerialNo(db::Database& db);
 
-// The row of `key`; with a session, only when it belongs to that session.
 // Column names from a list of literals.
 QStringList columnList(std::initializer_list<const char*> names);
 
+// The row of `key`; with a session, only when it belongs to that session.
 std::optional<Record> readRow(db::Database& db, Kind kind, qint64 key, std::optional<qint64> session = {});
 
 // Adds a row under a newly allocated key; the key and the session stamp are set
