@@ -218,8 +218,7 @@ void frmBook::cmdDelete_Click() {
             throw err::noCurrentRecord();
         if (ui::msgBox(deleteQuestion(*row, QStringLiteral("Book")), ui::YesNo | ui::Question, captionTitle()) == ui::Yes) {
             deleteRow(core::mainDb(), Kind::Book, key);
-            ClearBookForm();
-            FillBookList();
+            ClearBookForm();  // refills the list too
             setCaptions(QStringLiteral("&Add"), QStringLiteral("&Close"));
             LockEntry();
             ui::msgBox(QStringLiteral("Book deleted."), ui::Information, captionTitle());
