@@ -145,14 +145,15 @@ void frmBook::Form_Load() {
         if (const QString font = core::LocalFontName(); !font.isEmpty())
             box("txtTitle")->setFont(QFont(font, 15));
         LockEntry();
-        if (core::ModifyMode != 1) {
-            ClearBookForm();
-        } else if (core::ModifyRecordID != 0) {
+        if (core::ModifyMode == 1 && core::ModifyRecordID != 0) {
             const auto row = readRow(core::mainDb(), Kind::Book, core::ModifyRecordID);
             if (!row)
                 throw err::noCurrentRecord();
-            ShowBook(*row);
+            ShowBook(*row);  // refreshes Copy and Paste itself
+            return;
         }
+        if (core::ModifyMode != 1)
+            ClearBookForm();
         UpdateCopyPasteButtons();
     });
 }

@@ -101,17 +101,16 @@ void frmMagazine::Form_Load() {
         cboSearch1->setCurrentIndex(1);
         FillMagazineList();
         LockEntry();
-        if (core::ModifyMode != 1) {
-            ClearMagazineForm();
-            UpdateCopyPasteButtons();
-        } else if (core::ModifyRecordID != 0) {
+        if (core::ModifyMode == 1 && core::ModifyRecordID != 0) {
             const auto row = readRow(core::mainDb(), Kind::Magazine, core::ModifyRecordID);
             if (!row)
                 throw err::noCurrentRecord();
-            ShowMagazine(*row);
-        } else {
-            UpdateCopyPasteButtons();
+            ShowMagazine(*row);  // refreshes Copy and Paste itself
+            return;
         }
+        if (core::ModifyMode != 1)
+            ClearMagazineForm();
+        UpdateCopyPasteButtons();
     });
 }
 
