@@ -24,20 +24,21 @@ void TypeAhead::addBox(QLineEdit* box, const QString& column, bool fillsOnEnteri
     fillsOnEntering_.insert(box, fillsOnEntering);
     box->installEventFilter(this);
     connect(box, &QLineEdit::textChanged, this, [this, box] { ui::errorTrap([&] { fill(box); }); });
-    keys_->onKeyDown(box, [this, box](int& key, int) {
-        KeyDownBox = box;
-        TypeAheadKeyDown(key);
-    });
+    watchKeys(box);
 }
 
 void TypeAhead::addBillBoxes(QLineEdit* billNo, QLineEdit* date) {
     billNo_ = billNo;
     date_ = date;
-    for (QLineEdit* box : {billNo, date})
-        keys_->onKeyDown(box, [this, box](int& key, int) {
-            KeyDownBox = box;
-            TypeAheadKeyDown(key);
-        });
+    watchKeys(billNo);
+    watchKeys(date);
+}
+
+void TypeAhead::watchKeys(QLineEdit* box) {
+    keys_->onKeyDown(box, [this, box](int& key, int) {
+        KeyDownBox = box;
+        TypeAheadKeyDown(key);
+    });
 }
 
 void TypeAhead::fill(QLineEdit* box) {

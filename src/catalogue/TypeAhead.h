@@ -45,6 +45,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Key-downs of `box` go to the key rules, with `box` as the box they came from.
+    void watchKeys(QLineEdit* box);
     void take();
     void ShowSuggestions(const QStringList& values);
 
