@@ -7,7 +7,6 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QEvent>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QTreeWidget>
 

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <tuple>
+#include <utility>
 
 namespace catalogue {
 
