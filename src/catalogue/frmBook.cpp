@@ -176,9 +176,7 @@ void frmBook::saveOrUpdate() {
     if (saving) {
         Record values = readColumns(catalogueColumns());
         // A new copy is on the shelf, whatever a pasted source showed.
-        const Record loan = availableLoanValues();
-        for (auto it = loan.cbegin(); it != loan.cend(); ++it)
-            values.insert(it.key(), it.value());
+        values.insert(availableLoanValues());
         const qint64 key = saveNew(core::mainDb(), Kind::Book, values, core::CurrentSessionID, core::CurrentSessionName);
         box("txtBookID")->setText(QString::number(key));
     } else {
