@@ -482,6 +482,13 @@ void CatalogueForm::showPasted(const Record& source, const QString& number, cons
     showColumns(source, columns);
 }
 
+void CatalogueForm::clearLoanBoxes() {
+    for (const char* name : {"txtIssueID", "txtCardID", "txtCardNo"})
+        box(QString::fromLatin1(name))->setText(QStringLiteral("0"));
+    for (const char* name : {"txtName", "txtRollNo", "txtIssueDate"})
+        box(QString::fromLatin1(name))->clear();
+}
+
 std::optional<Record> CatalogueForm::currentListRow() {
     if (LV1->topLevelItemCount() == 0 || !LV1->currentItem())
         return std::nullopt;

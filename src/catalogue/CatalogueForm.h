@@ -91,6 +91,8 @@ protected:
     std::optional<Record> clipboardRecord(db::Database& db);
     // Opens a new record numbered `number` with the pasted columns of `source`.
     void showPasted(const Record& source, const QString& number, const QStringList& columns);
+    // The hidden loan boxes of an entry nobody holds: "0" for the numbers, empty texts.
+    void clearLoanBoxes();
     // The row the list's current line names, in the current session; none when
     // the list has no current line, error 3021 when the row is gone.
     std::optional<Record> currentListRow();

@@ -237,8 +237,8 @@ void frmBook::cmdPaste_Click() {
             return;
         const QString accessionNo = proposedPastedAccessionNo(db);
         showPasted(*source, accessionNo, pastedColumns());
-        showColumns(availableLoanValues(), bookLoanColumns());
-        box("txtRollNo")->clear();
+        clearLoanBoxes();
+        box("txtStatus")->setText(QStringLiteral("Available"));
         lblStatus->setText(QStringLiteral("Available"));
         ui::msgBox(QStringLiteral("1 Record Pasted...!"), ui::Exclamation);
     });

@@ -197,10 +197,7 @@ void frmMagazine::cmdPaste_Click() {
             return;
         const QString serialNo = proposedSerialNo(db);
         showPasted(*source, serialNo, pastedColumns());
-        for (const char* name : {"txtIssueID", "txtCardID", "txtCardNo"})
-            box(name)->setText(QStringLiteral("0"));
-        for (const char* name : {"txtName", "txtRollNo", "txtIssueDate"})
-            box(name)->clear();
+        clearLoanBoxes();
         ui::msgBox(QStringLiteral("1 Record Pasted...!"), ui::Exclamation);
     });
 }
