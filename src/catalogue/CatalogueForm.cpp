@@ -353,6 +353,14 @@ void CatalogueForm::setCaptions(const QString& add, const QString& close) {
     cmdClose->setText(close);
 }
 
+void CatalogueForm::returnToIdle() {
+    clearForm();
+    setCaptions(QStringLiteral("&Add"), QStringLiteral("&Close"));
+    cmdAdd->setEnabled(true);
+    cmdDelete->setEnabled(true);
+    LockEntry();
+}
+
 void CatalogueForm::LockEntry() {
     for (QGroupBox* f : frames_)
         f->setEnabled(false);

@@ -101,6 +101,11 @@ protected:
     // The question before deleting `row`, a "Book" or a "Magazine".
     static QString deleteQuestion(const Record& row, const QString& noun);
 
+    // The screen's clear procedure.
+    virtual void clearForm() = 0;
+    // Back to idle: boxes cleared, "&Add" and "&Close", entry locked, Delete enabled.
+    void returnToIdle();
+
     // The screen's list search and opening of a listed row.
     virtual void fillList() = 0;
     virtual void LV1_DblClick() = 0;

@@ -192,11 +192,7 @@ void frmBook::saveOrUpdate() {
     FillBookList();
     ui::msgBox(saving ? QStringLiteral("New Book has been Added.") : QStringLiteral("Book has been Updated Successfully"),
                ui::Information, captionTitle());
-    ClearBookForm();
-    cmdAdd->setText(QStringLiteral("&Add"));
-    cmdDelete->setEnabled(true);
-    cmdClose->setText(QStringLiteral("&Close"));
-    LockEntry();
+    returnToIdle();
     if (core::ModifyMode == 0)
         UpdateCopyPasteButtons();
 }
@@ -217,9 +213,7 @@ void frmBook::cmdDelete_Click() {
             throw err::noCurrentRecord();
         if (ui::msgBox(deleteQuestion(*row, QStringLiteral("Book")), ui::YesNo | ui::Question, captionTitle()) == ui::Yes) {
             deleteRow(core::mainDb(), Kind::Book, key);
-            ClearBookForm();  // refills the list too
-            setCaptions(QStringLiteral("&Add"), QStringLiteral("&Close"));
-            LockEntry();
+            returnToIdle();  // refills the list too
             ui::msgBox(QStringLiteral("Book deleted."), ui::Information, captionTitle());
         }
         UpdateCopyPasteButtons();

@@ -26,6 +26,7 @@ private:
     void ApplyIsbnCaption();
     void txtAccessionNo_KeyDown(int& keyCode, int shift);
 
+    void clearForm() override { ClearBookForm(); }
     void fillList() override { FillBookList(); }
     void LV1_DblClick() override;
     QString searchColumn(const QString& item) const override;

@@ -142,15 +142,6 @@ void frmMagazine::saveOrUpdate() {
         UpdateCopyPasteButtons();
 }
 
-void frmMagazine::returnToIdle() {
-    ClearMagazineForm();
-    cmdAdd->setText(QStringLiteral("&Add"));
-    cmdAdd->setEnabled(true);
-    cmdDelete->setEnabled(true);
-    cmdClose->setText(QStringLiteral("&Close"));
-    LockEntry();
-}
-
 void frmMagazine::cmdDelete_Click() {
     ui::errorTrap([&] {
         if (box("txtBookID")->text().isEmpty()) {
@@ -164,9 +155,7 @@ void frmMagazine::cmdDelete_Click() {
             throw err::noCurrentRecord();
         if (ui::msgBox(deleteQuestion(*row, QStringLiteral("Magazine")), ui::YesNo | ui::Question, captionTitle()) == ui::Yes) {
             deleteRow(core::mainDb(), Kind::Magazine, key);
-            ClearMagazineForm();
-            setCaptions(QStringLiteral("&Add"), QStringLiteral("&Close"));
-            LockEntry();
+            returnToIdle();
             ui::msgBox(QStringLiteral("Magazine deleted."), ui::Information, captionTitle());
         }
         UpdateCopyPasteButtons();

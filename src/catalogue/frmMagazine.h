@@ -21,8 +21,8 @@ private:
     void ShowMagazine(const Record& row);
     void ClearMagazineForm();
     void FillMagazineList();
-    void returnToIdle();
 
+    void clearForm() override { ClearMagazineForm(); }
     void fillList() override { FillMagazineList(); }
     void LV1_DblClick() override;
 };
