@@ -171,8 +171,7 @@ void frmMagazine::cmdClose_Click() {
         if (ui::msgBox(QStringLiteral("Do you want to Cancel Transaction?"), ui::YesNo | ui::Question, captionTitle()) !=
             ui::Yes)
             return;
-        typeAhead_->hide();
-        returnToIdle();
+        returnToIdle();  // its clear hides the suggestion list
         UpdateCopyPasteButtons();
     });
 }
