@@ -353,6 +353,28 @@ void CatalogueForm::setCaptions(const QString& add, const QString& close) {
     cmdClose->setText(close);
 }
 
+void CatalogueForm::Form_Load() {
+    QTimer::singleShot(0, this, [this] { ui::placeScreen(this, 12, 0); });
+    ui::errorTrap([&] {
+        core::OpenMainDatabase();
+        cboSearch->setCurrentIndex(0);
+        cboSearch1->setCurrentIndex(1);
+        fillList();
+        applySettings();
+        LockEntry();
+        if (core::ModifyMode == 1 && core::ModifyRecordID != 0) {
+            const auto row = readRow(core::mainDb(), kind_, core::ModifyRecordID);
+            if (!row)
+                throw err::noCurrentRecord();
+            showRow(*row);  // refreshes Copy and Paste itself
+            return;
+        }
+        if (core::ModifyMode != 1)
+            clearForm();
+        UpdateCopyPasteButtons();
+    });
+}
+
 void CatalogueForm::returnToIdle() {
     clearForm();
     setCaptions(QStringLiteral("&Add"), QStringLiteral("&Close"));

@@ -101,7 +101,13 @@ protected:
     // The question before deleting `row`, a "Book" or a "Magazine".
     static QString deleteQuestion(const Record& row, const QString& noun);
 
-    // The screen's clear procedure.
+    // Load, run by each screen at the end of its constructor: the list, the
+    // entry locked, then the handed-over record shown or the screen idle.
+    void Form_Load();
+    // Settings a screen applies at load, after the list is filled.
+    virtual void applySettings() {}
+    // The screen's show and clear procedures.
+    virtual void showRow(const Record& row) = 0;
     virtual void clearForm() = 0;
     // Back to idle: boxes cleared, "&Add" and "&Close", entry locked, Delete enabled.
     void returnToIdle();

@@ -3,7 +3,6 @@
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "core/Procedures.h"
-#include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
@@ -17,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <tuple>
 
@@ -134,28 +132,10 @@ frmBook::frmBook()
     Form_Load();
 }
 
-void frmBook::Form_Load() {
-    QTimer::singleShot(0, this, [this] { ui::placeScreen(this, 12, 0); });
-    ui::errorTrap([&] {
-        core::OpenMainDatabase();
-        cboSearch->setCurrentIndex(0);
-        cboSearch1->setCurrentIndex(1);
-        FillBookList();
-        ApplyIsbnCaption();
-        if (const QString font = core::LocalFontName(); !font.isEmpty())
-            box("txtTitle")->setFont(QFont(font, 15));
-        LockEntry();
-        if (core::ModifyMode == 1 && core::ModifyRecordID != 0) {
-            const auto row = readRow(core::mainDb(), Kind::Book, core::ModifyRecordID);
-            if (!row)
-                throw err::noCurrentRecord();
-            ShowBook(*row);  // refreshes Copy and Paste itself
-            return;
-        }
-        if (core::ModifyMode != 1)
-            ClearBookForm();
-        UpdateCopyPasteButtons();
-    });
+void frmBook::applySettings() {
+    ApplyIsbnCaption();
+    if (const QString font = core::LocalFontName(); !font.isEmpty())
+        box("txtTitle")->setFont(QFont(font, 15));
 }
 
 void frmBook::addNew() {

@@ -13,7 +13,6 @@ public:
     frmBook();
 
 private:
-    void Form_Load();
     void cmdDelete_Click();
     void cmdClose_Click();
     void cmdPaste_Click();
@@ -26,6 +25,8 @@ private:
     void ApplyIsbnCaption();
     void txtAccessionNo_KeyDown(int& keyCode, int shift);
 
+    void applySettings() override;
+    void showRow(const Record& row) override { ShowBook(row); }
     void clearForm() override { ClearBookForm(); }
     void fillList() override { FillBookList(); }
     void LV1_DblClick() override;

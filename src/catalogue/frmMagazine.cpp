@@ -3,14 +3,12 @@
 #include "catalogue/TypeAhead.h"
 #include "core/Databases.h"
 #include "core/Globals.h"
-#include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <utility>
 
@@ -91,27 +89,6 @@ frmMagazine::frmMagazine()
     connect(cmdPaste, &QPushButton::clicked, this, &frmMagazine::cmdPaste_Click);
 
     Form_Load();
-}
-
-void frmMagazine::Form_Load() {
-    QTimer::singleShot(0, this, [this] { ui::placeScreen(this, 12, 0); });
-    ui::errorTrap([&] {
-        core::OpenMainDatabase();
-        cboSearch->setCurrentIndex(0);
-        cboSearch1->setCurrentIndex(1);
-        FillMagazineList();
-        LockEntry();
-        if (core::ModifyMode == 1 && core::ModifyRecordID != 0) {
-            const auto row = readRow(core::mainDb(), Kind::Magazine, core::ModifyRecordID);
-            if (!row)
-                throw err::noCurrentRecord();
-            ShowMagazine(*row);  // refreshes Copy and Paste itself
-            return;
-        }
-        if (core::ModifyMode != 1)
-            ClearMagazineForm();
-        UpdateCopyPasteButtons();
-    });
 }
 
 void frmMagazine::addNew() {

@@ -12,7 +12,6 @@ public:
     frmMagazine();
 
 private:
-    void Form_Load();
     void cmdDelete_Click();
     void cmdClose_Click();
     void cmdPaste_Click();
@@ -22,6 +21,7 @@ private:
     void ClearMagazineForm();
     void FillMagazineList();
 
+    void showRow(const Record& row) override { ShowMagazine(row); }
     void clearForm() override { ClearMagazineForm(); }
     void fillList() override { FillMagazineList(); }
     void LV1_DblClick() override;
