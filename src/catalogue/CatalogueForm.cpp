@@ -537,10 +537,28 @@ bool CatalogueForm::titleFilled() {
     return false;
 }
 
-QString CatalogueForm::deleteQuestion(const Record& row, const QString& noun) {
-    return QStringLiteral("Title: ") + displayText(row.value(QStringLiteral("Title"))) + QStringLiteral("\rAuthor: ") +
-           displayText(row.value(QStringLiteral("Author"))) + QStringLiteral("\r\rAre you sure you want to Delete this ") +
-           noun + QLatin1Char('?');
+void CatalogueForm::cmdDelete_Click(const QString& noun) {
+    ui::errorTrap([&] {
+        if (box(QStringLiteral("txtBookID"))->text().isEmpty()) {
+            ui::msgBox(QStringLiteral("No ") + noun + QStringLiteral(" to delete."), ui::Information, captionTitle());
+            return;
+        }
+        const qint64 key = keyValue();
+        if (deleteRefused(key))
+            return;
+        const auto row = readRow(core::mainDb(), kind_, key);
+        if (!row)
+            throw err::noCurrentRecord();
+        const QString question = QStringLiteral("Title: ") + displayText(row->value(QStringLiteral("Title"))) +
+                                 QStringLiteral("\rAuthor: ") + displayText(row->value(QStringLiteral("Author"))) +
+                                 QStringLiteral("\r\rAre you sure you want to Delete this ") + noun + QLatin1Char('?');
+        if (ui::msgBox(question, ui::YesNo | ui::Question, captionTitle()) == ui::Yes) {
+            deleteRow(core::mainDb(), kind_, key);
+            returnToIdle();  // refills the list too
+            ui::msgBox(noun + QStringLiteral(" deleted."), ui::Information, captionTitle());
+        }
+        UpdateCopyPasteButtons();
+    });
 }
 
 void CatalogueForm::closeScreen() {

@@ -98,8 +98,11 @@ protected:
     std::optional<Record> currentListRow();
     // False, with the focus on the title, while the title box is empty.
     bool titleFilled();
-    // The question before deleting `row`, a "Book" or a "Magazine".
-    static QString deleteQuestion(const Record& row, const QString& noun);
+    // Deletes the entry on the screen after its question; `noun` is "Book" or
+    // "Magazine" and names it in the messages.
+    void cmdDelete_Click(const QString& noun);
+    // Whether the entry of `key` must stay, after saying why.
+    virtual bool deleteRefused(qint64) { return false; }
 
     // Load, run by each screen at the end of its constructor: the list, the
     // entry locked, then the handed-over record shown or the screen idle.

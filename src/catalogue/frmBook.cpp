@@ -112,7 +112,7 @@ frmBook::frmBook()
                     {"Publisher", 2000}, {"Edition", 1000}, {"Remarks", 1000}});
 
     connect(cmdAdd, &QPushButton::clicked, this, &frmBook::cmdAdd_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmBook::cmdDelete_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(QStringLiteral("Book")); });
     connect(cmdClose, &QPushButton::clicked, this, &frmBook::cmdClose_Click);
     connect(cmdCopy, &QPushButton::clicked, this, &frmBook::cmdCopy_Click);
     connect(cmdPaste, &QPushButton::clicked, this, &frmBook::cmdPaste_Click);
@@ -177,27 +177,11 @@ void frmBook::saveOrUpdate() {
         UpdateCopyPasteButtons();
 }
 
-void frmBook::cmdDelete_Click() {
-    ui::errorTrap([&] {
-        if (box("txtBookID")->text().isEmpty()) {
-            ui::msgBox(QStringLiteral("No Book to delete."), ui::Information, captionTitle());
-            return;
-        }
-        const qint64 key = keyValue();
-        if (bookHasVouchers(core::mainDb(), key)) {
-            ui::msgBox(QStringLiteral("This book has  been used in transactions and can not be deleted"), ui::Critical);
-            return;
-        }
-        const auto row = readRow(core::mainDb(), Kind::Book, key);
-        if (!row)
-            throw err::noCurrentRecord();
-        if (ui::msgBox(deleteQuestion(*row, QStringLiteral("Book")), ui::YesNo | ui::Question, captionTitle()) == ui::Yes) {
-            deleteRow(core::mainDb(), Kind::Book, key);
-            returnToIdle();  // refills the list too
-            ui::msgBox(QStringLiteral("Book deleted."), ui::Information, captionTitle());
-        }
-        UpdateCopyPasteButtons();
-    });
+bool frmBook::deleteRefused(qint64 key) {
+    if (!bookHasVouchers(core::mainDb(), key))
+        return false;
+    ui::msgBox(QStringLiteral("This book has  been used in transactions and can not be deleted"), ui::Critical);
+    return true;
 }
 
 void frmBook::cmdClose_Click() { closeScreen(); }

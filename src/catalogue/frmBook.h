@@ -13,7 +13,7 @@ public:
     frmBook();
 
 private:
-    void cmdDelete_Click();
+    bool deleteRefused(qint64 key) override;
     void cmdClose_Click();
     void cmdPaste_Click();
     void addNew() override;

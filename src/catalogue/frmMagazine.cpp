@@ -83,7 +83,8 @@ frmMagazine::frmMagazine()
     typeAhead_->addBillBoxes(box("txtBillNo"), box("txtDate"));
 
     connect(cmdAdd, &QPushButton::clicked, this, &frmMagazine::cmdAdd_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmMagazine::cmdDelete_Click);
+    // Nothing lends periodicals, and vouchers name book copies: no voucher guard here.
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(QStringLiteral("Magazine")); });
     connect(cmdClose, &QPushButton::clicked, this, &frmMagazine::cmdClose_Click);
     connect(cmdCopy, &QPushButton::clicked, this, &frmMagazine::cmdCopy_Click);
     connect(cmdPaste, &QPushButton::clicked, this, &frmMagazine::cmdPaste_Click);
@@ -117,26 +118,6 @@ void frmMagazine::saveOrUpdate() {
     returnToIdle();
     if (core::ModifyMode == 0)
         UpdateCopyPasteButtons();
-}
-
-void frmMagazine::cmdDelete_Click() {
-    ui::errorTrap([&] {
-        if (box("txtBookID")->text().isEmpty()) {
-            ui::msgBox(QStringLiteral("No Magazine to delete."), ui::Information, captionTitle());
-            return;
-        }
-        // Nothing lends periodicals, and vouchers name book copies: no guard here.
-        const qint64 key = keyValue();
-        const auto row = readRow(core::mainDb(), Kind::Magazine, key);
-        if (!row)
-            throw err::noCurrentRecord();
-        if (ui::msgBox(deleteQuestion(*row, QStringLiteral("Magazine")), ui::YesNo | ui::Question, captionTitle()) == ui::Yes) {
-            deleteRow(core::mainDb(), Kind::Magazine, key);
-            returnToIdle();
-            ui::msgBox(QStringLiteral("Magazine deleted."), ui::Information, captionTitle());
-        }
-        UpdateCopyPasteButtons();
-    });
 }
 
 void frmMagazine::cmdClose_Click() {

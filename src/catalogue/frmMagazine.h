@@ -12,7 +12,6 @@ public:
     frmMagazine();
 
 private:
-    void cmdDelete_Click();
     void cmdClose_Click();
     void cmdPaste_Click();
     void addNew() override;
