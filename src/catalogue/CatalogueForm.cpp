@@ -66,11 +66,6 @@ void setBackground(QLineEdit* edit, const QColor& colour) {
     edit->setPalette(p);
 }
 
-QLabel* captionLabel(const QString& caption, QWidget* parent) {
-    // With its box as buddy, a doubled ampersand in the caption shows as one.
-    return new QLabel(caption, parent);
-}
-
 }
 
 CatalogueForm::CatalogueForm(Kind kind, const QString& heading, const std::vector<FieldSpec>& fields,
@@ -202,7 +197,8 @@ void CatalogueForm::addField(const FieldSpec& f) {
     QPalette p = edit->palette();
     p.setColor(QPalette::Text, QColor(0, 0, 128));
     edit->setPalette(p);
-    auto* label = captionLabel(QString::fromUtf8(f.caption), frame);
+    // With its box as buddy, a doubled ampersand in the caption shows as one.
+    auto* label = new QLabel(QString::fromUtf8(f.caption), frame);
     label->setObjectName(QStringLiteral("lbl") + name.mid(3));
     label->setFont(QFont(QStringLiteral("Tahoma"), 8, QFont::Bold));
     label->setBuddy(edit);
