@@ -91,8 +91,7 @@ qint64 addCard(db::Database& db, Card card) {
     db::Transaction tx(db);
     if (card.cardId == 0)
         card.cardId = nextCardId(db);
-    QStringList marks(17, QStringLiteral("?"));
-    db.execute(QStringLiteral("INSERT INTO Card (%1) VALUES (%2)").arg(Columns, marks.join(QStringLiteral(", "))), values(card));
+    detail::insertRow(db, QStringLiteral("Card"), Columns, values(card));
     tx.commit();
     return card.cardId;
 }

@@ -48,7 +48,7 @@ qint64 nextGroupId(db::Database& db) { return detail::nextKey(db, QStringLiteral
 qint64 addGroup(db::Database& db, Group group) {
     db::Transaction tx(db);
     group.groupId = nextGroupId(db);
-    db.execute(QStringLiteral("INSERT INTO Group1 (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(Columns), values(group));
+    detail::insertRow(db, QStringLiteral("Group1"), Columns, values(group));
     tx.commit();
     return group.groupId;
 }

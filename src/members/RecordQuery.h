@@ -18,6 +18,8 @@ inline QString nonNullText(const QString& s) { return s.isNull() ? QStringLitera
 
 // The key a new row gets: the largest key plus one, 1 when the table is empty.
 qint64 nextKey(db::Database& db, const QString& table, const QString& keyColumn);
+// Adds a row: `columns` ("A, B, ...") take `values` in order.
+void insertRow(db::Database& db, const QString& table, const QString& columns, const QVariantList& values);
 // Rewrites every column of the row with that key: `columns` ("A, B, ...") take
 // `values` in order. Error 3021 when the row is gone.
 void updateRow(db::Database& db, const QString& table, const QString& keyColumn, qint64 key, const QString& columns,
