@@ -379,6 +379,25 @@ void CatalogueForm::returnToIdle() {
     LockEntry();
 }
 
+void CatalogueForm::beginNewEntry() {
+    UnlockEntry();
+    cmdDelete->setEnabled(false);
+    clearForm();
+    box(QStringLiteral("txtAccessionNo"))->setFocus();
+    setCaptions(QStringLiteral("&Save"), QStringLiteral("&Cancel"));
+    box(QStringLiteral("txtStatus"))->setText(QStringLiteral("Available"));
+}
+
+void CatalogueForm::finishSave(bool saving, const QString& noun) {
+    fillList();
+    ui::msgBox(saving ? QStringLiteral("New ") + noun + QStringLiteral(" has been Added.")
+                      : noun + QStringLiteral(" has been Updated Successfully"),
+               ui::Information, captionTitle());
+    returnToIdle();
+    if (core::ModifyMode == 0)
+        UpdateCopyPasteButtons();
+}
+
 void CatalogueForm::LockEntry() {
     for (QGroupBox* f : frames_)
         f->setEnabled(false);

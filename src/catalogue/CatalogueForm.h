@@ -114,6 +114,12 @@ protected:
     virtual void clearForm() = 0;
     // Back to idle: boxes cleared, "&Add" and "&Close", entry locked, Delete enabled.
     void returnToIdle();
+    // The first steps of Add: a cleared, unlocked entry of an available item in
+    // the "&Save" state, with the focus on the accession box.
+    void beginNewEntry();
+    // After a stored Save or Update of a "Book" or "Magazine": the list, the
+    // message, idle, and Copy and Paste while no hand-off is in force.
+    void finishSave(bool saving, const QString& noun);
 
     // The screen's list search and opening of a listed row.
     virtual void fillList() = 0;

@@ -139,12 +139,7 @@ void frmBook::applySettings() {
 }
 
 void frmBook::addNew() {
-    UnlockEntry();
-    cmdDelete->setEnabled(false);
-    ClearBookForm();
-    box("txtAccessionNo")->setFocus();
-    setCaptions(QStringLiteral("&Save"), QStringLiteral("&Cancel"));
-    box("txtStatus")->setText(QStringLiteral("Available"));
+    beginNewEntry();
     ShowBarcodePicture();
     box("txtAccessionNo")->setText(proposedAccessionNo(core::mainDb()));
 }
@@ -169,12 +164,7 @@ void frmBook::saveOrUpdate() {
         updateRow(core::mainDb(), Kind::Book, keyValue(), readColumns(catalogueColumns()), core::CurrentSessionID,
                   core::CurrentSessionName);
     }
-    FillBookList();
-    ui::msgBox(saving ? QStringLiteral("New Book has been Added.") : QStringLiteral("Book has been Updated Successfully"),
-               ui::Information, captionTitle());
-    returnToIdle();
-    if (core::ModifyMode == 0)
-        UpdateCopyPasteButtons();
+    finishSave(saving, QStringLiteral("Book"));
 }
 
 bool frmBook::deleteRefused(qint64 key) {

@@ -93,12 +93,7 @@ frmMagazine::frmMagazine()
 }
 
 void frmMagazine::addNew() {
-    UnlockEntry();
-    cmdDelete->setEnabled(false);
-    ClearMagazineForm();
-    box("txtAccessionNo")->setFocus();
-    setCaptions(QStringLiteral("&Save"), QStringLiteral("&Cancel"));
-    box("txtStatus")->setText(QStringLiteral("Available"));
+    beginNewEntry();
     box("txtAccessionNo")->setText(proposedSerialNo(core::mainDb()));
 }
 
@@ -112,12 +107,7 @@ void frmMagazine::saveOrUpdate() {
             saveNew(core::mainDb(), Kind::Magazine, values, core::CurrentSessionID, core::CurrentSessionName)));
     else
         updateRow(core::mainDb(), Kind::Magazine, keyValue(), values, core::CurrentSessionID, core::CurrentSessionName);
-    FillMagazineList();
-    ui::msgBox(saving ? QStringLiteral("New Magazine has been Added.") : QStringLiteral("Magazine has been Updated Successfully"),
-               ui::Information, captionTitle());
-    returnToIdle();
-    if (core::ModifyMode == 0)
-        UpdateCopyPasteButtons();
+    finishSave(saving, QStringLiteral("Magazine"));
 }
 
 void frmMagazine::cmdClose_Click() {
