@@ -20,8 +20,9 @@ TypeAhead::TypeAhead(Kind kind, QTreeWidget* list, ui::KeyHelper* keys, QObject*
 
 void TypeAhead::addBox(QLineEdit* box, const QString& column, bool fillsOnEntering) {
     columns_.insert(box, column);
-    fillsOnEntering_.insert(box, fillsOnEntering);
-    box->installEventFilter(this);
+    // Only the boxes that fill on entering are watched for the focus.
+    if (fillsOnEntering)
+        box->installEventFilter(this);
     connect(box, &QLineEdit::textChanged, this, [this, box] { ui::errorTrap([&] { fill(box); }); });
     watchKeys(box);
 }
@@ -129,11 +130,9 @@ bool TypeAhead::eventFilter(QObject* watched, QEvent* event) {
         lvwTemp_DblClick();
         return true;
     }
-    if (event->type() == QEvent::FocusIn) {
-        auto* box = static_cast<QLineEdit*>(watched);
-        if (fillsOnEntering_.value(box))
+    if (event->type() == QEvent::FocusIn)
+        if (auto* box = qobject_cast<QLineEdit*>(watched))
             ui::errorTrap([&] { fill(box); });
-    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -56,7 +56,6 @@ private:
     QLineEdit* billNo_ = nullptr;
     QLineEdit* date_ = nullptr;
     QHash<QLineEdit*, QString> columns_;
-    QHash<QLineEdit*, bool> fillsOnEntering_;
     QPointer<QLineEdit> SuggestionBox;
     QPointer<QLineEdit> KeyDownBox;
     int batch_ = 0;
