@@ -117,6 +117,8 @@ CatalogueForm::CatalogueForm(Kind kind, const QString& heading, const std::vecto
     // The boxes' own colour, also when the screen opens straight on a record.
     ResetTextBoxColors();
     keys_->setCancelButton(cmdClose);
+    connect(cmdAdd, &QPushButton::clicked, this, &CatalogueForm::cmdAdd_Click);
+    connect(cmdCopy, &QPushButton::clicked, this, &CatalogueForm::cmdCopy_Click);
     connectListKeys();
     txtSearch->installEventFilter(this);
     box(QStringLiteral("txtAccessionNo"))->installEventFilter(this);

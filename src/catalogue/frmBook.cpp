@@ -111,10 +111,8 @@ frmBook::frmBook()
     setListColumns({{"ID", 1}, {"Acc. No.", 1000}, {"Title", 3000}, {"Author", 2000}, {"Subject", 1000},
                     {"Publisher", 2000}, {"Edition", 1000}, {"Remarks", 1000}});
 
-    connect(cmdAdd, &QPushButton::clicked, this, &frmBook::cmdAdd_Click);
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(QStringLiteral("Book")); });
     connect(cmdClose, &QPushButton::clicked, this, &frmBook::cmdClose_Click);
-    connect(cmdCopy, &QPushButton::clicked, this, &frmBook::cmdCopy_Click);
     connect(cmdPaste, &QPushButton::clicked, this, &frmBook::cmdPaste_Click);
     connect(box("txtBarcode"), &QLineEdit::textChanged, this, [this] {
         ui::errorTrap([&] { ShowBarcodePicture(); });

@@ -82,11 +82,9 @@ frmMagazine::frmMagazine()
         typeAhead_->addBox(box(name), column, true);
     typeAhead_->addBillBoxes(box("txtBillNo"), box("txtDate"));
 
-    connect(cmdAdd, &QPushButton::clicked, this, &frmMagazine::cmdAdd_Click);
     // Nothing lends periodicals, and vouchers name book copies: no voucher guard here.
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(QStringLiteral("Magazine")); });
     connect(cmdClose, &QPushButton::clicked, this, &frmMagazine::cmdClose_Click);
-    connect(cmdCopy, &QPushButton::clicked, this, &frmMagazine::cmdCopy_Click);
     connect(cmdPaste, &QPushButton::clicked, this, &frmMagazine::cmdPaste_Click);
 
     Form_Load();
