@@ -1,28 +1,20 @@
 #include "core/PasswordHash.h"
 
 #include "platform/db/Database.h"
+#include "platform/system/KeyDerivation.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
-#include <QRandomGenerator>
 #include <QStringList>
 
 namespace core {
 namespace {
 constexpr int Iterations = 60000;
 const QString Scheme = QStringLiteral("pbkdf2-sha256");
-
-QByteArray derive(const QString& password, const QByteArray& salt, int iterations) {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, 32);
-}
 }
 
 QString hashPassword(const QString& password) {
-    QByteArray salt(16, Qt::Uninitialized);
-    for (char& c : salt)
-        c = char(QRandomGenerator::system()->bounded(256));
+    const QByteArray salt = sys::randomSalt();
     return QStringList{Scheme, QString::number(Iterations), QString::fromLatin1(salt.toHex()),
-                       QString::fromLatin1(derive(password, salt, Iterations).toHex())}
+                       QString::fromLatin1(sys::pbkdf2Sha256(password, salt, Iterations).toHex())}
         .join(QLatin1Char('$'));
 }
 
@@ -35,13 +27,7 @@ bool verifyPassword(const QString& password, const QString& stored) {
     if (!ok || iterations <= 0)
         return false;
     const QByteArray expected = QByteArray::fromHex(parts[3].toLatin1());
-    const QByteArray given = derive(password, QByteArray::fromHex(parts[2].toLatin1()), iterations);
-    if (expected.size() != given.size())
-        return false;
-    unsigned char diff = 0;
-    for (int i = 0; i < given.size(); ++i)
-        diff |= static_cast<unsigned char>(given[i] ^ expected[i]);
-    return diff == 0;
+    return sys::sameBytes(sys::pbkdf2Sha256(password, QByteArray::fromHex(parts[2].toLatin1()), iterations), expected);
 }
 
 bool verifyUserPassword(db::Database& db, qint64 userId, const QString& password) {

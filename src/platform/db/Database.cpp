@@ -2,19 +2,15 @@
 
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
+#include "platform/system/KeyDerivation.h"
 
-#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QPasswordDigestor>
-#include <QRandomGenerator>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QUuid>
 
 #include <sys/stat.h>
@@ -71,16 +67,12 @@ QSqlQuery run(const QSqlDatabase& c, const QString& sql, const QVariantList& par
     QSqlQuery q(c);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throwSqlError(q.lastError(), sql);
+        throwSqlError(q.lastError());
     for (const QVariant& p : params)
         q.addBindValue(toSqlValue(p));
     if (!q.exec())
-        throwSqlError(q.lastError(), sql);
+        throwSqlError(q.lastError());
     return q;
-}
-
-QByteArray derive(const QString& password, const QByteArray& salt, int iterations) {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, 32);
 }
 
 }
@@ -98,7 +90,7 @@ QVariant toSqlValue(const QVariant& v) {
     }
 }
 
-[[noreturn]] void throwSqlError(const QSqlError& error, const QString& sql) {
+[[noreturn]] void throwSqlError(const QSqlError& error) {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     qint64 number = error.nativeErrorCode().toLongLong();
     if (text.contains(QLatin1String("no such column"), Qt::CaseInsensitive))
@@ -110,7 +102,6 @@ QVariant toSqlValue(const QVariant& v) {
         number = err::NotADatabase;
     else if (number == 0)
         number = 3000;
-    Q_UNUSED(sql);
     throw AppError(number, text);
 }
 
@@ -154,13 +145,7 @@ DatabasePtr Database::open(const QString& path, const QString& password) {
             const QByteArray salt = QByteArray::fromHex(q.value(0).toByteArray());
             const int iterations = q.value(1).toInt();
             const QByteArray stored = QByteArray::fromHex(q.value(2).toByteArray());
-            const QByteArray given = derive(password, salt, iterations);
-            // Constant-time comparison.
-            bool same = given.size() == stored.size();
-            unsigned char diff = 0;
-            for (int i = 0; same && i < given.size(); ++i)
-                diff |= static_cast<unsigned char>(given[i] ^ stored[i]);
-            if (!same || diff != 0)
+            if (!sys::sameBytes(sys::pbkdf2Sha256(password, salt, iterations), stored))
                 throw AppError(err::InvalidPassword, QStringLiteral("Not a valid password."));
         }
     }
@@ -205,10 +190,8 @@ QStringList Database::columnNames(const QString& table) {
 }
 
 void Database::setPassword(const QString& password) {
-    QByteArray salt(16, Qt::Uninitialized);
-    for (char& c : salt)
-        c = char(QRandomGenerator::system()->bounded(256));
-    const QByteArray hash = derive(password, salt, VerifierIterations);
+    const QByteArray salt = sys::randomSalt();
+    const QByteArray hash = sys::pbkdf2Sha256(password, salt, VerifierIterations);
     Transaction tx(*this);
     execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Salt TEXT, Iterations INTEGER, Hash TEXT)").arg(QLatin1String(VerifierTable)));
     execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(VerifierTable)));

@@ -73,7 +73,7 @@ private:
 
 // Turns a failed Qt SQL call into our error numbers (3061 no such column,
 // 3022 duplicate key; otherwise SQLite's own code).
-[[noreturn]] void throwSqlError(const class QSqlError& error, const QString& sql = {});
+[[noreturn]] void throwSqlError(const class QSqlError& error);
 
 // Dates become ISO text ("yyyy-MM-dd", with " HH:mm:ss" for a time); an invalid date is Null.
 QVariant toSqlValue(const QVariant& value);
