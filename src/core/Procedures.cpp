@@ -39,20 +39,6 @@ void KeyPressYesNo(int& keyAscii) {
 
 namespace {
 
-// Reads the number at the start of a value's text ("1,234" reads as 1).
-double leadingNumber(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float:
-        return value.toDouble();
-    default:
-        break;
-    }
-    static const QRegularExpression number(QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?)"));
-    const auto m = number.match(value.toString());
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
-}
-
 QString indianGrouping(QString digits) {
     if (digits.size() < 4)
         return digits;
@@ -95,8 +81,8 @@ QString qtDatePattern(const QString& pattern) {
             else
                 out += QString(run, c);
         }
-        if (lower != QLatin1Char('h') && lower != QLatin1Char(':') && lower != QLatin1Char('m'))
-            afterHour = afterHour && !lower.isLetter();
+        if (lower.isLetter() && lower != QLatin1Char('h'))
+            afterHour = false;
         i += run;
     }
     return out;
@@ -109,7 +95,8 @@ QString FormatAmount(const QVariant& amount, int decimals, bool leadingZero, boo
         ui::msgBox(QStringLiteral("Invalid use of Null"));
         return {};
     }
-    const double value = std::round(leadingNumber(amount) * 10000.0) / 10000.0;
+    // The amount is the number its text starts with ("1,234" reads as 1).
+    const double value = std::round(db::Val(amount) * 10000.0) / 10000.0;
     const bool negative = value < 0;
     QString s = QString::number(std::fabs(value), 'f', decimals);
     if (!leadingZero && s.startsWith(QLatin1String("0.")))

@@ -2,6 +2,7 @@
 #include "support/BoxResponder.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 TEST(FormatAmount, IndianGroupingWithTwoDecimals) {
@@ -32,6 +33,8 @@ TEST(FormatValue, DatesNumbersAndAmounts) {
     EXPECT_EQ(core::FormatValue(d, "yyyy,mm,dd"), "2024,03,05");
     EXPECT_EQ(core::FormatValue(QString("2024-03-05"), "dd-MM-yyyy"), "05-03-2024");
     EXPECT_EQ(core::FormatValue(3.14159, "0.00"), "3.14");
+    EXPECT_EQ(core::FormatValue(QDateTime(d, QTime(14, 7)), "hh:mm dd/mm/yyyy"), "14:07 05/03/2024")
+        << "mm after an hour is minutes, later mm the month again";
     EXPECT_EQ(core::FormatValue(100000, "#,##0.00"), "1,00,000.00");
 }
 
