@@ -2,7 +2,6 @@
 
 #include "core/Databases.h"
 #include "core/Globals.h"
-#include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/ErrorTrap.h"
@@ -21,9 +20,7 @@ QDate dateFromIso(const QVariant& value) {
         return value.toDate();
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime().date();
-    const QString text = value.toString().trimmed();
-    QDate d = QDate::fromString(text.left(10), Qt::ISODate);
-    return d;
+    return QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
 }
 
 QString displayDate(const QDate& date) { return date.isValid() ? date.toString(QStringLiteral("dd-MM-yyyy")) : QString(); }
@@ -52,11 +49,9 @@ QDate sessionDate(QDateEdit* picker, bool first) {
         if (!edge.isNull()) {
             result = dateFromIso(edge);
         } else if (first) {
-            db::Recordset rs(MainDatabase, QStringLiteral("SELECT StartDate AS a FROM Session WHERE SessionID = ?"), session);
-            result = rs.isEmpty() ? sys::today() : dateFromIso(rs.field(QStringLiteral("a")));
-        } else {
-            result = sys::today();
+            result = dateFromIso(mainDb().scalar(QStringLiteral("SELECT StartDate FROM Session WHERE SessionID = ?"), session));
         }
+        // No voucher (and, for the first date, no session start): today.
         if (!result.isValid())
             result = sys::today();
         showCustomFormat(picker);
