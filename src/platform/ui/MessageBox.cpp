@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <functional>
+
 namespace ui {
 namespace {
 Responder& responder() {
@@ -20,9 +22,18 @@ QPointer<QWidget>& boxParent() {
 }
 quint64 serial = 0;
 
-BoxAnswer ask(const BoxRecord& record) {
+int showMessageBox(const BoxRecord& record);
+
+// Every box is counted, then answered by the test responder or shown for real.
+template <typename Show>
+BoxAnswer present(const BoxRecord& record, Show show) {
     ++serial;
-    return responder()(record);
+    return hasResponder() ? responder()(record) : show();
+}
+
+// Input, file and folder boxes answer with text, empty when cancelled.
+QString askForText(const BoxRecord& record, const std::function<QString()>& show) {
+    return present(record, [&] { return BoxAnswer{OK, show()}; }).text;
 }
 
 QString shownTitle(const QString& title) { return title.isNull() ? sys::appTitle() : title; }
@@ -34,11 +45,14 @@ bool hasResponder() { return bool(responder()); }
 void setBoxParent(QWidget* parent) { boxParent() = parent; }
 
 int msgBox(const QString& text, int style, const QString& title) {
-    BoxRecord record{BoxKind::Message, text, shownTitle(title), style, {}};
-    if (hasResponder())
-        return ask(record).answer;
-    ++serial;
+    const BoxRecord record{BoxKind::Message, text, shownTitle(title), style, {}};
+    return present(record, [&] { return BoxAnswer{showMessageBox(record), {}}; }).answer;
+}
 
+namespace {
+int showMessageBox(const BoxRecord& record) {
+    const QString& text = record.text;
+    const int style = record.style;
     QMessageBox box(boxParent());
     box.setText(text);
     box.setWindowTitle(record.title);
@@ -75,39 +89,30 @@ int msgBox(const QString& text, int style, const QString& title) {
         return answers.value(clicked, Cancel);
     return (style & 0x7) == OKOnly ? OK : Cancel;
 }
+}
 
 QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) {
-    BoxRecord record{BoxKind::Input, prompt, shownTitle(title), 0, defaultText};
-    if (hasResponder())
-        return ask(record).text;
-    ++serial;
-    bool ok = false;
-    const QString text = QInputDialog::getText(boxParent(), record.title, prompt, QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    const BoxRecord record{BoxKind::Input, prompt, shownTitle(title), 0, defaultText};
+    return askForText(record, [&] {
+        bool ok = false;
+        const QString text = QInputDialog::getText(boxParent(), record.title, prompt, QLineEdit::Normal, defaultText, &ok);
+        return ok ? text : QString();
+    });
 }
 
 QString openFileName(const QString& caption, const QString& filter, const QString& folder) {
-    BoxRecord record{BoxKind::OpenFile, caption, caption, 0, filter};
-    if (hasResponder())
-        return ask(record).text;
-    ++serial;
-    return QFileDialog::getOpenFileName(boxParent(), caption, folder, filter);
+    return askForText(BoxRecord{BoxKind::OpenFile, caption, caption, 0, filter},
+                      [&] { return QFileDialog::getOpenFileName(boxParent(), caption, folder, filter); });
 }
 
 QString saveFileName(const QString& caption, const QString& filter, const QString& folder) {
-    BoxRecord record{BoxKind::SaveFile, caption, caption, 0, filter};
-    if (hasResponder())
-        return ask(record).text;
-    ++serial;
-    return QFileDialog::getSaveFileName(boxParent(), caption, folder, filter);
+    return askForText(BoxRecord{BoxKind::SaveFile, caption, caption, 0, filter},
+                      [&] { return QFileDialog::getSaveFileName(boxParent(), caption, folder, filter); });
 }
 
 QString folderName(const QString& caption, const QString& folder) {
-    BoxRecord record{BoxKind::Folder, caption, caption, 0, {}};
-    if (hasResponder())
-        return ask(record).text;
-    ++serial;
-    return QFileDialog::getExistingDirectory(boxParent(), caption, folder);
+    return askForText(BoxRecord{BoxKind::Folder, caption, caption, 0, {}},
+                      [&] { return QFileDialog::getExistingDirectory(boxParent(), caption, folder); });
 }
 
 }
