@@ -31,8 +31,7 @@ QStringList positionChoices(const db::DatabasePtr& db, const QString& currentPos
 }
 
 qint64 nextUserId(const db::DatabasePtr& db) {
-    const QVariant largest = db->scalar(QStringLiteral("SELECT Max(UserID) FROM Users"));
-    return largest.isNull() ? 1 : largest.toLongLong() + 1;
+    return db->nextKey(QStringLiteral("Users"), QStringLiteral("UserID"));
 }
 
 std::optional<UserAccount> findUser(const db::DatabasePtr& db, const QString& userName) {

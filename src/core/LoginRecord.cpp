@@ -5,8 +5,7 @@
 namespace core {
 
 qint64 nextLoginNo(const db::DatabasePtr& db) {
-    const QVariant largest = db->scalar(QStringLiteral("SELECT Max(LoginNo) FROM Login"));
-    return largest.isNull() ? 1 : largest.toLongLong() + 1;
+    return db->nextKey(QStringLiteral("Login"), QStringLiteral("LoginNo"));
 }
 
 // Month names and AM/PM stay English whatever the machine's language, as the

@@ -173,6 +173,11 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
     return q.next() ? q.value(0) : QVariant();
 }
 
+qint64 Database::nextKey(const QString& table, const QString& keyColumn) {
+    const QVariant largest = scalar(QStringLiteral("SELECT Max(%1) FROM %2").arg(keyColumn, table));
+    return largest.isNull() ? 1 : largest.toLongLong() + 1;
+}
+
 qint64 Database::lastInsertId() { return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong(); }
 
 bool Database::tableExists(const QString& table) {

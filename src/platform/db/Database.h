@@ -36,6 +36,9 @@ public:
     QSqlQuery query(const QString& sql, const QVariantList& params = {});
     // Runs a statement and returns the first column of its first row (Null when none).
     QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // The next key of a table numbered "largest plus one": 1 for an empty table.
+    // Table and column are names from the program, never from input.
+    qint64 nextKey(const QString& table, const QString& keyColumn);
     // The key SQLite gave the last inserted row on this connection.
     qint64 lastInsertId();
 
