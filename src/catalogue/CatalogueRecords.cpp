@@ -53,8 +53,7 @@ QString displayText(const QVariant& value) {
 }
 
 qint64 nextKey(db::Database& db, Kind kind) {
-    const QVariant max = db.scalar(QStringLiteral("SELECT MAX(BookID) FROM ") + tableOf(kind));
-    return max.isNull() ? 1 : max.toLongLong() + 1;
+    return db.nextKey(tableOf(kind), QStringLiteral("BookID"));
 }
 
 namespace {

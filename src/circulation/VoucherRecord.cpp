@@ -91,8 +91,7 @@ QString deleteQuestion(const db::DatabasePtr& db, qint64 voucherId) {
 }
 
 qint64 nextVoucherId(const db::DatabasePtr& db) {
-    const QVariant top = db->scalar(QStringLiteral("SELECT Max(VoucherID) FROM Voucher"));
-    return top.isNull() ? 1 : top.toLongLong() + 1;
+    return db->nextKey(QStringLiteral("Voucher"), QStringLiteral("VoucherID"));
 }
 
 QString nextSrNo(const db::DatabasePtr& db, const QString& kind) {

@@ -83,9 +83,9 @@ QDate storedValidity(const QVariant& od1) {
 
 qint64 cardNumberOf(const QString& text) { return qint64(std::nearbyint(db::Val(text))); }
 
-qint64 proposedCardNo(db::Database& db) { return detail::nextKey(db, QStringLiteral("Card"), QStringLiteral("CardNo")); }
+qint64 proposedCardNo(db::Database& db) { return db.nextKey(QStringLiteral("Card"), QStringLiteral("CardNo")); }
 
-qint64 nextCardId(db::Database& db) { return detail::nextKey(db, QStringLiteral("Card"), QStringLiteral("CardID")); }
+qint64 nextCardId(db::Database& db) { return db.nextKey(QStringLiteral("Card"), QStringLiteral("CardID")); }
 
 qint64 addCard(db::Database& db, Card card) {
     db::Transaction tx(db);

@@ -43,7 +43,7 @@ QVariantList values(const Group& g) {
 
 }
 
-qint64 nextGroupId(db::Database& db) { return detail::nextKey(db, QStringLiteral("Group1"), QStringLiteral("GroupID")); }
+qint64 nextGroupId(db::Database& db) { return db.nextKey(QStringLiteral("Group1"), QStringLiteral("GroupID")); }
 
 qint64 addGroup(db::Database& db, Group group) {
     db::Transaction tx(db);

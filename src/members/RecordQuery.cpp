@@ -22,10 +22,6 @@ void requireRow(db::Database& db, const QString& table, const QString& keyColumn
 }
 }
 
-qint64 nextKey(db::Database& db, const QString& table, const QString& keyColumn) {
-    return db.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(keyColumn, table)).toLongLong();
-}
-
 void insertRow(db::Database& db, const QString& table, const QString& columns, const QVariantList& values) {
     const QStringList marks(values.size(), QStringLiteral("?"));
     db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks.join(QStringLiteral(", "))), values);

@@ -16,8 +16,6 @@ qint64 integerOf(const QSqlQuery& q, const char* column);
 // Texts are written as they stand: an empty one is empty text, never Null.
 inline QString nonNullText(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
 
-// The key a new row gets: the largest key plus one, 1 when the table is empty.
-qint64 nextKey(db::Database& db, const QString& table, const QString& keyColumn);
 // Adds a row: `columns` ("A, B, ...") take `values` in order.
 void insertRow(db::Database& db, const QString& table, const QString& columns, const QVariantList& values);
 // Rewrites every column of the row with that key: `columns` ("A, B, ...") take
