@@ -14,19 +14,7 @@ namespace {
 
 QString quoted(const QString& column) { return QLatin1Char('"') + column + QLatin1Char('"'); }
 
-// The table's own spelling of a column; 3061 for one it does not have, so a
-// name never reaches SQL unless the table holds it.
-QString checkedColumn(db::Database& db, Kind kind, const QString& column) {
-    static QHash<QString, QStringList> known;
-    const QString key = db.path() + QLatin1Char('|') + tableOf(kind);
-    auto it = known.find(key);
-    if (it == known.end())
-        it = known.insert(key, db.columnNames(tableOf(kind)));
-    for (const QString& c : *it)
-        if (c.compare(column, Qt::CaseInsensitive) == 0)
-            return c;
-    throw AppError(err::NoSuchColumn, QStringLiteral("Unknown field name: '%1'.").arg(column));
-}
+QString checkedColumn(db::Database& db, Kind kind, const QString& column) { return db.column(tableOf(kind), column); }
 
 bool hasRows(db::Database& db, const QString& sql, const QVariantList& params = {}) {
     QSqlQuery q = db.query(sql, params);

@@ -9,10 +9,7 @@ namespace {
 // The column must be one of the table's own: a name from the caller never
 // becomes SQL text unchecked.
 QString checkedColumn(const QString& table, const QString& column) {
-    for (const QString& name : mainDb().columnNames(table))
-        if (name.compare(column.trimmed(), Qt::CaseInsensitive) == 0)
-            return QLatin1Char('"') + name + QLatin1Char('"');
-    throw AppError(err::NoSuchColumn, QStringLiteral("Too few parameters. Expected 1."));
+    return QLatin1Char('"') + mainDb().column(table, column) + QLatin1Char('"');
 }
 
 QVariant lookup(const QString& sql, qint64 key) {

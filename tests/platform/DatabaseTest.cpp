@@ -111,3 +111,12 @@ TEST_F(DatabaseTest, RecordsetAddsFindsAndDeletesRows) {
     db::Recordset joined(database, "SELECT Title, count(*) AS n FROM Book GROUP BY Title");
     EXPECT_EQ(errorOf([&] { joined.AddNew(); }), 3027) << "a computed result cannot be written back";
 }
+
+TEST_F(DatabaseTest, ColumnsAreCheckedAgainstTheTableAlsoAfterItChanges) {
+    auto database = db::Database::open(path, "secret");
+    EXPECT_EQ(database->column("book", "title"), "Title");
+    EXPECT_EQ(errorOf([&] { database->column("Book", "Title; DROP TABLE Book"); }), err::NoSuchColumn);
+    EXPECT_EQ(errorOf([&] { database->column("Book", "Shelf"); }), err::NoSuchColumn);
+    database->execute("ALTER TABLE Book ADD COLUMN Shelf TEXT");
+    EXPECT_EQ(database->column("Book", "shelf"), "Shelf");
+}

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -20,6 +21,7 @@ namespace db {
 struct Database::Shared {
     QString connectionName;
     int transactionDepth = 0;
+    QHash<QString, QStringList> columns;   // by lower-case table name; cleared by any schema change
     ~Shared() {
         {
             QSqlDatabase c = QSqlDatabase::database(connectionName, false);
@@ -164,7 +166,13 @@ DatabasePtr Database::create(const QString& path) {
     return DatabasePtr(new Database(path, shared));
 }
 
-void Database::execute(const QString& sql, const QVariantList& params) { run(connection(), sql, params); }
+void Database::execute(const QString& sql, const QVariantList& params) {
+    static const QRegularExpression schemaChange(QStringLiteral(R"(^\s*(alter|create|drop)\b)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    if (schemaChange.match(sql).hasMatch())
+        shared_->columns.clear();
+    run(connection(), sql, params);
+}
 
 QSqlQuery Database::query(const QString& sql, const QVariantList& params) { return run(connection(), sql, params); }
 
@@ -187,11 +195,25 @@ bool Database::tableExists(const QString& table) {
 }
 
 QStringList Database::columnNames(const QString& table) {
+    const QString key = table.toLower();
+    const auto known = shared_->columns.constFind(key);
+    if (known != shared_->columns.constEnd())
+        return *known;
     QStringList names;
     QSqlQuery q = run(connection(), QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
     while (q.next())
         names << q.value(0).toString();
+    if (!names.isEmpty())
+        shared_->columns.insert(key, names);
     return names;
+}
+
+QString Database::column(const QString& table, const QString& name) {
+    for (const QString& c : columnNames(table))
+        if (c.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return c;
+    // The old engine's words for a column it does not know.
+    throw AppError(err::NoSuchColumn, QStringLiteral("Too few parameters. Expected 1."));
 }
 
 void Database::setPassword(const QString& password) {

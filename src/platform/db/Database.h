@@ -44,6 +44,9 @@ public:
 
     bool tableExists(const QString& table);
     QStringList columnNames(const QString& table);
+    // The table's own spelling of a column named by the program or picked by a
+    // person; error 3061 for a name the table lacks, so no other text reaches SQL.
+    QString column(const QString& table, const QString& name);
 
     // Writes the password verifier into this file (replacing an earlier one).
     void setPassword(const QString& password);
