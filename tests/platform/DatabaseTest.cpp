@@ -4,18 +4,11 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/Errors.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-qint64 errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const AppError& e) {
-        return e.number();
-    }
-    return 0;
-}
-
 class DatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,23 +42,23 @@ TEST_F(DatabaseTest, ReopeningKeepsEarlierHandlesAndTheirRecordsetsUsable) {
 }
 
 TEST_F(DatabaseTest, OpenFailuresCarryTheirNumbers) {
-    EXPECT_EQ(errorOf([&] { db::Database::open(path, "wrong"); }), err::InvalidPassword);
-    EXPECT_EQ(errorOf([&] { db::Database::open(dir.filePath("none.mdb"), "secret"); }), err::CannotFindFile);
+    EXPECT_EQ(errorNumberOf([&] { db::Database::open(path, "wrong"); }), err::InvalidPassword);
+    EXPECT_EQ(errorNumberOf([&] { db::Database::open(dir.filePath("none.mdb"), "secret"); }), err::CannotFindFile);
     EXPECT_FALSE(QFile::exists(dir.filePath("none.mdb"))) << "opening must never create a file";
 
     QFile junk(dir.filePath("junk.mdb"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write(QByteArray(4096, 'x'));
     junk.close();
-    EXPECT_EQ(errorOf([&] { db::Database::open(junk.fileName()); }), err::NotADatabase);
+    EXPECT_EQ(errorNumberOf([&] { db::Database::open(junk.fileName()); }), err::NotADatabase);
 }
 
 TEST_F(DatabaseTest, StatementErrorsMapToTheNumbersHandlersBranchOn) {
     auto database = db::Database::open(path, "secret");
-    EXPECT_EQ(errorOf([&] { database->execute("SELECT Nope FROM Book"); }), err::NoSuchColumn);
+    EXPECT_EQ(errorNumberOf([&] { database->execute("SELECT Nope FROM Book"); }), err::NoSuchColumn);
     database->execute("INSERT INTO Users VALUES (1, 'admin')");
-    EXPECT_EQ(errorOf([&] { database->execute("INSERT INTO Users VALUES (2, 'ADMIN')"); }), err::DuplicateKey);
-    EXPECT_NE(errorOf([&] { database->execute("SELECT * FROM Missing"); }), 0);
+    EXPECT_EQ(errorNumberOf([&] { database->execute("INSERT INTO Users VALUES (2, 'ADMIN')"); }), err::DuplicateKey);
+    EXPECT_NE(errorNumberOf([&] { database->execute("SELECT * FROM Missing"); }), 0);
 }
 
 TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
@@ -105,18 +98,18 @@ TEST_F(DatabaseTest, RecordsetAddsFindsAndDeletesRows) {
 
     db::Recordset empty(database, "SELECT * FROM Book WHERE BookID = ?", {99});
     EXPECT_TRUE(empty.EOF_());
-    EXPECT_EQ(errorOf([&] { empty.field("Title"); }), err::NoCurrentRecord);
-    EXPECT_EQ(errorOf([&] { rs.field("Nope"); }), err::ItemNotFound);
+    EXPECT_EQ(errorNumberOf([&] { empty.field("Title"); }), err::NoCurrentRecord);
+    EXPECT_EQ(errorNumberOf([&] { rs.field("Nope"); }), err::ItemNotFound);
 
     db::Recordset joined(database, "SELECT Title, count(*) AS n FROM Book GROUP BY Title");
-    EXPECT_EQ(errorOf([&] { joined.AddNew(); }), 3027) << "a computed result cannot be written back";
+    EXPECT_EQ(errorNumberOf([&] { joined.AddNew(); }), 3027) << "a computed result cannot be written back";
 }
 
 TEST_F(DatabaseTest, ColumnsAreCheckedAgainstTheTableAlsoAfterItChanges) {
     auto database = db::Database::open(path, "secret");
     EXPECT_EQ(database->column("book", "title"), "Title");
-    EXPECT_EQ(errorOf([&] { database->column("Book", "Title; DROP TABLE Book"); }), err::NoSuchColumn);
-    EXPECT_EQ(errorOf([&] { database->column("Book", "Shelf"); }), err::NoSuchColumn);
+    EXPECT_EQ(errorNumberOf([&] { database->column("Book", "Title; DROP TABLE Book"); }), err::NoSuchColumn);
+    EXPECT_EQ(errorNumberOf([&] { database->column("Book", "Shelf"); }), err::NoSuchColumn);
     database->execute("ALTER TABLE Book ADD COLUMN Shelf TEXT");
     EXPECT_EQ(database->column("Book", "shelf"), "Shelf");
 }

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/Errors.h"
+
 #include <gtest/gtest.h>
 
 #include <zip.h>
@@ -14,15 +16,6 @@
 namespace {
 
 const QString Fixtures = QStringLiteral(TOMEVALE_FIXTURES);
-
-qint64 errorNumber(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const AppError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // Builds a .xlsx package by hand, for the shapes of XML our own writer never makes.
 void writePackage(const QString& path, const std::map<std::string, std::string>& parts) {
@@ -116,18 +109,18 @@ TEST(WorkbookRead, FilesThatAreNoWorkbookGiveAClearError) {
         f.write(bytes);
         return f.fileName();
     };
-    EXPECT_EQ(errorNumber([&] { wb::readActiveSheet(dir.filePath("missing.xlsx")); }), err::FileNotFound);
-    EXPECT_EQ(errorNumber([&] { wb::readActiveSheet(dir.path()); }), err::FileNotFound);
-    EXPECT_EQ(errorNumber([&] { wb::readActiveSheet(write("notes.xlsx", "Name,Card\nAsha,1\n")); }), wb::NotAWorkbook);
-    EXPECT_EQ(errorNumber([&] { wb::readActiveSheet(write("empty.xls", "")); }), wb::NotAWorkbook);
-    EXPECT_EQ(errorNumber([&] { wb::readActiveSheet(write("cut.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(200, 'x'))); }),
+    EXPECT_EQ(errorNumberOf([&] { wb::readActiveSheet(dir.filePath("missing.xlsx")); }), err::FileNotFound);
+    EXPECT_EQ(errorNumberOf([&] { wb::readActiveSheet(dir.path()); }), err::FileNotFound);
+    EXPECT_EQ(errorNumberOf([&] { wb::readActiveSheet(write("notes.xlsx", "Name,Card\nAsha,1\n")); }), wb::NotAWorkbook);
+    EXPECT_EQ(errorNumberOf([&] { wb::readActiveSheet(write("empty.xls", "")); }), wb::NotAWorkbook);
+    EXPECT_EQ(errorNumberOf([&] { wb::readActiveSheet(write("cut.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(200, 'x'))); }),
               wb::NotAWorkbook);
-    EXPECT_EQ(errorNumber([&] { wb::readActiveSheet(write("cut.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0'))); }),
+    EXPECT_EQ(errorNumberOf([&] { wb::readActiveSheet(write("cut.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0'))); }),
               wb::NotAWorkbook);
 
     const QString zipOnly = dir.filePath("other.xlsx");
     writePackage(zipOnly, {{"readme.txt", "not a workbook"}});
-    EXPECT_EQ(errorNumber([&] { wb::readActiveSheet(zipOnly); }), wb::NotAWorkbook);
+    EXPECT_EQ(errorNumberOf([&] { wb::readActiveSheet(zipOnly); }), wb::NotAWorkbook);
 
     const QString badXml = dir.filePath("bad.xlsx");
     writePackage(badXml, handMadePackage("<row><c r=\"A1\"><v>1</v></row>"));
@@ -190,7 +183,7 @@ TEST(WorkbookWrite, ReplacesAnOldFileOnlyWhenTheNewOneIsComplete) {
     writer.save();
     EXPECT_EQ(wb::readActiveSheet(path).cell(1, 1), "new");
 
-    EXPECT_EQ(errorNumber([&] { wb::WorkbookWriter(dir.filePath("no/such/folder/x.xlsx")); }), 75);
+    EXPECT_EQ(errorNumberOf([&] { wb::WorkbookWriter(dir.filePath("no/such/folder/x.xlsx")); }), 75);
 }
 
 TEST(WorkbookWrite, TheSavedFileIsReadableLikeAnyOtherFileOrKeepsTheOldPermissions) {
