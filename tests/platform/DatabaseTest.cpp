@@ -1,11 +1,10 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
+#include "support/Errors.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include "support/Errors.h"
-
 #include <gtest/gtest.h>
 
 namespace {
