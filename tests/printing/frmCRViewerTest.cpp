@@ -1,0 +1,132 @@
+#include "PrintTestData.h"
+
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "core/RecordHandOff.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "printing/PrintTableWriter.h"
+#include "printing/PrintingScreens.h"
+#include "printing/frmCRViewer.h"
+#include "support/Errors.h"
+#include "support/Find.h"
+#include "support/ProgramFolderFixture.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+using printing::PrintCopy;
+
+namespace {
+
+class ViewerTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        printing::registerScreens();
+        setLibrary(*core::MainDatabase, QStringLiteral("Riverside School Library"));
+    }
+    static void fill(PrintCopy copy, const QString& first, int rows) {
+        printing::PrintTableWriter writer(copy);
+        for (int i = 0; i < rows; ++i)
+            writer.addRow().set(QStringLiteral("T1"), i == 0 ? first : QStringLiteral("row %1").arg(i + 1));
+        writer.write();
+    }
+    static frmCRViewer* show(int number) {
+        core::ReportNo = number;
+        core::ShowReportViewer();
+        return qobject_cast<frmCRViewer*>(ui::openScreen(QStringLiteral("frmCRViewer")));
+    }
+};
+
+}
+
+TEST_F(ViewerTest, EachNumberShowsItsLayoutOverItsCopy) {
+    fill(PrintCopy::A, QStringLiteral("copy A"), 3);
+    fill(PrintCopy::B, QStringLiteral("copy B"), 2);
+    struct Case { int number; QString layout; QString firstT1; int rows; };
+    for (const Case& c : {Case{11, QStringLiteral("crtBookIssueRegister"), QStringLiteral("copy A"), 3},
+                          Case{12, QStringLiteral("crtBookReceiptRegister"), QStringLiteral("copy A"), 3},
+                          Case{26, QStringLiteral("crtFeesRegister"), QStringLiteral("copy A"), 3},
+                          Case{29, QStringLiteral("crtBooksList"), QStringLiteral("copy A"), 3},
+                          Case{1001, QStringLiteral("IdentityCard"), QStringLiteral("copy B"), 2},
+                          Case{1002, QStringLiteral("IssueSlip"), QStringLiteral("copy B"), 2}}) {
+        SCOPED_TRACE(c.number);
+        frmCRViewer* viewer = show(c.number);
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Report"));
+        const report::Report* shown = viewer->CRViewer1->report();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->layout().name, c.layout);
+        EXPECT_EQ(shown->rows().count(), c.rows);
+        EXPECT_EQ(shown->rows().value(0, QStringLiteral("T1")).toString(), c.firstT1);
+        EXPECT_GE(shown->pageCount(), 1);
+        EXPECT_DOUBLE_EQ(viewer->CRViewer1->zoomPercent(), 115);
+        EXPECT_EQ(core::ReportNo, c.number);
+    }
+}
+
+TEST_F(ViewerTest, AnUnknownNumberShowsAnEmptyViewer) {
+    fill(PrintCopy::A, QStringLiteral("copy A"), 1);
+    for (int number : {0, 2001, 13, -1}) {
+        frmCRViewer* viewer = show(number);
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->CRViewer1->report(), nullptr) << number;
+        EXPECT_EQ(viewer->CRViewer1->pageCount(), 0);
+    }
+}
+
+TEST_F(ViewerTest, AskedAgainWhileOpenItShowsTheNewReport) {
+    fill(PrintCopy::A, QStringLiteral("first print"), 1);
+    show(12);
+    fill(PrintCopy::A, QStringLiteral("second print"), 2);
+    frmCRViewer* viewer = show(11);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->CRViewer1->report()->layout().name, QStringLiteral("crtBookIssueRegister"));
+    EXPECT_EQ(viewer->CRViewer1->report()->rows().value(0, QStringLiteral("T1")).toString(), QStringLiteral("second print"));
+}
+
+TEST_F(ViewerTest, CloseAndEscCloseTheViewer) {
+    fill(PrintCopy::A, QStringLiteral("x"), 1);
+    for (bool byKey : {false, true}) {
+        frmCRViewer* viewer = show(12);
+        ASSERT_NE(viewer, nullptr);
+        QPointer<frmCRViewer> watch(viewer);
+        EXPECT_EQ(mustFind<QPushButton>(viewer, QStringLiteral("cmdClose"))->text(), QStringLiteral("&Close"));
+        if (byKey) {
+            viewer->activateWindow();
+            QTest::keyClick(viewer->CRViewer1, Qt::Key_Escape);
+        } else {
+            mustFind<QPushButton>(viewer, QStringLiteral("cmdClose"))->click();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(watch.isNull() || !watch->isVisible()) << (byKey ? "Esc" : "Close");
+    }
+}
+
+TEST_F(ViewerTest, AMissingOrBrokenLayoutFileFailsTheLoadNamingTheFile) {
+    fill(PrintCopy::B, QStringLiteral("slip"), 1);
+    QFile::remove(file(QStringLiteral("IssueSlip.rpt")));
+    try {
+        show(1002);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 53);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("IssueSlip.rpt"))) << e.description().toStdString();
+    }
+    EXPECT_EQ(ui::openScreen(QStringLiteral("frmCRViewer")), nullptr);
+
+    QFile broken(file(QStringLiteral("IssueSlip.rpt")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{\n \"sections\": [\n  {\"kind\": \"detail\", \"height\": 300, \"objects\": [\n"
+                 "   {\"type\": \"field\", \"field\": \"T99\", \"x\": 0, \"y\": 0, \"w\": 100, \"h\": 100}\n  ]}\n ]\n}\n");
+    broken.close();
+    try {
+        show(1002);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.description(),
+                  QStringLiteral("Invalid report layout IssueSlip.rpt, line 4: unknown column \"T99\""));
+    }
+}
