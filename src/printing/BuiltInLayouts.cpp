@@ -5,6 +5,11 @@ namespace {
 using namespace report;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
+
+// A right-aligned number keeps a gap before the next column's text.
+QRectF cellRect(double x, double y, double w, double h, Qt::Alignment align) {
+    return (align & Qt::AlignRight) ? QRectF(x + 40, y, w - 200, h) : QRectF(x + 40, y, w - 80, h);
+}
 }
 
 Layout listLayout(const QString& name, const QString& title, const QString& titleField,
@@ -41,7 +46,7 @@ Layout listLayout(const QString& name, const QString& title, const QString& titl
     header.objects.last().fill = QColor(0xe8, 0xe8, 0xe8);
     for (const ListColumn& c : columns) {
         const double w = c.width * stretch;
-        header.objects << textObject(c.caption, QRectF(x + 40, headTop, w - 80, 300), 8, true, c.align);
+        header.objects << textObject(c.caption, cellRect(x, headTop, w, 300, c.align), 8, true, c.align);
         x += w;
     }
     header.height = headTop + 300;
@@ -54,7 +59,7 @@ Layout listLayout(const QString& name, const QString& title, const QString& titl
     x = 0;
     for (const ListColumn& c : columns) {
         const double w = c.width * stretch;
-        detail.objects << fieldObject(c.field, QRectF(x + 40, 0, w - 80, 270), 8, false, c.align, c.format);
+        detail.objects << fieldObject(c.field, cellRect(x, 0, w, 270, c.align), 8, false, c.align, c.format);
         x += w;
     }
     detail.objects << lineObject(0, 270, width, 270, 5);
@@ -86,7 +91,7 @@ Layout builtInLayout(const QString& name) {
     if (name == QLatin1String("crtBookReceiptRegister"))   // the issue register's rows
         return listLayout(name, {}, QStringLiteral("T16"),
                           {{QStringLiteral("Date"), t.arg(1), 1000}, {QStringLiteral("Sr No."), t.arg(2), 650, kRight},
-                           {QStringLiteral("Card No."), t.arg(3), 750, kRight}, {QStringLiteral("Acc No."), t.arg(4), 800},
+                           {QStringLiteral("Card No."), t.arg(3), 850, kRight}, {QStringLiteral("Acc No."), t.arg(4), 800},
                            {QStringLiteral("Name"), t.arg(5), 1700}, {QStringLiteral("Roll No."), t.arg(6), 800},
                            {QStringLiteral("Title"), t.arg(7), 2300}, {QStringLiteral("Author"), t.arg(8), 1500},
                            {QStringLiteral("Subject"), t.arg(9), 1100}, {QStringLiteral("Publisher"), t.arg(10), 1200},
@@ -95,7 +100,7 @@ Layout builtInLayout(const QString& name) {
     if (name == QLatin1String("crtBookIssueRegister"))   // the receipt register's rows
         return listLayout(name, {}, QStringLiteral("T16"),
                           {{QStringLiteral("Date"), t.arg(1), 1000}, {QStringLiteral("Sr No."), t.arg(2), 650, kRight},
-                           {QStringLiteral("Card No."), t.arg(3), 750, kRight}, {QStringLiteral("Acc No."), t.arg(4), 800},
+                           {QStringLiteral("Card No."), t.arg(3), 850, kRight}, {QStringLiteral("Acc No."), t.arg(4), 800},
                            {QStringLiteral("Name"), t.arg(5), 1600}, {QStringLiteral("Roll No."), t.arg(6), 750},
                            {QStringLiteral("Title"), t.arg(7), 2100}, {QStringLiteral("Author"), t.arg(8), 1400},
                            {QStringLiteral("Subject"), t.arg(9), 1000}, {QStringLiteral("Publisher"), t.arg(10), 1100},

@@ -26,7 +26,7 @@ QList<QVariantMap> printRows(db::Database& database) {
 }
 
 QString pngFolder() {
-    const QString folder = QDir::tempPath() + QStringLiteral("/printing-png");
+    const QString folder = QStringLiteral("/tmp/printing-png");
     QDir().mkpath(folder);
     return folder;
 }

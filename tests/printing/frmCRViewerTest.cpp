@@ -130,3 +130,22 @@ TEST_F(ViewerTest, AMissingOrBrokenLayoutFileFailsTheLoadNamingTheFile) {
                   QStringLiteral("Invalid report layout IssueSlip.rpt, line 4: unknown column \"T99\""));
     }
 }
+
+TEST_F(ViewerTest, TheWindowShowsTheReport) {
+    printing::PrintTableWriter writer(PrintCopy::A);
+    for (int i = 1; i <= 40; ++i)
+        writer.addRow()
+            .set(QStringLiteral("T16"), QStringLiteral("BOOKS ISSUE REGISTER FROM 01-03-2026 TO 31-03-2026"))
+            .set(QStringLiteral("T1"), QStringLiteral("05-03-2026"))
+            .set(QStringLiteral("T2"), QString::number(i))
+            .set(QStringLiteral("T5"), QStringLiteral("Member %1").arg(i))
+            .set(QStringLiteral("T7"), QStringLiteral("Title of book %1").arg(i));
+    writer.write();
+    frmCRViewer* viewer = show(12);
+    ASSERT_NE(viewer, nullptr);
+    viewer->resize(1100, 760);
+    viewer->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(viewer->CRViewer1->pageCount(), 2);
+    EXPECT_TRUE(viewer->grab().save(pngFolder() + QStringLiteral("/frmCRViewer.png")));
+}

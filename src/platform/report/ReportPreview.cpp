@@ -5,7 +5,9 @@
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
@@ -98,6 +100,15 @@ void ReportPreview::setZoomPercent(double percent) {
     // The preview's factor 1 is the page at the printer's resolution; ours at the screen's.
     preview_->setZoomMode(QPrintPreviewWidget::CustomZoom);
     preview_->setZoomFactor(percent / 100.0);
+    showTopLeft();
+}
+
+void ReportPreview::showTopLeft() {
+    // The preview centres a zoomed page; a reader starts at its top left corner.
+    if (auto* view = preview_->findChild<QGraphicsView*>()) {
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->minimum());
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+    }
 }
 
 double ReportPreview::zoomPercent() const { return preview_->zoomFactor() * 100.0; }

@@ -44,6 +44,7 @@ public:
 private:
     void paintPreview(QPrinter* printer);
     void refreshPageLabel();
+    void showTopLeft();
 
     std::shared_ptr<Report> report_;
     QPrintPreviewWidget* preview_ = nullptr;
