@@ -3,6 +3,7 @@
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "core/RecordHandOff.h"
+#include "platform/report/LayoutFile.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "printing/PrintTableWriter.h"
@@ -12,6 +13,8 @@
 #include "support/Find.h"
 #include "support/ProgramFolderFixture.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -148,4 +151,70 @@ TEST_F(ViewerTest, TheWindowShowsTheReport) {
     QCoreApplication::processEvents();
     EXPECT_EQ(viewer->CRViewer1->pageCount(), 2);
     EXPECT_TRUE(viewer->grab().save(pngFolder() + QStringLiteral("/frmCRViewer.png")));
+}
+
+TEST_F(ViewerTest, TheCardPicturesComeFromThePhotoPathAndTheBarFolder) {
+    QDir().mkpath(file(QStringLiteral("Bar")));
+    QImage photo(30, 40, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    ASSERT_TRUE(photo.save(file(QStringLiteral("photo.png"))));
+    QImage bars(50, 10, QImage::Format_RGB32);
+    bars.fill(Qt::black);
+    // A barcode picture is a bitmap whatever its name ends with.
+    ASSERT_TRUE(bars.save(file(QStringLiteral("Bar/104.jpg")), "BMP"));
+    ASSERT_TRUE(bars.save(file(QStringLiteral("x")), "BMP"));
+    ASSERT_TRUE(bars.save(file(QStringLiteral("Bar/a b.jpg")), "BMP"));
+
+    const report::Layout layout =
+        report::readLayoutFile(file(QStringLiteral("IdentityCard.rpt")), printing::printingColumns());
+    const report::Section& cards = *layout.section(QStringLiteral("D"));
+    struct Case { QString t9; QString t14; bool photo; bool barcode; };
+    for (const Case& c : {Case{file(QStringLiteral("photo.png")), QStringLiteral("104.jpg"), true, true},
+                          Case{file(QStringLiteral("gone.png")), QStringLiteral("104.jpg"), false, true},
+                          Case{QString(), QStringLiteral("a b.jpg"), false, true},
+                          Case{file(QStringLiteral("photo.png")), QStringLiteral("999.jpg"), true, false},
+                          Case{file(QStringLiteral("photo.png")), QStringLiteral("../x"), true, false},
+                          Case{file(QStringLiteral("Bar/104.jpg")), file(QStringLiteral("x")), true, false}}) {
+        SCOPED_TRACE(c.t9.toStdString() + " / " + c.t14.toStdString());
+        report::RowSource rows({QStringLiteral("T9"), QStringLiteral("T14")});
+        rows.addRow(QVariantList{c.t9, c.t14});
+        report::PictureSet pictures;
+        frmCRViewer::sect_Format(cards, rows, 0, pictures);
+        EXPECT_EQ(pictures.contains(QStringLiteral("picCake")), c.photo);
+        EXPECT_EQ(pictures.contains(QStringLiteral("Picture1")), c.barcode);
+        if (c.barcode)
+            EXPECT_EQ(pictures.value(QStringLiteral("Picture1")).size(), QSize(50, 10));
+    }
+}
+
+TEST_F(ViewerTest, ThePictureHookRunsOnlyWhenTheCardSectionShowsThePhotoField) {
+    fill(PrintCopy::B, QStringLiteral("card"), 1);
+    EXPECT_TRUE(show(1001)->CRViewer1->report()->hasSectionHook(QStringLiteral("D")));
+
+    QFile card(file(QStringLiteral("IdentityCard.rpt")));
+    ASSERT_TRUE(card.open(QIODevice::WriteOnly));
+    card.write("{\"sections\": [{\"name\": \"D\", \"kind\": \"detail\", \"height\": 900, \"objects\": ["
+               "{\"type\": \"field\", \"field\": \"T4\", \"x\": 0, \"y\": 0, \"w\": 2000, \"h\": 300},"
+               "{\"type\": \"field\", \"field\": \"T14\", \"x\": 0, \"y\": 0, \"w\": 0, \"h\": 0},"
+               "{\"type\": \"picture\", \"name\": \"Picture1\", \"x\": 0, \"y\": 300, \"w\": 2000, \"h\": 300}]}]}");
+    card.close();
+    EXPECT_FALSE(show(1001)->CRViewer1->report()->hasSectionHook(QStringLiteral("D")));
+}
+
+TEST_F(ViewerTest, AReportFileRunsInItsOwnWindowOverCopyB) {
+    fill(PrintCopy::B, QStringLiteral("Wings of Fire"), 3);
+    core::ReportNo = 26;
+    printing::RunReportFile(QStringLiteral("Pending Books.rpt"));
+    EXPECT_EQ(core::ReportNo, 26);
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmReportFile"))
+            window = w;
+    ASSERT_NE(window, nullptr);
+    auto* preview = mustFind<report::ReportPreview>(window, QStringLiteral("CrystalReport1"));
+    ASSERT_NE(preview->report(), nullptr);
+    EXPECT_EQ(preview->report()->rows().count(), 3);
+    EXPECT_EQ(preview->report()->rows().value(0, QStringLiteral("T1")).toString(), QStringLiteral("Wings of Fire"));
+
+    EXPECT_EQ(errorNumberOf([] { printing::RunReportFile(QStringLiteral("No Such.rpt")); }), 53);
 }

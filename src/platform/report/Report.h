@@ -27,6 +27,7 @@ public:
     const Layout& layout() const { return layout_; }
     const RowSource& rows() const { return rows_; }
     void setSectionHook(const QString& section, SectionHook hook);
+    bool hasSectionHook(const QString& section) const { return hooks_.contains(section); }
 
     int pageCount() const { return int(pages_.size()); }
     // Draws page `page` (0-based) with the painter's origin at the page's top
