@@ -22,7 +22,7 @@ QStringList makeTexts(int rows) {
 double addItems(const QStringList& texts, bool wordWrap) {
     grid::RecordGrid grid;
     grid.resize(600, 400);
-    grid.setCacheIncrement(10);
+    grid.readProperties(grid::VariantMapStore(), true);
     grid.setRedraw(false);
     grid.ClearAll();
     grid.setAllowWordWrap(wordWrap);

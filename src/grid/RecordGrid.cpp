@@ -3,12 +3,23 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 
 namespace grid {
 
+namespace {
+qint64 nextWindowHandle = 1;
+}
+
 RecordGrid::RecordGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     setObjectName(QStringLiteral("RecordGrid"));
+    WindowHandle = nextWindowHandle++;
+    IsEnglishLocale = QLocale::languageToString(QLocale().language()) == QLatin1String("English");
+    WindowAppearance = 1;
+    // Both bars start hidden; the scroll-bar code shows them as rows and columns need.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtEdit = new QLineEdit(viewport());
     txtEdit->setObjectName(QStringLiteral("txtEdit"));
     txtEdit->setFrame(false);
@@ -26,9 +37,12 @@ RecordGrid::RecordGrid(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 RecordGrid::~RecordGrid() {
+    // No pass may start while the grid is torn down.
     Painting = true;
     RedrawEffective = false;
     Redraw_ = false;
+    ReleaseScrollBars();
+    Subclassed = false;
     delete picToolTip;
 }
 
@@ -41,6 +55,7 @@ void RecordGrid::paintEvent(QPaintEvent*) {
 
 void RecordGrid::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    UserControl_Resize();
 }
 
 }

@@ -1,78 +1,117 @@
-// Property setters: store, tell the host, and ask for the repaint each needs.
+// Behaviour and layout properties: store, tell the host, ask for what each needs.
 #include "grid/RecordGrid.h"
 
-#include "grid/RecordGridEvents.h"
-
-#include "platform/ui/Drawing.h"
-
-#include <QLineEdit>
+#include "grid/GridConvert.h"
+#include "grid/GridError.h"
+#include "grid/GridScale.h"
 
 namespace grid {
 
-void RecordGrid::setBackColor(qint32 vNewValue) {
-    p_.BackColor = vNewValue;
-    QPalette palette = viewport()->palette();
-    palette.setColor(QPalette::Window, ui::oleColor(vNewValue));
-    viewport()->setPalette(palette);
-    notify(QStringLiteral("BackColor"));
-    DrawGrid(RedrawEffective, false);
+void RecordGrid::setAllowColumnDrag(bool v) {
+    p_.AllowColumnDrag = v;
+    if (v)
+        p_.AllowColumnSwap = false;
+    notify("ColumnDrag");
 }
 
-void RecordGrid::setForeColor(qint32 vNewValue) {
-    p_.ForeColor = vNewValue;
-    notify(QStringLiteral("ForeColor"));
+void RecordGrid::setAllowColumnHover(bool v) {
+    p_.AllowColumnHover = v;
+    notify("HotHeaderTracking");
+    if (!v)
+        UpdateHotHeader(0);
 }
 
-void RecordGrid::setFont(const GridFont& vNewValue) {
-    p_.Font = vNewValue;
-    if (vNewValue)
-        QAbstractScrollArea::setFont(*vNewValue);
-    notify(QStringLiteral("Font"));
-    CalcLayoutMetrics();
-    if (vNewValue && txtEdit) {
-        QFont editFont = txtEdit->font();
-        editFont.setPointSizeF(vNewValue->pointSizeF());
-        txtEdit->setFont(editFont);
-    }
-    DrawGrid(RedrawEffective, false);
+void RecordGrid::setAllowColumnResizing(bool v) { p_.AllowColumnResizing = v; notify("AllowColumnResizing"); }
+void RecordGrid::setAllowColumnSort(bool v) { p_.AllowColumnSort = v; notify("ColumnSort"); }
+
+void RecordGrid::setAllowColumnSwap(bool v) {
+    p_.AllowColumnSwap = v;
+    if (v)
+        p_.AllowColumnDrag = false;
+    notify("ColumnSwap");
 }
 
-void RecordGrid::setAllowWordWrap(bool vNewValue) {
-    p_.AllowWordWrap = vNewValue;
-    DrawGrid(RedrawEffective, false);
-    notify(QStringLiteral("AllowWordWrap"));
+void RecordGrid::setAllowDelete(bool v) { p_.AllowDelete = v; notify("AllowDelete"); }
+
+void RecordGrid::setAllowEdit(bool v) {
+    p_.AllowEdit = v;
+    notify("Editable");
+    // An editable grid needs a visible current cell.
+    if (v && p_.FocusRectMode == 0)
+        p_.FocusRectMode = 2;
 }
 
-void RecordGrid::setCacheIncrement(qint32 vNewValue) {
-    p_.CacheIncrement = vNewValue < 0 ? 10 : vNewValue;
-    notify(QStringLiteral("CacheIncrement"));
+void RecordGrid::setAllowInsert(bool v) { p_.AllowInsert = v; notify("AllowInsert"); }
+void RecordGrid::setAllowRowResizing(bool v) { p_.AllowRowResizing = v; notify("AllowRowResizing"); }
+void RecordGrid::setAllowWordWrap(bool v) { p_.AllowWordWrap = v; repaintGrid(); notify("AllowWordWrap"); }
+void RecordGrid::setAutoToolTips(bool v) { p_.AutoToolTips = v; notify("AutoToolTips"); }
+
+void RecordGrid::setCacheIncrement(qint32 v) {
+    p_.CacheIncrement = v < 0 ? 10 : v;
+    notify("CacheIncrement");
 }
 
-void RecordGrid::setColumnHeaderLines(qint32 vNewValue) {
-    if (vNewValue < 1) {
+void RecordGrid::setColumnHeaderLines(qint32 v) {
+    if (v < 1) {
         p_.ColumnHeaderLines = 1;
     } else {
-        p_.ColumnHeaderLines = qint16(qMin(vNewValue, 32767));
-        notify(QStringLiteral("ColumnHeaderLines"));
+        p_.ColumnHeaderLines = conv::toInt16(qint64(v));
+        notify("ColumnHeaderLines");
     }
     CalcLayoutMetrics();
     RefreshIfRedraw();
 }
 
-void RecordGrid::setColumnHeaderSmall(bool vNewValue) { p_.ColumnHeaderSmall = vNewValue; }
-
-void RecordGrid::setMinRowHeight(qint32 vNewValue) {
-    p_.MinRowHeight = vNewValue;
-    DefaultRowHeight = 0;
-    notify(QStringLiteral("MinRowHeight"));
+void RecordGrid::setColumnHeaders(bool v) {
+    p_.ColumnHeaders = v;
+    notify("ShowColumnHeaders");
     CalcLayoutMetrics();
     RefreshIfRedraw();
 }
 
-void RecordGrid::setMultiSelect(qint32 vNewValue) {
-    p_.MultiSelect = vNewValue;
-    notify(QStringLiteral("MultiSelect"));
-    if (vNewValue == 0) {
+// Deliberately silent: a host does not see the instance as changed by it alone.
+void RecordGrid::setColumnHeaderSmall(bool v) { p_.ColumnHeaderSmall = v; }
+
+void RecordGrid::setEditMove(qint32 v) { p_.EditMove = v; notify("EditMove"); }
+void RecordGrid::setEditTrigger(qint32 v) { p_.EditTrigger = v; notify("EditTrigger"); }
+
+void RecordGrid::setEnabled(bool vNewValue) {
+    QWidget::setEnabled(vNewValue);
+    // At run time the grid takes typing as soon as it is enabled again; in a
+    // designer the stored state stays as it was loaded.
+    if (UserMode)
+        StoredEnabled = vNewValue;
+    notify("Enabled");
+}
+
+void RecordGrid::setFreezeAtCol(qint32 v) {
+    p_.FreezeAtCol = v;
+    notify("FreezeAtCol");
+    HorizontalPositionCheck();
+}
+
+void RecordGrid::setMaxLineCount(qint32 v) { p_.MaxLineCount = v; notify("MaxLineCount"); RefreshIfRedraw(); }
+
+void RecordGrid::setMinRowHeight(qint32 v) {
+    p_.MinRowHeight = v;
+    DefaultRowHeight = 0;
+    notify("MinRowHeight");
+    CalcLayoutMetrics();
+    RefreshIfRedraw();
+}
+
+void RecordGrid::setMinVerticalOffset(qint32 v) {
+    p_.MinVerticalOffset = v;
+    DefaultRowHeight = 0;
+    notify("MinVerticalOffset");
+    CalcLayoutMetrics();
+    RefreshIfRedraw();
+}
+
+void RecordGrid::setMultiSelect(qint32 v) {
+    p_.MultiSelect = v;
+    notify("MultiSelect");
+    if (v == 0) {
         for (qint32 r = 0; r <= t_.RowCount; ++r)
             SetFlag(t_.rowAt(r).Flags, RowFlagSelected, false);
         RowColSet(-1, -1);
@@ -80,25 +119,34 @@ void RecordGrid::setMultiSelect(qint32 vNewValue) {
     }
 }
 
-void RecordGrid::setScrollBars(qint32 vNewValue) {
-    p_.ScrollBars = vNewValue;
-    notify(QStringLiteral("ScrollBars"));
+void RecordGrid::setRowCheckBoxes(bool v) { p_.RowCheckBoxes = v; notify("CheckBoxes"); RefreshIfRedraw(); }
+
+void RecordGrid::setScaleUnits(qint32 v) {
+    if (!scale::isScaleMode(v))
+        throw GridError(gerr::InvalidPropertyValue, QStringLiteral("ScaleUnits"));
+    p_.ScaleUnits = v;
+    notify("ScaleUnits");
 }
 
-void RecordGrid::setShowRowNumbers(bool vNewValue) {
-    if (EditPending_)
-        return;
-    p_.ShowRowNumbers = vNewValue;
-    notify(QStringLiteral("ShowRowNumbers"));
-    DrawGrid(RedrawEffective, false);
+void RecordGrid::setScrollBars(qint32 v) { p_.ScrollBars = v; notify("ScrollBars"); }
+
+void RecordGrid::setScrollBarStyle(qint32 v) {
+    p_.ScrollBarStyle = v;
+    notify("ScrollBarStyle");
+    ShowScrollBarEx(0, false);
+    ShowScrollBarEx(1, false);
+    // Flat bars do not exist here: the standard bars stay.
+    if (p_.ScrollBars == 0) {
+        ShowScrollBarEx(0, true);
+    } else if (p_.ScrollBars == 1) {
+        ShowScrollBarEx(1, true);
+    } else {
+        ShowScrollBarEx(0, true);
+        ShowScrollBarEx(1, true);
+    }
 }
 
-void RecordGrid::setShowRowNumbersVary(bool vNewValue) {
-    if (EditPending_)
-        return;
-    p_.ShowRowNumbersVary = vNewValue;
-    notify(QStringLiteral("ShowRowNumbersVary"));
-    DrawGrid(RedrawEffective, false);
-}
+void RecordGrid::setScrollTrack(bool v) { p_.ScrollTrack = v; notify("ScrollTrack"); }
+void RecordGrid::setSearchColumn(qint32 v) { p_.SearchColumn = v; notify("SearchColumn"); }
 
 }

@@ -66,9 +66,13 @@ void RecordGrid::CalcLayoutMetrics() { ++counts_.layouts; }
 
 void RecordGrid::UpdateScrollBars() { ++counts_.scrollBarUpdates; }
 
-void RecordGrid::CalcRowHeight(qint32 displayRow) { Q_UNUSED(displayRow) }
+void RecordGrid::ApplyThemeColors() {}
 
-void RecordGrid::HorizontalPositionCheck() {}
+void RecordGrid::DrawCaptionBar() {}
+
+void RecordGrid::UpdateHotHeader(qint32 state) { Q_UNUSED(state) }
+
+void RecordGrid::CalcRowHeight(qint32 displayRow) { Q_UNUSED(displayRow) }
 
 double RecordGrid::VisibleWidth() { return ui::pixelsToTwips(viewport()->width()); }
 

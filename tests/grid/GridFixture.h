@@ -2,6 +2,7 @@
 
 #include "RecordingEvents.h"
 
+#include "grid/GridColors.h"
 #include "grid/GridConvert.h"
 #include "grid/RecordGrid.h"
 
@@ -17,7 +18,7 @@ protected:
         grid::conv::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         grid = std::make_unique<grid::RecordGrid>();
         grid->resize(400, 300);
-        grid->setCacheIncrement(10);
+        grid->readProperties(grid::VariantMapStore(), true);
         grid->setEvents(&events);
     }
     void TearDown() override { grid->setEvents(nullptr); }
