@@ -20,6 +20,10 @@ bool isRegistered(const QString& name);
 // open only comes to the front. Returns the screen, or nullptr when no such screen
 // is registered (nothing happens then). Errors of the screen's construction propagate.
 QWidget* showScreen(const QString& name);
+// The shared instance, created without being shown when it is not open (a
+// screen handing a value to another one that was closed meanwhile); nullptr
+// when no such screen is registered.
+QWidget* loadScreen(const QString& name);
 // The open shared instance, or nullptr.
 QWidget* openScreen(const QString& name);
 // Closes a shared screen when it is open.
