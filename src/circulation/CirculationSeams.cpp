@@ -83,6 +83,6 @@ void openMemberLedger(const LedgerCard& card) {
     QMetaObject::invokeMethod(ledger, "cmdOK_Click");
 }
 
-void openRegister(const QString& screenName) { ui::showScreen(screenName); }
+void openRegister(const QString& screenName) { ui::showNewScreen(screenName); }
 
 }

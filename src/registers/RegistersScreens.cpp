@@ -1,5 +1,12 @@
 #include "registers/RegistersScreens.h"
 
+#include "platform/ui/ScreenRegistry.h"
+#include "registers/frmBookIssueRegister.h"
+#include "registers/frmBookReceiptRegister.h"
+
 namespace registers {
-void registerScreens() {}
+void registerScreens() {
+    ui::registerScreen(QStringLiteral("frmBookIssueRegister"), [] { return new frmBookIssueRegister; });
+    ui::registerScreen(QStringLiteral("frmBookReceiptRegister"), [] { return new frmBookReceiptRegister; });
+}
 }
