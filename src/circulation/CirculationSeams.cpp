@@ -71,7 +71,7 @@ void showIssueSlip() {
 }
 
 void openMemberLedger(const LedgerCard& card) {
-    QWidget* ledger = ui::showScreen(QStringLiteral("frmLedger"));
+    QWidget* ledger = ui::showNewScreen(QStringLiteral("frmLedger"));
     if (!ledger)
         return;
     const std::pair<const char*, QString> boxes[] = {{"txtCardID", card.cardId}, {"txtCardNo", card.cardNo},

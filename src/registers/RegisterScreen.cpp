@@ -204,6 +204,9 @@ void RegisterScreen::Form_Activate() { cmdOK_Click(); }
 void RegisterScreen::cmdSMS_Click() {}
 void RegisterScreen::LoadSmsTemplates() {}
 
+// The list screens share one client area size.
+QSize RegisterScreen::sizeHint() const { return {ui::twipsToPixels(15210), ui::twipsToPixels(9615)}; }
+
 void RegisterScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (core::frameOnFirstShow(this, framed_, core::FrameStyle::CloseBoxOnly, 12, 0))

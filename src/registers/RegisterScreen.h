@@ -59,6 +59,7 @@ protected:
 
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    QSize sizeHint() const override;
 
     QLabel* Label11 = nullptr;
     QDateEdit* dtpFromDate = nullptr;

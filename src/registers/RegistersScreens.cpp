@@ -3,10 +3,12 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "registers/frmBookIssueRegister.h"
 #include "registers/frmBookReceiptRegister.h"
+#include "registers/frmLedger.h"
 
 namespace registers {
 void registerScreens() {
     ui::registerScreen(QStringLiteral("frmBookIssueRegister"), [] { return new frmBookIssueRegister; });
     ui::registerScreen(QStringLiteral("frmBookReceiptRegister"), [] { return new frmBookReceiptRegister; });
+    ui::registerScreen(QStringLiteral("frmLedger"), [] { return new frmLedger; });
 }
 }

@@ -49,7 +49,7 @@ QVariant RowsModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return text(index.row(), index.column());
     case Qt::CheckStateRole:
-        if (index.column() == 0)
+        if (index.column() == 0 && checkable_)
             return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::TextAlignmentRole:
@@ -60,7 +60,7 @@ QVariant RowsModel::data(const QModelIndex& index, int role) const {
 }
 
 bool RowsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || index.column() != 0 || role != Qt::CheckStateRole)
+    if (!checkable_ || !index.isValid() || index.column() != 0 || role != Qt::CheckStateRole)
         return false;
     setChecked(index.row(), value.toInt() == Qt::Checked);
     return true;
@@ -68,7 +68,7 @@ bool RowsModel::setData(const QModelIndex& index, const QVariant& value, int rol
 
 Qt::ItemFlags RowsModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == 0)
+    if (index.column() == 0 && checkable_)
         f |= Qt::ItemIsUserCheckable;
     return f;
 }

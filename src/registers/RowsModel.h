@@ -26,6 +26,8 @@ public:
 
     RowsModel(std::vector<ListColumn> columns, CellText cellText, QObject* parent = nullptr);
 
+    // Lists for display only carry no check boxes.
+    void setCheckable(bool on) { checkable_ = on; }
     void setRows(Rows rows);
     void clear() { setRows({}); }
     const Rows& rows() const { return rows_; }
@@ -53,6 +55,7 @@ private:
     CellText cellText_;
     Rows rows_;
     std::vector<char> checks_;
+    bool checkable_ = true;
 };
 
 // A report-view list over the model: widths from twips, whole-row selection.
