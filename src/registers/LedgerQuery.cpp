@@ -1,7 +1,5 @@
 #include "registers/LedgerQuery.h"
 
-#include "registers/RegisterQuery.h"
-
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -34,33 +32,25 @@ std::optional<LedgerCard> cardById(db::Database& db, qint64 cardId) {
     return firstCard(db, QStringLiteral("CardID"), cardId);
 }
 
-std::vector<QStringList> ledgerRows(db::Database& db, qint64 cardId, const QDate& from, const QDate& to) {
+ListStatement ledgerStatement(qint64 cardId, const QDate& from, const QDate& to) {
     // One statement for the whole ledger: the copy's cost and the issue's first
     // receipt come with each issue rather than from a query per row.
-    QSqlQuery q = db.query(
-        QStringLiteral(
-            "SELECT v.VoucherID, v.Author, v.Title, v.AccessionNo, b.BookID, b.Cost, v.\"Date\", "
-            "r.VoucherID, r.\"Date\", r.DaysDelayed, r.TotalFine, r.FineReceiptNo, r.Remarks "
-            "FROM Voucher v "
-            "LEFT JOIN Book b ON b.BookID = v.BookID "
-            "LEFT JOIN Voucher r ON r.VoucherID = (SELECT MIN(x.VoucherID) FROM Voucher x WHERE x.IssueID = v.VoucherID) "
-            "WHERE v.TransactionType = 'Issue' AND v.CardID = ? AND v.\"Date\" >= ? AND v.\"Date\" < ? "
-            "ORDER BY v.\"Date\", v.VoucherID"),
-        {cardId, from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate)});
-    std::vector<QStringList> rows;
-    const QString none = QStringLiteral("---");
-    while (q.next()) {
-        QStringList row{QString::number(rows.size() + 1), shownValue(q.value(0)), shownValue(q.value(1)),
-                        shownValue(q.value(2)), shownValue(q.value(3)),
-                        q.value(4).isNull() ? QString() : shownValue(q.value(5)), shownDate(q.value(6))};
-        if (q.value(7).isNull())
-            row << none << none << none << none << none;
-        else
-            row << shownDate(q.value(8)) << shownValue(q.value(9)) << shownValue(q.value(10))
-                << shownValue(q.value(11)) << shownValue(q.value(12));
-        rows.push_back(row);
-    }
-    return rows;
+    auto receipt = [](const char* column) {
+        return QStringLiteral("CASE WHEN r.VoucherID IS NULL THEN '---' ELSE r.\"%1\" END").arg(QLatin1String(column));
+    };
+    const QString select =
+        QStringLiteral("SELECT * FROM (SELECT ROW_NUMBER() OVER (ORDER BY v.\"Date\", v.VoucherID) AS SrNo, "
+                       "v.VoucherID AS VoucherID, v.Author AS Author, v.Title AS Title, v.AccessionNo AS AccessionNo, "
+                       "CASE WHEN b.BookID IS NULL THEN NULL ELSE b.Cost END AS Cost, v.\"Date\" AS IssueDate, ") +
+        receipt("Date") + QStringLiteral(" AS RetDate, ") + receipt("DaysDelayed") + QStringLiteral(" AS DaysDelayed, ") +
+        receipt("TotalFine") + QStringLiteral(" AS TotalFine, ") + receipt("FineReceiptNo") +
+        QStringLiteral(" AS FineReceiptNo, ") + receipt("Remarks") +
+        QStringLiteral(" AS Remarks FROM Voucher v "
+                       "LEFT JOIN Book b ON b.BookID = v.BookID "
+                       "LEFT JOIN Voucher r ON r.VoucherID = "
+                       "(SELECT MIN(x.VoucherID) FROM Voucher x WHERE x.IssueID = v.VoucherID) "
+                       "WHERE v.TransactionType = 'Issue' AND v.CardID = ? AND v.\"Date\" >= ? AND v.\"Date\" < ?)");
+    return {select, {cardId, from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate)}};
 }
 
 std::vector<QStringList> searchLedgerMembers(db::Database& db, const QStringList& boxes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "registers/RegisterQuery.h"
 
 #include <QDate>
 #include <QStringList>
@@ -20,10 +21,11 @@ struct LedgerCard {
 std::optional<LedgerCard> cardByNumber(db::Database& db, const QString& typed);
 std::optional<LedgerCard> cardById(db::Database& db, qint64 cardId);
 
-// The grid's twelve texts per issue, in issue-date order: Sr No., ID, Author,
-// Title, Acc. No., Cost, Issue Dt., then Ret. Dt., Days Del., Fine, Rec, No.,
-// Remarks from the issue's first receipt ("---" each while it has none).
-std::vector<QStringList> ledgerRows(db::Database& db, qint64 cardId, const QDate& from, const QDate& to);
+// The card's issues within the range, listed by IssueDate then VoucherID:
+// SrNo (the running number), VoucherID, Author, Title, AccessionNo, Cost,
+// IssueDate, then RetDate, DaysDelayed, TotalFine, FineReceiptNo, Remarks of
+// the issue's first receipt ("---" each while it has none).
+ListStatement ledgerStatement(qint64 cardId, const QDate& from, const QDate& to);
 
 // Cards of every session whose columns start with the five texts (name, group,
 // father's name, roll number, city); an empty text asks nothing of its column.

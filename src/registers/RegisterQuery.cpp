@@ -4,7 +4,6 @@
 #include "core/Procedures.h"
 #include "platform/system/AppError.h"
 
-#include <QSqlQuery>
 
 namespace registers {
 
@@ -23,66 +22,49 @@ QString filterColumn(const QString& entry) {
     throw AppError(3061, QStringLiteral("Too few parameters. Expected 1."));
 }
 
-QStringList registerColumns(VoucherKind kind) {
-    QStringList columns = {QStringLiteral("VoucherID"), QStringLiteral("Date"),        QStringLiteral("SrNo"),
-                           QStringLiteral("CardNo"),    QStringLiteral("AccessionNo"), QStringLiteral("Name"),
-                           QStringLiteral("RollNo"),    QStringLiteral("Title"),       QStringLiteral("Author"),
-                           QStringLiteral("Subject"),   QStringLiteral("Publisher"),   QStringLiteral("Edition")};
+QStringList registerFields(VoucherKind kind) {
+    QStringList fields = {QStringLiteral("VoucherID"), QStringLiteral("Date"),        QStringLiteral("SrNo"),
+                          QStringLiteral("CardNo"),    QStringLiteral("AccessionNo"), QStringLiteral("Name"),
+                          QStringLiteral("RollNo"),    QStringLiteral("Title"),       QStringLiteral("Author"),
+                          QStringLiteral("Subject"),   QStringLiteral("Publisher"),   QStringLiteral("Edition")};
     if (kind == VoucherKind::Issue)
-        columns << QStringLiteral("Year") << QStringLiteral("ON1");
+        fields << QStringLiteral("Year") << QStringLiteral("DueDate");
     else
-        columns << QStringLiteral("DaysDelayed") << QStringLiteral("TotalFine") << QStringLiteral("FineReceiptNo");
-    return columns;
+        fields << QStringLiteral("DaysDelayed") << QStringLiteral("TotalFine") << QStringLiteral("FineReceiptNo");
+    return fields;
 }
 
-Rows queryRegister(db::Database& db, const RegisterRequest& r) {
-    QStringList quoted;
-    for (const QString& c : registerColumns(r.kind))
-        quoted << QLatin1Char('"') + c + QLatin1Char('"');
-    QString sql = QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) +
-                  QStringLiteral(" FROM Voucher WHERE SessionID = ? AND TransactionType = ?");
-    QVariantList params{r.sessionId, r.kind == VoucherKind::Issue ? QStringLiteral("Issue") : QStringLiteral("Receipt")};
+ListStatement registerStatement(const RegisterRequest& r) {
+    // No due date without loan days: such a voucher falls in no due-date range.
+    const QString due = QStringLiteral("date(\"Date\", '+' || ON1 || ' days')");
+    QStringList shown;
+    for (const QString& f : registerFields(r.kind))
+        shown << (f == QLatin1String("DueDate") ? due + QStringLiteral(" AS DueDate") : QLatin1Char('"') + f + QLatin1Char('"'));
+    ListStatement st;
+    st.select = QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) +
+                QStringLiteral(" FROM Voucher WHERE SessionID = ? AND TransactionType = ?");
+    st.params = {r.sessionId, r.kind == VoucherKind::Issue ? QStringLiteral("Issue") : QStringLiteral("Receipt")};
     if (r.kind == VoucherKind::Issue && r.byDueDate) {
-        // No due date without loan days: such a voucher falls in no range.
-        sql += QStringLiteral(" AND date(\"Date\", '+' || ON1 || ' days') BETWEEN ? AND ?");
-        params << core::isoDate(r.from) << core::isoDate(r.to);
+        st.select += QStringLiteral(" AND ") + due + QStringLiteral(" BETWEEN ? AND ?");
+        st.params << core::isoDate(r.from) << core::isoDate(r.to);
     } else {
         // A half-open range keeps both whole days, also for a stored time of day.
-        sql += QStringLiteral(" AND \"Date\" >= ? AND \"Date\" < ?");
-        params << core::isoDate(r.from) << core::isoDate(r.to.addDays(1));
+        st.select += QStringLiteral(" AND \"Date\" >= ? AND \"Date\" < ?");
+        st.params << core::isoDate(r.from) << core::isoDate(r.to.addDays(1));
     }
     for (const PrefixFilter* f : {&r.first, &r.second}) {
         if (f->text.isEmpty())
             continue;
-        sql += QStringLiteral(" AND \"") + filterColumn(f->column) + QStringLiteral("\" LIKE ?");
-        params << f->text + QLatin1Char('*');
+        st.select += QStringLiteral(" AND \"") + filterColumn(f->column) + QStringLiteral("\" LIKE ?");
+        st.params << f->text + QLatin1Char('*');
     }
     if (r.kind == VoucherKind::Issue && r.pendingOnly)
-        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM Book WHERE Book.BookID = Voucher.BookID "
-                              "AND Book.IssueID = Voucher.VoucherID AND Book.Status <> 'Available')");
-    sql += QStringLiteral(" ORDER BY \"Date\", SrNo, VoucherID");
-
-    QSqlQuery q = db.query(sql, params);
-    Rows rows;
-    const int n = int(quoted.size());
-    while (q.next()) {
-        Row row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.append(q.value(i));
-        rows.push_back(std::move(row));
-    }
-    return rows;
+        st.select += QStringLiteral(" AND EXISTS (SELECT 1 FROM Book WHERE Book.BookID = Voucher.BookID "
+                                    "AND Book.IssueID = Voucher.VoucherID AND Book.Status <> 'Available')");
+    return st;
 }
 
 QString shownDate(const QVariant& stored) { return core::displayDate(core::dateFromIso(stored)); }
-
-QString dueDate(const QVariant& stored, const QVariant& days) {
-    const QDate d = core::dateFromIso(stored);
-    if (!d.isValid() || days.isNull())
-        return {};
-    return core::displayDate(d.addDays(days.toLongLong()));
-}
 
 QString shownValue(const QVariant& value) {
     if (value.isNull())

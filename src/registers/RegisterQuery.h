@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
-#include <vector>
 
 // The registers' queries, without widgets: the session's issue or receipt
 // vouchers in a date range, narrowed by two prefix filters.
@@ -32,19 +31,21 @@ struct RegisterRequest {
     PrefixFilter first, second;
 };
 
-// The columns each row carries, in order (the grid formats them).
-QStringList registerColumns(VoucherKind kind);
+// A list's statement: a SELECT without its order, and its bound values.
+struct ListStatement {
+    QString select;
+    QVariantList params;
+};
 
-using Row = QVariantList;
-using Rows = std::vector<Row>;
-
-// Runs the register's query; rows in Date, SrNo, VoucherID order.
-Rows queryRegister(db::Database& db, const RegisterRequest& request);
+// The register's statement; its rows carry VoucherID, Date, SrNo, CardNo,
+// AccessionNo, Name, RollNo, Title, Author, Subject, Publisher, Edition, then
+// Year and DueDate (issues) or DaysDelayed, TotalFine and FineReceiptNo
+// (receipts). Listed by Date, SrNo, VoucherID.
+ListStatement registerStatement(const RegisterRequest& request);
+QStringList registerFields(VoucherKind kind);
 
 // "dd-MM-yyyy" of a stored date; empty for Null or unreadable.
 QString shownDate(const QVariant& stored);
-// Date plus days as "dd-MM-yyyy"; empty when either is missing.
-QString dueDate(const QVariant& stored, const QVariant& days);
 // A stored value as the grid shows it: Null empty, numbers plain.
 QString shownValue(const QVariant& value);
 

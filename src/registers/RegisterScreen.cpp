@@ -55,7 +55,7 @@ RegisterScreen::RegisterScreen(const QString& name, const QString& heading, Vouc
 
 RegisterScreen::~RegisterScreen() = default;
 
-void RegisterScreen::build(std::vector<ListColumn> columns, RowsModel::CellText cellText) {
+void RegisterScreen::build(const std::vector<ShownColumn>& columns) {
     QFont headingFont = Label11->font();
     headingFont.setPointSize(16);
     headingFont.setBold(true);
@@ -89,8 +89,8 @@ void RegisterScreen::build(std::vector<ListColumn> columns, RowsModel::CellText 
     for (QPushButton* b : {cmdOK, cmdPrint, cmdSMS, cmdClose})
         searchRow->addWidget(b);
 
-    model_ = new RowsModel(std::move(columns), std::move(cellText), this);
-    LV1 = newListView(QStringLiteral("LV1"), model_, this);
+    model_ = newListModel(columns, true, this);
+    LV1 = newListView(QStringLiteral("LV1"), columns, model_, this);
 
     fraSMS = new QGroupBox(this);
     fraSMS->setObjectName(QStringLiteral("fraSMS"));
@@ -136,7 +136,7 @@ void RegisterScreen::cmdOK_Click() {
 }
 
 void RegisterScreen::OpenRegisterQuery() {
-    pending_.clear();
+    statement_.reset();
     ui::errorTrap([&] {
         RegisterRequest r;
         r.kind = kind_;
@@ -146,17 +146,25 @@ void RegisterScreen::OpenRegisterQuery() {
         r.first = {cboSearch->currentText(), txtSearch->text()};
         r.second = {cboSearch1->currentText(), txtSearch1->text()};
         completeRequest(r);
-        pending_ = queryRegister(core::mainDb(), r);
-        listedFrom_ = r.from;
-        listedTo_ = r.to;
+        statement_ = registerStatement(r);
+        queriedFrom_ = r.from;
+        queriedTo_ = r.to;
     });
 }
 
 void RegisterScreen::FillRegisterGrid() {
-    // A refused query left nothing pending, so the list empties rather than
-    // keeping rows that no longer answer the filters.
-    model_->setRows(std::move(pending_));
-    pending_.clear();
+    // A refused statement empties the list rather than keeping rows that no
+    // longer answer the filters; its one box has been shown.
+    model_->clear();
+    if (!statement_)
+        return;
+    ui::errorTrap([&] {
+        model_->setQuery(core::mainHandle(), statement_->select, statement_->params, QStringLiteral("VoucherID"),
+                         {{QStringLiteral("Date")}, {QStringLiteral("SrNo")}});
+        listedFrom_ = queriedFrom_;
+        listedTo_ = queriedTo_;
+    });
+    statement_.reset();
     if (model_->rowCount() > 0)
         LV1->setCurrentIndex(model_->index(0, 0));
 }
@@ -168,11 +176,12 @@ void RegisterScreen::cmdPrint_Click() {
         [&] {
             const QString heading = printTitle() + QStringLiteral(" FROM ") + core::displayDate(listedFrom_) +
                                     QStringLiteral(" TO ") + core::displayDate(listedTo_);
+            model_->fetchAll();
             std::vector<PrintRow> rows;
             rows.reserve(size_t(model_->rowCount()));
             const int columns = model_->columnCount();
             for (int r = 0; r < model_->rowCount(); ++r) {
-                PrintRow row{{QStringLiteral("T16"), heading}, {QStringLiteral("N1"), db::Val(model_->text(r, 0))}};
+                PrintRow row{{QStringLiteral("T16"), heading}, {QStringLiteral("N1"), model_->keyAt(r)}};
                 for (int c = 1; c < columns; ++c)
                     row.insert(QStringLiteral("T%1").arg(c), model_->text(r, c));
                 rows.push_back(std::move(row));
@@ -188,7 +197,7 @@ void RegisterScreen::LV1_DblClick() {
     ui::errorTrap([&] {
         const QModelIndex current = LV1->currentIndex();
         const int row = current.isValid() ? current.row() : 0;
-        core::ModifyVoucher(qint64(db::Val(model_->text(row, 0))));
+        core::ModifyVoucher(model_->keyAt(row));
     });
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "registers/RegisterQuery.h"
-#include "registers/RowsModel.h"
+#include "registers/ListView.h"
+
+#include <optional>
 
 #include <QDate>
 #include <QWidget>
@@ -38,12 +40,12 @@ public:
     void cmdSMS_Click();
     void LoadSmsTemplates();
 
-    RowsModel* rows() const { return model_; }
+    ui::QueryListModel* rows() const { return model_; }
 
 protected:
     RegisterScreen(const QString& name, const QString& heading, VoucherKind kind, QWidget* parent);
     // Call at the end of the subclass's constructor.
-    void build(std::vector<ListColumn> columns, RowsModel::CellText cellText);
+    void build(const std::vector<ShownColumn>& columns);
 
     // Subclass parts: the request's extra choices, the printed heading's words,
     // the report number, and whether Space opens a voucher.
@@ -80,12 +82,13 @@ private:
     void watchActivation();
 
     VoucherKind kind_;
-    RowsModel* model_ = nullptr;
+    ui::QueryListModel* model_ = nullptr;
     ui::KeyHelper* keys_ = nullptr;
-    // The last query's rows and the range they were asked for; the print heads
-    // its report with that range, whatever the pickers show by then.
-    Rows pending_;
-    QDate listedFrom_, listedTo_;
+    // The statement the next fill lists, and the range the listed rows were
+    // asked for: the print heads its report with that range, whatever the
+    // pickers show by then.
+    std::optional<ListStatement> statement_;
+    QDate queriedFrom_, queriedTo_, listedFrom_, listedTo_;
     bool framed_ = false;
     bool active_ = false;
 };

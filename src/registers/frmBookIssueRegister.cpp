@@ -6,29 +6,25 @@
 
 namespace registers {
 
-namespace {
-enum Col { VoucherID, Date, SrNo, CardNo, AccessionNo, Name, RollNo, Title, Author, Subject, Publisher, Edition, Year, ON1 };
-}
-
 frmBookIssueRegister::frmBookIssueRegister(QWidget* parent)
     : RegisterScreen(QStringLiteral("frmBookIssueRegister"), QStringLiteral("BOOK ISSUE REGISTER"), VoucherKind::Issue,
                      parent) {
-    const Qt::Alignment right = Qt::AlignRight, centre = Qt::AlignHCenter;
-    std::vector<ListColumn> columns = {
-        {QStringLiteral("VoucherID"), 260},   {QStringLiteral("Date"), 1300, centre},
-        {QStringLiteral("Sr No."), 1000},     {QStringLiteral("Card No."), 1000},
-        {QStringLiteral("Acc No."), 1200},    {QStringLiteral("Name"), 3000},
-        {QStringLiteral("Roll No."), 1000},   {QStringLiteral("Title"), 3000},
-        {QStringLiteral("Author"), 2000},     {QStringLiteral("Subject"), 1500},
-        {QStringLiteral("Publisher"), 1500, right}, {QStringLiteral("Edition"), 1400, right},
-        {QStringLiteral("Year"), 1000},       {QStringLiteral("To be recd."), 1440},
-    };
-    build(std::move(columns), [](const Row& row, int column) {
-        switch (column) {
-        case Date: return shownDate(row[Date]);
-        case Year + 1: return dueDate(row[Date], row[ON1]);
-        default: return shownValue(row[column]);
-        }
+    const Qt::Alignment left = Qt::AlignLeft, right = Qt::AlignRight, centre = Qt::AlignHCenter;
+    build({
+        {QStringLiteral("VoucherID"), QStringLiteral("VoucherID"), 260},
+        {QStringLiteral("Date"), QStringLiteral("Date"), 1300, centre, shownDate},
+        {QStringLiteral("Sr No."), QStringLiteral("SrNo"), 1000},
+        {QStringLiteral("Card No."), QStringLiteral("CardNo"), 1000},
+        {QStringLiteral("Acc No."), QStringLiteral("AccessionNo"), 1200},
+        {QStringLiteral("Name"), QStringLiteral("Name"), 3000},
+        {QStringLiteral("Roll No."), QStringLiteral("RollNo"), 1000},
+        {QStringLiteral("Title"), QStringLiteral("Title"), 3000},
+        {QStringLiteral("Author"), QStringLiteral("Author"), 2000},
+        {QStringLiteral("Subject"), QStringLiteral("Subject"), 1500},
+        {QStringLiteral("Publisher"), QStringLiteral("Publisher"), 1500, right},
+        {QStringLiteral("Edition"), QStringLiteral("Edition"), 1400, right},
+        {QStringLiteral("Year"), QStringLiteral("Year"), 1000},
+        {QStringLiteral("To be recd."), QStringLiteral("DueDate"), 1440, left, shownDate},
     });
 }
 

@@ -11,7 +11,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
 #include "registers/PrintRows.h"
-#include "registers/RowsModel.h"
+#include "registers/ListView.h"
 
 #include <QDateEdit>
 #include <QFrame>
@@ -71,17 +71,27 @@ frmLedger::frmLedger(QWidget* parent) : QWidget(parent) {
     layout->addWidget(buildTitleBand());
     layout->addWidget(buildMemberFrame());
 
-    const Qt::Alignment right = Qt::AlignRight;
-    model_ = new RowsModel(
-        {{QStringLiteral("Sr No."), 800},        {QStringLiteral("ID"), 0},
-         {QStringLiteral("Author"), 1500, right}, {QStringLiteral("Title"), 2500, right},
-         {QStringLiteral("Acc. No."), 1500, right}, {QStringLiteral("Cost"), 1440, right},
-         {QStringLiteral("Issue Dt."), 1500},     {QStringLiteral("Ret. Dt."), 1500, right},
-         {QStringLiteral("Days Del."), 1500, right}, {QStringLiteral("Fine"), 1500, right},
-         {QStringLiteral("Rec, No."), 1200},      {QStringLiteral("Remarks"), 2000}},
-        [](const Row& row, int column) { return row[column].toString(); }, this);
-    model_->setCheckable(false);
-    LV1 = newListView(QStringLiteral("LV1"), model_, this);
+    const Qt::Alignment left = Qt::AlignLeft, right = Qt::AlignRight;
+    // Receipt columns hold "---" while the issue has no receipt.
+    auto returned = [](const QVariant& v) {
+        return v.toString() == QLatin1String("---") ? v.toString() : shownDate(v);
+    };
+    const std::vector<ShownColumn> columns = {
+        {QStringLiteral("Sr No."), QStringLiteral("SrNo"), 800},
+        {QStringLiteral("ID"), QStringLiteral("VoucherID"), 0},
+        {QStringLiteral("Author"), QStringLiteral("Author"), 1500, right},
+        {QStringLiteral("Title"), QStringLiteral("Title"), 2500, right},
+        {QStringLiteral("Acc. No."), QStringLiteral("AccessionNo"), 1500, right},
+        {QStringLiteral("Cost"), QStringLiteral("Cost"), 1440, right},
+        {QStringLiteral("Issue Dt."), QStringLiteral("IssueDate"), 1500, left, shownDate},
+        {QStringLiteral("Ret. Dt."), QStringLiteral("RetDate"), 1500, right, returned},
+        {QStringLiteral("Days Del."), QStringLiteral("DaysDelayed"), 1500, right},
+        {QStringLiteral("Fine"), QStringLiteral("TotalFine"), 1500, right},
+        {QStringLiteral("Rec, No."), QStringLiteral("FineReceiptNo"), 1200},
+        {QStringLiteral("Remarks"), QStringLiteral("Remarks"), 2000},
+    };
+    model_ = newListModel(columns, false, this);
+    LV1 = newListView(QStringLiteral("LV1"), columns, model_, this);
     LV1->setMinimumHeight(ui::twipsToPixels(7140) / 2);
     LV1->setFont(boxes);
     layout->addWidget(LV1, 1);
@@ -234,28 +244,21 @@ void frmLedger::cmdOK_Click() {
 }
 
 void frmLedger::OpenLedgerQuery() {
-    pending_.clear();
-    ui::errorTrap([&] {
-        pending_ = ledgerRows(core::mainDb(), qint64(db::Val(txtCardID->text())), dtpFromDate->date(),
-                              dtpToDate->date());
-    });
+    statement_ = ledgerStatement(qint64(db::Val(txtCardID->text())), dtpFromDate->date(), dtpToDate->date());
 }
 
 void frmLedger::FillLedgerGrid() {
-    Rows rows;
-    if (!txtCardID->text().isEmpty()) {
-        rows.reserve(pending_.size());
-        for (const QStringList& r : pending_) {
-            Row row;
-            for (const QString& t : r)
-                row << t;
-            rows.push_back(std::move(row));
-        }
-    }
-    pending_.clear();
-    model_->setRows(std::move(rows));
+    model_->clear();
     memberLine_ = QStringLiteral(" Name : ") + txtName->text() + QStringLiteral(" Roll No. ") + txtRollNo->text() +
                   QStringLiteral(" CLASS : ") + txtGroupName->text() + QStringLiteral(" Card No. ") + txtCardNo->text();
+    if (txtCardID->text().isEmpty() || !statement_)
+        return;
+    // A statement the database refuses leaves the grid empty, with its one box.
+    ui::errorTrap([&] {
+        model_->setQuery(core::mainHandle(), statement_->select, statement_->params, QStringLiteral("VoucherID"),
+                         {{QStringLiteral("IssueDate")}});
+    });
+    statement_.reset();
 }
 
 void frmLedger::cmdPrint_Click() {
@@ -263,6 +266,7 @@ void frmLedger::cmdPrint_Click() {
         return;
     ui::errorTrap(
         [&] {
+            model_->fetchAll();
             std::vector<PrintRow> rows;
             for (int r = 0; r < model_->rowCount(); ++r) {
                 auto cell = [&](int c) { return model_->text(r, c); };

@@ -3,6 +3,11 @@
 #include "registers/LedgerQuery.h"
 
 #include <QWidget>
+#include <optional>
+
+namespace ui {
+class QueryListModel;
+}
 
 class QAbstractButton;
 class QDateEdit;
@@ -17,7 +22,6 @@ class KeyHelper;
 
 namespace registers {
 
-class RowsModel;
 
 // One member's issues over a date range with their returns and fines; prints
 // report 26. The circulation screens open a window of their own, set the five
@@ -67,9 +71,9 @@ private:
     QLineEdit* txtSrch[5] = {};
     QTreeWidget* lvSearch = nullptr;
 
-    RowsModel* model_ = nullptr;
+    ui::QueryListModel* model_ = nullptr;
     ui::KeyHelper* keys_ = nullptr;
-    std::vector<QStringList> pending_;
+    std::optional<ListStatement> statement_;
     // The member line the listed rows belong to, fixed when OK listed them.
     QString memberLine_;
     bool framed_ = false;
