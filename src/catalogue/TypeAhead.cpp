@@ -15,7 +15,8 @@ namespace catalogue {
 TypeAhead::TypeAhead(Kind kind, QTreeWidget* list, ui::KeyHelper* keys, QObject* parent)
     : QObject(parent), kind_(kind), list_(list), keys_(keys) {
     keys_->onKeyDown(list_, [this](int& key, int) { lvwTemp_KeyDown(key); });
-    list_->viewport()->installEventFilter(this);
+    viewport_ = list_->viewport();
+    viewport_->installEventFilter(this);
 }
 
 void TypeAhead::addBox(QLineEdit* box, const QString& column, bool fillsOnEntering) {
@@ -126,7 +127,9 @@ void TypeAhead::take() {
 }
 
 bool TypeAhead::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    // The filter also sees the events of a list that is being destroyed: the
+    // list itself is not asked anything until the event is one we act on.
+    if (event->type() == QEvent::MouseButtonDblClick && watched == viewport_) {
         lvwTemp_DblClick();
         return true;
     }

@@ -52,6 +52,7 @@ private:
 
     Kind kind_;
     QTreeWidget* list_;
+    QWidget* viewport_ = nullptr;   // compared only, never called: it may be going
     ui::KeyHelper* keys_;
     QLineEdit* billNo_ = nullptr;
     QLineEdit* date_ = nullptr;
