@@ -1,11 +1,6 @@
 #include "platform/db/PrefixCondition.h"
 
 namespace db {
-namespace {
-// The last character the engine can store: a bound above every continuation of a prefix.
-const QString kAfterEverything = QString::fromUcs4(U"\U0010FFFF");
-}
-
 PrefixCondition prefixCondition(const QString& column, const QString& text, bool caseBlindColumn) {
     if (text.isEmpty())
         return {column + QStringLiteral(" IS NOT NULL"), {}, false};
@@ -24,8 +19,12 @@ PrefixCondition prefixCondition(const QString& column, const QString& text, bool
     for (const QChar ch : literal)
         ascii = ascii && ch.unicode() >= 32 && ch.unicode() < 127;
     if (ascii) {
+        // The bound above every continuation: the start in the case the column
+        // compares in, with its last character moved one up.
+        QString above = literal.toLower();
+        above.back() = QChar(above.back().unicode() + 1);
         c.sql += QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(column);
-        c.params << literal << literal + kAfterEverything;
+        c.params << literal << above;
         c.ranged = true;
     }
     return c;
