@@ -28,14 +28,16 @@ ReceiptSmsSender& receiptSms() {
 }
 
 // These run after a save has been stored, so they report and carry on.
-void reported(const std::function<void()>& call) {
+bool reported(const std::function<void()>& call) {
     try {
         call();
+        return true;
     } catch (const AppError& e) {
         core::ShowErrorInfo(double(e.number()), e.description());
     } catch (const std::exception& e) {
         core::ShowErrorInfo(5, QString::fromUtf8(e.what()));
     }
+    return false;
 }
 
 }
@@ -44,9 +46,8 @@ void setIssueSlipWriter(IssueSlipWriter writer) { slipWriter() = std::move(write
 void setIssueSmsSender(IssueSmsSender sender) { issueSms() = std::move(sender); }
 void setReceiptSmsSender(ReceiptSmsSender sender) { receiptSms() = std::move(sender); }
 
-void writeIssueSlip(const IssueSlip& slip) {
-    if (slipWriter())
-        reported([&] { slipWriter()(slip); });
+bool writeIssueSlip(const IssueSlip& slip) {
+    return !slipWriter() || reported([&] { slipWriter()(slip); });
 }
 
 QString sendIssueSms(qint64 cardId, qint64 bookId) {

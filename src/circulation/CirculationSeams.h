@@ -37,8 +37,9 @@ void setIssueSlipWriter(IssueSlipWriter writer);
 void setIssueSmsSender(IssueSmsSender sender);
 void setReceiptSmsSender(ReceiptSmsSender sender);
 
-// Fills the print table with the slip of one issue voucher.
-void writeIssueSlip(const IssueSlip& slip);
+// Fills the print table with the slip of one issue voucher. False when the
+// writer failed (it has been reported): then no slip may be shown.
+bool writeIssueSlip(const IssueSlip& slip);
 // The gateway's answer, or empty text when nothing was sent.
 QString sendIssueSms(qint64 cardId, qint64 bookId);
 QString sendReceiptSms(const ReceiptSms& sms);
