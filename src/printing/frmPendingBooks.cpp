@@ -2,6 +2,7 @@
 
 #include "core/Databases.h"
 #include "core/RecordHandOff.h"
+#include "core/ScreenFrame.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
@@ -15,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -117,17 +119,46 @@ void frmPendingBooks::buildControls() {
 }
 
 void frmPendingBooks::Form_Load() {
-    ui::placeScreen(this, 12, 0);
     core::OpenMainDatabase();
     cboSearch1->setCurrentIndex(0);
     cboSearch->setCurrentIndex(1);
 }
 
 bool frmPendingBooks::event(QEvent* e) {
-    const bool handled = QWidget::event(e);
-    if (e->type() == QEvent::WindowActivate)
+    // A screen shown as a window of its own (no main window) is activated as one.
+    if (e->type() == QEvent::WindowActivate && !qobject_cast<QMdiSubWindow*>(parentWidget()))
         Form_Activate();
-    return handled;
+    return QWidget::event(e);
+}
+
+void frmPendingBooks::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (core::frameOnFirstShow(this, framed_, core::FrameStyle::CloseBoxOnly, 12, 0))
+        watchActivation();
+}
+
+void frmPendingBooks::watchActivation() {
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || !sub->mdiArea())
+        return;
+    // Only a change of the active child window counts: the program regaining the
+    // focus reports the same window again, which must not rebuild the list.
+    connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
+        if (!active)
+            return;
+        if (active != sub) {
+            active_ = false;
+            return;
+        }
+        if (!active_) {
+            active_ = true;
+            Form_Activate();
+        }
+    });
+    if (sub->mdiArea()->activeSubWindow() == sub && !active_) {
+        active_ = true;
+        Form_Activate();
+    }
 }
 
 void frmPendingBooks::Form_Activate() { cmdOK_Click(); }

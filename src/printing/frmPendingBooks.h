@@ -41,8 +41,12 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void watchActivation();
+    bool framed_ = false;
+    bool active_ = false;
     void Form_Load();
     void Form_Activate();
     void buildControls();

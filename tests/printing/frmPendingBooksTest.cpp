@@ -16,6 +16,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -232,4 +234,23 @@ TEST_F(PendingBooksTest, TheScreenLooksRight) {
     screen->txtSearch->setFocus();
     QTest::keyClick(screen->txtSearch, Qt::Key_Escape);
     EXPECT_TRUE(watch.isNull() || !watch->isVisible());
+}
+
+TEST_F(PendingBooksTest, InTheMainWindowEachOpeningIsANewWindowFilledWhenActivated) {
+    add({1, QStringLiteral("A1"), QStringLiteral("Issue"), QStringLiteral("Asha")});
+    auto* area = new QMdiArea;
+    area->resize(1200, 800);
+    area->show();
+    ui::setMdiArea(area);
+    auto* first = qobject_cast<frmPendingBooks*>(ui::showScreen(QStringLiteral("frmPendingBooks")));
+    auto* second = qobject_cast<frmPendingBooks*>(ui::showScreen(QStringLiteral("frmPendingBooks")));
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(second->LV1->topLevelItemCount(), 1);
+    add({2, QStringLiteral("A2"), QStringLiteral("Issue"), QStringLiteral("Ravi")});
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first->LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(second->LV1->topLevelItemCount(), 1);
 }
