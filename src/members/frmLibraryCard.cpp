@@ -15,6 +15,7 @@
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
+#include "printing/CardPrints.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -475,11 +476,15 @@ QString frmLibraryCard::SendNewMemberSms() {
 void frmLibraryCard::SendToPrinting() {
     if (const auto& hook = cardScreenHooks().printIdentityCards)
         hook(checkedCardIds());
+    else
+        printing::PrintIdentityCards(checkedCardIds());
 }
 
 void frmLibraryCard::SendToPrinting1() {
     if (const auto& hook = cardScreenHooks().printCardList)
         hook(checkedCardIds());
+    else
+        printing::PrintCardList(checkedCardIds());
 }
 
 }
