@@ -16,6 +16,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/QueryListModel.h"
+#include "printing/CardPrints.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -487,11 +488,15 @@ QString frmLibraryCard::SendNewMemberSms() {
 void frmLibraryCard::SendToPrinting() {
     if (const auto& hook = cardScreenHooks().printIdentityCards)
         reportedStep([&] { hook(checkedCardIds()); });
+    else
+        reportedStep([&] { printing::PrintIdentityCards(checkedCardIds()); });
 }
 
 void frmLibraryCard::SendToPrinting1() {
     if (const auto& hook = cardScreenHooks().printCardList)
         reportedStep([&] { hook(checkedCardIds()); });
+    else
+        reportedStep([&] { printing::PrintCardList(checkedCardIds()); });
 }
 
 }
