@@ -95,6 +95,25 @@ QWidget* showNewScreen(const QString& name) {
     return createScreen(*it, false, name);
 }
 
+QWidget* loadScreen(const QString& name) {
+    if (QWidget* open = openScreen(name))
+        return open;
+    const auto it = entries().constFind(name);
+    if (it == entries().constEnd() || it->instance != Instance::Shared)
+        return nullptr;
+    QWidget* screen = it->factory();
+    if (!screen)
+        return nullptr;
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    openShared().insert(name, screen);
+    if (area()) {
+        QMdiSubWindow* sub = area()->addSubWindow(screen);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->hide();
+    }
+    return screen;
+}
+
 void closeScreen(const QString& name) {
     if (QWidget* open = openScreen(name)) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget()))
