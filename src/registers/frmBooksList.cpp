@@ -7,16 +7,21 @@
 #include "core/ScreenFrame.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/ui/Drawing.h"
+#include "platform/system/AppError.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
+#include "members/CardImportPane.h"
+#include "platform/workbook/WorkbookWriter.h"
+#include "registers/BookWorkbook.h"
 #include "registers/BooksListPrint.h"
 #include "registers/ListView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,12 +76,15 @@ frmBooksList::frmBooksList(QWidget* parent) : QWidget(parent) {
     buildSearchBand();
     buildList();
     buildBottomBand();
+    buildImportPane();
     resize(sizeHint());
 
     connect(chkSelectAll, &QCheckBox::clicked, this, &frmBooksList::chkSelectAll_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmBooksList::cmdOK_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmBooksList::cmdPrint_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmBooksList::cmdClose_Click);
+    connect(cmdExport, &QPushButton::clicked, this, &frmBooksList::cmdExport_Click);
+    connect(cmdImport, &QPushButton::clicked, this, &frmBooksList::cmdImport_Click);
     connect(txtSearch, &QLineEdit::textChanged, this, &frmBooksList::cmdOK_Click);
     connect(txtSearch1, &QLineEdit::textChanged, this, &frmBooksList::cmdOK_Click);
     connect(LV1, &QTreeView::clicked, this, [this] { LV1_Click(); });
@@ -176,6 +184,66 @@ void frmBooksList::buildBottomBand() {
     place(label(QStringLiteral("No. of Books"), fraBottom), 13568, 240, 915, 195);
     txtNetFees = totalBox(QStringLiteral("txtNetFees"), fraBottom);
     place(txtNetFees, 13200, 435, 1650, 450);
+}
+
+void frmBooksList::buildImportPane() {
+    members::CardImportPane::Hooks hooks;
+    hooks.clearList = [this] { model_->clear(); };
+    // After an import the list and its totals show the copies as they now stand.
+    hooks.refillList = [this] { cmdOK_Click(); };
+    auto* pane = new members::CardImportPane(std::move(hooks), this);
+    pane->setRowImport([](const wb::Sheet& sheet, double count, const std::function<void(int)>& progress) {
+        return importBooks(core::mainDb(), sheet, {count, core::CurrentSessionID, core::CurrentSessionName}, progress);
+    });
+    pane->setAutoFillBackground(true);
+    const int w = ui::twipsToPixels(8400), h = ui::twipsToPixels(4800);
+    pane->setGeometry(ui::twipsToPixels(120 + (14955 - 8400) / 2), ui::twipsToPixels(1725 + (6780 - 4800) / 2), w, h);
+    fraImport = pane;
+}
+
+namespace {
+// The box of the workbook handlers: "Info No. : " and the number, a line break
+// and the description, titled with the same number, OK and no icon.
+template <typename F>
+void infoTrap(F&& body) {
+    auto show = [](qint64 number, const QString& description) {
+        const QString no = QStringLiteral("Info No. : ") + QString::number(number);
+        ui::msgBox(no + QLatin1Char('\n') + description, ui::OKOnly, no);
+    };
+    try {
+        body();
+    } catch (const AppError& e) {
+        show(e.number(), e.description());
+    } catch (const std::exception& e) {
+        show(5, QString::fromUtf8(e.what()));
+    }
+}
+}
+
+void frmBooksList::cmdExport_Click() {
+    const QString question = QStringLiteral(
+        "This Will Export all the books to excel file\nThis may take several time depending upon number of books\n"
+        "Do not click anywhere once it starts\n\nAre you ready to continue...?");
+    if (ui::msgBox(question, ui::YesNo | ui::Question) != ui::Yes)
+        return;
+    ExportBooksToExcel();
+}
+
+void frmBooksList::ExportBooksToExcel() {
+    infoTrap([&] {
+        QString path = ui::saveFileName(QStringLiteral("Export to Excel"), QStringLiteral("Excel Workbook (*.xlsx)"));
+        if (path.isEmpty())
+            return;
+        if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
+            path += QStringLiteral(".xlsx");
+        exportBooks(core::mainDb(), path, isbnCaption_);
+        wb::openWithDefaultApplication(path);
+    });
+}
+
+void frmBooksList::cmdImport_Click() {
+    fraImport->show();
+    fraImport->raise();
 }
 
 void frmBooksList::Form_Load() {

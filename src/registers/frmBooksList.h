@@ -36,6 +36,9 @@ public:
     void ShowBookStatusLine(qint64 bookId);
     void LV1_DblClick();
     void lblStatus_DblClick();
+    void cmdExport_Click();
+    void ExportBooksToExcel();
+    void cmdImport_Click();
 
     ui::QueryListModel* rows() const { return model_; }
     const QString& isbnCaption() const { return isbnCaption_; }
@@ -50,6 +53,7 @@ private:
     void buildSearchBand();
     void buildList();
     void buildBottomBand();
+    void buildImportPane();
     void Form_Load();
     void LoadIsbnCaption();
     void LV1_Click();
@@ -76,11 +80,8 @@ private:
     QLineEdit* txtV1 = nullptr;
     QLineEdit* txtNetFees = nullptr;
 
-protected:
-    // The workbook import pane lies over the list; Close hides it first.
+    // The workbook import pane lies over the middle of the list; Close hides it first.
     QWidget* fraImport = nullptr;
-
-private:
     ui::QueryListModel* model_ = nullptr;
     ui::KeyHelper* keys_ = nullptr;
     QString isbnCaption_;

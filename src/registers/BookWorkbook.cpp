@@ -1,0 +1,142 @@
+#include "registers/BookWorkbook.h"
+
+#include "members/CardWorkbook.h"
+#include "platform/db/SqlFunctions.h"
+#include "platform/system/AppError.h"
+#include "platform/workbook/Sheet.h"
+#include "platform/workbook/WorkbookWriter.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <iterator>
+
+namespace registers {
+
+namespace {
+// The Book column of each workbook column, 1 to 26.
+const char* const kColumns[] = {"AccessionNo", "Title",   "Author",      "Subject", "Publisher", "Edition", "Year",
+                                "Pages",       "Vol",     "Source",      "BillNo",  "Cost",      "Class",   "BookNo",
+                                "WithdrawlNo", "Remarks", "OT11",        "OT12",    "OT13",      "OT14",    "Date",
+                                "OT15",        "OT16",    "OT17",        "OT18",    "BookID"};
+constexpr int kCostColumn = 12;
+constexpr int kBookIdColumn = 26;
+constexpr int kWritten = 25;   // columns 1-25 are written; 26 finds the copy
+
+QString assignments() {
+    QStringList parts;
+    for (int c = 0; c < kWritten; ++c)
+        parts << QStringLiteral("\"%1\" = ?").arg(QLatin1String(kColumns[c]));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString insertColumns() {
+    QStringList parts;
+    for (int c = 0; c < kWritten; ++c)
+        parts << QStringLiteral("\"%1\"").arg(QLatin1String(kColumns[c]));
+    return parts.join(QStringLiteral(", "));
+}
+
+bool blankRow(const wb::Sheet& sheet, int row) {
+    for (int c = 1; c <= kBookIdColumn; ++c)
+        if (!sheet.cell(row, c).isEmpty())
+            return false;
+    return true;
+}
+
+QVariantList rowValues(const wb::Sheet& sheet, int row) {
+    QVariantList values;
+    for (int c = 1; c <= kWritten; ++c) {
+        const QString text = members::CleanCellText(sheet.cell(row, c));
+        if (c == kCostColumn)
+            values << db::Val(text);
+        else
+            values << text;
+    }
+    return values;
+}
+
+void storeRow(db::Database& db, const wb::Sheet& sheet, int row, const BookImportOptions& options) {
+    const QVariantList values = rowValues(sheet, row);
+    const qint64 bookId = qint64(db::Val(sheet.cell(row, kBookIdColumn)));
+    if (bookId != 0) {
+        const QVariant status = db.scalar(QStringLiteral("SELECT IFNULL(Status, '') FROM Book WHERE BookID = ?"), {bookId});
+        if (!status.isNull()) {
+            // A copy out on loan stays out: only the return may make it available.
+            const bool onLoan = status.toString() == QLatin1String("Issue");
+            QVariantList params = values;
+            QString sql = QStringLiteral("UPDATE Book SET ") + assignments();
+            if (!onLoan) {
+                sql += QStringLiteral(", Status = ?");
+                params << QStringLiteral("Available");
+            }
+            params << bookId;
+            db.execute(sql + QStringLiteral(" WHERE BookID = ?"), params);
+            return;
+        }
+    }
+    QVariantList params = values;
+    params << db.nextKey(QStringLiteral("Book"), QStringLiteral("BookID")) << QStringLiteral("Available") << options.sessionId
+           << options.sessionName;
+    db.execute(QStringLiteral("INSERT INTO Book (") + insertColumns() +
+                   QStringLiteral(", BookID, Status, SessionID, SessionName, IssueID, Name, RollNo, CardID, CardNo, "
+                                  "IssueDate) VALUES (") +
+                   QStringList(QList<QString>(kWritten + 4, QStringLiteral("?"))).join(QLatin1Char(',')) +
+                   QStringLiteral(", 0, '', '', 0, 0, '')"),
+               params);
+}
+}
+
+QStringList bookWorkbookHeaders(const QString& isbnCaption) {
+    return {QStringLiteral("Accession No."), QStringLiteral("Title"),        QStringLiteral("Author"),
+            QStringLiteral("Subject"),       QStringLiteral("Publisher"),    QStringLiteral("Edition"),
+            QStringLiteral("Year"),          QStringLiteral("Pages"),        QStringLiteral("Vol"),
+            QStringLiteral("Source"),        QStringLiteral("Bill No."),     QStringLiteral("Cost"),
+            QStringLiteral("Class"),         QStringLiteral("Book No."),     QStringLiteral("Withdrawl No"),
+            QStringLiteral("Remarks"),       QStringLiteral("Location"),     QStringLiteral("Topic"),
+            isbnCaption,                     QStringLiteral("Barcode"),      QStringLiteral("Date"),
+            QStringLiteral("Category"),      QStringLiteral("Stream"),       QStringLiteral("Publication At"),
+            QStringLiteral("Call No"),       QStringLiteral("Book ID")};
+}
+
+void exportBooks(db::Database& db, const QString& path, const QString& isbnCaption) {
+    wb::WorkbookWriter writer(path);
+    const QStringList headers = bookWorkbookHeaders(isbnCaption);
+    for (int c = 0; c < headers.size(); ++c)
+        writer.setText(1, c + 1, headers[c]);
+    QStringList selected;
+    for (const char* column : kColumns)
+        selected << QStringLiteral("\"%1\"").arg(QLatin1String(column));
+    QSqlQuery q = db.query(QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) +
+                           QStringLiteral(" FROM Book ORDER BY AccessionNo, BookID"));
+    for (int row = 2; q.next(); ++row)
+        for (int c = 0; c < int(std::size(kColumns)); ++c)
+            writer.setValue(row, c + 1, q.value(c));
+    writer.fitColumns();
+    writer.save();
+}
+
+int importBooks(db::Database& db, const wb::Sheet& sheet, const BookImportOptions& options,
+                const std::function<void(int read)>& progress) {
+    db::Transaction tx(db);
+    // A count larger than the sheet stops at its last row rather than adding empty copies.
+    const qint64 last = std::min<qint64>(qint64(options.count) + 1, sheet.rowCount());
+    int stored = 0;
+    int read = 0;
+    for (int row = 2; row <= last; ++row) {
+        if (!blankRow(sheet, row)) {
+            try {
+                storeRow(db, sheet, row, options);
+            } catch (const AppError& e) {
+                throw AppError(e.number(), QStringLiteral("%1 (sheet row %2)").arg(e.description()).arg(row));
+            }
+            ++stored;
+        }
+        if (progress)
+            progress(++read);
+    }
+    tx.commit();
+    return stored;
+}
+
+}
