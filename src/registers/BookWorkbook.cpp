@@ -6,6 +6,7 @@
 #include "platform/workbook/Sheet.h"
 #include "platform/workbook/WorkbookWriter.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -56,35 +57,60 @@ QVariantList rowValues(const wb::Sheet& sheet, int row) {
     return values;
 }
 
-void storeRow(db::Database& db, const wb::Sheet& sheet, int row, const BookImportOptions& options) {
-    const QVariantList values = rowValues(sheet, row);
-    const qint64 bookId = qint64(db::Val(sheet.cell(row, kBookIdColumn)));
-    if (bookId != 0) {
-        const QVariant status = db.scalar(QStringLiteral("SELECT IFNULL(Status, '') FROM Book WHERE BookID = ?"), {bookId});
-        if (!status.isNull()) {
-            // A copy out on loan stays out: only the return may make it available.
-            const bool onLoan = status.toString() == QLatin1String("Issue");
-            QVariantList params = values;
-            QString sql = QStringLiteral("UPDATE Book SET ") + assignments();
-            if (!onLoan) {
-                sql += QStringLiteral(", Status = ?");
-                params << QStringLiteral("Available");
-            }
-            params << bookId;
-            db.execute(sql + QStringLiteral(" WHERE BookID = ?"), params);
-            return;
-        }
+// The statements of one import, prepared once: an import runs them for every row.
+class RowWriter {
+public:
+    RowWriter(db::Database& db, const BookImportOptions& options)
+        : options_(options), status_(db.connection()), update_(db.connection()), updateLoan_(db.connection()),
+          insert_(db.connection()) {
+        prepare(status_, QStringLiteral("SELECT IFNULL(Status, '') FROM Book WHERE BookID = ?"));
+        prepare(update_, QStringLiteral("UPDATE Book SET ") + assignments() + QStringLiteral(", Status = ? WHERE BookID = ?"));
+        prepare(updateLoan_, QStringLiteral("UPDATE Book SET ") + assignments() + QStringLiteral(" WHERE BookID = ?"));
+        prepare(insert_, QStringLiteral("INSERT INTO Book (") + insertColumns() +
+                             QStringLiteral(", BookID, Status, SessionID, SessionName, IssueID, Name, RollNo, CardID, "
+                                            "CardNo, IssueDate) VALUES (") +
+                             QStringList(QList<QString>(kWritten + 4, QStringLiteral("?"))).join(QLatin1Char(',')) +
+                             QStringLiteral(", 0, '', '', 0, 0, '')"));
+        nextKey_ = db.nextKey(QStringLiteral("Book"), QStringLiteral("BookID"));
     }
-    QVariantList params = values;
-    params << db.nextKey(QStringLiteral("Book"), QStringLiteral("BookID")) << QStringLiteral("Available") << options.sessionId
-           << options.sessionName;
-    db.execute(QStringLiteral("INSERT INTO Book (") + insertColumns() +
-                   QStringLiteral(", BookID, Status, SessionID, SessionName, IssueID, Name, RollNo, CardID, CardNo, "
-                                  "IssueDate) VALUES (") +
-                   QStringList(QList<QString>(kWritten + 4, QStringLiteral("?"))).join(QLatin1Char(',')) +
-                   QStringLiteral(", 0, '', '', 0, 0, '')"),
-               params);
-}
+
+    void store(const wb::Sheet& sheet, int row) {
+        QVariantList values = rowValues(sheet, row);
+        const qint64 bookId = qint64(db::Val(sheet.cell(row, kBookIdColumn)));
+        if (bookId != 0) {
+            run(status_, {bookId});
+            if (status_.next()) {
+                // A copy out on loan stays out: only its return may make it available.
+                const bool onLoan = status_.value(0).toString() == QLatin1String("Issue");
+                status_.finish();
+                if (onLoan)
+                    run(updateLoan_, values << bookId);
+                else
+                    run(update_, values << QStringLiteral("Available") << bookId);
+                return;
+            }
+            status_.finish();
+        }
+        // New copies take consecutive keys in sheet order, as the book entry screen would give them.
+        run(insert_, values << nextKey_++ << QStringLiteral("Available") << options_.sessionId << options_.sessionName);
+    }
+
+private:
+    static void prepare(QSqlQuery& q, const QString& sql) {
+        if (!q.prepare(sql))
+            db::throwSqlError(q.lastError());
+    }
+    static void run(QSqlQuery& q, const QVariantList& params) {
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, params[i]);
+        if (!q.exec())
+            db::throwSqlError(q.lastError());
+    }
+
+    const BookImportOptions& options_;
+    QSqlQuery status_, update_, updateLoan_, insert_;
+    qint64 nextKey_ = 1;
+};
 }
 
 QStringList bookWorkbookHeaders(const QString& isbnCaption) {
@@ -119,6 +145,7 @@ void exportBooks(db::Database& db, const QString& path, const QString& isbnCapti
 int importBooks(db::Database& db, const wb::Sheet& sheet, const BookImportOptions& options,
                 const std::function<void(int read)>& progress) {
     db::Transaction tx(db);
+    RowWriter writer(db, options);
     // A count larger than the sheet stops at its last row rather than adding empty copies.
     const qint64 last = std::min<qint64>(qint64(options.count) + 1, sheet.rowCount());
     int stored = 0;
@@ -126,7 +153,7 @@ int importBooks(db::Database& db, const wb::Sheet& sheet, const BookImportOption
     for (int row = 2; row <= last; ++row) {
         if (!blankRow(sheet, row)) {
             try {
-                storeRow(db, sheet, row, options);
+                writer.store(sheet, row);
             } catch (const AppError& e) {
                 throw AppError(e.number(), QStringLiteral("%1 (sheet row %2)").arg(e.description()).arg(row));
             }

@@ -213,10 +213,11 @@ TEST_F(BookWorkbookTest, CountsAndEstimates) {
 
 TEST_F(BookWorkbookTest, AFailingRowStoresNothing) {
     const QList<QVariantMap> before = books();
-    db::failStatementForTesting(2, "INSERT INTO Book");
+    // The database refuses the third data row (sheet row 4), after two were written.
+    core::mainDb().execute("CREATE TRIGGER refuse BEFORE INSERT ON Book WHEN NEW.AccessionNo = '503' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     responder->clear();
     importFile(QStringLiteral(TOMEVALE_FIXTURES "/books.xlsx"), "5");
-    db::failStatementForTesting(0);
     ASSERT_FALSE(responder->boxes.isEmpty());
     EXPECT_TRUE(responder->last().text.startsWith("Info No. : ")) << responder->last().text.toStdString();
     EXPECT_TRUE(responder->last().text.contains("sheet row 4"));
