@@ -52,6 +52,14 @@ const db::DatabasePtr& mainHandle() {
     return MainDatabase;
 }
 
+void ReleaseDatabases() {
+    MainDatabase.reset();
+    CompanyListDatabase.reset();
+    CompanyDatabase.reset();
+    BarcodeConnection.reset();
+    db::closeAllConnections();
+}
+
 void ExecuteSQL(const QString& sql, const QVariantList& params) { mainDb().execute(sql, params); }
 
 }
