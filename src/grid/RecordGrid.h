@@ -254,8 +254,89 @@ public:
     qint32 SBLargeChange(qint32 eBar) const { return scrollModel(eBar).nPage; }
     void setSBLargeChange(qint32 eBar, qint32 iLargeChange) { SBLargeChange(eBar, iLargeChange); }
 
-    // ---- current cell (moved by code; the keyboard and mouse move it the same way)
+    // ---- column attributes (column indexes)
+    qint32 ColAlignment(qint32 vCol) const;
+    void setColAlignment(qint32 vCol, qint32 vNewValue);
+    QString ColFormat(qint32 vCol) const;
+    void setColFormat(qint32 vCol, const QString& vNewValue);
+    QString ColHeading(qint32 vCol) const;
+    void setColHeading(qint32 vCol, const QString& vNewValue);
+    qint32 ColImageAlignment(qint32 vCol) const;
+    void setColImageAlignment(qint32 vCol, qint32 vNewValue);
+    QString ColInputFilter(qint32 vCol) const;
+    void setColInputFilter(qint32 vCol, const QString& vNewValue);
+    bool ColLocked(qint32 vCol) const;
+    void setColLocked(qint32 vCol, bool vNewValue);
+    QString ColTag(qint32 vCol) const;
+    void setColTag(qint32 vCol, const QString& vNewValue);
+    qint32 ColType(qint32 vCol) const;
+    void setColType(qint32 vCol, qint32 vNewValue);
+    bool ColVisible(qint32 vCol) const;
+    void setColVisible(qint32 vCol, bool vNewValue);
+    float ColWidth(qint32 vCol) const;
+    void setColWidth(qint32 vCol, float vNewValue);
+    bool ColWordWrap(qint32 vCol) const;
+    void setColWordWrap(qint32 vCol, bool vNewValue);
+
+    // ---- row attributes (display rows; -1 the current row)
+    void setRowBackColor(qint32 vRow, qint32 vNewValue);
+    void setRowForeColor(qint32 vRow, qint32 vNewValue);
+    void setRowFontBold(qint32 vRow, bool vNewValue);
+    bool RowChecked(qint32 vRow = -1) const;
+    void setRowChecked(qint32 vRow, bool vNewValue);
+    bool RowSelected(qint32 vRow = -1) const;
+    void setRowSelected(qint32 vRow, bool vNewValue);
+    bool RowLocked(qint32 vRow = -1) const;
+    void setRowLocked(qint32 vRow, bool vNewValue);
+    qint32 RowData(qint32 vRow = -1) const;
+    void setRowData(qint32 vRow, qint32 vNewValue);
+    QString RowTag(qint32 vRow = -1) const;
+    void setRowTag(qint32 vRow, const QString& vNewValue);
+    bool RowGroupHeader(qint32 vRow = -1) const;
+    void setRowGroupHeader(qint32 vRow, bool vNewValue);
+    bool RowVisible(qint32 vRow = -1) const;
+    void setRowVisible(qint32 vRow, bool vNewValue);
+    float RowHeight(qint32 vRow = -1) const;
+    void setRowHeight(qint32 vRow, float vNewValue);
+    QVariant RowImage(qint32 vRow = -1) const;
+    void setRowImage(qint32 vRow, const QVariant& vNewValue);
+
+    // ---- cell formats (getters: display row and display position, except the
+    // three font styles, which read a column index; setters: FixRef rules)
+    qint32 CellAlignment(qint32 vRow, qint32 vCol) const;
+    void setCellAlignment(qint32 vRow, qint32 vCol, qint32 vNewValue);
+    qint32 CellBackColor(qint32 vRow, qint32 vCol) const;
+    void setCellBackColor(qint32 vRow, qint32 vCol, qint32 vNewValue);
+    qint32 CellForeColor(qint32 vRow, qint32 vCol) const;
+    void setCellForeColor(qint32 vRow, qint32 vCol, qint32 vNewValue);
+    QString CellFontName(qint32 vRow, qint32 vCol) const;
+    void setCellFontName(qint32 vRow, qint32 vCol, const QString& vNewValue);
+    bool CellHandPointer(qint32 vRow, qint32 vCol) const;
+    void setCellHandPointer(qint32 vRow, qint32 vCol, bool vNewValue);
+    QVariant CellImage(qint32 vRow, qint32 vCol) const;
+    void setCellImage(qint32 vRow, qint32 vCol, const QVariant& vNewValue);
+    bool CellFontBold(qint32 vRow, qint32 vCol) const;
+    void setCellFontBold(qint32 vRow, qint32 vCol, bool vNewValue);
+    bool CellFontItalic(qint32 vRow, qint32 vCol) const;
+    void setCellFontItalic(qint32 vRow, qint32 vCol, bool vNewValue);
+    bool CellFontUnderline(qint32 vRow, qint32 vCol) const;
+    void setCellFontUnderline(qint32 vRow, qint32 vCol, bool vNewValue);
+    void CellPicture(const std::shared_ptr<const QPixmap>& vNewValue, qint32 vRow = -1, qint32 vCol = -1);
+    std::shared_ptr<const QPixmap> CellPictureGet(qint32 vRow = -1, qint32 vCol = -1) const;
+    void FormatCells(qint32 RowFrom = 0, qint32 RowTo = -1, qint32 ColFrom = 0, qint32 ColTo = -1, qint32 Mode = 8,
+                     const QString& vNewValue = QString(), qint32 vNewAlign = 4);
+    void FormatCellsAlignment(qint32 RowFrom = 0, qint32 RowTo = -1, qint32 ColFrom = 0, qint32 ColTo = -1,
+                              qint32 vAlignment = 4);
+
+    // ---- current cell and selection (moved by code as the keyboard and mouse move them)
     qint32 Row() const { return CurrentRow; }
+    void setRow(qint32 vRow);
+    qint32 Col() const;
+    void setCol(qint32 vCol);
+    void RowColSet(qint32 lNewRow = -1, qint32 lNewCol = -1);
+    qint32 CheckedCount() const;
+    qint32 SelectedCount() const;
+    void SelectedClearAll();
 
     // ---- repaint protocol
     void Refresh();
@@ -318,13 +399,30 @@ private:
 
     // formats
     void ApplyCellFormat(qint32 storedRow, qint32 col, qint32 attribute, const QVariant& value);
-    void FormatCells(qint32 RowFrom = 0, qint32 RowTo = -1, qint32 ColFrom = 0, qint32 ColTo = -1, qint32 Mode = 8,
-                     const QString& vNewValue = QString(), qint32 vNewAlign = 4);
     CellFormatRecord defaultFormat() const;
+    const CellFormatRecord cellLook(qint32 vRow, qint32 position) const;
+    void setPoolAttribute(qint32 vRow, qint32 vCol, qint32 attribute, const QVariant& value);
+    void setCellStyle(qint32 vRow, qint32 vCol, qint32 flag, bool on);
+    // An image number from a number or an image list key; 0 when it is neither.
+    qint32 imageNumber(const QVariant& value, bool keyAsNegative) const;
 
-    // current cell (filled out by the navigation code)
+    // current cell and selection
     bool SetCurrentCell(qint32 row, qint32 col, bool scroll, bool set);
-    void RowColSet(qint32 lNewRow, qint32 lNewCol);
+    // RowColSet with a display position, for callers that count columns as shown.
+    void RowColSetAt(qint32 lNewRow, qint32 position);
+    bool SelectRange(bool select, qint32& first, qint32& last);
+    qint32 StepRowDown(qint32 n, qint32 flags) const;
+    qint32 StepRowUp(qint32 n, qint32 flags) const;
+    qint32 NextUnlockedRow(bool up) const;
+    qint32 NextVisibleCol(bool fromFirst);
+    qint32 PrevVisibleCol(bool fromLast);
+    void scrollIntoView(qint32 row, qint32 col);
+
+    // layout (filled by the metrics code): the unscrolled layout until then
+    qint32 ColumnLeft(qint32 position) const;
+    qint32 VisibleRowCapacity() const;
+    qint32 ScrollMin(qint32 bar) const { return scrollModel(bar).nMin; }
+    qint32 ScrollMax(qint32 bar) const { return scrollModel(bar).lastReachable(); }
 
     // repaint protocol and layout
     void DrawGrid(bool paint, bool noFocus);
@@ -361,6 +459,10 @@ private:
 
     // layout
     qint32 DefaultRowHeight = 0;
+    qint32 RowNumberWidth = 0;
+    qint32 HeaderHeight = 0;
+    qint32 FirstVisibleRow = 0;
+    qint32 LastVisibleRow = 0;
 
     // life and window state
     bool IsNTPlatform = true;
@@ -400,6 +502,9 @@ private:
     qint32 SortColumn1 = -1;
     qint32 SortColumn2 = -1;
     qint32 DragScrollDirection = 0;
+    bool RowChangeRefused = false;
+    bool ColChangeRefused = false;
+    qint32 LastNavColumn = -1;
     bool EditPending_ = false;
 
     // child controls

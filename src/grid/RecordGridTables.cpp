@@ -130,6 +130,8 @@ void RecordGrid::Clear() {
     MouseRowIndex = PressedHeaderCol = MouseDownRow = CurrentCol = CurrentRow = -1;
     HotHeaderCol = SwapSourceCol = DragSourceCol = ResizeCol = ResizeRow = -1;
     SortColumn1 = SortColumn2 = -1;
+    RowChangeRefused = ColChangeRefused = false;
+    LastNavColumn = -1;
     DragScrollDirection = 0;
     Redraw_ = false;
     RedrawEffective = false;
