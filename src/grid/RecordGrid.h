@@ -250,6 +250,45 @@ public:
 
     const GridProperties& properties() const { return p_; }
 
+    // ---- layout metrics and fitting
+    // The room the rows have, in twips (the scroll bars brought up to date
+    // first while Redraw is off).
+    qint32 VisibleHeight();
+    qint32 VisibleWidth();
+    qint32 RowFirstVisible() const { return FirstVisibleRow; }
+    qint32 RowLastVisible() const { return LastVisibleRow; }
+    void ColForceFit();
+    void ColWidthAutoSize(qint32 vCol = -1);
+    // The computed geometry, in pixels.
+    struct LayoutMetrics {
+        qint32 TextFlags = 0;
+        qint32 CheckBoxSize = 0;
+        bool HasImageList = false;
+        qint32 ImageHeight = 0;
+        qint32 ImageWidth = 0;
+        qint32 RowImageX = 0;
+        qint32 RowTextX = 0;
+        qint32 HeaderHeight = 0;
+        qint32 HeaderTextHeight = 0;
+        qint32 CaptionHeight = 0;
+    };
+    const LayoutMetrics& layoutMetrics() const { return lm_; }
+    qint32 defaultRowHeight() const { return DefaultRowHeight; }
+    // The y of a display row's top (-1 above the first row shown); first -1
+    // takes the vertical scroll position.
+    qint32 RowTop(qint32 row, qint32 first = -1) const;
+    struct ColumnSpan {
+        qint32 Left = 0;
+        qint32 Right = 0;
+    };
+    // The x range of a display position; a column scrolled out gets Left
+    // RowNumberWidth - 1 and Right unchanged.
+    void ColumnLeft(qint32 col, ColumnSpan& rect) const;
+    qint32 VisibleRowCapacity() const;
+
+    // ---- colours
+    QString ThemeColorName() const { return ThemeColorName_; }
+
     // The page of a scroll bar (0 horizontal, 1 vertical).
     qint32 SBLargeChange(qint32 eBar) const { return scrollModel(eBar).nPage; }
     void setSBLargeChange(qint32 eBar, qint32 iLargeChange) { SBLargeChange(eBar, iLargeChange); }
@@ -418,9 +457,17 @@ private:
     qint32 PrevVisibleCol(bool fromLast);
     void scrollIntoView(qint32 row, qint32 col);
 
-    // layout (filled by the metrics code): the unscrolled layout until then
-    qint32 ColumnLeft(qint32 position) const;
-    qint32 VisibleRowCapacity() const;
+    // layout
+    qint32 CalcHeaderHeight(const QFont& surfaceFont) const;
+    bool ColumnClipTest(qint32 c) const { return c == 0 && lm_.RowTextX > 3; }
+    void AutoSizeColumn(qint32 c);
+    double twipsToScaleUnits(double twips) const;
+    const QFont& cellFont() const;
+    const QFont& headerFont() const;
+
+    // colours
+    void DetectThemeColor();
+    void GetThemeName();
     qint32 ScrollMin(qint32 bar) const { return scrollModel(bar).nMin; }
     qint32 ScrollMax(qint32 bar) const { return scrollModel(bar).lastReachable(); }
 
@@ -432,7 +479,6 @@ private:
     void UpdateScrollBars();
     void CalcRowHeight(qint32 displayRow);
     void HorizontalPositionCheck();
-    double VisibleWidth();
     void notify(const QString& name) { emit propertyChanged(name); }
     void repaintGrid() { DrawGrid(RedrawEffective, false); }
 
@@ -460,7 +506,8 @@ private:
     // layout
     qint32 DefaultRowHeight = 0;
     qint32 RowNumberWidth = 0;
-    qint32 HeaderHeight = 0;
+    LayoutMetrics lm_;
+    QString ThemeColorName_ = QStringLiteral("Classic");
     qint32 FirstVisibleRow = 0;
     qint32 LastVisibleRow = 0;
 

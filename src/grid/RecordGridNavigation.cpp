@@ -38,8 +38,9 @@ bool RecordGrid::SetCurrentCell(qint32 row, qint32 col, bool scroll, bool set) {
 void RecordGrid::scrollIntoView(qint32 row, qint32 col) {
     if (col >= 0 && col < Cols()) {
         const auto left = [&] {
-            const qint32 x = ColumnLeft(col);
-            return x < 0 ? RowNumberWidth - 1 : x;
+            ColumnSpan span;
+            ColumnLeft(col, span);
+            return span.Left;
         };
         qint32 x = left();
         if (x - RowNumberWidth < 0) {
@@ -162,24 +163,6 @@ qint32 RecordGrid::SelectedCount() const {
 void RecordGrid::SelectedClearAll() {
     for (qint32 r = 0; r <= t_.RowCount; ++r)
         SetFlag(t_.RowTable[size_t(r)].Flags, RowFlagSelected, false);
-}
-
-// The unscrolled layout; the metrics code takes the scroll position and frozen
-// columns into account.
-qint32 RecordGrid::ColumnLeft(qint32 position) const {
-    qint32 x = RowNumberWidth;
-    for (qint32 p = 0; p < position && p < Cols(); ++p) {
-        const ColumnRecord& col = t_.ColumnTable[size_t(t_.ColumnOrder[size_t(p)])];
-        if (col.Visible)
-            x += col.WidthPx;
-    }
-    return x;
-}
-
-qint32 RecordGrid::VisibleRowCapacity() const {
-    if (DefaultRowHeight <= 0)
-        return Rows();
-    return qMax(1, (viewport()->height() - HeaderHeight) / DefaultRowHeight);
 }
 
 }

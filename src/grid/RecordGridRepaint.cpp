@@ -62,18 +62,11 @@ void RecordGrid::DrawGrid(bool paint, bool noFocus) {
     Painting = false;
 }
 
-void RecordGrid::CalcLayoutMetrics() { ++counts_.layouts; }
-
 void RecordGrid::UpdateScrollBars() { ++counts_.scrollBarUpdates; }
-
-void RecordGrid::ApplyThemeColors() {}
 
 void RecordGrid::DrawCaptionBar() {}
 
 void RecordGrid::UpdateHotHeader(qint32 state) { Q_UNUSED(state) }
 
-void RecordGrid::CalcRowHeight(qint32 displayRow) { Q_UNUSED(displayRow) }
-
-double RecordGrid::VisibleWidth() { return ui::pixelsToTwips(viewport()->width()); }
 
 }

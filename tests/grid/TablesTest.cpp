@@ -102,7 +102,8 @@ TEST_F(GridTest, addRowSplitsAtTabsAndInsertsByDisplayRow) {
 TEST_F(GridTest, addRowOnAGridWithoutColumnsAddsOneAsWideAsTheView) {
     grid->AddRow("alone");
     ASSERT_EQ(grid->Cols(), 1);
-    EXPECT_EQ(grid->tables().column(0).WidthPx, grid->viewport()->width());
+    // 400 pixels less the 4-pixel border and one pixel: the visible width.
+    EXPECT_EQ(grid->tables().column(0).WidthPx, 395);
     EXPECT_EQ(grid->CellText(0, 0), "alone");
 }
 
