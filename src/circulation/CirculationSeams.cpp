@@ -81,7 +81,7 @@ void showIssueSlip() {
 }
 
 void openMemberLedger(const LedgerCard& card) {
-    QWidget* ledger = ui::showScreen(QStringLiteral("frmLedger"));
+    QWidget* ledger = ui::showNewScreen(QStringLiteral("frmLedger"));
     if (!ledger)
         return;
     const std::pair<const char*, QString> boxes[] = {{"txtCardID", card.cardId}, {"txtCardNo", card.cardNo},
@@ -93,6 +93,6 @@ void openMemberLedger(const LedgerCard& card) {
     QMetaObject::invokeMethod(ledger, "cmdOK_Click");
 }
 
-void openRegister(const QString& screenName) { ui::showScreen(screenName); }
+void openRegister(const QString& screenName) { ui::showNewScreen(screenName); }
 
 }
