@@ -1,5 +1,6 @@
 #include "app/AllScreens.h"
 #include "core/Startup.h"
+#include "platform/ui/Fonts.h"
 
 #include <QApplication>
 
@@ -7,6 +8,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tomevale"));
     QApplication::setOrganizationName(QStringLiteral("Tomevale"));
+    ui::fixFontFallbacks();
     registerAllScreens();
     core::Main();
     return QApplication::exec();

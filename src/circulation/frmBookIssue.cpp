@@ -154,6 +154,7 @@ void frmBookIssue::saveVoucher() {
     SendToPrinting();
     const QString answer = SendIssueSms();
     members::notice(QStringLiteral("Book has been issued successfully.\n") + answer);
+    smsNoticeFollowUp();
     ClearIssueForm();
     cmdAdd->setText(members::AddCaption);
     cmdDelete->setEnabled(true);
@@ -186,7 +187,9 @@ void frmBookIssue::SendToPrinting() {
     writeIssueSlip({num(txtCardID), num(txtBookID), num(txtGroupID), txtSrNo->text(), dtpDate->date()});
 }
 
-QString frmBookIssue::SendIssueSms() { return sendIssueSms(num(txtCardID), num(txtBookID)); }
+QString frmBookIssue::SendIssueSms() {
+    return sendIssueSms({dtpDate->date(), txtSrNo->text(), num(txtCardID), num(txtBookID)});
+}
 
 void frmBookIssue::cmdPrint_Click() {
     ui::errorTrap([&] {

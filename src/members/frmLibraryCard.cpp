@@ -294,6 +294,8 @@ void frmLibraryCard::saveNewCard() {
     FillCardList();
     const QString answer = SendNewMemberSms();
     notice(QStringLiteral("New Card has been Added.\n") + answer);
+    if (const auto& followUp = cardScreenHooks().afterNewMemberNotice)
+        followUp();
     backToIdle();
     cmdDelete->setEnabled(true);
 }

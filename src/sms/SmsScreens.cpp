@@ -1,5 +1,7 @@
 #include "sms/SmsScreens.h"
 
+#include "sms/AutomaticSms.h"
+
 namespace sms {
-void registerScreens() {}
+void registerScreens() { installAutomaticSenders(); }
 }
