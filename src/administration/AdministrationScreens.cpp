@@ -5,6 +5,7 @@
 #include "administration/frmDeleteCompany.h"
 #include "administration/frmRestore.h"
 #include "administration/frmSelectCompany.h"
+#include "administration/frmSuperUser.h"
 #include "platform/ui/ScreenRegistry.h"
 
 namespace administration {
@@ -14,5 +15,6 @@ void registerScreens() {
     ui::registerScreen(QStringLiteral("frmDeleteCompany"), [] { return new frmDeleteCompany; });
     ui::registerScreen(QStringLiteral("frmBackup"), [] { return new frmBackup; });
     ui::registerScreen(QStringLiteral("frmRestore"), [] { return new frmRestore; });
+    ui::registerScreen(QStringLiteral("frmSuperUser"), [] { return new frmSuperUser; });
 }
 }
