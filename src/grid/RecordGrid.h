@@ -12,12 +12,16 @@
 #include <QImage>
 #include <QVariant>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 
 namespace grid {
 
 class RecordGridEvents;
+struct PaintContext;
+struct WinRect;
 
 // The grid control: a table of rows and columns that a host form fills and
 // reads through the members below, named as the host calls them. Rows are
@@ -390,6 +394,10 @@ public:
     const RepaintCounts& repaintCounts() const { return counts_; }
     // The back buffer the last pass painted.
     const QImage& backBuffer() const { return buffer_; }
+    // Sees every text the grid draws, with its rectangle and flags: for checking
+    // what a pass showed without reading pixels of text.
+    using TextSink = std::function<void(const QString& text, const QRect& rect, qint32 flags)>;
+    void setTextSink(TextSink sink) { textSink_ = std::move(sink); }
 
     // The tables, for the grid's own plain-code helpers and diagnostics.
     const GridTables& tables() const { return t_; }
@@ -482,6 +490,18 @@ private:
     void notify(const QString& name) { emit propertyChanged(name); }
     void repaintGrid() { DrawGrid(RedrawEffective, false); }
 
+    // the paint pass
+    void paintRows(PaintContext& pc, qint32 E, qint32& last, qint32& y);
+    void paintCell(PaintContext& pc, qint32 row, qint32 pos, qint32 x, qint32 y, bool selected);
+    void paintCheckBox(PaintContext& pc, const WinRect& rect, bool checked);
+    void paintRowNumber(PaintContext& pc, qint32 row, qint32 y, qint32 h);
+    void paintTotalsLine(PaintContext& pc, qint32 y);
+    void paintFocusRect(PaintContext& pc);
+    void paintHeaderItem(PaintContext& pc, const WinRect& rect, qint32 state);
+    qint32 layoutColumns(qint32 H);
+    qint32 DrawTextAuto(PaintContext& pc, const QString& text, WinRect& rect, qint32 flags);
+    void CellPartRect(qint32 row, qint32 col, qint32 top, WinRect& rect, qint32 part) const;
+
     // raising events
     template <typename F>
     void raise(F&& call) {
@@ -500,6 +520,8 @@ private:
     bool RepaintPending = false;
     bool ScrollBarsPending = false;
     bool Painting = false;
+    bool PassAskedDuringPass = false;
+    TextSink textSink_;
     RepaintCounts counts_;
     QImage buffer_;
 
@@ -549,6 +571,8 @@ private:
     qint32 SortColumn1 = -1;
     qint32 SortColumn2 = -1;
     qint32 DragScrollDirection = 0;
+    qint32 LastKeyCode = 0;
+    bool MouseButtonDown = false;
     bool RowChangeRefused = false;
     bool ColChangeRefused = false;
     qint32 LastNavColumn = -1;
