@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStringList>
 #include <QTableView>
@@ -57,7 +58,7 @@ double bareRows(const QStringList& texts) {
 }
 
 // Milliseconds per full repaint of the page in view.
-double repaint(int rows) {
+double repaint(int rows, bool middle) {
     grid::RecordGrid grid;
     grid.resize(600, 400);
     grid.show();
@@ -70,6 +71,8 @@ double repaint(int rows) {
     for (int i = 0; i < rows; ++i)
         grid.AddItem(QStringLiteral("Template number %1\t%2").arg(i).arg(i * 3));
     grid.setRedraw(true);
+    if (middle)
+        grid.verticalScrollBar()->setValue(rows / 2);
     const int passes = 50;
     QElapsedTimer timer;
     timer.start();
@@ -111,7 +114,7 @@ int main(int argc, char** argv) {
     bareRows(texts);   // warms the allocator so that neither side pays for it alone
     line("grid-additem-nowrap", addItems(texts, false), bareRows(texts));
     line("grid-additem-wrap", addItems(texts, true), bareRows(texts));
-    line("grid-repaint-100000-rows", repaint(rows), tableViewRepaint(100));
-    line("grid-repaint-100-rows", repaint(100), tableViewRepaint(100));
+    line("grid-repaint-middle-of-100000-rows", repaint(rows, true), tableViewRepaint(100));
+    line("grid-repaint-100-rows", repaint(100, false), tableViewRepaint(100));
     return 0;
 }

@@ -10,7 +10,8 @@ void DrawLine(QPainter& p, int x1, int y1, int x2, int y2, const QColor& color, 
         return;
     QPen pen(color);
     pen.setWidth(qMax(width, 1));
-    pen.setCapStyle(Qt::FlatCap);
+    // A one-pixel line covers the pixels of both its (kept) ends.
+    pen.setCapStyle(width <= 1 ? Qt::SquareCap : Qt::FlatCap);
     p.setPen(pen);
     if (width <= 1) {
         // The end point is left out, as the old line call did.

@@ -15,6 +15,7 @@
 #include <functional>
 
 class QLabel;
+class QTimer;
 class QLineEdit;
 
 namespace grid {
@@ -293,6 +294,14 @@ public:
     // ---- colours
     QString ThemeColorName() const { return ThemeColorName_; }
 
+    // Scrolls a drag-selection held above (1) or below (2) the rows, a row
+    // every 25 ms, until the direction changes (a release, a move back, Clear,
+    // a press or the end of the grid stop it).
+    void AutoScrollDrag(qint32 direction);
+    qint32 dragScrollDirection() const { return DragScrollDirection; }
+    void stopDragScroll() { DragScrollDirection = 0; }
+    QTimer* autoScrollTimer() const { return AutoScrollTimer; }
+
     // The page of a scroll bar (0 horizontal, 1 vertical).
     qint32 SBLargeChange(qint32 eBar) const { return scrollModel(eBar).nPage; }
     void setSBLargeChange(qint32 eBar, qint32 iLargeChange) { SBLargeChange(eBar, iLargeChange); }
@@ -421,7 +430,14 @@ private:
     // colours and headers (filled by the theme and header code)
     void ApplyThemeColors();
     void DrawCaptionBar();
-    void UpdateHotHeader(qint32 state);
+    qint32 UpdateHotHeader(bool SingleLine);
+    void DrawColumnHeader(qint32 i, qint32 state, bool SingleLine, bool RowNumberCell);
+    bool DrawThemePart(const QString& className, qint32 part, qint32 state, const WinRect& rect, bool CloseAfter);
+    void DrawHeaderButton(PaintContext& pc, WinRect rect, qint32 state);
+    void paintHeaderBackground(PaintContext& pc, const WinRect& rect, qint32 state, bool captionBar);
+    // Runs a painting step on the pass's surface, or on the back buffer between passes.
+    void withSurface(const std::function<void(PaintContext&)>& paint);
+    PaintContext newPaintContext(QPainter& painter) const;
 
     // scroll bars (filled by the scroll-bar code)
     void AttachScrollBars();
@@ -477,7 +493,11 @@ private:
     void DetectThemeColor();
     void GetThemeName();
     qint32 ScrollMin(qint32 bar) const { return scrollModel(bar).nMin; }
-    qint32 ScrollMax(qint32 bar) const { return scrollModel(bar).lastReachable(); }
+    qint32 ScrollMax(qint32 bar) const { return scrollModel(bar).nMax; }
+    void SetScrollExtent(qint32 bar, qint32 v);
+    void InitScrollBars() { UseStandardScrollBars = true; }
+    void autoScrollStep();
+    void scrollBarMoved(qint32 bar, int value);
 
     // repaint protocol and layout
     void DrawGrid(bool paint, bool noFocus);
@@ -521,6 +541,7 @@ private:
     bool ScrollBarsPending = false;
     bool Painting = false;
     bool PassAskedDuringPass = false;
+    PaintContext* pass_ = nullptr;
     TextSink textSink_;
     RepaintCounts counts_;
     QImage buffer_;
@@ -550,6 +571,9 @@ private:
     qint32 ScrollBarWindow = 0;
     ScrollBarModel HorzBar;
     ScrollBarModel VertBar;
+    bool UseStandardScrollBars = true;
+    bool scrollBarsConnected_ = false;
+    QTimer* AutoScrollTimer = nullptr;
     bool HorzScrollBarShown = false;
     bool VertScrollBarShown = false;
     QRect ClipRegion;

@@ -32,6 +32,37 @@ qint32 RecordGrid::layoutColumns(qint32 H) {
     return x;
 }
 
+PaintContext RecordGrid::newPaintContext(QPainter& painter) const {
+    PaintContext pc(painter);
+    pc.textColor = qc(p_.ForeColor);
+    pc.font = cellFont();
+    pc.H = GetScrollBarPos(0);
+    pc.gridColor = qc(p_.GridColor);
+    if (p_.ThemeStyle == 3 || p_.ThemeStyle == 5)
+        pc.headerColor = colors::BlendColors(p_.ThemeCustomColorFrom, p_.ThemeCustomColorTo, 128);
+    else if (p_.ThemeStyle == 6)
+        pc.headerColor = colors::LightenColor(p_.ThemeCustomColorTo, 50);
+    else
+        pc.headerColor = qint32(0x8000000F);
+    pc.darkHeaderColor = colors::LightenColor(pc.headerColor, -40);
+    pc.rowsTop = lm_.HeaderHeight;
+    return pc;
+}
+
+void RecordGrid::withSurface(const std::function<void(PaintContext&)>& paint) {
+    if (pass_) {
+        paint(*pass_);
+        return;
+    }
+    if (buffer_.isNull() || Painting)
+        return;
+    QPainter painter(&buffer_);
+    PaintContext pc = newPaintContext(painter);
+    paint(pc);
+    painter.end();
+    viewport()->update();
+}
+
 void RecordGrid::DrawGrid(bool paint, bool noFocus) {
     // A pass asked for while one runs comes after it, so the screen is never stale.
     if (Painting) {
@@ -57,25 +88,15 @@ void RecordGrid::DrawGrid(bool paint, bool noFocus) {
         buffer_ = QImage(size, QImage::Format_RGB32);
     buffer_.fill(qc(p_.BackColorBkg));
     QPainter painter(&buffer_);
-    PaintContext pc{painter};
-    pc.textColor = qc(p_.ForeColor);
-    pc.font = cellFont();
+    PaintContext pc = newPaintContext(painter);
     pc.H = H;
-    pc.gridColor = qc(p_.GridColor);
-    if (p_.ThemeStyle == 3 || p_.ThemeStyle == 5)
-        pc.headerColor = colors::BlendColors(p_.ThemeCustomColorFrom, p_.ThemeCustomColorTo, 128);
-    else if (p_.ThemeStyle == 6)
-        pc.headerColor = colors::LightenColor(p_.ThemeCustomColorTo, 50);
-    else
-        pc.headerColor = qint32(0x8000000F);
-    pc.darkHeaderColor = colors::LightenColor(pc.headerColor, -40);
-    pc.rowsTop = lm_.HeaderHeight;
+    pass_ = &pc;
 
     bool requestLast = false;
     if (t_.RowCount == -1) {
         DrawCaptionBar();
-        pc.R = layoutColumns(H);
-        UpdateHotHeader(0);
+        pc.R = UpdateHotHeader(false);
+        pass_ = nullptr;
         painter.end();
         Painting = false;
         viewport()->update();
@@ -112,8 +133,7 @@ void RecordGrid::DrawGrid(bool paint, bool noFocus) {
             RowNumberWidth = qMax(text::textWidth(pc.font, QString::number(n)) + 5, 19);
         }
         DrawCaptionBar();
-        pc.R = layoutColumns(H);
-        UpdateHotHeader(0);
+        pc.R = UpdateHotHeader(false);
 
         qint32 last = FirstVisibleRow;
         qint32 y = pc.rowsTop;
@@ -147,6 +167,7 @@ void RecordGrid::DrawGrid(bool paint, bool noFocus) {
         }
         if (!noFocus)
             paintFocusRect(pc);
+        pass_ = nullptr;
         painter.end();
         viewport()->update();
         Painting = false;

@@ -59,6 +59,8 @@ qint32 RecordGrid::DrawTextAuto(PaintContext& pc, const QString& text, WinRect& 
     }
     QPainter& p = pc.p;
     p.save();
+    // The text stays within its rectangle, as the old text call kept it.
+    p.setClipRect(rect.toQRect(), p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     p.setFont(pc.font);
     p.setPen(pc.textColor);
     int y = top;
@@ -150,12 +152,8 @@ void RecordGrid::paintCell(PaintContext& pc, qint32 row, qint32 pos, qint32 x, q
         paintCheckBox(pc, box, HasFlag(cell.Flags, CellFlagChecked));
         drawText = false;
     } else if (!rec.GroupHeader && col.ColType == ColTypeButton) {
-        QStyleOptionButton option;
-        option.initFrom(this);
-        option.rect = QRect(x, y, w, h);
         const bool pressed = MouseButtonDown && MouseDownRow == row && CurrentCol == pos;
-        option.state = QStyle::State_Enabled | (pressed ? QStyle::State_Sunken : QStyle::State_Raised);
-        style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &p, this);
+        DrawHeaderButton(pc, {x, y, x + w, y + h}, pressed ? 3 : 1);
         pc.textColor = qc(qint32(0x80000012));
     } else if (!rec.GroupHeader && col.ColType == ColTypeProgressBar) {
         const qint32 v = cell.Progress;
@@ -239,13 +237,6 @@ void RecordGrid::paintRowNumber(PaintContext& pc, qint32 row, qint32 y, qint32 h
     pc.textColor = qc(p_.ForeColorHdr);
     WinRect rect{0, y, RowNumberWidth - 3, y + h};
     DrawTextAuto(pc, QString::number(row + 1), rect, text::DT_CENTER | text::DT_VCENTER | text::DT_SINGLELINE);
-}
-
-// The header items' own looks are the headers' painting; until then the plain
-// header colour.
-void RecordGrid::paintHeaderItem(PaintContext& pc, const WinRect& rect, qint32 state) {
-    Q_UNUSED(state)
-    draw::FillOrFrameRect(pc.p, rect, qc(pc.headerColor), true);
 }
 
 void RecordGrid::paintTotalsLine(PaintContext& pc, qint32 y) {

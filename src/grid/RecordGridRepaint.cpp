@@ -45,11 +45,7 @@ void RecordGrid::RefreshIfRedraw() {
 
 void RecordGrid::SetRedrawState(bool on) { RedrawEffective = on ? Redraw_ : false; }
 
-void RecordGrid::UpdateScrollBars() { ++counts_.scrollBarUpdates; }
 
-void RecordGrid::DrawCaptionBar() {}
-
-void RecordGrid::UpdateHotHeader(qint32 state) { Q_UNUSED(state) }
 
 
 }
