@@ -20,6 +20,7 @@ RecordGrid::RecordGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     // Both bars start hidden; the scroll-bar code shows them as rows and columns need.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setMouseTracking(true);
     txtEdit = new QLineEdit(viewport());
     txtEdit->setObjectName(QStringLiteral("txtEdit"));
     txtEdit->setFrame(false);

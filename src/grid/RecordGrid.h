@@ -380,6 +380,20 @@ public:
     void FormatCellsAlignment(qint32 RowFrom = 0, qint32 RowTo = -1, qint32 ColFrom = 0, qint32 ColTo = -1,
                               qint32 vAlignment = 4);
 
+    // ---- mouse
+    qint32 MouseCol() const;
+    qint32 MouseRow() const { return MouseRowIndex; }
+    // The display position under an x, and the display row under a y (-1 for none).
+    qint32 ColumnAtX(float x) const;
+    qint32 RowAtY(float y) const;
+
+    // ---- find and filter
+    qint32 FindItem(const QString& SearchText, qint32 SearchColumn = -1, qint32 SearchMode = 0, bool MatchCase = false,
+                    qint32 StartingRow = 0);
+    void FilterOn(const QString& FilterText, qint32 SearchColumn, qint32 SearchMode = 0, bool MatchCase = false,
+                  qint32 StartingRow = 0);
+    void FilterOff(qint32 StartingRow = 0);
+
     // ---- current cell and selection (moved by code as the keyboard and mouse move them)
     qint32 Row() const { return CurrentRow; }
     void setRow(qint32 vRow);
@@ -419,8 +433,24 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // mouse
+    qint32 PageUpTopRow(qint32 n) const;
+    bool IsHandCursor() const;
+    void SetHandCursor(bool on);
+    void MouseDown(qint16& Button, qint16& Shift, float& X, float& Y);
+    void MouseUp(qint16& Button, qint16& Shift, float& X, float& Y);
+    void Click();
+    void DblClick();
+    // editing (filled by the in-place editor)
+    bool UpdateCell(bool moving);
+    bool TryStartEdit(bool moving);
+
     // life
     GridFont AmbientFont() const;
     void applyFrame();
@@ -597,6 +627,9 @@ private:
     qint32 DragScrollDirection = 0;
     qint32 LastKeyCode = 0;
     bool MouseButtonDown = false;
+    qint32 MouseColumn = -1;
+    qint32 MouseDownX = 0;
+    bool AfterDoubleClick = false;
     bool RowChangeRefused = false;
     bool ColChangeRefused = false;
     qint32 LastNavColumn = -1;
