@@ -9,6 +9,7 @@
 
 #include <QAbstractScrollArea>
 #include <QCursor>
+#include <QDateTime>
 #include <QImage>
 #include <QVariant>
 
@@ -387,6 +388,9 @@ public:
     qint32 ColumnAtX(float x) const;
     qint32 RowAtY(float y) const;
 
+    // The key code the keyboard handling stored last.
+    qint32 lastKeyCode() const { return LastKeyCode; }
+
     // ---- find and filter
     qint32 FindItem(const QString& SearchText, qint32 SearchColumn = -1, qint32 SearchMode = 0, bool MatchCase = false,
                     qint32 StartingRow = 0);
@@ -433,6 +437,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -447,9 +453,14 @@ private:
     void MouseUp(qint16& Button, qint16& Shift, float& X, float& Y);
     void Click();
     void DblClick();
+    // keyboard
+    void KeyDown(qint16& KeyCode, qint16& Shift);
+    void KeyPress(qint16& KeyAscii);
+    void KeyUp(qint16& KeyCode, qint16& Shift);
     // editing (filled by the in-place editor)
     bool UpdateCell(bool moving);
     bool TryStartEdit(bool moving);
+    bool CanEdit() const { return false; }
 
     // life
     GridFont AmbientFont() const;
@@ -630,6 +641,9 @@ private:
     qint32 MouseColumn = -1;
     qint32 MouseDownX = 0;
     bool AfterDoubleClick = false;
+    bool SuppressTypeAhead = false;
+    QString TypeAheadText;
+    QDateTime TypeAheadTick;
     bool RowChangeRefused = false;
     bool ColChangeRefused = false;
     qint32 LastNavColumn = -1;
