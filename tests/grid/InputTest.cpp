@@ -3,12 +3,19 @@
 #include "support/Errors.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QTest>
 
 using namespace grid;
 
 namespace {
+
+void keepPicture(const QImage& image, const QString& name) {
+    const QString dir = qEnvironmentVariable("TOMEVALE_PNG_DIR");
+    if (!dir.isEmpty() && QDir().mkpath(dir))
+        image.save(dir + "/" + name + ".png");
+}
 
 class InputTest : public GridTest {
 protected:
@@ -154,6 +161,11 @@ TEST_F(InputTest, theSmsListTakesATemplateByDoubleClick) {
 
     doubleClick(cellPoint(2, 0));
     EXPECT_EQ(panel.count("DblClick"), 1);
+    // The selection band moved to the row double-clicked.
+    const QPoint band = cellPoint(2, 0) + QPoint(60, 0);
+    EXPECT_EQ(grid->backBuffer().pixel(band) & 0xFFFFFF,
+              colors::toQColor(grid->BackColorSel()).rgb() & 0xFFFFFF);
+    keepPicture(grid->backBuffer(), "sms-list-double-clicked");
     EXPECT_EQ(grid->Row(), 2);
     EXPECT_EQ(panel.taken, "Your fine is pending.");
     // The click of the double-click is raised once, before DblClick.
