@@ -24,6 +24,10 @@ QWidget* showScreen(const QString& name);
 // screen handing a value to another one that was closed meanwhile); nullptr
 // when no such screen is registered.
 QWidget* loadScreen(const QString& name);
+// Opens another window of the screen beside any open one, also of a shared
+// screen (which stays the one the shared openers bring to the front). Returns
+// the new screen, or nullptr when no such screen is registered.
+QWidget* showNewScreen(const QString& name);
 // The open shared instance, or nullptr.
 QWidget* openScreen(const QString& name);
 // Closes a shared screen when it is open.

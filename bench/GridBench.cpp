@@ -1,0 +1,70 @@
+// Times the grid's bulk work beside a plain baseline measured in the same run.
+// Run: QT_QPA_PLATFORM=offscreen build/bench/grid_bench [rows]
+#include "grid/RecordGrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+QStringList makeTexts(int rows) {
+    QStringList texts;
+    texts.reserve(rows);
+    for (int i = 0; i < rows; ++i)
+        texts << QStringLiteral("Template number %1 for the members of group %2\t%3").arg(i).arg(i % 97).arg(i * 3);
+    return texts;
+}
+
+double addItems(const QStringList& texts, bool wordWrap) {
+    grid::RecordGrid grid;
+    grid.resize(600, 400);
+    grid.readProperties(grid::VariantMapStore(), true);
+    grid.setRedraw(false);
+    grid.ClearAll();
+    grid.setAllowWordWrap(wordWrap);
+    grid.AddColumn(QStringLiteral("Message"), 5000, 4, 0);
+    grid.AddColumn(QStringLiteral("Count"), 1000, 4, 1);
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString& text : texts)
+        grid.AddItem(text);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (grid.Rows() != texts.size())
+        std::printf("wrong row count %d\n", grid.Rows());
+    return ms;
+}
+
+// The least a table of rows must do: split each text into its cells and keep them.
+double bareRows(const QStringList& texts) {
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::vector<QString>> rows;
+    for (const QString& text : texts) {
+        const QStringList cells = text.split(QChar(9));
+        rows.emplace_back(cells.begin(), cells.end());
+    }
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (rows.size() != size_t(texts.size()))
+        std::printf("wrong row count\n");
+    return ms;
+}
+
+void line(const char* name, double ours, double bare) {
+    std::printf("%s ours=%.2fms bare=%.2fms ratio=%.2f\n", name, ours, bare, bare > 0 ? ours / bare : 0.0);
+}
+
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const QStringList texts = makeTexts(rows);
+    bareRows(texts);   // warms the allocator so that neither side pays for it alone
+    line("grid-additem-nowrap", addItems(texts, false), bareRows(texts));
+    line("grid-additem-wrap", addItems(texts, true), bareRows(texts));
+    return 0;
+}
