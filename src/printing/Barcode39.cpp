@@ -1,6 +1,7 @@
 #include "printing/Barcode39.h"
 
 #include "platform/ui/Drawing.h"
+#include "platform/ui/Fonts.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -46,9 +47,8 @@ Barcode39 DrawBarcode39(const QString& text, int height, const QFont& font) {
     const QString coded = QChar(kStart) + upper + QChar(kStop);
 
     const int b = std::max<long long>(1, ui::roundHalfEven(height / 40.0));
-    const QFontMetrics metrics(font);
-    const int textHeight = metrics.height();
-    const int textWidth = metrics.horizontalAdvance(upper);
+    const int textHeight = ui::textHeight(font);
+    const int textWidth = ui::textWidth(font, upper);
     const int barsBottom = std::max<long long>(0, ui::roundHalfEven(height - 1.5 * textHeight));
 
     // Room for 16.5 modules per character, so a long text is never cut off.
@@ -80,7 +80,7 @@ Barcode39 DrawBarcode39(const QString& text, int height, const QFont& font) {
         p.setPen(Qt::black);
         const double x = (out.image.width() - textWidth) / 2.0;
         const double top = barsBottom + 0.25 * textHeight;
-        p.drawText(QPointF(x, top + metrics.ascent()), upper);
+        p.drawText(QPointF(x, top + QFontMetrics(font).ascent()), upper);
     }
     out.module = b;
     out.barsBottom = barsBottom;

@@ -2,6 +2,7 @@
 
 #include "platform/system/AppError.h"
 #include "platform/ui/Drawing.h"
+#include "platform/ui/Fonts.h"
 #include "shell/MenuHandles.h"
 
 #include <QApplication>
@@ -145,8 +146,7 @@ void DrawMenuText(int x, int y, Rect& rect, const QString& text, const QString& 
     const QColor previous = target->textColour;
     target->textColour = colour;
     if (centred) {
-        const QRect measured = QFontMetrics(target->font).boundingRect(
-            QRect(rect.left, rect.top, 0, 0), Qt::TextSingleLine | Qt::TextShowMnemonic, text);
+        const QRect measured = ui::textExtent(target->font, text, Qt::TextSingleLine | Qt::TextShowMnemonic);
         const int measuredRight = rect.left + measured.width();
         const int oldRight = rect.right;
         rect.bottom = rect.top + measured.height();

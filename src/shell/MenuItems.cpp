@@ -1,13 +1,13 @@
 #include "shell/MenuItems.h"
 
 #include "platform/system/AppError.h"
+#include "platform/ui/Fonts.h"
 #include "shell/MenuHandles.h"
 #include "shell/MenuMarkup.h"
 #include "shell/OwnerDrawnMenu.h"
 #include "shell/modMenus.h"
 
 #include <QAction>
-#include <QFontMetrics>
 #include <QMenu>
 
 namespace shell::menus {
@@ -20,7 +20,7 @@ struct Measured {
 };
 
 Measured measure(const QFont& font, const QString& text) {
-    const QRect r = QFontMetrics(font).boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, text);
+    const QRect r = ui::textExtent(font, text, Qt::TextSingleLine | Qt::TextShowMnemonic);
     return {r.width(), r.height()};
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/Drawing.h"
+#include "platform/ui/Fonts.h"
 #include "shell/MenuHandles.h"
 #include "shell/MenuWindowProc.h"
 
@@ -83,7 +84,7 @@ void fitTextBar(const QString& markup, PanelInfo& a, QString& caption, int& text
     }
     for (; size >= 4; --size) {
         font.setPixelSize(int(ui::roundHalfEven(size * 20.0 / 15.0)));
-        const QRect measured = QFontMetrics(font).boundingRect(QRect(), Qt::TextSingleLine, caption);
+        const QRect measured = ui::textExtent(font, caption);
         if (measured.width() <= a[1] && measured.height() <= a[4]) {
             a[10] = gdi::CreateFontHandle(font);
             textWidth = measured.width();

@@ -1,7 +1,7 @@
+#include "platform/ui/Fonts.h"
 #include "printing/Barcode39.h"
 
 #include <QFont>
-#include <QFontMetrics>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ TEST(Barcode39, ModuleIsHeightOverFortyRoundedHalfToEven) {
 TEST(Barcode39, BarsEndOneAndAHalfTextHeightsAboveTheBottomWithTheTextBelow) {
     const QFont font = smallFont();
     const auto code = DrawBarcode39(QStringLiteral("A"), 60, font);
-    const int textHeight = QFontMetrics(font).height();
+    const int textHeight = ui::textHeight(font);
     EXPECT_EQ(code.barsBottom, int(std::nearbyint(60 - 1.5 * textHeight)));
     const int firstBar = code.module;  // the start character opens with a one-module gap
     EXPECT_LT(qGray(code.image.pixel(firstBar, code.barsBottom - 1)), 128);

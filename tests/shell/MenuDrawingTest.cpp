@@ -1,8 +1,8 @@
 #include "platform/system/AppError.h"
+#include "platform/ui/Fonts.h"
 #include "shell/MenuDrawing.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QMainWindow>
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ TEST_F(MenuDrawingTest, RectangleFillsInsideItsRightAndBottomEdges) {
 
 TEST_F(MenuDrawingTest, CentredTextSitsBetweenOffsetAndRightEdge) {
     SelectMenuFont(true);
-    const int width = QFontMetrics(dc->font).horizontalAdvance(QStringLiteral("Reports"));
+    const int width = ui::textWidth(dc->font, QStringLiteral("Reports"), Qt::TextSingleLine | Qt::TextShowMnemonic);
     Rect r{0, 0, 100, 18};
     DrawMenuText(0, 4, r, QStringLiteral("Reports"), {}, 0, Qt::black, true, 20);
     EXPECT_EQ(r.left, 20 + (100 - 20 - width) / 2);

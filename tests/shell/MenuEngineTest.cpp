@@ -1,3 +1,4 @@
+#include "platform/ui/Fonts.h"
 #include "shell/MenuHandles.h"
 #include "shell/MenuMarkup.h"
 #include "shell/MenuWindowProc.h"
@@ -6,7 +7,6 @@
 #include "shell/modMenus.h"
 
 #include <QAction>
-#include <QFontMetrics>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -27,10 +27,10 @@ qint64 menuColour() {
 }
 
 int textHeight(int font, const QString& text) {
-    return QFontMetrics(gdi::MenuFont(font)).boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, text).height();
+    return ui::textExtent(gdi::MenuFont(font), text, Qt::TextSingleLine | Qt::TextShowMnemonic).height();
 }
 int textWidth(int font, const QString& text) {
-    return QFontMetrics(gdi::MenuFont(font)).boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, text).width();
+    return ui::textWidth(gdi::MenuFont(font), text, Qt::TextSingleLine | Qt::TextShowMnemonic);
 }
 
 // A frame window with one owner-drawn popup, installed in the engine.
@@ -92,7 +92,7 @@ TEST_F(MenuEngineTest, TextSideBarFromTheMainWindowsMarkup) {
     EXPECT_TRUE(font.bold());
     EXPECT_LE(font.pixelSize(), 13);   // 10 points at most
     EXPECT_LE(LoWord(a[5]), 32);        // text height fits the bar's width
-    EXPECT_EQ(HiWord(a[5]), QFontMetrics(font).boundingRect(QRect(), Qt::TextSingleLine, QStringLiteral("Company")).width());
+    EXPECT_EQ(HiWord(a[5]), ui::textWidth(font, QStringLiteral("Company")));
 }
 
 TEST_F(MenuEngineTest, SideBarSizesColoursAndMisfits) {

@@ -1,6 +1,7 @@
 #include "support/TestApp.h"
 
 #include "platform/system/Clock.h"
+#include "platform/ui/Fonts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,7 @@ int runTests(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tomevale"));
+    ui::fixFontFallbacks();
     sys::setInstantDelaysForTesting(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
