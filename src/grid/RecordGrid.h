@@ -9,15 +9,21 @@
 
 #include <QAbstractScrollArea>
 #include <QCursor>
+#include <QDateTime>
 #include <QImage>
 #include <QVariant>
 
+#include <functional>
+
 class QLabel;
+class QTimer;
 class QLineEdit;
 
 namespace grid {
 
 class RecordGridEvents;
+struct PaintContext;
+struct WinRect;
 
 // The grid control: a table of rows and columns that a host form fills and
 // reads through the members below, named as the host calls them. Rows are
@@ -289,6 +295,14 @@ public:
     // ---- colours
     QString ThemeColorName() const { return ThemeColorName_; }
 
+    // Scrolls a drag-selection held above (1) or below (2) the rows, a row
+    // every 25 ms, until the direction changes (a release, a move back, Clear,
+    // a press or the end of the grid stop it).
+    void AutoScrollDrag(qint32 direction);
+    qint32 dragScrollDirection() const { return DragScrollDirection; }
+    void stopDragScroll() { DragScrollDirection = 0; }
+    QTimer* autoScrollTimer() const { return AutoScrollTimer; }
+
     // The page of a scroll bar (0 horizontal, 1 vertical).
     qint32 SBLargeChange(qint32 eBar) const { return scrollModel(eBar).nPage; }
     void setSBLargeChange(qint32 eBar, qint32 iLargeChange) { SBLargeChange(eBar, iLargeChange); }
@@ -367,6 +381,23 @@ public:
     void FormatCellsAlignment(qint32 RowFrom = 0, qint32 RowTo = -1, qint32 ColFrom = 0, qint32 ColTo = -1,
                               qint32 vAlignment = 4);
 
+    // ---- mouse
+    qint32 MouseCol() const;
+    qint32 MouseRow() const { return MouseRowIndex; }
+    // The display position under an x, and the display row under a y (-1 for none).
+    qint32 ColumnAtX(float x) const;
+    qint32 RowAtY(float y) const;
+
+    // The key code the keyboard handling stored last.
+    qint32 lastKeyCode() const { return LastKeyCode; }
+
+    // ---- find and filter
+    qint32 FindItem(const QString& SearchText, qint32 SearchColumn = -1, qint32 SearchMode = 0, bool MatchCase = false,
+                    qint32 StartingRow = 0);
+    void FilterOn(const QString& FilterText, qint32 SearchColumn, qint32 SearchMode = 0, bool MatchCase = false,
+                  qint32 StartingRow = 0);
+    void FilterOff(qint32 StartingRow = 0);
+
     // ---- current cell and selection (moved by code as the keyboard and mouse move them)
     qint32 Row() const { return CurrentRow; }
     void setRow(qint32 vRow);
@@ -390,6 +421,10 @@ public:
     const RepaintCounts& repaintCounts() const { return counts_; }
     // The back buffer the last pass painted.
     const QImage& backBuffer() const { return buffer_; }
+    // Sees every text the grid draws, with its rectangle and flags: for checking
+    // what a pass showed without reading pixels of text.
+    using TextSink = std::function<void(const QString& text, const QRect& rect, qint32 flags)>;
+    void setTextSink(TextSink sink) { textSink_ = std::move(sink); }
 
     // The tables, for the grid's own plain-code helpers and diagnostics.
     const GridTables& tables() const { return t_; }
@@ -402,8 +437,31 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // mouse
+    qint32 PageUpTopRow(qint32 n) const;
+    bool IsHandCursor() const;
+    void SetHandCursor(bool on);
+    void MouseDown(qint16& Button, qint16& Shift, float& X, float& Y);
+    void MouseUp(qint16& Button, qint16& Shift, float& X, float& Y);
+    void Click();
+    void DblClick();
+    // keyboard
+    void KeyDown(qint16& KeyCode, qint16& Shift);
+    void KeyPress(qint16& KeyAscii);
+    void KeyUp(qint16& KeyCode, qint16& Shift);
+    // editing (filled by the in-place editor)
+    bool UpdateCell(bool moving);
+    bool TryStartEdit(bool moving);
+    bool CanEdit() const { return false; }
+
     // life
     GridFont AmbientFont() const;
     void applyFrame();
@@ -413,7 +471,14 @@ private:
     // colours and headers (filled by the theme and header code)
     void ApplyThemeColors();
     void DrawCaptionBar();
-    void UpdateHotHeader(qint32 state);
+    qint32 UpdateHotHeader(bool SingleLine);
+    void DrawColumnHeader(qint32 i, qint32 state, bool SingleLine, bool RowNumberCell);
+    bool DrawThemePart(const QString& className, qint32 part, qint32 state, const WinRect& rect, bool CloseAfter);
+    void DrawHeaderButton(PaintContext& pc, WinRect rect, qint32 state);
+    void paintHeaderBackground(PaintContext& pc, const WinRect& rect, qint32 state, bool captionBar);
+    // Runs a painting step on the pass's surface, or on the back buffer between passes.
+    void withSurface(const std::function<void(PaintContext&)>& paint);
+    PaintContext newPaintContext(QPainter& painter) const;
 
     // scroll bars (filled by the scroll-bar code)
     void AttachScrollBars();
@@ -469,7 +534,11 @@ private:
     void DetectThemeColor();
     void GetThemeName();
     qint32 ScrollMin(qint32 bar) const { return scrollModel(bar).nMin; }
-    qint32 ScrollMax(qint32 bar) const { return scrollModel(bar).lastReachable(); }
+    qint32 ScrollMax(qint32 bar) const { return scrollModel(bar).nMax; }
+    void SetScrollExtent(qint32 bar, qint32 v);
+    void InitScrollBars() { UseStandardScrollBars = true; }
+    void autoScrollStep();
+    void scrollBarMoved(qint32 bar, int value);
 
     // repaint protocol and layout
     void DrawGrid(bool paint, bool noFocus);
@@ -481,6 +550,18 @@ private:
     void HorizontalPositionCheck();
     void notify(const QString& name) { emit propertyChanged(name); }
     void repaintGrid() { DrawGrid(RedrawEffective, false); }
+
+    // the paint pass
+    void paintRows(PaintContext& pc, qint32 E, qint32& last, qint32& y);
+    void paintCell(PaintContext& pc, qint32 row, qint32 pos, qint32 x, qint32 y, bool selected);
+    void paintCheckBox(PaintContext& pc, const WinRect& rect, bool checked);
+    void paintRowNumber(PaintContext& pc, qint32 row, qint32 y, qint32 h);
+    void paintTotalsLine(PaintContext& pc, qint32 y);
+    void paintFocusRect(PaintContext& pc);
+    void paintHeaderItem(PaintContext& pc, const WinRect& rect, qint32 state);
+    qint32 layoutColumns(qint32 H);
+    qint32 DrawTextAuto(PaintContext& pc, const QString& text, WinRect& rect, qint32 flags);
+    void CellPartRect(qint32 row, qint32 col, qint32 top, WinRect& rect, qint32 part) const;
 
     // raising events
     template <typename F>
@@ -500,6 +581,9 @@ private:
     bool RepaintPending = false;
     bool ScrollBarsPending = false;
     bool Painting = false;
+    bool PassAskedDuringPass = false;
+    PaintContext* pass_ = nullptr;
+    TextSink textSink_;
     RepaintCounts counts_;
     QImage buffer_;
 
@@ -528,6 +612,9 @@ private:
     qint32 ScrollBarWindow = 0;
     ScrollBarModel HorzBar;
     ScrollBarModel VertBar;
+    bool UseStandardScrollBars = true;
+    bool scrollBarsConnected_ = false;
+    QTimer* AutoScrollTimer = nullptr;
     bool HorzScrollBarShown = false;
     bool VertScrollBarShown = false;
     QRect ClipRegion;
@@ -549,6 +636,14 @@ private:
     qint32 SortColumn1 = -1;
     qint32 SortColumn2 = -1;
     qint32 DragScrollDirection = 0;
+    qint32 LastKeyCode = 0;
+    bool MouseButtonDown = false;
+    qint32 MouseColumn = -1;
+    qint32 MouseDownX = 0;
+    bool AfterDoubleClick = false;
+    bool SuppressTypeAhead = false;
+    QString TypeAheadText;
+    QDateTime TypeAheadTick;
     bool RowChangeRefused = false;
     bool ColChangeRefused = false;
     qint32 LastNavColumn = -1;

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace grid {
 
@@ -129,11 +130,14 @@ void RecordGrid::Clear() {
     t_.resetRows();
     pool_.reset();
     MouseRowIndex = PressedHeaderCol = MouseDownRow = CurrentCol = CurrentRow = -1;
+    MouseColumn = -1;
     HotHeaderCol = SwapSourceCol = DragSourceCol = ResizeCol = ResizeRow = -1;
     SortColumn1 = SortColumn2 = -1;
     RowChangeRefused = ColChangeRefused = false;
     LastNavColumn = -1;
     DragScrollDirection = 0;
+    if (AutoScrollTimer)
+        AutoScrollTimer->stop();
     Redraw_ = false;
     RedrawEffective = false;
     EditPending_ = false;
