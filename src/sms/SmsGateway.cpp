@@ -59,10 +59,24 @@ void writeLogRow(const QString& path, const QString& url, const QString& answer,
 }
 
 std::optional<Gateway> readGateway(db::Database& database) {
-    QSqlQuery q = database.query(QStringLiteral("SELECT OM1, OT9, OT10 FROM Options LIMIT 1"));
+    QSqlQuery q = database.query(QStringLiteral("SELECT OM1, OT9, OT10 FROM Options ORDER BY rowid LIMIT 1"));
     if (!q.next())
         return std::nullopt;
     return Gateway{text(q.value(0)), text(q.value(1)), text(q.value(2))};
+}
+
+void saveGateway(db::Database& database, const Gateway& gateway) {
+    const QVariantList parts{gateway.part1, gateway.part2, gateway.part3};
+    QVariantList values;
+    for (const QVariant& part : parts)
+        values << (part.toString().isNull() ? QVariant(QString(QLatin1String(""))) : part);
+    db::Transaction tx(database);
+    const QVariant first = database.scalar(QStringLiteral("SELECT min(rowid) FROM Options"));
+    if (first.isNull())
+        database.execute(QStringLiteral("INSERT INTO Options (OM1, OT9, OT10) VALUES (?, ?, ?)"), values);
+    else
+        database.execute(QStringLiteral("UPDATE Options SET OM1 = ?, OT9 = ?, OT10 = ? WHERE rowid = ?"), values + QVariantList{first});
+    tx.commit();
 }
 
 QString numberList(const QString& contact1, const QString& contact2) {

@@ -23,6 +23,10 @@ struct Gateway {
 // The parts of the first `Options` row; nothing when the table has no row.
 std::optional<Gateway> readGateway(db::Database& database);
 
+// Stores the three parts exactly as typed (empty text, not Null) into the first
+// `Options` row, or into a new row when the table has none.
+void saveGateway(db::Database& database, const Gateway& gateway);
+
 // The member's numbers joined by ",", each only when not empty.
 QString numberList(const QString& contact1, const QString& contact2);
 

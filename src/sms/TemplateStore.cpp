@@ -1,6 +1,7 @@
 #include "sms/TemplateStore.h"
 
 #include "platform/db/Database.h"
+#include "platform/system/AppError.h"
 
 #include <QSqlQuery>
 
@@ -61,6 +62,9 @@ qint64 saveTemplate(db::Database& database, qint64 id, const QString& type, cons
         addTemplate(database, id, type, text);
     } else {
         changeTemplate(database, id, type, text);
+        // A template deleted meanwhile (in another window) is not "updated".
+        if (database.scalar(QStringLiteral("SELECT changes()")).toLongLong() == 0)
+            throw err::noCurrentRecord();
     }
     if (setDefault)
         makeDefault(database, id, type);

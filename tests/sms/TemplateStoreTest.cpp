@@ -34,6 +34,7 @@ TEST_F(SmsTest, IdsAreTheLargestPlusOne) {
     deleteTemplate(db, 2);
     EXPECT_EQ(nextTemplateId(db), 4);
     deleteTemplate(db, 2);   // gone already: nothing changes
+    EXPECT_THROW(saveTemplate(db, 2, QStringLiteral("Book Issue"), QStringLiteral("lost"), false), AppError);
     EXPECT_EQ(ids(templatesOfType(db, QStringLiteral("Book Issue"))), (QList<qint64>{1, 3}));
 }
 
