@@ -14,6 +14,7 @@
 #include "platform/ui/NamedWidgets.h"
 #include "members/CardImportPane.h"
 #include "platform/workbook/WorkbookWriter.h"
+#include "printing/StickerSheet.h"
 #include "registers/BookWorkbook.h"
 #include "registers/BooksListPrint.h"
 #include "registers/ListView.h"
@@ -82,6 +83,7 @@ frmBooksList::frmBooksList(QWidget* parent) : QWidget(parent) {
     connect(chkSelectAll, &QCheckBox::clicked, this, &frmBooksList::chkSelectAll_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmBooksList::cmdOK_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmBooksList::cmdPrint_Click);
+    connect(cmdSticker, &QPushButton::clicked, this, &frmBooksList::cmdSticker_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmBooksList::cmdClose_Click);
     connect(cmdExport, &QPushButton::clicked, this, &frmBooksList::cmdExport_Click);
     connect(cmdImport, &QPushButton::clicked, this, &frmBooksList::cmdImport_Click);
@@ -332,6 +334,19 @@ void frmBooksList::LV1_DblClick() {
 }
 
 void frmBooksList::lblStatus_DblClick() { ui::msgBox(lblStatus->text(), ui::OKOnly); }
+
+void frmBooksList::cmdSticker_Click() {
+    // The checked copies in list order, with the texts the list shows.
+    QList<printing::StickerBook> checked;
+    for (const qint64 key : model_->checkedKeys()) {
+        const int row = model_->rowOfKey(key);
+        QStringList texts;
+        for (int column = 0; column <= 21; ++column)
+            texts << model_->text(row, column);
+        checked << printing::stickerBookFromRow(texts);
+    }
+    printing::PrintStickerSheet(txtBlank->text(), checked);
+}
 
 void frmBooksList::cmdPrint_Click() {
     if (model_->rowCount() == 0)

@@ -8,7 +8,7 @@
 #include "printing/PrintingScreens.h"
 #include "printing/frmCRViewer.h"
 
-#include <QAbstractItemView>
+#include <QTreeView>
 
 using namespace members;
 
@@ -30,20 +30,21 @@ protected:
             addCard(db(), c);
         }
         screen = open("frmLibraryCard");
-        list = find<QAbstractItemView>(screen, "LV1");
+        list = find<QTreeView>(screen, "LV1");
     }
+    // Checks the rows in the order given; the names of the checked rows in list order.
     QStringList checkRows(const QList<int>& rows) {
-        QStringList names;
-        QAbstractItemModel* m = list->model();
+        QAbstractItemModel* model = list->model();
         for (int row : rows)
-            m->setData(m->index(row, 0), Qt::Checked, Qt::CheckStateRole);
-        for (int i = 0; i < m->rowCount(); ++i)
-            if (m->index(i, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked)
-                names << m->index(i, 3).data().toString();
+            model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+        QStringList names;
+        for (int i = 0; i < model->rowCount(); ++i)
+            if (model->index(i, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked)
+                names << model->index(i, 3).data().toString();
         return names;
     }
     QWidget* screen = nullptr;
-    QAbstractItemView* list = nullptr;
+    QTreeView* list = nullptr;
 };
 
 }
