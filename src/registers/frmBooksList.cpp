@@ -336,7 +336,8 @@ void frmBooksList::lblStatus_DblClick() { ui::msgBox(lblStatus->text(), ui::OKOn
 void frmBooksList::cmdPrint_Click() {
     if (model_->rowCount() == 0)
         return;
-    ui::errorTrap([&] { printBooksList(*model_, txtNetFees->text(), txtV1->text()); }, ui::ErrorBox::TrailingBlank);
+    ui::errorTrap([&] { printBooksList(*model_, {false, txtNetFees->text(), txtV1->text(), true}); },
+                  ui::ErrorBox::TrailingBlank);
 }
 
 void frmBooksList::cmdClose_Click() {
