@@ -204,25 +204,6 @@ void frmBooksList::buildImportPane() {
     fraImport = pane;
 }
 
-namespace {
-// The box of the workbook handlers: "Info No. : " and the number, a line break
-// and the description, titled with the same number, OK and no icon.
-template <typename F>
-void infoTrap(F&& body) {
-    auto show = [](qint64 number, const QString& description) {
-        const QString no = QStringLiteral("Info No. : ") + QString::number(number);
-        ui::msgBox(no + QLatin1Char('\n') + description, ui::OKOnly, no);
-    };
-    try {
-        body();
-    } catch (const AppError& e) {
-        show(e.number(), e.description());
-    } catch (const std::exception& e) {
-        show(5, QString::fromUtf8(e.what()));
-    }
-}
-}
-
 void frmBooksList::cmdExport_Click() {
     const QString question = QStringLiteral(
         "This Will Export all the books to excel file\nThis may take several time depending upon number of books\n"
@@ -233,7 +214,7 @@ void frmBooksList::cmdExport_Click() {
 }
 
 void frmBooksList::ExportBooksToExcel() {
-    infoTrap([&] {
+    members::workbookInfoTrap([&] {
         QString path = ui::saveFileName(QStringLiteral("Export to Excel"), QStringLiteral("Excel Workbook (*.xlsx)"));
         if (path.isEmpty())
             return;

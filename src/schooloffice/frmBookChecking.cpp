@@ -9,13 +9,17 @@
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
+#include "members/CardImportPane.h"
+#include "platform/workbook/WorkbookWriter.h"
 #include "registers/BooksListPrint.h"
+#include "schooloffice/BookCheckingWorkbook.h"
 #include "registers/BooksListQuery.h"
 #include "registers/ListView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -139,10 +143,24 @@ frmBookChecking::frmBookChecking(QWidget* parent) : QWidget(parent) {
     layout->addLayout(bottom);
     resize(ui::twipsToPixels(15210), ui::twipsToPixels(9615));
 
+    members::CardImportPane::Hooks hooks;
+    hooks.clearList = [this] { model_->clear(); };
+    // As after any import here, the list fills again at the next search.
+    hooks.refillList = [this] { OpenBooksQuery(); };
+    auto* pane = new members::CardImportPane(std::move(hooks), this);
+    pane->setRowImport([](const wb::Sheet& sheet, double count, const std::function<void(int)>& progress) {
+        return importCheckingBooks(core::mainDb(), sheet, count, progress);
+    });
+    pane->setAutoFillBackground(true);
+    pane->setGeometry(ui::twipsToPixels(3000), ui::twipsToPixels(2400), ui::twipsToPixels(8400), ui::twipsToPixels(4800));
+    fraImport = pane;
+
     connect(cmdOK, &QPushButton::clicked, this, &frmBookChecking::cmdOK_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmBookChecking::cmdPrint_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmBookChecking::cmdClose_Click);
     connect(chkSelectAll, &QCheckBox::clicked, this, &frmBookChecking::chkSelectAll_Click);
+    connect(cmdExport, &QPushButton::clicked, this, &frmBookChecking::cmdExport_Click);
+    connect(cmdImport, &QPushButton::clicked, this, &frmBookChecking::cmdImport_Click);
     connect(LV1, &QTreeView::clicked, this, [this] { LV1_Click(); });
     LV1->installEventFilter(this);
     lblStatus->installEventFilter(this);
@@ -219,6 +237,36 @@ void frmBookChecking::cmdClose_Click() {
         return;
     }
     close();
+}
+
+void frmBookChecking::cmdExport_Click() {
+    const QString question = QStringLiteral(
+        "This Will Export all the books to excel file\nThis may take several time depending upon number of books\n"
+        "Do not click anywhere once it starts\n\nAre you ready to continue...?");
+    if (ui::msgBox(question, ui::YesNo | ui::Question) != ui::Yes)
+        return;
+    ExportBooksToExcel();
+}
+
+void frmBookChecking::ExportBooksToExcel() {
+    members::workbookInfoTrap([&] {
+        QString path = ui::saveFileName(QStringLiteral("Export to Excel"), QStringLiteral("Excel Workbook (*.xlsx)"));
+        if (path.isEmpty())
+            return;
+        if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
+            path += QStringLiteral(".xlsx");
+        model_->fetchAll();
+        QList<qint64> ids;
+        for (int r = 0; r < model_->rowCount(); ++r)
+            ids << model_->keyAt(r);
+        exportCheckedBooks(core::mainDb(), path, ids);
+        wb::openWithDefaultApplication(path);
+    });
+}
+
+void frmBookChecking::cmdImport_Click() {
+    fraImport->show();
+    fraImport->raise();
 }
 
 bool frmBookChecking::eventFilter(QObject* watched, QEvent* event) {

@@ -44,6 +44,9 @@ public:
     void lblStatus_DblClick();
     void cmdPrint_Click();
     void cmdClose_Click();
+    void cmdExport_Click();
+    void ExportBooksToExcel();
+    void cmdImport_Click();
 
     ui::QueryListModel* rows() const { return model_; }
 
