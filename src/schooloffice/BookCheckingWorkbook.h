@@ -23,8 +23,9 @@ void exportCheckedBooks(db::Database& db, const QString& path, const QList<qint6
 
 // Adds one new copy per sheet row from row 2, `count` rows (rows past the
 // sheet's end read empty): next key, columns cleaned, cost by the number
-// reader, "Available". Each row is kept as it is stored; an error stops at its
-// row (AppError naming it) with the rows before kept. Returns the rows stored.
+// reader, "Available". Each row is kept as it is stored; an error, or a cell
+// holding an error value (13), stops at its row (AppError naming it) with the
+// rows before kept. Returns the rows stored.
 int importCheckingBooks(db::Database& db, const wb::Sheet& sheet, double count,
                         const std::function<void(int done)>& progress = {});
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QSet>
 #include <QVector>
 
 namespace wb {
@@ -15,9 +16,15 @@ public:
     void setCell(int row, int column, const QString& text);
     // The last row that holds a cell (0 for an empty sheet).
     int rowCount() const { return int(rows_.size()); }
+    // A cell that holds an error value (#DIV/0!, #N/A ...): its text is the
+    // error's name, but it has no value of its own.
+    void markError(int row, int column) { errors_.insert(key(row, column)); }
+    bool isError(int row, int column) const { return errors_.contains(key(row, column)); }
 
 private:
+    static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
     QVector<QStringList> rows_;
+    QSet<quint64> errors_;
 };
 
 }

@@ -259,6 +259,8 @@ Sheet readWorksheet(Package& package, const QString& part, const Styles& styles)
                 }
             }
             sheet.setCell(row, column, inlineText ? value : cellText(type, value, style, styles));
+            if (type == QLatin1String("e"))
+                sheet.markError(row, column);
         }
     }
     checkXml(xml, package, part);
