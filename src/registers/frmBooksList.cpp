@@ -206,25 +206,6 @@ void frmBooksList::buildImportPane() {
     fraImport = pane;
 }
 
-namespace {
-// The box of the workbook handlers: "Info No. : " and the number, a line break
-// and the description, titled with the same number, OK and no icon.
-template <typename F>
-void infoTrap(F&& body) {
-    auto show = [](qint64 number, const QString& description) {
-        const QString no = QStringLiteral("Info No. : ") + QString::number(number);
-        ui::msgBox(no + QLatin1Char('\n') + description, ui::OKOnly, no);
-    };
-    try {
-        body();
-    } catch (const AppError& e) {
-        show(e.number(), e.description());
-    } catch (const std::exception& e) {
-        show(5, QString::fromUtf8(e.what()));
-    }
-}
-}
-
 void frmBooksList::cmdExport_Click() {
     const QString question = QStringLiteral(
         "This Will Export all the books to excel file\nThis may take several time depending upon number of books\n"
@@ -235,7 +216,7 @@ void frmBooksList::cmdExport_Click() {
 }
 
 void frmBooksList::ExportBooksToExcel() {
-    infoTrap([&] {
+    members::workbookInfoTrap([&] {
         QString path = ui::saveFileName(QStringLiteral("Export to Excel"), QStringLiteral("Excel Workbook (*.xlsx)"));
         if (path.isEmpty())
             return;
@@ -351,7 +332,8 @@ void frmBooksList::cmdSticker_Click() {
 void frmBooksList::cmdPrint_Click() {
     if (model_->rowCount() == 0)
         return;
-    ui::errorTrap([&] { printBooksList(*model_, txtNetFees->text(), txtV1->text()); }, ui::ErrorBox::TrailingBlank);
+    ui::errorTrap([&] { printBooksList(*model_, {false, txtNetFees->text(), txtV1->text(), true}); },
+                  ui::ErrorBox::TrailingBlank);
 }
 
 void frmBooksList::cmdClose_Click() {
