@@ -268,7 +268,11 @@ double bookSave(QWidget* screen, int runs) {
     return msOfStep(runs, [&](int) { click(screen, "cmdAdd"); }, startEntry);
 }
 
-size_t heapInUse() { return mallinfo2().uordblks; }
+// Heap in use, large blocks (which malloc maps on their own) included.
+size_t heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
 
 }
 

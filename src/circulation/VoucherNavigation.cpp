@@ -11,7 +11,9 @@ namespace {
 // is SQLite's own order for Null: so the index (TransactionType, Date, SrNo,
 // VoucherID) serves every step, and a step is one row read from it. A
 // neighbour is looked for level by level (same date and serial, then same
-// date, then another date), each level a range of that index.
+// date, then another date), each level a range of that index. Within one date
+// the serial is compared as "+SrNo", so no index on the serial alone is
+// taken, which would walk the serials of every date.
 struct Step {
     QString where;
     QVariantList params;
@@ -63,7 +65,7 @@ std::shared_ptr<db::Recordset> moveVoucher(const db::DatabasePtr& db, const QStr
     QList<Step> steps;
     if (forward) {
         steps << Step{sameBoth + QStringLiteral(" AND VoucherID > ?"), {date, srNo, shownId}, QStringLiteral("VoucherID")};
-        steps << Step{sameDate + (srNo.isNull() ? QStringLiteral(" AND SrNo IS NOT NULL") : QStringLiteral(" AND SrNo > ?")),
+        steps << Step{sameDate + (srNo.isNull() ? QStringLiteral(" AND +SrNo IS NOT NULL") : QStringLiteral(" AND +SrNo > ?")),
                       srNo.isNull() ? QVariantList{date} : QVariantList{date, srNo}, QStringLiteral("SrNo, VoucherID")};
         steps << Step{date.isNull() ? QStringLiteral(" AND \"Date\" IS NOT NULL") : QStringLiteral(" AND \"Date\" > ?"),
                       date.isNull() ? QVariantList{} : QVariantList{date}, Up};
@@ -71,7 +73,7 @@ std::shared_ptr<db::Recordset> moveVoucher(const db::DatabasePtr& db, const QStr
         steps << Step{sameBoth + QStringLiteral(" AND VoucherID < ?"), {date, srNo, shownId},
                       QStringLiteral("VoucherID DESC")};
         if (!srNo.isNull()) {
-            steps << Step{sameDate + QStringLiteral(" AND SrNo < ?"), {date, srNo}, QStringLiteral("SrNo DESC, VoucherID DESC")};
+            steps << Step{sameDate + QStringLiteral(" AND +SrNo < ?"), {date, srNo}, QStringLiteral("SrNo DESC, VoucherID DESC")};
             steps << Step{sameDate + QStringLiteral(" AND SrNo IS NULL"), {date}, QStringLiteral("VoucherID DESC")};
         }
         if (!date.isNull()) {
