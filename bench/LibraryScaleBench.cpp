@@ -12,6 +12,7 @@
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "core/MakeDatabases.h"
+#include "members/frmLibraryCard.h"
 #include "platform/db/Database.h"
 #include "platform/db/PrefixCondition.h"
 #include "platform/db/Recordset.h"
@@ -370,6 +371,19 @@ int main(int argc, char** argv) {
             settle();
         });
         line("book-add", oursAdd, bareAdd);
+        // A picture of the screens over the whole library, to look at.
+        if (const QByteArray folder = qgetenv("TOMEVALE_BENCH_PNG"); !folder.isEmpty()) {
+            click(screen, "cmdAdd");
+            screen->findChild<QLineEdit*>(QStringLiteral("txtTitle"))->setText(QStringLiteral("Picture"));
+            click(screen, "cmdAdd");
+            screen->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/frmBook-list.png"));
+            auto* cards = new members::frmLibraryCard;
+            cards->resize(1100, 750);
+            cards->show();
+            settle();
+            cards->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/frmLibraryCard.png"));
+            delete cards;
+        }
         ui::closeScreen(QStringLiteral("frmBook"));
         settle();
     }
