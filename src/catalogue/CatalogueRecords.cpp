@@ -245,10 +245,12 @@ QStringList suggestions(db::Database& db, Kind kind, const QString& column, cons
     if (kind == Kind::Book)
         sql += QStringLiteral(" AND %1 <> ''").arg(name);
     sql += QStringLiteral(" ORDER BY %1").arg(name);
-    QSqlQuery q = db.query(sql, match.params);
+    // Asked on every key typed: the statement is kept.
+    QSqlQuery& q = db.runKept(sql, match.params);
     QStringList values;
     while (q.next())
         values << displayText(q.value(0));
+    q.finish();
     return values;
 }
 

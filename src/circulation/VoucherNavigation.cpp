@@ -11,7 +11,9 @@ namespace {
 // is SQLite's own order for Null: so the index (TransactionType, Date, SrNo,
 // VoucherID) serves every step, and a step is one row read from it. A
 // neighbour is looked for level by level (same date and serial, then same
-// date, then another date), each level a range of that index.
+// date, then another date), each level a range of that index. Within one date
+// the serial is compared as "+SrNo", so no index on the serial alone is
+// taken, which would walk the serials of every date.
 struct Step {
     QString where;
     QVariantList params;
@@ -20,16 +22,24 @@ struct Step {
 
 const QString Select = QStringLiteral("SELECT * FROM Voucher WHERE TransactionType = ?");
 
+// The first voucher the steps find, in one statement: its parts run in turn
+// and it stops at the first row.
 std::shared_ptr<db::Recordset> firstOf(const db::DatabasePtr& db, const QString& kind, const QList<Step>& steps) {
+    if (steps.isEmpty())
+        return std::make_shared<db::Recordset>(db, Select + QStringLiteral(" AND 0"), QVariantList{kind});
+    if (steps.size() == 1)
+        return std::make_shared<db::Recordset>(db, Select + steps[0].where + QStringLiteral(" ORDER BY ") + steps[0].order +
+                                                       QStringLiteral(" LIMIT 1"),
+                                               QVariantList{kind} + steps[0].params);
+    QStringList parts;
+    QVariantList params;
     for (const Step& s : steps) {
-        auto rs = std::make_shared<db::Recordset>(db, Select + s.where + QStringLiteral(" ORDER BY ") + s.order +
-                                                          QStringLiteral(" LIMIT 1"),
-                                                  QVariantList{kind} + s.params);
-        if (!rs->isEmpty())
-            return rs;
+        parts << QStringLiteral("SELECT * FROM (") + Select + s.where + QStringLiteral(" ORDER BY ") + s.order +
+                     QStringLiteral(" LIMIT 1)");
+        params << kind << s.params;
     }
-    // No voucher there: an empty result.
-    return std::make_shared<db::Recordset>(db, Select + QStringLiteral(" AND 0"), QVariantList{kind});
+    return std::make_shared<db::Recordset>(db, parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" LIMIT 1"),
+                                           params);
 }
 
 const QString Up = QStringLiteral("\"Date\", SrNo, VoucherID");
@@ -43,17 +53,19 @@ std::shared_ptr<db::Recordset> moveVoucher(const db::DatabasePtr& db, const QStr
     if (!neighbour)
         return firstOf(db, kind, {{QString(), {}, forward ? Up : Down}});
 
-    QSqlQuery shown = db->query(QStringLiteral("SELECT \"Date\", SrNo FROM Voucher WHERE VoucherID = ?"), {shownId});
-    if (!shown.next())
+    QSqlQuery& shown = db->runKept(QStringLiteral("SELECT \"Date\", SrNo FROM Voucher WHERE VoucherID = ?"), {shownId});
+    const bool found = shown.next();
+    const QVariant date = found ? shown.value(0) : QVariant();
+    const QVariant srNo = found ? shown.value(1) : QVariant();
+    shown.finish();
+    if (!found)
         return firstOf(db, kind, {});
-    const QVariant date = shown.value(0);
-    const QVariant srNo = shown.value(1);
     const QString sameDate = QStringLiteral(" AND \"Date\" IS ?");
     const QString sameBoth = sameDate + QStringLiteral(" AND SrNo IS ?");
     QList<Step> steps;
     if (forward) {
         steps << Step{sameBoth + QStringLiteral(" AND VoucherID > ?"), {date, srNo, shownId}, QStringLiteral("VoucherID")};
-        steps << Step{sameDate + (srNo.isNull() ? QStringLiteral(" AND SrNo IS NOT NULL") : QStringLiteral(" AND SrNo > ?")),
+        steps << Step{sameDate + (srNo.isNull() ? QStringLiteral(" AND +SrNo IS NOT NULL") : QStringLiteral(" AND +SrNo > ?")),
                       srNo.isNull() ? QVariantList{date} : QVariantList{date, srNo}, QStringLiteral("SrNo, VoucherID")};
         steps << Step{date.isNull() ? QStringLiteral(" AND \"Date\" IS NOT NULL") : QStringLiteral(" AND \"Date\" > ?"),
                       date.isNull() ? QVariantList{} : QVariantList{date}, Up};
@@ -61,7 +73,7 @@ std::shared_ptr<db::Recordset> moveVoucher(const db::DatabasePtr& db, const QStr
         steps << Step{sameBoth + QStringLiteral(" AND VoucherID < ?"), {date, srNo, shownId},
                       QStringLiteral("VoucherID DESC")};
         if (!srNo.isNull()) {
-            steps << Step{sameDate + QStringLiteral(" AND SrNo < ?"), {date, srNo}, QStringLiteral("SrNo DESC, VoucherID DESC")};
+            steps << Step{sameDate + QStringLiteral(" AND +SrNo < ?"), {date, srNo}, QStringLiteral("SrNo DESC, VoucherID DESC")};
             steps << Step{sameDate + QStringLiteral(" AND SrNo IS NULL"), {date}, QStringLiteral("VoucherID DESC")};
         }
         if (!date.isNull()) {

@@ -42,10 +42,13 @@ Card readCard(const QSqlQuery& q) {
 }
 
 std::optional<Card> firstCard(db::Database& db, const QString& where, const QVariantList& params) {
-    QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM Card WHERE %2 ORDER BY CardID LIMIT 1").arg(Columns, where), params);
-    if (!q.next())
-        return std::nullopt;
-    return readCard(q);
+    // Looked up on every scan of a card: the statement is kept.
+    QSqlQuery& q = db.runKept(QStringLiteral("SELECT %1 FROM Card WHERE %2 ORDER BY CardID LIMIT 1").arg(Columns, where), params);
+    std::optional<Card> card;
+    if (q.next())
+        card = readCard(q);
+    q.finish();
+    return card;
 }
 
 QVariantList values(const Card& c) {

@@ -112,3 +112,33 @@ TEST_F(DatabaseTest, ColumnsAreCheckedAgainstTheTableAlsoAfterItChanges) {
     database->execute("ALTER TABLE Book ADD COLUMN Shelf TEXT");
     EXPECT_EQ(database->column("Book", "shelf"), "Shelf");
 }
+
+TEST_F(DatabaseTest, APasswordAcceptedOnceStillGuardsEveryOtherFileAndVerifier) {
+    const QString other = dir.filePath("other.mdb");
+    db::Database::create(other)->setPassword("other secret");
+    EXPECT_NO_THROW(db::Database::open(path, "secret"));
+    EXPECT_NO_THROW(db::Database::open(path, "secret")) << "the same file and password again";
+    EXPECT_EQ(errorNumberOf([&] { db::Database::open(other, "secret"); }), err::InvalidPassword);
+    EXPECT_EQ(errorNumberOf([&] { db::Database::open(path, "other secret"); }), err::InvalidPassword);
+    EXPECT_NO_THROW(db::Database::open(other, "other secret"));
+
+    // The file's password changes (as after a restore of another copy): the old one no longer opens it.
+    db::Database::open(path, "secret")->setPassword("new secret");
+    EXPECT_EQ(errorNumberOf([&] { db::Database::open(path, "secret"); }), err::InvalidPassword);
+    EXPECT_NO_THROW(db::Database::open(path, "new secret"));
+}
+
+TEST_F(DatabaseTest, KeptStatementsSeeSchemaChangesAndFailuresLeaveThemUsable) {
+    auto database = db::Database::open(path, "secret");
+    for (int i = 0; i < 3; ++i)
+        database->execute("INSERT INTO Users (UserName) VALUES (?)", {QString("user %1").arg(i)});
+    EXPECT_EQ(errorNumberOf([&] { database->execute("INSERT INTO Users (UserName) VALUES (?)", {"USER 1"}); }),
+              err::DuplicateKey);
+    database->execute("INSERT INTO Users (UserName) VALUES (?)", {"user 3"});
+    EXPECT_EQ(database->scalar("SELECT COUNT(*) FROM Users WHERE UserName LIKE ?", {"user*"}).toInt(), 4);
+    database->execute("ALTER TABLE Users ADD COLUMN Age INTEGER");
+    database->execute("INSERT INTO Users (UserName) VALUES (?)", {"user 4"});
+    EXPECT_EQ(database->scalar("SELECT COUNT(*) FROM Users WHERE UserName LIKE ?", {"user*"}).toInt(), 5);
+    database->execute("DROP TABLE Users");
+    EXPECT_NE(errorNumberOf([&] { database->execute("INSERT INTO Users (UserName) VALUES (?)", {"x"}); }), 0);
+}

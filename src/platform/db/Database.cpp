@@ -4,12 +4,14 @@
 #include "platform/system/AppError.h"
 #include "platform/system/KeyDerivation.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -23,10 +25,14 @@ struct Database::Shared {
     int transactionDepth = 0;
     bool released = false;
     QHash<QString, QStringList> columns;   // by lower-case table name; cleared by any schema change
+    // Statements that write or read one value, prepared once per connection: a
+    // save runs the same few statements each time.
+    QHash<QString, QSqlQuery> statements;
     void release() {
         if (released)
             return;
         released = true;
+        statements.clear();
         {
             QSqlDatabase c = QSqlDatabase::database(connectionName, false);
             if (c.isOpen())
@@ -43,6 +49,24 @@ namespace {
 
 const char* VerifierTable = "TomevaleDbKey";
 constexpr int VerifierIterations = 20000;
+constexpr int MaxPreparedStatements = 128;
+
+// Verifiers already matched in this run, each with the password that matched
+// it (as a digest): opening that file again with that password needs no new
+// key derivation. A file whose verifier changed (a restore) is checked afresh.
+QSet<QByteArray>& verifiedPasswords() {
+    static QSet<QByteArray> verified;
+    return verified;
+}
+
+QByteArray verification(const QByteArray& salt, int iterations, const QByteArray& stored, const QString& password) {
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(salt);
+    h.addData(QByteArray::number(iterations));
+    h.addData(stored);
+    h.addData(password.toUtf8());
+    return h.result();
+}
 
 // One connection per file on disk: a file replaced by rename is a new file.
 QString fileKey(const QString& path) {
@@ -181,8 +205,12 @@ DatabasePtr Database::open(const QString& path, const QString& password) {
             const QByteArray salt = QByteArray::fromHex(q.value(0).toByteArray());
             const int iterations = q.value(1).toInt();
             const QByteArray stored = QByteArray::fromHex(q.value(2).toByteArray());
-            if (!sys::sameBytes(sys::pbkdf2Sha256(password, salt, iterations), stored))
-                throw AppError(err::InvalidPassword, QStringLiteral("Not a valid password."));
+            const QByteArray seen = verification(salt, iterations, stored, password);
+            if (!verifiedPasswords().contains(seen)) {
+                if (!sys::sameBytes(sys::pbkdf2Sha256(password, salt, iterations), stored))
+                    throw AppError(err::InvalidPassword, QStringLiteral("Not a valid password."));
+                verifiedPasswords().insert(seen);
+            }
         }
     }
     return db;
@@ -200,19 +228,62 @@ DatabasePtr Database::create(const QString& path) {
     return DatabasePtr(new Database(path, shared));
 }
 
+QSqlQuery& Database::prepared(const QString& sql) {
+    auto it = shared_->statements.find(sql);
+    if (it == shared_->statements.end()) {
+        if (shared_->statements.size() >= MaxPreparedStatements)
+            shared_->statements.clear();
+        QSqlQuery q(connection());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throwSqlError(q.lastError());
+        it = shared_->statements.insert(sql, q);
+    }
+    return *it;
+}
+
+// Runs a kept statement and leaves it reset, so it holds no lock between uses.
+static void runPrepared(QSqlQuery& q, const QVariantList& params) {
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, toSqlValue(params[i]));
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        q.finish();
+        throwSqlError(e);
+    }
+}
+
 void Database::execute(const QString& sql, const QVariantList& params) {
     static const QRegularExpression schemaChange(QStringLiteral(R"(^\s*(alter|create|drop)\b)"),
                                                  QRegularExpression::CaseInsensitiveOption);
-    if (schemaChange.match(sql).hasMatch())
+    if (schemaChange.match(sql).hasMatch()) {
         shared_->columns.clear();
-    run(connection(), sql, params);
+        shared_->statements.clear();
+        run(connection(), sql, params);
+        return;
+    }
+    maybeFailForTesting(sql);
+    QSqlQuery& q = prepared(sql);
+    runPrepared(q, params);
+    q.finish();
 }
 
 QSqlQuery Database::query(const QString& sql, const QVariantList& params) { return run(connection(), sql, params); }
 
+QSqlQuery& Database::runKept(const QString& sql, const QVariantList& params) {
+    maybeFailForTesting(sql);
+    QSqlQuery& q = prepared(sql);
+    runPrepared(q, params);
+    return q;
+}
+
 QVariant Database::scalar(const QString& sql, const QVariantList& params) {
-    QSqlQuery q = run(connection(), sql, params);
-    return q.next() ? q.value(0) : QVariant();
+    maybeFailForTesting(sql);
+    QSqlQuery& q = prepared(sql);
+    runPrepared(q, params);
+    const QVariant value = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return value;
 }
 
 qint64 Database::nextKey(const QString& table, const QString& keyColumn) {

@@ -34,6 +34,10 @@ public:
     void execute(const QString& sql, const QVariantList& params = {});
     // Runs a statement and returns it, positioned before its first row.
     QSqlQuery query(const QString& sql, const QVariantList& params = {});
+    // Runs the connection's kept statement for `sql` (prepared on its first use):
+    // the caller reads its rows at once and calls finish() on it, before any
+    // other run of the same text. For reads repeated on every click.
+    QSqlQuery& runKept(const QString& sql, const QVariantList& params = {});
     // Runs a statement and returns the first column of its first row (Null when none).
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     // The next key of a table numbered "largest plus one": 1 for an empty table.
@@ -55,6 +59,8 @@ public:
 
 private:
     explicit Database(QString path, std::shared_ptr<Shared> shared);
+    // The connection's kept statement for `sql`, prepared on first use.
+    QSqlQuery& prepared(const QString& sql);
     QString path_;
     std::shared_ptr<Shared> shared_;
     friend class Transaction;

@@ -32,7 +32,8 @@ Recordset::Recordset(DatabasePtr db, const QString& sql, const QVariantList& par
         text = sql.left(star) + QStringLiteral("rowid AS ") + RowIdColumn + QStringLiteral(", *") + sql.mid(star + 1);
     }
 
-    QSqlQuery q = db_->query(text, params);
+    // Read whole and reset at once, so the kept statement is free for the next Recordset.
+    QSqlQuery& q = db_->runKept(text, params);
 
     const QSqlRecord record = q.record();
     const int first = table_.isEmpty() ? 0 : 1;
@@ -48,6 +49,7 @@ Recordset::Recordset(DatabasePtr db, const QString& sql, const QVariantList& par
         rows_ << row;
         rowids_ << (first ? q.value(0).toLongLong() : 0);
     }
+    q.finish();
 }
 
 void Recordset::MoveFirst() { pos_ = 0; }
