@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
     libcurl4-openssl-dev libxlsxwriter-dev libminizip-dev libfreexl-dev
     libgtest-dev libgmock-dev libcpp-httplib-dev
-    fonts-liberation
+    fonts-liberation poppler-utils
 )
 
 missing=()

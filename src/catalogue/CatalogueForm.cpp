@@ -11,6 +11,7 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/QueryListModel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -258,8 +260,10 @@ void CatalogueForm::buildListTab(const QStringList& searchItems) {
 
     auto* display = new QGroupBox(QStringLiteral("Display Section"), page);
     display->setObjectName(QStringLiteral("fraDisplay"));
-    LV1 = new QTreeWidget(display);
+    LV1 = new QTreeView(display);
     LV1->setObjectName(QStringLiteral("LV1"));
+    listModel_ = new ui::QueryListModel(LV1);
+    LV1->setModel(listModel_);
     LV1->setRootIsDecorated(false);
     LV1->setUniformRowHeights(true);
     LV1->setAllColumnsShowFocus(true);
@@ -289,20 +293,20 @@ void CatalogueForm::buildHiddenFrame() {
     Frame1->hide();
 }
 
-void CatalogueForm::setListColumns(const QList<QPair<QString, int>>& columns) {
-    QStringList headers;
-    for (const auto& c : columns)
-        headers << c.first;
-    LV1->setHeaderLabels(headers);
+void CatalogueForm::setListColumns(const QList<ui::ListColumn>& columns) {
+    QList<ui::ListColumn> shown = columns;
+    for (ui::ListColumn& c : shown)
+        c.format = displayText;
+    listModel_->setColumns(shown);
     for (int i = 0; i < columns.size(); ++i) {
-        const int width = ui::twipsToPixels(columns[i].second);
+        const int width = ui::twipsToPixels(columns[i].twips);
         LV1->setColumnWidth(i, width);
         LV1->setColumnHidden(i, width <= 1);
     }
 }
 
 void CatalogueForm::connectListKeys() {
-    connect(LV1, &QTreeWidget::itemDoubleClicked, this, [this] { LV1_DblClick(); });
+    connect(LV1, &QTreeView::doubleClicked, this, [this] { LV1_DblClick(); });
     keys_->onKeyDown(LV1, [this](int& key, int) {
         if (key == ui::vbKeyReturn || key == ui::vbKeySpace)
             LV1_DblClick();
@@ -391,7 +395,7 @@ void CatalogueForm::beginNewEntry() {
 }
 
 void CatalogueForm::finishSave(bool saving, const QString& noun) {
-    fillList();
+    listModel_->refreshKey(keyValue());
     ui::msgBox(saving ? QStringLiteral("New ") + noun + QStringLiteral(" has been Added.")
                       : noun + QStringLiteral(" has been Updated Successfully"),
                ui::Information, captionTitle());
@@ -464,17 +468,17 @@ Record CatalogueForm::readColumns(const QStringList& columns) const {
     return values;
 }
 
-void CatalogueForm::setListRows(const QVector<QStringList>& rows) {
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows.size());
-    for (const QStringList& row : rows)
-        items << new QTreeWidgetItem(row);
-    LV1->setUpdatesEnabled(false);
-    LV1->clear();
-    LV1->addTopLevelItems(items);
-    if (!items.isEmpty())
-        LV1->setCurrentItem(items.first());
-    LV1->setUpdatesEnabled(true);
+void CatalogueForm::showList(const ListSearch& search) {
+    QStringList fields;
+    for (const ui::ListColumn& c : listModel_->columns())
+        fields << c.field;
+    const ListQuery list = listQuery(core::mainDb(), kind_, search, fields);
+    QList<ui::ListOrder> order;
+    for (const QString& field : list.order)
+        order << ui::ListOrder{field};
+    listModel_->setQuery(core::mainHandle(), list.select, list.params, QStringLiteral("BookID"), order);
+    if (listModel_->rowCount() > 0)
+        LV1->setCurrentIndex(listModel_->index(0, 0));
 }
 
 ListSearch CatalogueForm::listSearch() const {
@@ -537,9 +541,10 @@ void CatalogueForm::clearLoanBoxes() {
 }
 
 std::optional<Record> CatalogueForm::currentListRow() {
-    if (LV1->topLevelItemCount() == 0 || !LV1->currentItem())
+    const QModelIndex current = LV1->currentIndex();
+    if (!current.isValid())
         return std::nullopt;
-    const qint64 key = qint64(db::Val(LV1->currentItem()->text(0)));
+    const qint64 key = listModel_->keyAt(current.row());
     auto row = readRow(core::mainDb(), kind_, key, core::CurrentSessionID);
     if (!row)
         throw err::noCurrentRecord();
@@ -575,7 +580,8 @@ void CatalogueForm::cmdDelete_Click(const QString& noun) {
                 deleteRefused(key);
                 return;
             }
-            returnToIdle();  // refills the list too
+            listModel_->removeKey(key);
+            returnToIdle();
             ui::msgBox(noun + QStringLiteral(" deleted."), ui::Information, captionTitle());
         }
         UpdateCopyPasteButtons();

@@ -13,12 +13,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QTreeView;
 class QTreeWidget;
 class QGridLayout;
 class QHBoxLayout;
 
 namespace ui {
 class KeyHelper;
+class QueryListModel;
+struct ListColumn;
 }
 
 namespace catalogue {
@@ -73,10 +76,10 @@ protected:
     void showColumns(const Record& row, const QStringList& columns);
     // The boxes of the given columns as values to store.
     Record readColumns(const QStringList& columns) const;
-    // Replaces the list's lines; the first column holds the key.
-    void setListRows(const QVector<QStringList>& rows);
-    // Captions and widths (twips) of the list's columns.
-    void setListColumns(const QList<QPair<QString, int>>& columns);
+    // Runs the list search into the list; the first line becomes the current one.
+    void showList(const ListSearch& search);
+    // Captions, fields and widths (twips) of the list's columns; a width of 1 hides one.
+    void setListColumns(const QList<ui::ListColumn>& columns);
     ListSearch listSearch() const;
     // Selects the whole text of the box that has the focus.
     void selectFocusedText();
@@ -147,7 +150,8 @@ protected:
     QComboBox* cboSearch1 = nullptr;
     QLineEdit* txtSearch1 = nullptr;
     QPushButton* cmdSearch = nullptr;
-    QTreeWidget* LV1 = nullptr;
+    QTreeView* LV1 = nullptr;
+    ui::QueryListModel* listModel_ = nullptr;
     QTreeWidget* lvwTemp = nullptr;
     QWidget* buttonFrame_ = nullptr;
     QHBoxLayout* headingRow_ = nullptr;

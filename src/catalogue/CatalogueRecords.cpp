@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueRecords.h"
 
 #include "core/Procedures.h"
+#include "platform/db/PrefixCondition.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/Drawing.h"
@@ -20,9 +21,6 @@ bool hasRows(db::Database& db, const QString& sql, const QVariantList& params = 
     QSqlQuery q = db.query(sql, params);
     return q.next();
 }
-
-// The last character the engine can store: a bound above every continuation of a prefix.
-const QString kAfterEverything = QString::fromUcs4(U"\U0010FFFF");
 
 }
 
@@ -189,44 +187,46 @@ std::optional<qint64> clipboardKey(db::Database& db, Kind kind) {
 }
 
 Condition prefixCondition(db::Database& db, Kind kind, const QString& column, const QString& text) {
-    const QString name = quoted(checkedColumn(db, kind, column));
-    // An empty text matches every value there is.
-    if (text.isEmpty())
-        return {name + QStringLiteral(" IS NOT NULL"), {}};
-    Condition c{name + QStringLiteral(" LIKE ?"), {text + QLatin1Char('*')}};
-    // The literal start of the pattern also bounds an index range. Only for plain
-    // ASCII, where the column's case-blind order agrees with the pattern's.
-    QString literal;
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('*') || ch == QLatin1Char('?') || ch == QLatin1Char('#') || ch == QLatin1Char('['))
-            break;
-        literal += ch;
-    }
-    bool ascii = !literal.isEmpty();
-    for (const QChar ch : literal)
-        ascii = ascii && ch.unicode() >= 32 && ch.unicode() < 127;
-    if (ascii) {
-        c.sql += QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(name);
-        c.params << literal << literal + kAfterEverything;
-    }
-    return c;
+    const db::PrefixCondition c = db::prefixCondition(quoted(checkedColumn(db, kind, column)), text);
+    return {c.sql, c.params};
 }
 
-QVector<QStringList> listRows(db::Database& db, Kind kind, const ListSearch& search, const QStringList& columns) {
+ListQuery listQuery(db::Database& db, Kind kind, const ListSearch& search, const QStringList& columns) {
     const Condition first = prefixCondition(db, kind, search.field1, search.text1);
     const Condition second = prefixCondition(db, kind, search.field2, search.text2);
     QStringList selected;
     for (const QString& c : columns)
         selected << quoted(checkedColumn(db, kind, c));
-    const QString order = search.orderBy.isEmpty() ? QStringLiteral("VAL(AccessionNo), BookID")
-                                                   : quoted(checkedColumn(db, kind, search.orderBy)) + QStringLiteral(", BookID");
+    ListQuery list;
+    if (search.orderBy.isEmpty()) {
+        // The numeric value of the accession number comes with each row, so a
+        // saved row finds its place; an index on the same expression serves the order.
+        selected << QStringLiteral("VAL(AccessionNo) AS AccessionValue");
+        list.order << QStringLiteral("AccessionValue");
+    } else {
+        list.order << checkedColumn(db, kind, search.orderBy);
+        if (!columns.contains(list.order.first(), Qt::CaseInsensitive))
+            selected << quoted(list.order.first());
+    }
+    if (!columns.contains(QStringLiteral("BookID"), Qt::CaseInsensitive))
+        selected << QStringLiteral("BookID");
     // A prefix narrows far better than the session does, so keep the session's
     // index out of the planner's way then ("+" makes the column no index candidate).
     const bool narrowed = first.params.size() > 1 || second.params.size() > 1;
     const QString session = narrowed ? QStringLiteral("+SessionID") : QStringLiteral("SessionID");
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 AND %5 ORDER BY %6")
-                            .arg(selected.join(QStringLiteral(", ")), tableOf(kind), session, first.sql, second.sql, order);
-    QSqlQuery q = db.query(sql, QVariantList{search.sessionId} + first.params + second.params);
+    list.select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 AND %5")
+                      .arg(selected.join(QStringLiteral(", ")), tableOf(kind), session, first.sql, second.sql);
+    list.params = QVariantList{search.sessionId} + first.params + second.params;
+    return list;
+}
+
+QVector<QStringList> listRows(db::Database& db, Kind kind, const ListSearch& search, const QStringList& columns) {
+    const ListQuery list = listQuery(db, kind, search, columns);
+    QStringList order;
+    for (const QString& o : list.order)
+        order << quoted(o);
+    order << QStringLiteral("BookID");
+    QSqlQuery q = db.query(list.select + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")), list.params);
     QVector<QStringList> rows;
     while (q.next()) {
         QStringList row;

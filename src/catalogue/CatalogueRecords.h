@@ -72,6 +72,14 @@ struct ListSearch {
     QString field1, text1, field2, text2;
     QString orderBy;  // a column, or empty for the numeric value of AccessionNo
 };
+// The list search as one SELECT without ORDER BY for the list model: its bound
+// values and the fields of its order (BookID, the last of the order, is always selected).
+struct ListQuery {
+    QString select;
+    QVariantList params;
+    QStringList order;
+};
+ListQuery listQuery(db::Database& db, Kind kind, const ListSearch& search, const QStringList& columns);
 // Rows of `columns` (display texts), in the search's order.
 QVector<QStringList> listRows(db::Database& db, Kind kind, const ListSearch& search, const QStringList& columns);
 

@@ -6,6 +6,7 @@
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/QueryListModel.h"
 #include "printing/Barcode39.h"
 #include "catalogue/TypeAhead.h"
 
@@ -108,8 +109,9 @@ frmBook::frmBook()
     lblName->setObjectName(QStringLiteral("lblName"));
     form->addWidget(lblName, 9, 0, 1, 12);
 
-    setListColumns({{"ID", 1}, {"Acc. No.", 1000}, {"Title", 3000}, {"Author", 2000}, {"Subject", 1000},
-                    {"Publisher", 2000}, {"Edition", 1000}, {"Remarks", 1000}});
+    setListColumns({{"ID", "BookID", 1}, {"Acc. No.", "AccessionNo", 1000}, {"Title", "Title", 3000},
+                    {"Author", "Author", 2000}, {"Subject", "Subject", 1000}, {"Publisher", "Publisher", 2000},
+                    {"Edition", "Edition", 1000}, {"Remarks", "Remarks", 1000}});
 
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(QStringLiteral("Book")); });
     connect(cmdClose, &QPushButton::clicked, this, &frmBook::cmdClose_Click);
@@ -212,17 +214,12 @@ void frmBook::ClearBookForm() {
     clearBoxes();
     lblStatus->clear();
     lblName->clear();
-    FillBookList();
     typeAhead_->hide();
     ResetTextBoxColors();
 }
 
 void frmBook::FillBookList() {
-    ui::errorTrap([&] {
-        setListRows(listRows(core::mainDb(), Kind::Book, listSearch(),
-                             columnList({"BookID", "AccessionNo", "Title", "Author", "Subject", "Publisher", "Edition",
-                                      "Remarks"})));
-    });
+    ui::errorTrap([&] { showList(listSearch()); });
 }
 
 QString frmBook::searchColumn(const QString& item) const {

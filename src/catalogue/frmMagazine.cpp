@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/QueryListModel.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -74,8 +75,9 @@ frmMagazine::frmMagazine()
     const QFont entryFont(QStringLiteral("Trebuchet MS"), 12, QFont::Bold);
     for (const FieldSpec& f : magazineFields())
         box(QString::fromLatin1(f.box))->setFont(entryFont);
-    setListColumns({{"ID", 1}, {"Acc. No.", 1000}, {"Title", 5000}, {"Subject", 0}, {"Publisher", 2000},
-                    {"Edition", 0}, {"Remarks", 3000}});
+    setListColumns({{"ID", "BookID", 1}, {"Acc. No.", "AccessionNo", 1000}, {"Title", "Title", 5000},
+                    {"Subject", "Subject", 0}, {"Publisher", "Publisher", 2000}, {"Edition", "Edition", 0},
+                    {"Remarks", "Remarks", 3000}});
 
     for (const auto& [name, column] : {std::pair{"txtPublisher", "Publisher"}, {"txtSubject", "Subject"},
                                        {"txtEdition", "Edition"}, {"txtSource", "Source"}, {"txtRemarks", "Remarks"}})
@@ -146,7 +148,6 @@ void frmMagazine::ShowMagazine(const Record& row) {
 
 void frmMagazine::ClearMagazineForm() {
     clearBoxes();
-    FillMagazineList();
     typeAhead_->hide();
     ResetTextBoxColors();
 }
@@ -155,8 +156,7 @@ void frmMagazine::FillMagazineList() {
     ui::errorTrap([&] {
         ListSearch search = listSearch();
         search.orderBy = search.field1;
-        setListRows(listRows(core::mainDb(), Kind::Magazine, search,
-                             columnList({"BookID", "AccessionNo", "Title", "Subject", "Publisher", "Edition", "Remarks"})));
+        showList(search);
     });
 }
 

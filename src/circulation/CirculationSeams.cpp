@@ -26,16 +26,22 @@ ReceiptSmsSender& receiptSms() {
     static ReceiptSmsSender s;
     return s;
 }
+std::function<void()>& noticeFollowUp() {
+    static std::function<void()> f;
+    return f;
+}
 
 // These run after a save has been stored, so they report and carry on.
-void reported(const std::function<void()>& call) {
+bool reported(const std::function<void()>& call) {
     try {
         call();
+        return true;
     } catch (const AppError& e) {
         core::ShowErrorInfo(double(e.number()), e.description());
     } catch (const std::exception& e) {
         core::ShowErrorInfo(5, QString::fromUtf8(e.what()));
     }
+    return false;
 }
 
 }
@@ -43,16 +49,16 @@ void reported(const std::function<void()>& call) {
 void setIssueSlipWriter(IssueSlipWriter writer) { slipWriter() = std::move(writer); }
 void setIssueSmsSender(IssueSmsSender sender) { issueSms() = std::move(sender); }
 void setReceiptSmsSender(ReceiptSmsSender sender) { receiptSms() = std::move(sender); }
+void setSmsNoticeFollowUp(std::function<void()> followUp) { noticeFollowUp() = std::move(followUp); }
 
-void writeIssueSlip(const IssueSlip& slip) {
-    if (slipWriter())
-        reported([&] { slipWriter()(slip); });
+bool writeIssueSlip(const IssueSlip& slip) {
+    return !slipWriter() || reported([&] { slipWriter()(slip); });
 }
 
-QString sendIssueSms(qint64 cardId, qint64 bookId) {
+QString sendIssueSms(const IssueSms& sms) {
     QString answer;
     if (issueSms())
-        reported([&] { answer = issueSms()(cardId, bookId); });
+        reported([&] { answer = issueSms()(sms); });
     return answer;
 }
 
@@ -63,6 +69,11 @@ QString sendReceiptSms(const ReceiptSms& sms) {
     return answer;
 }
 
+void smsNoticeFollowUp() {
+    if (noticeFollowUp())
+        reported([&] { noticeFollowUp()(); });
+}
+
 void showIssueSlip() {
     // The viewer waits a moment for the slip rows just written.
     sys::delay(2500);
@@ -71,7 +82,7 @@ void showIssueSlip() {
 }
 
 void openMemberLedger(const LedgerCard& card) {
-    QWidget* ledger = ui::showScreen(QStringLiteral("frmLedger"));
+    QWidget* ledger = ui::showNewScreen(QStringLiteral("frmLedger"));
     if (!ledger)
         return;
     const std::pair<const char*, QString> boxes[] = {{"txtCardID", card.cardId}, {"txtCardNo", card.cardNo},
@@ -83,6 +94,6 @@ void openMemberLedger(const LedgerCard& card) {
     QMetaObject::invokeMethod(ledger, "cmdOK_Click");
 }
 
-void openRegister(const QString& screenName) { ui::showScreen(screenName); }
+void openRegister(const QString& screenName) { ui::showNewScreen(screenName); }
 
 }

@@ -18,6 +18,13 @@ struct IssueSlip {
     QDate date;
 };
 
+struct IssueSms {
+    QDate date;
+    QString srNo;
+    qint64 cardId = 0;
+    qint64 bookId = 0;
+};
+
 struct ReceiptSms {
     QDate date;
     QString srNo;
@@ -31,17 +38,22 @@ struct LedgerCard {
 };
 
 using IssueSlipWriter = std::function<void(const IssueSlip&)>;
-using IssueSmsSender = std::function<QString(qint64 cardId, qint64 bookId)>;
+using IssueSmsSender = std::function<QString(const IssueSms&)>;
 using ReceiptSmsSender = std::function<QString(const ReceiptSms&)>;
 void setIssueSlipWriter(IssueSlipWriter writer);
 void setIssueSmsSender(IssueSmsSender sender);
 void setReceiptSmsSender(ReceiptSmsSender sender);
+// Runs after the success box of a save that sent a message (what the sender
+// could only report once the box was closed).
+void setSmsNoticeFollowUp(std::function<void()> followUp);
 
-// Fills the print table with the slip of one issue voucher.
-void writeIssueSlip(const IssueSlip& slip);
+// Fills the print table with the slip of one issue voucher. False when the
+// writer failed (it has been reported): then no slip may be shown.
+bool writeIssueSlip(const IssueSlip& slip);
 // The gateway's answer, or empty text when nothing was sent.
-QString sendIssueSms(qint64 cardId, qint64 bookId);
+QString sendIssueSms(const IssueSms& sms);
 QString sendReceiptSms(const ReceiptSms& sms);
+void smsNoticeFollowUp();
 // Shows the issue slip in the report viewer, after the wait the slip data needs.
 void showIssueSlip();
 // A new member-ledger window listing the card's vouchers.

@@ -151,14 +151,16 @@ void frmBookIssue::saveVoucher() {
     if (showNotice(this, saved.refusal))
         return;
     txtVoucherId->setText(QString::number(saved.voucherId));
-    SendToPrinting();
+    const bool slipWritten = SendToPrinting();
     const QString answer = SendIssueSms();
     members::notice(QStringLiteral("Book has been issued successfully.\n") + answer);
+    smsNoticeFollowUp();
     ClearIssueForm();
     cmdAdd->setText(members::AddCaption);
     cmdDelete->setEnabled(true);
     LockEntry();
-    offerSlip();
+    if (slipWritten)
+        offerSlip();
 }
 
 void frmBookIssue::updateVoucher() {
@@ -166,11 +168,12 @@ void frmBookIssue::updateVoucher() {
     if (showNotice(this, updated.refusal))
         return;
     cmdAdd->setText(members::AddCaption);
-    SendToPrinting();
+    const bool slipWritten = SendToPrinting();
     ClearIssueForm();
     LockEntry();
     members::notice(QStringLiteral("Entry updated"));
-    offerSlip();
+    if (slipWritten)
+        offerSlip();
 }
 
 void frmBookIssue::offerSlip() {
@@ -182,16 +185,19 @@ void frmBookIssue::offerSlip() {
     showIssueSlip();
 }
 
-void frmBookIssue::SendToPrinting() {
-    writeIssueSlip({num(txtCardID), num(txtBookID), num(txtGroupID), txtSrNo->text(), dtpDate->date()});
+bool frmBookIssue::SendToPrinting() {
+    return writeIssueSlip({num(txtCardID), num(txtBookID), num(txtGroupID), txtSrNo->text(), dtpDate->date()});
 }
 
-QString frmBookIssue::SendIssueSms() { return sendIssueSms(num(txtCardID), num(txtBookID)); }
+QString frmBookIssue::SendIssueSms() {
+    return sendIssueSms({dtpDate->date(), txtSrNo->text(), num(txtCardID), num(txtBookID)});
+}
 
 void frmBookIssue::cmdPrint_Click() {
     ui::errorTrap([&] {
-        SendToPrinting();
-        showIssueSlip();
+        // A slip that could not be written has been reported; an older one must not show.
+        if (SendToPrinting())
+            showIssueSlip();
     });
 }
 

@@ -165,6 +165,7 @@ void frmBookReceipt::saveVoucher() {
     txtVoucherId->setText(QString::number(saved.voucherId));
     const QString answer = SendReceiptSms();
     members::notice(QStringLiteral("Book has been received successfully\n") + answer);
+    smsNoticeFollowUp();
     cmdDelete->setEnabled(true);
     backToIdle();
 }

@@ -14,6 +14,8 @@ void resetGlobalsForTesting() {
     ModifyRecordID = 0;
     ModifyVoucherRecordset.reset();
     ReportNo = 0;
+    CompanyPath.clear();
+    CompanyTask = 0;
     TextBackColor.clear();
     FocusBackColor = 0;
 }

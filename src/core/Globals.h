@@ -24,6 +24,12 @@ inline std::shared_ptr<db::Recordset> ModifyVoucherRecordset;
 // The report the report viewer shows next.
 inline int ReportNo = 0;
 
+// The folder of the school being worked on (set by the school picker and the
+// school screens), and which screen asked the picker for a school (22 backup,
+// 24 new school, 25 deletion, 26 restore).
+inline QString CompanyPath;
+inline int CompanyTask = 0;
+
 // Text-box colours of the entry screens, as old colour numbers.
 inline QString TextBackColor;
 inline qint64 FocusBackColor = 0;

@@ -16,6 +16,9 @@ struct CardScreenHooks {
     // The automatic message to a new member, right after the card was saved and
     // while the screen still shows it; returns the gateway's answer or empty text.
     std::function<QString(frmLibraryCard&)> sendNewMemberSms;
+    // Runs after the success box of a new card, for what the sender could only
+    // report once that box was closed.
+    std::function<void()> afterNewMemberNotice;
     // "Print Identity Cards" and "Print List", each with the checked cards'
     // keys in list order.
     std::function<void(const QList<qint64>& cardIds)> printIdentityCards;

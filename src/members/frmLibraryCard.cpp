@@ -15,6 +15,8 @@
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/QueryListModel.h"
+#include "printing/CardPrints.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -93,7 +95,7 @@ void frmLibraryCard::buildForm() {
     fraSMS->setObjectName(QStringLiteral("fraSMS"));
     new QVBoxLayout(fraSMS);
     fraSMS->hide();
-    fraImport = new CardImportPane({[this] { LV1->clear(); }, [this] { FillCardList(); }}, this);
+    fraImport = new CardImportPane({[this] { cards_->clear(); }, [this] { FillCardList(); }}, this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
@@ -234,9 +236,8 @@ void frmLibraryCard::Form_Load() {
     LoadSmsTemplates();
     cboSearch->setCurrentIndex(0);
     cboSearch1->setCurrentIndex(1);
-    // Clearing the form below fills the list; filling it here as well would
-    // only double the wait on a large library.
     LockEntry();
+    FillCardList();
     ClearCardForm();
 }
 
@@ -290,10 +291,12 @@ bool frmLibraryCard::entryChecksPass() {
 void frmLibraryCard::saveNewCard() {
     txtCardID->setText(QString::number(nextCardId(core::mainDb())));
     // The card is stored whole or not at all; only then does the screen move on.
-    addCard(core::mainDb(), WriteCardFields());
-    reportedStep([&] { FillCardList(); });
+    const qint64 newKey = addCard(core::mainDb(), WriteCardFields());
+    reportedStep([&] { cards_->refreshKey(newKey); });
     const QString answer = SendNewMemberSms();
     notice(QStringLiteral("New Card has been Added.\n") + answer);
+    if (const auto& followUp = cardScreenHooks().afterNewMemberNotice)
+        reportedStep([&] { followUp(); });
     reportedStep([&] { backToIdle(); });
     cmdAdd->setText(AddCaption);
     cmdDelete->setEnabled(true);
@@ -304,8 +307,9 @@ void frmLibraryCard::updateShownCard() {
         notice(QStringLiteral("No Card has been Selected to Update\nPlease Double Click on the Card which you wish to Update"));
         return;
     }
-    updateCard(core::mainDb(), WriteCardFields());
-    FillCardList();
+    const Card card = WriteCardFields();
+    updateCard(core::mainDb(), card);
+    cards_->refreshKey(card.cardId);
     notice(QStringLiteral("Card has been Updated Successfully"));
     backToIdle();
     cmdDelete->setEnabled(true);
@@ -341,7 +345,8 @@ void frmLibraryCard::cmdDelete_Click() {
             ui::msgBox(QStringLiteral("This Card has been used in Transactions and can not be deleted"), ui::Critical);
             return;
         }
-        backToIdle();   // clearing the form refills the list
+        cards_->removeKey(id);
+        backToIdle();
         notice(QStringLiteral("Card deleted."));
     });
 }
@@ -413,7 +418,10 @@ void frmLibraryCard::ClearCardForm() {
     ui::errorTrap([&] {
         // The SMS panel's message and the import pane's boxes too.
         clearFormKeepingSearch(this, txtSearch, txtSearch1);
-        FillCardList();
+        // Saves change their one row in place; only a list of expiring cards
+        // falls back to the plain search here.
+        if (validityListed_)
+            FillCardList();
         lvwTemp->hide();
         resetTextBoxColors();
         ShowPhoto(txtPhoto->text());
@@ -480,11 +488,15 @@ QString frmLibraryCard::SendNewMemberSms() {
 void frmLibraryCard::SendToPrinting() {
     if (const auto& hook = cardScreenHooks().printIdentityCards)
         reportedStep([&] { hook(checkedCardIds()); });
+    else
+        reportedStep([&] { printing::PrintIdentityCards(checkedCardIds()); });
 }
 
 void frmLibraryCard::SendToPrinting1() {
     if (const auto& hook = cardScreenHooks().printCardList)
         reportedStep([&] { hook(checkedCardIds()); });
+    else
+        reportedStep([&] { printing::PrintCardList(checkedCardIds()); });
 }
 
 }

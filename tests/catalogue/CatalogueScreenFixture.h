@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QAbstractItemModel>
+#include <QTreeView>
 #include <QTreeWidget>
 
 // A catalogue screen opened as the menu opens it, with helpers to drive it by name.
@@ -33,7 +35,9 @@ protected:
     QLineEdit* edit(const QString& name) { return mustFind<QLineEdit>(screen, name); }
     QPushButton* button(const QString& name) { return mustFind<QPushButton>(screen, name); }
     QLabel* label(const QString& name) { return mustFind<QLabel>(screen, name); }
-    QTreeWidget* list() { return mustFind<QTreeWidget>(screen, "LV1"); }
+    QTreeView* list() { return mustFind<QTreeView>(screen, "LV1"); }
+    int listCount() { return list()->model()->rowCount(); }
+    QString listText(int row, int column) { return list()->model()->index(row, column).data().toString(); }
     void click(const QString& name) {
         button(name)->click();
         QApplication::processEvents();
@@ -50,16 +54,16 @@ protected:
     }
     QStringList listColumn(int column) {
         QStringList out;
-        for (int i = 0; i < list()->topLevelItemCount(); ++i)
-            out << list()->topLevelItem(i)->text(column);
+        for (int i = 0; i < listCount(); ++i)
+            out << listText(i, column);
         return out;
     }
     // Selects the listed row of `key` and opens it with Enter.
     void openListed(const QString& key) {
         mustFind<QTabWidget>(screen, "SSTab1")->setCurrentIndex(1);
-        for (int i = 0; i < list()->topLevelItemCount(); ++i)
-            if (list()->topLevelItem(i)->text(0) == key)
-                list()->setCurrentItem(list()->topLevelItem(i));
+        for (int i = 0; i < listCount(); ++i)
+            if (listText(i, 0) == key)
+                list()->setCurrentIndex(list()->model()->index(i, 0));
         this->key(list(), Qt::Key_Return);
     }
     QString bookText(qint64 id, const QString& column) {

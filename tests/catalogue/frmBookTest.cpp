@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLayout>
 #include <QPointer>
+#include <QSignalSpy>
 
 class frmBookTest : public CatalogueScreenTest {
 protected:
@@ -173,7 +174,42 @@ TEST_F(frmBookTest, DeleteAsksAndRemovesOnYesOnly) {
     EXPECT_EQ(responder->texts().last(), "Book deleted.");
     EXPECT_EQ(cell("SELECT COUNT(*) FROM Book").toInt(), 0);
     EXPECT_EQ(button("cmdAdd")->text(), "&Add");
-    EXPECT_EQ(list()->topLevelItemCount(), 0);
+    EXPECT_EQ(listCount(), 0);
+}
+
+TEST_F(frmBookTest, SaveUpdateAndDeleteChangeTheirOneListedRowInPlace) {
+    // Accession numbers out of step with the keys, and one that is no number:
+    // the list keeps its numeric order for rows it places itself.
+    insertBook(1, "10", "Kim");
+    insertBook(2, "2", "Emma");
+    insertBook(3, "A-7", "Dune");
+    open("frmBook");
+    ASSERT_EQ(listColumn(1), (QStringList{"A-7", "2", "10"}));
+    QSignalSpy refills(list()->model(), &QAbstractItemModel::modelReset);
+
+    click("cmdAdd");
+    edit("txtAccessionNo")->setText("5");
+    edit("txtTitle")->setText("Persuasion");
+    click("cmdAdd");
+    EXPECT_EQ(listColumn(1), (QStringList{"A-7", "2", "5", "10"}));
+    EXPECT_EQ(listColumn(2), (QStringList{"Dune", "Emma", "Persuasion", "Kim"}));
+
+    openListed("2");
+    edit("txtAccessionNo")->setText("12");
+    edit("txtTitle")->setText("Emma (abridged)");
+    click("cmdAdd");
+    EXPECT_EQ(listColumn(1), (QStringList{"A-7", "5", "10", "12"}));
+    EXPECT_EQ(listColumn(2).last(), "Emma (abridged)");
+
+    openListed("1");
+    responder->answer(ui::Yes);
+    click("cmdDelete");
+    EXPECT_EQ(listColumn(1), (QStringList{"A-7", "5", "12"}));
+    EXPECT_EQ(refills.count(), 0) << "no action refilled the whole list";
+
+    // The same rows a fresh search shows.
+    click("cmdSearch");
+    EXPECT_EQ(listColumn(1), (QStringList{"A-7", "5", "12"}));
 }
 
 TEST_F(frmBookTest, CopyAndPasteMakeANewAvailableEntry) {
@@ -230,7 +266,7 @@ TEST_F(frmBookTest, SearchWithQuotesAndInnerWordsListsMatches) {
     insertBook(3, "3", "Kim");
     open("frmBook");
     type("txtSearch", "O'B");
-    EXPECT_EQ(list()->topLevelItemCount(), 3);  // typing alone does not search
+    EXPECT_EQ(listCount(), 3);  // typing alone does not search
     click("cmdSearch");
     EXPECT_EQ(listColumn(2), QStringList{"O'Brien's Tales"});
     edit("txtSearch")->setText("*O'Brien");

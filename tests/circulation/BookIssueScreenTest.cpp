@@ -277,13 +277,13 @@ TEST_F(BookIssueScreen, TheSlipIsOfferedWhenTheSettingsAskForIt) {
 }
 
 TEST_F(BookIssueScreen, TheSmsAnswerFollowsTheSuccessMessage) {
-    circulation::setIssueSmsSender([](qint64, qint64) -> QString { throw AppError(5, "gateway down"); });
+    circulation::setIssueSmsSender([](const circulation::IssueSms&) -> QString { throw AppError(5, "gateway down"); });
     startWith("11", "100");
     responder->clear();
     click("cmdAdd");
     EXPECT_EQ(responder->texts(), (QStringList{"Info No. : 5\n\ngateway down", "Book has been issued successfully.\n"}));
     EXPECT_EQ(vouchers(), 1);
-    circulation::setIssueSmsSender([](qint64, qint64) { return QString("Unable to Send SMS"); });
+    circulation::setIssueSmsSender([](const circulation::IssueSms&) { return QString("Unable to Send SMS"); });
     responder->clear();
     issueTo(12, "101");
     EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\nUnable to Send SMS"});

@@ -28,3 +28,25 @@ TEST(ScreenRegistry, SharedScreensOpenOnceAndOthersEachTime) {
     ui::setMdiArea(nullptr);
     ui::resetOpenScreensForTesting();
 }
+
+TEST(ScreenRegistry, NewWindowOfASharedScreenLeavesTheSharedOneAlone) {
+    QMdiArea area;
+    ui::setMdiArea(&area);
+    int made = 0;
+    ui::registerScreen("frmSharedList", [&] { ++made; return new QWidget; });
+
+    QWidget* shared = ui::showScreen("frmSharedList");
+    QWidget* second = ui::showNewScreen("frmSharedList");
+    QWidget* third = ui::showNewScreen("frmSharedList");
+    EXPECT_EQ(made, 3);
+    EXPECT_NE(second, shared);
+    EXPECT_NE(third, second);
+    EXPECT_EQ(area.subWindowList().size(), 3);
+    EXPECT_EQ(area.activeSubWindow()->widget(), third);
+    // The menu's opener still finds the shared window, not one of the others.
+    EXPECT_EQ(ui::openScreen("frmSharedList"), shared);
+    EXPECT_EQ(ui::showScreen("frmSharedList"), shared);
+    EXPECT_EQ(ui::showNewScreen("frmNotYetBuilt"), nullptr);
+    ui::setMdiArea(nullptr);
+    ui::resetOpenScreensForTesting();
+}

@@ -8,6 +8,10 @@
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,6 +32,18 @@ void closeAllWindows() {
     ui::setMdiArea(nullptr);
 }
 
+// The shipped report files, as the build puts them beside the program.
+void copyReportFiles(const QString& folder) {
+    const QDir source(QStringLiteral(TOMEVALE_REPORTS_DIR));
+    QDirIterator it(source.path(), {QStringLiteral("*.rpt")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = folder + QLatin1Char('/') + source.relativeFilePath(from);
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        QFile::copy(from, to);
+    }
+}
+
 void resetShared() {
     core::resetGlobalsForTesting();
     core::MainDatabase.reset();
@@ -44,6 +60,7 @@ void ProgramFolderTest::SetUp() {
     setNow(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
     resetShared();
     core::makeDatabases(dir_.path(), QString::fromLatin1(AdminPassword));
+    copyReportFiles(dir_.path());
     responder = std::make_unique<BoxResponder>();
     core::OpenMainDatabase();
     ASSERT_TRUE(core::MainDatabase) << "main database did not open";

@@ -71,21 +71,13 @@ bool isRegistered(const QString& name) { return entries().contains(name); }
 
 QWidget* openScreen(const QString& name) { return openShared().value(name).data(); }
 
-QWidget* showScreen(const QString& name) {
-    const auto it = entries().constFind(name);
-    if (it == entries().constEnd())
-        return nullptr;
-    if (it->instance == Instance::Shared) {
-        if (QWidget* open = openScreen(name)) {
-            bringToFront(open);
-            return open;
-        }
-    }
-    QWidget* screen = it->factory();
+namespace {
+QWidget* createScreen(const Entry& entry, bool shared, const QString& name) {
+    QWidget* screen = entry.factory();
     if (!screen)
         return nullptr;
     screen->setAttribute(Qt::WA_DeleteOnClose);
-    if (it->instance == Instance::Shared)
+    if (shared)
         openShared().insert(name, screen);
     if (area()) {
         QMdiSubWindow* sub = area()->addSubWindow(screen);
@@ -98,6 +90,47 @@ QWidget* showScreen(const QString& name) {
         giveKeyboard(screen);
     } else {
         screen->show();
+    }
+    return screen;
+}
+}
+
+QWidget* showScreen(const QString& name) {
+    const auto it = entries().constFind(name);
+    if (it == entries().constEnd())
+        return nullptr;
+    const bool shared = it->instance == Instance::Shared;
+    if (shared) {
+        if (QWidget* open = openScreen(name)) {
+            bringToFront(open);
+            return open;
+        }
+    }
+    return createScreen(*it, shared, name);
+}
+
+QWidget* showNewScreen(const QString& name) {
+    const auto it = entries().constFind(name);
+    if (it == entries().constEnd())
+        return nullptr;
+    return createScreen(*it, false, name);
+}
+
+QWidget* loadScreen(const QString& name) {
+    if (QWidget* open = openScreen(name))
+        return open;
+    const auto it = entries().constFind(name);
+    if (it == entries().constEnd() || it->instance != Instance::Shared)
+        return nullptr;
+    QWidget* screen = it->factory();
+    if (!screen)
+        return nullptr;
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    openShared().insert(name, screen);
+    if (area()) {
+        QMdiSubWindow* sub = area()->addSubWindow(screen);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->hide();
     }
     return screen;
 }

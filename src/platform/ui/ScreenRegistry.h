@@ -20,6 +20,14 @@ bool isRegistered(const QString& name);
 // open only comes to the front. Returns the screen, or nullptr when no such screen
 // is registered (nothing happens then). Errors of the screen's construction propagate.
 QWidget* showScreen(const QString& name);
+// The shared instance, created without being shown when it is not open (a
+// screen handing a value to another one that was closed meanwhile); nullptr
+// when no such screen is registered.
+QWidget* loadScreen(const QString& name);
+// Opens another window of the screen beside any open one, also of a shared
+// screen (which stays the one the shared openers bring to the front). Returns
+// the new screen, or nullptr when no such screen is registered.
+QWidget* showNewScreen(const QString& name);
 // The open shared instance, or nullptr.
 QWidget* openScreen(const QString& name);
 // Closes a shared screen when it is open.

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace administration {
+
+// The container coder as the school screens use it: buffers, Latin-1 text and
+// whole files, with the percentage done raised through Progress.
+class clsHuffman : public QObject {
+    Q_OBJECT
+public:
+    explicit clsHuffman(QObject* parent = nullptr) : QObject(parent) {}
+
+    // Encodes a whole file into a container file and tells the user how it went;
+    // raises nothing. The old backup stays whole until the new one is complete.
+    // Returns true on success.
+    bool EncodeFile(const QString& SourceFile, const QString& DestFile);
+    // Decodes a container into `DestFile` and installs it as "Vexmoor12.mdb" of
+    // `companyPath`, refusing anything that is not a database of this program.
+    // Throws AppError; on failure the installed database is untouched and
+    // `DestFile` is gone.
+    void DecodeFile(const QString& SourceFile, const QString& DestFile, const QString& companyPath);
+    // Buffer and text forms; decoding failures throw AppError (buffer unchanged).
+    void EncodeByte(QByteArray& ByteArray, qint32 ByteLen);
+    void DecodeByte(QByteArray& ByteArray, qint32 ByteLen);
+    QString EncodeString(const QString& Text);
+    QString DecodeString(const QString& Text);
+
+signals:
+    void Progress(qint16& Procent);
+
+private:
+    static bool FileExists(const QString& path);
+    void encodeBuffer(std::vector<std::uint8_t>& buffer);
+    void decodeBuffer(std::vector<std::uint8_t>& buffer);
+};
+
+}

@@ -1,0 +1,135 @@
+#include "administration/frmSelectCompany.h"
+
+#include "core/Databases.h"
+#include "core/Dates.h"
+#include "core/Globals.h"
+#include "core/ScreenFrame.h"
+#include "platform/db/Recordset.h"
+#include "platform/system/AppError.h"
+#include "platform/ui/ErrorTrap.h"
+#include "platform/ui/KeyHelper.h"
+#include "platform/ui/NamedWidgets.h"
+#include "platform/ui/ScreenRegistry.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace administration {
+namespace {
+
+void setBox(QWidget* screen, const char* name, const QString& text) {
+    if (auto* box = screen->findChild<QLineEdit*>(QLatin1String(name)))
+        box->setText(text);
+}
+
+}
+
+QString pickTargetScreen(int companyTask) {
+    switch (companyTask) {
+    case 22: return QStringLiteral("frmBackup");
+    case 24: return QStringLiteral("frmCreateCompany");
+    case 25: return QStringLiteral("frmDeleteCompany");
+    case 26: return QStringLiteral("frmRestore");
+    default: return {};
+    }
+}
+
+frmSelectCompany::frmSelectCompany(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmSelectCompany"));
+    setWindowTitle(QStringLiteral("Select School"));
+    Label17 = ui::namedLabel(QStringLiteral("Label17"), QStringLiteral("SELECT SCHOOL"), this);
+    QFont heading = Label17->font();
+    heading.setPointSize(14);
+    heading.setBold(true);
+    Label17->setFont(heading);
+    Label17->setAlignment(Qt::AlignCenter);
+
+    LV1 = new QTreeWidget(this);
+    LV1->setObjectName(QStringLiteral("LV1"));
+    LV1->setRootIsDecorated(false);
+    LV1->setUniformRowHeights(true);
+    LV1->setAllColumnsShowFocus(true);
+    LV1->setHeaderLabels({QStringLiteral("School"), QStringLiteral("Company ID"), QStringLiteral("Path"),
+                          QStringLiteral("F.Y.  From")});
+    LV1->setToolTip(QStringLiteral("Double Click to edit.  Press <Delete> to Delete."));
+    LV1->setColumnWidth(0, 220);
+    LV1->setColumnWidth(1, 80);
+    LV1->setColumnWidth(2, 240);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label17);
+    layout->addWidget(LV1);
+    setMinimumSize(680, 300);
+
+    keys_ = new ui::KeyHelper(this);
+    keys_->onKeyDown(LV1, [this](int& keyCode, int shift) { LV1_KeyDown(keyCode, shift); });
+    connect(LV1, &QTreeWidget::itemDoubleClicked, this, [this] { LV1_DblClick(); });
+    Form_Load();
+}
+
+void frmSelectCompany::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    core::frameOnFirstShow(this, placed_, core::FrameStyle::CloseBoxOnly, 0, 0);
+}
+
+void frmSelectCompany::Form_Load() {
+    ui::errorTrap([this] {
+        core::OpenCompanyList();
+        if (!core::CompanyListDatabase)
+            return;
+        db::Recordset rs(core::CompanyListDatabase, QStringLiteral("Select * From Company Order By CompanyID"));
+        for (; !rs.EOF_(); rs.MoveNext()) {
+            auto* row = new QTreeWidgetItem(LV1);
+            row->setText(0, rs.text(QStringLiteral("CompanyName")));
+            row->setText(1, rs.text(QStringLiteral("CompanyID")));
+            row->setText(2, rs.text(QStringLiteral("Path")));
+            row->setText(3, core::displayDate(core::dateFromIso(rs.field(QStringLiteral("StartDate")))));
+        }
+    });
+}
+
+void frmSelectCompany::LV1_DblClick() {
+    ui::errorTrap([this] {
+        // Nothing picked, nothing handed over: a target must never get a school 0.
+        QTreeWidgetItem* row = LV1->currentItem();
+        if (LV1->topLevelItemCount() == 0 || !row || !row->isSelected())
+            return;
+        bool ok = false;
+        const qint64 number = row->text(1).trimmed().toLongLong(&ok);
+        if (!ok)
+            throw AppError(err::TypeMismatch, QStringLiteral("Type mismatch"));
+        const QString name = row->text(0);
+        core::CompanyPath = row->text(2);
+
+        const QString target = pickTargetScreen(core::CompanyTask);
+        if (QWidget* screen = target.isEmpty() ? nullptr : ui::loadScreen(target)) {
+            switch (core::CompanyTask) {
+            case 24:
+                setBox(screen, "txtCompany", core::CompanyPath);
+                break;
+            case 25:
+                setBox(screen, "txtCompany", core::CompanyPath);
+                setBox(screen, "txtCompanyID", QString::number(number));
+                break;
+            default:   // 22 and 26
+                setBox(screen, "txtCompanyID", QString::number(number));
+                setBox(screen, "txtCompanyName", name);
+                setBox(screen, "txtCompany", core::CompanyPath);
+                break;
+            }
+        }
+        core::unloadScreen(this);
+    });
+}
+
+void frmSelectCompany::LV1_KeyDown(int& keyCode, int) {
+    if (keyCode == ui::vbKeyReturn)
+        LV1_DblClick();
+    else if (keyCode == ui::vbKeyEscape)
+        core::unloadScreen(this);
+}
+
+}

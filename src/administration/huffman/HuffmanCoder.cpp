@@ -1,0 +1,486 @@
+#include "administration/huffman/HuffmanCoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace huffman {
+namespace {
+
+constexpr std::uint8_t StoredId[4] = {0x48, 0x45, 0x30, 0x0D};   // "HE0" CR
+constexpr std::uint8_t CodedId[4] = {0x48, 0x45, 0x33, 0x0D};    // "HE3" CR
+constexpr std::size_t HeaderSize = 11;
+constexpr int MaxNodes = 512;
+
+const char* const DecodeSource = "clsHuffman.Decode()";
+
+[[noreturn]] void corrupt() { throw Error(DecodeSource, CorruptError); }
+
+// Raises a percentage only when its rounded value differs from the last one
+// raised; rounding is half to even, as the screens always showed it.
+class Reporter {
+public:
+    explicit Reporter(const Progress& progress) : progress_(progress) {}
+    void report(double percent) {
+        const auto value = static_cast<std::int16_t>(std::nearbyint(percent));
+        if (value == last_)
+            return;
+        last_ = value;
+        if (progress_) {
+            std::int16_t procent = value;
+            progress_(procent);
+        }
+    }
+    void finish() { report(100.0); }
+
+private:
+    const Progress& progress_;
+    std::int16_t last_ = 0;
+};
+
+std::size_t usableLength(const std::vector<std::uint8_t>& buffer, std::int32_t byteLen) {
+    return byteLen <= 0 ? 0 : std::min(buffer.size(), static_cast<std::size_t>(byteLen));
+}
+
+// A code of up to 255 bits in pieces of 32, first bit lowest.
+struct Code {
+    int length = 0;
+    std::array<std::uint32_t, 8> pieces{};
+    void push(int bit) {
+        if (bit)
+            pieces[length / 32] |= std::uint32_t(1) << (length % 32);
+        ++length;
+    }
+};
+
+// Packs bits from the least significant bit of each byte upward.
+class BitWriter {
+public:
+    explicit BitWriter(std::uint8_t* out) : out_(out) {}
+    void put(std::uint32_t bits, int length) {
+        acc_ |= std::uint64_t(bits) << count_;
+        count_ += length;
+        if (count_ >= 32) {
+            const std::uint8_t word[4] = {std::uint8_t(acc_), std::uint8_t(acc_ >> 8), std::uint8_t(acc_ >> 16),
+                                          std::uint8_t(acc_ >> 24)};
+            std::memcpy(out_, word, 4);
+            out_ += 4;
+            acc_ >>= 32;
+            count_ -= 32;
+        }
+    }
+    void put(const Code& code) {
+        if (code.length <= 32) {
+            put(code.pieces[0], code.length);
+            return;
+        }
+        int left = code.length;
+        for (int i = 0; left > 0; ++i, left -= 32)
+            put(code.pieces[std::size_t(i)], std::min(left, 32));
+    }
+    // Writes the last partial byte; returns the end of the section.
+    std::uint8_t* flush() {
+        while (count_ > 0) {
+            *out_++ = std::uint8_t(acc_);
+            acc_ >>= 8;
+            count_ = std::max(0, count_ - 8);
+        }
+        acc_ = 0;
+        return out_;
+    }
+
+private:
+    std::uint8_t* out_;
+    std::uint64_t acc_ = 0;
+    int count_ = 0;
+};
+
+struct EncodeNode {
+    int parent = -1;
+    int right = -1;
+    int left = -1;
+    int value = -1;
+    std::int64_t weight = 0;
+};
+
+// Merges the two parentless nodes that one scan in index order settles on: the
+// first two met, then any lighter one replaces the heavier held node (the first
+// of the two when they weigh the same). The decoder needs no knowledge of this,
+// but our containers stay byte for byte what the program always wrote.
+std::vector<EncodeNode> buildTree(const std::array<std::int64_t, 256>& count) {
+    std::vector<EncodeNode> nodes;
+    nodes.reserve(MaxNodes);
+    for (int v = 0; v < 256; ++v)
+        if (count[std::size_t(v)] > 0)
+            nodes.push_back(EncodeNode{-1, -1, -1, v, count[std::size_t(v)]});
+    const int leaves = int(nodes.size());
+    for (int round = 0; round < leaves - 1; ++round) {
+        int first = -1;
+        int second = -1;
+        for (int k = 0; k < int(nodes.size()); ++k) {
+            if (nodes[std::size_t(k)].parent != -1)
+                continue;
+            if (first < 0) {
+                first = k;
+            } else if (second < 0) {
+                second = k;
+            } else {
+                const std::int64_t w1 = nodes[std::size_t(first)].weight;
+                const std::int64_t w2 = nodes[std::size_t(second)].weight;
+                if (nodes[std::size_t(k)].weight < std::max(w1, w2)) {
+                    if (w1 >= w2)
+                        first = k;
+                    else
+                        second = k;
+                }
+            }
+        }
+        const int merged = int(nodes.size());
+        nodes.push_back(EncodeNode{-1, second, first, -1,
+                                   nodes[std::size_t(first)].weight + nodes[std::size_t(second)].weight});
+        nodes[std::size_t(first)].parent = merged;
+        nodes[std::size_t(second)].parent = merged;
+    }
+    return nodes;
+}
+
+// Left adds a 0, right a 1; the root's branch is the first bit.
+void AssignBitCodes(const std::vector<EncodeNode>& nodes, std::array<Code, 256>& codes) {
+    if (nodes.empty())
+        return;
+    struct Item {
+        int node;
+        Code code;
+    };
+    std::vector<Item> stack{{int(nodes.size()) - 1, Code{}}};
+    while (!stack.empty()) {
+        Item item = stack.back();
+        stack.pop_back();
+        const EncodeNode& n = nodes[std::size_t(item.node)];
+        if (n.value >= 0) {
+            codes[std::size_t(n.value)] = item.code;
+            continue;
+        }
+        Item left{n.left, item.code};
+        left.code.push(0);
+        Item right{n.right, item.code};
+        right.code.push(1);
+        stack.push_back(right);
+        stack.push_back(left);
+    }
+}
+
+void storeForm(std::vector<std::uint8_t>& buffer, std::size_t n) {
+    std::vector<std::uint8_t> out;
+    out.reserve(n + 4);
+    out.insert(out.end(), std::begin(StoredId), std::end(StoredId));
+    out.insert(out.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(n));
+    buffer.swap(out);
+}
+
+void putLe(std::uint8_t* at, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        at[i] = std::uint8_t(value >> (8 * i));
+}
+
+struct DecodeNode {
+    int right = -1;
+    int left = -1;
+    int value = -1;
+};
+
+// Rebuilds the tree from the code bits; refuses anything that is no prefix code
+// or needs more nodes than a tree of 256 values can have.
+std::vector<DecodeNode> BuildDecodeTree(const std::array<int, 256>& lengths, const std::uint8_t* codeBits) {
+    std::vector<DecodeNode> nodes(1);
+    std::size_t bit = 0;
+    for (int v = 0; v < 256; ++v) {
+        const int length = lengths[std::size_t(v)];
+        int at = 0;
+        for (int i = 0; i < length; ++i, ++bit) {
+            if (nodes[std::size_t(at)].value >= 0)
+                corrupt();   // another code ends on this path
+            const bool one = (codeBits[bit / 8] >> (bit % 8)) & 1;
+            int child = one ? nodes[std::size_t(at)].right : nodes[std::size_t(at)].left;
+            if (child < 0) {
+                if (int(nodes.size()) >= MaxNodes)
+                    corrupt();
+                child = int(nodes.size());
+                nodes.push_back(DecodeNode{});
+                (one ? nodes[std::size_t(at)].right : nodes[std::size_t(at)].left) = child;
+            }
+            at = child;
+        }
+        if (length == 0)
+            continue;
+        DecodeNode& leaf = nodes[std::size_t(at)];
+        if (leaf.value >= 0 || leaf.left >= 0 || leaf.right >= 0)
+            corrupt();
+        leaf.value = v;
+    }
+    return nodes;
+}
+
+// The first bits of the data looked up at once: most codes end within them, and
+// only longer ones continue bit by bit from the node the lookup reached.
+constexpr int PeekBits = 11;
+enum class PeekKind : std::uint8_t { Value, Node, Dead };
+struct Peek {
+    std::uint16_t target;   // the value, or the node reached
+    std::uint8_t length;    // bits the entry stands for
+    PeekKind kind;
+};
+
+std::vector<Peek> buildPeeks(const std::vector<DecodeNode>& nodes) {
+    std::vector<Peek> peeks(std::size_t(1) << PeekBits);
+    for (std::size_t w = 0; w < peeks.size(); ++w) {
+        int at = 0;
+        Peek peek{0, PeekBits, PeekKind::Node};
+        for (int d = 0; d < PeekBits; ++d) {
+            const int child = ((w >> d) & 1) ? nodes[std::size_t(at)].right : nodes[std::size_t(at)].left;
+            if (child < 0) {
+                peek = Peek{0, std::uint8_t(d + 1), PeekKind::Dead};
+                break;
+            }
+            if (nodes[std::size_t(child)].value >= 0) {
+                peek = Peek{std::uint16_t(nodes[std::size_t(child)].value), std::uint8_t(d + 1), PeekKind::Value};
+                break;
+            }
+            at = child;
+        }
+        if (peek.kind == PeekKind::Node)
+            peek.target = std::uint16_t(at);
+        peeks[w] = peek;
+    }
+    return peeks;
+}
+
+}
+
+void encode(std::vector<std::uint8_t>& buffer, std::int32_t byteLen, const Progress& progress) {
+    const std::size_t n = usableLength(buffer, byteLen);
+    Reporter reporter(progress);
+    if (n == 0) {
+        buffer.assign(std::begin(StoredId), std::end(StoredId));
+        return;
+    }
+    const std::uint8_t* source = buffer.data();
+
+    // Four tallies side by side: runs of one value (pages of zeros) would
+    // otherwise wait on the same counter at every byte.
+    std::array<std::array<std::int64_t, 256>, 4> tally{};
+    for (std::size_t i = 0; i < n; i += 1000) {
+        reporter.report(double(i) / double(n) * 7);
+        const std::size_t end = std::min(n, i + 1000);
+        std::size_t j = i;
+        for (; j + 4 <= end; j += 4) {
+            ++tally[0][source[j]];
+            ++tally[1][source[j + 1]];
+            ++tally[2][source[j + 2]];
+            ++tally[3][source[j + 3]];
+        }
+        for (; j < end; ++j)
+            ++tally[0][source[j]];
+    }
+    std::array<std::int64_t, 256> count{};
+    for (std::size_t v = 0; v < 256; ++v)
+        count[v] = tally[0][v] + tally[1][v] + tally[2][v] + tally[3][v];
+
+    const std::vector<EncodeNode> nodes = buildTree(count);
+    std::array<Code, 256> codes{};
+    AssignBitCodes(nodes, codes);
+
+    std::uint64_t dataBits = 0;
+    std::uint64_t codeBits = 0;
+    int distinct = 0;
+    for (std::size_t v = 0; v < 256; ++v) {
+        if (count[v] == 0)
+            continue;
+        ++distinct;
+        dataBits += std::uint64_t(count[v]) * std::uint64_t(codes[v].length);
+        codeBits += std::uint64_t(codes[v].length);
+    }
+    const std::uint64_t dataBytes = (dataBits + 7) / 8;
+    if (dataBytes > n || dataBytes == 0) {
+        storeForm(buffer, n);
+        return;
+    }
+
+    std::uint8_t checksum = 0;
+    for (std::size_t i = 0; i < n; i += 10000) {
+        reporter.report(double(i) / double(n) * 5 + 7);
+        const std::size_t end = std::min(n, i + 10000);
+        for (std::size_t j = i; j < end; ++j)
+            checksum ^= source[j];
+    }
+
+    const std::size_t codeBytes = std::size_t((codeBits + 7) / 8);
+    const std::size_t total = HeaderSize + 2 * std::size_t(distinct) + codeBytes + std::size_t(dataBytes);
+    std::vector<std::uint8_t> out(total + 8, 0);   // room for the writer's whole-word stores
+    std::uint8_t* at = out.data();
+    std::memcpy(at, CodedId, 4);
+    at[4] = checksum;
+    putLe(at + 5, std::uint32_t(n), 4);
+    putLe(at + 9, std::uint32_t(distinct), 2);
+    at += HeaderSize;
+    for (std::size_t v = 0; v < 256; ++v) {
+        if (count[v] == 0)
+            continue;
+        *at++ = std::uint8_t(v);
+        *at++ = std::uint8_t(codes[v].length);
+    }
+    BitWriter codeWriter(at);
+    for (std::size_t v = 0; v < 256; ++v)
+        if (count[v] != 0)
+            codeWriter.put(codes[v]);
+    at = codeWriter.flush();
+
+    BitWriter dataWriter(at);
+    bool shortCodes = true;
+    std::array<std::uint32_t, 256> bits{};
+    std::array<int, 256> lengths{};
+    for (std::size_t v = 0; v < 256; ++v) {
+        bits[v] = codes[v].pieces[0];
+        lengths[v] = codes[v].length;
+        shortCodes = shortCodes && codes[v].length <= 32;
+    }
+    for (std::size_t i = 0; i < n; i += 10000) {
+        reporter.report(double(i) / double(n) * 88 + 5 + 7);
+        const std::size_t end = std::min(n, i + 10000);
+        if (shortCodes) {
+            for (std::size_t j = i; j < end; ++j)
+                dataWriter.put(bits[source[j]], lengths[source[j]]);
+        } else {
+            for (std::size_t j = i; j < end; ++j)
+                dataWriter.put(codes[source[j]]);
+        }
+    }
+    dataWriter.flush();
+
+    out.resize(total);
+    buffer.swap(out);
+    reporter.finish();
+}
+
+void decode(std::vector<std::uint8_t>& buffer, std::int32_t byteLen, const Progress& progress) {
+    const std::size_t m = usableLength(buffer, byteLen);
+    const std::uint8_t* in = buffer.data();
+    if (m < 4 || in[0] != 0x48 || in[1] != 0x45 || in[3] != 0x0D || (in[2] != 0x30 && in[2] != 0x33))
+        throw Error("HuffmanDecode()", IdentificationError);
+    if (in[2] == 0x30) {
+        std::vector<std::uint8_t> out(in + 4, in + m);
+        buffer.swap(out);
+        return;
+    }
+
+    if (m < HeaderSize)
+        corrupt();
+    const std::uint8_t expected = in[4];
+    const auto n = std::int32_t(std::uint32_t(in[5]) | std::uint32_t(in[6]) << 8 | std::uint32_t(in[7]) << 16 |
+                                std::uint32_t(in[8]) << 24);
+    const auto distinct = std::int16_t(std::uint16_t(in[9] | in[10] << 8));
+    // A zero length would leave the container itself as the "decoded" bytes.
+    if (n <= 0 || distinct < 1 || distinct > 256)
+        corrupt();
+    const std::size_t codeStart = HeaderSize + 2 * std::size_t(distinct);
+    if (m < codeStart)
+        corrupt();
+
+    std::array<int, 256> lengths{};
+    std::size_t codeBits = 0;
+    int shortest = 256;
+    int previous = -1;
+    for (int k = 0; k < distinct; ++k) {
+        const int value = in[HeaderSize + 2 * std::size_t(k)];
+        const int length = in[HeaderSize + 2 * std::size_t(k) + 1];
+        if (value <= previous || length == 0)
+            corrupt();
+        previous = value;
+        lengths[std::size_t(value)] = length;
+        codeBits += std::size_t(length);
+        shortest = std::min(shortest, length);
+    }
+    const std::size_t dataStart = codeStart + (codeBits + 7) / 8;
+    if (m < dataStart)
+        corrupt();
+    // Every value takes at least the shortest code's bits: a length beyond what
+    // the data can hold is refused before anything is allocated for it.
+    if (std::uint64_t(n) * std::uint64_t(shortest) > std::uint64_t(m - dataStart) * 8)
+        corrupt();
+
+    const std::vector<DecodeNode> nodes = BuildDecodeTree(lengths, in + codeStart);
+    const std::vector<Peek> peeks = buildPeeks(nodes);
+
+    Reporter reporter(progress);
+    const std::size_t wanted = std::size_t(n);
+    std::vector<std::uint8_t> out(wanted);
+    std::size_t done = 0;
+
+    // Bits come from the least significant end of each byte. Container positions
+    // count from 1; a report falls on each multiple of 10000 as its byte is read.
+    std::uint64_t acc = 0;
+    int bits = 0;
+    std::size_t pos = dataStart;
+    std::size_t nextReport = (dataStart / 10000 + 1) * 10000;
+    auto refill = [&] {
+        while (bits <= 56 && pos < m) {
+            if (pos + 1 == nextReport) {
+                reporter.report(double(pos + 1) / double(m) * 89);
+                nextReport += 10000;
+            }
+            acc |= std::uint64_t(in[pos++]) << bits;
+            bits += 8;
+        }
+    };
+    while (done < wanted) {
+        refill();
+        int at = 0;
+        if (bits >= PeekBits) {
+            const Peek& peek = peeks[acc & ((1u << PeekBits) - 1)];
+            if (peek.kind == PeekKind::Value) {
+                out[done++] = std::uint8_t(peek.target);
+                acc >>= peek.length;
+                bits -= peek.length;
+                continue;
+            }
+            if (peek.kind == PeekKind::Dead)
+                corrupt();
+            at = peek.target;
+            acc >>= PeekBits;
+            bits -= PeekBits;
+        }
+        for (;;) {
+            if (bits == 0) {
+                refill();
+                if (bits == 0)
+                    corrupt();   // the data ends before the last value
+            }
+            const int child = (acc & 1) ? nodes[std::size_t(at)].right : nodes[std::size_t(at)].left;
+            acc >>= 1;
+            --bits;
+            if (child < 0)
+                corrupt();   // the data leaves the tree
+            if (nodes[std::size_t(child)].value >= 0) {
+                out[done++] = std::uint8_t(nodes[std::size_t(child)].value);
+                break;
+            }
+            at = child;
+        }
+    }
+
+    std::uint8_t checksum = 0;
+    for (std::size_t i = 0; i < wanted; i += 10000) {
+        reporter.report(double(i) / double(wanted) * 11 + 89);
+        const std::size_t end = std::min(wanted, i + 10000);
+        for (std::size_t j = i; j < end; ++j)
+            checksum ^= out[j];
+    }
+    if (checksum != expected)
+        throw Error(DecodeSource, ChecksumError);
+
+    buffer.swap(out);
+    reporter.finish();
+}
+
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/system/AppError.h"
+
+namespace grid {
+
+// The numbered errors the grid raises towards its host.
+namespace gerr {
+inline constexpr qint64 Overflow = 6;
+inline constexpr qint64 OutOfRange = 9;
+inline constexpr qint64 DivisionByZero = 11;
+inline constexpr qint64 TypeMismatch = 13;
+inline constexpr qint64 InvalidUseOfNull = 94;
+inline constexpr qint64 InvalidPropertyValue = 380;
+}
+
+// The error with its standard description; `detail`, when given, is added to it
+// (for instance the store key whose value could not be read).
+AppError GridError(qint64 number, const QString& detail = QString());
+
+}

@@ -1,0 +1,64 @@
+// Construction, destruction and showing the back buffer.
+#include "grid/RecordGrid.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+
+namespace grid {
+
+namespace {
+qint64 nextWindowHandle = 1;
+}
+
+RecordGrid::RecordGrid(QWidget* parent) : QAbstractScrollArea(parent) {
+    setObjectName(QStringLiteral("RecordGrid"));
+    WindowHandle = nextWindowHandle++;
+    IsEnglishLocale = QLocale::languageToString(QLocale().language()) == QLatin1String("English");
+    WindowAppearance = 1;
+    // Both bars start hidden; the scroll-bar code shows them as rows and columns need.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    txtEdit = new QLineEdit(viewport());
+    txtEdit->setObjectName(QStringLiteral("txtEdit"));
+    txtEdit->setFrame(false);
+    txtEdit->hide();
+    // The tooltip is a window of its own so that it may reach past the grid.
+    picToolTip = new QLabel(nullptr, Qt::ToolTip);
+    picToolTip->setObjectName(QStringLiteral("picToolTip"));
+    picToolTip->setFrameStyle(QFrame::Box | QFrame::Plain);
+    picToolTip->setLineWidth(1);
+    picToolTip->setAutoFillBackground(true);
+    picToolTip->setForegroundRole(QPalette::ToolTipText);
+    picToolTip->setBackgroundRole(QPalette::ToolTipBase);
+    picToolTip->setEnabled(false);
+    picToolTip->hide();
+}
+
+RecordGrid::~RecordGrid() {
+    // No pass may start while the grid is torn down.
+    Painting = true;
+    RedrawEffective = false;
+    Redraw_ = false;
+    DragScrollDirection = 0;
+    ReleaseScrollBars();
+    Subclassed = false;
+    delete picToolTip;
+}
+
+void RecordGrid::paintEvent(QPaintEvent*) {
+    if (buffer_.isNull())
+        return;
+    QPainter painter(viewport());
+    painter.drawImage(0, 0, buffer_);
+}
+
+void RecordGrid::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UserControl_Resize();
+}
+
+}

@@ -1,2 +1,0 @@
-// placeholder so the library has a source until its first feature lands
-namespace platform_net_placeholder { int unused = 0; }

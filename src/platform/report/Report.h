@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/report/ReportLayout.h"
+#include "platform/report/RowSource.h"
+
+#include <QHash>
+#include <QImage>
+#include <functional>
+
+class QPainter;
+class QPrinter;
+class QPagedPaintDevice;
+
+namespace report {
+
+// Pictures of the current row, by picture object name.
+using PictureSet = QHash<QString, QImage>;
+// Runs before a row of the section is drawn; may set pictures for that row only.
+using SectionHook = std::function<void(const RowSource& rows, int row, PictureSet& pictures)>;
+
+// A layout over its rows, cut into pages. One painting routine serves the
+// preview, the printer, PDF files and images.
+class Report {
+public:
+    Report(Layout layout, RowSource rows);
+
+    const Layout& layout() const { return layout_; }
+    const RowSource& rows() const { return rows_; }
+    void setSectionHook(const QString& section, SectionHook hook);
+    bool hasSectionHook(const QString& section) const { return hooks_.contains(section); }
+
+    int pageCount() const { return int(pages_.size()); }
+    // Draws page `page` (0-based) with the painter's origin at the page's top
+    // left corner and `scale` device units to the twip.
+    void paintPage(QPainter& painter, int page, double scaleX, double scaleY) const;
+    // Sets the device's page to the layout's paper with no margins.
+    void preparePage(QPagedPaintDevice& device) const;
+    // Prints the printer's page range (every page when none is set).
+    void print(QPrinter& printer) const;
+    // Writes every page to a PDF file, replacing it whole; throws AppError.
+    void writePdf(const QString& path) const;
+    QImage pageImage(int page, int dotsPerInch = 96) const;
+
+private:
+    struct Band {
+        const Section* section = nullptr;
+        int row = -1;        // detail rows only
+        int dataRow = -1;    // the row fields read: a header reads the page's first row
+        double x = 0, y = 0;
+    };
+    struct Page {
+        QList<Band> bands;
+    };
+    void paginate();
+    void paintBand(QPainter& painter, const Band& band, int page) const;
+
+    Layout layout_;
+    RowSource rows_;
+    QHash<QString, SectionHook> hooks_;
+    QList<Page> pages_;
+};
+
+// Text objects may show values of the band's row as {=COLUMN}; a header band
+// reads the first row of its page, a footer the last.
+// The text a field shows for `value` in `format`: dates ("dd-MM-yyyy") from
+// stored ISO text, numbers ("0", "0.00", "#,##0.00"), anything else as stored.
+// Null shows as empty text.
+QString formatValue(const QVariant& value, const QString& format);
+
+// Reads a picture by its content, whatever its file name ends with; a null
+// image when there is none or it cannot be read.
+QImage loadPicture(const QString& path);
+
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPrinter;
+class QPrintPreviewWidget;
+class QPushButton;
+
+namespace report {
+
+class Report;
+
+// The report window's viewer: pages through a report, zooms, prints through
+// the print dialog and saves a PDF. Without a report it shows nothing.
+class ReportPreview : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReportPreview(QWidget* parent = nullptr);
+    ~ReportPreview() override;
+
+    void setReport(std::shared_ptr<Report> report);
+    const Report* report() const { return report_.get(); }
+
+    // Zoom in percent of the page's real size (115 is the viewer's opening zoom).
+    void setZoomPercent(double percent);
+    double zoomPercent() const;
+    // Shows the whole page in the window.
+    void fitPage();
+    int currentPage() const;   // 1-based; 0 without a report
+    int pageCount() const;
+    void showPage(int page);   // 1-based
+
+    void printReport();
+    void saveAsPdf();
+
+    // Tests answer the print dialog here: the chooser sets up the printer and
+    // says whether to print. Empty restores the real dialog.
+    using PrintChooser = std::function<bool(QPrinter&)>;
+    static void setPrintChooserForTesting(PrintChooser chooser);
+
+private:
+    void paintPreview(QPrinter* printer);
+    void refreshPageLabel();
+    void showTopLeft();
+
+    std::shared_ptr<Report> report_;
+    QPrintPreviewWidget* preview_ = nullptr;
+    QLabel* pageLabel_ = nullptr;
+    std::unique_ptr<QPrinter> printer_;
+};
+
+}

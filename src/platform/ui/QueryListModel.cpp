@@ -1,0 +1,502 @@
+#include "platform/ui/QueryListModel.h"
+
+#include "platform/system/AppError.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace ui {
+namespace {
+
+constexpr int PageRows = 256;
+
+QString quoted(const QString& name) {
+    QString q = name;
+    return QLatin1Char('"') + q.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+bool isNumber(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// SQLite's order of values: Null, then numbers, then text (our text columns
+// compare without case).
+int compareValues(const QVariant& a, const QVariant& b) {
+    const bool an = a.isNull(), bn = b.isNull();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    const bool aNum = isNumber(a), bNum = isNumber(b);
+    if (aNum && bNum) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (aNum != bNum)
+        return aNum ? -1 : 1;
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+}
+
+}
+
+QueryListModel::QueryListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+QueryListModel::~QueryListModel() { closeCursor(); }
+
+void QueryListModel::setColumns(const QList<ListColumn>& columns) {
+    beginResetModel();
+    columns_ = columns;
+    columnFields_.clear();
+    if (!fields_.isEmpty())
+        for (const ListColumn& c : columns_)
+            columnFields_ << fieldIndex(c.field);
+    endResetModel();
+}
+
+void QueryListModel::setCheckable(bool checkable) {
+    checkable_ = checkable;
+    if (!rows_.isEmpty())
+        emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, 0), {Qt::CheckStateRole});
+}
+
+void QueryListModel::setDecoration(std::function<QVariant(const QueryListModel&, int, int, int)> decorate) {
+    decorate_ = std::move(decorate);
+}
+
+void QueryListModel::setQuery(db::DatabasePtr db, const QString& select, const QVariantList& params,
+                              const QString& keyField, const QList<ListOrder>& order) {
+    beginResetModel();
+    db_ = std::move(db);
+    select_ = select;
+    params_ = params;
+    keyField_ = keyField;
+    order_ = order;
+    try {
+        run(false);
+    } catch (...) {
+        // A failed query leaves an empty list rather than a half-set one.
+        db_.reset();
+        rows_.clear();
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+void QueryListModel::setOrder(const QList<ListOrder>& order) {
+    order_ = order;
+    if (!db_)
+        return;
+    beginResetModel();
+    run(true);
+    endResetModel();
+}
+
+void QueryListModel::clear() {
+    beginResetModel();
+    closeCursor();
+    db_.reset();
+    rows_.clear();
+    pending_.clear();
+    touched_.clear();
+    fields_.clear();
+    columnFields_.clear();
+    count_.reset();
+    allChecked_ = false;
+    checkExceptions_.clear();
+    endResetModel();
+}
+
+QString QueryListModel::orderBy() const {
+    QStringList parts;
+    for (const ListOrder& o : order_)
+        parts << quoted(o.field) + (o.order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+    parts << quoted(keyField_);
+    return parts.join(QStringLiteral(", "));
+}
+
+void QueryListModel::run(bool keepChecks) {
+    closeCursor();
+    rows_.clear();
+    pending_.clear();
+    touched_.clear();
+    count_.reset();
+    if (!keepChecks) {
+        allChecked_ = false;
+        checkExceptions_.clear();
+    }
+    openCursor(0);
+    const QSqlRecord record = cursor_->record();
+    fields_.clear();
+    for (int i = 0; i < record.count(); ++i)
+        fields_ << record.fieldName(i);
+    keyIndex_ = fieldIndex(keyField_);
+    orderFields_.clear();
+    for (const ListOrder& o : order_)
+        orderFields_ << fieldIndex(o.field);
+    orderFields_ << keyIndex_;
+    columnFields_.clear();
+    for (const ListColumn& c : columns_)
+        columnFields_ << fieldIndex(c.field);
+    // The first page is there when the view first paints.
+    fetchMore();
+}
+
+void QueryListModel::openCursor(int offset) {
+    cursor_ = std::make_unique<QSqlQuery>(db_->connection());
+    cursor_->setForwardOnly(true);
+    QString sql = select_ + QStringLiteral(" ORDER BY ") + orderBy();
+    if (offset > 0)
+        sql += QStringLiteral(" LIMIT -1 OFFSET ") + QString::number(offset);
+    if (!cursor_->prepare(sql))
+        db::throwSqlError(cursor_->lastError());
+    for (const QVariant& p : params_)
+        cursor_->addBindValue(db::toSqlValue(p));
+    if (!cursor_->exec())
+        db::throwSqlError(cursor_->lastError());
+    cursorTaken_ = offset;
+    removedFetched_ = 0;
+}
+
+void QueryListModel::closeCursor() {
+    if (cursor_)
+        cursor_->finish();
+    cursor_.reset();
+}
+
+int QueryListModel::fieldIndex(const QString& field) const {
+    for (int i = 0; i < fields_.size(); ++i)
+        if (fields_[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    throw AppError(err::ItemNotFound, QStringLiteral("Item not found in this collection."));
+}
+
+QueryListModel::Row QueryListModel::rowFrom(const QSqlQuery& q) const {
+    Row row;
+    row.values.reserve(fields_.size());
+    for (int i = 0; i < fields_.size(); ++i)
+        row.values << q.value(i);
+    row.key = row.values[keyIndex_].toLongLong();
+    return row;
+}
+
+bool QueryListModel::nextFromCursor(Row& row) {
+    if (!cursor_)
+        return false;
+    if (cursor_->next()) {
+        row = rowFrom(*cursor_);
+        ++cursorTaken_;
+        return true;
+    }
+    if (!cursor_->lastError().isValid()) {
+        closeCursor();
+        return false;
+    }
+    // The statement was cut off (a rollback on this connection ends every
+    // read in progress): go on from the same place with a new one. Rows read
+    // twice are known by key and skipped.
+    const int at = std::max(0, cursorTaken_ - removedFetched_);
+    for (const Row& r : rows_)
+        touched_.insert(r.key);
+    openCursor(at);
+    if (cursor_->next()) {
+        row = rowFrom(*cursor_);
+        ++cursorTaken_;
+        return true;
+    }
+    closeCursor();
+    return false;
+}
+
+int QueryListModel::pendingIndex(qint64 key) const {
+    for (int i = 0; i < pending_.size(); ++i)
+        if (pending_[i].key == key)
+            return i;
+    return -1;
+}
+
+bool QueryListModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && (cursor_ || !pending_.isEmpty());
+}
+
+void QueryListModel::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid())
+        return;
+    QList<Row> batch;
+    Row row;
+    while (batch.size() < PageRows && nextFromCursor(row)) {
+        // The cursor may give again a row that was saved while it was open.
+        if (touched_.contains(row.key) &&
+            (rowOfKey(row.key) >= 0 || pendingIndex(row.key) >= 0 ||
+             std::any_of(batch.cbegin(), batch.cend(), [&](const Row& r) { return r.key == row.key; })))
+            continue;
+        while (!pending_.isEmpty() && sortsBefore(pending_.first(), row))
+            batch << pending_.takeFirst();
+        batch << row;
+    }
+    if (!cursor_)
+        while (!pending_.isEmpty())
+            batch << pending_.takeFirst();
+    if (batch.isEmpty())
+        return;
+    beginInsertRows({}, int(rows_.size()), int(rows_.size() + batch.size()) - 1);
+    rows_ << batch;
+    endInsertRows();
+}
+
+void QueryListModel::fetchAll() {
+    while (canFetchMore())
+        fetchMore();
+}
+
+int QueryListModel::recordCount() const {
+    if (!db_)
+        return 0;
+    if (!canFetchMore())
+        return int(rows_.size());
+    if (!count_) {
+        QSqlQuery q(db_->connection());
+        q.setForwardOnly(true);
+        if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM (") + select_ + QStringLiteral(")")))
+            db::throwSqlError(q.lastError());
+        for (const QVariant& p : params_)
+            q.addBindValue(db::toSqlValue(p));
+        if (!q.exec() || !q.next())
+            db::throwSqlError(q.lastError());
+        count_ = q.value(0).toInt();
+    }
+    return *count_;
+}
+
+qint64 QueryListModel::keyAt(int row) const { return rows_.at(row).key; }
+
+int QueryListModel::rowOfKey(qint64 key) const {
+    for (int i = 0; i < rows_.size(); ++i)
+        if (rows_[i].key == key)
+            return i;
+    return -1;
+}
+
+QVariant QueryListModel::value(int row, const QString& field) const {
+    return rows_.at(row).values.at(fieldIndex(field));
+}
+
+QString QueryListModel::text(int row, int column) const {
+    const QVariant& v = rows_.at(row).values.at(columnFields_.at(column));
+    if (v.isNull())
+        return QStringLiteral("");
+    const ListColumn& c = columns_.at(column);
+    return c.format ? c.format(v) : v.toString();
+}
+
+bool QueryListModel::sortsBefore(const Row& a, const Row& b) const {
+    for (int i = 0; i < orderFields_.size(); ++i) {
+        const int f = orderFields_[i];
+        int c = compareValues(a.values[f], b.values[f]);
+        if (i < order_.size() && order_[i].order == Qt::DescendingOrder)
+            c = -c;
+        if (c != 0)
+            return c < 0;
+    }
+    return false;
+}
+
+int QueryListModel::placeOf(const Row& row) const {
+    const auto it = std::upper_bound(rows_.cbegin(), rows_.cend(), row,
+                                     [this](const Row& a, const Row& b) { return sortsBefore(a, b); });
+    return int(it - rows_.cbegin());
+}
+
+void QueryListModel::insertAt(int at, Row row) {
+    if (at >= rows_.size() && canFetchMore()) {
+        // Beyond what was fetched: it shows when fetching reaches its place.
+        const auto it = std::upper_bound(pending_.begin(), pending_.end(), row,
+                                         [this](const Row& a, const Row& b) { return sortsBefore(a, b); });
+        pending_.insert(it, std::move(row));
+        return;
+    }
+    beginInsertRows({}, at, at);
+    rows_.insert(at, std::move(row));
+    endInsertRows();
+}
+
+std::optional<QueryListModel::Row> QueryListModel::readKey(qint64 key) {
+    QSqlQuery q(db_->connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT * FROM (") + select_ + QStringLiteral(") WHERE ") + quoted(keyField_) +
+                   QStringLiteral(" = ?")))
+        db::throwSqlError(q.lastError());
+    for (const QVariant& p : params_)
+        q.addBindValue(db::toSqlValue(p));
+    q.addBindValue(key);
+    if (!q.exec())
+        db::throwSqlError(q.lastError());
+    if (!q.next())
+        return std::nullopt;
+    return rowFrom(q);
+}
+
+void QueryListModel::refreshKey(qint64 key) {
+    if (!db_)
+        return;
+    std::optional<Row> fresh = readKey(key);
+    const int at = rowOfKey(key);
+    const int p = pendingIndex(key);
+    const bool known = at >= 0 || p >= 0;
+    if (cursor_)
+        touched_.insert(key);
+    if (p >= 0)
+        pending_.removeAt(p);
+    if (!fresh) {
+        if (at >= 0) {
+            beginRemoveRows({}, at, at);
+            rows_.removeAt(at);
+            endRemoveRows();
+            ++removedFetched_;
+        }
+        checkExceptions_.remove(key);
+        if (count_ && known)
+            --*count_;
+        else
+            count_.reset();
+        emit keyChanged(key);
+        return;
+    }
+    if (!known)
+        count_.reset();
+    if (at >= 0) {
+        const bool inPlace = (at == 0 || sortsBefore(rows_[at - 1], *fresh)) &&
+                             (at + 1 >= rows_.size() || sortsBefore(*fresh, rows_[at + 1]));
+        if (inPlace) {
+            rows_[at] = std::move(*fresh);
+            emit dataChanged(index(at, 0), index(at, columnCount() - 1));
+            emit keyChanged(key);
+            return;
+        }
+        beginRemoveRows({}, at, at);
+        rows_.removeAt(at);
+        endRemoveRows();
+        ++removedFetched_;
+    }
+    const int place = placeOf(*fresh);
+    insertAt(place, std::move(*fresh));
+    emit keyChanged(key);
+}
+
+void QueryListModel::removeKey(qint64 key) {
+    const int at = rowOfKey(key);
+    const int p = pendingIndex(key);
+    if (cursor_)
+        touched_.insert(key);
+    if (p >= 0)
+        pending_.removeAt(p);
+    if (at >= 0) {
+        beginRemoveRows({}, at, at);
+        rows_.removeAt(at);
+        endRemoveRows();
+        ++removedFetched_;
+    }
+    checkExceptions_.remove(key);
+    if (count_ && (at >= 0 || p >= 0))
+        --*count_;
+    else
+        count_.reset();
+    emit keyChanged(key);
+}
+
+bool QueryListModel::isChecked(qint64 key) const { return allChecked_ != checkExceptions_.contains(key); }
+
+void QueryListModel::setChecked(qint64 key, bool checked) {
+    if (isChecked(key) == checked)
+        return;
+    if (checked == allChecked_)
+        checkExceptions_.remove(key);
+    else
+        checkExceptions_.insert(key);
+    const int row = rowOfKey(key);
+    if (row >= 0)
+        emit dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole});
+    emit checksChanged();
+}
+
+void QueryListModel::setAllChecked(bool checked) {
+    allChecked_ = checked;
+    checkExceptions_.clear();
+    if (!rows_.isEmpty())
+        emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, 0), {Qt::CheckStateRole});
+    emit checksChanged();
+}
+
+int QueryListModel::checkedCount() const {
+    return allChecked_ ? recordCount() - int(checkExceptions_.size()) : int(checkExceptions_.size());
+}
+
+QList<qint64> QueryListModel::checkedKeys() {
+    QList<qint64> keys;
+    if (!allChecked_ && checkExceptions_.isEmpty())
+        return keys;
+    fetchAll();
+    for (const Row& r : rows_)
+        if (isChecked(r.key))
+            keys << r.key;
+    return keys;
+}
+
+int QueryListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+
+int QueryListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant QueryListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_.size() || index.column() >= columnFields_.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return text(index.row(), index.column());
+    if (role == Qt::CheckStateRole) {
+        if (!checkable_ || index.column() != 0)
+            return {};
+        return isChecked(rows_[index.row()].key) ? Qt::Checked : Qt::Unchecked;
+    }
+    return decorate_ ? decorate_(*this, index.row(), index.column(), role) : QVariant();
+}
+
+bool QueryListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!checkable_ || role != Qt::CheckStateRole || !index.isValid() || index.column() != 0)
+        return false;
+    setChecked(rows_.at(index.row()).key, value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags QueryListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (checkable_ && index.column() == 0)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+QVariant QueryListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns_.size())
+        return {};
+    return columns_[section].header;
+}
+
+void QueryListModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= columns_.size())
+        return;
+    setOrder({{columns_[column].field, order}});
+}
+
+}

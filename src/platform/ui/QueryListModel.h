@@ -1,0 +1,163 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ui {
+
+// One column of a list: its caption, the query's field shown in it, its width
+// in twips (0 leaves the view's default) and how a value reads (Null is "").
+struct ListColumn {
+    QString header;
+    QString field;
+    int twips = 0;
+    std::function<QString(const QVariant&)> format = {};
+};
+
+// One sort field of a list; the row key always follows as the last one, so
+// the order is total and a row has exactly one place.
+struct ListOrder {
+    QString field;
+    Qt::SortOrder order = Qt::AscendingOrder;
+};
+
+// The list behind every screen that can hold the whole library (copies, cards,
+// vouchers, registers, ledgers). It runs one query and reads its rows page by
+// page as the view scrolls (canFetchMore/fetchMore), so opening costs one page
+// whatever the size of the library. A save, update or delete changes its one
+// row in place by key (refreshKey/removeKey); nothing reruns the query for it.
+// Check marks are kept per key, so they survive fetching, sorting and edits.
+//
+//   model->setColumns({{"ID", "BookID", 1}, {"Title", "Title", 3000}});
+//   model->setQuery(db, "SELECT BookID, Title FROM Book WHERE SessionID = ?", {sid},
+//                   "BookID", {{"Title"}});
+//   view->setModel(model);
+//   ... after a save: model->refreshKey(bookId);  after a delete: model->removeKey(bookId);
+class QueryListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit QueryListModel(QObject* parent = nullptr);
+    ~QueryListModel() override;
+
+    void setColumns(const QList<ListColumn>& columns);
+    const QList<ListColumn>& columns() const { return columns_; }
+    // A check box in the first column.
+    void setCheckable(bool checkable);
+    // Colours, fonts or alignment of a cell: asked for every role other than
+    // display and check state; an invalid value leaves the view's default.
+    void setDecoration(std::function<QVariant(const QueryListModel&, int row, int column, int role)> decorate);
+
+    // `select` is a SELECT without ORDER BY whose values are all bound in
+    // `params`; `keyField` names its column that identifies a row (a number).
+    // Its first page is read at once; the check marks are cleared. The field
+    // names of `order` come from the program, never from input.
+    void setQuery(db::DatabasePtr db, const QString& select, const QVariantList& params, const QString& keyField,
+                  const QList<ListOrder>& order = {});
+    // Reruns the query with another order, keeping the check marks.
+    void setOrder(const QList<ListOrder>& order);
+    const QList<ListOrder>& order() const { return order_; }
+    // Empties the list (and its check marks) and forgets the query.
+    void clear();
+
+    // Rows of the whole result, fetched or not.
+    int recordCount() const;
+    void fetchAll();
+
+    qint64 keyAt(int row) const;
+    // The row showing `key`, -1 when it is not (yet) fetched.
+    int rowOfKey(qint64 key) const;
+    // A field of a fetched row by the query's column name (Null stays Null).
+    QVariant value(int row, const QString& field) const;
+    // The text a column shows for a row.
+    QString text(int row, int column) const;
+
+    // Reads the row of `key` again through the query: it is inserted at its
+    // place, changed (and moved when its order changed), or removed when it no
+    // longer belongs to the result.
+    void refreshKey(qint64 key);
+    // Removes the row of `key` without asking the database (after a delete).
+    void removeKey(qint64 key);
+
+    bool isChecked(qint64 key) const;
+    void setChecked(qint64 key, bool checked);
+    // Checks or clears every row of the result, fetched or not.
+    void setAllChecked(bool checked);
+    int checkedCount() const;
+    // Keys of the checked rows in list order (fetches the rest of the list).
+    QList<qint64> checkedKeys();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent = {}) const override;
+    void fetchMore(const QModelIndex& parent = {}) override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+signals:
+    // A check mark changed (one row, or all of them).
+    void checksChanged();
+    // refreshKey or removeKey ran: the record count may differ.
+    void keyChanged(qint64 key);
+
+private:
+    using Values = QList<QVariant>;
+    struct Row {
+        qint64 key;
+        Values values;
+    };
+
+    void run(bool keepChecks);
+    void openCursor(int offset);
+    void closeCursor();
+    bool nextFromCursor(Row& row);
+    Row rowFrom(const QSqlQuery& q) const;
+    std::optional<Row> readKey(qint64 key);
+    // Where `row` goes among the fetched rows by the list's order: the index of
+    // the first row that sorts after it.
+    int placeOf(const Row& row) const;
+    bool sortsBefore(const Row& a, const Row& b) const;
+    void insertAt(int at, Row row);
+    int fieldIndex(const QString& field) const;
+    QString orderBy() const;
+    int pendingIndex(qint64 key) const;
+
+    db::DatabasePtr db_;
+    QString select_;
+    QVariantList params_;
+    QString keyField_;
+    QList<ListOrder> order_;
+    QList<ListColumn> columns_;
+    QList<int> columnFields_;   // index into the values of each column's field
+    QList<int> orderFields_;    // index of each order field, the key's last
+    QStringList fields_;        // the query's column names
+    int keyIndex_ = -1;
+
+    QList<Row> rows_;
+    // Rows saved beyond the fetched part: merged in order as fetching reaches them.
+    QList<Row> pending_;
+    std::unique_ptr<QSqlQuery> cursor_;
+    int cursorTaken_ = 0;       // rows the cursor gave, for a reopen at the same place
+    int removedFetched_ = 0;    // fetched rows removed since, which shift that place
+    QSet<qint64> touched_;      // keys changed since the cursor opened (it may give them again)
+
+    mutable std::optional<int> count_;
+    bool checkable_ = false;
+    bool allChecked_ = false;
+    QSet<qint64> checkExceptions_;  // keys whose mark differs from allChecked_
+    std::function<QVariant(const QueryListModel&, int, int, int)> decorate_;
+};
+
+}

@@ -1,0 +1,51 @@
+#include "printing/PendingBooks.h"
+
+#include "platform/db/SqlFunctions.h"
+#include "printing/PrintTableWriter.h"
+
+namespace printing {
+
+const QStringList& pendingFilterColumns() {
+    static const QStringList columns = {QStringLiteral("AccessionNo"), QStringLiteral("Name"), QStringLiteral("RollNo"),
+                                        QStringLiteral("Title"), QStringLiteral("Author"), QStringLiteral("Publisher"),
+                                        QStringLiteral("Edition")};
+    return columns;
+}
+
+PendingStatement pendingStatement(db::Database& main, const PendingFilter& first, const PendingFilter& second) {
+    PendingStatement statement{QStringLiteral("SELECT BookID, AccessionNo, Title, Author, Subject, Name, CardNo, "
+                                              "IssueDate, IssueID FROM Book WHERE Status <> 'Available'"),
+                               {}};
+    for (const PendingFilter& filter : {first, second}) {
+        if (filter.text.isEmpty())
+            continue;
+        // The column comes from the fixed list; the typed text is a bound prefix.
+        statement.select += QStringLiteral(" AND %1 LIKE ?").arg(main.column(QStringLiteral("Book"), filter.column));
+        statement.params << filter.text + QLatin1Char('*');
+    }
+    return statement;
+}
+
+void writePendingBooks(const QList<QStringList>& rows) {
+    PrintTableWriter writer(PrintCopy::B);
+    for (const QStringList& shown : rows) {
+        PrintRow& row = writer.addRow();
+        row.set(QStringLiteral("T16"), QStringLiteral("PENDING BOOKS LIST"));
+        row.set(QStringLiteral("N1"), db::Val(shown.value(0)));
+        for (int column = 1; column <= 7; ++column)
+            row.set(QStringLiteral("T%1").arg(column), shown.value(column));
+    }
+    writer.write();
+}
+
+namespace {
+PendingSmsPanel& smsPanel() {
+    static PendingSmsPanel panel;
+    return panel;
+}
+}
+
+void setPendingSmsPanel(PendingSmsPanel panel) { smsPanel() = std::move(panel); }
+const PendingSmsPanel& pendingSmsPanel() { return smsPanel(); }
+
+}

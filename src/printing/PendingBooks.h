@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+class QTreeView;
+class QGroupBox;
+
+namespace printing {
+
+// The Book columns the pending list may filter on, in the lists' order.
+const QStringList& pendingFilterColumns();
+
+struct PendingFilter {
+    QString column;   // one of pendingFilterColumns()
+    QString text;     // a prefix; no condition when empty
+};
+
+// The statement of the list: every copy that is not "Available" (of every
+// session); each filter with text keeps the copies whose column starts with it.
+// The order (accession number as text, then title) is the list model's.
+struct PendingStatement {
+    QString select;
+    QVariantList params;
+};
+PendingStatement pendingStatement(db::Database& main, const PendingFilter& first, const PendingFilter& second);
+
+// The print rows of the list as shown, each the texts of its eight columns:
+// "PENDING BOOKS LIST" in T16, the BookID in N1, the seven shown columns in T1-T7.
+void writePendingBooks(const QList<QStringList>& rows);
+
+// The SMS part of the program fills the pending list's SMS panel here; the
+// list offers its rows (BookID as the row's text, a check box on each).
+using PendingSmsPanel = std::function<void(QGroupBox* fraSMS, QTreeView* LV1)>;
+void setPendingSmsPanel(PendingSmsPanel panel);
+const PendingSmsPanel& pendingSmsPanel();
+
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/report/RowSource.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace printing {
+
+// The two copies of the print table: A in the main database feeds the
+// built-in layouts, B in the company list feeds the report files.
+enum class PrintCopy { A, B };
+
+// Every column of the print table, in its own order.
+const QStringList& printingColumns();
+
+// One row of the print table: the writer's own columns by name. The library
+// header (c1-c7, C8, C9) is added when the rows are written.
+class PrintRow {
+public:
+    // Sets T1-T41, N1-N4, FromDate or ToDate; error 3265 for any other name.
+    PrintRow& set(const QString& column, const QVariant& value);
+    // This row's header columns hold empty text instead of the library's
+    // header (the closing blank row of a sheet).
+    PrintRow& emptyHeader();
+
+    const QHash<QString, QVariant>& values() const { return values_; }
+    bool isBlank() const { return blank_; }
+
+private:
+    QHash<QString, QVariant> values_;
+    bool blank_ = false;
+};
+
+// Empties one copy of the print table and adds its rows, with the header
+// from the first Company row of the main database (as stored: Null stays
+// Null). The emptying and refilling is one transaction: when anything fails
+// (no Company row, the company list not open) the copy keeps its earlier rows
+// and AppError is thrown for the writer's error box.
+class PrintTableWriter {
+public:
+    explicit PrintTableWriter(PrintCopy copy) : copy_(copy) {}
+
+    PrintRow& addRow();
+    int rowCount() const { return int(rows_.size()); }
+    void write();
+
+private:
+    PrintCopy copy_;
+    QList<PrintRow> rows_;
+};
+
+// The rows of one copy in the order they were written.
+report::RowSource readPrintTable(PrintCopy copy);
+
+// Shows a report file from the program's folder over copy B in a window of
+// its own ("Pending Books.rpt", "Books List.rpt", "Library Cards List.rpt");
+// ReportNo is not touched. Errors (error 53 for a missing file, a malformed
+// layout naming its line) reach the caller's error trap.
+void RunReportFile(const QString& fileName);
+
+}

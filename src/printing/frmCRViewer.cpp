@@ -1,0 +1,108 @@
+#include "printing/frmCRViewer.h"
+
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "platform/report/LayoutFile.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/system/Clock.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/system/SafePath.h"
+#include "platform/ui/KeyHelper.h"
+#include "platform/ui/WaitCursor.h"
+#include "printing/BuiltInLayouts.h"
+#include "printing/PrintTableWriter.h"
+#include "printing/ReportNumbers.h"
+
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+frmCRViewer::frmCRViewer() {
+    setObjectName(QStringLiteral("frmCRViewer"));
+    setWindowTitle(QStringLiteral("Report"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    CRViewer1 = new report::ReportPreview(this);
+    CRViewer1->setObjectName(QStringLiteral("CRViewer1"));
+    layout->addWidget(CRViewer1, 1);
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    layout->addWidget(cmdClose, 0, Qt::AlignRight);
+    connect(cmdClose, &QPushButton::clicked, this, &frmCRViewer::cmdClose_Click);
+    auto* keys = new ui::KeyHelper(this);
+    keys->setCancelButton(cmdClose);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(200);
+    // The preview is ready as soon as it exists; the first tick only ends the set-up.
+    connect(Timer1, &QTimer::timeout, Timer1, &QTimer::stop);
+    Timer1->start();
+    resize(1000, 720);
+    Form_Load();
+}
+
+void frmCRViewer::Form_Load() {
+    core::OpenMainDatabase();
+    ui::WaitCursor wait;
+    const printing::ReportNumber* number = printing::reportNumber(core::ReportNo);
+    if (number && number->data == printing::ReportData::CopyA) {
+        opened_ = std::make_shared<report::Report>(printing::builtInLayout(number->builtIn),
+                                                   printing::readPrintTable(printing::PrintCopy::A));
+    } else if (core::ReportNo == 1001) {
+        OpenReportFile(QStringLiteral("IdentityCard.rpt"), QStringLiteral("Printing"), QStringLiteral("D"),
+                       QStringLiteral("T9"));
+        sys::delay(2000);
+    } else if (core::ReportNo == 1002) {
+        OpenReportFile(QStringLiteral("IssueSlip.rpt"), QStringLiteral("Printing"), {}, {});
+        sys::delay(2000);
+    }
+    CRViewer1->setReport(opened_);
+    wait.restore();
+    CRViewer1->setZoomPercent(115);
+}
+
+void frmCRViewer::OpenReportFile(const QString& fileName, const QString& table, const QString& section,
+                                 const QString& pictureField) {
+    core::OpenCompanyList();
+    report::Layout layout = report::readLayoutFile(sys::programFile(fileName), printing::printingColumns());
+    Q_UNUSED(table);   // the report files read the print table, the only table they know
+    opened_ = std::make_shared<report::Report>(layout, printing::readPrintTable(printing::PrintCopy::B));
+    if (section.isEmpty())
+        return;
+    const report::Section* searched = opened_->layout().section(section);
+    const report::Section* cards = opened_->layout().section(QStringLiteral("D"));
+    if (searched && cards && searched->hasField(pictureField)) {
+        const report::Section copy = *cards;
+        opened_->setSectionHook(QStringLiteral("D"), [copy](const report::RowSource& rows, int row,
+                                                          report::PictureSet& pictures) {
+            sect_Format(copy, rows, row, pictures);
+        });
+    }
+}
+
+void frmCRViewer::sect_Format(const report::Section& section, const report::RowSource& rows, int row,
+                              report::PictureSet& pictures) {
+    for (const report::ReportObject& object : section.objects) {
+        if (object.kind != report::ObjectKind::Field)
+            continue;
+        const QString value = rows.value(row, object.field).toString();
+        if (object.field.compare(QLatin1String("T9"), Qt::CaseInsensitive) == 0) {
+            const QImage photo = report::loadPicture(value);
+            if (!photo.isNull())
+                pictures.insert(QStringLiteral("picCake"), photo);
+        } else if (object.field.compare(QLatin1String("T14"), Qt::CaseInsensitive) == 0) {
+            // The name comes from the table: only a plain name inside Bar is read.
+            const QImage bars = report::loadPicture(sys::pathInside(sys::programFile(QStringLiteral("Bar")), value));
+            if (!bars.isNull())
+                pictures.insert(QStringLiteral("Picture1"), bars);
+        }
+    }
+}
+
+void frmCRViewer::cmdClose_Click() {
+    if (auto* frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
+        frame->close();
+    else
+        close();
+}

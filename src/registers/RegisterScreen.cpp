@@ -1,0 +1,256 @@
+#include "registers/RegisterScreen.h"
+
+#include "core/Databases.h"
+#include "core/Dates.h"
+#include "core/Globals.h"
+#include "core/RecordHandOff.h"
+#include "core/ScreenFrame.h"
+#include "platform/db/SqlFunctions.h"
+#include "platform/ui/Drawing.h"
+#include "platform/ui/ErrorTrap.h"
+#include "platform/ui/KeyHelper.h"
+#include "platform/ui/NamedWidgets.h"
+#include "registers/PrintRows.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFont>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace registers {
+
+namespace {
+QComboBox* filterList(const QString& name, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(false);
+    box->addItems(filterColumns());
+    return box;
+}
+
+QDateEdit* picker(const QString& name, QWidget* parent) {
+    auto* p = new QDateEdit(parent);
+    p->setObjectName(name);
+    p->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+    p->setCalendarPopup(true);
+    return p;
+}
+}
+
+RegisterScreen::RegisterScreen(const QString& name, const QString& heading, VoucherKind kind, QWidget* parent)
+    : QWidget(parent), kind_(kind) {
+    setObjectName(name);
+    setWindowTitle(QString());
+    Label11 = ui::namedLabel(QStringLiteral("Label11"), heading, this);
+}
+
+RegisterScreen::~RegisterScreen() = default;
+
+void RegisterScreen::build(const std::vector<ShownColumn>& columns) {
+    QFont headingFont = Label11->font();
+    headingFont.setPointSize(16);
+    headingFont.setBold(true);
+    Label11->setFont(headingFont);
+    Label11->setAlignment(Qt::AlignCenter);
+
+    dtpFromDate = picker(QStringLiteral("dtpFromDate"), this);
+    dtpToDate = picker(QStringLiteral("dtpToDate"), this);
+    auto* range = new QHBoxLayout;
+    range->addWidget(new QLabel(QStringLiteral("From"), this));
+    range->addWidget(dtpFromDate);
+    range->addWidget(new QLabel(QStringLiteral("To"), this));
+    range->addWidget(dtpToDate);
+    addOptions(range);
+    range->addStretch();
+
+    auto* search = new QGroupBox(QStringLiteral("Search"), this);
+    cboSearch = filterList(QStringLiteral("cboSearch"), search);
+    txtSearch = ui::namedBox(QStringLiteral("txtSearch"), search);
+    cboSearch1 = filterList(QStringLiteral("cboSearch1"), search);
+    txtSearch1 = ui::namedBox(QStringLiteral("txtSearch1"), search);
+    cmdOK = ui::namedButton(QStringLiteral("cmdOK"), QStringLiteral("&OK"), search);
+    cmdPrint = ui::namedButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), search);
+    cmdSMS = ui::namedButton(QStringLiteral("cmdSMS"), QStringLiteral("&SMS"), search);
+    cmdClose = ui::namedButton(QStringLiteral("cmdClose"), QStringLiteral("&Close"), search);
+    auto* searchRow = new QHBoxLayout(search);
+    searchRow->addWidget(cboSearch);
+    searchRow->addWidget(txtSearch, 1);
+    searchRow->addWidget(cboSearch1);
+    searchRow->addWidget(txtSearch1, 1);
+    for (QPushButton* b : {cmdOK, cmdPrint, cmdSMS, cmdClose})
+        searchRow->addWidget(b);
+
+    model_ = newListModel(columns, true, this);
+    LV1 = newListView(QStringLiteral("LV1"), columns, model_, this);
+
+    fraSMS = new QGroupBox(this);
+    fraSMS->setObjectName(QStringLiteral("fraSMS"));
+    fraSMS->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label11);
+    layout->addLayout(range);
+    layout->addWidget(search);
+    layout->addWidget(LV1, 1);
+    layout->addWidget(fraSMS);
+    resize(ui::twipsToPixels(15210), ui::twipsToPixels(9615));
+
+    connect(cmdOK, &QPushButton::clicked, this, &RegisterScreen::cmdOK_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &RegisterScreen::cmdPrint_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &RegisterScreen::cmdClose_Click);
+    connect(cmdSMS, &QPushButton::clicked, this, &RegisterScreen::cmdSMS_Click);
+    connect(txtSearch, &QLineEdit::textChanged, this, &RegisterScreen::cmdOK_Click);
+    connect(txtSearch1, &QLineEdit::textChanged, this, &RegisterScreen::cmdOK_Click);
+    connect(LV1, &QTreeView::doubleClicked, this, [this] { LV1_DblClick(); });
+
+    keys_ = new ui::KeyHelper(this);
+    keys_->setEnterAsTab(true);
+    keys_->setCancelButton(cmdClose);
+    keys_->onKeyDown(LV1, [this](int& k, int) { LV1_KeyDown(k); });
+
+    ui::errorTrap([&] { Form_Load(); });
+}
+
+void RegisterScreen::Form_Load() {
+    ui::placeScreen(this, 12, 0);
+    core::OpenMainDatabase();
+    dtpFromDate->setDate(core::SessionFirstDate(dtpFromDate));
+    dtpToDate->setDate(core::SessionLastDate(dtpToDate));
+    cboSearch1->setCurrentIndex(0);
+    cboSearch->setCurrentIndex(1);
+    LoadSmsTemplates();
+}
+
+void RegisterScreen::cmdOK_Click() {
+    OpenRegisterQuery();
+    FillRegisterGrid();
+}
+
+void RegisterScreen::OpenRegisterQuery() {
+    statement_.reset();
+    ui::errorTrap([&] {
+        RegisterRequest r;
+        r.kind = kind_;
+        r.sessionId = core::CurrentSessionID;
+        r.from = dtpFromDate->date();
+        r.to = dtpToDate->date();
+        r.first = {cboSearch->currentText(), txtSearch->text()};
+        r.second = {cboSearch1->currentText(), txtSearch1->text()};
+        completeRequest(r);
+        statement_ = registerStatement(r);
+        queriedFrom_ = r.from;
+        queriedTo_ = r.to;
+    });
+}
+
+void RegisterScreen::FillRegisterGrid() {
+    // A refused statement empties the list rather than keeping rows that no
+    // longer answer the filters; its one box has been shown.
+    model_->clear();
+    if (!statement_)
+        return;
+    ui::errorTrap([&] {
+        model_->setQuery(core::mainHandle(), statement_->select, statement_->params, QStringLiteral("VoucherID"),
+                         {{QStringLiteral("Date")}, {QStringLiteral("SrNo")}});
+        listedFrom_ = queriedFrom_;
+        listedTo_ = queriedTo_;
+    });
+    statement_.reset();
+    if (model_->rowCount() > 0)
+        LV1->setCurrentIndex(model_->index(0, 0));
+}
+
+void RegisterScreen::cmdPrint_Click() {
+    if (model_->rowCount() == 0)
+        return;
+    ui::errorTrap(
+        [&] {
+            const QString heading = printTitle() + QStringLiteral(" FROM ") + core::displayDate(listedFrom_) +
+                                    QStringLiteral(" TO ") + core::displayDate(listedTo_);
+            model_->fetchAll();
+            std::vector<PrintRow> rows;
+            rows.reserve(size_t(model_->rowCount()));
+            const int columns = model_->columnCount();
+            for (int r = 0; r < model_->rowCount(); ++r) {
+                PrintRow row{{QStringLiteral("T16"), heading}, {QStringLiteral("N1"), model_->keyAt(r)}};
+                for (int c = 1; c < columns; ++c)
+                    row.insert(QStringLiteral("T%1").arg(c), model_->text(r, c));
+                rows.push_back(std::move(row));
+            }
+            printToViewer(reportNumber(), rows);
+        },
+        ui::ErrorBox::TrailingBlank);
+}
+
+void RegisterScreen::LV1_DblClick() {
+    if (model_->rowCount() == 0)
+        return;
+    ui::errorTrap([&] {
+        const QModelIndex current = LV1->currentIndex();
+        const int row = current.isValid() ? current.row() : 0;
+        core::ModifyVoucher(model_->keyAt(row));
+    });
+}
+
+void RegisterScreen::LV1_KeyDown(int keyCode) {
+    if (keyCode == ui::vbKeyReturn || (keyCode == ui::vbKeySpace && spaceOpens()))
+        LV1_DblClick();
+}
+
+void RegisterScreen::cmdClose_Click() { core::unloadScreen(this); }
+
+void RegisterScreen::Form_Activate() { cmdOK_Click(); }
+
+void RegisterScreen::cmdSMS_Click() {}
+void RegisterScreen::LoadSmsTemplates() {}
+
+// The list screens share one client area size.
+QSize RegisterScreen::sizeHint() const { return {ui::twipsToPixels(15210), ui::twipsToPixels(9615)}; }
+
+void RegisterScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (core::frameOnFirstShow(this, framed_, core::FrameStyle::CloseBoxOnly, 12, 0))
+        watchActivation();
+}
+
+void RegisterScreen::watchActivation() {
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || !sub->mdiArea())
+        return;
+    // Only a change of the active child window counts: the program regaining the
+    // focus reports the same window again, which must not rebuild the list.
+    connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
+        if (!active)
+            return;
+        if (active != sub) {
+            active_ = false;
+            return;
+        }
+        if (!active_) {
+            active_ = true;
+            Form_Activate();
+        }
+    });
+    if (sub->mdiArea()->activeSubWindow() == sub && !active_) {
+        active_ = true;
+        Form_Activate();
+    }
+}
+
+bool RegisterScreen::event(QEvent* e) {
+    // A screen shown as a window of its own (no main window) is activated as one.
+    if (e->type() == QEvent::WindowActivate && !qobject_cast<QMdiSubWindow*>(parentWidget()))
+        Form_Activate();
+    return QWidget::event(e);
+}
+
+}

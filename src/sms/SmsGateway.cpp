@@ -1,0 +1,164 @@
+#include "sms/SmsGateway.h"
+
+#include "core/Databases.h"
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+#include "platform/net/HttpGet.h"
+#include "platform/system/Clock.h"
+#include "platform/system/ProgramFolder.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+namespace sms {
+namespace {
+
+QString text(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
+
+// The log keeps one verified handle per file and password: the password check
+// is deliberately slow, and a send panel logs once per member.
+struct LogHandle {
+    QString fileId;
+    QString password;
+    db::DatabasePtr handle;
+};
+
+// A file replaced under the same name is another file.
+QString fileIdentity(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return QStringLiteral("%1|%2|%3").arg(QFileInfo(path).absoluteFilePath()).arg(st.st_dev).arg(st.st_ino);
+}
+
+db::Database& logDatabase(const QString& path) {
+    static LogHandle cached;
+    const QString password = core::mainDatabasePassword();
+    const QString id = fileIdentity(path);
+    if (!cached.handle || cached.fileId != id || cached.password != password) {
+        cached.handle.reset();
+        cached.handle = db::Database::open(path, password);
+        cached.fileId = id;
+        cached.password = password;
+    }
+    return *cached.handle;
+}
+
+void writeLogRow(const QString& path, const QString& url, const QString& answer, const QString& numbers,
+                 const QString& message) {
+    db::Database& log = logDatabase(path);
+    const QDateTime now = sys::now();
+    log.execute(QStringLiteral("INSERT INTO Printing1 (m1, M2, m3, M4, FromDate, ToDate) VALUES (?, ?, ?, ?, ?, ?)"),
+                {loggedAddress(url, numbers, message), answer, numbers, message, now.date(),
+                 now.time().toString(QStringLiteral("HH:mm:ss"))});
+}
+
+}
+
+std::optional<Gateway> readGateway(db::Database& database) {
+    QSqlQuery q = database.query(QStringLiteral("SELECT OM1, OT9, OT10 FROM Options ORDER BY rowid LIMIT 1"));
+    if (!q.next())
+        return std::nullopt;
+    return Gateway{text(q.value(0)), text(q.value(1)), text(q.value(2))};
+}
+
+void saveGateway(db::Database& database, const Gateway& gateway) {
+    const QVariantList parts{gateway.part1, gateway.part2, gateway.part3};
+    QVariantList values;
+    for (const QVariant& part : parts)
+        values << (part.toString().isNull() ? QVariant(QString(QLatin1String(""))) : part);
+    db::Transaction tx(database);
+    const QVariant first = database.scalar(QStringLiteral("SELECT min(rowid) FROM Options"));
+    if (first.isNull())
+        database.execute(QStringLiteral("INSERT INTO Options (OM1, OT9, OT10) VALUES (?, ?, ?)"), values);
+    else
+        database.execute(QStringLiteral("UPDATE Options SET OM1 = ?, OT9 = ?, OT10 = ? WHERE rowid = ?"), values + QVariantList{first});
+    tx.commit();
+}
+
+QString numberList(const QString& contact1, const QString& contact2) {
+    QString list = contact1;
+    if (!contact2.isEmpty())
+        list = list.isEmpty() ? contact2 : list + QLatin1Char(',') + contact2;
+    return list;
+}
+
+QString encodeValue(const QString& value) {
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QString lines = value;
+    lines.replace(lineBreak, QStringLiteral("\r\n"));
+    return QString::fromLatin1(QUrl::toPercentEncoding(lines));
+}
+
+QString requestAddress(const Gateway& gateway, const QString& numbers, const QString& message) {
+    return gateway.part1 + encodeValue(numbers) + gateway.part2 + encodeValue(message) + gateway.part3;
+}
+
+QString loggedAddress(const QString& url, const QString& numbers, const QString& message) {
+    const QString masked = QStringLiteral("***");
+    QString rest = url;
+    QString head;
+    // scheme://[user[:password]@]host/path
+    const int schemeEnd = rest.indexOf(QLatin1String("://"));
+    if (schemeEnd >= 0) {
+        head = rest.left(schemeEnd + 3);
+        rest = rest.mid(schemeEnd + 3);
+        const int authorityEnd = [&] {
+            const int cut = rest.indexOf(QRegularExpression(QStringLiteral("[/?#]")));
+            return cut < 0 ? int(rest.size()) : cut;
+        }();
+        const int at = rest.left(authorityEnd).lastIndexOf(QLatin1Char('@'));
+        if (at >= 0)
+            rest = masked + rest.mid(at);
+    }
+    const int query = rest.indexOf(QLatin1Char('?'));
+    if (query < 0)
+        return head + rest;
+    const QString sentNumbers = encodeValue(numbers);
+    const QString sentMessage = encodeValue(message);
+    QStringList pairs = rest.mid(query + 1).split(QLatin1Char('&'));
+    for (QString& pair : pairs) {
+        const int eq = pair.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString value = pair.mid(eq + 1);
+        if (value.isEmpty() || value == sentNumbers || value == sentMessage)
+            continue;
+        pair = pair.left(eq + 1) + masked;
+    }
+    return head + rest.left(query + 1) + pairs.join(QLatin1Char('&'));
+}
+
+SmsAnswer DoWebRequest(const QString& URL, const QString& vMobileNo, const QString& vMessage, bool saveRecord) {
+    SmsAnswer answer;
+    try {
+        if (!readGateway(core::mainDb()))
+            return answer;
+    } catch (const AppError&) {
+        answer.text = QString::fromLatin1(UnableToSend);
+        return answer;
+    }
+    const net::HttpResponse response = net::httpGet(URL);
+    if (!response.ok) {
+        answer.text = QString::fromLatin1(UnableToSend);
+        return answer;
+    }
+    answer.text = response.status == 404 ? QString::fromLatin1(ServerNotFound) : response.body;
+
+    const QString logPath = sys::programFile(schema::fileName(schema::DbFile::Sms));
+    if (saveRecord && QFileInfo(logPath).isFile()) {
+        try {
+            writeLogRow(logPath, URL, answer.text, vMobileNo, vMessage);
+        } catch (const AppError& e) {
+            answer.logError = e;
+        } catch (const std::exception& e) {
+            answer.logError = AppError(5, QString::fromUtf8(e.what()));
+        }
+    }
+    return answer;
+}
+
+}

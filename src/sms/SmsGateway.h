@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/system/AppError.h"
+
+#include <QString>
+#include <optional>
+
+namespace db {
+class Database;
+}
+
+namespace sms {
+
+// The three parts of the gateway address kept in the first `Options` row.
+struct Gateway {
+    QString part1;   // OM1: up to where the numbers go
+    QString part2;   // OT9: between the numbers and the message
+    QString part3;   // OT10: after the message
+    // Nothing is sent while the first part is empty.
+    bool configured() const { return !part1.isEmpty(); }
+};
+
+// The parts of the first `Options` row; nothing when the table has no row.
+std::optional<Gateway> readGateway(db::Database& database);
+
+// Stores the three parts exactly as typed (empty text, not Null) into the first
+// `Options` row, or into a new row when the table has none.
+void saveGateway(db::Database& database, const Gateway& gateway);
+
+// The member's numbers joined by ",", each only when not empty.
+QString numberList(const QString& contact1, const QString& contact2);
+
+// A number list or message as it goes into the address: UTF-8, every byte but
+// letters, digits and "-._~" percent-encoded; any line break is sent as CR LF.
+QString encodeValue(const QString& value);
+
+// The address of one message: the configured parts as typed, the numbers and
+// the message encoded, so a message can neither add nor cut gateway parameters.
+QString requestAddress(const Gateway& gateway, const QString& numbers, const QString& message);
+
+// The address as the log keeps it: scheme, host, path and keys stay, any
+// user:password before the host and every value that did not come from the
+// numbers or the message become "***".
+QString loggedAddress(const QString& url, const QString& numbers, const QString& message);
+
+// What one request gave: the text for the user and, when the gateway answered
+// but the log row could not be written, why (reported once by the caller).
+struct SmsAnswer {
+    QString text;
+    std::optional<AppError> logError;
+};
+
+// One GET of `URL`, logged in "SMS.mdb" when that file exists and `saveRecord`
+// is set. Empty text without an `Options` row, "SMS Server not Found" for 404,
+// the answer's text for any other status, "Unable to Send SMS" when no answer
+// came. Shows nothing and never throws.
+SmsAnswer DoWebRequest(const QString& URL, const QString& vMobileNo, const QString& vMessage, bool saveRecord);
+
+inline const char* UnableToSend = "Unable to Send SMS";
+inline const char* ServerNotFound = "SMS Server not Found";
+
+}

@@ -1,0 +1,169 @@
+#include "administration/clsHuffman.h"
+#include "core/Databases.h"
+#include "platform/db/Database.h"
+#include "platform/system/AppError.h"
+#include "support/ProgramFolderFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <unistd.h>
+
+using administration::clsHuffman;
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// A school folder holding a copy of the freshly made main database.
+class HuffmanFileTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        school = file("Data 1");
+        QDir().mkpath(school);
+        ASSERT_TRUE(QFile::copy(file("Vexmoor12.mdb"), database()));
+    }
+    QString database() const { return school + "/Vexmoor12.mdb"; }
+    QString temporary() const { return school + "/Vexmoor12_bk.mdb"; }
+    qint64 decodeError(const QString& container) {
+        clsHuffman coder;
+        try {
+            coder.DecodeFile(container, temporary(), school);
+        } catch (const AppError& e) {
+            lastError = e.description();
+            return e.number();
+        }
+        return 0;
+    }
+    QString school;
+    QString lastError;
+};
+
+TEST_F(HuffmanFileTest, BackupRestoresByteIdentical) {
+    const QByteArray original = readFile(database());
+    clsHuffman coder;
+    QList<int> seen;
+    QObject::connect(&coder, &clsHuffman::Progress, [&](qint16& p) { seen << p; });
+    ASSERT_TRUE(coder.EncodeFile(database(), file("saved.bk")));
+    EXPECT_EQ(responder->texts(),
+              QStringList{"Your database is now Backed up and saved.\r\nRemember to Back your database everyday"});
+    EXPECT_EQ(responder->last().style, ui::Information);
+    EXPECT_EQ(seen.last(), 100);
+
+    {
+        auto db = db::Database::open(database(), core::mainDatabasePassword());
+        db->execute("DELETE FROM Options");
+    }
+    ASSERT_NE(readFile(database()), original);
+    seen.clear();
+    coder.DecodeFile(file("saved.bk"), temporary(), school);
+    EXPECT_EQ(readFile(database()), original);
+    EXPECT_FALSE(QFileInfo::exists(temporary()));
+    EXPECT_EQ(seen.last(), 100);
+}
+
+TEST_F(HuffmanFileTest, EncodeFileReportsItsFailures) {
+    clsHuffman coder;
+    EXPECT_FALSE(coder.EncodeFile(file("nowhere.mdb"), file("x.bk")));
+    EXPECT_EQ(responder->texts(), QStringList{"-2147221504\r\nSource file does not exist"});
+    EXPECT_EQ(responder->last().style, ui::OKOnly);
+    EXPECT_EQ(responder->last().title, "Tomevale");
+
+    // A failed backup keeps the earlier one.
+    ASSERT_TRUE(coder.EncodeFile(database(), file("saved.bk")));
+    const QByteArray earlier = readFile(file("saved.bk"));
+    QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool failed = !coder.EncodeFile(database(), file("saved.bk"));
+    QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(readFile(file("saved.bk")), earlier);
+    }
+
+    // An empty file is the empty stored form.
+    writeFile(file("empty"), {});
+    ASSERT_TRUE(coder.EncodeFile(file("empty"), file("empty.bk")));
+    EXPECT_EQ(readFile(file("empty.bk")), QByteArray("HE0\r"));
+}
+
+TEST_F(HuffmanFileTest, RestoreRefusesWhatIsNoDatabaseOfOurs) {
+    clsHuffman coder;
+    ASSERT_TRUE(coder.EncodeFile(database(), file("good.bk")));
+    const QByteArray good = readFile(file("good.bk"));
+    const QByteArray original = readFile(database());
+
+    // A foreign database: another password.
+    QDir().mkpath(file("other"));
+    {
+        auto foreign = db::Database::create(file("other/Vexmoor12.mdb"));
+        foreign->execute("CREATE TABLE Users (UserID INTEGER)");
+        foreign->execute("CREATE TABLE Options (OT1 TEXT)");
+        foreign->setPassword("someone else's");
+    }
+    ASSERT_TRUE(coder.EncodeFile(file("other/Vexmoor12.mdb"), file("foreign.bk")));
+    // An old Jet file decodes but is no SQLite database.
+    QByteArray jet("\x00\x01\x00\x00Standard Jet DB\x00", 19);
+    jet.append(QByteArray(4000, 'J'));
+    writeFile(file("jet.mdb"), jet);
+    ASSERT_TRUE(coder.EncodeFile(file("jet.mdb"), file("jet.bk")));
+    writeFile(file("text.bk"), "just some words\n");
+    writeFile(file("cut.bk"), good.left(good.size() / 2));
+    QByteArray flipped = good;
+    flipped[4] = char(flipped[4] ^ 0x5A);
+    writeFile(file("flipped.bk"), flipped);
+
+    struct Case { const char* file; qint64 number; };
+    const Case cases[] = {
+        {"missing.bk", -2147221504}, {"text.bk", -2147221504}, {"cut.bk", -2147221504},
+        {"flipped.bk", -2147221504}, {"jet.bk", 3343}, {"foreign.bk", 3031},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(decodeError(file(c.file)), c.number);
+        EXPECT_EQ(readFile(database()), original);
+        EXPECT_FALSE(QFileInfo::exists(temporary()));
+    }
+    EXPECT_EQ(lastError, "Not a valid password.");
+}
+
+TEST_F(HuffmanFileTest, RandomDamageNeverChangesTheInstalledDatabase) {
+    clsHuffman coder;
+    ASSERT_TRUE(coder.EncodeFile(database(), file("good.bk")));
+    const QByteArray good = readFile(file("good.bk"));
+    const QByteArray original = readFile(database());
+    QRandomGenerator random(42);
+    for (int round = 0; round < 60; ++round) {
+        QByteArray damaged = good;
+        if (round % 2)
+            damaged.truncate(int(random.bounded(good.size())));
+        for (int f = 0; f < 3 && !damaged.isEmpty(); ++f)
+            damaged[int(random.bounded(damaged.size()))] ^= char(1 << random.bounded(8));
+        writeFile(file("damaged.bk"), damaged);
+        decodeError(file("damaged.bk"));
+        ASSERT_EQ(readFile(database()), original) << "round " << round;
+        ASSERT_FALSE(QFileInfo::exists(temporary()));
+    }
+}
+
+TEST(HuffmanText, EncodesAndDecodesLatin1Text) {
+    clsHuffman coder;
+    const QString text = QString::fromLatin1("Gr\xFC\xDF" "e aus der Bibliothek, Gr\xFC\xDF" "e!");
+    const QString coded = coder.EncodeString(text);
+    EXPECT_TRUE(coded.startsWith("HE"));
+    EXPECT_EQ(coder.DecodeString(coded), text);
+    EXPECT_EQ(coder.EncodeString("abc"), QString::fromLatin1("HE3\r\x60\x03\0\0\0\x03\0a\x02" "b\x02" "c\x01\r\r", 19));
+}
+
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "RecordingEvents.h"
+
+#include "grid/GridColors.h"
+#include "grid/GridConvert.h"
+#include "grid/RecordGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+// A grid with a recording listener, the separators of an English locale, and
+// the grid's text colours and font set as a loaded grid has them.
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        grid::conv::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        grid = std::make_unique<grid::RecordGrid>();
+        grid->resize(400, 300);
+        grid->readProperties(grid::VariantMapStore(), true);
+        grid->setEvents(&events);
+    }
+    void TearDown() override { grid->setEvents(nullptr); }
+
+    // Columns of the given types, then rows of tab-separated texts.
+    void fill(const std::vector<qint32>& types, const QStringList& rows) {
+        for (qint32 type : types)
+            grid->AddColumn(QString("c%1").arg(grid->Cols()), 1000, 4, type);
+        for (const QString& row : rows)
+            grid->AddItem(row);
+        events.log.clear();
+    }
+
+    // The display order as stored rows, and the texts of column 0 as shown.
+    QList<qint32> rowIndex() const {
+        const auto& t = grid->tables();
+        return QList<qint32>(t.RowIndex.begin(), t.RowIndex.begin() + (t.RowCount + 1));
+    }
+    QStringList shownTexts(qint32 col = 0) const {
+        QStringList out;
+        for (qint32 r = 0; r < grid->Rows(); ++r)
+            out << grid->tables().cellAt(r, col).Text;
+        return out;
+    }
+
+    RecordingEvents events;
+    std::unique_ptr<grid::RecordGrid> grid;
+};

@@ -1,0 +1,197 @@
+#include "platform/db/Database.h"
+#include "platform/ui/QueryListModel.h"
+
+#include <QColor>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Titles of mixed case, Nulls and ties, so that the list's own placing of a
+// saved row must agree with the database's order.
+class QueryListModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        database = db::Database::create(dir.filePath("list.mdb"));
+        database->execute("CREATE TABLE Book (BookID INTEGER PRIMARY KEY, Title TEXT COLLATE NOCASE, "
+                          "Shelf INTEGER, SessionID INTEGER)");
+        database->execute("CREATE INDEX BookTitle ON Book (SessionID, Title, BookID)");
+        db::Transaction t(*database);
+        for (int i = 1; i <= 1000; ++i) {
+            QVariant title = (i % 97 == 0) ? QVariant() : QVariant(QString((i % 2) ? "title %1" : "Title %1").arg(i % 300, 3, 10, QChar('0')));
+            database->execute("INSERT INTO Book VALUES (?, ?, ?, ?)", {i, title, i % 7, i % 10 == 0 ? 2 : 1});
+        }
+        t.commit();
+    }
+
+    void open(ui::QueryListModel& model, const QList<ui::ListOrder>& order = {{"Title"}}) {
+        model.setColumns({{"ID", "BookID", 1}, {"Title", "Title", 3000}, {"Shelf", "Shelf", 500}});
+        model.setQuery(database, "SELECT BookID, Title, Shelf FROM Book WHERE SessionID = ?", {1}, "BookID", order);
+    }
+
+    // The keys a fresh query gives, in its order.
+    QList<qint64> freshKeys(const QString& orderBy = "Title, BookID") {
+        QList<qint64> keys;
+        auto q = database->query("SELECT BookID FROM Book WHERE SessionID = 1 ORDER BY " + orderBy);
+        while (q.next())
+            keys << q.value(0).toLongLong();
+        return keys;
+    }
+
+    static QList<qint64> keysOf(ui::QueryListModel& model) {
+        model.fetchAll();
+        QList<qint64> keys;
+        for (int r = 0; r < model.rowCount(); ++r)
+            keys << model.keyAt(r);
+        return keys;
+    }
+
+    QTemporaryDir dir;
+    db::DatabasePtr database;
+};
+
+}
+
+TEST_F(QueryListModelTest, OpensWithOnePageAndReadsTheRestAsAsked) {
+    ui::QueryListModel model;
+    open(model);
+    EXPECT_LT(model.rowCount(), 900) << "only the first page is read on open";
+    EXPECT_TRUE(model.canFetchMore());
+    EXPECT_EQ(model.recordCount(), 900);
+    EXPECT_EQ(model.text(0, 1), "") << "a Null title shows empty and sorts first";
+    EXPECT_EQ(keysOf(model), freshKeys());
+    EXPECT_EQ(model.recordCount(), 900);
+    EXPECT_FALSE(model.canFetchMore());
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Title");
+    EXPECT_EQ(model.value(model.rowOfKey(5), "shelf").toInt(), 5);
+}
+
+TEST_F(QueryListModelTest, SavedUpdatedAndDeletedRowsChangeInPlaceWithoutARefill) {
+    // Each step writes the database, then tells the list about the one key.
+    struct Step {
+        const char* what;
+        const char* sql;
+        QVariantList params;
+        qint64 key;
+        bool removed;
+    };
+    const Step steps[] = {
+        {"new row inside the fetched part", "INSERT INTO Book VALUES (2001, 'TITLE 000a', 1, 1)", {}, 2001, false},
+        {"new row beyond the fetched part", "INSERT INTO Book VALUES (2002, 'zz last', 1, 1)", {}, 2002, false},
+        {"new Null title", "INSERT INTO Book VALUES (2003, NULL, 1, 1)", {}, 2003, false},
+        {"changed without moving", "UPDATE Book SET Shelf = 99 WHERE BookID = 3", {}, 3, false},
+        {"changed to the far end", "UPDATE Book SET Title = 'zzz moved' WHERE BookID = 1", {}, 1, false},
+        {"changed to the front", "UPDATE Book SET Title = 'AAA' WHERE BookID = 999", {}, 999, false},
+        {"no longer in the result", "UPDATE Book SET SessionID = 2 WHERE BookID = 7", {}, 7, false},
+        {"deleted", "DELETE FROM Book WHERE BookID = 11", {}, 11, true},
+        {"deleted, never fetched", "DELETE FROM Book WHERE BookID = 299", {}, 299, true},
+    };
+    ui::QueryListModel model;
+    open(model);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    for (const Step& s : steps) {
+        database->execute(s.sql, s.params);
+        if (s.removed)
+            model.removeKey(s.key);
+        else
+            model.refreshKey(s.key);
+        EXPECT_EQ(model.recordCount(), freshKeys().size()) << s.what;
+    }
+    EXPECT_EQ(model.value(model.rowOfKey(3), "Shelf").toInt(), 99);
+    EXPECT_EQ(model.keyAt(0), 97) << "Null titles first, by key";
+    EXPECT_EQ(keysOf(model), freshKeys()) << "each row once, in the database's order";
+    EXPECT_EQ(resets.count(), 0);
+
+    // Once everything is fetched a new row goes straight to its place.
+    database->execute("INSERT INTO Book VALUES (2004, 'zzzz', 1, 1)");
+    model.refreshKey(2004);
+    EXPECT_EQ(model.keyAt(model.rowCount() - 1), 2004);
+    EXPECT_EQ(model.recordCount(), freshKeys().size());
+}
+
+TEST_F(QueryListModelTest, DescendingOrderAndHeaderSortKeepTheDatabasesOrder) {
+    ui::QueryListModel model;
+    open(model, {{"Shelf", Qt::DescendingOrder}, {"Title"}});
+    database->execute("INSERT INTO Book VALUES (3001, 'mid', 3, 1)");
+    model.refreshKey(3001);
+    EXPECT_EQ(keysOf(model), freshKeys("Shelf DESC, Title, BookID"));
+
+    model.sort(1, Qt::DescendingOrder);
+    EXPECT_EQ(keysOf(model), freshKeys("Title DESC, BookID"));
+}
+
+TEST_F(QueryListModelTest, CheckMarksAreKeptPerKeyAcrossFetchingSortingAndEdits) {
+    ui::QueryListModel model;
+    model.setCheckable(true);
+    open(model);
+    QSignalSpy changes(&model, &ui::QueryListModel::checksChanged);
+
+    ASSERT_TRUE(model.setData(model.index(0, 0), Qt::Checked, Qt::CheckStateRole));
+    const qint64 first = model.keyAt(0);
+    model.setChecked(501, true);  // not fetched yet
+    EXPECT_EQ(model.checkedCount(), 2);
+    EXPECT_EQ(changes.count(), 2);
+    model.sort(2);
+    EXPECT_EQ(model.checkedKeys().size(), 2);
+    EXPECT_EQ(model.data(model.index(model.rowOfKey(501), 0), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_TRUE(model.flags(model.index(0, 0)) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsUserCheckable);
+
+    ui::QueryListModel all;
+    all.setCheckable(true);
+    open(all);
+    all.setAllChecked(true);
+    EXPECT_EQ(all.checkedCount(), 900) << "Select All takes rows not yet fetched";
+    all.setChecked(all.keyAt(1), false);
+    database->execute("DELETE FROM Book WHERE BookID = ?", {first});
+    all.removeKey(first);
+    EXPECT_EQ(all.checkedCount(), 898);
+    EXPECT_EQ(all.checkedKeys().size(), 898);
+}
+
+TEST_F(QueryListModelTest, ARollbackWhileTheListIsOpenLosesAndRepeatsNoRow) {
+    ui::QueryListModel model;
+    open(model);
+    {
+        db::Transaction t(*database);
+        database->execute("UPDATE Book SET Shelf = 0");
+    }  // rolled back: every read in progress on the connection is cut off
+    EXPECT_EQ(keysOf(model), freshKeys());
+
+    ui::QueryListModel committed;
+    open(committed);
+    {
+        db::Transaction t(*database);
+        database->execute("INSERT INTO Book VALUES (4001, 'Title 100', 1, 1)");
+        t.commit();
+    }
+    committed.refreshKey(4001);
+    EXPECT_EQ(keysOf(committed), freshKeys());
+}
+
+TEST_F(QueryListModelTest, AViewShowsTheFirstRowsAndReadsMoreAsItScrolls) {
+    ui::QueryListModel model;
+    model.setDecoration([](const ui::QueryListModel& m, int row, int, int role) -> QVariant {
+        if (role == Qt::ForegroundRole && m.value(row, "Shelf").toInt() == 0)
+            return QColor(Qt::red);
+        return {};
+    });
+    open(model);
+    QTreeView view;
+    view.setModel(&model);
+    view.resize(400, 300);
+    view.show();
+    const int before = model.rowCount();
+    view.scrollToBottom();
+    QCoreApplication::processEvents();
+    EXPECT_GT(model.rowCount(), before);
+    const int zeroShelf = model.rowOfKey(7);
+    EXPECT_EQ(model.data(model.index(zeroShelf, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(model.data(model.index(model.rowOfKey(8), 1), Qt::ForegroundRole).isValid());
+
+    model.clear();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.recordCount(), 0);
+}

@@ -1,0 +1,252 @@
+#include "platform/report/LayoutFile.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/system/AppError.h"
+#include "platform/system/SafePath.h"
+#include "support/BoxResponder.h"
+#include "support/Errors.h"
+#include "support/Find.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+// The text poppler finds in a PDF, one entry per page.
+QStringList pdfPages(const QString& path) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed (scripts/deps.sh installs poppler-utils)";
+        return {};
+    }
+    QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+Layout listOfRows(int rowHeight = 300) {
+    Layout layout;
+    layout.name = QStringLiteral("Rows");
+    Section header;
+    header.name = QStringLiteral("PH");
+    header.kind = SectionKind::PageHeader;
+    header.height = 600;
+    header.objects << textObject(QStringLiteral("GREENFIELD LIBRARY {=T2}"), QRectF(0, 0, 8000, 400), 12, true);
+    header.objects << lineObject(0, 500, 10000, 500);
+    Section detail;
+    detail.name = QStringLiteral("D");
+    detail.height = rowHeight;
+    detail.objects << textObject(QStringLiteral("{row}."), QRectF(0, 0, 600, rowHeight));
+    detail.objects << fieldObject(QStringLiteral("T1"), QRectF(700, 0, 3000, rowHeight));
+    detail.objects << fieldObject(QStringLiteral("FromDate"), QRectF(3800, 0, 1500, rowHeight), 9, false,
+                                  Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("dd-MM-yyyy"));
+    Section footer;
+    footer.name = QStringLiteral("PF");
+    footer.kind = SectionKind::PageFooter;
+    footer.height = 300;
+    footer.objects << textObject(QStringLiteral("Page {page} of {pages}"), QRectF(0, 0, 4000, 300));
+    layout.sections << header << detail << footer;
+    return layout;
+}
+
+RowSource rowsNamed(int count) {
+    RowSource rows({QStringLiteral("T1"), QStringLiteral("t2"), QStringLiteral("FromDate")});
+    for (int i = 1; i <= count; ++i)
+        rows.addRow(QVariantList{QStringLiteral("Entry %1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("REGISTER"),
+                                 QStringLiteral("2026-03-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'))});
+    return rows;
+}
+
+}
+
+TEST(Report, APdfOfSeveralPagesHoldsTheHeaderOnEachPageAndEveryRowInOrder) {
+    QTemporaryDir dir;
+    const Report report(listOfRows(), rowsNamed(70));
+    ASSERT_GE(report.pageCount(), 2);
+    const QString pdf = dir.filePath(QStringLiteral("rows.pdf"));
+    report.writePdf(pdf);
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), report.pageCount());
+    QString all;
+    for (int p = 0; p < pages.size(); ++p) {
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("GREENFIELD LIBRARY REGISTER"))) << "page " << p + 1;
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages.size()))) << p + 1;
+        all += pages[p];
+    }
+    qsizetype at = 0;
+    for (int i = 1; i <= 70; ++i) {
+        const qsizetype found = all.indexOf(QStringLiteral("Entry %1").arg(i, 3, 10, QLatin1Char('0')), at);
+        ASSERT_GE(found, at) << "row " << i << " missing or out of order";
+        at = found;
+    }
+    EXPECT_TRUE(all.contains(QStringLiteral("05-03-2026")));
+}
+
+TEST(Report, ALayoutFileDrawsAsTheSameLayoutInCode) {
+    Layout layout = listOfRows();
+    Section& detail = layout.sections[1];
+    detail.objects << boxObject(QRectF(5400, 20, 800, 260)) << pictureObject(QStringLiteral("pic"), QRectF(6300, 0, 400, 280));
+    detail.objects.last().keepAspect = false;
+    detail.objects << fieldObject(QStringLiteral("T1"), QRectF(6800, 0, 1200, 280), 7, true, Qt::AlignRight | Qt::AlignVCenter);
+    detail.objects.last().fill = QColor(Qt::yellow);
+    detail.objects.last().italic = true;
+    const Layout reread = parseLayout(layoutToText(layout), QStringLiteral("same.rpt"));
+    QImage dot(4, 4, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    auto hook = [&](const RowSource&, int row, PictureSet& pictures) {
+        if (row % 2 == 0)
+            pictures.insert(QStringLiteral("pic"), dot);
+    };
+    Report fromCode(layout, rowsNamed(12));
+    Report fromFile(reread, rowsNamed(12));
+    fromCode.setSectionHook(QStringLiteral("D"), hook);
+    fromFile.setSectionHook(QStringLiteral("D"), hook);
+    const QImage a = fromCode.pageImage(0), b = fromFile.pageImage(0);
+    ASSERT_FALSE(a.isNull());
+    EXPECT_TRUE(a == b);
+    // The hook's picture belongs to its row only: the odd rows show none.
+    const double scale = 96.0 / 1440;
+    auto redAt = [&](int row) {
+        const int x = int((layout.marginLeft + 6500) * scale), y = int((layout.marginTop + 600 + row * 300 + 140) * scale);
+        return a.pixelColor(x, y) == QColor(Qt::red);
+    };
+    EXPECT_TRUE(redAt(0));
+    EXPECT_FALSE(redAt(1));
+    EXPECT_TRUE(redAt(2));
+}
+
+TEST(Report, LabelSheetsPlaceRowsSideBySide) {
+    Layout layout;
+    Section labels;
+    labels.name = QStringLiteral("D");
+    labels.height = 1000;
+    labels.across = 3;
+    labels.acrossStep = 3000;
+    labels.objects << fieldObject(QStringLiteral("T1"), QRectF(0, 0, 2800, 900));
+    layout.sections << labels;
+    const Report report(layout, rowsNamed(40));
+    // 14 bands of three fit 16838 - 1440 twips once: 15 bands per page.
+    EXPECT_EQ(report.pageCount(), 1);
+    const Report more(layout, rowsNamed(46));
+    EXPECT_EQ(more.pageCount(), 2);
+}
+
+TEST(Report, ValuesFormat) {
+    struct Case { QVariant value; QString format; QString shown; };
+    for (const Case& c : {Case{QVariant(), QStringLiteral("dd-MM-yyyy"), QString()},
+                          Case{QStringLiteral("2026-03-05"), QStringLiteral("dd-MM-yyyy"), QStringLiteral("05-03-2026")},
+                          Case{QStringLiteral("2026-03-05 14:30:00"), QStringLiteral("dd-MM-yyyy"), QStringLiteral("05-03-2026")},
+                          Case{QDate(2025, 12, 31), QStringLiteral("dd-MM-yyyy"), QStringLiteral("31-12-2025")},
+                          Case{QStringLiteral("not a date"), QStringLiteral("dd-MM-yyyy"), QStringLiteral("not a date")},
+                          Case{2.5, QStringLiteral("0.00"), QStringLiteral("2.50")},
+                          Case{QStringLiteral("12"), QStringLiteral("0"), QStringLiteral("12")},
+                          Case{1234567.891, QStringLiteral("#,##0.00"), QStringLiteral("1,234,567.89")},
+                          Case{QStringLiteral("---"), QStringLiteral("0.00"), QStringLiteral("---")},
+                          Case{7.0, QString(), QStringLiteral("7")},
+                          Case{0.1, QString(), QStringLiteral("0.1")},
+                          Case{QStringLiteral("O'Brien"), QString(), QStringLiteral("O'Brien")}}) {
+        EXPECT_EQ(formatValue(c.value, c.format), c.shown) << c.value.toString().toStdString() << " " << c.format.toStdString();
+    }
+}
+
+TEST(LayoutFile, AMissingFileIsError53NamingIt) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Gone.rpt"));
+    try {
+        readLayoutFile(path);
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 53);
+        EXPECT_TRUE(e.description().contains(path));
+    }
+}
+
+TEST(LayoutFile, AMalformedFileNamesFileAndLine) {
+    struct Case { const char* text; QString message; };
+    const QStringList columns = {QStringLiteral("T1"), QStringLiteral("T2")};
+    for (const Case& c : {
+             Case{"{\n \"sections\": [\n  {\"kind\": \"detail\",\n   \"objects\": [{\"type\": \"field\", \"field\": \"T99\"}]}]}\n",
+                  QStringLiteral("line 4: unknown column \"T99\"")},
+             Case{"{\n \"sections\": [\n  {\"kind\": \"middle\"}]}\n", QStringLiteral("line 3: unknown section kind \"middle\"")},
+             Case{"{\n \"sections\": [{\"kind\": \"detail\", \"objects\": [\n {\"type\": \"circle\"}]}]}",
+                  QStringLiteral("line 3: unknown object type \"circle\"")},
+             Case{"{\n \"sections\": [\n  {\"kind\": \"detail\",,}]}\n", QStringLiteral("line 3: ")},
+             Case{"[1, 2]", QStringLiteral("line 1: the file does not hold one layout")}}) {
+        try {
+            parseLayout(QByteArray(c.text), QStringLiteral("Odd.rpt"), columns);
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), BadLayoutFile);
+            EXPECT_TRUE(e.description().startsWith(QStringLiteral("Invalid report layout Odd.rpt, ") + c.message))
+                << e.description().toStdString();
+        }
+    }
+}
+
+TEST(SafePath, NamesFromDataStayInsideTheirFolder) {
+    struct Case { QString name; QString safe; bool inside; };
+    for (const Case& c : {Case{QStringLiteral("12345.jpg"), QStringLiteral("12345.jpg"), true},
+                          Case{QStringLiteral("../x"), QStringLiteral("___x"), false},
+                          Case{QStringLiteral("a/b"), QStringLiteral("a_b"), false},
+                          Case{QStringLiteral("..\\..\\boot.ini"), QStringLiteral("______boot.ini"), false},
+                          Case{QStringLiteral(".."), QStringLiteral("__"), false},
+                          Case{QString(), QStringLiteral("_"), false},
+                          Case{QStringLiteral("tab\there"), QStringLiteral("tab_here"), false},
+                          Case{QStringLiteral("AB-12 X.jpg"), QStringLiteral("AB-12 X.jpg"), true}}) {
+        EXPECT_EQ(sys::safeFileName(c.name), c.safe) << c.name.toStdString();
+        EXPECT_EQ(!sys::pathInside(QStringLiteral("/lib/Bar"), c.name).isEmpty(), c.inside) << c.name.toStdString();
+        EXPECT_TRUE(sys::pathInside(QStringLiteral("/lib/Bar"), sys::safeFileName(c.name)).startsWith(QStringLiteral("/lib/Bar/")));
+    }
+}
+
+TEST(ReportPreview, PagesZoomsPrintsAndSavesAPdf) {
+    QTemporaryDir dir;
+    BoxResponder responder;
+    ReportPreview preview;
+    preview.resize(900, 700);
+    preview.show();
+    EXPECT_EQ(preview.pageCount(), 0);
+    preview.setReport(std::make_shared<Report>(listOfRows(), rowsNamed(120)));
+    const int pages = preview.pageCount();
+    ASSERT_GE(pages, 3);
+    EXPECT_EQ(preview.currentPage(), 1);
+    mustFind<QPushButton>(&preview, QStringLiteral("cmdNextPage"))->click();
+    EXPECT_EQ(preview.currentPage(), 2);
+    mustFind<QPushButton>(&preview, QStringLiteral("cmdLastPage"))->click();
+    EXPECT_EQ(preview.currentPage(), pages);
+    mustFind<QPushButton>(&preview, QStringLiteral("cmdNextPage"))->click();
+    EXPECT_EQ(preview.currentPage(), pages);
+    mustFind<QPushButton>(&preview, QStringLiteral("cmdFirstPage"))->click();
+    EXPECT_EQ(preview.currentPage(), 1);
+    preview.setZoomPercent(115);
+    mustFind<QPushButton>(&preview, QStringLiteral("cmdZoomIn"))->click();
+    EXPECT_NEAR(preview.zoomPercent(), 143.75, 0.01);
+
+    const QString saved = dir.filePath(QStringLiteral("saved"));
+    responder.answerText(saved);
+    mustFind<QPushButton>(&preview, QStringLiteral("cmdSavePdf"))->click();
+    EXPECT_EQ(pdfPages(saved + QStringLiteral(".pdf")).size(), pages);
+
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    ReportPreview::setPrintChooserForTesting([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        printer.setFromTo(2, 3);
+        return true;
+    });
+    mustFind<QPushButton>(&preview, QStringLiteral("cmdPrintReport"))->click();
+    ReportPreview::setPrintChooserForTesting({});
+    const QStringList printedPages = pdfPages(printed);
+    ASSERT_EQ(printedPages.size(), 2);
+    EXPECT_TRUE(printedPages[0].contains(QStringLiteral("Page 2 of")));
+    EXPECT_TRUE(responder.boxes.size() == 1 && responder.boxes[0].kind == ui::BoxKind::SaveFile);
+}

@@ -1,0 +1,108 @@
+#include "PrintTestData.h"
+
+#include "core/Databases.h"
+#include "printing/PrintTableWriter.h"
+#include "support/Errors.h"
+#include "support/ProgramFolderFixture.h"
+
+using printing::PrintCopy;
+using printing::PrintTableWriter;
+
+namespace {
+
+class PrintTableTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        setLibrary(*core::MainDatabase, QStringLiteral("Riverside School Library"));
+    }
+    static void print(PrintCopy copy, const QStringList& titles) {
+        PrintTableWriter writer(copy);
+        for (const QString& t : titles)
+            writer.addRow().set(QStringLiteral("T1"), t).set(QStringLiteral("N1"), 7);
+        writer.write();
+    }
+    db::Database& copyB() {
+        core::OpenCompanyList();
+        return *core::CompanyListDatabase;
+    }
+    static QStringList column(const QList<QVariantMap>& rows, const QString& name) {
+        QStringList values;
+        for (const auto& r : rows)
+            values << r.value(name).toString();
+        return values;
+    }
+};
+
+}
+
+TEST_F(PrintTableTest, EachCopyHoldsOnlyItsLastPrintInTheOrderWritten) {
+    print(PrintCopy::A, {QStringLiteral("Register 1"), QStringLiteral("Register 2")});
+    print(PrintCopy::B, {QStringLiteral("Slip")});
+    print(PrintCopy::B, {QStringLiteral("z last"), QStringLiteral("a first?"), QStringLiteral("m")});
+
+    EXPECT_EQ(column(printRows(*core::MainDatabase), QStringLiteral("T1")),
+              (QStringList{QStringLiteral("Register 1"), QStringLiteral("Register 2")}));
+    const auto b = printRows(copyB());
+    EXPECT_EQ(column(b, QStringLiteral("T1")),
+              (QStringList{QStringLiteral("z last"), QStringLiteral("a first?"), QStringLiteral("m")}));
+    const report::RowSource readBack = printing::readPrintTable(PrintCopy::B);
+    ASSERT_EQ(readBack.count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(readBack.value(i, QStringLiteral("t1")), b[i].value(QStringLiteral("T1")));
+    EXPECT_EQ(readBack.value(2, QStringLiteral("N1")).toDouble(), 7.0);
+}
+
+TEST_F(PrintTableTest, EveryRowCarriesTheLibraryHeaderAsStored) {
+    setLibrary(*core::MainDatabase, QStringLiteral("Riverside School Library"), QVariant());
+    print(PrintCopy::B, {QStringLiteral("one"), QStringLiteral("two")});
+    for (const QVariantMap& row : printRows(copyB())) {
+        EXPECT_EQ(row.value(QStringLiteral("c1")).toString(), QStringLiteral("Riverside School Library"));
+        EXPECT_EQ(row.value(QStringLiteral("c2")).toString(), QStringLiteral("12 Mill Road"));
+        EXPECT_EQ(row.value(QStringLiteral("c4")).toString(), QStringLiteral("Ashford"));
+        EXPECT_TRUE(row.value(QStringLiteral("c7")).isNull()) << "a Null e-mail stays Null";
+        EXPECT_EQ(row.value(QStringLiteral("C8")).toString(), QStringLiteral("Open 9-5"));
+        EXPECT_EQ(row.value(QStringLiteral("C9")).toString(), QStringLiteral("State Board"));
+        EXPECT_TRUE(row.value(QStringLiteral("T2")).isNull()) << "unset columns stay Null";
+    }
+}
+
+TEST_F(PrintTableTest, EmptyHeaderRowHoldsEmptyText) {
+    PrintTableWriter writer(PrintCopy::B);
+    writer.addRow().set(QStringLiteral("T1"), QStringLiteral("card"));
+    writer.addRow().set(QStringLiteral("T1"), QString(QLatin1String(""))).emptyHeader();
+    writer.write();
+    const auto rows = printRows(copyB());
+    ASSERT_EQ(rows.size(), 2);
+    for (const char* c : {"c1", "c7", "C8", "C9"}) {
+        EXPECT_TRUE(!rows[1].value(QLatin1String(c)).isNull() && rows[1].value(QLatin1String(c)).toString().isEmpty()) << c;
+    }
+}
+
+TEST_F(PrintTableTest, WithoutALibraryRowThePreviousRowsStay) {
+    for (const PrintCopy copy : {PrintCopy::A, PrintCopy::B}) {
+        print(copy, {QStringLiteral("kept")});
+        core::MainDatabase->execute(QStringLiteral("DELETE FROM Company"));
+        EXPECT_EQ(errorNumberOf([&] { print(copy, {QStringLiteral("new 1"), QStringLiteral("new 2")}); }), 3021);
+        db::Database& target = copy == PrintCopy::A ? *core::MainDatabase : copyB();
+        EXPECT_EQ(column(printRows(target), QStringLiteral("T1")), QStringList{QStringLiteral("kept")});
+        setLibrary(*core::MainDatabase, QStringLiteral("Riverside School Library"));
+        core::MainDatabase->execute(QStringLiteral("INSERT INTO Company (CompanyName) VALUES ('x')"));
+        core::MainDatabase->execute(QStringLiteral("DELETE FROM Company WHERE CompanyName <> 'x'"));
+    }
+}
+
+TEST_F(PrintTableTest, AFailedInsertKeepsThePreviousRows) {
+    print(PrintCopy::B, {QStringLiteral("kept")});
+    db::failStatementForTesting(2, QStringLiteral("INSERT INTO Printing"));
+    EXPECT_NE(errorNumberOf([&] { print(PrintCopy::B, {QStringLiteral("new 1"), QStringLiteral("new 2")}); }), 0);
+    db::failStatementForTesting(0);
+    EXPECT_EQ(column(printRows(copyB()), QStringLiteral("T1")), QStringList{QStringLiteral("kept")});
+}
+
+TEST_F(PrintTableTest, OnlyThePrintTablesColumnsCanBeSet) {
+    PrintTableWriter writer(PrintCopy::B);
+    for (const char* name : {"T42", "c1", "T1; DROP TABLE Printing", "N5"})
+        EXPECT_EQ(errorNumberOf([&] { writer.addRow().set(QLatin1String(name), 1); }), 3265) << name;
+    EXPECT_EQ(errorNumberOf([&] { writer.addRow().set(QStringLiteral("t41"), 1).set(QStringLiteral("todate"), QDate(2026, 1, 2)); }), 0);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QVariantMap>
+
+// Sets the library's information row of the main database.
+void setLibrary(db::Database& main, const QString& name, const QVariant& email = QStringLiteral("desk@library.test"));
+// The rows of one copy of the print table, each column by name, in the order written.
+QList<QVariantMap> printRows(db::Database& database);
+// Where test pictures and PDFs go to be looked at (not a test result).
+QString pngFolder();

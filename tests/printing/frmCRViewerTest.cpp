@@ -1,0 +1,221 @@
+#include "PrintTestData.h"
+
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "core/RecordHandOff.h"
+#include "platform/report/LayoutFile.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "printing/PrintTableWriter.h"
+#include "printing/PrintingScreens.h"
+#include "printing/frmCRViewer.h"
+#include "support/Errors.h"
+#include "support/Find.h"
+#include "support/ProgramFolderFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+using printing::PrintCopy;
+
+namespace {
+
+class ViewerTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        printing::registerScreens();
+        setLibrary(*core::MainDatabase, QStringLiteral("Riverside School Library"));
+    }
+    static void fill(PrintCopy copy, const QString& first, int rows) {
+        printing::PrintTableWriter writer(copy);
+        for (int i = 0; i < rows; ++i)
+            writer.addRow().set(QStringLiteral("T1"), i == 0 ? first : QStringLiteral("row %1").arg(i + 1));
+        writer.write();
+    }
+    static frmCRViewer* show(int number) {
+        core::ReportNo = number;
+        core::ShowReportViewer();
+        return qobject_cast<frmCRViewer*>(ui::openScreen(QStringLiteral("frmCRViewer")));
+    }
+};
+
+}
+
+TEST_F(ViewerTest, EachNumberShowsItsLayoutOverItsCopy) {
+    fill(PrintCopy::A, QStringLiteral("copy A"), 3);
+    fill(PrintCopy::B, QStringLiteral("copy B"), 2);
+    struct Case { int number; QString layout; QString firstT1; int rows; };
+    for (const Case& c : {Case{11, QStringLiteral("crtBookIssueRegister"), QStringLiteral("copy A"), 3},
+                          Case{12, QStringLiteral("crtBookReceiptRegister"), QStringLiteral("copy A"), 3},
+                          Case{26, QStringLiteral("crtFeesRegister"), QStringLiteral("copy A"), 3},
+                          Case{29, QStringLiteral("crtBooksList"), QStringLiteral("copy A"), 3},
+                          Case{1001, QStringLiteral("IdentityCard"), QStringLiteral("copy B"), 2},
+                          Case{1002, QStringLiteral("IssueSlip"), QStringLiteral("copy B"), 2}}) {
+        SCOPED_TRACE(c.number);
+        frmCRViewer* viewer = show(c.number);
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Report"));
+        const report::Report* shown = viewer->CRViewer1->report();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->layout().name, c.layout);
+        EXPECT_EQ(shown->rows().count(), c.rows);
+        EXPECT_EQ(shown->rows().value(0, QStringLiteral("T1")).toString(), c.firstT1);
+        EXPECT_GE(shown->pageCount(), 1);
+        EXPECT_DOUBLE_EQ(viewer->CRViewer1->zoomPercent(), 115);
+        EXPECT_EQ(core::ReportNo, c.number);
+    }
+}
+
+TEST_F(ViewerTest, AnUnknownNumberShowsAnEmptyViewer) {
+    fill(PrintCopy::A, QStringLiteral("copy A"), 1);
+    for (int number : {0, 2001, 13, -1}) {
+        frmCRViewer* viewer = show(number);
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->CRViewer1->report(), nullptr) << number;
+        EXPECT_EQ(viewer->CRViewer1->pageCount(), 0);
+    }
+}
+
+TEST_F(ViewerTest, AskedAgainWhileOpenItShowsTheNewReport) {
+    fill(PrintCopy::A, QStringLiteral("first print"), 1);
+    show(12);
+    fill(PrintCopy::A, QStringLiteral("second print"), 2);
+    frmCRViewer* viewer = show(11);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->CRViewer1->report()->layout().name, QStringLiteral("crtBookIssueRegister"));
+    EXPECT_EQ(viewer->CRViewer1->report()->rows().value(0, QStringLiteral("T1")).toString(), QStringLiteral("second print"));
+}
+
+TEST_F(ViewerTest, CloseAndEscCloseTheViewer) {
+    fill(PrintCopy::A, QStringLiteral("x"), 1);
+    for (bool byKey : {false, true}) {
+        frmCRViewer* viewer = show(12);
+        ASSERT_NE(viewer, nullptr);
+        QPointer<frmCRViewer> watch(viewer);
+        EXPECT_EQ(mustFind<QPushButton>(viewer, QStringLiteral("cmdClose"))->text(), QStringLiteral("&Close"));
+        if (byKey) {
+            viewer->activateWindow();
+            QTest::keyClick(viewer->CRViewer1, Qt::Key_Escape);
+        } else {
+            mustFind<QPushButton>(viewer, QStringLiteral("cmdClose"))->click();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(watch.isNull() || !watch->isVisible()) << (byKey ? "Esc" : "Close");
+    }
+}
+
+TEST_F(ViewerTest, AMissingOrBrokenLayoutFileFailsTheLoadNamingTheFile) {
+    fill(PrintCopy::B, QStringLiteral("slip"), 1);
+    QFile::remove(file(QStringLiteral("IssueSlip.rpt")));
+    try {
+        show(1002);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 53);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("IssueSlip.rpt"))) << e.description().toStdString();
+    }
+    EXPECT_EQ(ui::openScreen(QStringLiteral("frmCRViewer")), nullptr);
+
+    QFile broken(file(QStringLiteral("IssueSlip.rpt")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{\n \"sections\": [\n  {\"kind\": \"detail\", \"height\": 300, \"objects\": [\n"
+                 "   {\"type\": \"field\", \"field\": \"T99\", \"x\": 0, \"y\": 0, \"w\": 100, \"h\": 100}\n  ]}\n ]\n}\n");
+    broken.close();
+    try {
+        show(1002);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.description(),
+                  QStringLiteral("Invalid report layout IssueSlip.rpt, line 4: unknown column \"T99\""));
+    }
+}
+
+TEST_F(ViewerTest, TheWindowShowsTheReport) {
+    printing::PrintTableWriter writer(PrintCopy::A);
+    for (int i = 1; i <= 40; ++i)
+        writer.addRow()
+            .set(QStringLiteral("T16"), QStringLiteral("BOOKS ISSUE REGISTER FROM 01-03-2026 TO 31-03-2026"))
+            .set(QStringLiteral("T1"), QStringLiteral("05-03-2026"))
+            .set(QStringLiteral("T2"), QString::number(i))
+            .set(QStringLiteral("T5"), QStringLiteral("Member %1").arg(i))
+            .set(QStringLiteral("T7"), QStringLiteral("Title of book %1").arg(i));
+    writer.write();
+    frmCRViewer* viewer = show(12);
+    ASSERT_NE(viewer, nullptr);
+    viewer->resize(1100, 760);
+    viewer->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(viewer->CRViewer1->pageCount(), 2);
+    EXPECT_TRUE(viewer->grab().save(pngFolder() + QStringLiteral("/frmCRViewer.png")));
+}
+
+TEST_F(ViewerTest, TheCardPicturesComeFromThePhotoPathAndTheBarFolder) {
+    QDir().mkpath(file(QStringLiteral("Bar")));
+    QImage photo(30, 40, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    ASSERT_TRUE(photo.save(file(QStringLiteral("photo.png"))));
+    QImage bars(50, 10, QImage::Format_RGB32);
+    bars.fill(Qt::black);
+    // A barcode picture is a bitmap whatever its name ends with.
+    ASSERT_TRUE(bars.save(file(QStringLiteral("Bar/104.jpg")), "BMP"));
+    ASSERT_TRUE(bars.save(file(QStringLiteral("x")), "BMP"));
+    ASSERT_TRUE(bars.save(file(QStringLiteral("Bar/a b.jpg")), "BMP"));
+
+    const report::Layout layout =
+        report::readLayoutFile(file(QStringLiteral("IdentityCard.rpt")), printing::printingColumns());
+    const report::Section& cards = *layout.section(QStringLiteral("D"));
+    struct Case { QString t9; QString t14; bool photo; bool barcode; };
+    for (const Case& c : {Case{file(QStringLiteral("photo.png")), QStringLiteral("104.jpg"), true, true},
+                          Case{file(QStringLiteral("gone.png")), QStringLiteral("104.jpg"), false, true},
+                          Case{QString(), QStringLiteral("a b.jpg"), false, true},
+                          Case{file(QStringLiteral("photo.png")), QStringLiteral("999.jpg"), true, false},
+                          Case{file(QStringLiteral("photo.png")), QStringLiteral("../x"), true, false},
+                          Case{file(QStringLiteral("Bar/104.jpg")), file(QStringLiteral("x")), true, false}}) {
+        SCOPED_TRACE(c.t9.toStdString() + " / " + c.t14.toStdString());
+        report::RowSource rows({QStringLiteral("T9"), QStringLiteral("T14")});
+        rows.addRow(QVariantList{c.t9, c.t14});
+        report::PictureSet pictures;
+        frmCRViewer::sect_Format(cards, rows, 0, pictures);
+        EXPECT_EQ(pictures.contains(QStringLiteral("picCake")), c.photo);
+        EXPECT_EQ(pictures.contains(QStringLiteral("Picture1")), c.barcode);
+        if (c.barcode) {
+            EXPECT_EQ(pictures.value(QStringLiteral("Picture1")).size(), QSize(50, 10));
+        }
+    }
+}
+
+TEST_F(ViewerTest, ThePictureHookRunsOnlyWhenTheCardSectionShowsThePhotoField) {
+    fill(PrintCopy::B, QStringLiteral("card"), 1);
+    EXPECT_TRUE(show(1001)->CRViewer1->report()->hasSectionHook(QStringLiteral("D")));
+
+    QFile card(file(QStringLiteral("IdentityCard.rpt")));
+    ASSERT_TRUE(card.open(QIODevice::WriteOnly));
+    card.write("{\"sections\": [{\"name\": \"D\", \"kind\": \"detail\", \"height\": 900, \"objects\": ["
+               "{\"type\": \"field\", \"field\": \"T4\", \"x\": 0, \"y\": 0, \"w\": 2000, \"h\": 300},"
+               "{\"type\": \"field\", \"field\": \"T14\", \"x\": 0, \"y\": 0, \"w\": 0, \"h\": 0},"
+               "{\"type\": \"picture\", \"name\": \"Picture1\", \"x\": 0, \"y\": 300, \"w\": 2000, \"h\": 300}]}]}");
+    card.close();
+    EXPECT_FALSE(show(1001)->CRViewer1->report()->hasSectionHook(QStringLiteral("D")));
+}
+
+TEST_F(ViewerTest, AReportFileRunsInItsOwnWindowOverCopyB) {
+    fill(PrintCopy::B, QStringLiteral("Wings of Fire"), 3);
+    core::ReportNo = 26;
+    printing::RunReportFile(QStringLiteral("Pending Books.rpt"));
+    EXPECT_EQ(core::ReportNo, 26);
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmReportFile"))
+            window = w;
+    ASSERT_NE(window, nullptr);
+    auto* preview = mustFind<report::ReportPreview>(window, QStringLiteral("CrystalReport1"));
+    ASSERT_NE(preview->report(), nullptr);
+    EXPECT_EQ(preview->report()->rows().count(), 3);
+    EXPECT_EQ(preview->report()->rows().value(0, QStringLiteral("T1")).toString(), QStringLiteral("Wings of Fire"));
+
+    EXPECT_EQ(errorNumberOf([] { printing::RunReportFile(QStringLiteral("No Such.rpt")); }), 53);
+}

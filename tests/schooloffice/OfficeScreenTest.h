@@ -1,0 +1,62 @@
+#pragma once
+
+#include "support/Find.h"
+#include "support/ProgramFolderFixture.h"
+#include "support/ShowScreen.h"
+
+#include "core/Databases.h"
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <QTreeWidget>
+
+// A school-office screen on a fresh program folder, driven by name.
+class OfficeScreenTest : public ProgramFolderTest {
+protected:
+    db::Database& db() { return core::mainDb(); }
+    QVariant value(const QString& sql, const QVariantList& params = {}) { return db().scalar(sql, params); }
+    // Rows of a query as "a|b|c" lines (Null as "<null>").
+    QStringList rows(const QString& sql) {
+        QSqlQuery q = db().query(sql);
+        QStringList out;
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+            out << row.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    template <typename T = QLineEdit>
+    T* find(const char* name) {
+        return mustFind<T>(screen, QString::fromLatin1(name));
+    }
+    void click(const char* button) { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); }
+    void type(const char* box, const QString& text) {
+        find(box)->setFocus();
+        QTest::keyClicks(find(box), text);
+    }
+    QStringList listColumn(int column) {
+        auto* list = find<QTreeWidget>("LV1");
+        QStringList out;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            out << list->topLevelItem(i)->text(column);
+        return out;
+    }
+    void openRow(int row) {
+        auto* list = find<QTreeWidget>("LV1");
+        list->setCurrentItem(list->topLevelItem(row));
+        emit list->itemDoubleClicked(list->topLevelItem(row), 0);
+    }
+    void savePicture(const QString& name) {
+        QDir dir(QStringLiteral("/tmp/utilities-png"));
+        dir.mkpath(QStringLiteral("."));
+        screen->grab().save(dir.filePath(name + QStringLiteral(".png")));
+    }
+    QWidget* screen = nullptr;
+};

@@ -1,0 +1,190 @@
+#include "CirculationData.h"
+#include "LoopbackGateway.h"
+#include "VoucherScreenFixture.h"
+#include "circulation/CirculationSeams.h"
+#include "circulation/IssueRules.h"
+#include "circulation/frmBookIssue.h"
+#include "circulation/frmBookReceipt.h"
+#include "core/Databases.h"
+#include "members/CardScreenHooks.h"
+#include "members/MembersScreens.h"
+#include "platform/db/Database.h"
+#include "platform/net/HttpGet.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "sms/AutomaticSms.h"
+
+#include <QTreeWidget>
+
+using circulation::frmBookIssue;
+using circulation::frmBookReceipt;
+
+namespace {
+
+class AutomaticSmsTest : public VoucherScreenTest {
+protected:
+    void SetUp() override {
+        VoucherScreenTest::SetUp();
+        net::setTimeoutsForTesting(2000, 4000);
+        sms::installAutomaticSenders();
+        setGateway(gateway.base() + "/send?to=", "&msg=");
+    }
+    void TearDown() override {
+        circulation::setIssueSmsSender({});
+        circulation::setReceiptSmsSender({});
+        circulation::setSmsNoticeFollowUp({});
+        members::cardScreenHooks() = {};
+        net::setTimeoutsForTesting(0, 0);
+        VoucherScreenTest::TearDown();
+    }
+
+public:
+    void setGateway(const QVariant& part1, const QVariant& part2 = QString()) {
+        core::mainDb().execute("UPDATE Options SET OM1 = ?, OT9 = ?, OT10 = ''", {part1, part2});
+    }
+    qint64 addTemplate(const QString& type, const QString& text, QVariant isDefault = {}, QVariant active = 1) {
+        auto& db = core::mainDb();
+        const qint64 id = db.nextKey("Category", "CategoryID");
+        db.execute("INSERT INTO Category (CategoryID, CategoryName, OM1, ON1, ON2) VALUES (?, ?, ?, ?, ?)",
+                   {id, type, text, isDefault, active});
+        return id;
+    }
+    void issue(const QString& cardNo, const QString& accession) {
+        open<frmBookIssue>();
+        click("cmdAdd");
+        enter("txtCardNo", cardNo);
+        enter("txtAccessionNo", accession);
+        responder->clear();
+        click("cmdAdd");
+    }
+    QStringList messages() const {
+        QStringList out;
+        for (const auto& r : gateway.requests())
+            out << r.value("to") + ":" + r.value("msg");
+        return out;
+    }
+
+    LoopbackGateway gateway;
+};
+
+}
+
+TEST_F(AutomaticSmsTest, AnIssueSendsTheActiveTemplateFilledIn) {
+    addTemplate("Book Issue", "not the default");
+    addTemplate("Book Issue", "Dear {Member Name}, {Title} is yours from {Date} (Sr {Sr. No.}) & back in {Max Days} days", 1);
+    addTemplate("Book Receive", "wrong type", 1);
+    gateway.answer(200, "Message queued");
+    issue("11", "100");
+
+    EXPECT_EQ(messages(), QStringList{"98765:Dear Asha, Atlas is yours from 05-03-2026 (Sr 1) & back in 14 days"});
+    EXPECT_EQ(responder->texts().value(0), "Book has been issued successfully.\nMessage queued");
+    EXPECT_EQ(responder->last().title, "");
+}
+
+TEST_F(AutomaticSmsTest, NothingToSendLeavesTheBoxEndingInALineBreak) {
+    struct Case { const char* what; std::function<void(AutomaticSmsTest&)> arrange; };
+    const Case cases[] = {
+        {"gateway not configured", [](AutomaticSmsTest& t) { t.addTemplate("Book Issue", "Hi", 1); t.setGateway(""); }},
+        {"gateway Null", [](AutomaticSmsTest& t) { t.addTemplate("Book Issue", "Hi", 1); t.setGateway(QVariant()); }},
+        {"no template", [](AutomaticSmsTest&) {}},
+        {"inactive default", [](AutomaticSmsTest& t) { t.addTemplate("Book Issue", "Hi", 1, 0); }},
+        {"first active template empty", [](AutomaticSmsTest& t) {
+             t.addTemplate("Book Issue", "", 1);
+             t.addTemplate("Book Issue", "Hi", 0);
+         }},
+        {"member without numbers", [](AutomaticSmsTest& t) {
+             t.addTemplate("Book Issue", "Hi", 1);
+             core::mainDb().execute("UPDATE Card SET Contact1 = NULL, Contact2 = ''");
+         }},
+    };
+    const char* copies[] = {"100", "101", "102"};
+    int copy = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::mainDb().execute("DELETE FROM Category");
+        c.arrange(*this);
+        issue(copy % 2 ? "12" : "11", copies[copy % 3]);
+        ++copy;
+        EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});
+        EXPECT_TRUE(gateway.requests().empty());
+        // Free the copy again for the next case.
+        core::mainDb().execute("UPDATE Book SET Status = 'Available'");
+        core::mainDb().execute("DELETE FROM Voucher");
+        screen->close();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(AutomaticSmsTest, AReceiptAnswered404ShowsServerNotFound) {
+    testdata::addVoucher(1, "Issue", QDate(2026, 2, 1), 1, asha, atlas);
+    circulation::markCopyIssued(core::MainDatabase, atlas, 1, "Asha", "", asha, 11, QDate(2026, 2, 1));
+    addTemplate("Book Receive", "{Title} back, fine {Total Fine}, note {Book Receive Remarks}, card note {Remarks}", 1);
+    gateway.answer(404, "nothing here");
+    open<frmBookReceipt>();
+    click("cmdAdd");
+    enter("txtCardNo", "11");
+    enter("txtAccessionNo", "100");
+    box("txtRemarks1")->setText("torn cover");
+    responder->clear();
+    click("cmdAdd");
+
+    EXPECT_EQ(responder->texts(), QStringList{"Book has been received successfully\nSMS Server not Found"});
+    EXPECT_EQ(messages(), QStringList{"98765:Atlas back, fine 36, note torn cover, card note good reader"});
+}
+
+TEST_F(AutomaticSmsTest, ASettingsTableWithoutItsRowIsReportedBeforeTheSuccessBox) {
+    addTemplate("Book Issue", "Hi", 1);
+    core::mainDb().execute("DELETE FROM Options");
+    issue("11", "100");
+    // (The issue screen's own slip question then fails on the missing row too.)
+    ASSERT_GE(responder->boxes.size(), 2) << responder->texts().join("|").toStdString();
+    EXPECT_EQ(responder->boxes[0].title, "Info No. : 3021");
+    EXPECT_EQ(responder->boxes[0].style, ui::Information);
+    EXPECT_EQ(responder->boxes[1].text, "Book has been issued successfully.\n");
+    EXPECT_TRUE(gateway.requests().empty());
+    EXPECT_EQ(testdata::bookField(atlas, "Status").toString(), "Issue");
+}
+
+TEST_F(AutomaticSmsTest, AFailedLogRowIsReportedOnceAfterTheSuccessBox) {
+    addTemplate("Book Issue", "Hi {Member Name}", 1);
+    {
+        auto log = db::Database::open(file("SMS.mdb"), core::mainDatabasePassword());
+        log->execute("DROP TABLE Printing1");
+    }
+    issue("11", "100");
+    ASSERT_EQ(responder->boxes.size(), 2);
+    EXPECT_EQ(responder->boxes[0].text, "Book has been issued successfully.\nOK");
+    EXPECT_TRUE(responder->boxes[1].title.startsWith("Info No. : "));
+    EXPECT_TRUE(responder->boxes[1].text.contains("could not be written to the SMS log"));
+    EXPECT_EQ(messages(), QStringList{"98765:Hi Asha"});
+}
+
+TEST_F(AutomaticSmsTest, ANewCardSendsToItsOwnNumbersAndAnUpdateSendsNothing) {
+    addTemplate("New Member Entry", "Welcome {Member Name}, card {Card No.}", 1);
+    members::registerScreens();
+    screen = ui::showScreen("frmLibraryCard");
+    QApplication::setActiveWindow(screen->window());
+    click("cmdAdd");
+    box("txtCardNo")->setText("31");
+    box("txtGroupName")->setText("Class 5");
+    box("txtGroupID")->setText(QString::number(group));
+    box("txtName")->setText("Meera");
+    box("txtContact2")->setText("99001");
+    responder->clear();
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts().value(0), "New Card has been Added.\nOK");
+    EXPECT_EQ(messages(), QStringList{"99001:Welcome Meera, card 31"});
+
+    auto* list = mustFind<QTreeWidget>(screen, "LV1");
+    QTreeWidgetItem* meera = list->findItems("Meera", Qt::MatchExactly, 3).value(0);
+    ASSERT_TRUE(meera);
+    list->setCurrentItem(meera);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(button("cmdAdd")->text(), "&Update");
+    responder->clear();
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{"Card has been Updated Successfully"});
+    EXPECT_EQ(gateway.requests().size(), 1u);
+}

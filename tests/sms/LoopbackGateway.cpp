@@ -1,0 +1,57 @@
+#include "LoopbackGateway.h"
+
+#include <httplib.h>
+
+#include <QTcpServer>
+
+QString LoopbackGateway::Request::value(const std::string& key) const {
+    const auto it = params.find(key);
+    return it == params.end() ? QString() : QString::fromStdString(it->second);
+}
+
+LoopbackGateway::LoopbackGateway() : server_(std::make_unique<httplib::Server>()) {
+    server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+        std::unique_lock lock(mutex_);
+        requests_.push_back({req.target, {req.params.begin(), req.params.end()}});
+        if (hang_)
+            released_.wait(lock, [this] { return closing_; });
+        res.status = status_;
+        res.set_content(body_, "text/plain; charset=utf-8");
+    });
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+}
+
+LoopbackGateway::~LoopbackGateway() { stop(); }
+
+void LoopbackGateway::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    released_.notify_all();
+    server_->stop();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+QString LoopbackGateway::base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+
+void LoopbackGateway::answer(int status, const std::string& body) {
+    std::lock_guard lock(mutex_);
+    status_ = status;
+    body_ = body;
+}
+
+std::vector<LoopbackGateway::Request> LoopbackGateway::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+int closedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const int port = probe.serverPort();
+    probe.close();
+    return port;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+// A gateway on the loopback that records every request and answers with the
+// status and text it is told to.
+class LoopbackGateway {
+public:
+    struct Request {
+        std::string target;                              // path and query as received
+        std::multimap<std::string, std::string> params;  // decoded query values
+        QString value(const std::string& key) const;
+        int count(const std::string& key) const { return int(params.count(key)); }
+    };
+
+    LoopbackGateway();
+    ~LoopbackGateway();
+
+    // "http://127.0.0.1:<port>"
+    QString base() const;
+    void answer(int status, const std::string& body);
+    // Holds every answer until the gateway is destroyed (a gateway that hangs).
+    void hang() { hang_ = true; }
+    // Stops listening: later requests are refused.
+    void stop();
+
+    std::vector<Request> requests() const;
+
+private:
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::condition_variable released_;
+    bool hang_ = false;
+    bool closing_ = false;
+    int status_ = 200;
+    std::string body_ = "OK";
+    std::vector<Request> requests_;
+};
+
+// A loopback port nothing listens on.
+int closedPort();
