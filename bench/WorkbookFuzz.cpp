@@ -1,6 +1,6 @@
 // Feeds the two workbook readers mutated copies of the fixture workbooks and
 // checks that each is either read or refused with the workbook error, never a
-// crash. Meant for the sanitizer tree: build-asan/bench/workbook_fuzz [COUNT] [SEED]
+// crash. Meant for the sanitizer tree: build-asan/bench/workbook_fuzz [COUNT] [SEED] [xlsx|xls|all]
 #include "platform/system/AppError.h"
 #include "platform/workbook/WorkbookReader.h"
 
@@ -84,6 +84,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 3000;
     QRandomGenerator random(argc > 2 ? quint32(std::atoi(argv[2])) : 17u);
+    const QByteArray only = argc > 3 ? QByteArray(argv[3]) : QByteArray("all");
     const QString fixtures = QStringLiteral(TOMEVALE_FIXTURES);
     const Parts xlsx = unpack(fixtures + QStringLiteral("/cards.xlsx"));
     const QByteArray xls = readFile(fixtures + QStringLiteral("/cards.xls"));
@@ -97,7 +98,12 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < count; ++i) {
         const QString path = dir.filePath(QStringLiteral("mutant-%1").arg(i % 16));
         QFile::remove(path);
-        switch (i % 3) {
+        int kind = i % 3;
+        if (only == "xlsx" && kind == 1)
+            kind = 0;
+        else if (only == "xls")
+            kind = 1;
+        switch (kind) {
         case 0: {   // one part of the package changed, the package itself sound
             Parts parts = xlsx;
             auto& part = parts[random.bounded(int(parts.size()))].second;

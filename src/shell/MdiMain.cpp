@@ -29,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -257,7 +258,9 @@ void MdiMain::listChildWindows() {
         if (i >= open.size())
             continue;
         QMdiSubWindow* sub = open[i];
-        QString title = sub->windowTitle();
+        QString title = sub->widget() ? windowListName(sub->widget()->objectName()) : QString();
+        if (title.isEmpty())
+            title = sub->windowTitle();
         if (title.isEmpty() && sub->widget())
             title = sub->widget()->objectName();
         entry->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(title));
@@ -362,11 +365,55 @@ void MdiMain::mnuShowHomeScreen_Click() {
     });
 }
 
+namespace {
+// The screen each menu item opens, for the names of the window list.
+const std::pair<const char*, const char*> kScreenItems[] = {
+    {"frmCompany", "mnuCompanyInfo"}, {"frmUsers", "mnuUser"}, {"frmBook", "mnuBook"},
+    {"frmLibraryCard", "mnuLibraryCard"}, {"frmGroup", "mnuGroup"}, {"frmBookIssue", "mnuBookIssue"},
+    {"frmBookReceipt", "mnuBookReceipt"}, {"frmBooksList", "mnuBooksList"},
+    {"frmBookIssueRegister", "mnuBooksIssueRegister"}, {"frmBookReceiptRegister", "mnuBooksReceiptRegister"},
+    {"frmLedger", "mnuLedger"}, {"frmSMSTemplate", "mnuSMSTemplates"}, {"frmMagazine", "mnuPeriodicalsEntry"},
+    {"frmRemoveNull", "mnuRemoveNull"}, {"frmOptions", "mnuOptions"}, {"frmCalendar", "mnuCalendar"},
+    {"frmConversions", "mnuConversion"},
+};
+}
+
+QString windowListName(const QString& screenName) {
+    if (screenName == QLatin1String("frmHome"))
+        return QStringLiteral("Home");
+    for (const auto& [screen, itemName] : kScreenItems) {
+        if (screenName != QLatin1String(screen))
+            continue;
+        for (const ItemDef& def : kItems)
+            if (QLatin1String(def.name) == QLatin1String(itemName)) {
+                QString caption = ParseItemCaption(QString::fromLatin1(def.caption), 0).caption;
+                // "&&" stays one ampersand; a single one only marks the mnemonic.
+                caption.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+                caption.remove(QLatin1Char('&'));
+                caption.replace(QChar(1), QLatin1Char('&'));
+                return caption;
+            }
+    }
+    return {};
+}
+
+QString calculatorProgram() {
+    const QString own = sys::programFile(QStringLiteral("calc.exe"));
+    if (sys::fileExists(own))
+        return own;
+    // Without one of its own, the program starts the desktop's calculator.
+    for (const char* name : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"}) {
+        const QString found = QStandardPaths::findExecutable(QLatin1String(name));
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
 void MdiMain::mnuCalculator_Click() {
     ui::errorTrap([] {
-        // Only the program's own folder is looked at, never a system calculator.
-        const QString calculator = sys::programFile(QStringLiteral("calc.exe"));
-        if (!sys::fileExists(calculator) || !sys::startProgram(calculator))
+        const QString calculator = calculatorProgram();
+        if (calculator.isEmpty() || !sys::startProgram(calculator))
             throw AppError(err::FileNotFound, QStringLiteral("File not found"));
     });
 }

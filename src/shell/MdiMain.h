@@ -13,6 +13,14 @@ class QMenu;
 
 namespace shell {
 
+// The calculator the Calculator item starts: "calc.exe" in the program's folder,
+// else the desktop's own calculator found on the PATH; empty when neither exists.
+QString calculatorProgram();
+
+// How the window list names an open screen: its menu item's caption without
+// markup and mnemonic ("Book Entry"); the home screen is "Home".
+QString windowListName(const QString& screenName);
+
 class MdiWorkspace;
 class OwnerDrawnMenu;
 

@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -219,29 +220,6 @@ TEST_F(MdiMainTest, HomeScreenToggleShowsAndHidesTheOneHomeScreen) {
     EXPECT_EQ(loadedScreens().count(QStringLiteral("frmHome")), 1);
 }
 
-TEST_F(MdiMainTest, CalculatorIsLookedForInTheProgramFolderOnly) {
-    openMain();
-    core::SetMenusOpen();
-    sys::setStartProgramHookForTesting([](const QString& path) {
-        started << path;
-        return true;
-    });
-    main->mnuCalculator_Click();
-    EXPECT_TRUE(started.isEmpty());
-    ASSERT_EQ(responder->boxes.size(), 1);
-    EXPECT_EQ(responder->last().text, QStringLiteral("Error No. : 53\nFile not found\n\n"
-                                                     "If you continuously experience such errors then please "
-                                                     "contact your Program vendor."));
-
-    QFile calc(file(QStringLiteral("calc.exe")));
-    ASSERT_TRUE(calc.open(QIODevice::WriteOnly));
-    calc.close();
-    responder->clear();
-    main->mnuCalculator_Click();
-    EXPECT_EQ(started, QStringList{sys::programFile(QStringLiteral("calc.exe"))});
-    EXPECT_TRUE(responder->boxes.isEmpty());
-}
-
 TEST_F(MdiMainTest, BackgroundPictureComesFromBrandingThenFromTheFile) {
     const QSize design = shell::designBackground().size();
     const QByteArray fileJpg = pngBytes(QSize(40, 30), Qt::blue);
@@ -308,8 +286,9 @@ TEST_F(MdiMainTest, MenuListsTheOpenWindowsAndBringsOneToTheFront) {
         return entries;
     };
     const auto entries = listed();
-    EXPECT_EQ(entries.keys(), (QStringList{"&1 Login", "&2 Book", "&3 Ledger"}));
-    entries.value(QStringLiteral("&2 Book"))->trigger();
+    // Named as the menu names them, whatever the screen's own title; others by their title.
+    EXPECT_EQ(entries.keys(), (QStringList{"&1 Login", "&2 Book Entry", "&3 Ledger"}));
+    entries.value(QStringLiteral("&2 Book Entry"))->trigger();
     EXPECT_EQ(main->area()->activeSubWindow()->widget()->objectName(), QStringLiteral("frmBook"));
 
     // The engine learns the entries once; later openings reuse them.
@@ -318,8 +297,54 @@ TEST_F(MdiMainTest, MenuListsTheOpenWindowsAndBringsOneToTheFront) {
     const int learned = records->MenuIDcount();
     ui::closeScreen(QStringLiteral("frmLedger"));
     flushDeletes();
-    EXPECT_EQ(listed().keys(), (QStringList{"&1 Login", "&2 Book"}));
+    EXPECT_EQ(listed().keys(), (QStringList{"&1 Login", "&2 Book Entry"}));
     EXPECT_EQ(records->MenuIDcount(), learned);
+}
+
+
+TEST_F(MdiMainTest, WindowListNamesAreTheMenuCaptionsAsALibrarianReadsThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"frmHome", "Home"}, {"frmBook", "Book Entry"}, {"frmLibraryCard", "Library Card"}, {"frmBookIssue", "Book Issue"},
+        {"frmCompany", "Company Info"}, {"frmUsers", "User"}, {"frmOptions", "Options"}, {"frmCalendar", "Calendar"},
+        {"frmConversions", "Conversion House"}, {"frmMagazine", "Periodicals Entry"}, {"frmSomethingElse", ""},
+    };
+    for (const auto& [screen, name] : cases)
+        EXPECT_EQ(shell::windowListName(QString::fromLatin1(screen)), QString::fromLatin1(name)) << screen;
+}
+
+TEST_F(MdiMainTest, CalculatorIsTheProgramFoldersThenTheDesktopsThenError53) {
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    openMain();
+    core::SetMenusOpen();
+    sys::setStartProgramHookForTesting([](const QString& program) {
+        started << program;
+        return true;
+    });
+    main->mnuCalculator_Click();
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_EQ(responder->texts(), QStringList{QStringLiteral("Error No. : 53\nFile not found\n\n"
+                                                             "If you continuously experience such errors then please "
+                                                             "contact your Program vendor.")});
+
+    QFile fake(bin.filePath(QStringLiteral("galculator")));
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+    fake.write("#!/bin/sh\n");
+    fake.close();
+    fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    responder->clear();
+    main->mnuCalculator_Click();
+    EXPECT_EQ(started, QStringList{fake.fileName()});
+    EXPECT_TRUE(responder->boxes.isEmpty());
+
+    QFile calc(file(QStringLiteral("calc.exe")));
+    ASSERT_TRUE(calc.open(QIODevice::WriteOnly));
+    calc.close();
+    started.clear();
+    main->mnuCalculator_Click();
+    EXPECT_EQ(started, QStringList{sys::programFile(QStringLiteral("calc.exe"))}) << "the program's own comes first";
+    qputenv("PATH", path);
 }
 
 }

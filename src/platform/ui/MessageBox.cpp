@@ -1,12 +1,18 @@
 #include "platform/ui/MessageBox.h"
 
 #include "platform/system/ProgramFolder.h"
+#include "platform/ui/ScreenFocus.h"
+#include "platform/ui/ScreenRegistry.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <functional>
 
@@ -24,11 +30,74 @@ quint64 serial = 0;
 
 int showMessageBox(const BoxRecord& record);
 
+// The screen that showed a box is the one in use when the box closes, with the
+// keyboard where it was: closing a box by Enter or Space must not hand the
+// front to another child window (the home screen) as the window system may.
+// What the caller does after the box (moving the focus on) still comes later.
+class KeepScreenInUse {
+public:
+    KeepScreenInUse() : focus_(QApplication::focusWidget()) {
+        for (QWidget* w = focus_; w && !sub_; w = w->parentWidget())
+            sub_ = qobject_cast<QMdiSubWindow*>(w);
+        if (!sub_ && mdiArea())
+            sub_ = mdiArea()->activeSubWindow();
+    }
+    ~KeepScreenInUse() {
+        if (!sub_)
+            return;
+        if (focus_ && focus_->isVisible() && focus_->isEnabled())
+            focus_->setFocus(Qt::OtherFocusReason);
+        QWidget* window = sub_->window();
+        if (window->isActiveWindow()) {
+            giveScreenTheKeyboard(sub_);
+            return;
+        }
+        // The window comes back to the front a little later; only then may the
+        // child window be chosen, after the workspace has chosen its own.
+        window->installEventFilter(new Reactivate(sub_, window));
+        window->activateWindow();
+    }
+    KeepScreenInUse(const KeepScreenInUse&) = delete;
+    KeepScreenInUse& operator=(const KeepScreenInUse&) = delete;
+
+private:
+    class Reactivate : public QObject {
+    public:
+        Reactivate(QMdiSubWindow* sub, QObject* parent) : QObject(parent), sub_(sub) {}
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::WindowActivate) {
+                QTimer::singleShot(0, parent(), [sub = sub_] { giveScreenTheKeyboard(sub); });
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        QPointer<QMdiSubWindow> sub_;
+    };
+
+    QPointer<QWidget> focus_;
+    QPointer<QMdiSubWindow> sub_;
+};
+
+// The old boxes broke a line at a lone carriage return as at "\r\n"; a Qt box
+// breaks only at a line feed.
+QString shownText(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 // Every box is counted, then answered by the test responder or shown for real.
 template <typename Show>
 BoxAnswer present(const BoxRecord& record, Show show) {
     ++serial;
-    return hasResponder() ? responder()(record) : show();
+    if (hasResponder())
+        return responder()(record);
+    const KeepScreenInUse keep;
+    return show();
 }
 
 // Input, file and folder boxes answer with text, empty when cancelled.
@@ -37,6 +106,7 @@ QString askForText(const BoxRecord& record, const std::function<QString()>& show
 }
 
 QString shownTitle(const QString& title) { return title.isNull() ? sys::appTitle() : title; }
+
 }
 
 quint64 boxSerial() { return serial; }
@@ -54,7 +124,8 @@ int showMessageBox(const BoxRecord& record) {
     const QString& text = record.text;
     const int style = record.style;
     QMessageBox box(boxParent());
-    box.setText(text);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(shownText(text));
     box.setWindowTitle(record.title);
     switch (style & 0x70) {
     case Critical: box.setIcon(QMessageBox::Critical); break;

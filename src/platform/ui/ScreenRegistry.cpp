@@ -1,7 +1,9 @@
 #include "platform/ui/ScreenRegistry.h"
 
 #include "platform/ui/Drawing.h"
+#include "platform/ui/ScreenFocus.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -27,6 +29,23 @@ QPointer<QMdiArea>& area() {
     return a;
 }
 
+// A screen brought up by its menu item or key takes the keyboard at once: on
+// the control it chose itself, else on the first control of its tab order.
+void giveKeyboard(QWidget* screen) {
+    const QWidget* current = QApplication::focusWidget();
+    if (current && screen->isAncestorOf(current))
+        return;
+    if (QWidget* own = screen->focusWidget(); own && own != screen && own->isVisible() && own->isEnabled()) {
+        own->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    for (QWidget* w = screen->nextInFocusChain(); w && w != screen; w = w->nextInFocusChain())
+        if (screen->isAncestorOf(w) && w->isVisibleTo(screen) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+}
+
 void bringToFront(QWidget* screen) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget())) {
         if (sub->isHidden())   // a screen hidden by its opener is still open
@@ -36,6 +55,7 @@ void bringToFront(QWidget* screen) {
         if (area())
             area()->setActiveSubWindow(sub);
         sub->raise();
+        giveKeyboard(screen);
     } else {
         screen->show();
         screen->raise();
@@ -68,6 +88,7 @@ QWidget* createScreen(const Entry& entry, bool shared, const QString& name) {
             sub->move(place.toPoint());
         sub->show();
         area()->setActiveSubWindow(sub);
+        giveKeyboard(screen);
     } else {
         screen->show();
     }
@@ -124,7 +145,11 @@ void closeScreen(const QString& name) {
     }
 }
 
-void setMdiArea(QMdiArea* a) { area() = a; }
+void setMdiArea(QMdiArea* a) {
+    area() = a;
+    if (a)
+        keepFocusInScreens();
+}
 QMdiArea* mdiArea() { return area().data(); }
 
 void resetOpenScreensForTesting() { openShared().clear(); }

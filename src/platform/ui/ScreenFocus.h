@@ -1,0 +1,17 @@
+#pragma once
+
+class QMdiSubWindow;
+
+namespace ui {
+
+// Makes `sub` the active child window with the keyboard on its last control,
+// or on its first one when that is gone or disabled.
+void giveScreenTheKeyboard(QMdiSubWindow* sub);
+
+// Keeps the keyboard within the child window in use: Tab past a screen's last
+// control wraps to its first (Shift+Tab the other way), and a focused control
+// that gets disabled hands the focus to the next control of the same screen,
+// never to another child window. Installed once, for the whole application.
+void keepFocusInScreens();
+
+}
