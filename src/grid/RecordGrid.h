@@ -10,6 +10,7 @@
 #include <QAbstractScrollArea>
 #include <QCursor>
 #include <QImage>
+#include <QPointer>
 #include <QVariant>
 
 class QLabel;
@@ -404,7 +405,8 @@ private:
 
     // child controls
     QLineEdit* txtEdit = nullptr;
-    QLabel* picToolTip = nullptr;
+    // A window of its own, so whoever closes every window may delete it first.
+    QPointer<QLabel> picToolTip;
 };
 
 }
