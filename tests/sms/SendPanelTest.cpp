@@ -219,6 +219,15 @@ TEST_F(SendPanelTest, CountsAndTheTemplateList) {
     EXPECT_EQ(grid->CellText(1, 0), "B\tsecond");
     sms::SmsPanel::of(*s)->DblClick();
     EXPECT_EQ(message(s)->toPlainText(), grid->CellText(grid->Row(), 0));
+
+    // Each "Define a New SMS Template" opens one more template window.
+    clickLabel(s, "lblDefine");
+    clickLabel(s, "lblDefine");
+    settle();
+    int windows = 0;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        windows += sub->widget() && sub->widget()->objectName() == "frmSMSTemplate";
+    EXPECT_EQ(windows, 2);
 }
 
 TEST_F(SendPanelTest, RegistersSendToTheVouchersNumbersAndKeepCountOfFailures) {
