@@ -26,11 +26,21 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 
 namespace {
 
 const char* Template = "Dear {Member Name}, {Title} is due back, issued {Date}";
+
+// Processor time of the whole process (the loopback gateway's threads
+// included, equally for both runs): the wall time on a busy machine is
+// mostly waiting for the scheduler.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 size_t ignoreBody(char*, size_t size, size_t count, void*) { return size * count; }
 
@@ -49,7 +59,10 @@ void fillVouchers(int rows) {
     tx.commit();
 }
 
-double ours(int rows) {
+double cpuMs();
+
+// Wall and processor milliseconds of the send alone.
+std::pair<double, double> ours(int rows) {
     registers::registerScreens();
     sms::registerScreens();
     QWidget* screen = ui::showScreen(QStringLiteral("frmBookIssueRegister"));
@@ -59,12 +72,13 @@ double ours(int rows) {
     reg->cmdOK_Click();
     reg->rows()->setAllChecked(true);
     QElapsedTimer t;
+    const double cpu = cpuMs();
     t.start();
     sms::SmsPanel::of(*screen)->SendTemplateSms();
     const double ms = t.nsecsElapsed() / 1e6;
     if (reg->rows()->checkedCount() != rows)
         std::fprintf(stderr, "only %d rows ticked\n", reg->rows()->checkedCount());
-    return ms;
+    return {ms, cpuMs() - cpu};
 }
 
 QString text(sqlite3_stmt* s, int col) {
@@ -162,14 +176,17 @@ int main(int argc, char** argv) {
     core::mainDb().execute("UPDATE Options SET OM1 = ?, OT9 = '&msg=', OT10 = ''", {base + "/send?to="});
     fillVouchers(rows);
 
+    double cpu = cpuMs();
     const double bareMs = bare(dir.path(), base, rows);
+    const double bareCpu = cpuMs() - cpu;
     const int bareServed = served.exchange(0);
-    const double oursMs = ours(rows);
+    const auto [oursMs, oursCpu] = ours(rows);
     const int oursServed = served.load();
     server.stop();
     listener.join();
 
     std::printf("requests ours=%d bare=%d\n", oursServed, bareServed);
     std::printf("sms-personalised-send-%d ours=%.1fms bare=%.1fms ratio=%.2f\n", rows, oursMs, bareMs, oursMs / bareMs);
+    std::printf("sms-personalised-send-%d-cpu ours=%.1fms bare=%.1fms ratio=%.2f\n", rows, oursCpu, bareCpu, oursCpu / bareCpu);
     return 0;
 }
