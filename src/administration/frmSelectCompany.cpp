@@ -62,7 +62,7 @@ frmSelectCompany::frmSelectCompany(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label17);
     layout->addWidget(LV1);
-    resize(680, 360);
+    setMinimumSize(680, 300);
 
     keys_ = new ui::KeyHelper(this);
     keys_->onKeyDown(LV1, [this](int& keyCode, int shift) { LV1_KeyDown(keyCode, shift); });

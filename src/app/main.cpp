@@ -1,15 +1,3 @@
-#include "app/AllScreens.h"
-#include "core/Startup.h"
-#include "platform/ui/Fonts.h"
+#include "app/ProgramMain.h"
 
-#include <QApplication>
-
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tomevale"));
-    QApplication::setOrganizationName(QStringLiteral("Tomevale"));
-    ui::fixFontFallbacks();
-    registerAllScreens();
-    core::Main();
-    return QApplication::exec();
-}
+int main(int argc, char* argv[]) { return runProgram(argc, argv); }

@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueRecords.h"
 
 #include "core/Procedures.h"
+#include "platform/db/PrefixCondition.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/Drawing.h"
@@ -20,9 +21,6 @@ bool hasRows(db::Database& db, const QString& sql, const QVariantList& params = 
     QSqlQuery q = db.query(sql, params);
     return q.next();
 }
-
-// The last character the engine can store: a bound above every continuation of a prefix.
-const QString kAfterEverything = QString::fromUcs4(U"\U0010FFFF");
 
 }
 
@@ -184,27 +182,8 @@ std::optional<qint64> clipboardKey(db::Database& db, Kind kind) {
 }
 
 Condition prefixCondition(db::Database& db, Kind kind, const QString& column, const QString& text) {
-    const QString name = quoted(checkedColumn(db, kind, column));
-    // An empty text matches every value there is.
-    if (text.isEmpty())
-        return {name + QStringLiteral(" IS NOT NULL"), {}};
-    Condition c{name + QStringLiteral(" LIKE ?"), {text + QLatin1Char('*')}};
-    // The literal start of the pattern also bounds an index range. Only for plain
-    // ASCII, where the column's case-blind order agrees with the pattern's.
-    QString literal;
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('*') || ch == QLatin1Char('?') || ch == QLatin1Char('#') || ch == QLatin1Char('['))
-            break;
-        literal += ch;
-    }
-    bool ascii = !literal.isEmpty();
-    for (const QChar ch : literal)
-        ascii = ascii && ch.unicode() >= 32 && ch.unicode() < 127;
-    if (ascii) {
-        c.sql += QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(name);
-        c.params << literal << literal + kAfterEverything;
-    }
-    return c;
+    const db::PrefixCondition c = db::prefixCondition(quoted(checkedColumn(db, kind, column)), text);
+    return {c.sql, c.params};
 }
 
 ListQuery listQuery(db::Database& db, Kind kind, const ListSearch& search, const QStringList& columns) {

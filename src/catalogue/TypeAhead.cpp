@@ -5,6 +5,7 @@
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/SuggestionList.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -13,9 +14,8 @@
 namespace catalogue {
 
 TypeAhead::TypeAhead(Kind kind, QTreeWidget* list, ui::KeyHelper* keys, QObject* parent)
-    : QObject(parent), kind_(kind), list_(list), keys_(keys) {
-    keys_->onKeyDown(list_, [this](int& key, int) { lvwTemp_KeyDown(key); });
-    list_->viewport()->installEventFilter(this);
+    : QObject(parent), kind_(kind), list_(list), keys_(keys), suggest_(new ui::SuggestionList(list, keys, this)) {
+    suggest_->setPickHandler([this] { take(); });
 }
 
 void TypeAhead::addBox(QLineEdit* box, const QString& column, bool fillsOnEntering) {
@@ -52,23 +52,19 @@ void TypeAhead::fill(QLineEdit* box) {
 }
 
 void TypeAhead::ShowSuggestions(const QStringList& values) {
-    list_->show();
-    list_->clear();
     list_->setHeaderLabels({QString(), QString()});
     list_->setColumnWidth(0, ui::twipsToPixels(3700));
     list_->setColumnWidth(1, 0);
-    QList<QTreeWidgetItem*> items;
-    items.reserve(values.size());
+    QList<QStringList> rows;
+    rows.reserve(values.size());
     for (const QString& v : values)
-        items << new QTreeWidgetItem(QStringList{v});
-    list_->addTopLevelItems(items);
-    if (!items.isEmpty())
-        list_->setCurrentItem(items.first());
+        rows << QStringList{v};
+    suggest_->show(SuggestionBox, rows);
 }
 
 void TypeAhead::hide() {
     pending_ = nullptr;
-    list_->hide();
+    suggest_->hide();
 }
 
 void TypeAhead::beginBatch() { ++batch_; }
@@ -84,8 +80,7 @@ void TypeAhead::endBatch() {
 void TypeAhead::TypeAheadKeyDown(int keyCode) {
     ui::errorTrap([&] {
         if (keyCode == ui::vbKeyDown) {
-            if (list_->isVisible())
-                list_->setFocus();
+            suggest_->enter();
         } else if (keyCode == ui::vbKeyReturn || keyCode == ui::vbKeyRight) {
             if (KeyDownBox && columns_.contains(KeyDownBox) && KeyDownBox->text().isEmpty())
                 fill(KeyDownBox);
@@ -99,22 +94,10 @@ void TypeAhead::TypeAheadKeyDown(int keyCode) {
     });
 }
 
-void TypeAhead::lvwTemp_KeyDown(int& keyCode) {
-    ui::errorTrap([&] {
-        if (keyCode == ui::vbKeyReturn || keyCode == ui::vbKeyRight || keyCode == ui::vbKeySpace) {
-            take();
-        } else if (keyCode == ui::vbKeyBack) {
-            if (SuggestionBox)
-                SuggestionBox->setFocus();
-        }
-    });
-}
-
 void TypeAhead::lvwTemp_DblClick() { ui::errorTrap([&] { take(); }); }
 
 void TypeAhead::take() {
-    if (list_->topLevelItemCount() > 0) {
-        QTreeWidgetItem* item = list_->currentItem() ? list_->currentItem() : list_->topLevelItem(0);
+    if (QTreeWidgetItem* item = suggest_->pickedRow()) {
         if (SuggestionBox)
             SuggestionBox->setText(item->text(0));
     } else {
@@ -126,10 +109,6 @@ void TypeAhead::take() {
 }
 
 bool TypeAhead::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        lvwTemp_DblClick();
-        return true;
-    }
     if (event->type() == QEvent::FocusIn)
         if (auto* box = qobject_cast<QLineEdit*>(watched))
             ui::errorTrap([&] { fill(box); });

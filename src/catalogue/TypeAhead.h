@@ -11,6 +11,7 @@ class QTreeWidget;
 
 namespace ui {
 class KeyHelper;
+class SuggestionList;
 }
 
 namespace catalogue {
@@ -38,7 +39,7 @@ public:
     void endBatch();
 
     void TypeAheadKeyDown(int keyCode);
-    void lvwTemp_KeyDown(int& keyCode);
+    // A pick in the list (double-click, Enter, Right or Space).
     void lvwTemp_DblClick();
 
 protected:
@@ -53,6 +54,7 @@ private:
     Kind kind_;
     QTreeWidget* list_;
     ui::KeyHelper* keys_;
+    ui::SuggestionList* suggest_;
     QLineEdit* billNo_ = nullptr;
     QLineEdit* date_ = nullptr;
     QHash<QLineEdit*, QString> columns_;

@@ -32,14 +32,16 @@ std::function<void()>& noticeFollowUp() {
 }
 
 // These run after a save has been stored, so they report and carry on.
-void reported(const std::function<void()>& call) {
+bool reported(const std::function<void()>& call) {
     try {
         call();
+        return true;
     } catch (const AppError& e) {
         core::ShowErrorInfo(double(e.number()), e.description());
     } catch (const std::exception& e) {
         core::ShowErrorInfo(5, QString::fromUtf8(e.what()));
     }
+    return false;
 }
 
 }
@@ -49,9 +51,8 @@ void setIssueSmsSender(IssueSmsSender sender) { issueSms() = std::move(sender); 
 void setReceiptSmsSender(ReceiptSmsSender sender) { receiptSms() = std::move(sender); }
 void setSmsNoticeFollowUp(std::function<void()> followUp) { noticeFollowUp() = std::move(followUp); }
 
-void writeIssueSlip(const IssueSlip& slip) {
-    if (slipWriter())
-        reported([&] { slipWriter()(slip); });
+bool writeIssueSlip(const IssueSlip& slip) {
+    return !slipWriter() || reported([&] { slipWriter()(slip); });
 }
 
 QString sendIssueSms(const IssueSms& sms) {

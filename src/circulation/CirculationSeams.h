@@ -47,8 +47,9 @@ void setReceiptSmsSender(ReceiptSmsSender sender);
 // could only report once the box was closed).
 void setSmsNoticeFollowUp(std::function<void()> followUp);
 
-// Fills the print table with the slip of one issue voucher.
-void writeIssueSlip(const IssueSlip& slip);
+// Fills the print table with the slip of one issue voucher. False when the
+// writer failed (it has been reported): then no slip may be shown.
+bool writeIssueSlip(const IssueSlip& slip);
 // The gateway's answer, or empty text when nothing was sent.
 QString sendIssueSms(const IssueSms& sms);
 QString sendReceiptSms(const ReceiptSms& sms);

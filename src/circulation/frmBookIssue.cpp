@@ -151,7 +151,7 @@ void frmBookIssue::saveVoucher() {
     if (showNotice(this, saved.refusal))
         return;
     txtVoucherId->setText(QString::number(saved.voucherId));
-    SendToPrinting();
+    const bool slipWritten = SendToPrinting();
     const QString answer = SendIssueSms();
     members::notice(QStringLiteral("Book has been issued successfully.\n") + answer);
     smsNoticeFollowUp();
@@ -159,7 +159,8 @@ void frmBookIssue::saveVoucher() {
     cmdAdd->setText(members::AddCaption);
     cmdDelete->setEnabled(true);
     LockEntry();
-    offerSlip();
+    if (slipWritten)
+        offerSlip();
 }
 
 void frmBookIssue::updateVoucher() {
@@ -167,11 +168,12 @@ void frmBookIssue::updateVoucher() {
     if (showNotice(this, updated.refusal))
         return;
     cmdAdd->setText(members::AddCaption);
-    SendToPrinting();
+    const bool slipWritten = SendToPrinting();
     ClearIssueForm();
     LockEntry();
     members::notice(QStringLiteral("Entry updated"));
-    offerSlip();
+    if (slipWritten)
+        offerSlip();
 }
 
 void frmBookIssue::offerSlip() {
@@ -183,8 +185,8 @@ void frmBookIssue::offerSlip() {
     showIssueSlip();
 }
 
-void frmBookIssue::SendToPrinting() {
-    writeIssueSlip({num(txtCardID), num(txtBookID), num(txtGroupID), txtSrNo->text(), dtpDate->date()});
+bool frmBookIssue::SendToPrinting() {
+    return writeIssueSlip({num(txtCardID), num(txtBookID), num(txtGroupID), txtSrNo->text(), dtpDate->date()});
 }
 
 QString frmBookIssue::SendIssueSms() {
@@ -193,8 +195,9 @@ QString frmBookIssue::SendIssueSms() {
 
 void frmBookIssue::cmdPrint_Click() {
     ui::errorTrap([&] {
-        SendToPrinting();
-        showIssueSlip();
+        // A slip that could not be written has been reported; an older one must not show.
+        if (SendToPrinting())
+            showIssueSlip();
     });
 }
 

@@ -31,7 +31,8 @@ public:
     // The copy pick of the book search panel (by the row's key).
     void bookPicked(const QString& key);
     // The slip data of the voucher on the screen; reports its own failures.
-    void SendToPrinting();
+    // False when the slip could not be written (already reported).
+    bool SendToPrinting();
     QString SendIssueSms();
 
 private:

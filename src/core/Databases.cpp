@@ -7,6 +7,8 @@
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QSet>
+
 namespace core {
 namespace {
 void openInto(db::DatabasePtr& handle, const QString& path) {
@@ -16,17 +18,35 @@ void openInto(db::DatabasePtr& handle, const QString& path) {
         ui::showStandardError(e);
     }
 }
+
+// A library's file made by an older program lacks the newer indexes: they are
+// added on its first open in each run. A file that cannot take them (read-only)
+// still works, only slower.
+void addMissingIndexes(const db::DatabasePtr& handle) {
+    static QSet<QString> done;
+    if (!handle || done.contains(handle->path()))
+        return;
+    done.insert(handle->path());
+    try {
+        schema::ensureIndexes(*handle, schema::DbFile::Main);
+    } catch (const AppError&) {
+    }
+}
 }
 
 QString mainDatabasePassword() { return sys::setting(QLatin1String(MainPasswordKey)).toString(); }
 QString barcodeDatabasePassword() { return sys::setting(QLatin1String(BarcodePasswordKey)).toString(); }
 
-void OpenMainDatabase() { openInto(MainDatabase, sys::programFile(schema::fileName(schema::DbFile::Main))); }
+void OpenMainDatabase() {
+    openInto(MainDatabase, sys::programFile(schema::fileName(schema::DbFile::Main)));
+    addMissingIndexes(MainDatabase);
+}
 
 void OpenCompanyList() { openInto(CompanyListDatabase, sys::programFile(schema::fileName(schema::DbFile::CompanyList))); }
 
 void OpenCompanyDatabase() {
     openInto(CompanyDatabase, CompanyFolder + QLatin1Char('/') + schema::fileName(schema::DbFile::Main));
+    addMissingIndexes(CompanyDatabase);
 }
 
 bool OpenBarcodeDatabase() {
@@ -50,6 +70,14 @@ db::Database& mainDb() {
 const db::DatabasePtr& mainHandle() {
     mainDb();
     return MainDatabase;
+}
+
+void ReleaseDatabases() {
+    MainDatabase.reset();
+    CompanyListDatabase.reset();
+    CompanyDatabase.reset();
+    BarcodeConnection.reset();
+    db::closeAllConnections();
 }
 
 void ExecuteSQL(const QString& sql, const QVariantList& params) { mainDb().execute(sql, params); }

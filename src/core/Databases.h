@@ -21,6 +21,10 @@ void OpenCompanyDatabase();
 // Reports its own failure (error text, exclamation icon, number as title) and returns false.
 bool OpenBarcodeDatabase();
 
+// Drops the program-wide handles and closes every connection still open, so
+// nothing touches Qt SQL after the application object is gone. Safe to repeat.
+void ReleaseDatabases();
+
 // Runs one action statement on MainDatabase: all of it or nothing; throws AppError.
 void ExecuteSQL(const QString& sql, const QVariantList& params = {});
 

@@ -1,5 +1,7 @@
 #include "core/EndProgram.h"
 
+#include "core/Databases.h"
+
 #include <QCoreApplication>
 
 namespace core {
@@ -15,6 +17,7 @@ void EndProgram() {
         endHook()();
         return;
     }
+    ReleaseDatabases();
     // exit(), not quit(): the main window refuses to be closed, and quit()
     // first asks every window to close.
     QCoreApplication::exit(0);

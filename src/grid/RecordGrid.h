@@ -251,12 +251,132 @@ public:
 
     const GridProperties& properties() const { return p_; }
 
+    // ---- layout metrics and fitting
+    // The room the rows have, in twips (the scroll bars brought up to date
+    // first while Redraw is off).
+    qint32 VisibleHeight();
+    qint32 VisibleWidth();
+    qint32 RowFirstVisible() const { return FirstVisibleRow; }
+    qint32 RowLastVisible() const { return LastVisibleRow; }
+    void ColForceFit();
+    void ColWidthAutoSize(qint32 vCol = -1);
+    // The computed geometry, in pixels.
+    struct LayoutMetrics {
+        qint32 TextFlags = 0;
+        qint32 CheckBoxSize = 0;
+        bool HasImageList = false;
+        qint32 ImageHeight = 0;
+        qint32 ImageWidth = 0;
+        qint32 RowImageX = 0;
+        qint32 RowTextX = 0;
+        qint32 HeaderHeight = 0;
+        qint32 HeaderTextHeight = 0;
+        qint32 CaptionHeight = 0;
+    };
+    const LayoutMetrics& layoutMetrics() const { return lm_; }
+    qint32 defaultRowHeight() const { return DefaultRowHeight; }
+    // The y of a display row's top (-1 above the first row shown); first -1
+    // takes the vertical scroll position.
+    qint32 RowTop(qint32 row, qint32 first = -1) const;
+    struct ColumnSpan {
+        qint32 Left = 0;
+        qint32 Right = 0;
+    };
+    // The x range of a display position; a column scrolled out gets Left
+    // RowNumberWidth - 1 and Right unchanged.
+    void ColumnLeft(qint32 col, ColumnSpan& rect) const;
+    qint32 VisibleRowCapacity() const;
+
+    // ---- colours
+    QString ThemeColorName() const { return ThemeColorName_; }
+
     // The page of a scroll bar (0 horizontal, 1 vertical).
     qint32 SBLargeChange(qint32 eBar) const { return scrollModel(eBar).nPage; }
     void setSBLargeChange(qint32 eBar, qint32 iLargeChange) { SBLargeChange(eBar, iLargeChange); }
 
-    // ---- current cell (moved by code; the keyboard and mouse move it the same way)
+    // ---- column attributes (column indexes)
+    qint32 ColAlignment(qint32 vCol) const;
+    void setColAlignment(qint32 vCol, qint32 vNewValue);
+    QString ColFormat(qint32 vCol) const;
+    void setColFormat(qint32 vCol, const QString& vNewValue);
+    QString ColHeading(qint32 vCol) const;
+    void setColHeading(qint32 vCol, const QString& vNewValue);
+    qint32 ColImageAlignment(qint32 vCol) const;
+    void setColImageAlignment(qint32 vCol, qint32 vNewValue);
+    QString ColInputFilter(qint32 vCol) const;
+    void setColInputFilter(qint32 vCol, const QString& vNewValue);
+    bool ColLocked(qint32 vCol) const;
+    void setColLocked(qint32 vCol, bool vNewValue);
+    QString ColTag(qint32 vCol) const;
+    void setColTag(qint32 vCol, const QString& vNewValue);
+    qint32 ColType(qint32 vCol) const;
+    void setColType(qint32 vCol, qint32 vNewValue);
+    bool ColVisible(qint32 vCol) const;
+    void setColVisible(qint32 vCol, bool vNewValue);
+    float ColWidth(qint32 vCol) const;
+    void setColWidth(qint32 vCol, float vNewValue);
+    bool ColWordWrap(qint32 vCol) const;
+    void setColWordWrap(qint32 vCol, bool vNewValue);
+
+    // ---- row attributes (display rows; -1 the current row)
+    void setRowBackColor(qint32 vRow, qint32 vNewValue);
+    void setRowForeColor(qint32 vRow, qint32 vNewValue);
+    void setRowFontBold(qint32 vRow, bool vNewValue);
+    bool RowChecked(qint32 vRow = -1) const;
+    void setRowChecked(qint32 vRow, bool vNewValue);
+    bool RowSelected(qint32 vRow = -1) const;
+    void setRowSelected(qint32 vRow, bool vNewValue);
+    bool RowLocked(qint32 vRow = -1) const;
+    void setRowLocked(qint32 vRow, bool vNewValue);
+    qint32 RowData(qint32 vRow = -1) const;
+    void setRowData(qint32 vRow, qint32 vNewValue);
+    QString RowTag(qint32 vRow = -1) const;
+    void setRowTag(qint32 vRow, const QString& vNewValue);
+    bool RowGroupHeader(qint32 vRow = -1) const;
+    void setRowGroupHeader(qint32 vRow, bool vNewValue);
+    bool RowVisible(qint32 vRow = -1) const;
+    void setRowVisible(qint32 vRow, bool vNewValue);
+    float RowHeight(qint32 vRow = -1) const;
+    void setRowHeight(qint32 vRow, float vNewValue);
+    QVariant RowImage(qint32 vRow = -1) const;
+    void setRowImage(qint32 vRow, const QVariant& vNewValue);
+
+    // ---- cell formats (getters: display row and display position, except the
+    // three font styles, which read a column index; setters: FixRef rules)
+    qint32 CellAlignment(qint32 vRow, qint32 vCol) const;
+    void setCellAlignment(qint32 vRow, qint32 vCol, qint32 vNewValue);
+    qint32 CellBackColor(qint32 vRow, qint32 vCol) const;
+    void setCellBackColor(qint32 vRow, qint32 vCol, qint32 vNewValue);
+    qint32 CellForeColor(qint32 vRow, qint32 vCol) const;
+    void setCellForeColor(qint32 vRow, qint32 vCol, qint32 vNewValue);
+    QString CellFontName(qint32 vRow, qint32 vCol) const;
+    void setCellFontName(qint32 vRow, qint32 vCol, const QString& vNewValue);
+    bool CellHandPointer(qint32 vRow, qint32 vCol) const;
+    void setCellHandPointer(qint32 vRow, qint32 vCol, bool vNewValue);
+    QVariant CellImage(qint32 vRow, qint32 vCol) const;
+    void setCellImage(qint32 vRow, qint32 vCol, const QVariant& vNewValue);
+    bool CellFontBold(qint32 vRow, qint32 vCol) const;
+    void setCellFontBold(qint32 vRow, qint32 vCol, bool vNewValue);
+    bool CellFontItalic(qint32 vRow, qint32 vCol) const;
+    void setCellFontItalic(qint32 vRow, qint32 vCol, bool vNewValue);
+    bool CellFontUnderline(qint32 vRow, qint32 vCol) const;
+    void setCellFontUnderline(qint32 vRow, qint32 vCol, bool vNewValue);
+    void CellPicture(const std::shared_ptr<const QPixmap>& vNewValue, qint32 vRow = -1, qint32 vCol = -1);
+    std::shared_ptr<const QPixmap> CellPictureGet(qint32 vRow = -1, qint32 vCol = -1) const;
+    void FormatCells(qint32 RowFrom = 0, qint32 RowTo = -1, qint32 ColFrom = 0, qint32 ColTo = -1, qint32 Mode = 8,
+                     const QString& vNewValue = QString(), qint32 vNewAlign = 4);
+    void FormatCellsAlignment(qint32 RowFrom = 0, qint32 RowTo = -1, qint32 ColFrom = 0, qint32 ColTo = -1,
+                              qint32 vAlignment = 4);
+
+    // ---- current cell and selection (moved by code as the keyboard and mouse move them)
     qint32 Row() const { return CurrentRow; }
+    void setRow(qint32 vRow);
+    qint32 Col() const;
+    void setCol(qint32 vCol);
+    void RowColSet(qint32 lNewRow = -1, qint32 lNewCol = -1);
+    qint32 CheckedCount() const;
+    qint32 SelectedCount() const;
+    void SelectedClearAll();
 
     // ---- repaint protocol
     void Refresh();
@@ -319,13 +439,38 @@ private:
 
     // formats
     void ApplyCellFormat(qint32 storedRow, qint32 col, qint32 attribute, const QVariant& value);
-    void FormatCells(qint32 RowFrom = 0, qint32 RowTo = -1, qint32 ColFrom = 0, qint32 ColTo = -1, qint32 Mode = 8,
-                     const QString& vNewValue = QString(), qint32 vNewAlign = 4);
     CellFormatRecord defaultFormat() const;
+    const CellFormatRecord cellLook(qint32 vRow, qint32 position) const;
+    void setPoolAttribute(qint32 vRow, qint32 vCol, qint32 attribute, const QVariant& value);
+    void setCellStyle(qint32 vRow, qint32 vCol, qint32 flag, bool on);
+    // An image number from a number or an image list key; 0 when it is neither.
+    qint32 imageNumber(const QVariant& value, bool keyAsNegative) const;
 
-    // current cell (filled out by the navigation code)
+    // current cell and selection
     bool SetCurrentCell(qint32 row, qint32 col, bool scroll, bool set);
-    void RowColSet(qint32 lNewRow, qint32 lNewCol);
+    // RowColSet with a display position, for callers that count columns as shown.
+    void RowColSetAt(qint32 lNewRow, qint32 position);
+    bool SelectRange(bool select, qint32& first, qint32& last);
+    qint32 StepRowDown(qint32 n, qint32 flags) const;
+    qint32 StepRowUp(qint32 n, qint32 flags) const;
+    qint32 NextUnlockedRow(bool up) const;
+    qint32 NextVisibleCol(bool fromFirst);
+    qint32 PrevVisibleCol(bool fromLast);
+    void scrollIntoView(qint32 row, qint32 col);
+
+    // layout
+    qint32 CalcHeaderHeight(const QFont& surfaceFont) const;
+    bool ColumnClipTest(qint32 c) const { return c == 0 && lm_.RowTextX > 3; }
+    void AutoSizeColumn(qint32 c);
+    double twipsToScaleUnits(double twips) const;
+    const QFont& cellFont() const;
+    const QFont& headerFont() const;
+
+    // colours
+    void DetectThemeColor();
+    void GetThemeName();
+    qint32 ScrollMin(qint32 bar) const { return scrollModel(bar).nMin; }
+    qint32 ScrollMax(qint32 bar) const { return scrollModel(bar).lastReachable(); }
 
     // repaint protocol and layout
     void DrawGrid(bool paint, bool noFocus);
@@ -335,7 +480,6 @@ private:
     void UpdateScrollBars();
     void CalcRowHeight(qint32 displayRow);
     void HorizontalPositionCheck();
-    double VisibleWidth();
     void notify(const QString& name) { emit propertyChanged(name); }
     void repaintGrid() { DrawGrid(RedrawEffective, false); }
 
@@ -362,6 +506,11 @@ private:
 
     // layout
     qint32 DefaultRowHeight = 0;
+    qint32 RowNumberWidth = 0;
+    LayoutMetrics lm_;
+    QString ThemeColorName_ = QStringLiteral("Classic");
+    qint32 FirstVisibleRow = 0;
+    qint32 LastVisibleRow = 0;
 
     // life and window state
     bool IsNTPlatform = true;
@@ -401,6 +550,9 @@ private:
     qint32 SortColumn1 = -1;
     qint32 SortColumn2 = -1;
     qint32 DragScrollDirection = 0;
+    bool RowChangeRefused = false;
+    bool ColChangeRefused = false;
+    qint32 LastNavColumn = -1;
     bool EditPending_ = false;
 
     // child controls

@@ -4,6 +4,7 @@
 #include "grid/GridColors.h"
 #include "grid/GridConvert.h"
 #include "grid/GridError.h"
+#include "grid/GridTheme.h"
 
 #include <QLineEdit>
 
@@ -27,6 +28,23 @@ void RecordGrid::applyFrame() {
     else
         setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setLineWidth(1);
+}
+
+void RecordGrid::ApplyThemeColors() {
+    if (p_.ThemeColor == 6)
+        DetectThemeColor();
+    else
+        theme::SetDefaultThemeColor(p_, p_.ThemeColor);
+}
+
+void RecordGrid::DetectThemeColor() {
+    GetThemeName();
+    theme::SetDefaultThemeColor(p_, theme::presetForStyle(theme::currentStyle()));
+}
+
+void RecordGrid::GetThemeName() {
+    const theme::VisualStyle style = theme::currentStyle();
+    ThemeColorName_ = style.active ? style.colorName : QStringLiteral("Classic");
 }
 
 void RecordGrid::setAlphaBlendSelection(bool v) { p_.AlphaBlendSelection = v; RefreshIfRedraw(); notify("AlphaBlendSelection"); }

@@ -62,47 +62,11 @@ void RecordGrid::DrawGrid(bool paint, bool noFocus) {
     Painting = false;
 }
 
-void RecordGrid::CalcLayoutMetrics() { ++counts_.layouts; }
-
 void RecordGrid::UpdateScrollBars() { ++counts_.scrollBarUpdates; }
-
-void RecordGrid::ApplyThemeColors() {}
 
 void RecordGrid::DrawCaptionBar() {}
 
 void RecordGrid::UpdateHotHeader(qint32 state) { Q_UNUSED(state) }
 
-void RecordGrid::CalcRowHeight(qint32 displayRow) { Q_UNUSED(displayRow) }
-
-double RecordGrid::VisibleWidth() { return ui::pixelsToTwips(viewport()->width()); }
-
-// The current cell as far as the tables need it; navigation fills in
-// scrolling into view and the lock and visibility refusals.
-bool RecordGrid::SetCurrentCell(qint32 row, qint32 col, bool scroll, bool set) {
-    Q_UNUSED(scroll)
-    if (t_.RowCount == -1 || row < 0 || row > t_.RowCount || HasFlag(t_.rowAt(row).Flags, RowFlagLocked))
-        return false;
-    if (col == CurrentCol && row == CurrentRow)
-        return false;
-    if (set) {
-        CurrentCol = col;
-        CurrentRow = row;
-        raise([](RecordGridEvents& e) { e.RowColChanged(); });
-    }
-    return true;
-}
-
-void RecordGrid::RowColSet(qint32 lNewRow, qint32 lNewCol) {
-    qint32 unused = -1;
-    if (!FixRef(lNewRow, unused))
-        return;
-    SetCurrentCell(lNewRow, lNewCol, false, true);
-    RowRecord& row = t_.rowAt(lNewRow);
-    if (!HasFlag(row.Flags, RowFlagSelected)) {
-        SetFlag(row.Flags, RowFlagSelected, true);
-        raise([](RecordGridEvents& e) { e.SelectionChanged(); });
-    }
-    DrawGrid(RedrawEffective, false);
-}
 
 }

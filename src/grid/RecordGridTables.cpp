@@ -63,7 +63,8 @@ qint32 RecordGrid::AddColumn(const QString& Caption, float Width, qint32 Alignme
 qint32 RecordGrid::AddRow(const QString& vstrItem, qint32 vRow, bool vbRowChecked, bool vbMarkAsNew,
                           bool vbRowLocked, bool vbRowVisible, qint32 vRowData) {
     if (Cols() == 0)
-        AddColumn(QString(), float(VisibleWidth()), 4, 0, QString(), QString(), 4, false, 0, true, false);
+        AddColumn(QString(), float(twipsToScaleUnits(VisibleWidth())), 4, 0, QString(), QString(), 4, false, 0,
+                  true, false);
 
     // The row is built whole before the tables take it, so that a failure on
     // the way leaves the grid as it was.
@@ -130,6 +131,8 @@ void RecordGrid::Clear() {
     MouseRowIndex = PressedHeaderCol = MouseDownRow = CurrentCol = CurrentRow = -1;
     HotHeaderCol = SwapSourceCol = DragSourceCol = ResizeCol = ResizeRow = -1;
     SortColumn1 = SortColumn2 = -1;
+    RowChangeRefused = ColChangeRefused = false;
+    LastNavColumn = -1;
     DragScrollDirection = 0;
     Redraw_ = false;
     RedrawEffective = false;

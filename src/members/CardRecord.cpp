@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "members/RecordQuery.h"
+#include "platform/db/PrefixCondition.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
 
@@ -118,27 +119,38 @@ std::optional<Card> findCardByNo(db::Database& db, double cardNo) {
     return firstCard(db, QStringLiteral("CardNo = ?"), {cardNo});
 }
 
-QVector<CardListRow> listCards(db::Database& db, const CardListQuery& query) {
+CardListSql cardListSql(const CardListQuery& query) {
     const QString first = checkedColumn(query.field1);
     const QString second = checkedColumn(query.field2);
-    QString sql = QStringLiteral("SELECT CardID, CardNo, RollNo, Name, Contact1, Contact2, OT11, OT13 FROM Card WHERE SessionID = ?");
-    QVariantList params{query.sessionId};
+    CardListSql list;
+    QString& sql = list.select;
+    sql = QStringLiteral("SELECT CardID, CardNo, RollNo, Name, Contact1, Contact2, OT11, OT13 FROM Card WHERE SessionID = ?");
+    list.params << query.sessionId;
+    bool ranged = false;
     for (const auto& [column, text] : {std::pair{first, query.text1}, std::pair{second, query.text2}}) {
-        // An empty search text is the pattern "*": every value but Null, which
-        // SQLite can answer without calling the pattern matcher on each row.
-        if (text.isEmpty()) {
-            sql += QStringLiteral(" AND %1 IS NOT NULL").arg(column);
-        } else {
-            sql += QStringLiteral(" AND %1 LIKE ?").arg(column);
-            params << text + QLatin1Char('*');
-        }
+        // Numbers and the contact numbers compare with case; the other texts without.
+        const bool caseBlind = column != QLatin1String("CardNo") && !column.startsWith(QLatin1String("Contact"));
+        const db::PrefixCondition c = db::prefixCondition(column, text, caseBlind);
+        sql += QStringLiteral(" AND ") + c.sql;
+        list.params << c.params;
+        ranged = ranged || c.ranged;
     }
+    // A typed start narrows far better than the session: "+" keeps the session's index out of the planner's way.
+    if (ranged)
+        sql.replace(QStringLiteral("WHERE SessionID"), QStringLiteral("WHERE +SessionID"));
     if (query.validFrom.isValid() && query.validTo.isValid()) {
         // Only the day of OD1 counts, so a stored time never drops the last day.
         sql += QStringLiteral(" AND substr(OD1, 1, 10) BETWEEN ? AND ?");
-        params << core::isoDate(query.validFrom) << core::isoDate(query.validTo);
+        list.params << core::isoDate(query.validFrom) << core::isoDate(query.validTo);
     }
-    sql += QStringLiteral(" ORDER BY %1, CardID").arg(first);
+    list.order = first;
+    return list;
+}
+
+QVector<CardListRow> listCards(db::Database& db, const CardListQuery& query) {
+    const CardListSql list = cardListSql(query);
+    const QString sql = list.select + QStringLiteral(" ORDER BY %1, CardID").arg(list.order);
+    const QVariantList& params = list.params;
 
     QVector<CardListRow> rows;
     QSqlQuery q = db.query(sql, params);

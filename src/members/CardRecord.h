@@ -83,5 +83,13 @@ struct CardListQuery {
 // keep their meaning; a Null column never matches), ordered by the first field.
 // AppError 3061 for a field caption that is not in the list.
 QVector<CardListRow> listCards(db::Database& db, const CardListQuery& query);
+// The same search as one SELECT without ORDER BY (for the list model), its bound
+// values and the column of its order (CardID follows it).
+struct CardListSql {
+    QString select;
+    QVariantList params;
+    QString order;
+};
+CardListSql cardListSql(const CardListQuery& query);
 
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/QueryListModel.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -93,7 +94,7 @@ void frmLibraryCard::buildForm() {
     fraSMS->setObjectName(QStringLiteral("fraSMS"));
     new QVBoxLayout(fraSMS);
     fraSMS->hide();
-    fraImport = new CardImportPane({[this] { LV1->clear(); }, [this] { FillCardList(); }}, this);
+    fraImport = new CardImportPane({[this] { cards_->clear(); }, [this] { FillCardList(); }}, this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
@@ -236,9 +237,8 @@ void frmLibraryCard::Form_Load() {
     LoadSmsTemplates();
     cboSearch->setCurrentIndex(0);
     cboSearch1->setCurrentIndex(1);
-    // Clearing the form below fills the list; filling it here as well would
-    // only double the wait on a large library.
     LockEntry();
+    FillCardList();
     ClearCardForm();
 }
 
@@ -292,8 +292,7 @@ bool frmLibraryCard::entryChecksPass() {
 void frmLibraryCard::saveNewCard() {
     txtCardID->setText(QString::number(nextCardId(core::mainDb())));
     // The card is stored whole or not at all; only then does the screen move on.
-    addCard(core::mainDb(), WriteCardFields());
-    FillCardList();
+    cards_->refreshKey(addCard(core::mainDb(), WriteCardFields()));
     const QString answer = SendNewMemberSms();
     notice(QStringLiteral("New Card has been Added.\n") + answer);
     if (const auto& followUp = cardScreenHooks().afterNewMemberNotice)
@@ -307,8 +306,9 @@ void frmLibraryCard::updateShownCard() {
         notice(QStringLiteral("No Card has been Selected to Update\nPlease Double Click on the Card which you wish to Update"));
         return;
     }
-    updateCard(core::mainDb(), WriteCardFields());
-    FillCardList();
+    const Card card = WriteCardFields();
+    updateCard(core::mainDb(), card);
+    cards_->refreshKey(card.cardId);
     notice(QStringLiteral("Card has been Updated Successfully"));
     backToIdle();
     cmdDelete->setEnabled(true);
@@ -340,7 +340,8 @@ void frmLibraryCard::cmdDelete_Click() {
         if (!askYesNo(question))
             return;
         deleteCard(core::mainDb(), id);
-        backToIdle();   // clearing the form refills the list
+        cards_->removeKey(id);
+        backToIdle();
         notice(QStringLiteral("Card deleted."));
     });
 }
@@ -412,7 +413,10 @@ void frmLibraryCard::ClearCardForm() {
     ui::errorTrap([&] {
         // The SMS panel's message and the import pane's boxes too.
         clearFormKeepingSearch(this, txtSearch, txtSearch1);
-        FillCardList();
+        // Saves change their one row in place; only a list of expiring cards
+        // falls back to the plain search here.
+        if (validityListed_)
+            FillCardList();
         lvwTemp->hide();
         resetTextBoxColors();
         ShowPhoto(txtPhoto->text());

@@ -11,10 +11,12 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTreeView;
 class QTreeWidget;
 
 namespace ui {
 class KeyHelper;
+class QueryListModel;
 }
 
 namespace members {
@@ -138,7 +140,9 @@ private:
     QComboBox* cboSearch1;
     QLineEdit* txtSearch1;
     QPushButton* cmdSearch;
-    QTreeWidget* LV1;
+    QTreeView* LV1;
+    ui::QueryListModel* cards_;
+    bool validityListed_ = false;   // the list shows the cards expiring in a range
     QLabel* lblV1;
     QLabel* lblV2;
     QCheckBox* chkSelectAll;

@@ -11,7 +11,9 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/QueryListModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace members {
@@ -34,10 +36,13 @@ const char* const SecondOnlyFields[] = {"Father Name", "Address", "City", "Distt
 
 struct ListColumn {
     const char* header;
+    const char* field;
     int twips;
 };
-constexpr ListColumn ListColumns[] = {{"ID", 260},        {"CardNo", 1000},   {"Roll No", 1000}, {"Name", 3500},
-                                      {"Contact1", 1500}, {"Contact2", 1500}, {"Father", 1500},  {"City", 1500}};
+constexpr ListColumn ListColumns[] = {{"ID", "CardID", 260},         {"CardNo", "CardNo", 1000},
+                                      {"Roll No", "RollNo", 1000},   {"Name", "Name", 3500},
+                                      {"Contact1", "Contact1", 1500}, {"Contact2", "Contact2", 1500},
+                                      {"Father", "OT11", 1500},      {"City", "OT13", 1500}};
 
 }
 
@@ -63,15 +68,18 @@ QWidget* frmLibraryCard::buildListFrame() {
     search->addWidget(txtSearch1, 1);
     search->addWidget(cmdSearch);
 
-    LV1 = new QTreeWidget(frame);
+    LV1 = new QTreeView(frame);
     LV1->setObjectName(QStringLiteral("LV1"));
+    cards_ = new ui::QueryListModel(LV1);
+    cards_->setCheckable(true);
+    QList<ui::ListColumn> columns;
+    for (const ListColumn& c : ListColumns)
+        columns << ui::ListColumn{QLatin1String(c.header), QLatin1String(c.field), c.twips};
+    cards_->setColumns(columns);
+    LV1->setModel(cards_);
     LV1->setRootIsDecorated(false);
     LV1->setUniformRowHeights(true);
     LV1->setSortingEnabled(false);
-    QStringList headers;
-    for (const ListColumn& c : ListColumns)
-        headers << QLatin1String(c.header);
-    LV1->setHeaderLabels(headers);
     for (int i = 0; i < int(std::size(ListColumns)); ++i)
         LV1->setColumnWidth(i, ui::twipsToPixels(ListColumns[i].twips));
     // The key column is narrow but must leave room for the check box.
@@ -126,11 +134,10 @@ void frmLibraryCard::connectList() {
     connect(cmdValidity, &QPushButton::clicked, this, &frmLibraryCard::cmdValidity_Click);
     connect(cmdSearch1, &QPushButton::clicked, this, &frmLibraryCard::cmdSearch1_Click);
     connect(chkSelectAll, &QCheckBox::clicked, this, &frmLibraryCard::chkSelectAll_Click);
-    connect(LV1, &QTreeWidget::itemDoubleClicked, this, [this] { LV1_DblClick(); });
-    connect(LV1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
-        if (column == 0)
-            ShowRecordCounts();
-    });
+    connect(LV1, &QTreeView::doubleClicked, this, [this] { LV1_DblClick(); });
+    connect(cards_, &ui::QueryListModel::checksChanged, this, [this] { ShowRecordCounts(); });
+    // A saved or deleted card changes the counts too.
+    connect(cards_, &ui::QueryListModel::keyChanged, this, [this] { ShowRecordCounts(); });
     onEvent(lblClose, QEvent::MouseButtonRelease, [this] { lblClose_Click(); });
     onFocusIn(txtSearch, [this] { txtSearch_GotFocus(); });
     setTabOrder(cboSearch, txtSearch);
@@ -161,42 +168,27 @@ void frmLibraryCard::FillCardList(const QDate& validFrom, const QDate& validTo) 
         query.text2 = txtSearch1->text();
         query.validFrom = validFrom;
         query.validTo = validTo;
-        // Read first: a search that fails leaves the list and its counts as they were.
-        const QVector<CardListRow> rows = listCards(core::mainDb(), query);
-        QList<QTreeWidgetItem*> items;
-        items.reserve(rows.size());
-        for (const CardListRow& r : rows) {
-            auto* item = new QTreeWidgetItem(
-                {QString::number(r.cardId), r.cardNo, r.rollNo, r.name, r.contact1, r.contact2, r.fatherName, r.city});
-            item->setCheckState(0, Qt::Unchecked);
-            items << item;
-        }
-        {
-            const QSignalBlocker quiet(LV1);
-            LV1->clear();
-            LV1->addTopLevelItems(items);
-        }
+        // A search that cannot be made leaves the list and its counts as they were.
+        const CardListSql list = cardListSql(query);
+        cards_->setQuery(core::mainHandle(), list.select, list.params, QStringLiteral("CardID"), {{list.order}});
+        validityListed_ = validFrom.isValid() && validTo.isValid();
         ShowRecordCounts();
     });
 }
 
 void frmLibraryCard::ShowRecordCounts() {
-    const int total = LV1->topLevelItemCount();
-    int checked = 0;
-    for (int i = 0; i < total; ++i)
-        if (LV1->topLevelItem(i)->checkState(0) == Qt::Checked)
-            ++checked;
-    lblV1->setText(QStringLiteral("Total No. of Records = ") + QString::number(total));
-    lblV2->setText(QStringLiteral("Selected No. of Records = ") + QString::number(checked));
+    lblV1->setText(QStringLiteral("Total No. of Records = ") + QString::number(cards_->recordCount()));
+    lblV2->setText(QStringLiteral("Selected No. of Records = ") + QString::number(cards_->checkedCount()));
 }
 
 QList<frmLibraryCard::CheckedRow> frmLibraryCard::checkedRows() const {
     QList<CheckedRow> rows;
-    for (int i = 0; i < LV1->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = LV1->topLevelItem(i);
-        if (item->checkState(0) == Qt::Checked)
-            rows << CheckedRow{qint64(db::Val(item->text(0))), item->text(4), item->text(5)};
-    }
+    if (cards_->checkedCount() == 0)
+        return rows;
+    cards_->fetchAll();
+    for (int i = 0; i < cards_->rowCount(); ++i)
+        if (cards_->isChecked(cards_->keyAt(i)))
+            rows << CheckedRow{cards_->keyAt(i), cards_->text(i, 4), cards_->text(i, 5)};
     return rows;
 }
 
@@ -216,25 +208,20 @@ void frmLibraryCard::lblClose_Click() { fraValidity->hide(); }
 void frmLibraryCard::cmdSearch1_Click() { FillCardList(dtpFromDate->date(), dtpToDate->date()); }
 
 void frmLibraryCard::chkSelectAll_Click() {
-    const Qt::CheckState state = chkSelectAll->checkState() == Qt::Checked ? Qt::Checked : Qt::Unchecked;
-    {
-        // Only check marks change, so the view is simply repainted afterwards
-        // instead of hearing of every row; and one count at the end, not one per row.
-        const QSignalBlocker quiet(LV1);
-        const QSignalBlocker quietModel(LV1->model());
-        for (int i = 0; i < LV1->topLevelItemCount(); ++i)
-            LV1->topLevelItem(i)->setCheckState(0, state);
-    }
-    LV1->viewport()->update();
-    ShowRecordCounts();
+    // One change for the whole result, the rows not yet read included.
+    cards_->setAllChecked(chkSelectAll->checkState() == Qt::Checked);
 }
 
 void frmLibraryCard::LV1_DblClick() {
     ui::errorTrap([&] {
-        QTreeWidgetItem* item = rowToOpen(cmdAdd, LV1);
-        if (!item)
+        if (cmdAdd->text() == SaveCaption) {
+            ui::msgBox(QStringLiteral("Save your transaction first"), ui::Information);
             return;
-        const auto card = findCardInSession(core::mainDb(), core::CurrentSessionID, qint64(db::Val(item->text(0))));
+        }
+        const QModelIndex current = LV1->currentIndex();
+        if (!current.isValid())
+            return;
+        const auto card = findCardInSession(core::mainDb(), core::CurrentSessionID, cards_->keyAt(current.row()));
         if (!card)
             throw err::noCurrentRecord();
         ShowCard(*card);

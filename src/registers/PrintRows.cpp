@@ -5,6 +5,9 @@
 #include "core/RecordHandOff.h"
 #include "platform/db/Recordset.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace registers {
 
 void printToViewer(int reportNo, const std::vector<PrintRow>& rows) {
@@ -24,19 +27,29 @@ void printToViewer(int reportNo, const std::vector<PrintRow>& rows) {
         };
         db::Transaction tx(db);
         db.execute(QStringLiteral("Delete From Printing"));
+        // Every row of one print fills the same columns: one prepared insert serves them all.
+        QString preparedFor;
+        QSqlQuery insert(db.connection());
         for (const PrintRow& row : rows) {
             QVariantMap all = header;
             all.insert(row);
-            QStringList names, marks;
-            QVariantList values;
-            for (auto it = all.cbegin(); it != all.cend(); ++it) {
-                names << QLatin1Char('"') + db.column(QStringLiteral("Printing"), it.key()) + QLatin1Char('"');
-                marks << QStringLiteral("?");
-                values << it.value();
+            const QString columns = all.keys().join(QLatin1Char(','));
+            if (columns != preparedFor) {
+                QStringList names, marks;
+                for (const QString& key : all.keys()) {
+                    names << QLatin1Char('"') + db.column(QStringLiteral("Printing"), key) + QLatin1Char('"');
+                    marks << QStringLiteral("?");
+                }
+                if (!insert.prepare(QStringLiteral("INSERT INTO Printing (%1) VALUES (%2)")
+                                        .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
+                    db::throwSqlError(insert.lastError());
+                preparedFor = columns;
             }
-            db.execute(QStringLiteral("INSERT INTO Printing (%1) VALUES (%2)")
-                           .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                       values);
+            int i = 0;
+            for (const QVariant& v : all)
+                insert.bindValue(i++, v);
+            if (!insert.exec())
+                db::throwSqlError(insert.lastError());
         }
         tx.commit();
     }

@@ -6,10 +6,9 @@
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
+#include "schooloffice/FormHelpers.h"
 
 #include <QCheckBox>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,26 +24,6 @@ namespace {
 const char* const kRowLabels[] = {"Fees Entry", "Student Registration", "Users", "Fees Plan"};
 const char* const kRowNames[] = {"Sales", "Purchase", "User", "AV"};
 const char* const kFlags[] = {"Add", "Modify", "Delete", "View", "Print"};
-
-class LostFocusHook : public QObject {
-public:
-    LostFocusHook(QWidget* box, std::function<void()> handler) : QObject(box), handler_(std::move(handler)) {
-        box->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut) {
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                handler_();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> handler_;
-};
 
 }
 
@@ -102,7 +81,7 @@ void frmPosition::setUpKeys() {
     keys_->onKeyPress(txtSearch, [](int& k) { core::KeyPressNoSqlChars(k); });
     keys_->onKeyDown(txtSearch, [this](int& k, int) { SearchBoxKeyDown(k); });
     keys_->onKeyDown(LV1, [this](int& k, int) { LV1_KeyDown(k); });
-    new LostFocusHook(txtPositionName, [this] { txtPositionName_LostFocus(); });
+    onLostFocus(txtPositionName, [this] { txtPositionName_LostFocus(); });
 }
 
 void frmPosition::Form_Load() {

@@ -7,11 +7,10 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/NamedWidgets.h"
+#include "schooloffice/FormHelpers.h"
 #include "schooloffice/SessionRecords.h"
 
 #include <QDateEdit>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -29,36 +28,6 @@ QDateEdit* datePicker(const QString& name, QDate shown, QWidget* parent) {
     picker->setToolTip(QStringLiteral("Click to Choose Date"));
     return picker;
 }
-
-QColor textBackColor() {
-    return core::TextBackColor.isEmpty() ? QPalette().color(QPalette::Base) : ui::oleColor(core::TextBackColor.toLongLong());
-}
-
-void setBack(QLineEdit* box, const QColor& colour) {
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, colour);
-    box->setPalette(p);
-}
-
-// Runs `handler` on each focus event of that type on `box`, before the box sees it.
-class FocusHook : public QObject {
-public:
-    FocusHook(QWidget* box, QEvent::Type type, std::function<void(QFocusEvent*)> handler)
-        : QObject(box), type_(type), handler_(std::move(handler)) {
-        box->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == type_)
-            handler_(static_cast<QFocusEvent*>(event));
-        return false;
-    }
-
-private:
-    QEvent::Type type_;
-    std::function<void(QFocusEvent*)> handler_;
-};
 
 }
 
@@ -99,13 +68,9 @@ void frmSession::setUpKeys() {
     keys_->onKeyPress(txtSessionName, [](int& k) { core::KeyPressNoSqlChars(k); });
     keys_->onKeyPress(txtSearch, [](int& k) { core::KeyPressNoSqlChars(k); });
     keys_->onKeyPress(txtActive, [](int& k) { core::KeyPressYesNo(k); });
-    new FocusHook(txtSessionName, QEvent::FocusIn, [this](QFocusEvent*) { highlight(txtSessionName); });
-    new FocusHook(txtSearch, QEvent::FocusIn, [this](QFocusEvent*) { highlight(txtSearch); });
-    new FocusHook(txtSessionName, QEvent::FocusOut, [this](QFocusEvent* e) {
-        // Leaving the screen for another window is not leaving the box.
-        if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
-            txtSessionName_LostFocus();
-    });
+    onFocusIn(txtSessionName, [this] { highlightBox(this, txtSessionName); });
+    onFocusIn(txtSearch, [this] { highlightBox(this, txtSearch); });
+    onLostFocus(txtSessionName, [this] { txtSessionName_LostFocus(); });
 }
 
 void frmSession::Form_Load() {
@@ -149,17 +114,7 @@ void frmSession::ClearSessionForm() {
         box->clear();
 }
 
-void frmSession::ResetTextBoxColors() {
-    const QColor colour = textBackColor();
-    for (QLineEdit* box : findChildren<QLineEdit*>())
-        setBack(box, colour);
-}
-
-void frmSession::highlight(QLineEdit* box) {
-    ResetTextBoxColors();
-    setBack(box, ui::oleColor(core::FocusBackColor == 0 ? 0xFFFFFF : core::FocusBackColor));
-    box->selectAll();
-}
+void frmSession::ResetTextBoxColors() { resetTextBoxColors(this); }
 
 void frmSession::txtSessionName_LostFocus() {
     if (!isAdding())

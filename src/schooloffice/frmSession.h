@@ -35,7 +35,6 @@ private:
     Session WriteSessionFields() const;
     void ClearSessionForm();
     void ResetTextBoxColors();
-    void highlight(QLineEdit* box);
     bool checkFields();
     bool askActive() const;
 

@@ -1,6 +1,7 @@
 #include "shell/BookLookup.h"
 
 #include "core/Dates.h"
+#include "platform/db/PrefixCondition.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
@@ -8,13 +9,13 @@
 namespace shell {
 namespace {
 
-QString lookupSql(LookupBy by) {
-    const QString head = QStringLiteral("SELECT BookID, AccessionNo, Title, Author, Subject, Status FROM Book WHERE ");
+// The column typed into and the order of the hits.
+std::pair<QString, QString> lookupColumn(LookupBy by) {
     switch (by) {
-    case LookupBy::AccessionNo: return head + QStringLiteral("AccessionNo LIKE ? ORDER BY AccessionNo, Title");
-    case LookupBy::Title: return head + QStringLiteral("Title LIKE ? ORDER BY Title, AccessionNo");
-    case LookupBy::Author: return head + QStringLiteral("Author LIKE ? ORDER BY Author, Title");
-    case LookupBy::Barcode: return head + QStringLiteral("OT14 LIKE ? ORDER BY Author, Title");
+    case LookupBy::AccessionNo: return {QStringLiteral("AccessionNo"), QStringLiteral("AccessionNo, Title")};
+    case LookupBy::Title: return {QStringLiteral("Title"), QStringLiteral("Title, AccessionNo")};
+    case LookupBy::Author: return {QStringLiteral("Author"), QStringLiteral("Author, Title")};
+    case LookupBy::Barcode: return {QStringLiteral("OT14"), QStringLiteral("Author, Title")};
     }
     return {};
 }
@@ -22,7 +23,13 @@ QString lookupSql(LookupBy by) {
 }
 
 QList<BookHit> lookUpBooks(const db::DatabasePtr& db, LookupBy by, const QString& text) {
-    db::Recordset rs(db, lookupSql(by), {text + QLatin1Char('*')});
+    const auto [column, order] = lookupColumn(by);
+    // The typed start bounds an index range on the column.
+    const db::PrefixCondition match = db::prefixCondition(column, text);
+    db::Recordset rs(db,
+                     QStringLiteral("SELECT BookID, AccessionNo, Title, Author, Subject, Status FROM Book WHERE %1 ORDER BY %2")
+                         .arg(match.sql, order),
+                     match.params);
     QList<BookHit> hits;
     hits.reserve(rs.RecordCount());
     for (; !rs.EOF_(); rs.MoveNext())

@@ -6,6 +6,8 @@
 #include "core/Globals.h"
 #include "platform/db/Recordset.h"
 
+#include <QSqlQuery>
+
 using circulation::VoucherMove;
 
 class VoucherNavigation : public VoucherScreenTest {
@@ -69,4 +71,33 @@ TEST_F(VoucherNavigation, NoVoucherOfTheKindSaysSoForEveryButton) {
         click(b);
     EXPECT_EQ(responder->texts(), QStringList(4, "No More Records"));
     EXPECT_EQ(button("cmdAdd")->text(), "&Add");
+}
+
+TEST_F(VoucherNavigation, NullDatesAndSerialsAreVisitedOnceInTheRegisterOrder) {
+    // Nulls, ties and dates out of step with the numbers, among the fixture's vouchers.
+    const QVariant none;
+    const struct { qint64 id; QVariant date; QVariant srNo; } more[] = {
+        {20, none, 5},         {21, none, none},      {22, "2026-01-10", none}, {23, "2026-01-10", 4},
+        {24, none, 5},         {25, "2026-01-05", 2}, {26, "2026-01-10 09:30:00", 1}, {27, none, -3},
+        {28, "2026-01-12", none}, {29, "2025-12-31", 99},
+    };
+    for (const auto& v : more)
+        core::mainDb().execute("INSERT INTO Voucher (VoucherID, TransactionType, \"Date\", SrNo) VALUES (?, 'Issue', ?, ?)",
+                               {v.id, v.date, v.srNo});
+    // The order the registers have always used.
+    QList<qint64> expected;
+    QSqlQuery q = core::mainDb().query("SELECT VoucherID FROM Voucher WHERE TransactionType = 'Issue' "
+                                       "ORDER BY IFNULL(\"Date\", ''), IFNULL(SrNo, -9e18), VoucherID");
+    while (q.next())
+        expected << q.value(0).toLongLong();
+
+    QList<qint64> forward, backward;
+    for (qint64 at = move(VoucherMove::First, 0); at != 0 && forward.size() <= expected.size(); at = move(VoucherMove::Next, at))
+        forward << at;
+    for (qint64 at = move(VoucherMove::Last, 0); at != 0 && backward.size() <= expected.size();
+         at = move(VoucherMove::Previous, at))
+        backward.prepend(at);
+    EXPECT_EQ(forward, expected);
+    EXPECT_EQ(backward, expected);
+    EXPECT_EQ(move(VoucherMove::Next, 12345), 0) << "a voucher deleted meanwhile has no neighbours";
 }

@@ -216,7 +216,7 @@ TEST_F(GridTest, settersFollowTheirRules) {
     changes.clear();
     grid->setThemeColor(grid->ThemeColor());
     EXPECT_EQ(changes.count(), 0);
-    grid->setThemeColor(3);
+    grid->setThemeColor(2);
     EXPECT_EQ(changes.count(), 1);
 
     // A custom header colour is kept only for the custom theme, but the host is
@@ -224,7 +224,7 @@ TEST_F(GridTest, settersFollowTheirRules) {
     changes.clear();
     const auto layouts = grid->repaintCounts().layouts;
     grid->setThemeCustomColorFrom(0x123456);
-    EXPECT_EQ(grid->ThemeCustomColorFrom(), 0x00404080);
+    EXPECT_EQ(grid->ThemeCustomColorFrom(), 0xE1F9F7);
     EXPECT_EQ(changes.takeFirst().at(0).toString(), "ThemeColorFrom");
     EXPECT_EQ(grid->repaintCounts().layouts, layouts + 1);
     grid->setThemeColor(5);

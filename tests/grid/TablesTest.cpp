@@ -102,7 +102,8 @@ TEST_F(GridTest, addRowSplitsAtTabsAndInsertsByDisplayRow) {
 TEST_F(GridTest, addRowOnAGridWithoutColumnsAddsOneAsWideAsTheView) {
     grid->AddRow("alone");
     ASSERT_EQ(grid->Cols(), 1);
-    EXPECT_EQ(grid->tables().column(0).WidthPx, grid->viewport()->width());
+    // 400 pixels less the 4-pixel border and one pixel: the visible width.
+    EXPECT_EQ(grid->tables().column(0).WidthPx, 395);
     EXPECT_EQ(grid->CellText(0, 0), "alone");
 }
 
@@ -279,12 +280,17 @@ TEST_F(GridTest, removeRowKeepsTheCurrentRowNumberOrMovesUpFromTheEnd) {
     EXPECT_TRUE(HasFlag(grid->tables().rowAt(0).Flags, RowFlagSelected));
     EXPECT_DOUBLE_EQ(grid->TotalsCol(0), 9.0);
 
-    // Removing the last row shown steps the current row up by one; from row 0
-    // that is no row, which is refused, so row 0 stays current.
+    // Removing the last row shown steps the current row up by one.
+    grid->setRow(2);
     events.log.clear();
     grid->RemoveRow(2);
-    EXPECT_EQ(events.take(), QStringList{"RowCountChanged"});
-    EXPECT_EQ(grid->Row(), 0);
+    EXPECT_EQ(events.take(), (QStringList{"RowColChanged", "RowCountChanged"}));
+    EXPECT_EQ(grid->Row(), 1);
+    // From row 0 that leaves no row current.
+    grid->setRow(0);
+    grid->RemoveRow(1);
+    EXPECT_EQ(grid->Row(), -1);
+    EXPECT_EQ(shownTexts(), QStringList{"2"});
 }
 
 TEST_F(GridTest, deleteSelectedRemovesTheMarkedRowsInMultiSelect) {

@@ -29,7 +29,7 @@ protected:
         opened.clear();
         wb::setOpenHookForTesting([](const QString& path) { opened << path; return true; });
         screen = open("frmLibraryCard");
-        list = find<QTreeWidget>(screen, "LV1");
+        list = find<QTreeView>(screen, "LV1");
         pane = find<QGroupBox>(screen, "fraImport");
     }
     void TearDown() override {
@@ -38,7 +38,7 @@ protected:
     }
 
     QWidget* screen = nullptr;
-    QTreeWidget* list = nullptr;
+    QTreeView* list = nullptr;
     QGroupBox* pane = nullptr;
 };
 
@@ -58,7 +58,7 @@ TEST_F(CardWorkbookScreenTest, ImportFromThePaneRefillsTheCardList) {
 
     EXPECT_EQ(responder->last().text, "3 of 3 records successfully fetched");
     EXPECT_FALSE(pane->isVisible());
-    EXPECT_EQ(list->topLevelItemCount(), 4);
+    EXPECT_EQ(list->model()->rowCount(), 4);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 4);
     // The validity picker of the entry side is not the import's scratch pad.
     EXPECT_EQ(find<QDateEdit>(screen, "dtpDate")->date(), QDate(2026, 3, 5).addDays(365));

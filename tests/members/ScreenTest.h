@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 
 // Opens one of this folder's screens as the menu does and drives it by name.
@@ -38,6 +39,12 @@ protected:
     db::Database& db() { return core::mainDb(); }
     int count(const char* sql) { return db().scalar(QLatin1String(sql)).toInt(); }
 
+    static QStringList column(QTreeView* list, int col) {
+        QStringList out;
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            out << list->model()->index(i, col).data().toString();
+        return out;
+    }
     static QStringList column(QTreeWidget* list, int col) {
         QStringList out;
         for (int i = 0; i < list->topLevelItemCount(); ++i)

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTextEdit>
 
 using namespace members;
@@ -47,14 +48,14 @@ protected:
     }
     void openScreen() {
         screen = open("frmLibraryCard");
-        list = find<QTreeWidget>(screen, "LV1");
+        list = find<QTreeView>(screen, "LV1");
         picks = find<QTreeWidget>(screen, "lvwTemp");
     }
     QString text(const char* box) { return find(screen, box)->text(); }
     QString addCaption() { return find<QPushButton>(screen, "cmdAdd")->text(); }
     QString label(const char* name) { return find<QLabel>(screen, name)->text(); }
     void openRow(int row) {
-        list->setCurrentItem(list->topLevelItem(row));
+        list->setCurrentIndex(list->model()->index(row, 0));
         press(list, Qt::Key_Return);
     }
     // Types a group name and picks the selected suggestion with Space.
@@ -77,7 +78,7 @@ protected:
     }
 
     QWidget* screen = nullptr;
-    QTreeWidget* list = nullptr;
+    QTreeView* list = nullptr;
     QTreeWidget* picks = nullptr;
 };
 
@@ -247,7 +248,7 @@ TEST_F(frmLibraryCardTest, SearchCountsAndCheckMarks) {
     EXPECT_EQ(column(list, 3), (QStringList{QStringLiteral("rani"), QStringLiteral("Ravi")}));
     EXPECT_EQ(label("lblV1"), QStringLiteral("Total No. of Records = 2"));
 
-    list->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    list->model()->setData(list->model()->index(1, 0), Qt::Checked, Qt::CheckStateRole);
     EXPECT_EQ(label("lblV2"), QStringLiteral("Selected No. of Records = 1"));
     find<QCheckBox>(screen, "chkSelectAll")->click();
     EXPECT_EQ(label("lblV2"), QStringLiteral("Selected No. of Records = 2"));
@@ -362,8 +363,8 @@ TEST_F(frmLibraryCardTest, OpeningACardWhileAddingIsRefused) {
     card(1, QStringLiteral("Asha"));
     openScreen();
     startNewCard(QStringLiteral("Typed"));
-    list->setCurrentItem(list->topLevelItem(0));
-    emit list->itemDoubleClicked(list->topLevelItem(0), 0);
+    list->setCurrentIndex(list->model()->index(0, 0));
+    emit list->doubleClicked(list->model()->index(0, 0));
     EXPECT_EQ(responder->texts(), QStringList{QStringLiteral("Save your transaction first")});
     EXPECT_EQ(text("txtName"), QStringLiteral("Typed"));
     EXPECT_EQ(addCaption(), QStringLiteral("&Save"));
@@ -410,6 +411,47 @@ TEST_F(frmLibraryCardTest, ClearingTheFormEmptiesTheSmsMessageToo) {
     EXPECT_TRUE(find<QTextEdit>(screen, "txtMessage")->toPlainText().isEmpty());
 }
 
+TEST_F(frmLibraryCardTest, SavedUpdatedAndDeletedCardsChangeInPlaceKeepingCheckMarks) {
+    card(10, QStringLiteral("Asha"));
+    card(30, QStringLiteral("Ravi"));
+    openScreen();
+    QSignalSpy refills(list->model(), &QAbstractItemModel::modelReset);
+    list->model()->setData(list->model()->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+
+    startNewCard(QStringLiteral("Mina"));
+    find(screen, "txtCardNo")->setText(QStringLiteral("20"));
+    click(screen, "cmdAdd");
+    EXPECT_EQ(column(list, 1), (QStringList{QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30")}));
+    EXPECT_EQ(label("lblV1"), QStringLiteral("Total No. of Records = 3"));
+
+    openRow(0);
+    find(screen, "txtCardNo")->setText(QStringLiteral("40"));
+    click(screen, "cmdAdd");
+    EXPECT_EQ(column(list, 3), (QStringList{QStringLiteral("Mina"), QStringLiteral("Ravi"), QStringLiteral("Asha")}));
+
+    openRow(0);
+    responder->answer(ui::Yes);
+    click(screen, "cmdDelete");
+    EXPECT_EQ(column(list, 3), (QStringList{QStringLiteral("Ravi"), QStringLiteral("Asha")}));
+    EXPECT_EQ(label("lblV1"), QStringLiteral("Total No. of Records = 2"));
+    EXPECT_EQ(label("lblV2"), QStringLiteral("Selected No. of Records = 1"));
+    EXPECT_EQ(qobject_cast<frmLibraryCard*>(screen)->checkedCardIds(), QList<qint64>{2});
+    EXPECT_EQ(refills.count(), 0);
+}
+
+TEST_F(frmLibraryCardTest, SelectAllCountsCardsNotYetShown) {
+    for (int no = 1; no <= 700; ++no)
+        card(no, QStringLiteral("Card %1").arg(no));
+    openScreen();
+    EXPECT_LT(list->model()->rowCount(), 700);
+    EXPECT_EQ(label("lblV1"), QStringLiteral("Total No. of Records = 700"));
+    find<QCheckBox>(screen, "chkSelectAll")->click();
+    EXPECT_EQ(label("lblV2"), QStringLiteral("Selected No. of Records = 700"));
+    list->model()->setData(list->model()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_EQ(label("lblV2"), QStringLiteral("Selected No. of Records = 699"));
+    EXPECT_EQ(qobject_cast<frmLibraryCard*>(screen)->checkedRows().size(), 699);
+}
+
 TEST_F(frmLibraryCardTest, PrintButtonsHandOverTheCheckedCards) {
     card(1, QStringLiteral("Asha"));
     card(2, QStringLiteral("Ravi"));
@@ -418,8 +460,8 @@ TEST_F(frmLibraryCardTest, PrintButtonsHandOverTheCheckedCards) {
     cardScreenHooks().printIdentityCards = [&](const QList<qint64>& ids) { identity = ids; };
     cardScreenHooks().printCardList = [&](const QList<qint64>& ids) { printed = ids; };
     openScreen();
-    list->topLevelItem(0)->setCheckState(0, Qt::Checked);
-    list->topLevelItem(2)->setCheckState(0, Qt::Checked);
+    list->model()->setData(list->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    list->model()->setData(list->model()->index(2, 0), Qt::Checked, Qt::CheckStateRole);
     click(screen, "cmdIdentityCard");
     click(screen, "cmdPrintList");
     EXPECT_EQ(identity, (QList<qint64>{1, 3}));

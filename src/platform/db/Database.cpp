@@ -21,8 +21,12 @@ namespace db {
 struct Database::Shared {
     QString connectionName;
     int transactionDepth = 0;
+    bool released = false;
     QHash<QString, QStringList> columns;   // by lower-case table name; cleared by any schema change
-    ~Shared() {
+    void release() {
+        if (released)
+            return;
+        released = true;
         {
             QSqlDatabase c = QSqlDatabase::database(connectionName, false);
             if (c.isOpen())
@@ -30,6 +34,9 @@ struct Database::Shared {
         }
         QSqlDatabase::removeDatabase(connectionName);
     }
+    // A handle that outlives the application (a global, a leaked screen) must not
+    // reach Qt SQL after its own globals are gone: closeAllConnections() ran first.
+    ~Shared() { release(); }
 };
 
 namespace {
@@ -257,6 +264,13 @@ void Transaction::commit() {
     }
     --db_.shared_->transactionDepth;
     done_ = true;
+}
+
+void closeAllConnections() {
+    for (const auto& weak : openFiles())
+        if (const auto shared = weak.lock())
+            shared->release();
+    openFiles().clear();
 }
 
 void failStatementForTesting(int count, const QString& containing) {

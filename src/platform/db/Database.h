@@ -84,6 +84,10 @@ private:
 // Dates become ISO text ("yyyy-MM-dd", with " HH:mm:ss" for a time); an invalid date is Null.
 QVariant toSqlValue(const QVariant& value);
 
+// Closes every open file's connection, whoever still holds a handle to it;
+// run before the application object goes. Handles left over fail from then on.
+void closeAllConnections();
+
 // Test seam: the `count`-th statement that writes (optionally: whose text contains
 // `containing`) fails; 0 disarms.
 void failStatementForTesting(int count, const QString& containing = {});

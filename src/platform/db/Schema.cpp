@@ -20,14 +20,21 @@ QString createTable(const QString& table, const QStringList& columnLines) {
     return QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table, columnLines.join(QStringLiteral(", ")));
 }
 
-QString createIndex(const detail::IndexDef& index) {
+// An entry with a bracket is an expression (an order the screens compute, such
+// as the numeric value of an accession number) and stands as written.
+QString createIndex(const detail::IndexDef& index, bool ifNotExists = false) {
     const QStringList cols = QString::fromUtf8(index.columns).split(QLatin1Char(','));
     QStringList quotedCols;
-    for (const QString& c : cols)
-        quotedCols << QLatin1Char('"') + c + QLatin1Char('"');
-    QString sql = QStringLiteral("CREATE INDEX \"idx_%1_%2\" ON \"%1\" (%3)")
-                      .arg(QString::fromUtf8(index.table), cols.join(QLatin1Char('_')),
-                           quotedCols.join(QStringLiteral(", ")));
+    QStringList nameParts;
+    for (const QString& c : cols) {
+        const bool expression = c.contains(QLatin1Char('('));
+        quotedCols << (expression ? c : QLatin1Char('"') + c + QLatin1Char('"'));
+        nameParts << QString(c).remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+    }
+    QString sql = QStringLiteral("CREATE INDEX %4\"idx_%1_%2\" ON \"%1\" (%3)")
+                      .arg(QString::fromUtf8(index.table), nameParts.join(QLatin1Char('_')),
+                           quotedCols.join(QStringLiteral(", ")),
+                           ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString());
     if (index.where)
         sql += QStringLiteral(" WHERE ") + QString::fromUtf8(index.where);
     return sql;
@@ -87,6 +94,12 @@ QStringList createStatements(DbFile file) {
     for (const detail::IndexDef& index : detail::indexes(file))
         statements << createIndex(index);
     return statements;
+}
+
+void ensureIndexes(db::Database& database, DbFile file) {
+    for (const detail::IndexDef& index : detail::indexes(file))
+        if (database.tableExists(QString::fromUtf8(index.table)))
+            database.execute(createIndex(index, true));
 }
 
 QStringList fixedRowStatements(DbFile file) {

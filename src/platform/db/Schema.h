@@ -25,6 +25,9 @@ QStringList createStatements(DbFile file);
 // and Company rows, ...). The first user account is added by the generator.
 QStringList fixedRowStatements(DbFile file);
 
+// Adds the indexes of `file` that an older copy of it lacks (tables it lacks are left alone).
+void ensureIndexes(db::Database& database, DbFile file);
+
 // Creates every table and fixed row of `file` in an empty database, in one transaction.
 void createSchema(db::Database& database, DbFile file);
 

@@ -333,6 +333,9 @@ const IndexDef kMainIndexes[] = {
     {"Book", "IssueID", nullptr},
     {"Book", "CardID", nullptr},
     {"Book", "SessionID,AccessionNo", nullptr},
+    // The book list's order, and the largest accession number a new copy follows.
+    {"Book", "SessionID,VAL(AccessionNo),BookID", nullptr},
+    {"Book", "VAL(AccessionNo),BookID", nullptr},
     {"Book", "Title", nullptr},
     {"Book", "Author", nullptr},
     // The pending list and "pending only" filter read just the copies out on loan.
@@ -364,6 +367,12 @@ const IndexDef kMainIndexes[] = {
     {"Card", "SessionID", nullptr},
     {"Card", "GroupID", nullptr},
     {"Card", "OD1", nullptr},
+    // The card list's first order, and the member search's boxes.
+    {"Card", "SessionID,CardNo", nullptr},
+    {"Card", "RollNo", nullptr},
+    {"Card", "GroupName", nullptr},
+    {"Card", "OT11", nullptr},
+    {"Card", "OT13", nullptr},
     {"Group1", "GroupName", nullptr},
     {"Voucher", "SessionID,TransactionType,Date", nullptr},
     {"Voucher", "TransactionType,Date,VchNo,VoucherID", nullptr},
@@ -371,6 +380,8 @@ const IndexDef kMainIndexes[] = {
     {"Voucher", "BookID", nullptr},
     {"Voucher", "IssueID", nullptr},
     {"Voucher", "TransactionType,SrNo", nullptr},
+    // Voucher navigation's order: First, Previous, Next and Last are one step on it.
+    {"Voucher", "TransactionType,Date,SrNo,VoucherID", nullptr},
     {"Category", "CategoryName,ON1", nullptr},
     {"Users", "UserPosition", nullptr},
     {"Login", "UserID", nullptr},

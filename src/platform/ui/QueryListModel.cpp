@@ -369,6 +369,7 @@ void QueryListModel::refreshKey(qint64 key) {
             --*count_;
         else
             count_.reset();
+        emit keyChanged(key);
         return;
     }
     if (!known)
@@ -379,6 +380,7 @@ void QueryListModel::refreshKey(qint64 key) {
         if (inPlace) {
             rows_[at] = std::move(*fresh);
             emit dataChanged(index(at, 0), index(at, columnCount() - 1));
+            emit keyChanged(key);
             return;
         }
         beginRemoveRows({}, at, at);
@@ -388,6 +390,7 @@ void QueryListModel::refreshKey(qint64 key) {
     }
     const int place = placeOf(*fresh);
     insertAt(place, std::move(*fresh));
+    emit keyChanged(key);
 }
 
 void QueryListModel::removeKey(qint64 key) {
@@ -408,6 +411,7 @@ void QueryListModel::removeKey(qint64 key) {
         --*count_;
     else
         count_.reset();
+    emit keyChanged(key);
 }
 
 bool QueryListModel::isChecked(qint64 key) const { return allChecked_ != checkExceptions_.contains(key); }

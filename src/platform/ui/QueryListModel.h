@@ -109,6 +109,8 @@ public:
 signals:
     // A check mark changed (one row, or all of them).
     void checksChanged();
+    // refreshKey or removeKey ran: the record count may differ.
+    void keyChanged(qint64 key);
 
 private:
     using Values = QList<QVariant>;

@@ -1,0 +1,104 @@
+// The issue register over 100,000 issue vouchers of one session: the list
+// query and fill beside the bare query copying every row into a vector, and
+// the write of the report-12 print table.
+// Run: QT_QPA_PLATFORM=offscreen build/bench/register_bench [vouchers]
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "core/MakeDatabases.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/ui/MessageBox.h"
+#include "registers/RegisterQuery.h"
+#include "registers/frmBookIssueRegister.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+double bestOf(int runs, const std::function<void()>& work) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
+void fillVouchers(db::Database& db, int count) {
+    db::Transaction tx(db);
+    for (int i = 1; i <= count; ++i)
+        db.execute(QStringLiteral("INSERT INTO Voucher (VoucherID, TransactionType, \"Date\", SrNo, SessionID, CardID, CardNo, "
+                                  "AccessionNo, Name, RollNo, Title, Author, Subject, Publisher, Edition, \"Year\", ON1, BookID) "
+                                  "VALUES (?, 'Issue', ?, ?, 1, ?, ?, ?, ?, ?, ?, 'An Author', 'Science', 'Lake Press', "
+                                  "'2nd', '2020', 14, ?)"),
+                   {i, QDate(2026, 4, 1).addDays(i % 300).toString(Qt::ISODate), i, i % 900, 1000 + i % 900,
+                    QString::number(i), QStringLiteral("Member %1").arg(i % 900), QString::number(i % 60),
+                    QStringLiteral("Title of book %1").arg(i), i});
+    tx.commit();
+}
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int vouchers = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    QTemporaryDir dir;
+    sys::setProgramFolderForTesting(dir.path());
+    core::makeDatabases(dir.path(), QStringLiteral("bench"));
+    core::OpenMainDatabase();
+    core::CurrentSessionID = 1;
+    ui::setResponder([](const ui::BoxRecord&) { return ui::BoxAnswer{ui::OK, QString()}; });
+    fillVouchers(core::mainDb(), vouchers);
+
+    registers::RegisterRequest request;
+    request.sessionId = 1;
+    request.from = QDate(2026, 1, 1);
+    request.to = QDate(2027, 12, 31);
+    request.first.column = QStringLiteral("Name");
+    request.second.column = QStringLiteral("AccessionNo");
+    const registers::ListStatement st = registers::registerStatement(request);
+    const QString bareSql = st.select + QStringLiteral(" ORDER BY \"Date\", SrNo, VoucherID");
+    const double bare = bestOf(3, [&] {
+        QSqlQuery q(core::mainDb().connection());
+        q.setForwardOnly(true);
+        q.prepare(bareSql);
+        for (const QVariant& p : st.params)
+            q.addBindValue(p);
+        q.exec();
+        std::vector<QVariantList> rows;
+        const int n = q.record().count();
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(n);
+            for (int c = 0; c < n; ++c)
+                row.append(q.value(c));
+            rows.push_back(std::move(row));
+        }
+    });
+
+    auto* screen = new registers::frmBookIssueRegister;
+    screen->findChild<QDateEdit*>(QStringLiteral("dtpFromDate"))->setDate(request.from);
+    screen->findChild<QDateEdit*>(QStringLiteral("dtpToDate"))->setDate(request.to);
+    const double ours = bestOf(3, [&] { screen->cmdOK_Click(); });
+    const double fetch = bestOf(1, [&] { screen->rows()->fetchAll(); });
+    const double print = bestOf(1, [&] { screen->cmdPrint_Click(); });
+    const qint64 printed = core::mainDb().scalar(QStringLiteral("SELECT COUNT(*) FROM Printing")).toLongLong();
+
+    std::printf("issue-register-fill ours=%.2fms bare=%.2fms ratio=%.2f\n", ours, bare, ours / bare);
+    std::printf("issue-register-print rows=%lld time=%.2fms (after reading every row: %.2fms)\n", printed, print, fetch);
+    delete screen;
+    ui::setResponder({});
+    core::MainDatabase.reset();
+    sys::setProgramFolderForTesting({});
+    return 0;
+}

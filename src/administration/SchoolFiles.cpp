@@ -1,0 +1,116 @@
+#include "administration/SchoolFiles.h"
+
+#include "core/Databases.h"
+#include "platform/system/AppError.h"
+#include "platform/system/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QStorageInfo>
+
+#include <sqlite3.h>
+
+namespace administration {
+namespace {
+
+QString normalFolder(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+}
+
+bool sameFile(const QString& a, const QString& b) { return normalFolder(a) == normalFolder(b); }
+
+sqlite3* handleOf(const db::Database& database) {
+    const QVariant handle = database.connection().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+}
+
+QString backupFileName(const QString& folder, const QString& number, const QString& name) {
+    QString safe = number + QLatin1Char('_') + name + QStringLiteral("_Backup.bk");
+    for (QChar& c : safe)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 32 || c.unicode() == 127)
+            c = QLatin1Char('_');
+    safe.replace(QStringLiteral(".."), QStringLiteral("__"));
+    return folder + QLatin1Char('/') + safe;
+}
+
+void snapshotDatabase(const QString& source, const QString& target) {
+    const db::DatabasePtr from = db::Database::open(source, core::mainDatabasePassword());
+    QFile::remove(target);
+    sqlite3* to = nullptr;
+    if (sqlite3_open(QFile::encodeName(target).constData(), &to) != SQLITE_OK) {
+        sqlite3_close(to);
+        throw AppError(75, QStringLiteral("Path/File access error: %1").arg(target));
+    }
+    sqlite3_backup* copy = sqlite3_backup_init(to, "main", handleOf(*from), "main");
+    int rc = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(to);
+    if (copy)
+        sqlite3_backup_finish(copy);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(to));
+    sqlite3_close(to);
+    if (rc != SQLITE_DONE) {
+        QFile::remove(target);
+        throw AppError(rc, message);
+    }
+}
+
+bool isProtectedFolder(const QString& folder, const QString& defaultPath) {
+    if (folder.trimmed().isEmpty())
+        return true;
+    const QString path = normalFolder(folder);
+    if (QDir(path).isRoot() || QStorageInfo(path).rootPath() == path)
+        return true;
+    if (path == normalFolder(QDir::homePath()) || (!defaultPath.trimmed().isEmpty() && path == normalFolder(defaultPath)))
+        return true;
+    const QString program = normalFolder(sys::programFolder());
+    return program == path || program.startsWith(path + QLatin1Char('/'));
+}
+
+void deleteSchool(db::Database& companyList, qint64 companyId, const QString& folder) {
+    const QVariant stored = companyList.scalar(QStringLiteral("SELECT Path FROM Company WHERE CompanyID = ?"), {companyId});
+    if (stored.isNull() || stored.toString() != folder)
+        throw AppError(err::NoCurrentRecord,
+                       QStringLiteral("The school list no longer holds this company at this path; select it again."));
+    const QString defaultPath = companyList.scalar(QStringLiteral("SELECT DefaultPath FROM Path LIMIT 1")).toString();
+    if (isProtectedFolder(folder, defaultPath))
+        throw AppError(75, QStringLiteral("Path/File access error: '%1' is not a school folder.").arg(folder));
+
+    companyList.execute(QStringLiteral("DELETE FROM Company WHERE CompanyID = ?"), {companyId});
+    const QString database = folder + QLatin1Char('/') + SchoolDatabaseName;
+    if (core::CompanyDatabase && sameFile(core::CompanyDatabase->path(), database))
+        core::CompanyDatabase.reset();
+    if (!QFileInfo(database).isFile())
+        throw AppError(err::FileNotFound, QStringLiteral("File not found"));
+    if (!QFile::remove(database))
+        throw AppError(75, QStringLiteral("Path/File access error"));
+    if (!QDir(folder).removeRecursively())
+        throw AppError(75, QStringLiteral("Path/File access error"));
+}
+
+SchoolDatabaseRelease::SchoolDatabaseRelease(const QString& folder) {
+    const QString database = folder + QLatin1Char('/') + SchoolDatabaseName;
+    if (core::MainDatabase && sameFile(core::MainDatabase->path(), database)) {
+        core::MainDatabase.reset();
+        main_ = true;
+    }
+    if (core::CompanyDatabase && sameFile(core::CompanyDatabase->path(), database)) {
+        core::CompanyDatabase.reset();
+        company_ = true;
+    }
+}
+
+SchoolDatabaseRelease::~SchoolDatabaseRelease() {
+    if (main_)
+        core::OpenMainDatabase();
+    if (company_)
+        core::OpenCompanyDatabase();
+}
+
+}

@@ -1,0 +1,89 @@
+#include "administration/frmChangeDatabasePath.h"
+
+#include "administration/modBrowseForFolder.h"
+#include "core/Databases.h"
+#include "core/ScreenFrame.h"
+#include "platform/db/Recordset.h"
+#include "platform/system/AppError.h"
+#include "platform/ui/ErrorTrap.h"
+#include "platform/ui/KeyHelper.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/NamedWidgets.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace administration {
+
+frmChangeDatabasePath::frmChangeDatabasePath(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmChangeDatabasePath"));
+    setWindowTitle(QStringLiteral("Database Path"));
+    txtPath = ui::namedBox(QStringLiteral("txtPath"), this);
+    txtPath->setReadOnly(true);
+    txtPath->setMinimumWidth(360);
+    cmdChange = ui::namedButton(QStringLiteral("cmdChange"), QStringLiteral("&Change"), this);
+    cmdSave = ui::namedButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), this);
+    cmdClose = ui::namedButton(QStringLiteral("cmdClose"), QStringLiteral("&Close"), this);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(ui::namedLabel(QStringLiteral("Label11"), QStringLiteral("Current Database Path"), this), 0, 0, 1, 2);
+    grid->addWidget(txtPath, 1, 0);
+    grid->addWidget(cmdChange, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdClose);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+
+    auto* keys = new ui::KeyHelper(this);
+    keys->setCancelButton(cmdClose);
+    connect(cmdChange, &QPushButton::clicked, this, &frmChangeDatabasePath::cmdChange_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmChangeDatabasePath::cmdSave_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmChangeDatabasePath::cmdClose_Click);
+    Form_Load();
+}
+
+void frmChangeDatabasePath::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    core::frameOnFirstShow(this, placed_, core::FrameStyle::CloseBoxOnly, 0, 0);
+}
+
+void frmChangeDatabasePath::Form_Load() {
+    ui::errorTrap([this] {
+        core::OpenCompanyList();
+        if (!core::CompanyListDatabase)
+            throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+        db::Recordset rs(core::CompanyListDatabase, QStringLiteral("Select * From Path"));
+        if (rs.EOF_())
+            throw err::noCurrentRecord();
+        if (rs.isNull(QStringLiteral("DefaultPath")))
+            throw AppError(94, QStringLiteral("Invalid use of Null"));
+        txtPath->setText(rs.text(QStringLiteral("DefaultPath")));
+    });
+}
+
+void frmChangeDatabasePath::cmdChange_Click() {
+    ui::errorTrap([this] { txtPath->setText(BrowseForFolder(this, QStringLiteral("Please Select a Folder"))); });
+}
+
+void frmChangeDatabasePath::cmdSave_Click() {
+    ui::errorTrap([this] {
+        if (!core::CompanyListDatabase)
+            throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+        db::Recordset rs(core::CompanyListDatabase, QStringLiteral("Select * From Path"));
+        if (rs.EOF_())
+            throw err::noCurrentRecord();
+        rs.Edit();
+        rs.setField(QStringLiteral("DefaultPath"), txtPath->text());
+        rs.Update();
+        ui::msgBox(QStringLiteral("Database Path Successfully Changed"), ui::OKOnly);
+        core::unloadScreen(this);
+    });
+}
+
+void frmChangeDatabasePath::cmdClose_Click() { core::unloadScreen(this); }
+
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+
+namespace administration {
+
+// Removes a school picked through the school picker: its list row, its database
+// file and its folder.
+class frmDeleteCompany : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmDeleteCompany(QWidget* parent = nullptr);
+
+    void cmdSelectCompany_Click();
+    void cmdDelete_Click();
+    void cmdClose_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Form_Load();
+
+    QLineEdit* txtCompany;
+    QLineEdit* txtCompanyID;
+    QPushButton* cmdSelectCompany;
+    QPushButton* cmdDelete;
+    QPushButton* cmdClose;
+    bool placed_ = false;
+};
+
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+
+namespace administration {
+
+class clsHuffman;
+
+// Installs a container file the user picks as the picked school's database.
+class frmRestore : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmRestore(QWidget* parent = nullptr);
+
+    void cmdSelectCompany_Click();
+    void cmdRestore_Click();
+    void cmdExit_Click();
+    // The folder list's path; the file list follows it.
+    void setDirPath(const QString& path);
+    QString dirPath() const { return dirPath_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Load();
+    void Drive1_Change();
+    void Dir1_Change();
+    void File1_Click();
+    void Huffman_Progress(qint16& Procent);
+    void setRunning(bool running);
+    void fillDrives();
+    void fillFolders();
+    void driveBackHome();
+
+    QLineEdit* txtCompanyID;
+    QLineEdit* txtCompanyName;
+    QLineEdit* txtCompany;
+    QPushButton* cmdSelectCompany;
+    QComboBox* Drive1;
+    QListWidget* Dir1;
+    QListWidget* File1;
+    QLabel* chosenFile_;   // Label1 (1)
+    QPushButton* cmdRestore;
+    QPushButton* cmdExit;
+    QLabel* Label3;
+    QProgressBar* ProgressBar1;
+    clsHuffman* Huffman = nullptr;
+    QString dirPath_;
+    bool running_ = false;
+    bool placed_ = false;
+};
+
+}

@@ -1,0 +1,29 @@
+#include "app/ProgramMain.h"
+
+#include "app/AllScreens.h"
+#include "core/Databases.h"
+#include "core/Startup.h"
+#include "platform/ui/Fonts.h"
+
+#include <QApplication>
+
+int runProgram(int argc, char* argv[], const std::function<void()>& started) {
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("Tomevale"));
+        QApplication::setOrganizationName(QStringLiteral("Tomevale"));
+        ui::fixFontFallbacks();
+        // Every way out (Exit, the login's time-out, the last window closing)
+        // leaves the event loop; the database connections go before the
+        // application object, never after Qt's own globals.
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { core::ReleaseDatabases(); });
+        registerAllScreens();
+        core::Main();
+        if (started)
+            started();
+        status = QApplication::exec();
+        core::ReleaseDatabases();
+    }
+    return status;
+}

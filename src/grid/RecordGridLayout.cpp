@@ -1,0 +1,148 @@
+// Layout metrics: the pixel geometry every painter, hit test and scroll bar reads.
+#include "grid/RecordGrid.h"
+
+#include "grid/GridScale.h"
+#include "grid/GridText.h"
+
+#include "platform/ui/Drawing.h"
+
+#include <QApplication>
+#include <QStyle>
+
+namespace grid {
+
+const QFont& RecordGrid::cellFont() const { return p_.Font ? *p_.Font : font(); }
+const QFont& RecordGrid::headerFont() const { return p_.FontHeader ? *p_.FontHeader : cellFont(); }
+
+double RecordGrid::twipsToScaleUnits(double twips) const {
+    const qint32 units = scale::isScaleMode(p_.ScaleUnits) ? p_.ScaleUnits : 1;
+    return twips / scale::twipsPerUnit(units, false);
+}
+
+void RecordGrid::CalcLayoutMetrics() {
+    ++counts_.layouts;
+    // The check box follows the previous default height: the recalculation
+    // that always precedes a paint sets it right after a height change.
+    lm_.CheckBoxSize = DefaultRowHeight > 16 ? 16 : DefaultRowHeight - 4;
+    lm_.RowTextX = p_.RowCheckBoxes ? lm_.CheckBoxSize + 2 : 3;
+    lm_.RowImageX = lm_.RowTextX;
+    lm_.HasImageList = bool(ImageList_);
+    if (ImageList_) {
+        lm_.ImageHeight = ImageList_->ImageHeight;
+        lm_.ImageWidth = ImageList_->ImageWidth;
+        for (qint32 r = 0; r <= t_.RowCount; ++r) {
+            if (t_.RowTable[size_t(r)].Image != 0) {
+                lm_.RowTextX += ImageList_->ImageWidth + 2;
+                break;
+            }
+        }
+    }
+    lm_.HeaderTextHeight = text::lineHeight(headerFont());
+    lm_.CaptionHeight = p_.Caption.isEmpty() ? 0 : qint32(ui::roundHalfEven(lm_.HeaderTextHeight * 1.5));
+    lm_.HeaderHeight = CalcHeaderHeight(headerFont());
+    DefaultRowHeight = scale::toPixels(p_.MinRowHeight, p_.ScaleUnits, true);
+    if (DefaultRowHeight < lm_.HeaderTextHeight)
+        DefaultRowHeight = lm_.HeaderTextHeight;
+    DefaultRowHeight += 2 * p_.MinVerticalOffset + 2;
+    lm_.TextFlags = p_.DisplayEllipsis ? text::DT_WORD_ELLIPSIS : 0;
+}
+
+qint32 RecordGrid::CalcHeaderHeight(const QFont& surfaceFont) const {
+    if (!p_.ColumnHeaders)
+        return lm_.CaptionHeight;
+    const double h = text::lineHeight(surfaceFont);
+    const double n = p_.ColumnHeaderLines;
+    if (p_.ColumnHeaderSmall)
+        return qint32(ui::roundHalfEven(h * n / 3.0 + h + lm_.CaptionHeight));
+    return qint32(ui::roundHalfEven(h * n + h + lm_.CaptionHeight));
+}
+
+void RecordGrid::CalcRowHeight(qint32 displayRow) {
+    if (!p_.AllowWordWrap)
+        return;
+    RowRecord& row = t_.rowAt(displayRow);
+    const QFont& f = cellFont();
+    qint32 bottom = 0;
+    for (qint32 c = 0; c < Cols() && c < qint32(row.Cells.size()); ++c) {
+        const CellRecord& cell = row.Cells[size_t(c)];
+        const qint32 width = t_.ColumnTable[size_t(c)].WidthPx;
+        QRect rect;
+        qint32 flags = text::DT_CALCRECT | lm_.TextFlags | text::DT_NOPREFIX;
+        if (HasFlag(cell.Flags, CellFlagWordWrap)) {
+            rect = QRect(QPoint(0, 2), QPoint(width - 5 - 1, 2 - 1));
+            flags |= text::DT_WORDBREAK;
+        } else {
+            rect = QRect(QPoint(0, 0), QPoint(width - 1, -1));
+        }
+        const QRect r = text::calcRect(f, cell.Text, rect, flags);
+        bottom = qMax(bottom, r.bottom() + 1);
+    }
+    const qint32 base = DefaultRowHeight - 2 * p_.MinVerticalOffset - 2;
+    qint32 height = bottom;
+    if (bottom < base)
+        height = base;
+    else if (p_.MaxLineCount > 0 && bottom > p_.MaxLineCount * base)
+        height = p_.MaxLineCount * base;
+    row.Height = height + 2 * p_.MinVerticalOffset;
+}
+
+qint32 RecordGrid::RowTop(qint32 row, qint32 first) const {
+    if (first == -1)
+        first = GetScrollBarPos(1);
+    if (row < first)
+        return -1;
+    qint32 y = lm_.HeaderHeight;
+    for (qint32 r = qMax(first, 0); r < row && r <= t_.RowCount; ++r) {
+        const RowRecord& rec = t_.rowAt(r);
+        if (rec.Visible)
+            y += rec.Height;
+    }
+    return y;
+}
+
+void RecordGrid::ColumnLeft(qint32 col, ColumnSpan& rect) const {
+    const qint32 h = GetScrollBarPos(0);
+    const qint32 f = p_.FreezeAtCol;
+    if (h > 0 && col < h && (f < 0 || col > f)) {
+        rect.Left = RowNumberWidth - 1;
+        return;
+    }
+    qint32 x = RowNumberWidth;
+    for (qint32 j = 0; j < col && j < Cols(); ++j) {
+        const bool shown = f >= 0 ? (j <= f || j >= h) : (j >= h);
+        const ColumnRecord& c = t_.ColumnTable[size_t(t_.ColumnOrder[size_t(j)])];
+        if (shown && c.Visible)
+            x += c.WidthPx;
+    }
+    const qint32 width = col >= 0 && col < Cols() ? t_.ColumnTable[size_t(t_.ColumnOrder[size_t(col)])].WidthPx : 0;
+    rect.Right = x + width;
+    rect.Left = ColumnClipTest(col) ? x + lm_.RowTextX : x;
+}
+
+qint32 RecordGrid::VisibleRowCapacity() const {
+    if (DefaultRowHeight <= 0)
+        return 0;
+    const qint32 border = p_.BorderStyle == 1 ? 4 : 0;
+    return qint32(ui::roundHalfEven(double(viewport()->height() - lm_.HeaderHeight - border) / DefaultRowHeight));
+}
+
+qint32 RecordGrid::VisibleHeight() {
+    if (!Redraw_)
+        UpdateScrollBars();
+    const double border = p_.BorderStyle == 1 ? double(ui::roundHalfEven(ui::pixelsToTwips(4))) : 0.0;
+    const qint32 extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const double bar = IsScrollBarShown(0) ? ui::pixelsToTwips(extent) : 0.0;
+    return qint32(ui::roundHalfEven(ui::pixelsToTwips(height()) - bar - border));
+}
+
+qint32 RecordGrid::VisibleWidth() {
+    if (!Redraw_)
+        UpdateScrollBars();
+    const double border = p_.BorderStyle == 1 ? double(ui::roundHalfEven(ui::pixelsToTwips(4))) : 0.0;
+    const qint32 extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const double bar = IsScrollBarShown(1) ? ui::pixelsToTwips(extent) : 0.0;
+    const double inner = double(ui::roundHalfEven(ui::pixelsToTwips(width()) - bar - border));
+    return qint32(ui::roundHalfEven(inner - ui::pixelsToTwips(1) - ui::pixelsToTwips(RowNumberWidth)));
+}
+
+}

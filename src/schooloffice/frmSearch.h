@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace ui {
+class KeyHelper;
+}
+
+namespace schooloffice {
+
+// Finds pupils by the beginnings of their names, class and father's name, and
+// hands the one picked to the screen that asked (CompanyTask 101 or 102).
+class frmSearch : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmSearch(QWidget* parent = nullptr);
+
+    void cmdOK_Click();
+    void Cancel_Click();
+    void LV1_DblClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void search();
+
+    QLineEdit* txtSearch;
+    QLineEdit* txtSearch1;
+    QLineEdit* txtSearch2;
+    QLineEdit* txtSearch3;
+    QPushButton* cmdOK;
+    QPushButton* Cancel;
+    QTreeWidget* LV1;
+    ui::KeyHelper* keys_;
+    bool framed_ = false;
+};
+
+}

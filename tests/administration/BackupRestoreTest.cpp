@@ -1,0 +1,239 @@
+#include "SchoolScreenFixture.h"
+
+#include "administration/SchoolFiles.h"
+#include "administration/clsHuffman.h"
+#include "administration/frmRestore.h"
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "platform/db/Database.h"
+#include "support/Find.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QProgressBar>
+
+using administration::frmRestore;
+
+namespace {
+
+class BackupRestoreTest : public SchoolScreenTest {
+protected:
+    void SetUp() override {
+        SchoolScreenTest::SetUp();
+        green = addSchool(3, "Green Hill");
+        river = addSchool(4, "River Side");
+        saves = file("saves");
+        QDir().mkpath(saves);
+    }
+    void changeSchool(const QString& folder, const QString& title) {
+        auto db = db::Database::open(folder + "/Vexmoor12.mdb", core::mainDatabasePassword());
+        db->execute("INSERT INTO Book (BookID, Title) VALUES ((SELECT IFNULL(MAX(BookID), 0) + 1 FROM Book), ?)", {title});
+    }
+    QStringList titles(const QString& folder) {
+        auto db = db::Database::open(folder + "/Vexmoor12.mdb", core::mainDatabasePassword());
+        QStringList out;
+        auto q = db->query("SELECT Title FROM Book ORDER BY BookID");
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+    void backup(int row) {
+        QApplication::processEvents();   // a screen closed before is gone
+        QWidget* screen = show("frmBackup");
+        pickSchool(screen, row);
+        responder->answerText(saves);
+        click(screen, "cmdBrowse");
+        click(screen, "cmdCreateBackup");
+    }
+    // Opens the restore screen with the school of `row` picked and `container` chosen.
+    frmRestore* restoreScreen(int row, const QString& container) {
+        QApplication::processEvents();
+        auto* screen = static_cast<frmRestore*>(show("frmRestore"));
+        pickSchool(screen, row);
+        screen->setDirPath(QFileInfo(container).absolutePath());
+        auto* files = mustFind<QListWidget>(screen, "File1");
+        const auto found = files->findItems(QFileInfo(container).fileName(), Qt::MatchExactly);
+        if (!found.isEmpty())
+            files->setCurrentItem(found.first());
+        return screen;
+    }
+    QString green, river, saves;
+};
+
+TEST_F(BackupRestoreTest, RestoringABackupBringsTheOldRowsBack) {
+    changeSchool(green, "Before");
+    backup(0);
+    const QString container = saves + "/3_Green Hill_Backup.bk";
+    ASSERT_TRUE(QFileInfo::exists(container));
+    EXPECT_EQ(responder->texts().last(),
+              "Your database is now Backed up and saved.\r\nRemember to Back your database everyday");
+    EXPECT_FALSE(isOpen("frmBackup"));
+
+    changeSchool(green, "After");
+    ASSERT_EQ(titles(green), (QStringList{"Before", "After"}));
+    responder->clear();
+    frmRestore* screen = restoreScreen(0, container);
+    EXPECT_EQ(mustFind<QLabel>(screen, "Label1_1")->text(), container);
+    auto* label3 = mustFind<QLabel>(screen, "Label3");
+    click(screen, "cmdRestore");
+    EXPECT_EQ(label3->text(), "Saving Compressed File ...");
+    EXPECT_TRUE(responder->boxes.isEmpty()) << "a restore succeeds silently";
+    EXPECT_FALSE(isOpen("frmRestore"));
+    EXPECT_EQ(titles(green), QStringList{"Before"});
+    EXPECT_FALSE(QFileInfo::exists(green + "/Vexmoor12_bk.mdb"));
+}
+
+TEST_F(BackupRestoreTest, RestoreReopensTheHandleOnTheReplacedFile) {
+    core::CompanyFolder = green;
+    core::OpenCompanyDatabase();
+    changeSchool(green, "Kept");
+    backup(0);
+    changeSchool(green, "Dropped");
+    click(restoreScreen(0, saves + "/3_Green Hill_Backup.bk"), "cmdRestore");
+    ASSERT_TRUE(core::CompanyDatabase);
+    EXPECT_EQ(core::CompanyDatabase->scalar("SELECT Count(*) FROM Book").toInt(), 1);
+    core::CompanyDatabase->execute("INSERT INTO Book (BookID, Title) VALUES (99, 'Written after')");
+    EXPECT_EQ(titles(green), (QStringList{"Kept", "Written after"}));
+}
+
+TEST_F(BackupRestoreTest, BackupNamesStayInTheirFolder) {
+    struct Case { const char* number; const char* name; const char* file; };
+    const Case cases[] = {
+        {"3", "Green Hill", "3_Green Hill_Backup.bk"},
+        {"", "", "__Backup.bk"},
+        {"3", "../../etc/passwd", "3_______etc_passwd_Backup.bk"},
+        {"3", "A\\B\tC", "3_A_B_C_Backup.bk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(administration::backupFileName("/saves", c.number, c.name), QString("/saves/") + c.file);
+    }
+}
+
+TEST_F(BackupRestoreTest, BackupNeedsAFolderAndASchool) {
+    QWidget* screen = show("frmBackup");
+    click(screen, "cmdCreateBackup");
+    EXPECT_EQ(responder->last().text, "Select Backup File Path and then Click Create Backup Button...");
+    EXPECT_EQ(responder->last().title, "Select Backup Path ...");
+    responder->answerText(saves);
+    click(screen, "cmdBrowse");
+    core::CompanyPath = green;   // another screen's pick is not this screen's
+    click(screen, "cmdCreateBackup");
+    EXPECT_EQ(responder->last().text, "Select Company to backup");
+    EXPECT_TRUE(QDir(saves).isEmpty());
+    EXPECT_TRUE(isOpen("frmBackup"));
+    responder->answerText("");
+    click(screen, "cmdBrowse");
+    EXPECT_EQ(boxText(screen, "txtPath"), "");
+}
+
+TEST_F(BackupRestoreTest, AFailedBackupKeepsTheEarlierFile) {
+    backup(0);
+    const QString container = saves + "/3_Green Hill_Backup.bk";
+    const QByteArray earlier = readFile(container);
+    ASSERT_FALSE(earlier.isEmpty());
+    changeSchool(green, "Changed");
+    // Made unwritable even for an administrator where the file system allows it.
+    QFile::setPermissions(saves, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool immutable = QProcess::execute("chattr", {"+i", saves}) == 0;
+    if (!QFileInfo(saves).isWritable() || immutable) {
+        responder->clear();
+        backup(0);
+        EXPECT_TRUE(responder->texts().last().contains("Path/File access error")) << responder->texts().join("|").toStdString();
+        EXPECT_EQ(readFile(container), earlier);
+    }
+    if (immutable)
+        QProcess::execute("chattr", {"-i", saves});
+    QFile::setPermissions(saves, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(BackupRestoreTest, AFailedRestoreChangesNothingAndStaysOpen) {
+    backup(0);
+    const QByteArray good = readFile(saves + "/3_Green Hill_Backup.bk");
+    writeFile(saves + "/cut.bk", good.left(good.size() - 100));
+    writeFile(saves + "/notes.txt", "not a container");
+    administration::clsHuffman coder;
+    QByteArray jet("\x00\x01\x00\x00Standard Jet DB\x00", 19);
+    jet.append(QByteArray(3000, 'J'));
+    writeFile(saves + "/old.mdb", jet);
+    ASSERT_TRUE(coder.EncodeFile(saves + "/old.mdb", saves + "/jet.bk"));
+    {
+        auto foreign = db::Database::create(saves + "/foreign.mdb");
+        foreign->execute("CREATE TABLE Users (UserID INTEGER)");
+        foreign->execute("CREATE TABLE Options (OT1 TEXT)");
+        foreign->setPassword("another password");
+    }
+    ASSERT_TRUE(coder.EncodeFile(saves + "/foreign.mdb", saves + "/foreign.bk"));
+
+    const QByteArray before = readFile(green + "/Vexmoor12.mdb");
+    struct Case { const char* file; const char* start; };
+    const Case cases[] = {
+        {"cut.bk", "Error No. : -2147221504"}, {"notes.txt", "Error No. : -2147221504"},
+        {"jet.bk", "Error No. : 3343"}, {"foreign.bk", "Error No. : 3031"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        responder->clear();
+        QWidget* screen = restoreScreen(0, saves + "/" + c.file);
+        click(screen, "cmdRestore");
+        ASSERT_EQ(responder->boxes.size(), 1);
+        EXPECT_TRUE(responder->last().text.startsWith(c.start)) << responder->last().text.toStdString();
+        EXPECT_EQ(readFile(green + "/Vexmoor12.mdb"), before);
+        EXPECT_TRUE(isOpen("frmRestore"));
+        EXPECT_TRUE(mustFind<QWidget>(screen, "cmdRestore")->isEnabled());
+    }
+}
+
+TEST_F(BackupRestoreTest, EachScreenActsOnItsOwnPick) {
+    backup(0);
+    changeSchool(green, "Changed");
+    const QByteArray riverBefore = readFile(river + "/Vexmoor12.mdb");
+    frmRestore* restore = restoreScreen(0, saves + "/3_Green Hill_Backup.bk");
+    pickSchool(show("frmBackup"), 1);   // the picker now names the other school
+    EXPECT_EQ(core::CompanyPath, river);
+    click(restore, "cmdRestore");
+    EXPECT_TRUE(titles(green).isEmpty());
+    EXPECT_EQ(readFile(river + "/Vexmoor12.mdb"), riverBefore);
+}
+
+TEST_F(BackupRestoreTest, AStoredContainerNeverShowsSaving) {
+    QByteArray stored("HE0\r");
+    stored.append(readFile(green + "/Vexmoor12.mdb"));
+    writeFile(saves + "/stored.bk", stored);
+    changeSchool(green, "Gone after restore");
+    frmRestore* screen = restoreScreen(0, saves + "/stored.bk");
+    auto* label3 = mustFind<QLabel>(screen, "Label3");
+    click(screen, "cmdRestore");
+    EXPECT_NE(label3->text(), "Saving Compressed File ...");
+    EXPECT_TRUE(titles(green).isEmpty());
+}
+
+TEST_F(BackupRestoreTest, TheFileListFollowsTheFolders) {
+    QDir().mkpath(saves + "/inner");
+    writeFile(saves + "/inner/a.bk", "x");
+    auto* screen = static_cast<frmRestore*>(show("frmRestore"));
+    screen->setDirPath(saves);
+    auto* dirs = mustFind<QListWidget>(screen, "Dir1");
+    auto* files = mustFind<QListWidget>(screen, "File1");
+    EXPECT_EQ(files->count(), 0);
+    const auto inner = dirs->findItems("inner", Qt::MatchEndsWith);
+    ASSERT_EQ(inner.size(), 1);
+    emit dirs->itemActivated(inner.first());
+    EXPECT_EQ(screen->dirPath(), saves + "/inner");
+    ASSERT_EQ(files->count(), 1);
+    files->setCurrentRow(0);
+    EXPECT_EQ(mustFind<QLabel>(screen, "Label1_1")->text(), saves + "/inner/a.bk");
+    screen->setDirPath("/");
+    EXPECT_TRUE(mustFind<QLabel>(screen, "Label1_1")->text().isEmpty());
+
+    screen->setDirPath(saves + "/missing");
+    EXPECT_EQ(responder->last().text, "Folder Can not be Accessed ...");
+    EXPECT_EQ(responder->last().title, "Drive not Accessed ...");
+    EXPECT_EQ(screen->dirPath(), QDir::homePath());
+}
+
+}

@@ -1,0 +1,78 @@
+#include "CirculationData.h"
+#include "VoucherScreenFixture.h"
+#include "circulation/CirculationScreens.h"
+#include "circulation/CirculationSeams.h"
+#include "circulation/frmBookIssue.h"
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "printing/PrintingScreens.h"
+#include "printing/frmCRViewer.h"
+
+using circulation::frmBookIssue;
+
+// The issue screen with the real slip writer and report viewer behind it.
+class IssueSlipPrint : public VoucherScreenTest {
+protected:
+    void SetUp() override {
+        VoucherScreenTest::SetUp();
+        circulation::registerScreens();   // installs the slip writer
+        printing::registerScreens();
+        core::mainDb().execute("UPDATE Company SET CompanyName = 'Riverside School Library'");
+        core::mainDb().execute("UPDATE Options SET OT5 = 'Y'");
+        open<frmBookIssue>();
+    }
+    void TearDown() override {
+        circulation::setIssueSlipWriter({});
+        VoucherScreenTest::TearDown();
+    }
+    void startWith(const QString& cardNo, const QString& accession) {
+        click("cmdAdd");
+        enter("txtCardNo", cardNo);
+        enter("txtAccessionNo", accession);
+    }
+    static const report::Report* shownSlip() {
+        auto* viewer = qobject_cast<frmCRViewer*>(ui::openScreen("frmCRViewer"));
+        return viewer ? viewer->CRViewer1->report() : nullptr;
+    }
+};
+
+TEST_F(IssueSlipPrint, ASaveOffersTheSlipAndYesShowsIt) {
+    startWith("11", "100");
+    responder->clear();
+    responder->answer(ui::OK);
+    responder->answer(ui::Yes);
+    click("cmdAdd");
+    ASSERT_EQ(responder->texts().last(), "Do You want to Print Slip");
+    const report::Report* slip = shownSlip();
+    ASSERT_NE(slip, nullptr);
+    EXPECT_EQ(slip->layout().name, "IssueSlip");
+    ASSERT_EQ(slip->rows().count(), 1);
+    EXPECT_EQ(slip->rows().value(0, "T4").toString(), "Asha");
+    EXPECT_EQ(slip->rows().value(0, "T16").toString(), "Atlas");
+    EXPECT_EQ(slip->rows().value(0, "FromDate").toString(), "2026-03-05");
+    EXPECT_EQ(slip->rows().value(0, "ToDate").toString(), "2026-03-19");
+    EXPECT_EQ(slip->rows().value(0, "c1").toString(), "Riverside School Library");
+}
+
+TEST_F(IssueSlipPrint, AFailedSlipIsReportedOnceAndNeitherOfferedNorShown) {
+    core::mainDb().execute("DELETE FROM Company");
+    startWith("11", "100");
+    responder->clear();
+    responder->answer(ui::OK);
+    click("cmdAdd");
+    ASSERT_EQ(responder->boxes.size(), 2);
+    EXPECT_TRUE(responder->texts()[0].startsWith("Info No. : 3021"));
+    EXPECT_EQ(responder->texts()[1], "Book has been issued successfully.\n");
+    EXPECT_EQ(testdata::bookField(atlas, "Status").toString(), "Issue") << "the issue stays stored";
+    EXPECT_EQ(ui::openScreen("frmCRViewer"), nullptr);
+
+    responder->clear();
+    click("cmdPrint");
+    EXPECT_EQ(responder->boxes.size(), 1);
+    EXPECT_EQ(ui::openScreen("frmCRViewer"), nullptr);
+    EXPECT_EQ(core::ReportNo, 0);
+}

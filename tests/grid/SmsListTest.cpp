@@ -1,0 +1,112 @@
+#include "GridFixture.h"
+
+#include "grid/GridText.h"
+
+#include <QDir>
+#include <QPainter>
+
+using namespace grid;
+
+namespace {
+
+// Saves a picture for a person to look at when TOMEVALE_PNG_DIR names a folder.
+void keepPicture(const QImage& image, const QString& name) {
+    const QString dir = qEnvironmentVariable("TOMEVALE_PNG_DIR");
+    if (!dir.isEmpty() && QDir().mkpath(dir))
+        image.save(dir + "/" + name + ".png");
+}
+
+const QStringList templates = {
+    "Dear member, the book you borrowed is due tomorrow. Please return it to the library on time.",
+    "Thank you for returning the book.",
+    "Welcome to the school library! Your card is ready; you may borrow two books at a time for fourteen days.",
+    "Dear member,\r\nyour fine is pending.\r\nThe library",
+};
+
+// The SMS panel's setup sequence, as the panel runs it.
+void buildSmsList(RecordGrid& g) {
+    g.setRedraw(false);
+    g.Clear();
+    g.ClearAll();
+    g.setMinRowHeight(260);
+    g.setShowRowNumbers(true);
+    g.setShowRowNumbersVary(true);
+    g.setAllowWordWrap(true);
+    g.AddColumn("Message", 5000, 4, 0);
+    g.setColumnHeaderLines(0);
+    g.setColumnHeaderSmall(true);
+    g.setScrollBars(1);
+    for (const QString& t : templates)
+        g.AddItem(t);
+    g.ColForceFit();
+    g.setRedraw(true);
+}
+
+TEST_F(GridTest, smsListRowsAreAsTallAsTheirWrappedText) {
+    QFont font("Liberation Sans");
+    font.setPixelSize(13);
+    grid->setFont(std::make_shared<QFont>(font));
+    grid->setFontHeader(grid->Font());
+    grid->resize(360, 300);
+    grid->show();
+    buildSmsList(*grid);
+
+    ASSERT_EQ(grid->Rows(), 4);
+    EXPECT_NEAR(grid->ColWidth(0), grid->VisibleWidth(), 0.01);
+    // The "Message" column is not a word-wrap column: a template takes as many
+    // lines as it has line breaks, and a one-line row is two pixels lower than
+    // a row never measured.
+    const int defaultHeight = grid->defaultRowHeight();
+    const int line = QFontMetrics(font).height();
+    for (qint32 r = 0; r < 3; ++r)
+        EXPECT_FLOAT_EQ(grid->RowHeight(r), defaultHeight - 2) << r;
+    EXPECT_FLOAT_EQ(grid->RowHeight(3), 3 * line + 4);
+    EXPECT_EQ(grid->CellText(grid->Row(), 0), templates[0]);
+
+    // The computed geometry, drawn for a person to look at.
+    QImage image(grid->viewport()->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    const auto& lm = grid->layoutMetrics();
+    p.fillRect(0, 0, image.width(), lm.HeaderHeight, QColor(200, 200, 230));
+    p.drawText(4, lm.HeaderHeight - 4, "Message");
+    RecordGrid::ColumnSpan span;
+    grid->ColumnLeft(0, span);
+    for (qint32 r = 0; r < grid->Rows(); ++r) {
+        const int top = grid->RowTop(r);
+        const int bottom = top + int(grid->RowHeight(r));
+        p.setPen(Qt::gray);
+        p.drawRect(span.Left, top, span.Right - span.Left - 1, bottom - top - 1);
+        p.setPen(Qt::black);
+        p.setFont(font);
+        p.drawText(QRect(span.Left + 3, top + 2, span.Right - span.Left - 6, bottom - top - 4),
+                   Qt::TextWordWrap, grid->CellText(r, 0));
+    }
+    p.end();
+    keepPicture(image, "sms-list-geometry");
+}
+
+TEST_F(GridTest, smsListWithWrappingCellsGrowsItsRows) {
+    QFont font("Liberation Sans");
+    font.setPixelSize(13);
+    grid->setFont(std::make_shared<QFont>(font));
+    grid->setFontHeader(grid->Font());
+    grid->resize(360, 300);
+    grid->show();
+    buildSmsList(*grid);
+    // A host that wraps the column's cells gets rows as tall as the wrapped text.
+    for (qint32 r = 0; r < grid->Rows(); ++r) {
+        grid->setCellWordWrap(r, 0, true);
+        grid->setRowHeight(r, -1);
+    }
+    const int width = grid->tables().column(0).WidthPx - 5;
+    const int base = grid->defaultRowHeight() - 6;
+    const int line = QFontMetrics(font).height();
+    for (qint32 r = 0; r < grid->Rows(); ++r) {
+        const int lines = int(text::layoutLines(font, templates[r], width, text::DT_WORDBREAK).size());
+        EXPECT_FLOAT_EQ(grid->RowHeight(r), std::max(2 + lines * line, base) + 4) << r;
+    }
+    EXPECT_GT(grid->RowHeight(2), grid->RowHeight(1));
+}
+
+}
