@@ -79,10 +79,11 @@ protected:
         return s;
     }
     void tick(QWidget* cards, const QStringList& names) {
-        auto* list = in<QTreeWidget>(cards, "LV1");
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            if (names.contains(list->topLevelItem(i)->text(3)))
-                list->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        auto* model = qobject_cast<ui::QueryListModel*>(in<QTreeView>(cards, "LV1")->model());
+        ASSERT_TRUE(model);
+        for (int i = 0; i < model->rowCount(); ++i)
+            if (names.contains(model->index(i, 3).data().toString()))
+                model->setChecked(model->keyAt(i), true);
     }
 
     LoopbackGateway gateway;
@@ -141,8 +142,8 @@ TEST_F(SendPanelTest, TheCardScreenSendsToTheListedNumbersWithNamesFilledIn) {
     EXPECT_EQ(status(s), "Accepted");
     EXPECT_EQ(frameHeight(s), ui::twipsToPixels(6495));
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
-    // Ticks stay after a box closes or another window was active.
-    EXPECT_EQ(in<QTreeWidget>(s, "LV1")->topLevelItem(0)->checkState(0), Qt::Checked);
+    // The card screen keeps its ticks after a run.
+    EXPECT_EQ(qobject_cast<ui::QueryListModel*>(in<QTreeView>(s, "LV1")->model())->checkedCount(), 4);
 }
 
 TEST_F(SendPanelTest, PlainTextsGoOutAsTypedAndBadInputSendsNothing) {
