@@ -4,7 +4,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStringList>
+#include <QTableView>
 
 #include <cstdio>
 #include <vector>
@@ -53,6 +57,50 @@ double bareRows(const QStringList& texts) {
     return ms;
 }
 
+// Milliseconds per full repaint of the page in view.
+double repaint(int rows, bool middle) {
+    grid::RecordGrid grid;
+    grid.resize(600, 400);
+    grid.show();
+    grid.readProperties(grid::VariantMapStore(), true);
+    grid.setRedraw(false);
+    grid.ClearAll();
+    grid.setShowRowNumbers(true);
+    grid.AddColumn(QStringLiteral("Message"), 5000, 4, 0);
+    grid.AddColumn(QStringLiteral("Count"), 1500, 6, 1);
+    for (int i = 0; i < rows; ++i)
+        grid.AddItem(QStringLiteral("Template number %1\t%2").arg(i).arg(i * 3));
+    grid.setRedraw(true);
+    if (middle)
+        grid.verticalScrollBar()->setValue(rows / 2);
+    const int passes = 50;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < passes; ++i)
+        grid.Refresh();
+    return timer.nsecsElapsed() / 1e6 / passes;
+}
+
+// The same page in a plain table view, rendered into an image of the same size.
+double tableViewRepaint(int rows) {
+    QStandardItemModel model(rows, 2);
+    for (int i = 0; i < rows; ++i) {
+        model.setItem(i, 0, new QStandardItem(QStringLiteral("Template number %1").arg(i)));
+        model.setItem(i, 1, new QStandardItem(QString::number(i * 3)));
+    }
+    QTableView view;
+    view.setModel(&model);
+    view.resize(600, 400);
+    view.show();
+    QImage image(view.size(), QImage::Format_RGB32);
+    const int passes = 50;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < passes; ++i)
+        view.render(&image);
+    return timer.nsecsElapsed() / 1e6 / passes;
+}
+
 void line(const char* name, double ours, double bare) {
     std::printf("%s ours=%.2fms bare=%.2fms ratio=%.2f\n", name, ours, bare, bare > 0 ? ours / bare : 0.0);
 }
@@ -66,5 +114,7 @@ int main(int argc, char** argv) {
     bareRows(texts);   // warms the allocator so that neither side pays for it alone
     line("grid-additem-nowrap", addItems(texts, false), bareRows(texts));
     line("grid-additem-wrap", addItems(texts, true), bareRows(texts));
+    line("grid-repaint-middle-of-100000-rows", repaint(rows, true), tableViewRepaint(100));
+    line("grid-repaint-100-rows", repaint(100, false), tableViewRepaint(100));
     return 0;
 }

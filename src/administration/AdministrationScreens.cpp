@@ -2,6 +2,7 @@
 
 #include "administration/frmBackup.h"
 #include "administration/frmChangeDatabasePath.h"
+#include "administration/frmCreateCompany.h"
 #include "administration/frmDeleteCompany.h"
 #include "administration/frmRestore.h"
 #include "administration/frmSelectCompany.h"
@@ -16,5 +17,6 @@ void registerScreens() {
     ui::registerScreen(QStringLiteral("frmBackup"), [] { return new frmBackup; });
     ui::registerScreen(QStringLiteral("frmRestore"), [] { return new frmRestore; });
     ui::registerScreen(QStringLiteral("frmSuperUser"), [] { return new frmSuperUser; });
+    ui::registerScreen(QStringLiteral("frmCreateCompany"), [] { return new frmCreateCompany; });
 }
 }

@@ -33,10 +33,12 @@ int main(int argc, char* argv[]) {
     sys::setProgramFolderForTesting(folder);
     try {
         const core::MadeDatabases made = core::makeDatabases(folder, password, user);
-        if (made.created.isEmpty())
+        if (made.created.isEmpty() && made.schoolTemplate.isEmpty())
             out << "All databases already exist in " << folder << "; nothing was changed.\n";
         for (const QString& path : made.created)
             out << "Created " << path << "\n";
+        if (!made.schoolTemplate.isEmpty())
+            out << "Created " << made.schoolTemplate << "\n";
         if (made.passwordGenerated)
             out << "First account: user name \"" << user << "\", password \"" << made.adminPassword
                 << "\" (shown once; change it under Users after logging in)\n";

@@ -575,7 +575,11 @@ void CatalogueForm::cmdDelete_Click(const QString& noun) {
                                  QStringLiteral("\rAuthor: ") + displayText(row->value(QStringLiteral("Author"))) +
                                  QStringLiteral("\r\rAre you sure you want to Delete this ") + noun + QLatin1Char('?');
         if (ui::msgBox(question, ui::YesNo | ui::Question, captionTitle()) == ui::Yes) {
-            deleteRow(core::mainDb(), kind_, key);
+            // Another desk may have issued the copy since the question.
+            if (!deleteRow(core::mainDb(), kind_, key)) {
+                deleteRefused(key);
+                return;
+            }
             listModel_->removeKey(key);
             returnToIdle();
             ui::msgBox(noun + QStringLiteral(" deleted."), ui::Information, captionTitle());

@@ -142,8 +142,13 @@ void updateRow(db::Database& db, Kind kind, qint64 key, Record values, qint64 se
     tx.commit();
 }
 
-void deleteRow(db::Database& db, Kind kind, qint64 key) {
+bool deleteRow(db::Database& db, Kind kind, qint64 key) {
+    db::Transaction tx(db);
+    if (kind == Kind::Book && bookHasVouchers(db, key))
+        return false;
     db.execute(QStringLiteral("DELETE FROM ") + tableOf(kind) + QStringLiteral(" WHERE BookID = ?"), {key});
+    tx.commit();
+    return true;
 }
 
 bool bookHasVouchers(db::Database& db, qint64 bookId) {

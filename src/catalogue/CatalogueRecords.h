@@ -49,7 +49,8 @@ qint64 saveNew(db::Database& db, Kind kind, Record values, qint64 sessionId, con
 // Writes the given columns (and the session stamp) into the row of `key`.
 // Throws 3021 when the row is gone; nothing is stored then.
 void updateRow(db::Database& db, Kind kind, qint64 key, Record values, qint64 sessionId, const QString& sessionName);
-void deleteRow(db::Database& db, Kind kind, qint64 key);
+// False, deleting nothing, when a voucher refers to the copy by then.
+bool deleteRow(db::Database& db, Kind kind, qint64 key);
 
 // Whether any issue or receipt voucher names the copy.
 bool bookHasVouchers(db::Database& db, qint64 bookId);

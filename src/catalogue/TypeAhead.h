@@ -53,6 +53,7 @@ private:
 
     Kind kind_;
     QTreeWidget* list_;
+    QWidget* viewport_ = nullptr;   // compared only, never called: it may be going
     ui::KeyHelper* keys_;
     ui::SuggestionList* suggest_;
     QLineEdit* billNo_ = nullptr;

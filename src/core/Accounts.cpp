@@ -3,6 +3,7 @@
 #include "core/PasswordHash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/system/AppError.h"
 
 namespace core {
 namespace {
@@ -56,13 +57,35 @@ bool mayGivePosition(const QString& currentPosition, const QString& position) {
     return position != SuperUserPosition || currentPosition == SuperUserPosition;
 }
 
-void addUser(const db::DatabasePtr& db, const UserAccount& account, const QString& password) {
+qint64 addUser(const db::DatabasePtr& db, const UserAccount& account, const QString& password) {
+    const QString hash = hashPassword(password);
+    // The number and the name are checked where the row is written: another
+    // desk may have added an account since this one was proposed.
+    db::Transaction tx(db);
+    if (userNameTaken(db, account.userName, 0))
+        throw AppError(err::DuplicateKey, QStringLiteral("The user name is already in use."));
+    qint64 userId = account.userId;
+    if (userId <= 0 || !db->scalar(QStringLiteral("SELECT 1 FROM Users WHERE UserID = ?"), {userId}).isNull())
+        userId = nextUserId(db);
     db->execute(QStringLiteral("INSERT INTO Users (UserID, UserName, UserFullName, UserPosition, Password) "
                               "VALUES (?, ?, ?, ?, ?)"),
-               {account.userId, account.userName, account.fullName, account.position, hashPassword(password)});
+               {userId, account.userName, account.fullName, account.position, hash});
+    tx.commit();
+    return userId;
+}
+
+bool isLastSuperUser(const db::DatabasePtr& db, qint64 userId) {
+    return db->scalar(QStringLiteral("SELECT count(*) FROM Users WHERE UserPosition = ? AND UserID <> ?"),
+                      {SuperUserPosition, userId})
+                   .toLongLong() == 0 &&
+           !db->scalar(QStringLiteral("SELECT 1 FROM Users WHERE UserPosition = ? AND UserID = ?"), {SuperUserPosition, userId})
+                .isNull();
 }
 
 void updateUser(const db::DatabasePtr& db, const UserAccount& account, const QString& newPassword) {
+    db::Transaction tx(db);
+    if (account.position != SuperUserPosition && isLastSuperUser(db, account.userId))
+        throw AppError(LastSuperUser, LastSuperUserMoved);
     if (newPassword.isEmpty()) {
         db->execute(QStringLiteral("UPDATE Users SET UserName = ?, UserFullName = ?, UserPosition = ? WHERE UserID = ?"),
                    {account.userName, account.fullName, account.position, account.userId});
@@ -71,15 +94,24 @@ void updateUser(const db::DatabasePtr& db, const UserAccount& account, const QSt
                                   "WHERE UserID = ?"),
                    {account.userName, account.fullName, account.position, hashPassword(newPassword), account.userId});
     }
+    tx.commit();
 }
 
 void deleteUser(const db::DatabasePtr& db, qint64 userId) {
+    db::Transaction tx(db);
+    if (isLastSuperUser(db, userId))
+        throw AppError(LastSuperUser, LastSuperUserDeleted);
     db->execute(QStringLiteral("DELETE FROM Users WHERE UserID = ?"), {userId});
+    tx.commit();
 }
 
 std::optional<UserAccount> checkLogin(const db::DatabasePtr& db, const QString& userName, const QString& password) {
     auto account = findUser(db, userName);
-    if (!account || !verifyUserPassword(*db, account->userId, password))
+    if (!account) {
+        spendVerifyTime(password);
+        return std::nullopt;
+    }
+    if (!verifyUserPassword(*db, account->userId, password))
         return std::nullopt;
     return account;
 }

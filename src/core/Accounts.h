@@ -39,11 +39,22 @@ bool mayOpenAccount(const QString& currentPosition, const QString& accountPositi
 // Only a super user may give an account the position "SUPER USER".
 bool mayGivePosition(const QString& currentPosition, const QString& position);
 
-// Adds an account with its password hashed. A name in use throws AppError 3022.
-void addUser(const db::DatabasePtr& db, const UserAccount& account, const QString& password);
+// Adds an account with its password hashed and returns the UserID it got: the
+// proposed one while it is free, else the next one, taken inside the insert.
+// A name in use throws AppError 3022.
+qint64 addUser(const db::DatabasePtr& db, const UserAccount& account, const QString& password);
 // Rewrites an account by its UserID; an empty `newPassword` keeps the stored one.
+// Moving the last "SUPER USER" account to another position throws LastSuperUser.
 void updateUser(const db::DatabasePtr& db, const UserAccount& account, const QString& newPassword);
+// Deleting the last "SUPER USER" account throws LastSuperUser.
 void deleteUser(const db::DatabasePtr& db, qint64 userId);
+
+// The system always keeps one account that can manage the others.
+inline constexpr qint64 LastSuperUser = 3200;
+inline const QString LastSuperUserDeleted = QStringLiteral("The last SUPER USER account cannot be deleted.");
+inline const QString LastSuperUserMoved = QStringLiteral("The last SUPER USER account cannot be moved to another position.");
+// True when `userId` is the only account of position "SUPER USER".
+bool isLastSuperUser(const db::DatabasePtr& db, qint64 userId);
 
 // The account whose name and password match (name case not counted, password exact).
 std::optional<UserAccount> checkLogin(const db::DatabasePtr& db, const QString& userName, const QString& password);

@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace core {
 
 qint64 nextLoginNo(const db::DatabasePtr& db) {
@@ -18,9 +20,15 @@ QString loginTimeText(const QDateTime& when) {
     return QLocale(QLocale::English).toString(when.time(), QStringLiteral("hh:mm:ss AP"));
 }
 
-void recordLogin(const db::DatabasePtr& db, const LoginEntry& entry) {
+qint64 recordLogin(const db::DatabasePtr& db, const LoginEntry& entry) {
+    // Another desk may have logged in since the number was shown: the number
+    // is taken again inside the insert.
+    db::Transaction tx(db);
+    const qint64 loginNo = std::max(entry.loginNo, nextLoginNo(db));
     db->execute(QStringLiteral("INSERT INTO Login (LoginNo, UserID, LoginTime, Date) VALUES (?, ?, ?, ?)"),
-                {entry.loginNo, entry.userId, entry.time, entry.date});
+                {loginNo, entry.userId, entry.time, entry.date});
+    tx.commit();
+    return loginNo;
 }
 
 }

@@ -20,7 +20,8 @@ struct LoginEntry {
     QString time;
     QString date;
 };
-// Appends the Login row of a successful login.
-void recordLogin(const db::DatabasePtr& db, const LoginEntry& entry);
+// Appends the Login row of a successful login and returns its number: the one
+// shown, or the next free one when another desk took it meanwhile.
+qint64 recordLogin(const db::DatabasePtr& db, const LoginEntry& entry);
 
 }

@@ -2,6 +2,7 @@
 
 #include "core/Databases.h"
 #include "core/Accounts.h"
+#include "administration/huffman/HuffmanCoder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
@@ -10,7 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QSettings>
+
+#include <vector>
 
 namespace core {
 namespace {
@@ -32,6 +36,37 @@ QString passwordSetting(const QString& folder, const char* key, int length, cons
         store.sync();
     }
     return value;
+}
+
+// An empty school database with the main database's password, packed; never an account.
+void makeSchoolTemplate(const QString& folder, const QString& password) {
+    const QString target = folder + QLatin1Char('/') + QLatin1String(SchoolTemplateFile);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    const QString scratch = target + QStringLiteral(".db");
+    QFile::remove(scratch);
+    QByteArray bytes;
+    try {
+        {
+            db::DatabasePtr database = db::Database::create(scratch);
+            schema::createSchema(*database, schema::DbFile::Main);
+            database->setPassword(password);
+        }
+        QFile file(scratch);
+        if (!file.open(QIODevice::ReadOnly))
+            throw AppError(75, QStringLiteral("Path/File access error: %1").arg(scratch));
+        bytes = file.readAll();
+    } catch (...) {
+        QFile::remove(scratch);
+        throw;
+    }
+    QFile::remove(scratch);
+    std::vector<std::uint8_t> buffer(bytes.begin(), bytes.end());
+    huffman::encode(buffer, std::int32_t(buffer.size()));
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(reinterpret_cast<const char*>(buffer.data()), qint64(buffer.size())) != qint64(buffer.size()) ||
+        !out.commit())
+        throw AppError(75, QStringLiteral("Path/File access error: %1").arg(target));
 }
 
 }
@@ -79,6 +114,10 @@ MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword,
             throw;
         }
         made.created << path;
+    }
+    if (!QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(SchoolTemplateFile))) {
+        makeSchoolTemplate(folder, passwordSetting(folder, MainPasswordKey, 10, letters));
+        made.schoolTemplate = folder + QLatin1Char('/') + QLatin1String(SchoolTemplateFile);
     }
     return made;
 }

@@ -9,10 +9,16 @@ struct MadeDatabases {
     QStringList created;         // paths of the files made
     QString adminPassword;       // the first account's password when a main database was made
     bool passwordGenerated = false;
+    QString schoolTemplate;      // path of the new-school template when it was made
 };
 
+// The container a new school's database is unpacked from, below the program folder.
+inline const char* SchoolTemplateFile = "DB/Vexmoor12_Backup.bk";
+
 // Creates every delivered database file missing in `folder` with its fixed rows and,
-// in a new main database, the first "SUPER USER" account ("admin"). Never touches an
+// in a new main database, the first "SUPER USER" account ("admin"); and the
+// new-school template (an empty school database without accounts, packed in the
+// container format) when it is missing. Never touches an
 // existing file. Writes the database passwords it used into the settings store when
 // the store has none. Throws AppError when the folder cannot be written.
 MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword = {},

@@ -273,12 +273,13 @@ void frmLogin::cmdOK_Click() {
         SecondsLeft = 59;
 
         bool isNumber = false;
-        const qint64 loginNo = txtLogInNumber->text().toLongLong(&isNumber);
+        const qint64 shownNo = txtLogInNumber->text().toLongLong(&isNumber);
         if (!isNumber)
             throw AppError(err::TypeMismatch, QStringLiteral("Type mismatch"));
         // Everything is known before the row is written, so a failure leaves no
         // Login row for a login that did not happen.
-        recordLogin(mainHandle(), LoginEntry{loginNo, user->userId, txtTime->text(), txtDate->text()});
+        const qint64 loginNo = recordLogin(mainHandle(), LoginEntry{shownNo, user->userId, txtTime->text(), txtDate->text()});
+        txtLogInNumber->setText(QString::number(loginNo));
 
         CurrentLoginNo = loginNo;
         CurrentUserPosition = user->position;

@@ -292,6 +292,10 @@ void frmUsers::updateAccount() {
         ui::msgBox(QStringLiteral("No Rights"), ui::OKOnly | ui::Critical, QStringLiteral(""));
         return;
     }
+    if (cboPosition->currentText() != SuperUserPosition && isLastSuperUser(mainHandle(), opened_->userId)) {
+        notice(LastSuperUserMoved);
+        return;
+    }
     updateUser(mainHandle(), accountFromBoxes(opened_->userId), txtPassword->text());
     notice(QStringLiteral("User updated"));
     showIdle();
@@ -307,6 +311,10 @@ void frmUsers::cmdDelete_Click() {
         }
         if (!mayOpenAccount(CurrentUserPosition, account->position)) {
             ui::msgBox(QStringLiteral("No Rights"), ui::OKOnly | ui::Critical, QStringLiteral(""));
+            return;
+        }
+        if (isLastSuperUser(mainHandle(), account->userId)) {
+            notice(LastSuperUserDeleted);
             return;
         }
         // A fixed mask: the question must not tell how long the password is.

@@ -48,6 +48,34 @@ QStringList layoutLines(const QFont& font, const QString& text, int width, qint3
     return lines;
 }
 
+int lineCount(const QFontMetrics& fm, const QString& text, int width, qint32 flags) {
+    if (text.isEmpty())
+        return 0;
+    if (flags & DT_SINGLELINE)
+        return 1;
+    if (!(flags & DT_WORDBREAK)) {
+        // Line breaks alone: CR LF, CR or LF each end a line.
+        int lines = 1;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c == u'\r') {
+                ++lines;
+                if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+                    ++i;
+            } else if (c == u'\n') {
+                ++lines;
+            }
+        }
+        return lines;
+    }
+    QString normal = text;
+    normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines;
+    for (const QString& paragraph : normal.split(QLatin1Char('\n')))
+        wrapParagraph(fm, paragraph, width, lines);
+    return int(lines.size());
+}
+
 QRect calcRect(const QFont& font, const QString& text, const QRect& rect, qint32 flags) {
     const QStringList lines = layoutLines(font, text, rect.width(), flags);
     const QFontMetrics fm(font);

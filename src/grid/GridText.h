@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,9 @@ int textWidth(const QFont& font, const QString& text);
 // The lines a text takes: broken at line breaks unless single-line, and with
 // word breaking at the rectangle's width (a word wider than that stays whole).
 QStringList layoutLines(const QFont& font, const QString& text, int width, qint32 flags);
+
+// How many lines layoutLines gives, measuring only when words must be broken.
+int lineCount(const QFontMetrics& fm, const QString& text, int width, qint32 flags);
 
 // DT_CALCRECT: the rectangle that bounds the text, grown down from `rect`'s top
 // (and its right edge set to the widest line, or to the longest word when that

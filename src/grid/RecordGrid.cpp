@@ -41,6 +41,7 @@ RecordGrid::~RecordGrid() {
     Painting = true;
     RedrawEffective = false;
     Redraw_ = false;
+    DragScrollDirection = 0;
     ReleaseScrollBars();
     Subclassed = false;
     delete picToolTip;

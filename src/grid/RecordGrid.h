@@ -13,12 +13,17 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <functional>
+
 class QLabel;
+class QTimer;
 class QLineEdit;
 
 namespace grid {
 
 class RecordGridEvents;
+struct PaintContext;
+struct WinRect;
 
 // The grid control: a table of rows and columns that a host form fills and
 // reads through the members below, named as the host calls them. Rows are
@@ -290,6 +295,14 @@ public:
     // ---- colours
     QString ThemeColorName() const { return ThemeColorName_; }
 
+    // Scrolls a drag-selection held above (1) or below (2) the rows, a row
+    // every 25 ms, until the direction changes (a release, a move back, Clear,
+    // a press or the end of the grid stop it).
+    void AutoScrollDrag(qint32 direction);
+    qint32 dragScrollDirection() const { return DragScrollDirection; }
+    void stopDragScroll() { DragScrollDirection = 0; }
+    QTimer* autoScrollTimer() const { return AutoScrollTimer; }
+
     // The page of a scroll bar (0 horizontal, 1 vertical).
     qint32 SBLargeChange(qint32 eBar) const { return scrollModel(eBar).nPage; }
     void setSBLargeChange(qint32 eBar, qint32 iLargeChange) { SBLargeChange(eBar, iLargeChange); }
@@ -391,6 +404,10 @@ public:
     const RepaintCounts& repaintCounts() const { return counts_; }
     // The back buffer the last pass painted.
     const QImage& backBuffer() const { return buffer_; }
+    // Sees every text the grid draws, with its rectangle and flags: for checking
+    // what a pass showed without reading pixels of text.
+    using TextSink = std::function<void(const QString& text, const QRect& rect, qint32 flags)>;
+    void setTextSink(TextSink sink) { textSink_ = std::move(sink); }
 
     // The tables, for the grid's own plain-code helpers and diagnostics.
     const GridTables& tables() const { return t_; }
@@ -414,7 +431,14 @@ private:
     // colours and headers (filled by the theme and header code)
     void ApplyThemeColors();
     void DrawCaptionBar();
-    void UpdateHotHeader(qint32 state);
+    qint32 UpdateHotHeader(bool SingleLine);
+    void DrawColumnHeader(qint32 i, qint32 state, bool SingleLine, bool RowNumberCell);
+    bool DrawThemePart(const QString& className, qint32 part, qint32 state, const WinRect& rect, bool CloseAfter);
+    void DrawHeaderButton(PaintContext& pc, WinRect rect, qint32 state);
+    void paintHeaderBackground(PaintContext& pc, const WinRect& rect, qint32 state, bool captionBar);
+    // Runs a painting step on the pass's surface, or on the back buffer between passes.
+    void withSurface(const std::function<void(PaintContext&)>& paint);
+    PaintContext newPaintContext(QPainter& painter) const;
 
     // scroll bars (filled by the scroll-bar code)
     void AttachScrollBars();
@@ -470,7 +494,11 @@ private:
     void DetectThemeColor();
     void GetThemeName();
     qint32 ScrollMin(qint32 bar) const { return scrollModel(bar).nMin; }
-    qint32 ScrollMax(qint32 bar) const { return scrollModel(bar).lastReachable(); }
+    qint32 ScrollMax(qint32 bar) const { return scrollModel(bar).nMax; }
+    void SetScrollExtent(qint32 bar, qint32 v);
+    void InitScrollBars() { UseStandardScrollBars = true; }
+    void autoScrollStep();
+    void scrollBarMoved(qint32 bar, int value);
 
     // repaint protocol and layout
     void DrawGrid(bool paint, bool noFocus);
@@ -482,6 +510,18 @@ private:
     void HorizontalPositionCheck();
     void notify(const QString& name) { emit propertyChanged(name); }
     void repaintGrid() { DrawGrid(RedrawEffective, false); }
+
+    // the paint pass
+    void paintRows(PaintContext& pc, qint32 E, qint32& last, qint32& y);
+    void paintCell(PaintContext& pc, qint32 row, qint32 pos, qint32 x, qint32 y, bool selected);
+    void paintCheckBox(PaintContext& pc, const WinRect& rect, bool checked);
+    void paintRowNumber(PaintContext& pc, qint32 row, qint32 y, qint32 h);
+    void paintTotalsLine(PaintContext& pc, qint32 y);
+    void paintFocusRect(PaintContext& pc);
+    void paintHeaderItem(PaintContext& pc, const WinRect& rect, qint32 state);
+    qint32 layoutColumns(qint32 H);
+    qint32 DrawTextAuto(PaintContext& pc, const QString& text, WinRect& rect, qint32 flags);
+    void CellPartRect(qint32 row, qint32 col, qint32 top, WinRect& rect, qint32 part) const;
 
     // raising events
     template <typename F>
@@ -501,6 +541,9 @@ private:
     bool RepaintPending = false;
     bool ScrollBarsPending = false;
     bool Painting = false;
+    bool PassAskedDuringPass = false;
+    PaintContext* pass_ = nullptr;
+    TextSink textSink_;
     RepaintCounts counts_;
     QImage buffer_;
 
@@ -529,6 +572,9 @@ private:
     qint32 ScrollBarWindow = 0;
     ScrollBarModel HorzBar;
     ScrollBarModel VertBar;
+    bool UseStandardScrollBars = true;
+    bool scrollBarsConnected_ = false;
+    QTimer* AutoScrollTimer = nullptr;
     bool HorzScrollBarShown = false;
     bool VertScrollBarShown = false;
     QRect ClipRegion;
@@ -550,6 +596,8 @@ private:
     qint32 SortColumn1 = -1;
     qint32 SortColumn2 = -1;
     qint32 DragScrollDirection = 0;
+    qint32 LastKeyCode = 0;
+    bool MouseButtonDown = false;
     bool RowChangeRefused = false;
     bool ColChangeRefused = false;
     qint32 LastNavColumn = -1;

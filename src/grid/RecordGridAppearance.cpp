@@ -174,7 +174,7 @@ void RecordGrid::setForeColorHdr(qint32 v) {
     p_.ForeColorHdr = v;
     notify("ForeColorHdr");
     DrawCaptionBar();
-    UpdateHotHeader(0);
+    UpdateHotHeader(false);
 }
 
 void RecordGrid::setForeColorSel(qint32 v) { p_.ForeColorSel = v; notify("ForeColorSel"); RefreshIfRedraw(); }

@@ -7,6 +7,7 @@
 #include "platform/ui/Drawing.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QStyle>
 
 namespace grid {
@@ -61,21 +62,18 @@ void RecordGrid::CalcRowHeight(qint32 displayRow) {
     if (!p_.AllowWordWrap)
         return;
     RowRecord& row = t_.rowAt(displayRow);
-    const QFont& f = cellFont();
+    const QFontMetrics fm(cellFont());
+    const qint32 line = fm.height();
     qint32 bottom = 0;
+    // Only the height of each cell's text counts here.
     for (qint32 c = 0; c < Cols() && c < qint32(row.Cells.size()); ++c) {
         const CellRecord& cell = row.Cells[size_t(c)];
         const qint32 width = t_.ColumnTable[size_t(c)].WidthPx;
-        QRect rect;
-        qint32 flags = text::DT_CALCRECT | lm_.TextFlags | text::DT_NOPREFIX;
-        if (HasFlag(cell.Flags, CellFlagWordWrap)) {
-            rect = QRect(QPoint(0, 2), QPoint(width - 5 - 1, 2 - 1));
-            flags |= text::DT_WORDBREAK;
-        } else {
-            rect = QRect(QPoint(0, 0), QPoint(width - 1, -1));
-        }
-        const QRect r = text::calcRect(f, cell.Text, rect, flags);
-        bottom = qMax(bottom, r.bottom() + 1);
+        const bool wraps = HasFlag(cell.Flags, CellFlagWordWrap);
+        const qint32 top = wraps ? 2 : 0;
+        const qint32 flags = text::DT_CALCRECT | lm_.TextFlags | text::DT_NOPREFIX | (wraps ? text::DT_WORDBREAK : 0);
+        const int lines = text::lineCount(fm, cell.Text, wraps ? width - 5 : width, flags);
+        bottom = qMax(bottom, top + lines * line);
     }
     const qint32 base = DefaultRowHeight - 2 * p_.MinVerticalOffset - 2;
     qint32 height = bottom;

@@ -18,7 +18,7 @@ void RecordGrid::setAllowColumnHover(bool v) {
     p_.AllowColumnHover = v;
     notify("HotHeaderTracking");
     if (!v)
-        UpdateHotHeader(0);
+        UpdateHotHeader(false);
 }
 
 void RecordGrid::setAllowColumnResizing(bool v) { p_.AllowColumnResizing = v; notify("AllowColumnResizing"); }

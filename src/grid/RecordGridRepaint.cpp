@@ -45,28 +45,7 @@ void RecordGrid::RefreshIfRedraw() {
 
 void RecordGrid::SetRedrawState(bool on) { RedrawEffective = on ? Redraw_ : false; }
 
-void RecordGrid::DrawGrid(bool paint, bool noFocus) {
-    Q_UNUSED(noFocus)
-    if (Painting)
-        return;
-    Painting = true;
-    RepaintPending = !paint;
-    if (paint) {
-        ++counts_.passes;
-        const QSize size = viewport()->size().expandedTo(QSize(1, 1));
-        if (buffer_.size() != size)
-            buffer_ = QImage(size, QImage::Format_RGB32);
-        buffer_.fill(ui::oleColor(p_.BackColorBkg));
-        viewport()->update();
-    }
-    Painting = false;
-}
 
-void RecordGrid::UpdateScrollBars() { ++counts_.scrollBarUpdates; }
-
-void RecordGrid::DrawCaptionBar() {}
-
-void RecordGrid::UpdateHotHeader(qint32 state) { Q_UNUSED(state) }
 
 
 }

@@ -4,7 +4,12 @@
 
 #include "grid/GridConvert.h"
 
+#include "grid/GridNavigation.h"
+#include "grid/GridText.h"
+#include "grid/RecordGridEvents.h"
+
 #include <QScrollBar>
+#include <QTimer>
 
 namespace grid {
 
@@ -20,6 +25,137 @@ void RecordGrid::syncScrollBar(qint32 bar) {
 void RecordGrid::AttachScrollBars() {
     ReleaseScrollBars();
     ScrollBarWindow = 1;
+    InitScrollBars();
+    // The user's moves of a bar become the grid's scroll positions.
+    if (!scrollBarsConnected_) {
+        scrollBarsConnected_ = true;
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) { scrollBarMoved(0, v); });
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) { scrollBarMoved(1, v); });
+    }
+}
+
+void RecordGrid::scrollBarMoved(qint32 bar, int value) {
+    if (scrollModel(bar).nPos == value)
+        return;
+    scrollModel(bar).setPos(value);
+    repaintGrid();
+    raise([](RecordGridEvents& e) { e.Scroll(); });
+}
+
+void RecordGrid::SetScrollExtent(qint32 bar, qint32 v) {
+    ScrollBarModel& m = scrollModel(bar);
+    m.setRange(m.nMin, v + m.nPage);
+    syncScrollBar(bar);
+}
+
+void RecordGrid::UpdateScrollBars() {
+    ++counts_.scrollBarUpdates;
+    if (Rows() == 0) {
+        ShowScrollBarEx(0, false);
+        ShowScrollBarEx(1, false);
+        return;
+    }
+    if (ScrollBarWindow == 0)
+        return;
+    qint32 totalWidth = 0;
+    for (const ColumnRecord& col : t_.ColumnTable)
+        if (col.Visible)
+            totalWidth += col.WidthPx;
+    bool horizontal = false;
+    if (viewport()->width() < totalWidth) {
+        SetScrollExtent(0, Cols() - 2);
+        horizontal = true;
+    } else {
+        SetScrollExtent(0, Cols() - 1);
+        // A grid scrolled sideways keeps its bar until it is scrolled back.
+        horizontal = GetScrollBarPos(0) > ScrollMin(0);
+    }
+    qint32 totalHeight = text::lineHeight(cellFont()) + lm_.HeaderHeight;
+    for (qint32 r = 0; r <= t_.RowCount; ++r)
+        if (t_.RowTable[size_t(r)].Visible)
+            totalHeight += t_.RowTable[size_t(r)].Height;
+    const qint32 height = viewport()->height();
+    bool vertical = false;
+    if (height < totalHeight) {
+        // The rows that fit at the bottom decide the last first row.
+        qint32 y = lm_.HeaderHeight, count = 0;
+        for (qint32 r = t_.RowCount; r >= 0; --r) {
+            const RowRecord& row = t_.rowAt(r);
+            if (row.Visible)
+                y += row.Height;
+            if (y > height)
+                break;
+            ++count;
+        }
+        SetScrollExtent(1, Rows() - 1 - count + (p_.TotalsLineShow ? 2 : 0));
+        vertical = true;
+    } else {
+        SetScrollExtent(1, Rows() - 1);
+        SetScrollBarPos(1, 0);
+    }
+    ShowScrollBarEx(0, horizontal && (p_.ScrollBars == 0 || p_.ScrollBars == 2));
+    ShowScrollBarEx(1, vertical && (p_.ScrollBars == 1 || p_.ScrollBars == 2));
+}
+
+void RecordGrid::AutoScrollDrag(qint32 direction) {
+    DragScrollDirection = direction;
+    if (!AutoScrollTimer) {
+        AutoScrollTimer = new QTimer(this);
+        AutoScrollTimer->setObjectName(QStringLiteral("AutoScrollTimer"));
+        AutoScrollTimer->setInterval(25);
+        connect(AutoScrollTimer, &QTimer::timeout, this, &RecordGrid::autoScrollStep);
+    }
+    AutoScrollTimer->setProperty("direction", direction);
+    AutoScrollTimer->start();
+}
+
+// One step of the drag auto-scroll; the timer stops once the direction changed.
+void RecordGrid::autoScrollStep() {
+    const qint32 direction = AutoScrollTimer->property("direction").toInt();
+    if (DragScrollDirection != direction || t_.RowCount == -1) {
+        AutoScrollTimer->stop();
+        return;
+    }
+    const qint32 pos = GetScrollBarPos(1);
+    if (direction == 1) {
+        if (pos <= ScrollMin(1)) {
+            AutoScrollTimer->stop();
+            return;
+        }
+        CurrentRow = pos;
+        const qint32 top = nav::StepRowUp(t_, CurrentRow, 1, 0);
+        SetScrollBarPos(1, top);
+        if (p_.MultiSelect != 0) {
+            SetFlag(t_.rowAt(GetScrollBarPos(1)).Flags, RowFlagSelected, true);
+        } else {
+            CurrentRow = GetScrollBarPos(1);
+            qint32 first = -1, last = -1;
+            SelectRange(false, first, last);
+            SetFlag(t_.rowAt(CurrentRow).Flags, RowFlagSelected, true);
+        }
+    } else {
+        if (pos >= ScrollMax(1)) {
+            AutoScrollTimer->stop();
+            return;
+        }
+        const qint32 capacity = VisibleRowCapacity();
+        CurrentRow = pos;
+        SetScrollBarPos(1, nav::StepRowDown(t_, CurrentRow, 1, 0));
+        const qint32 top = GetScrollBarPos(1);
+        if (p_.MultiSelect != 0) {
+            for (qint32 r = top; r <= top + capacity && r <= t_.RowCount; ++r)
+                SetFlag(t_.rowAt(r).Flags, RowFlagSelected, true);
+        } else {
+            CurrentRow = qMin(top + capacity - 1, Rows() - 1);
+            qint32 first = -1, last = -1;
+            SelectRange(false, first, last);
+            SetFlag(t_.rowAt(CurrentRow).Flags, RowFlagSelected, true);
+        }
+    }
+    raise([](RecordGridEvents& e) { e.RowColChanged(); });
+    raise([](RecordGridEvents& e) { e.SelectionChanged(); });
+    raise([](RecordGridEvents& e) { e.Scroll(); });
+    repaintGrid();
 }
 
 void RecordGrid::ReleaseScrollBars() { ScrollBarWindow = 0; }

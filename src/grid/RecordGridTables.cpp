@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace grid {
 
@@ -134,6 +135,8 @@ void RecordGrid::Clear() {
     RowChangeRefused = ColChangeRefused = false;
     LastNavColumn = -1;
     DragScrollDirection = 0;
+    if (AutoScrollTimer)
+        AutoScrollTimer->stop();
     Redraw_ = false;
     RedrawEffective = false;
     EditPending_ = false;

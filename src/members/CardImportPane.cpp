@@ -151,8 +151,13 @@ void CardImportPane::runImport(const QString& path, double count) {
         ProgressBar1->setRange(0, int(std::clamp(count, 0.0, double(INT_MAX))));
         ProgressBar1->setValue(0);
         ProgressBar1->show();
-        const CardImportOptions options{count, core::CurrentSessionID, core::CurrentSessionName, sys::today()};
-        stored = importCards(core::mainDb(), sheet, options, [&](int done) { ProgressBar1->setValue(done); });
+        const auto progress = [&](int done) { ProgressBar1->setValue(done); };
+        if (importRows_) {
+            stored = importRows_(sheet, count, progress);
+        } else {
+            const CardImportOptions options{count, core::CurrentSessionID, core::CurrentSessionName, sys::today()};
+            stored = importCards(core::mainDb(), sheet, options, progress);
+        }
         ProgressBar1->hide();
     } catch (...) {
         // Nothing was stored: show the list as it stands and leave the pane

@@ -7,6 +7,10 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
+namespace wb {
+class Sheet;
+}
+
 namespace members {
 
 // The import pane of the library card screen: pick a workbook, say how many
@@ -18,6 +22,10 @@ public:
         std::function<void()> clearList;    // empties the card list while the import runs
         std::function<void()> refillList;   // fills it again afterwards
     };
+    // Reads the rows of another workbook layout into its table (all or none)
+    // and returns the rows stored; without one the pane reads cards.
+    using RowImport = std::function<int(const wb::Sheet& sheet, double count, const std::function<void(int done)>& progress)>;
+    void setRowImport(RowImport import) { importRows_ = std::move(import); }
     explicit CardImportPane(Hooks hooks, QWidget* parent = nullptr);
 
     void cmdBack_Click();
@@ -29,6 +37,7 @@ private:
     void runImport(const QString& path, double count);
 
     Hooks hooks_;
+    RowImport importRows_;
     QPushButton* cmdBack;
     QLineEdit* txtChallanDBPath;
     QPushButton* cmdSelectExcelFile;

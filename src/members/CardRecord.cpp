@@ -101,7 +101,10 @@ void updateCard(db::Database& db, const Card& card) {
     detail::updateRow(db, QStringLiteral("Card"), QStringLiteral("CardID"), card.cardId, Columns, values(card));
 }
 
-void deleteCard(db::Database& db, qint64 cardId) { detail::deleteRow(db, QStringLiteral("Card"), QStringLiteral("CardID"), cardId); }
+bool deleteCard(db::Database& db, qint64 cardId) {
+    return detail::deleteUnreferencedRow(db, QStringLiteral("Card"), QStringLiteral("CardID"), cardId,
+                                         QStringLiteral("SELECT 1 FROM Voucher WHERE CardID = ? LIMIT 1"));
+}
 
 bool cardHasVouchers(db::Database& db, qint64 cardId) {
     return db.query(QStringLiteral("SELECT 1 FROM Voucher WHERE CardID = ? LIMIT 1"), {cardId}).next();

@@ -53,7 +53,8 @@ qint64 addCard(db::Database& db, Card card);
 // Rewrites every column of the card with that key; AppError 3021 when it is gone.
 void updateCard(db::Database& db, const Card& card);
 // Deletes the card; AppError 3021 when it is gone. Check cardHasVouchers first.
-void deleteCard(db::Database& db, qint64 cardId);
+// False, deleting nothing, when a voucher refers to the card by then.
+bool deleteCard(db::Database& db, qint64 cardId);
 // True while any voucher, issue or receipt, names the card: such a card stays.
 bool cardHasVouchers(db::Database& db, qint64 cardId);
 

@@ -57,8 +57,9 @@ void updateGroup(db::Database& db, const Group& group) {
     detail::updateRow(db, QStringLiteral("Group1"), QStringLiteral("GroupID"), group.groupId, Columns, values(group));
 }
 
-void deleteGroup(db::Database& db, qint64 groupId) {
-    detail::deleteRow(db, QStringLiteral("Group1"), QStringLiteral("GroupID"), groupId);
+bool deleteGroup(db::Database& db, qint64 groupId) {
+    return detail::deleteUnreferencedRow(db, QStringLiteral("Group1"), QStringLiteral("GroupID"), groupId,
+                                         QStringLiteral("SELECT 1 FROM Card WHERE GroupID = ? LIMIT 1"));
 }
 
 bool groupInUse(db::Database& db, qint64 groupId) {

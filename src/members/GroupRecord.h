@@ -28,7 +28,8 @@ qint64 addGroup(db::Database& db, Group group);
 // Rewrites every column of the group whose number it carries; AppError 3021 when it is gone.
 void updateGroup(db::Database& db, const Group& group);
 // Deletes the group; AppError 3021 when it is gone. Check groupInUse first.
-void deleteGroup(db::Database& db, qint64 groupId);
+// False, deleting nothing, when a card refers to the group by then.
+bool deleteGroup(db::Database& db, qint64 groupId);
 // True while any library card points to the group (vouchers do not count).
 bool groupInUse(db::Database& db, qint64 groupId);
 

@@ -44,4 +44,15 @@ void deleteRow(db::Database& db, const QString& table, const QString& keyColumn,
     tx.commit();
 }
 
+bool deleteUnreferencedRow(db::Database& db, const QString& table, const QString& keyColumn, qint64 key,
+                           const QString& referenceQuery) {
+    db::Transaction tx(db);
+    requireRow(db, table, keyColumn, key);
+    if (db.query(referenceQuery, {key}).next())
+        return false;
+    db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, keyColumn), {key});
+    tx.commit();
+    return true;
+}
+
 }

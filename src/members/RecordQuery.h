@@ -24,5 +24,9 @@ void updateRow(db::Database& db, const QString& table, const QString& keyColumn,
                QVariantList values);
 // Deletes the row with that key; error 3021 when it is gone.
 void deleteRow(db::Database& db, const QString& table, const QString& keyColumn, qint64 key);
+// The same, unless `referenceQuery` (bound to the key) finds a row that refers
+// to it, read inside the delete's transaction; false when nothing was deleted.
+bool deleteUnreferencedRow(db::Database& db, const QString& table, const QString& keyColumn, qint64 key,
+                           const QString& referenceQuery);
 
 }

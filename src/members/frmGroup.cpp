@@ -230,7 +230,11 @@ void frmGroup::cmdDelete_Click() {
                                  QStringLiteral("\n\n\nAre you sure you want to Delete this Group?");
         if (!askYesNo(question))
             return;
-        deleteGroup(core::mainDb(), id);
+        // Another desk may have put a card in the group since the question.
+        if (!deleteGroup(core::mainDb(), id)) {
+            ui::msgBox(QStringLiteral("This Group has been used in Library Card and can not be deleted"), ui::Critical);
+            return;
+        }
         backToIdle();
         notice(QStringLiteral("Group deleted."));
     });

@@ -16,6 +16,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/QueryListModel.h"
+#include "printing/CardPrints.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -292,12 +293,14 @@ bool frmLibraryCard::entryChecksPass() {
 void frmLibraryCard::saveNewCard() {
     txtCardID->setText(QString::number(nextCardId(core::mainDb())));
     // The card is stored whole or not at all; only then does the screen move on.
-    cards_->refreshKey(addCard(core::mainDb(), WriteCardFields()));
+    const qint64 newKey = addCard(core::mainDb(), WriteCardFields());
+    reportedStep([&] { cards_->refreshKey(newKey); });
     const QString answer = SendNewMemberSms();
     notice(QStringLiteral("New Card has been Added.\n") + answer);
     if (const auto& followUp = cardScreenHooks().afterNewMemberNotice)
-        followUp();
-    backToIdle();
+        reportedStep([&] { followUp(); });
+    reportedStep([&] { backToIdle(); });
+    cmdAdd->setText(AddCaption);
     cmdDelete->setEnabled(true);
 }
 
@@ -339,7 +342,11 @@ void frmLibraryCard::cmdDelete_Click() {
                                  card->name + QStringLiteral("\n\nAre you sure you want to Delete this Card?");
         if (!askYesNo(question))
             return;
-        deleteCard(core::mainDb(), id);
+        // Another desk may have issued a book on the card since the question.
+        if (!deleteCard(core::mainDb(), id)) {
+            ui::msgBox(QStringLiteral("This Card has been used in Transactions and can not be deleted"), ui::Critical);
+            return;
+        }
         cards_->removeKey(id);
         backToIdle();
         notice(QStringLiteral("Card deleted."));
@@ -470,22 +477,28 @@ void frmLibraryCard::ShowPhoto(const QString& path) {
 
 void frmLibraryCard::LoadSmsTemplates() {
     if (const auto& hook = cardScreenHooks().loadSmsTemplates)
-        hook(*this);
+        reportedStep([&] { hook(*this); });
 }
 
 QString frmLibraryCard::SendNewMemberSms() {
-    const auto& hook = cardScreenHooks().sendNewMemberSms;
-    return hook ? hook(*this) : QString();
+    QString answer;
+    if (const auto& hook = cardScreenHooks().sendNewMemberSms)
+        reportedStep([&] { answer = hook(*this); });
+    return answer;
 }
 
 void frmLibraryCard::SendToPrinting() {
     if (const auto& hook = cardScreenHooks().printIdentityCards)
-        hook(checkedCardIds());
+        reportedStep([&] { hook(checkedCardIds()); });
+    else
+        reportedStep([&] { printing::PrintIdentityCards(checkedCardIds()); });
 }
 
 void frmLibraryCard::SendToPrinting1() {
     if (const auto& hook = cardScreenHooks().printCardList)
-        hook(checkedCardIds());
+        reportedStep([&] { hook(checkedCardIds()); });
+    else
+        reportedStep([&] { printing::PrintCardList(checkedCardIds()); });
 }
 
 }

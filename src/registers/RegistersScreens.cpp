@@ -3,6 +3,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "registers/frmBookIssueRegister.h"
 #include "registers/frmBookReceiptRegister.h"
+#include "registers/frmBooksList.h"
 #include "registers/frmLedger.h"
 
 namespace registers {
@@ -10,5 +11,6 @@ void registerScreens() {
     ui::registerScreen(QStringLiteral("frmBookIssueRegister"), [] { return new frmBookIssueRegister; });
     ui::registerScreen(QStringLiteral("frmBookReceiptRegister"), [] { return new frmBookReceiptRegister; });
     ui::registerScreen(QStringLiteral("frmLedger"), [] { return new frmLedger; });
+    ui::registerScreen(QStringLiteral("frmBooksList"), [] { return new frmBooksList; });
 }
 }

@@ -44,19 +44,18 @@ void fillOne(db::Database& database, const QString& table, const QString& column
     }
 }
 
+// The sixteen repaired columns of PurchaseType and SaleType, in order; the four numbers get 0.
 const QList<ColumnFill>& typeColumns() {
     static const QList<ColumnFill> fills = [] {
-        const QVariant empty = QString(QLatin1String(""));
+        const QStringList numbers{QStringLiteral("FormIssuableID"), QStringLiteral("FormReceivableID"),
+                                  QStringLiteral("BillSundryID"), QStringLiteral("ON1")};
         QList<ColumnFill> f;
-        for (const char* c : {"TaxationType", "InputTaxCredit", "Region", "TypeOfCentralTransaction", "IssueSTForm"})
-            f << ColumnFill{QString::fromUtf8(c), QString(QLatin1String(""))};
-        f << ColumnFill{QStringLiteral("FormIssuableID"), 0};
-        f << ColumnFill{QStringLiteral("FormIssuable"), empty} << ColumnFill{QStringLiteral("ReceiveSTForm"), empty};
-        f << ColumnFill{QStringLiteral("FormReceivableID"), 0};
-        f << ColumnFill{QStringLiteral("FormReceivable"), empty} << ColumnFill{QStringLiteral("TaxPercentage"), empty};
-        f << ColumnFill{QStringLiteral("BillSundryID"), 0};
-        f << ColumnFill{QStringLiteral("BillSundryName"), empty} << ColumnFill{QStringLiteral("Tag"), empty} << ColumnFill{QStringLiteral("OT1"), empty};
-        f << ColumnFill{QStringLiteral("ON1"), 0};
+        for (const char* c : {"TaxationType", "InputTaxCredit", "Region", "TypeOfCentralTransaction", "IssueSTForm",
+                              "FormIssuableID", "FormIssuable", "ReceiveSTForm", "FormReceivableID", "FormReceivable",
+                              "TaxPercentage", "BillSundryID", "BillSundryName", "Tag", "OT1", "ON1"}) {
+            const QString name = QString::fromLatin1(c);
+            f << ColumnFill{name, numbers.contains(name) ? QVariant(0) : QVariant(QString(QLatin1String("")))};
+        }
         return f;
     }();
     return fills;
@@ -116,7 +115,7 @@ void RemoveTransactionNulls(db::Database& database) {
 }
 
 void RemoveTranNulls(db::Database& database) {
-    fillColumnNulls(database, QStringLiteral("Tran"), {ColumnFill{QStringLiteral("ShortNarration"), QString(QLatin1String(""))}});
+    fillColumnNulls(database, QStringLiteral("Tran"), textColumns({QStringLiteral("ShortNarration")}));
 }
 
 void RemoveItemsNulls(db::Database& database) {

@@ -53,6 +53,7 @@ const struct { const char* item; const char* screen; } kBuiltScreens[] = {
     {"mnuCompanyInfo", "frmCompany"}, {"mnuUser", "frmUsers"}, {"mnuBook", "frmBook"},
     {"mnuLibraryCard", "frmLibraryCard"}, {"mnuGroup", "frmGroup"}, {"mnuBookIssue", "frmBookIssue"},
     {"mnuBookReceipt", "frmBookReceipt"}, {"mnuPeriodicalsEntry", "frmMagazine"}, {"mnuOptions", "frmOptions"},
+    {"mnuRemoveNull", "frmRemoveNull"}, {"mnuCalendar", "frmCalendar"}, {"mnuConversion", "frmConversions"},
 };
 
 }

@@ -4,7 +4,9 @@
 #include "platform/system/AppError.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Settings.h"
+#include "support/Errors.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/SecondDesk.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,4 +101,39 @@ TEST_F(DatabasesTest, LookupsGiveEmptyTextForNoRowOrNullAndRefuseOtherColumns) {
             EXPECT_EQ(e.number(), err::NoSuchColumn);
         }
     }
+}
+
+TEST_F(DatabasesTest, AFileLockedByAnotherDeskGivesTheInUseMessageAndStoresNothing) {
+    const QString path = file("Vexmoor12.mdb");
+    core::ReleaseDatabases();
+    db::setBusyTimeoutForTesting(20);
+    SecondDesk other(path);
+
+    other.run("BEGIN EXCLUSIVE");
+    core::OpenMainDatabase();
+    EXPECT_FALSE(core::MainDatabase);
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_EQ(responder->last().text,
+              "Error No. : 3260\nThe database is in use by another desk. Please try again in a moment.\n\n"
+              "If you continuously experience such errors then please contact your Program vendor.");
+    other.run("ROLLBACK");
+
+    core::OpenMainDatabase();
+    ASSERT_TRUE(core::MainDatabase);
+    other.run("BEGIN EXCLUSIVE");
+    EXPECT_EQ(errorNumberOf([] { core::ExecuteSQL("INSERT INTO Voucher (VoucherID, TransactionType) VALUES (1, 'Issue')"); }),
+              err::DatabaseInUse);
+    EXPECT_EQ(errorNumberOf([] {
+                  db::Transaction tx(core::mainDb());
+                  core::ExecuteSQL("INSERT INTO Voucher (VoucherID, TransactionType) VALUES (2, 'Issue')");
+                  tx.commit();
+              }),
+              err::DatabaseInUse);
+    other.run("ROLLBACK");
+    EXPECT_EQ(core::mainDb().scalar("SELECT count(*) FROM Voucher").toInt(), 0);
+
+    // Tried again once the other desk is done, the same action succeeds.
+    core::ExecuteSQL("INSERT INTO Voucher (VoucherID, TransactionType) VALUES (1, 'Issue')");
+    EXPECT_EQ(core::mainDb().scalar("SELECT count(*) FROM Voucher").toInt(), 1);
+    db::setBusyTimeoutForTesting(0);
 }

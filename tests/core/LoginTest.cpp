@@ -3,11 +3,13 @@
 #include "core/EndProgram.h"
 #include "core/Globals.h"
 #include "core/MenuState.h"
+#include "core/PasswordHash.h"
 #include "core/frmLogin.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "support/Find.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/SecondDesk.h"
 #include "support/ShowScreen.h"
 
 #include <QApplication>
@@ -238,4 +240,53 @@ TEST_F(LoginTest, CancelWritesNothingAndTheNextScreenStartsAfresh) {
     EXPECT_EQ(mustFind<QLineEdit>(again, "txtLogInNumber")->text(), "1");
 }
 
+}
+
+TEST_F(LoginTest, TwoDesksShowingTheSameNumberBothLogInWithDifferentNumbers) {
+    auto* screen = open();
+    EXPECT_EQ(mustFind<QLineEdit>(screen, "txtLogInNumber")->text(), "1");
+    // The other desk's login screen showed 1 too, and its user logged in first.
+    SecondDesk other(file("Vexmoor12.mdb"));
+    other.run("INSERT INTO Login (LoginNo, UserID, LoginTime, Date) VALUES (1, 2, '09:00:00 AM', 'March 05, 2026')");
+
+    type(screen, "admin", AdminPassword);
+    screen->cmdOK_Click();
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join(" | ").toStdString();
+    EXPECT_EQ(core::CurrentLoginNo, 2);
+    db::Recordset rows(core::MainDatabase, "SELECT LoginNo, UserID FROM Login ORDER BY LoginNo");
+    ASSERT_EQ(rows.RecordCount(), 2);
+    rows.MoveLast();
+    EXPECT_EQ(rows.integer("LoginNo"), 2);
+    EXPECT_EQ(rows.integer("UserID"), 1);
+}
+
+TEST_F(LoginTest, StoredPasswordRecordsOfAnotherKindNeverMatch) {
+    const QString real = core::hashPassword("pw");
+    const QStringList parts = real.split('$');
+    const struct {
+        const char* label;
+        QString stored;
+    } cases[] = {
+        {"no rounds, no hash", "pbkdf2-sha256$0$$"},
+        {"no rounds, real salt and hash", "pbkdf2-sha256$0$" + parts[2] + "$" + parts[3]},
+        {"one round", "pbkdf2-sha256$1$" + parts[2] + "$" + parts[3]},
+        {"a count that would stall the login", "pbkdf2-sha256$2000000000$" + parts[2] + "$" + parts[3]},
+        {"a negative count", "pbkdf2-sha256$-60000$" + parts[2] + "$" + parts[3]},
+        {"an empty hash", "pbkdf2-sha256$60000$" + parts[2] + "$"},
+        {"an empty salt", "pbkdf2-sha256$60000$$" + parts[3]},
+        {"another scheme", "md5$60000$" + parts[2] + "$" + parts[3]},
+        {"empty", ""},
+    };
+    EXPECT_TRUE(core::verifyPassword("pw", real));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_FALSE(core::verifyPassword("pw", c.stored));
+        EXPECT_FALSE(core::verifyPassword("", c.stored));
+    }
+    core::MainDatabase->execute("UPDATE Users SET Password = 'pbkdf2-sha256$0$$' WHERE UserID = 2");
+    auto* screen = open();
+    type(screen, "Clerk", "");
+    screen->cmdOK_Click();
+    EXPECT_EQ(responder->texts(), QStringList{"Access Denied."});
+    EXPECT_EQ(loginRows(), 0);
 }

@@ -4,7 +4,9 @@
 #include "core/PasswordHash.h"
 #include "core/frmUsers.h"
 #include "support/Find.h"
+#include "support/Errors.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/SecondDesk.h"
 #include "support/ShowScreen.h"
 
 #include <QApplication>
@@ -271,4 +273,52 @@ TEST_F(UsersTest, EscapeDropsANewAccount) {
     EXPECT_EQ(userRows(), 3);
 }
 
+}
+
+TEST_F(UsersTest, ANewAccountTakesItsNumberWhenSavedAndTellsANameClashFromANumberClash) {
+    auto* screen = open();
+    screen->cmdAdd_Click();
+    EXPECT_EQ(box(screen, "txtUserID")->text(), "4");
+    // Another desk adds an account meanwhile, taking the number shown here.
+    SecondDesk other(file("Vexmoor12.mdb"));
+    other.run("INSERT INTO Users (UserID, UserName, UserFullName, UserPosition) VALUES (4, 'Eve', 'Eve Desk', 'Operator')");
+    fill(screen, "Kim", "Kim Lee", "Librarian", "pw", "pw");
+    screen->cmdAdd_Click();
+    EXPECT_EQ(responder->texts(), QStringList{"New user has been added."});
+    ASSERT_TRUE(stored("Kim"));
+    EXPECT_EQ(stored("Kim")->userId, 5);
+    EXPECT_EQ(stored("Eve")->userId, 4);
+
+    responder->clear();
+    screen = open();
+    screen->cmdAdd_Click();
+    other.run("INSERT INTO Users (UserID, UserName, UserFullName, UserPosition) VALUES (6, 'Max', 'Max Desk', 'Operator')");
+    fill(screen, "max", "Max Two", "Librarian", "pw", "pw");
+    screen->cmdAdd_Click();
+    EXPECT_EQ(responder->texts(), QStringList{"User Name: max already exists."});
+    EXPECT_EQ(button(screen, "cmdAdd")->text(), "&Save") << "the entry stays to be corrected";
+    EXPECT_EQ(userRows(), 6);
+}
+
+TEST_F(UsersTest, TheLastSuperUserIsNeverDeletedNorMovedToAnotherPosition) {
+    auto* screen = open();
+    search(screen, "admin");
+    screen->cmdDelete_Click();
+    EXPECT_EQ(responder->texts().last(), core::LastSuperUserDeleted);
+    position(screen)->setCurrentText("Operator");
+    screen->cmdUpdate_Click();
+    EXPECT_EQ(responder->texts().last(), core::LastSuperUserMoved);
+    EXPECT_EQ(stored("admin")->position, core::SuperUserPosition);
+    EXPECT_EQ(errorNumberOf([] { core::deleteUser(core::MainDatabase, 1); }), core::LastSuperUser);
+    EXPECT_EQ(errorNumberOf([] { core::updateUser(core::MainDatabase, {1, "admin", "Administrator", "Operator"}, {}); }),
+              core::LastSuperUser);
+
+    // With a second super user either of them may go.
+    const qint64 boss = core::addUser(core::MainDatabase, {0, "Boss", "Head", core::SuperUserPosition}, "b");
+    responder->answer(ui::Yes);
+    screen->cmdDelete_Click();
+    EXPECT_EQ(responder->texts().last(), "User Deleted.");
+    EXPECT_FALSE(stored("admin"));
+    EXPECT_EQ(errorNumberOf([&] { core::deleteUser(core::MainDatabase, boss); }), core::LastSuperUser);
+    EXPECT_TRUE(stored("Boss"));
 }

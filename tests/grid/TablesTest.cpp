@@ -236,9 +236,11 @@ TEST_F(GridTest, aNewRowTakesNothingFromRemovedOrMovedRows) {
 TEST_F(GridTest, removingTheOnlyRowEmptiesTheGridButKeepsPainting) {
     fill({0}, {"only"});
     grid->setRedraw(true);
+    events.log.clear();
     grid->RemoveRow(0);
     EXPECT_EQ(grid->Rows(), 0);
-    EXPECT_EQ(events.take(), QStringList{"RowCountChanged"});
+    // The emptied grid is painted by the clearing and by the refresh after it.
+    EXPECT_EQ(events.take(), (QStringList{"RequestRowData(-1)", "RequestRowData(-1)", "RowCountChanged"}));
     // Rows added next are painted.
     EXPECT_TRUE(grid->Redraw());
     const int passes = grid->repaintCounts().passes;

@@ -207,7 +207,10 @@ TEST_F(RecordTest, CardDeleteGuardCountsEveryVoucher) {
     EXPECT_FALSE(cardHasVouchers(db(), id));
     voucherFor(id);
     EXPECT_TRUE(cardHasVouchers(db(), id));
-    deleteCard(db(), id);
+    EXPECT_FALSE(deleteCard(db(), id)) << "the guard is read again inside the delete";
+    EXPECT_TRUE(findCard(db(), id));
+    db().execute(QStringLiteral("DELETE FROM Voucher WHERE CardID = ?"), {id});
+    EXPECT_TRUE(deleteCard(db(), id));
     EXPECT_FALSE(findCard(db(), id));
     EXPECT_THROW(deleteCard(db(), id), AppError);
 }

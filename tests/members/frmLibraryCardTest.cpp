@@ -5,8 +5,10 @@
 #include "members/GroupRecord.h"
 #include "members/frmLibraryCard.h"
 #include "core/Globals.h"
+#include "platform/system/AppError.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/MessageBox.h"
+#include "support/SecondDesk.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +18,8 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTextEdit>
+
+#include <stdexcept>
 
 using namespace members;
 
@@ -234,6 +238,28 @@ TEST_F(frmLibraryCardTest, DeleteIsRefusedWhileVouchersNameTheCard) {
     EXPECT_FALSE(findCard(db(), 2));
     EXPECT_EQ(column(list, 3), QStringList{QStringLiteral("Asha")});
     EXPECT_EQ(addCaption(), QStringLiteral("&Add"));
+}
+
+TEST_F(frmLibraryCardTest, ACardIssuedOnAtAnotherDeskWhileTheQuestionIsOpenIsNotDeleted) {
+    card(1, QStringLiteral("Asha"));
+    openScreen();
+    openRow(0);
+    SecondDesk other(file("Vexmoor12.mdb"));
+    QStringList shown;
+    ui::setResponder([&](const ui::BoxRecord& box) {
+        shown << box.text;
+        if (box.style & ui::YesNo) {
+            other.run(QStringLiteral("INSERT INTO Voucher (VoucherID, TransactionType, CardID) VALUES (7, 'Issue', 1)"));
+            return ui::BoxAnswer{ui::Yes, {}};
+        }
+        return ui::BoxAnswer{ui::OK, {}};
+    });
+    click(screen, "cmdDelete");
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.last(), QStringLiteral("This Card has been used in Transactions and can not be deleted"));
+    EXPECT_TRUE(findCard(db(), 1));
+    EXPECT_EQ(count("SELECT count(*) FROM Voucher WHERE CardID = 1"), 1);
+    EXPECT_EQ(addCaption(), QStringLiteral("&Update")) << "the card stays on the screen";
 }
 
 TEST_F(frmLibraryCardTest, SearchCountsAndCheckMarks) {
@@ -466,6 +492,33 @@ TEST_F(frmLibraryCardTest, PrintButtonsHandOverTheCheckedCards) {
     click(screen, "cmdPrintList");
     EXPECT_EQ(identity, (QList<qint64>{1, 3}));
     EXPECT_EQ(printed, (QList<qint64>{1, 3}));
+}
+
+
+TEST_F(frmLibraryCardTest, AFailingHookAfterTheCardIsStoredIsReportedOnceAndNeverInvitesASecondSave) {
+    const auto fails = [](const QString& what) { return [what](auto&&...) -> QString { throw AppError(3146, what); }; };
+    cardScreenHooks().sendNewMemberSms = fails(QStringLiteral("gateway down"));
+    cardScreenHooks().printIdentityCards = [&](const QList<qint64>&) { fails(QStringLiteral("no printer"))(); };
+    cardScreenHooks().printCardList = [&](const QList<qint64>&) { throw std::runtime_error("no list layout"); };
+    openScreen();
+    startNewCard(QStringLiteral("Asha"));
+    click(screen, "cmdAdd");
+    ASSERT_EQ(responder->boxes.size(), 2);
+    EXPECT_TRUE(responder->boxes[0].text.contains(QStringLiteral("gateway down")));
+    EXPECT_EQ(responder->boxes[1].text, QStringLiteral("New Card has been Added.\n"));
+    EXPECT_EQ(addCaption(), QStringLiteral("&Add"));
+    click(screen, "cmdAdd");   // starts a new card, never stores the same one again
+    EXPECT_EQ(count("SELECT count(*) FROM Card"), 1);
+    EXPECT_EQ(addCaption(), QStringLiteral("&Save"));
+
+    click(screen, "cmdClose");
+    responder->clear();
+    list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    click(screen, "cmdIdentityCard");
+    click(screen, "cmdPrintList");
+    ASSERT_EQ(responder->boxes.size(), 2);
+    EXPECT_TRUE(responder->boxes[0].text.contains(QStringLiteral("no printer")));
+    EXPECT_TRUE(responder->boxes[1].text.contains(QStringLiteral("no list layout")));
 }
 
 }

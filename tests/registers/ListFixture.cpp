@@ -107,7 +107,10 @@ QWidget* ListScreenTest::openNew(const QString& name) {
     return w;
 }
 
-void ListScreenTest::settle() { QApplication::processEvents(); }
+void ListScreenTest::settle() {
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 QTreeView* ListScreenTest::list(QWidget* screen, const QString& name) { return mustFind<QTreeView>(screen, name); }
 

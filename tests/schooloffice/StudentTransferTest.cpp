@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "schooloffice/SchoolofficeScreens.h"
 #include "schooloffice/StudentRecords.h"
 #include "schooloffice/frmSession.h"
 #include "schooloffice/frmSessionTransfer.h"
@@ -90,7 +91,10 @@ TEST_F(StudentTransferTest, AFailureAtTheSecondPupilStoresNoRow) {
 }
 
 TEST_F(StudentTransferTest, APersonMovesAClassUpTwice) {
-    openScreen();
+    registerScreens();
+    screen = ui::showScreen("frmSessionTransfer");
+    ASSERT_NE(screen, nullptr);
+    QApplication::setActiveWindow(screen->window());
     EXPECT_EQ(find("txtSessionName")->text(), "2024-25");
     EXPECT_EQ(find("txtSessionID")->text(), "1");
     EXPECT_TRUE(list("lvwTemp")->isVisible());

@@ -58,6 +58,7 @@ QHash<QString, std::weak_ptr<Database::Shared>>& openFiles() {
     return files;
 }
 
+int busyTimeoutMs = 3000;
 int failCountdown = 0;
 QString failContaining;
 
@@ -99,7 +100,23 @@ QVariant toSqlValue(const QVariant& v) {
     }
 }
 
+namespace {
+
+[[noreturn]] void throwDatabaseInUse() {
+    throw AppError(err::DatabaseInUse, QStringLiteral("The database is in use by another desk. Please try again in a moment."));
+}
+
+bool isBusy(const QSqlError& error) {
+    // SQLite's "busy" and "locked", with their extended codes.
+    const int code = error.nativeErrorCode().toInt() & 0xFF;
+    return code == 5 || code == 6 || error.databaseText().contains(QLatin1String("database is locked"), Qt::CaseInsensitive);
+}
+
+}
+
 [[noreturn]] void throwSqlError(const QSqlError& error) {
+    if (isBusy(error))
+        throwDatabaseInUse();
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     qint64 number = error.nativeErrorCode().toLongLong();
     if (text.contains(QLatin1String("no such column"), Qt::CaseInsensitive))
@@ -127,7 +144,7 @@ static std::shared_ptr<Database::Shared> openConnection(const QString& path) {
     shared->connectionName = QStringLiteral("db-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), shared->connectionName);
     c.setDatabaseName(path);
-    c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+    c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!c.open()) {
         const QSqlError e = c.lastError();
         throwSqlError(e);
@@ -135,9 +152,19 @@ static std::shared_ptr<Database::Shared> openConnection(const QString& path) {
     registerSqlFunctions(c);
     // An unreadable file shows itself only on the first read.
     QSqlQuery probe(c);
-    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        const QSqlError e = probe.lastError();
+        probe = QSqlQuery();
+        if (isBusy(e)) {
+            c.close();
+            c = QSqlDatabase();
+            QSqlDatabase::removeDatabase(shared->connectionName);
+            shared->released = true;
+            throwDatabaseInUse();
+        }
         throw AppError(err::NotADatabase,
                        QStringLiteral("Unrecognized database format '%1'.").arg(QDir::toNativeSeparators(path)));
+    }
     openFiles().insert(key, shared);
     return shared;
 }
@@ -272,6 +299,8 @@ void closeAllConnections() {
             shared->release();
     openFiles().clear();
 }
+
+void setBusyTimeoutForTesting(int milliseconds) { busyTimeoutMs = milliseconds > 0 ? milliseconds : 3000; }
 
 void failStatementForTesting(int count, const QString& containing) {
     failCountdown = count;

@@ -88,6 +88,10 @@ QVariant toSqlValue(const QVariant& value);
 // run before the application object goes. Handles left over fail from then on.
 void closeAllConnections();
 
+// How long a connection opened from now on waits for another desk's lock
+// (3000 ms; 0 restores that) before the "in use by another desk" error.
+void setBusyTimeoutForTesting(int milliseconds);
+
 // Test seam: the `count`-th statement that writes (optionally: whose text contains
 // `containing`) fails; 0 disarms.
 void failStatementForTesting(int count, const QString& containing = {});

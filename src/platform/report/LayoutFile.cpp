@@ -100,6 +100,7 @@ ReportObject readObject(const Reader& reader, const QJsonObject& json, const QSt
         o.fill = QColor(json.value(QLatin1String("fill")).toString());
     o.file = json.value(QLatin1String("file")).toString();
     o.keepAspect = json.value(QLatin1String("keepAspect")).toBool(true);
+    o.nativeSize = json.value(QLatin1String("nativeSize")).toBool(false);
     return o;
 }
 
@@ -224,6 +225,8 @@ QByteArray layoutToText(const Layout& layout) {
                     j[QLatin1String("file")] = o.file;
                 if (!o.keepAspect)
                     j[QLatin1String("keepAspect")] = false;
+                if (o.nativeSize)
+                    j[QLatin1String("nativeSize")] = true;
             }
             objects << j;
         }

@@ -66,10 +66,17 @@ QString expand(const QString& text, int page, int pages, int row, int rows, cons
         return text;
     QString out = text;
     static const QRegularExpression valueMark(QStringLiteral("\\{=([A-Za-z0-9_]+)\\}"));
+    bool anyValue = false, anyMark = false;
     for (auto it = valueMark.globalMatch(text); it.hasNext();) {
         const auto m = it.next();
-        out.replace(m.captured(0), formatValue(source.value(dataRow, m.captured(1)), {}));
+        const QString value = formatValue(source.value(dataRow, m.captured(1)), {});
+        anyMark = true;
+        anyValue = anyValue || !value.isEmpty();
+        out.replace(m.captured(0), value);
     }
+    // A line of values with nothing in them is left out, captions and all.
+    if (anyMark && !anyValue)
+        return {};
     out.replace(QLatin1String("{page}"), QString::number(page + 1));
     out.replace(QLatin1String("{pages}"), QString::number(pages));
     out.replace(QLatin1String("{row}"), row >= 0 ? QString::number(row + 1) : QString());
@@ -96,7 +103,12 @@ void drawPicture(QPainter& painter, const ReportObject& o, const QImage& image) 
     if (image.isNull())
         return;
     QRectF target = o.rect;
-    if (o.keepAspect) {
+    if (o.nativeSize) {
+        QSizeF size = QSizeF(image.size()) * 15.0;
+        if (size.width() > o.rect.width() || size.height() > o.rect.height())
+            size.scale(o.rect.size(), Qt::KeepAspectRatio);
+        target = QRectF(QPointF(o.rect.center().x() - size.width() / 2, o.rect.top()), size);
+    } else if (o.keepAspect) {
         QSizeF size = QSizeF(image.size()).scaled(o.rect.size(), Qt::KeepAspectRatio);
         target = QRectF(o.rect.topLeft(), size);
         target.moveCenter(o.rect.center());

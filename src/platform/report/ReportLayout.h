@@ -32,6 +32,9 @@ struct ReportObject {
     QColor fill;             // Box: invalid means no fill
     QString file;            // Picture: a fixed picture below the program's folder
     bool keepAspect = true;  // Picture
+    // Picture: one picture pixel to a screen pixel (15 twips), centred, shrunk
+    // only when it does not fit, so barcode modules stay whole.
+    bool nativeSize = false;
 };
 
 enum class SectionKind { ReportHeader, PageHeader, Detail, PageFooter, ReportFooter };

@@ -33,6 +33,8 @@ inline constexpr qint64 InvalidPassword = 3031;
 inline constexpr qint64 NoSuchColumn = 3061;
 inline constexpr qint64 ItemNotFound = 3265;
 inline constexpr qint64 NotADatabase = 3343;
+// Another desk holds the database file locked for longer than we wait.
+inline constexpr qint64 DatabaseInUse = 3260;
 inline constexpr qint64 MissingComponent = 339;
 
 // What a read or write of a row that is not there (any more) raises.

@@ -11,7 +11,8 @@ namespace ui {
 
 SuggestionList::SuggestionList(QTreeWidget* list, KeyHelper* keys, QObject* parent) : QObject(parent), list_(list) {
     keys->onKeyDown(list_, [this](int& key, int) { keyDown(key); });
-    list_->viewport()->installEventFilter(this);
+    viewport_ = list_->viewport();
+    viewport_->installEventFilter(this);
 }
 
 void SuggestionList::show(QLineEdit* box, const QList<QStringList>& rows) {
@@ -57,7 +58,9 @@ void SuggestionList::keyDown(int keyCode) {
 }
 
 bool SuggestionList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    // The filter also sees the events of a list being destroyed: the list is
+    // not asked anything until the event is one we act on.
+    if (event->type() == QEvent::MouseButtonDblClick && watched == viewport_) {
         runPick();
         return true;
     }

@@ -46,6 +46,7 @@ private:
     void runPick();
 
     QTreeWidget* list_;
+    QObject* viewport_ = nullptr;
     QPointer<QLineEdit> box_;
     std::function<void()> pick_;
     std::function<void(int)> otherKey_;

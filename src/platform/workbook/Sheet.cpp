@@ -1,23 +1,16 @@
 #include "platform/workbook/Sheet.h"
 
+#include <algorithm>
+
 namespace wb {
 
-QString Sheet::cell(int row, int column) const {
-    if (row < 1 || row > rows_.size())
-        return {};
-    const QStringList& cells = rows_[row - 1];
-    return column >= 1 && column <= cells.size() ? cells[column - 1] : QString();
-}
+QString Sheet::cell(int row, int column) const { return cells_.value(key(row, column)); }
 
 void Sheet::setCell(int row, int column, const QString& text) {
-    if (row < 1 || column < 1 || text.isEmpty())
+    if (row < 1 || column < 1 || row > MaxRows || column > MaxColumns || text.isEmpty())
         return;
-    if (rows_.size() < row)
-        rows_.resize(row);
-    QStringList& cells = rows_[row - 1];
-    while (cells.size() < column)
-        cells.append(QString());
-    cells[column - 1] = text;
+    cells_.insert(key(row, column), text);
+    lastRow_ = std::max(lastRow_, row);
 }
 
 }

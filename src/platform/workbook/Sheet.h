@@ -1,23 +1,32 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
-#include <QStringList>
-#include <QVector>
 
 namespace wb {
 
+// The largest sheet a workbook can hold.
+inline constexpr int MaxRows = 1048576;
+inline constexpr int MaxColumns = 16384;
+
 // The cells of one worksheet as text, the way the library's staff see them:
 // numbers in their shortest form ("12", not "12.0"), date cells as "dd-MM-yyyy".
+// Only cells that hold text are stored, so a lone cell far out costs no more
+// than one near the corner.
 class Sheet {
 public:
     // Rows and columns count from 1; a cell outside the used range is empty text.
     QString cell(int row, int column) const;
+    // Empty text and places outside the largest sheet are not stored.
     void setCell(int row, int column, const QString& text);
     // The last row that holds a cell (0 for an empty sheet).
-    int rowCount() const { return int(rows_.size()); }
+    int rowCount() const { return lastRow_; }
+    qsizetype cellCount() const { return cells_.size(); }
 
 private:
-    QVector<QStringList> rows_;
+    static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
+    QHash<quint64, QString> cells_;
+    int lastRow_ = 0;
 };
 
 }

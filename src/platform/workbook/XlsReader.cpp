@@ -2,6 +2,7 @@
 #include "platform/workbook/Readers.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <freexl.h>
 
@@ -11,10 +12,16 @@ namespace {
 
 class XlsFile {
 public:
-    explicit XlsFile(const QString& path) : path_(path) {
-        const int rc = freexl_open(QFile::encodeName(path).constData(), &handle_);
-        if (rc != FREEXL_OK)
+    // `infoOnly` reads the header and sizes without loading any cell.
+    XlsFile(const QString& path, bool infoOnly) : path_(path) {
+        const QByteArray name = QFile::encodeName(path);
+        const int rc = infoOnly ? freexl_open_info(name.constData(), &handle_) : freexl_open(name.constData(), &handle_);
+        if (rc != FREEXL_OK) {
+            // The library wants its handle closed even when opening failed.
+            freexl_close(handle_);
+            handle_ = nullptr;
             throwDamaged(path, QStringLiteral("it is not a valid Excel 97-2003 workbook (code %1)").arg(rc));
+        }
     }
     ~XlsFile() { freexl_close(handle_); }
     XlsFile(const XlsFile&) = delete;
@@ -50,10 +57,31 @@ QString cellText(const FreeXL_CellValue& value) {
     }
 }
 
+// The library keeps every sheet's cells densely, as wide and tall as the sheet
+// says it is; a sheet that claims more than we read is refused before loading.
+void checkSizes(const QString& path) {
+    if (QFileInfo(path).size() > MaxLegacyFileBytes)
+        throwDamaged(path, QStringLiteral("it is larger than a workbook this program reads"));
+    XlsFile info(path, true);
+    unsigned int sheets = 0;
+    info.check(freexl_get_info(info.handle(), FREEXL_BIFF_SHEET_COUNT, &sheets), "reading its header");
+    qint64 cells = 0;
+    for (unsigned int s = 0; s < sheets; ++s) {
+        info.check(freexl_select_active_worksheet(info.handle(), quint16(s)), "selecting its sheet");
+        unsigned int rows = 0;
+        unsigned short columns = 0;
+        info.check(freexl_worksheet_dimensions(info.handle(), &rows, &columns), "reading its size");
+        cells += qint64(rows) * columns;
+        if (cells > MaxLegacyCells)
+            throwDamaged(path, QStringLiteral("its sheets hold more cells than this program reads"));
+    }
+}
+
 }
 
 Sheet readXls(const QString& path) {
-    XlsFile file(path);
+    checkSizes(path);
+    XlsFile file(path, false);
     unsigned int protection = 0;
     file.check(freexl_get_info(file.handle(), FREEXL_BIFF_PASSWORD, &protection), "reading its header");
     if (protection == FREEXL_BIFF_OBFUSCATED)

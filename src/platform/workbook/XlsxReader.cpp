@@ -29,24 +29,40 @@ public:
     QByteArray read(const QString& name) {
         if (!has(name))
             return {};
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            throwDamaged(path_, QStringLiteral("its part %1 cannot be opened").arg(name));
+        if (info.uncompressed_size > quint64(MaxPartBytes) || inflated_ + qint64(info.uncompressed_size) > MaxPackageBytes)
+            tooLarge(name);
         if (unzOpenCurrentFile(zip_) != UNZ_OK)
             throwDamaged(path_, QStringLiteral("its part %1 cannot be opened").arg(name));
         QByteArray data;
         char buffer[65536];
         int n = 0;
-        while ((n = unzReadCurrentFile(zip_, buffer, sizeof buffer)) > 0)
+        // The stated size may lie: what actually comes out is counted too.
+        while ((n = unzReadCurrentFile(zip_, buffer, sizeof buffer)) > 0) {
+            if (data.size() + n > MaxPartBytes || inflated_ + data.size() + n > MaxPackageBytes) {
+                unzCloseCurrentFile(zip_);
+                tooLarge(name);
+            }
             data.append(buffer, n);
+        }
         const int closed = unzCloseCurrentFile(zip_);
         if (n < 0 || closed != UNZ_OK)
             throwDamaged(path_, QStringLiteral("its part %1 is damaged").arg(name));
+        inflated_ += data.size();
         return data;
     }
 
     const QString& path() const { return path_; }
 
 private:
+    [[noreturn]] void tooLarge(const QString& name) {
+        throwDamaged(path_, QStringLiteral("its part %1 is larger than a workbook this program reads").arg(name));
+    }
     QString path_;
     unzFile zip_;
+    qint64 inflated_ = 0;
 };
 
 void checkXml(const QXmlStreamReader& xml, Package& package, const QString& part) {
@@ -177,13 +193,24 @@ QVector<bool> readDateStyles(Package& package, const QString& part) {
 
 // "AB12" → column 28, row 12; false when it is no cell reference.
 bool parseReference(QStringView ref, int& row, int& column) {
-    int i = 0, col = 0, r = 0;
-    for (; i < ref.size() && ref[i].isLetter(); ++i)
-        col = col * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
-    const int letters = i;
-    for (; i < ref.size() && ref[i].isDigit(); ++i)
+    // Counting stops past the largest sheet, so no length of reference overflows.
+    qsizetype i = 0;
+    int col = 0, r = 0;
+    for (; i < ref.size() && ref[i].isLetter(); ++i) {
+        const QChar letter = ref[i].toUpper();
+        if (letter < QLatin1Char('A') || letter > QLatin1Char('Z'))
+            return false;
+        col = col * 26 + (letter.unicode() - 'A' + 1);
+        if (col > MaxColumns)
+            return false;
+    }
+    const qsizetype letters = i;
+    for (; i < ref.size() && ref[i] >= QLatin1Char('0') && ref[i] <= QLatin1Char('9'); ++i) {
         r = r * 10 + (ref[i].unicode() - '0');
-    if (letters == 0 || i == letters || i != ref.size() || col > 16384 || r > 1048576)
+        if (r > MaxRows)
+            return false;
+    }
+    if (letters == 0 || i == letters || i != ref.size() || r < 1)
         return false;
     row = r;
     column = col;
@@ -230,7 +257,10 @@ Sheet readWorksheet(Package& package, const QString& part, const Styles& styles)
             continue;
         if (xml.name() == QLatin1String("row")) {
             const auto r = xml.attributes().value(QLatin1String("r"));
-            row = r.isEmpty() ? row + 1 : r.toInt();
+            bool ok = true;
+            row = r.isEmpty() ? row + 1 : r.toInt(&ok);
+            if (!ok || row < 1 || row > MaxRows)
+                throwDamaged(package.path(), QStringLiteral("a row has the bad number \"%1\"").arg(r.toString()));
             column = 0;
         } else if (xml.name() == QLatin1String("c")) {
             const auto a = xml.attributes();
@@ -241,6 +271,8 @@ Sheet readWorksheet(Package& package, const QString& part, const Styles& styles)
             const QStringView ref = a.value(QLatin1String("r"));
             if (!ref.isEmpty() && !parseReference(ref, r, c))
                 throwDamaged(package.path(), QStringLiteral("a cell has the bad reference \"%1\"").arg(ref.toString()));
+            if (c > MaxColumns)
+                throwDamaged(package.path(), QStringLiteral("a row has more cells than a sheet can hold"));
             row = r;
             column = c;
             QString value;
@@ -259,6 +291,8 @@ Sheet readWorksheet(Package& package, const QString& part, const Styles& styles)
                 }
             }
             sheet.setCell(row, column, inlineText ? value : cellText(type, value, style, styles));
+            if (sheet.cellCount() > MaxCells)
+                throwDamaged(package.path(), QStringLiteral("its sheet holds more cells than this program reads"));
         }
     }
     checkXml(xml, package, part);

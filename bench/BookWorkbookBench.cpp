@@ -1,0 +1,109 @@
+// Exports and imports 50,000 book copies: the export beside libxlsxwriter
+// writing the same 26 x 50,000 cells alone, the import beside reading the
+// sheet alone, measured in the same run.
+// Run: build/bench/book_workbook_bench [copies]
+#include "core/Databases.h"
+#include "core/MakeDatabases.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/workbook/Sheet.h"
+#include "platform/workbook/WorkbookReader.h"
+#include "registers/BookWorkbook.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+double timed(const std::function<void()>& work) {
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void fillBooks(db::Database& db, int count) {
+    db::Transaction tx(db);
+    QSqlQuery q(db.connection());
+    q.prepare(QStringLiteral("INSERT INTO Book (BookID, AccessionNo, Title, Author, Subject, Publisher, Edition, \"Year\", "
+                             "Pages, Vol, Source, BillNo, Cost, Class, BookNo, WithdrawlNo, Remarks, OT11, OT12, OT13, "
+                             "OT14, \"Date\", OT15, OT16, OT17, OT18, Status, SessionID) VALUES (?, ?, ?, 'An Author', "
+                             "'Science', 'Lake Press', '2nd', '2020', '300', '1', 'Gift', 'B-1', ?, 'X', 'BN', '', '', "
+                             "'Shelf A', 'Topic', ?, ?, '01-04-2020', 'General', 'Science', 'Lakeside', ?, 'Available', 1)"));
+    for (int i = 1; i <= count; ++i) {
+        int k = 0;
+        for (const QVariant& v : QVariantList{i, QString::number(i), QStringLiteral("Title of book %1").arg(i),
+                                              100.0 + i % 400, QStringLiteral("978-%1").arg(i),
+                                              QStringLiteral("BC%1").arg(i), QStringLiteral("C-%1").arg(i)})
+            q.bindValue(k++, v);
+        q.exec();
+    }
+    tx.commit();
+}
+
+// The same cells through libxlsxwriter alone: strings, and numbers where the copy has them.
+void rawWrite(const QString& path, int count) {
+    lxw_workbook* book = workbook_new(path.toLocal8Bit().constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    for (int c = 0; c < 26; ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), "Header", nullptr);
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray acc = QByteArray::number(i), title = "Title of book " + acc, isbn = "978-" + acc,
+                         bc = "BC" + acc, call = "C-" + acc;
+        const char* texts[] = {acc.constData(), title.constData(), "An Author", "Science", "Lake Press", "2nd", "2020",
+                               "300", "1", "Gift", "B-1", nullptr, "X", "BN", "", "", "Shelf A", "Topic",
+                               isbn.constData(), bc.constData(), "01-04-2020", "General", "Science", "Lakeside",
+                               call.constData(), nullptr};
+        for (int c = 0; c < 26; ++c) {
+            if (c == 11)
+                worksheet_write_number(sheet, lxw_row_t(i), lxw_col_t(c), 100.0 + i % 400, nullptr);
+            else if (c == 25)
+                worksheet_write_number(sheet, lxw_row_t(i), lxw_col_t(c), i, nullptr);
+            else
+                worksheet_write_string(sheet, lxw_row_t(i), lxw_col_t(c), texts[c], nullptr);
+        }
+    }
+    workbook_close(book);
+}
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int copies = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 50000;
+    QTemporaryDir dir;
+    sys::setProgramFolderForTesting(dir.path());
+    core::makeDatabases(dir.path(), QStringLiteral("bench"));
+    core::OpenMainDatabase();
+    db::Database& db = core::mainDb();
+    fillBooks(db, copies);
+    const QString ours = dir.filePath(QStringLiteral("books.xlsx"));
+    const QString bare = dir.filePath(QStringLiteral("raw.xlsx"));
+
+    const double rawMs = timed([&] { rawWrite(bare, copies); });
+    const double exportMs = timed([&] { registers::exportBooks(db, ours, QStringLiteral("ISBN")); });
+    std::printf("book-export ours=%.2fms bare=%.2fms ratio=%.2f\n", exportMs, rawMs, exportMs / rawMs);
+
+    wb::Sheet sheet;
+    const double readMs = timed([&] { sheet = wb::readActiveSheet(ours); });
+    const double importMs = timed([&] {
+        sheet = wb::readActiveSheet(ours);
+        registers::importBooks(db, sheet, {double(copies), 1, QStringLiteral("2026-27")});
+    });
+    std::printf("book-import ours=%.2fms bare=%.2fms ratio=%.2f (bare: reading the sheet alone; every copy updated)\n",
+                importMs, readMs, importMs / readMs);
+    db.execute(QStringLiteral("DELETE FROM Book"));
+    const double newMs = timed([&] {
+        sheet = wb::readActiveSheet(ours);
+        registers::importBooks(db, sheet, {double(copies), 1, QStringLiteral("2026-27")});
+    });
+    std::printf("book-import-new ours=%.2fms bare=%.2fms ratio=%.2f (every copy new)\n", newMs, readMs, newMs / readMs);
+    core::MainDatabase.reset();
+    core::CompanyListDatabase.reset();
+    sys::setProgramFolderForTesting({});
+    return 0;
+}

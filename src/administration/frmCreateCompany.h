@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace administration {
+
+class clsHuffman;
+
+// Sets up a new school: its number, its folder below the data path with a
+// database from the template, its list row, its first rows in the main
+// database, optionally the masters of another school, then its super user.
+class frmCreateCompany : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmCreateCompany(QWidget* parent = nullptr);
+
+    void cmdAdd_Click();
+    void cmdClose_Click();
+    void cmdSelectCompany_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QGroupBox* buildDetails();
+    QWidget* buildRightColumn();
+    void Form_Load();
+    void EnableCompanyFrames();
+    void DisableCompanyFrames();
+    void setFramesEnabled(bool enabled);
+    void ClearTextBoxes();
+    void startEntry();
+    void save();
+    void WriteCompanyListRow(qint64 companyId);
+    void txtCompanyName_LostFocus();
+    void dtpStartDate_Change();
+    void showIdle();
+
+    QGroupBox* fraCreateCompany;
+    QGroupBox* fraFinancialYear;
+    QGroupBox* fraSession;
+    QGroupBox* fraCopyMasters;
+    QGroupBox* fraSelectCompany;
+    QGroupBox* fra;
+    QLineEdit* txtCompanyName;
+    QLineEdit* txtDealsIn;
+    QLineEdit* txtAddress;
+    QLineEdit* txtAddress2;
+    QLineEdit* txtCity;
+    QLineEdit* txtPhone;
+    QLineEdit* txtMobile;
+    QLineEdit* txtEmail;
+    QLineEdit* txtWebsite;
+    QLineEdit* txtCSTNo;
+    QLineEdit* txtITPAN;
+    QLineEdit* txtTinNo;
+    QLineEdit* txtSessionName;
+    QLineEdit* txtCompany;
+    QLineEdit* txtCompanyID;
+    QLineEdit* txtPath;
+    QDateEdit* dtpStartDate;
+    QDateEdit* dtpEndDate;
+    QCheckBox* chkCopyMasters;
+    QPushButton* cmdSelectCompany;
+    QPushButton* cmdAdd;
+    QPushButton* cmdClose;
+    clsHuffman* Huffman = nullptr;
+    bool checkingName_ = false;
+    bool placed_ = false;
+};
+
+}

@@ -1,0 +1,274 @@
+// The paint pass: the whole control in one pass into the back buffer, visiting
+// only the rows and columns in view.
+#include "grid/RecordGrid.h"
+
+#include "grid/GridColors.h"
+#include "grid/GridDrawing.h"
+#include "grid/GridPaintContext.h"
+#include "grid/GridText.h"
+#include "grid/RecordGridEvents.h"
+
+#include "platform/ui/Drawing.h"
+
+namespace grid {
+
+namespace {
+QColor qc(qint32 color) { return colors::toQColor(color); }
+}
+
+// Lays out the columns the headers show (their LeftX, relative to the end of
+// the row-number column) and answers R, the right edge of the last one.
+qint32 RecordGrid::layoutColumns(qint32 H) {
+    if (Cols() == 0)
+        return 0;
+    qint32 x = RowNumberWidth;
+    for (qint32 c = 0; c < Cols(); ++c) {
+        ColumnRecord& col = t_.ColumnTable[size_t(t_.ColumnOrder[size_t(c)])];
+        if ((c > p_.FreezeAtCol && c < H) || !col.Visible)
+            continue;
+        col.LeftX = x - RowNumberWidth;
+        x += col.WidthPx;
+    }
+    return x;
+}
+
+PaintContext RecordGrid::newPaintContext(QPainter& painter) const {
+    PaintContext pc(painter);
+    pc.textColor = qc(p_.ForeColor);
+    pc.font = cellFont();
+    pc.H = GetScrollBarPos(0);
+    pc.gridColor = qc(p_.GridColor);
+    if (p_.ThemeStyle == 3 || p_.ThemeStyle == 5)
+        pc.headerColor = colors::BlendColors(p_.ThemeCustomColorFrom, p_.ThemeCustomColorTo, 128);
+    else if (p_.ThemeStyle == 6)
+        pc.headerColor = colors::LightenColor(p_.ThemeCustomColorTo, 50);
+    else
+        pc.headerColor = qint32(0x8000000F);
+    pc.darkHeaderColor = colors::LightenColor(pc.headerColor, -40);
+    pc.rowsTop = lm_.HeaderHeight;
+    return pc;
+}
+
+void RecordGrid::withSurface(const std::function<void(PaintContext&)>& paint) {
+    if (pass_) {
+        paint(*pass_);
+        return;
+    }
+    if (buffer_.isNull() || Painting)
+        return;
+    QPainter painter(&buffer_);
+    PaintContext pc = newPaintContext(painter);
+    paint(pc);
+    painter.end();
+    viewport()->update();
+}
+
+void RecordGrid::DrawGrid(bool paint, bool noFocus) {
+    // A pass asked for while one runs comes after it, so the screen is never stale.
+    if (Painting) {
+        PassAskedDuringPass = true;
+        RepaintPending = true;
+        return;
+    }
+    Painting = true;
+    RepaintPending = !paint;
+    if (!paint) {
+        Painting = false;
+        return;
+    }
+    ++counts_.passes;
+
+    qint32 H = GetScrollBarPos(0);
+    if (H < p_.FreezeAtCol) {
+        H = p_.FreezeAtCol + 1;
+        SetScrollBarPos(0, H);
+    }
+    const QSize size = viewport()->size().expandedTo(QSize(1, 1));
+    if (buffer_.size() != size)
+        buffer_ = QImage(size, QImage::Format_RGB32);
+    buffer_.fill(qc(p_.BackColorBkg));
+    QPainter painter(&buffer_);
+    PaintContext pc = newPaintContext(painter);
+    pc.H = H;
+    pass_ = &pc;
+
+    bool requestLast = false;
+    if (t_.RowCount == -1) {
+        DrawCaptionBar();
+        pc.R = UpdateHotHeader(false);
+        pass_ = nullptr;
+        painter.end();
+        Painting = false;
+        viewport()->update();
+        raise([](RecordGridEvents& e) { e.RequestRowData(-1); });
+    } else {
+        const qint32 capacity = VisibleRowCapacity();
+        FirstVisibleRow = qMax(GetScrollBarPos(1), 0);
+        qint32 E = FirstVisibleRow + capacity;
+        if ((p_.AllowWordWrap || p_.AllowRowResizing) && CurrentRow > 0 && LastKeyCode == 40) {
+            // Rows taller than the default may push the current row out of view after Down.
+            qint32 units = FirstVisibleRow;
+            const qint32 room = qint32(ui::roundHalfEven(double(VisibleHeight()) / ui::pixelsToTwips(1))) - lm_.HeaderHeight;
+            qint32 used = p_.TotalsLineShow ? DefaultRowHeight : 0;
+            for (qint32 r = FirstVisibleRow; r <= E && r <= t_.RowCount; ++r) {
+                const RowRecord& row = t_.rowAt(r);
+                if (row.Visible) {
+                    units += qint32(ui::roundHalfEven(double(row.Height) / qMax(DefaultRowHeight, 1)));
+                    used += row.Height;
+                }
+                if (r == CurrentRow)
+                    break;
+            }
+            if (E < units && room < used) {
+                FirstVisibleRow = qMin(FirstVisibleRow + units - E, CurrentRow);
+                SetScrollBarPos(1, FirstVisibleRow);
+                E = FirstVisibleRow + capacity;
+            }
+        }
+        E = qMin(E, t_.RowCount);
+        if (!p_.ShowRowNumbers) {
+            RowNumberWidth = 0;
+        } else {
+            const qint32 n = p_.ShowRowNumbersVary ? E + 1 : Rows();
+            RowNumberWidth = qMax(text::textWidth(pc.font, QString::number(n)) + 5, 19);
+        }
+        DrawCaptionBar();
+        pc.R = UpdateHotHeader(false);
+
+        qint32 last = FirstVisibleRow;
+        qint32 y = pc.rowsTop;
+        paintRows(pc, E, last, y);
+        LastVisibleRow = qMin(last, t_.RowCount);
+        requestLast = last >= t_.RowCount || y < viewport()->height();
+
+        bool totalsPainted = false;
+        if (!p_.TotalsLineShow) {
+            draw::DrawLine(painter, 0, y, pc.R, y, pc.gridColor, p_.GridLineWidth);
+        } else if (last > t_.RowCount) {
+            paintTotalsLine(pc, y);
+            totalsPainted = true;
+        }
+        if (p_.GridLines == 1 || p_.GridLines == 2) {
+            const qint32 bottom = totalsPainted ? y + DefaultRowHeight : y;
+            qint32 x = RowNumberWidth;
+            bool afterFrozen = false;
+            for (qint32 c = 0; c < Cols(); ++c) {
+                const ColumnRecord& col = t_.ColumnTable[size_t(t_.ColumnOrder[size_t(c)])];
+                if ((c <= p_.FreezeAtCol || c >= H) && col.Visible) {
+                    draw::DrawLine(painter, x, pc.rowsTop, x, bottom, pc.gridColor,
+                                   afterFrozen ? 2 * p_.GridLineWidth : p_.GridLineWidth);
+                    afterFrozen = false;
+                    x += col.WidthPx;
+                }
+                if (c == p_.FreezeAtCol)
+                    afterFrozen = true;
+            }
+            draw::DrawLine(painter, x, pc.rowsTop, x, bottom, pc.gridColor, p_.GridLineWidth);
+        }
+        if (!noFocus)
+            paintFocusRect(pc);
+        pass_ = nullptr;
+        painter.end();
+        viewport()->update();
+        Painting = false;
+        if (requestLast) {
+            const qint32 lastRow = LastVisibleRow;
+            raise([lastRow](RecordGridEvents& e) { e.RequestRowData(lastRow); });
+        }
+    }
+    if (PassAskedDuringPass) {
+        PassAskedDuringPass = false;
+        DrawGrid(RedrawEffective, false);
+    }
+}
+
+void RecordGrid::paintRows(PaintContext& pc, qint32 E, qint32& last, qint32& y) {
+    Q_UNUSED(E)
+    QPainter& p = pc.p;
+    const qint32 scaleWidth = viewport()->width();
+    const qint32 scaleHeight = viewport()->height();
+    // The alternation starts from the first shown row's own index.
+    bool parity = false;
+    for (qint32 r = FirstVisibleRow; r <= t_.RowCount; ++r) {
+        if (t_.rowAt(r).Visible) {
+            parity = (r % 2) == 1;
+            break;
+        }
+    }
+    qint32 i = FirstVisibleRow;
+    for (; i <= t_.RowCount; ++i) {
+        const RowRecord& row = t_.rowAt(i);
+        if (!row.GroupHeader && !row.Visible)
+            continue;
+        const qint32 h = row.Height;
+        parity = !parity;
+        if (p_.ShowRowNumbers)
+            paintRowNumber(pc, i, y, h);
+        const bool selected = HasFlag(row.Flags, RowFlagSelected) && (p_.MultiSelect > 0 || p_.FocusRowHighlight);
+        const QColor rowColor = qc(p_.BackColorEvenRowsEnabled && !parity ? p_.BackColorEvenRows : p_.BackColor);
+        if (!selected) {
+            draw::FillOrFrameRect(p, {RowNumberWidth, y + 1, pc.R, y + h + 1}, rowColor, true);
+        } else {
+            qint32 left = RowNumberWidth;
+            if (pc.H == 0 && Cols() > 0) {
+                const qint32 w0 = qMin(lm_.RowTextX, t_.ColumnTable[0].WidthPx);
+                draw::FillOrFrameRect(p, {RowNumberWidth, y + 1, RowNumberWidth + w0, y + h + 1}, rowColor, true);
+                left = RowNumberWidth + w0;
+            }
+            const WinRect band{left - 1, y + 1, pc.R, y + h + 1};
+            QColor q = qc(p_.BackColorSel);
+            if (p_.AlphaBlendSelection && Cols() > 0) {
+                const CellRecord& first = row.Cells[0];
+                const qint32 back = first.FormatIndex >= 0 ? pool_.entry(first.FormatIndex).BackColor : p_.BackColor;
+                const qint32 base = back == p_.BackColor ? colors::TranslateColor(p_.BackColorSel) : colors::TranslateColor(back);
+                q = qc(colors::BlendColors(base, colors::TranslateColor(p_.BackColor), 150));
+            }
+            switch (p_.FocusRowHighlightStyle) {
+            case 0: draw::FillOrFrameRect(p, band, q, true); break;
+            case 1: draw::DrawGradient(p, band, q, qc(p_.BackColor), true); break;
+            case 2: draw::DrawGradient(p, band, q, qc(p_.BackColor), false); break;
+            default: break;
+            }
+            pc.textColor = qc(p_.ForeColorSel);
+        }
+        qint32 x = RowNumberWidth;
+        for (qint32 c = 0; c < Cols(); ++c) {
+            const qint32 k = t_.ColumnOrder[size_t(c)];
+            const ColumnRecord& col = t_.ColumnTable[size_t(k)];
+            pc.textColor = qc(p_.ForeColorSel);
+            if ((c > p_.FreezeAtCol && c < pc.H) || !col.Visible) {
+                if (x > scaleWidth)
+                    break;
+                continue;
+            }
+            const qint32 w = col.WidthPx;
+            p.save();
+            p.setClipRect(QRect(x, y, w, h));
+            const CellRecord& cell = row.Cells[size_t(k)];
+            const CellFormatRecord look = cell.FormatIndex >= 0 ? pool_.entry(cell.FormatIndex) : defaultFormat();
+            if (!selected) {
+                if (look.BackColor != p_.BackColor)
+                    p.fillRect(QRect(x, y, w, h), qc(look.BackColor));
+                pc.textColor = qc(look.ForeColor);
+            } else if (p_.FocusRowHighlightKeepTextForecolor) {
+                pc.textColor = qc(look.ForeColor);
+            }
+            paintCell(pc, i, c, x, y, selected);
+            p.restore();
+            x += w;
+            if (x > scaleWidth)
+                break;
+        }
+        if (p_.GridLines == 1 || p_.GridLines == 3) {
+            draw::DrawLine(p, RowNumberWidth, y, pc.R, y, pc.gridColor, p_.GridLineWidth);
+            if (p_.ShowRowNumbers)
+                draw::DrawLine(p, 0, y, RowNumberWidth, y, qc(pc.darkHeaderColor), p_.GridLineWidth);
+        }
+        y += h;
+        if (y > scaleHeight)
+            break;
+    }
+    last = i;
+}
+
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace printing {
+
+// Height in pixels of the barcode pictures of library cards (a module of 2).
+inline constexpr int CardBarcodeHeight = 80;
+
+// Draws `code` as Code 39 `height` pixels high and saves it as a bitmap named
+// `code` + ".jpg" in the Bar folder of the program (made when missing; a file
+// of that name is replaced). The name is made safe first and returned: it is
+// what the reports look the picture up by. Throws AppError when it cannot be saved.
+QString saveBarcodePicture(const QString& code, int height);
+
+// The card rows of copy B of the print table, one per card in the order
+// given, each with its barcode picture; cards that no longer exist are passed
+// over. With `closingRow`, a blank row follows the cards. Returns the number
+// of card rows. Throws AppError (copy B then keeps its earlier rows).
+int writeCardRows(const QList<qint64>& cardIds, bool closingRow);
+
+// "Print Identity Cards": the cards and their closing row, then report 1001.
+// "Print List": the cards, then "Library Cards List.rpt". Nothing shows when
+// no card was written; a failure is reported in the "Info No. : " box.
+void PrintIdentityCards(const QList<qint64>& cardIds);
+void PrintCardList(const QList<qint64>& cardIds);
+
+}

@@ -1,0 +1,114 @@
+#include "printing/frmReport.h"
+
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "platform/report/LayoutFile.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/system/AppError.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/system/SafePath.h"
+#include "platform/ui/WaitCursor.h"
+#include "printing/ReportNumbers.h"
+
+#include <QCloseEvent>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVBoxLayout>
+
+namespace {
+
+QStringList cakeColumns() {
+    QStringList columns = {QStringLiteral("CakeID"), QStringLiteral("CakeName"), QStringLiteral("Filename")};
+    for (int i = 1; i <= 20; ++i)
+        columns << QStringLiteral("OT%1").arg(i);
+    return columns;
+}
+
+report::RowSource cakeRows() {
+    report::RowSource rows(cakeColumns());
+    if (!core::BarcodeConnection)
+        return rows;
+    QSqlQuery query = core::BarcodeConnection->query(QStringLiteral("SELECT * FROM Cake ORDER BY rowid"));
+    while (query.next()) {
+        QHash<QString, QVariant> values;
+        const QSqlRecord record = query.record();
+        for (int i = 0; i < record.count(); ++i)
+            values.insert(record.fieldName(i), record.value(i));
+        rows.addRow(values);
+    }
+    return rows;
+}
+
+}
+
+frmReport::frmReport() {
+    setObjectName(QStringLiteral("frmReport"));
+    setWindowTitle(QStringLiteral("Catalogue"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    CRViewer1 = new report::ReportPreview(this);
+    CRViewer1->setObjectName(QStringLiteral("CRViewer1"));
+    layout->addWidget(CRViewer1);
+    resize(1000, 720);
+    Form_Load();
+}
+
+frmReport::~frmReport() { Form_Unload(); }
+
+void frmReport::Form_Load() {
+    core::OpenBarcodeDatabase();
+    ui::WaitCursor wait;
+    const printing::ReportNumber* number = printing::reportNumber(core::ReportNo);
+    if (!number || number->data != printing::ReportData::Cake)
+        return;
+    // A sheet that cannot be read shows nothing; the print has said what it could.
+    try {
+        const report::Layout layout = report::readLayoutFile(sys::programFile(number->file), cakeColumns());
+        auto sheet = std::make_shared<report::Report>(layout, cakeRows());
+        if (const report::Section* stickers = layout.section(QStringLiteral("Section5"))) {
+            const report::Section copy = *stickers;
+            sheet->setSectionHook(QStringLiteral("Section5"), [copy](const report::RowSource& rows, int row,
+                                                                     report::PictureSet& pictures) {
+                sect_Format(copy, rows, row, pictures);
+            });
+        }
+        CRViewer1->setReport(sheet);
+        CRViewer1->fitPage();
+    } catch (const AppError&) {
+    }
+}
+
+void frmReport::sect_Format(const report::Section& section, const report::RowSource& rows, int row,
+                            report::PictureSet& pictures) {
+    const QString bar = sys::programFile(QStringLiteral("Bar"));
+    const QImage blank = report::loadPicture(bar + QStringLiteral("/ck99.gif"));
+    if (!blank.isNull())
+        pictures.insert(QStringLiteral("picCake"), blank);
+    for (const report::ReportObject& object : section.objects) {
+        if (object.kind != report::ObjectKind::Field || object.name != QLatin1String("adoFileName"))
+            continue;
+        const QString name = rows.value(row, object.field).toString();
+        if (name.isEmpty())
+            continue;
+        // A missing picture leaves the position empty, never the picture before it.
+        pictures.remove(QStringLiteral("picCake"));
+        const QImage bars = report::loadPicture(sys::pathInside(bar, name));
+        if (!bars.isNull())
+            pictures.insert(QStringLiteral("picCake"), bars);
+    }
+}
+
+void frmReport::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    QWidget::closeEvent(event);
+}
+
+void frmReport::Form_Unload() {
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    CRViewer1->setReport(nullptr);
+    // Only an open connection is closed; a failed open left none.
+    if (core::BarcodeConnection)
+        core::BarcodeConnection.reset();
+}

@@ -1,0 +1,169 @@
+#include "registers/BookWorkbook.h"
+
+#include "members/CardWorkbook.h"
+#include "platform/db/SqlFunctions.h"
+#include "platform/system/AppError.h"
+#include "platform/workbook/Sheet.h"
+#include "platform/workbook/WorkbookWriter.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <iterator>
+
+namespace registers {
+
+namespace {
+// The Book column of each workbook column, 1 to 26.
+const char* const kColumns[] = {"AccessionNo", "Title",   "Author",      "Subject", "Publisher", "Edition", "Year",
+                                "Pages",       "Vol",     "Source",      "BillNo",  "Cost",      "Class",   "BookNo",
+                                "WithdrawlNo", "Remarks", "OT11",        "OT12",    "OT13",      "OT14",    "Date",
+                                "OT15",        "OT16",    "OT17",        "OT18",    "BookID"};
+constexpr int kCostColumn = 12;
+constexpr int kBookIdColumn = 26;
+constexpr int kWritten = 25;   // columns 1-25 are written; 26 finds the copy
+
+QString assignments() {
+    QStringList parts;
+    for (int c = 0; c < kWritten; ++c)
+        parts << QStringLiteral("\"%1\" = ?").arg(QLatin1String(kColumns[c]));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString insertColumns() {
+    QStringList parts;
+    for (int c = 0; c < kWritten; ++c)
+        parts << QStringLiteral("\"%1\"").arg(QLatin1String(kColumns[c]));
+    return parts.join(QStringLiteral(", "));
+}
+
+bool blankRow(const wb::Sheet& sheet, int row) {
+    for (int c = 1; c <= kBookIdColumn; ++c)
+        if (!sheet.cell(row, c).isEmpty())
+            return false;
+    return true;
+}
+
+QVariantList rowValues(const wb::Sheet& sheet, int row) {
+    QVariantList values;
+    for (int c = 1; c <= kWritten; ++c) {
+        const QString text = members::CleanCellText(sheet.cell(row, c));
+        if (c == kCostColumn)
+            values << db::Val(text);
+        else
+            values << text;
+    }
+    return values;
+}
+
+// The statements of one import, prepared once: an import runs them for every row.
+class RowWriter {
+public:
+    RowWriter(db::Database& db, const BookImportOptions& options)
+        : options_(options), status_(db.connection()), update_(db.connection()), updateLoan_(db.connection()),
+          insert_(db.connection()) {
+        prepare(status_, QStringLiteral("SELECT IFNULL(Status, '') FROM Book WHERE BookID = ?"));
+        prepare(update_, QStringLiteral("UPDATE Book SET ") + assignments() + QStringLiteral(", Status = ? WHERE BookID = ?"));
+        prepare(updateLoan_, QStringLiteral("UPDATE Book SET ") + assignments() + QStringLiteral(" WHERE BookID = ?"));
+        prepare(insert_, QStringLiteral("INSERT INTO Book (") + insertColumns() +
+                             QStringLiteral(", BookID, Status, SessionID, SessionName, IssueID, Name, RollNo, CardID, "
+                                            "CardNo, IssueDate) VALUES (") +
+                             QStringList(QList<QString>(kWritten + 4, QStringLiteral("?"))).join(QLatin1Char(',')) +
+                             QStringLiteral(", 0, '', '', 0, 0, '')"));
+        nextKey_ = db.nextKey(QStringLiteral("Book"), QStringLiteral("BookID"));
+    }
+
+    void store(const wb::Sheet& sheet, int row) {
+        QVariantList values = rowValues(sheet, row);
+        const qint64 bookId = qint64(db::Val(sheet.cell(row, kBookIdColumn)));
+        if (bookId != 0) {
+            run(status_, {bookId});
+            if (status_.next()) {
+                // A copy out on loan stays out: only its return may make it available.
+                const bool onLoan = status_.value(0).toString() == QLatin1String("Issue");
+                status_.finish();
+                if (onLoan)
+                    run(updateLoan_, values << bookId);
+                else
+                    run(update_, values << QStringLiteral("Available") << bookId);
+                return;
+            }
+            status_.finish();
+        }
+        // New copies take consecutive keys in sheet order, as the book entry screen would give them.
+        run(insert_, values << nextKey_++ << QStringLiteral("Available") << options_.sessionId << options_.sessionName);
+    }
+
+private:
+    static void prepare(QSqlQuery& q, const QString& sql) {
+        if (!q.prepare(sql))
+            db::throwSqlError(q.lastError());
+    }
+    static void run(QSqlQuery& q, const QVariantList& params) {
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, params[i]);
+        if (!q.exec())
+            db::throwSqlError(q.lastError());
+    }
+
+    const BookImportOptions& options_;
+    QSqlQuery status_, update_, updateLoan_, insert_;
+    qint64 nextKey_ = 1;
+};
+}
+
+QStringList bookWorkbookHeaders(const QString& isbnCaption) {
+    return {QStringLiteral("Accession No."), QStringLiteral("Title"),        QStringLiteral("Author"),
+            QStringLiteral("Subject"),       QStringLiteral("Publisher"),    QStringLiteral("Edition"),
+            QStringLiteral("Year"),          QStringLiteral("Pages"),        QStringLiteral("Vol"),
+            QStringLiteral("Source"),        QStringLiteral("Bill No."),     QStringLiteral("Cost"),
+            QStringLiteral("Class"),         QStringLiteral("Book No."),     QStringLiteral("Withdrawl No"),
+            QStringLiteral("Remarks"),       QStringLiteral("Location"),     QStringLiteral("Topic"),
+            isbnCaption,                     QStringLiteral("Barcode"),      QStringLiteral("Date"),
+            QStringLiteral("Category"),      QStringLiteral("Stream"),       QStringLiteral("Publication At"),
+            QStringLiteral("Call No"),       QStringLiteral("Book ID")};
+}
+
+void exportBooks(db::Database& db, const QString& path, const QString& isbnCaption) {
+    wb::WorkbookWriter writer(path);
+    const QStringList headers = bookWorkbookHeaders(isbnCaption);
+    for (int c = 0; c < headers.size(); ++c)
+        writer.setText(1, c + 1, headers[c]);
+    QStringList selected;
+    for (const char* column : kColumns)
+        selected << QStringLiteral("\"%1\"").arg(QLatin1String(column));
+    QSqlQuery q = db.query(QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) +
+                           QStringLiteral(" FROM Book ORDER BY AccessionNo, BookID"));
+    for (int row = 2; q.next(); ++row)
+        for (int c = 0; c < int(std::size(kColumns)); ++c)
+            writer.setValue(row, c + 1, q.value(c));
+    writer.fitColumns();
+    writer.save();
+}
+
+int importBooks(db::Database& db, const wb::Sheet& sheet, const BookImportOptions& options,
+                const std::function<void(int read)>& progress) {
+    db::Transaction tx(db);
+    RowWriter writer(db, options);
+    // A count larger than the sheet stops at its last row rather than adding empty copies.
+    const qint64 last = std::min<qint64>(qint64(options.count) + 1, sheet.rowCount());
+    int stored = 0;
+    int read = 0;
+    for (int row = 2; row <= last; ++row) {
+        if (!blankRow(sheet, row)) {
+            try {
+                writer.store(sheet, row);
+            } catch (const AppError& e) {
+                throw AppError(e.number(), QStringLiteral("%1 (sheet row %2)").arg(e.description()).arg(row));
+            }
+            ++stored;
+        }
+        if (progress)
+            progress(++read);
+    }
+    tx.commit();
+    return stored;
+}
+
+}

@@ -1,0 +1,132 @@
+#include "registers/BooksListQuery.h"
+
+#include "platform/system/AppError.h"
+#include "shell/BookLookup.h"
+
+#include <QSqlQuery>
+
+namespace registers {
+
+QString isbnCaption(db::Database& db) {
+    // A library without its settings row simply has no caption.
+    return db.scalar(QStringLiteral("SELECT OT4 FROM Options ORDER BY rowid LIMIT 1")).toString();
+}
+
+QStringList bookFilterEntries(const QString& caption) {
+    return {QStringLiteral("AccessionNo"), QStringLiteral("Title"),   QStringLiteral("Author"),
+            QStringLiteral("Subject"),     QStringLiteral("Publisher"), QStringLiteral("Edition"),
+            QStringLiteral("Topic"),       QStringLiteral("Year"),    QStringLiteral("Category"),
+            QStringLiteral("Stream"),      caption};
+}
+
+QString bookFilterColumn(const QString& entry, const QString& caption) {
+    if (entry == QLatin1String("Topic"))
+        return QStringLiteral("OT12");
+    if (entry == caption)
+        return QStringLiteral("OT13");
+    if (entry == QLatin1String("Category"))
+        return QStringLiteral("OT15");
+    if (entry == QLatin1String("Stream"))
+        return QStringLiteral("OT16");
+    for (const char* plain : {"AccessionNo", "Title", "Author", "Subject", "Publisher", "Edition", "Year"})
+        if (entry == QLatin1String(plain))
+            return entry;
+    throw AppError(3061, QStringLiteral("Too few parameters. Expected 1."));
+}
+
+QStringList bookSortEntries() {
+    return {QStringLiteral("AccessionNo >> Title"), QStringLiteral("AccessionNo Num >> Title"),
+            QStringLiteral("AccessionNo Num"),      QStringLiteral("AccessionNo"),
+            QStringLiteral("Title"),                QStringLiteral("BookID"),
+            QStringLiteral("Author"),               QStringLiteral("Subject"),
+            QStringLiteral("Publisher"),            QStringLiteral("Edition"),
+            QStringLiteral("Topic"),                QStringLiteral("Year"),
+            QStringLiteral("Category"),             QStringLiteral("Stream")};
+}
+
+QList<ui::ListOrder> bookSortOrder(int position) {
+    const QString title = QStringLiteral("Title"), number = QStringLiteral("AccNum"), acc = QStringLiteral("AccessionNo");
+    switch (position) {
+    case 0: return {{acc}, {title}};
+    case 1: return {{number}, {title}};
+    case 2: return {{number}};
+    case 3: return {{acc}};
+    case 4: return {{title}};
+    case 5: return {};
+    case 6: return {{QStringLiteral("Author")}};
+    case 7: return {{QStringLiteral("Subject")}};
+    case 8: return {{QStringLiteral("Publisher")}};
+    case 9: return {{QStringLiteral("Edition")}};
+    case 10: return {{QStringLiteral("OT12")}};
+    case 11: return {{QStringLiteral("Year")}};
+    case 12: return {{QStringLiteral("OT15")}};
+    case 13: return {{QStringLiteral("OT16")}};
+    default: throw AppError(err::OutOfRange, QStringLiteral("Subscript out of range"));
+    }
+}
+
+QStringList bookListFields() {
+    return {QStringLiteral("BookID"),    QStringLiteral("AccessionNo"), QStringLiteral("OT13"),
+            QStringLiteral("Title"),     QStringLiteral("Author"),      QStringLiteral("Subject"),
+            QStringLiteral("Publisher"), QStringLiteral("Edition"),     QStringLiteral("Year"),
+            QStringLiteral("Pages"),     QStringLiteral("Vol"),         QStringLiteral("Source"),
+            QStringLiteral("BillNo"),    QStringLiteral("Date"),        QStringLiteral("Cost"),
+            QStringLiteral("BookNo"),    QStringLiteral("Class"),       QStringLiteral("WithdrawlNo"),
+            QStringLiteral("Remarks"),   QStringLiteral("OT11"),        QStringLiteral("OT12"),
+            QStringLiteral("OT14"),      QStringLiteral("OT15"),        QStringLiteral("OT16"),
+            QStringLiteral("OT17"),      QStringLiteral("OT18")};
+}
+
+ListStatement booksStatement(qint64 sessionId, const PrefixFilter& first, const PrefixFilter& second,
+                             const QString& caption) {
+    QStringList fields;
+    for (const QString& f : bookListFields())
+        fields << QLatin1Char('"') + f + QLatin1Char('"');
+    ListStatement st;
+    st.select = QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) +
+                QStringLiteral(", VAL(AccessionNo) AS AccNum FROM Book WHERE SessionID = ?");
+    st.params = {sessionId};
+    for (const PrefixFilter* f : {&first, &second}) {
+        const QString column = bookFilterColumn(f->column, caption);
+        if (f->text.isEmpty())
+            continue;
+        st.select += QStringLiteral(" AND \"") + column + QStringLiteral("\" LIKE ?");
+        st.params << f->text + QLatin1Char('*');
+    }
+    return st;
+}
+
+BookTotals bookTotals(db::Database& db, const ListStatement& statement) {
+    QSqlQuery q = db.query(QStringLiteral("SELECT COUNT(*), TOTAL(VAL(Cost)) FROM (") + statement.select +
+                               QLatin1Char(')'),
+                           statement.params);
+    if (!q.next())
+        return {};
+    return {q.value(0).toLongLong(), q.value(1).toDouble()};
+}
+
+std::optional<QString> bookStatusLine(const db::DatabasePtr& db, qint64 bookId) {
+    QList<shell::StatusLine> lines;
+    try {
+        shell::bookStatus(db, bookId, lines);
+    } catch (const AppError& e) {
+        // The card or its group is gone: the loan shows without its due date.
+        if (e.number() != err::NoCurrentRecord)
+            throw;
+    }
+    if (lines.isEmpty()) {
+        const QVariant status = db->scalar(QStringLiteral("SELECT IFNULL(Status, '') FROM Book WHERE BookID = ?"), {bookId});
+        if (!status.isNull() && status.toString().isEmpty())
+            return QStringLiteral("Available");
+        return std::nullopt;
+    }
+    if (lines.size() == 1)
+        return lines[0].value;   // "Available"
+    QString line = lines[0].value + QLatin1Char(' ') + lines[1].value + QStringLiteral(" (On ") + lines[2].value +
+                   QLatin1Char(')');
+    if (lines.size() > 3)
+        line += QStringLiteral(" (Due On = ") + lines[3].value + QLatin1Char(')');
+    return line;
+}
+
+}

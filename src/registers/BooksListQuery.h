@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/db/Database.h"
+#include "platform/ui/QueryListModel.h"
+#include "registers/RegisterQuery.h"
+
+#include <QStringList>
+#include <optional>
+
+// The books list without widgets: the session's copies, two prefix filters,
+// fourteen orders, count and total cost, and the status line of one copy.
+namespace registers {
+
+// The ISBN caption the library set, empty when none (or no settings row).
+QString isbnCaption(db::Database& db);
+
+// The filter lists' entries: ten fixed ones, then the ISBN caption.
+QStringList bookFilterEntries(const QString& isbnCaption);
+// The Book column an entry filters; error 3061 for an entry not in the lists.
+QString bookFilterColumn(const QString& entry, const QString& isbnCaption);
+
+QStringList bookSortEntries();
+// The list's order for a sort entry's position (the BookID follows last).
+QList<ui::ListOrder> bookSortOrder(int position);
+
+// The Book fields each row carries, in the list's column order, and its
+// statement: the session's copies whose two columns start with the texts.
+QStringList bookListFields();
+ListStatement booksStatement(qint64 sessionId, const PrefixFilter& first, const PrefixFilter& second,
+                             const QString& isbnCaption);
+
+struct BookTotals {
+    qint64 count = 0;
+    double cost = 0;   // each copy's cost read by the number reader
+};
+BookTotals bookTotals(db::Database& db, const ListStatement& statement);
+
+// "Available", or to whom the copy is issued, since when and until when.
+// Nothing for a copy that is gone or has another status.
+std::optional<QString> bookStatusLine(const db::DatabasePtr& db, qint64 bookId);
+
+}

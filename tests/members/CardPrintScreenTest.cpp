@@ -1,0 +1,70 @@
+#include "ScreenTest.h"
+
+#include "core/Globals.h"
+#include "members/CardRecord.h"
+#include "members/GroupRecord.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+#include "printing/PrintingScreens.h"
+#include "printing/frmCRViewer.h"
+
+using namespace members;
+
+namespace {
+
+// The card screen's two print buttons with the real prints behind them.
+class CardPrintScreen : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        printing::registerScreens();
+        addGroup(db(), {0, QStringLiteral("Students"), 1, 2, 7, QStringLiteral(""), 0, QString()});
+        for (int i = 1; i <= 10; ++i) {
+            Card c;
+            c.cardNo = 500 + i;
+            c.name = QStringLiteral("Member %1").arg(QChar(QLatin1Char('A' + i)));
+            c.groupId = 1;
+            c.groupName = QStringLiteral("Students");
+            addCard(db(), c);
+        }
+        screen = open("frmLibraryCard");
+        list = find<QTreeWidget>(screen, "LV1");
+    }
+    QStringList checkRows(const QList<int>& rows) {
+        QStringList names;
+        for (int row : rows)
+            list->topLevelItem(row)->setCheckState(0, Qt::Checked);
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->checkState(0) == Qt::Checked)
+                names << list->topLevelItem(i)->text(3);
+        return names;
+    }
+    QWidget* screen = nullptr;
+    QTreeWidget* list = nullptr;
+};
+
+}
+
+TEST_F(CardPrintScreen, CheckedCardsPrintInListOrder) {
+    ASSERT_GE(list->topLevelItemCount(), 10);
+    const QStringList expected = checkRows({5, 2, 9});
+    click(screen, "cmdIdentityCard");
+    auto* viewer = qobject_cast<frmCRViewer*>(ui::openScreen(QStringLiteral("frmCRViewer")));
+    ASSERT_NE(viewer, nullptr);
+    const report::RowSource& rows = viewer->CRViewer1->report()->rows();
+    ASSERT_EQ(rows.count(), 4);
+    QStringList printed;
+    for (int i = 0; i < 3; ++i)
+        printed << rows.value(i, QStringLiteral("T4")).toString();
+    EXPECT_EQ(printed, expected);
+    EXPECT_EQ(rows.value(3, QStringLiteral("T4")).toString(), QString());
+
+    click(screen, "cmdPrintList");
+    QWidget* listWindow = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmReportFile"))
+            listWindow = w;
+    ASSERT_NE(listWindow, nullptr);
+    EXPECT_EQ(mustFind<report::ReportPreview>(listWindow, QStringLiteral("CrystalReport1"))->report()->rows().count(), 3);
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}

@@ -1,0 +1,211 @@
+#include "PrintTestData.h"
+
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "printing/Barcode39.h"
+#include "printing/CardPrints.h"
+#include "printing/PrintingScreens.h"
+#include "printing/frmCRViewer.h"
+#include "support/Find.h"
+#include "support/ProgramFolderFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QProcess>
+
+namespace {
+
+// Reads a Code 39 picture back from its top pixel row: 13 modules a character
+// between the start and stop characters.
+QString decode39(const QImage& image, int module) {
+    QHash<QString, QChar> byModules;
+    for (QChar c : QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%")) {
+        QString modules;
+        for (QChar symbol : printing::code39Pattern(c))
+            modules += symbol == QLatin1Char('1') ? QStringLiteral("01") : symbol == QLatin1Char('2') ? QStringLiteral("011")
+                                                                                                      : QStringLiteral("0");
+        byModules.insert(modules, c);
+    }
+    QString row;
+    for (int x = 0; x + module <= image.width(); x += module)
+        row += qGray(image.pixel(x, 0)) < 128 ? QLatin1Char('1') : QLatin1Char('0');
+    QString text;
+    for (int at = 13; at + 26 <= row.size(); at += 13)
+        text += byModules.value(row.mid(at, 13), QLatin1Char('?'));
+    return text;
+}
+
+class CardPrintsTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        printing::registerScreens();
+        setLibrary(*core::MainDatabase, QStringLiteral("Riverside School Library"), QVariant());
+    }
+    static qint64 card(qint64 id, const QVariant& cardNo, const QString& name, const QVariant& od1 = QStringLiteral("2027-03-31"),
+                       const QVariant& remarks = QVariant()) {
+        core::mainDb().execute(
+            QStringLiteral("INSERT INTO Card (CardID, CardNo, GroupID, GroupName, RollNo, Name, OT11, OT12, OT13, OT14, "
+                           "OT15, Contact1, Contact2, Remarks, SessionName, OD1) VALUES (?, ?, 1, 'VIII-B', ?, ?, "
+                           "'Suresh Verma', '14 Lake View', 'Ashford', NULL, ?, '98100 12345', NULL, ?, '2026-27', ?)"),
+            {id, cardNo, QStringLiteral("R%1").arg(id), name, QStringLiteral("/photos/%1.png").arg(id), remarks, od1});
+        return id;
+    }
+    QList<QVariantMap> copyB() {
+        core::OpenCompanyList();
+        return printRows(*core::CompanyListDatabase);
+    }
+    static frmCRViewer* viewer() { return qobject_cast<frmCRViewer*>(ui::openScreen(QStringLiteral("frmCRViewer"))); }
+    static const report::Report* mustFindPreview(QWidget* window) {
+        return mustFind<report::ReportPreview>(window, QStringLiteral("CrystalReport1"))->report();
+    }
+    static QWidget* cardList() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmReportFile"))
+                return w;
+        return nullptr;
+    }
+};
+
+}
+
+TEST_F(CardPrintsTest, IdentityCardsWriteTheCardsInTheOrderGivenThenABlankCard) {
+    card(5, 105, QStringLiteral("Fatima Khan"));
+    card(2, 102, QStringLiteral("Asha Verma"), QVariant(), QStringLiteral("prefect"));
+    card(9, 109, QStringLiteral("Arjun Das"), QStringLiteral("1899-12-30"));
+    printing::PrintIdentityCards({2, 5, 9, 77});
+    const auto rows = copyB();
+    ASSERT_EQ(rows.size(), 4);
+    QStringList names;
+    for (const auto& r : rows)
+        names << r.value(QStringLiteral("T4")).toString();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Asha Verma"), QStringLiteral("Fatima Khan"), QStringLiteral("Arjun Das"), QString()}));
+    const QVariantMap& asha = rows[0];
+    EXPECT_EQ(asha.value(QStringLiteral("T1")).toString(), QStringLiteral("102"));
+    EXPECT_EQ(asha.value(QStringLiteral("T9")).toString(), QStringLiteral("/photos/2.png"));
+    EXPECT_EQ(asha.value(QStringLiteral("T12")).toString(), QStringLiteral("prefect"));
+    EXPECT_FALSE(asha.value(QStringLiteral("T8")).isNull()) << "a Null card column prints as empty text";
+    EXPECT_EQ(asha.value(QStringLiteral("T14")).toString(), QStringLiteral("102.jpg"));
+    EXPECT_TRUE(asha.value(QStringLiteral("T15")).isNull()) << "no validity date";
+    EXPECT_EQ(rows[1].value(QStringLiteral("T15")).toString(), QStringLiteral("31-03-2027"));
+    EXPECT_TRUE(rows[2].value(QStringLiteral("T15")).isNull()) << "the zero date";
+    EXPECT_TRUE(asha.value(QStringLiteral("c7")).isNull()) << "a Null e-mail stays Null on card rows";
+    EXPECT_TRUE(asha.value(QStringLiteral("T16")).isNull());
+    const QVariantMap& blank = rows[3];
+    for (const char* column : {"T1", "T9", "T14", "T15", "c1", "c7", "C8", "C9"}) {
+        EXPECT_FALSE(blank.value(QLatin1String(column)).isNull()) << column;
+        EXPECT_EQ(blank.value(QLatin1String(column)).toString(), QString()) << column;
+    }
+    EXPECT_TRUE(blank.value(QStringLiteral("T16")).isNull());
+    ASSERT_NE(viewer(), nullptr);
+    EXPECT_EQ(core::ReportNo, 1001);
+    EXPECT_EQ(viewer()->CRViewer1->report()->rows().count(), 4);
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+TEST_F(CardPrintsTest, TheCardListHasNoBlankRowAndLeavesTheReportNumber) {
+    card(1, 101, QStringLiteral("Asha Verma"));
+    core::ReportNo = 26;
+    printing::PrintCardList({1});
+    EXPECT_EQ(copyB().size(), 1);
+    EXPECT_EQ(core::ReportNo, 26);
+    EXPECT_EQ(viewer(), nullptr);
+    ASSERT_NE(cardList(), nullptr);
+}
+
+TEST_F(CardPrintsTest, NoCardWrittenShowsNothing) {
+    card(1, 101, QStringLiteral("Asha Verma"));
+    printing::PrintIdentityCards({1});
+    ui::closeScreen(QStringLiteral("frmCRViewer"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QList<qint64>& ids : {QList<qint64>{}, QList<qint64>{40, 41}}) {
+        printing::PrintIdentityCards(ids);
+        printing::PrintCardList(ids);
+        EXPECT_TRUE(copyB().isEmpty());
+        EXPECT_EQ(viewer(), nullptr);
+        EXPECT_EQ(cardList(), nullptr);
+        EXPECT_TRUE(responder->boxes.isEmpty());
+    }
+}
+
+TEST_F(CardPrintsTest, BarcodePicturesAreBitmapsThatReadBackAsTheCardNumber) {
+    QDir(file(QStringLiteral("Bar"))).removeRecursively();
+    card(1, 4071, QStringLiteral("Asha Verma"));
+    printing::PrintCardList({1});
+    const QString picture = file(QStringLiteral("Bar/4071.jpg"));
+    QImageReader reader(picture);
+    reader.setDecideFormatFromContent(true);
+    EXPECT_EQ(reader.format(), QByteArray("bmp"));
+    const QImage bars = reader.read();
+    ASSERT_FALSE(bars.isNull());
+    EXPECT_EQ(bars.height(), printing::CardBarcodeHeight);
+    EXPECT_EQ(decode39(bars, 2), QStringLiteral("4071"));
+
+    // A reprint replaces the picture with the card's current number's drawing.
+    QFile old(picture);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("stale");
+    old.close();
+    printing::PrintCardList({1});
+    EXPECT_EQ(decode39(QImage(picture, "BMP"), 2), QStringLiteral("4071"));
+}
+
+TEST_F(CardPrintsTest, ACardWithoutACardNumberStopsThePrintNamingTheCard) {
+    card(1, 101, QStringLiteral("Asha Verma"));
+    printing::PrintCardList({1});
+    const auto before = copyB();
+    card(2, QVariant(), QStringLiteral("Ravi Kumar"));
+    for (bool identity : {true, false}) {
+        responder->clear();
+        identity ? printing::PrintIdentityCards({1, 2}) : printing::PrintCardList({1, 2});
+        ASSERT_EQ(responder->boxes.size(), 1);
+        EXPECT_EQ(responder->last().title, QStringLiteral("Info No. : 94"));
+        EXPECT_TRUE(responder->last().text.contains(QStringLiteral("Ravi Kumar (Roll No. R2)")))
+            << responder->last().text.toStdString();
+        EXPECT_EQ(copyB(), before) << "copy B keeps its earlier rows";
+        EXPECT_EQ(viewer(), nullptr);
+    }
+}
+
+TEST_F(CardPrintsTest, WithoutALibraryRowNothingIsShown) {
+    card(1, 101, QStringLiteral("Asha Verma"));
+    core::mainDb().execute(QStringLiteral("DELETE FROM Company"));
+    printing::PrintIdentityCards({1});
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.startsWith(QStringLiteral("Info No. : 3021")));
+    EXPECT_TRUE(copyB().isEmpty());
+    EXPECT_EQ(viewer(), nullptr);
+    EXPECT_EQ(core::ReportNo, 0);
+}
+
+TEST_F(CardPrintsTest, TwoIdentityCardsPrintWithPhotoAndBarcode) {
+    QImage photo(120, 150, QImage::Format_RGB32);
+    photo.fill(QColor(0x9b, 0xb7, 0xd4));
+    ASSERT_TRUE(photo.save(file(QStringLiteral("asha.png"))));
+    card(1, 4071, QStringLiteral("Asha Verma"));
+    card(2, 4072, QStringLiteral("Rahul Singh"));
+    core::mainDb().execute(QStringLiteral("UPDATE Card SET OT15 = ? WHERE CardID = 1"), {file(QStringLiteral("asha.png"))});
+    printing::PrintIdentityCards({1, 2});
+    ASSERT_NE(viewer(), nullptr);
+    const report::Report* cards = viewer()->CRViewer1->report();
+    const QString pdf = pngFolder() + QStringLiteral("/IdentityCards.pdf");
+    cards->writePdf(pdf);
+    const QImage page = cards->pageImage(0, 150);
+    EXPECT_TRUE(page.save(pngFolder() + QStringLiteral("/IdentityCards-printed.png")));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* expected : {"Asha Verma", "Rahul Singh", "4071", "4072", "Riverside School Library"})
+        EXPECT_TRUE(printed.contains(QLatin1String(expected))) << expected;
+
+    printing::PrintCardList({1, 2});
+    ASSERT_NE(cardList(), nullptr);
+    const report::Report* list = mustFindPreview(cardList());
+    EXPECT_TRUE(list->pageImage(0, 110).save(pngFolder() + QStringLiteral("/CardList-printed.png")));
+}

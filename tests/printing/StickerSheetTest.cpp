@@ -1,0 +1,290 @@
+#include "PrintTestData.h"
+
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "printing/Barcode39.h"
+#include "printing/PrintingScreens.h"
+#include "printing/StickerSheet.h"
+#include "printing/frmReport.h"
+#include "support/ProgramFolderFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QSqlQuery>
+
+using printing::StickerBook;
+
+namespace {
+
+StickerBook book(const QString& accession, const QString& title, const QString& barcode = {}) {
+    StickerBook b;
+    b.accessionNo = accession;
+    b.isbn = QStringLiteral("978-81-%1").arg(accession);
+    b.details = {title, QStringLiteral("Ruskin Bond"), QStringLiteral("Fiction"), QStringLiteral("Rupa"),
+                 QStringLiteral("2nd"), QStringLiteral("2004"), QStringLiteral("220"), QStringLiteral("1"),
+                 QStringLiteral("Gift"), QStringLiteral("B-7"), QStringLiteral("05-01-2026"), QStringLiteral("150.00"),
+                 QStringLiteral("BN-1"), QStringLiteral("VIII"), QString(), QString(), QStringLiteral("Shelf 3"),
+                 QStringLiteral("Stories")};
+    b.barcode = barcode;
+    return b;
+}
+
+// The code a picture of one-pixel modules shows, read from its top pixel row.
+QString decode39(const QImage& image) {
+    QHash<QString, QChar> byModules;
+    for (QChar c : QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%")) {
+        QString modules;
+        for (QChar symbol : printing::code39Pattern(c))
+            modules += symbol == QLatin1Char('1') ? QStringLiteral("01") : symbol == QLatin1Char('2') ? QStringLiteral("011")
+                                                                                                      : QStringLiteral("0");
+        byModules.insert(modules, c);
+    }
+    QString row;
+    for (int x = 0; x < image.width(); ++x)
+        row += qGray(image.pixel(x, 0)) < 128 ? QLatin1Char('1') : QLatin1Char('0');
+    QString text;
+    for (int at = 13; at + 26 <= row.size(); at += 13)
+        text += byModules.value(row.mid(at, 13), QLatin1Char('?'));
+    return text;
+}
+
+class StickerSheetTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        printing::registerScreens();
+        setLibrary(*core::MainDatabase, QStringLiteral("Riverside School Library"));
+        core::ReportNo = 2001;
+    }
+    static QList<QVariantMap> cake() {
+        if (!core::BarcodeConnection)
+            core::OpenBarcodeDatabase();
+        QList<QVariantMap> rows;
+        QSqlQuery q = core::BarcodeConnection->query(QStringLiteral("SELECT * FROM Cake ORDER BY rowid"));
+        while (q.next()) {
+            QVariantMap row;
+            for (const char* c : {"CakeID", "CakeName", "Filename", "OT1", "OT2", "OT13", "OT19", "OT20"})
+                row.insert(QLatin1String(c), q.value(QLatin1String(c)));
+            rows << row;
+        }
+        return rows;
+    }
+    static QStringList column(const QList<QVariantMap>& rows, const char* name) {
+        QStringList values;
+        for (const auto& r : rows)
+            values << r.value(QLatin1String(name)).toString();
+        return values;
+    }
+    static frmReport* catalogue() { return qobject_cast<frmReport*>(ui::openScreen(QStringLiteral("frmReport"))); }
+};
+
+}
+
+TEST_F(StickerSheetTest, BlankPositionsComeFirstThenTheCheckedCopiesInListOrder) {
+    struct Case { QString blank; int blanks; };
+    for (const Case& c : {Case{QStringLiteral("3"), 3}, Case{QStringLiteral("2.7"), 2}, Case{QStringLiteral("-1"), 0},
+                          Case{QStringLiteral("abc"), 0}, Case{QString(), 0}, Case{QStringLiteral(" 4 labels"), 4}}) {
+        SCOPED_TRACE(c.blank.toStdString());
+        printing::PrintBarcodeStickers(c.blank, {book(QStringLiteral("2031"), QStringLiteral("Wings of Fire"), QStringLiteral("BC-9")),
+                                                 book(QStringLiteral("2007"), QStringLiteral("Malgudi Days"))});
+        const auto rows = cake();
+        ASSERT_EQ(rows.size(), c.blanks + 2);
+        for (int i = 0; i < c.blanks; ++i) {
+            EXPECT_TRUE(rows[i].value(QStringLiteral("CakeID")).isNull());
+            EXPECT_FALSE(rows[i].value(QStringLiteral("Filename")).isNull());
+            EXPECT_EQ(rows[i].value(QStringLiteral("Filename")).toString(), QString());
+            EXPECT_EQ(rows[i].value(QStringLiteral("OT20")).toString(), QString());
+        }
+        const QVariantMap& first = rows[c.blanks];
+        EXPECT_EQ(first.value(QStringLiteral("CakeID")).toString(), QStringLiteral("Riverside School Library"));
+        EXPECT_EQ(first.value(QStringLiteral("CakeName")).toString(), QStringLiteral("BC-9"));
+        EXPECT_EQ(first.value(QStringLiteral("Filename")).toString(), QStringLiteral("BC-9.jpg"));
+        EXPECT_EQ(first.value(QStringLiteral("OT1")).toString(), QStringLiteral("2031"));
+        EXPECT_EQ(first.value(QStringLiteral("OT2")).toString(), QStringLiteral("Wings of Fire"));
+        EXPECT_EQ(first.value(QStringLiteral("OT13")).toString(), QStringLiteral("150.00"));
+        EXPECT_EQ(first.value(QStringLiteral("OT19")).toString(), QStringLiteral("Stories"));
+        EXPECT_EQ(first.value(QStringLiteral("OT20")).toString(), QStringLiteral("978-81-2031"));
+        EXPECT_EQ(rows[c.blanks + 1].value(QStringLiteral("CakeName")).toString(), QStringLiteral("2007"))
+            << "no barcode: the accession number";
+        ASSERT_NE(catalogue(), nullptr);
+        EXPECT_EQ(catalogue()->CRViewer1->report()->rows().count(), c.blanks + 2);
+    }
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+TEST_F(StickerSheetTest, CodesAreDrawnUpperCaseAndKeptAsTheListShowsThem) {
+    printing::PrintBarcodeStickers(QString(), {book(QStringLiteral("7"), QStringLiteral("Gitanjali"), QStringLiteral("ab-12"))});
+    const auto rows = cake();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value(QStringLiteral("CakeName")).toString(), QStringLiteral("ab-12"));
+    EXPECT_EQ(rows[0].value(QStringLiteral("Filename")).toString(), QStringLiteral("ab-12.jpg"));
+    const QImage bars(file(QStringLiteral("Bar/ab-12.jpg")), "BMP");
+    ASSERT_FALSE(bars.isNull());
+    EXPECT_EQ(bars.height(), 43);
+    EXPECT_EQ(decode39(bars), QStringLiteral("AB-12"));
+}
+
+TEST_F(StickerSheetTest, CopiesWithoutADrawableCodeGetNoStickerAndOneNotice) {
+    QDir().mkpath(file(QStringLiteral("Bar")));
+    printing::PrintBarcodeStickers(QStringLiteral("1"),
+                                   {book(QStringLiteral("1"), QStringLiteral("First Book"), QStringLiteral("OK1")),
+                                    book(QString(), QStringLiteral("No Codes")),
+                                    book(QStringLiteral("2"), QStringLiteral("Underscore"), QStringLiteral("AB_1")),
+                                    book(QStringLiteral("#12"), QStringLiteral("Hash")),
+                                    book(QStringLiteral("3"), QStringLiteral("Accent"), QStringLiteral("CAFÉ")),
+                                    book(QStringLiteral("4"), QStringLiteral("Last Book"))});
+    EXPECT_EQ(column(cake(), "CakeName"), (QStringList{QString(), QStringLiteral("OK1"), QStringLiteral("4")}));
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_EQ(responder->last().text,
+              QStringLiteral("No barcode sticker was made for these books: they have no barcode or accession number "
+                             "that a barcode can show.\n\nNo Codes\nUnderscore\nHash\nAccent"));
+    for (const char* name : {"AB_1.jpg", "#12.jpg", "CAFÉ.jpg", ".jpg"})
+        EXPECT_FALSE(QFile::exists(file(QStringLiteral("Bar/") + QString::fromUtf8(name)))) << name;
+    EXPECT_NE(catalogue(), nullptr);
+}
+
+TEST_F(StickerSheetTest, UnsafeCodesGetSafeFileNamesInsideBar) {
+    printing::PrintBarcodeStickers(QString(), {book(QStringLiteral("1"), QStringLiteral("Dots"), QStringLiteral("../x")),
+                                               book(QStringLiteral("2"), QStringLiteral("Slash"), QStringLiteral("a/b"))});
+    const auto rows = cake();
+    EXPECT_EQ(column(rows, "CakeName"), (QStringList{QStringLiteral("../x"), QStringLiteral("a/b")}));
+    EXPECT_EQ(column(rows, "Filename"), (QStringList{QStringLiteral("___x.jpg"), QStringLiteral("a_b.jpg")}));
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("Bar/___x.jpg"))));
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("Bar/a_b.jpg"))));
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("x.jpg"))));
+    // The sheet's hook finds the pictures by those names.
+    const report::Report* sheet = catalogue()->CRViewer1->report();
+    report::PictureSet pictures;
+    frmReport::sect_Format(*sheet->layout().section(QStringLiteral("Section5")), sheet->rows(), 0, pictures);
+    EXPECT_TRUE(pictures.contains(QStringLiteral("picCake")));
+}
+
+TEST_F(StickerSheetTest, WithoutTheBarcodeDatabaseNothingIsWrittenOrShown) {
+    printing::PrintBarcodeStickers(QString(), {book(QStringLiteral("1"), QStringLiteral("Kept"))});
+    ui::closeScreen(QStringLiteral("frmReport"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString path = file(QStringLiteral("BarDB/dbCake.mdb"));
+    ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".away")));
+    responder->clear();
+    printing::PrintBarcodeStickers(QStringLiteral("2"), {book(QStringLiteral("2"), QStringLiteral("New"))});
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_EQ(responder->last().style, ui::Exclamation);
+    EXPECT_EQ(catalogue(), nullptr);
+    ASSERT_TRUE(QFile::rename(path + QStringLiteral(".away"), path));
+    EXPECT_EQ(column(cake(), "OT2"), QStringList{QStringLiteral("Kept")});
+}
+
+TEST_F(StickerSheetTest, TheHookShowsTheBlankPictureTheBarcodeOrNothing) {
+    QDir().mkpath(file(QStringLiteral("Bar")));
+    QImage blank(20, 10, QImage::Format_RGB32);
+    blank.fill(Qt::green);
+    ASSERT_TRUE(blank.save(file(QStringLiteral("Bar/ck99.gif")), "PNG"));
+    printing::PrintBarcodeStickers(QStringLiteral("1"), {book(QStringLiteral("51"), QStringLiteral("Has Picture")),
+                                                         book(QStringLiteral("52"), QStringLiteral("Loses Picture"))});
+    QFile::remove(file(QStringLiteral("Bar/52.jpg")));
+    const report::Report* sheet = catalogue()->CRViewer1->report();
+    const report::Section& stickers = *sheet->layout().section(QStringLiteral("Section5"));
+    struct Case { int row; QSize picture; };
+    for (const Case& c : {Case{0, QSize(20, 10)}, Case{1, QSize(13 * 2 + 28, 43)}, Case{2, QSize()}}) {
+        report::PictureSet pictures;
+        frmReport::sect_Format(stickers, sheet->rows(), c.row, pictures);
+        EXPECT_EQ(pictures.contains(QStringLiteral("picCake")), c.picture.isValid()) << c.row;
+        if (c.picture.isValid()) {
+            EXPECT_EQ(pictures.value(QStringLiteral("picCake")).size(), c.picture) << c.row;
+        }
+    }
+}
+
+TEST_F(StickerSheetTest, APrintWhileTheCatalogueIsOpenShowsTheNewSheetMaximised) {
+    auto* area = new QMdiArea;
+    area->resize(1000, 700);
+    area->show();
+    ui::setMdiArea(area);
+    printing::PrintBarcodeStickers(QString(), {book(QStringLiteral("1"), QStringLiteral("Old Sheet"))});
+    ASSERT_NE(catalogue(), nullptr);
+    printing::PrintBarcodeStickers(QString(), {book(QStringLiteral("2"), QStringLiteral("New Sheet")),
+                                               book(QStringLiteral("3"), QStringLiteral("Another"))});
+    frmReport* shown = catalogue();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->windowTitle(), QStringLiteral("Catalogue"));
+    EXPECT_EQ(shown->CRViewer1->report()->rows().count(), 2);
+    EXPECT_EQ(shown->CRViewer1->report()->rows().value(0, QStringLiteral("OT2")).toString(), QStringLiteral("New Sheet"));
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(shown->parentWidget())->isMaximized());
+    EXPECT_EQ(area->subWindowList().size(), 1);
+
+    // Closing the sheet closes the barcode connection; closing one whose open failed is quiet.
+    ASSERT_TRUE(core::BarcodeConnection);
+    shown->parentWidget()->close();
+    EXPECT_FALSE(core::BarcodeConnection);
+}
+
+TEST_F(StickerSheetTest, EachCatalogueNumberOpensItsLayoutAndOthersNone) {
+    printing::PrintBarcodeStickers(QString(), {book(QStringLiteral("1"), QStringLiteral("One"))});
+    struct Case { int number; QString layout; };
+    for (const Case& c : {Case{2001, QStringLiteral("Catalogue")}, Case{2002, QStringLiteral("Catalogue2")},
+                          Case{2003, QStringLiteral("Catalogue3")}, Case{1002, QString()}}) {
+        ui::closeScreen(QStringLiteral("frmReport"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        core::ReportNo = c.number;
+        auto* viewer = qobject_cast<frmReport*>(ui::showScreen(QStringLiteral("frmReport")));
+        ASSERT_NE(viewer, nullptr);
+        if (c.layout.isEmpty()) {
+            EXPECT_EQ(viewer->CRViewer1->report(), nullptr);
+        } else {
+            ASSERT_NE(viewer->CRViewer1->report(), nullptr);
+            EXPECT_EQ(viewer->CRViewer1->report()->layout().name, c.layout);
+        }
+    }
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+TEST_F(StickerSheetTest, EachSheetPrintsItsAccessionNumbers) {
+    QList<StickerBook> books;
+    const char* titles[] = {"The Secret Garden", "Wings of Fire", "Malgudi Days", "Gitanjali", "The Jungle Book"};
+    for (int i = 0; i < 7; ++i)
+        books << book(QStringLiteral("A-%1").arg(2001 + i), QString::fromLatin1(titles[i % 5]),
+                      i % 2 ? QStringLiteral("BC%1").arg(5001 + i) : QString());
+    for (int number : {2001, 2002, 2003}) {
+        core::ReportNo = number;
+        printing::PrintBarcodeStickers(QStringLiteral("2"), books);
+        const report::Report* sheet = catalogue()->CRViewer1->report();
+        ASSERT_NE(sheet, nullptr);
+        const QString name = sheet->layout().name;
+        EXPECT_TRUE(sheet->pageImage(0, 96).save(pngFolder() + QStringLiteral("/%1.png").arg(name)));
+        const QString pdf = pngFolder() + QStringLiteral("/%1.pdf").arg(name);
+        sheet->writePdf(pdf);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(60000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        for (int i = 0; i < 7; ++i)
+            EXPECT_TRUE(printed.contains(QStringLiteral("A-%1").arg(2001 + i))) << name.toStdString() << " " << i;
+    }
+}
+
+TEST_F(StickerSheetTest, ABooksListRowBecomesItsStickerAndTheButtonSetsTheCatalogueNumber) {
+    QStringList row = {QStringLiteral("17"), QStringLiteral("A-17"), QStringLiteral("978-0")};
+    for (int column = 3; column <= 20; ++column)
+        row << QStringLiteral("c%1").arg(column);
+    row << QStringLiteral("bc-17");
+    const StickerBook sticker = printing::stickerBookFromRow(row);
+    EXPECT_EQ(sticker.accessionNo, QStringLiteral("A-17"));
+    EXPECT_EQ(sticker.isbn, QStringLiteral("978-0"));
+    EXPECT_EQ(sticker.details.size(), 18);
+    EXPECT_EQ(sticker.details.first(), QStringLiteral("c3"));
+    EXPECT_EQ(sticker.details.last(), QStringLiteral("c20"));
+    EXPECT_EQ(sticker.barcode, QStringLiteral("bc-17"));
+    core::ReportNo = 0;
+    printing::PrintStickerSheet(QStringLiteral("2"), {sticker});
+    EXPECT_EQ(core::ReportNo, 2001);
+    ASSERT_NE(catalogue(), nullptr);
+    EXPECT_EQ(catalogue()->CRViewer1->report()->rows().count(), 3);
+}

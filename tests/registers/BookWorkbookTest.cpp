@@ -1,0 +1,273 @@
+#include "ListFixture.h"
+
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/workbook/WorkbookReader.h"
+#include "platform/workbook/WorkbookWriter.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+QStringList openedFiles;
+
+// Every Book row, column by column, in key order.
+QList<QVariantMap> books() {
+    QSqlQuery q = core::mainDb().query("SELECT * FROM Book ORDER BY BookID");
+    QList<QVariantMap> rows;
+    while (q.next()) {
+        QVariantMap row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row.insert(q.record().fieldName(i), q.value(i));
+        rows << row;
+    }
+    return rows;
+}
+}
+
+class BookWorkbookTest : public ListScreenTest {
+protected:
+    void SetUp() override {
+        ListScreenTest::SetUp();
+        openedFiles.clear();
+        wb::setOpenHookForTesting([](const QString& path) { openedFiles << path; return true; });
+        group = addGroup("X-A", 14);
+        card = addCard({{"CardNo", 77}, {"Name", "Asha"}, {"GroupID", group}});
+        core::mainDb().execute(
+            "INSERT INTO Book (BookID, AccessionNo, Title, Subject, Cost, Status, IssueID, Name, RollNo, CardID, CardNo, "
+            "IssueDate, SessionID, SessionName, OT13) VALUES (1, '101', 'Atlas', 'Maps', 10, 'Issue', 5, 'Asha', '17', ?, 77, "
+            "'05-03-2026', 1, '2026-27', NULL)",
+            {card});
+        addBook({{"AccessionNo", "9"}, {"Title", "Zoology"}, {"Cost", 20.25}, {"OT12", QVariant()}});
+        addBook({{"AccessionNo", "10"}, {"Title", "Yoga"}, {"SessionID", 2}});
+        screen = open("frmBooksList");
+    }
+    void TearDown() override {
+        wb::setOpenHookForTesting(nullptr);
+        ListScreenTest::TearDown();
+    }
+    QPushButton* button(const char* name) { return mustFind<QPushButton>(screen, name); }
+    QLineEdit* box(const char* name) { return mustFind<QLineEdit>(screen, name); }
+    QWidget* pane() { return mustFind<QGroupBox>(screen, "fraImport"); }
+    QString exportTo(const QString& path) {
+        responder->answer(ui::Yes);
+        responder->answerText(path);
+        button("cmdExport")->click();
+        return path;
+    }
+    // Chooses the file, types the count, confirms.
+    void importFile(const QString& path, const QString& count) {
+        button("cmdImport")->click();
+        responder->answerText(path);
+        button("cmdSelectExcelFile")->click();
+        box("txtTotalRecords")->setText(count);
+        responder->answer(ui::Yes);
+        button("cmdImportData")->click();
+    }
+    qint64 group = 0, card = 0;
+    QWidget* screen = nullptr;
+};
+
+TEST_F(BookWorkbookTest, ExportAsksFirstThenWritesEveryCopyInAccessionTextOrder) {
+    core::mainDb().execute("UPDATE Options SET OT4 = 'ISBN No.'");
+    button("cmdClose")->click();
+    settle();
+    screen = open("frmBooksList");
+    responder->answer(ui::No);
+    button("cmdExport")->click();
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_EQ(responder->last().text,
+              "This Will Export all the books to excel file\nThis may take several time depending upon number of books\n"
+              "Do not click anywhere once it starts\n\nAre you ready to continue...?");
+    EXPECT_EQ(responder->last().style, ui::YesNo | ui::Question);
+    EXPECT_EQ(responder->last().title, "Tomevale");
+    EXPECT_TRUE(openedFiles.isEmpty());
+
+    const QString path = exportTo(file("books"));   // the ending is added
+    ASSERT_EQ(openedFiles, QStringList{path + ".xlsx"});
+    const wb::Sheet sheet = wb::readActiveSheet(path + ".xlsx");
+    EXPECT_EQ(sheet.rowCount(), 4);
+    EXPECT_EQ(sheet.cell(1, 1), "Accession No.");
+    EXPECT_EQ(sheet.cell(1, 19), "ISBN No.");
+    EXPECT_EQ(sheet.cell(1, 26), "Book ID");
+    EXPECT_EQ(sheet.cell(2, 1), "10");   // every session, text order: 10, 101, 9
+    EXPECT_EQ(sheet.cell(3, 1), "101");
+    EXPECT_EQ(sheet.cell(4, 1), "9");
+    EXPECT_EQ(sheet.cell(4, 12), "20.25");
+    EXPECT_EQ(sheet.cell(3, 19), "");   // Null
+    EXPECT_EQ(sheet.cell(3, 26), "1");
+}
+
+TEST_F(BookWorkbookTest, ExportThenImportChangesNothingAndALoanStaysOpen) {
+    const QList<QVariantMap> before = books();
+    const QString path = exportTo(file("round.xlsx"));
+    responder->clear();
+    importFile(path, "3");
+    ASSERT_EQ(responder->texts().last(), "3 of 3 records successfully fetched");
+    const QList<QVariantMap> after = books();
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i)
+        for (auto it = before[i].cbegin(); it != before[i].cend(); ++it) {
+            // Texts that were Null come back as empty text.
+            const QVariant want = it.value().isNull() && it.value().typeId() == QMetaType::QString ? QVariant(QString())
+                                                                                                  : it.value();
+            if (it.value().isNull())
+                EXPECT_TRUE(after[i][it.key()].toString().isEmpty()) << it.key().toStdString();
+            else
+                EXPECT_EQ(after[i][it.key()].toString(), want.toString()) << it.key().toStdString();
+        }
+    EXPECT_EQ(after[0]["Status"].toString(), "Issue");
+    EXPECT_EQ(after[0]["IssueID"].toInt(), 5);
+    EXPECT_TRUE(pane()->isHidden());
+}
+
+TEST_F(BookWorkbookTest, FixtureRowsFromAnotherProgram) {
+    for (const char* name : {"books.xlsx", "books.xls"}) {
+        SCOPED_TRACE(name);
+        core::mainDb().execute("DELETE FROM Book WHERE BookID > 3");
+        responder->clear();
+        importFile(QStringLiteral(TOMEVALE_FIXTURES "/") + name, "10");
+        // Four rows stored: the blank row is skipped, the count stops at the sheet's last row.
+        ASSERT_EQ(responder->texts().last(), "4 of 10 records successfully fetched");
+        const QList<QVariantMap> rows = books();
+        ASSERT_EQ(rows.size(), 6);
+        const QVariantMap& atlas = rows[0];
+        EXPECT_EQ(atlas["Title"].toString(), "Atlas Revised");
+        EXPECT_EQ(atlas["Subject"].toString(), "");   // an empty cell clears the text
+        EXPECT_EQ(atlas["Cost"].toDouble(), 150);
+        EXPECT_EQ(atlas["Status"].toString(), "Issue");   // still out on loan
+        EXPECT_EQ(atlas["CardNo"].toInt(), 77);
+        EXPECT_EQ(atlas["Year"].toString(), "2020");
+        struct Want {
+            qint64 id;
+            const char* acc;
+            const char* title;
+            double cost;
+        };
+        const Want news[] = {{4, "502", "Toms 1", 12.5}, {5, "503", "Botany", 99.5}, {6, "504", "Chemistry", 0}};
+        for (int i = 0; i < 3; ++i) {
+            const QVariantMap& r = rows[3 + i];
+            EXPECT_EQ(r["BookID"].toLongLong(), news[i].id);
+            EXPECT_EQ(r["AccessionNo"].toString(), news[i].acc);
+            EXPECT_EQ(r["Title"].toString(), news[i].title);
+            EXPECT_DOUBLE_EQ(r["Cost"].toDouble(), news[i].cost);
+            EXPECT_EQ(r["Status"].toString(), "Available");
+            EXPECT_EQ(r["SessionID"].toInt(), Session);
+            EXPECT_EQ(r["SessionName"].toString(), "2026-27");
+            EXPECT_EQ(r["Date"].toString(), "01-04-2020");
+        }
+        // The list and its totals show the copies as they now stand.
+        EXPECT_EQ(column(screen, 1), (QStringList{"101", "502", "503", "504", "9"}));
+        EXPECT_EQ(box("txtNetFees")->text(), "5");
+        EXPECT_EQ(box("txtV1")->text(), "282.25");
+        EXPECT_TRUE(pane()->isHidden());
+        EXPECT_TRUE(mustFind<QProgressBar>(screen, "ProgressBar1")->isHidden());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+TEST_F(BookWorkbookTest, CountsAndEstimates) {
+    struct Case {
+        const char* typed;
+        const char* estimate;   // empty: refused
+    };
+    const Case cases[] = {{"", ""}, {"0", ""}, {"abc", ""}, {"10", "0"}, {"100", "0.02"}, {"6000", "1"}};
+    button("cmdImport")->click();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        responder->clear();
+        box("txtTotalRecords")->setText(c.typed);
+        if (*c.estimate)
+            responder->answer(ui::No);
+        button("cmdImportData")->click();
+        ASSERT_EQ(responder->boxes.size(), 1);
+        if (*c.estimate) {
+            EXPECT_EQ(responder->last().text, QStringLiteral("Getting data from excel file may take several minutes to "
+                                                             "complete\nMinimum Estimated Time : %1 Mins\nAre you sure "
+                                                             "to import data from Excel Sheet")
+                                                  .arg(c.estimate));
+            EXPECT_EQ(responder->last().title, "Confirm Import");
+        } else {
+            EXPECT_EQ(responder->last().text, "No. of Records are empty");
+            EXPECT_EQ(responder->last().title, "Enter No. of Entries");
+            EXPECT_EQ(responder->last().style, ui::Information);
+        }
+    }
+    // Yes without a chosen file ends silently.
+    responder->clear();
+    button("cmdOK")->click();
+    box("txtTotalRecords")->setText("5");
+    responder->answer(ui::Yes);
+    button("cmdImportData")->click();
+    EXPECT_EQ(responder->boxes.size(), 1);
+    EXPECT_EQ(column(screen, 1).size(), 2);
+    EXPECT_EQ(books().size(), 3);
+}
+
+TEST_F(BookWorkbookTest, AFailingRowStoresNothing) {
+    const QList<QVariantMap> before = books();
+    // The database refuses the third data row (sheet row 4), after two were written.
+    core::mainDb().execute("CREATE TRIGGER refuse BEFORE INSERT ON Book WHEN NEW.AccessionNo = '503' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    responder->clear();
+    importFile(QStringLiteral(TOMEVALE_FIXTURES "/books.xlsx"), "5");
+    ASSERT_FALSE(responder->boxes.isEmpty());
+    EXPECT_TRUE(responder->last().text.startsWith("Info No. : ")) << responder->last().text.toStdString();
+    EXPECT_TRUE(responder->last().text.contains("sheet row 4"));
+    EXPECT_TRUE(responder->last().title.startsWith("Info No. : "));
+    EXPECT_EQ(books(), before);
+    EXPECT_TRUE(pane()->isVisible());
+    EXPECT_TRUE(mustFind<QProgressBar>(screen, "ProgressBar1")->isHidden());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(BookWorkbookTest, BadFilesChangeNothing) {
+    QFile text(file("notes.xlsx"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("just some text, not a workbook\n");
+    text.close();
+    QFile damaged(file("damaged.xls"));
+    QFile good(QStringLiteral(TOMEVALE_FIXTURES "/books.xls"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly) && damaged.open(QIODevice::WriteOnly));
+    damaged.write(good.read(600));
+    damaged.close();
+    button("cmdOK")->click();
+    const QList<QVariantMap> before = books();
+    for (const QString& path : {file("notes.xlsx"), file("damaged.xls"), file("missing.xlsx")}) {
+        SCOPED_TRACE(path.toStdString());
+        responder->clear();
+        importFile(path, "3");
+        ASSERT_EQ(responder->boxes.size(), 3);   // the file dialog, the confirmation, the error
+        EXPECT_TRUE(responder->last().text.startsWith("Info No. : "));
+        EXPECT_EQ(books(), before);
+        EXPECT_EQ(column(screen, 1).size(), 2);   // the list was not emptied
+    }
+    // An export that cannot be written says so and opens nothing.
+    responder->clear();
+    exportTo(file("no such folder/books.xlsx"));
+    EXPECT_TRUE(responder->last().text.startsWith("Info No. : "));
+    EXPECT_TRUE(openedFiles.isEmpty());
+}
+
+TEST_F(BookWorkbookTest, ThePaneShowsAndHides) {
+    EXPECT_TRUE(pane()->isHidden());
+    button("cmdImport")->click();
+    EXPECT_TRUE(pane()->isVisible());
+    button("cmdBack")->click();
+    EXPECT_TRUE(pane()->isHidden());
+    button("cmdImport")->click();
+    button("cmdClose")->click();   // hides the pane, keeps the screen
+    settle();
+    EXPECT_TRUE(pane()->isHidden());
+    EXPECT_NE(ui::openScreen("frmBooksList"), nullptr);
+    button("cmdClose")->click();
+    settle();
+    EXPECT_EQ(ui::openScreen("frmBooksList"), nullptr);
+}
