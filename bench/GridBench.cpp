@@ -101,6 +101,30 @@ double tableViewRepaint(int rows) {
     return timer.nsecsElapsed() / 1e6 / passes;
 }
 
+// FilterOn then FilterOff over every row, and the same texts matched in a plain loop.
+std::pair<double, double> filter(const QStringList& texts) {
+    grid::RecordGrid grid;
+    grid.resize(600, 400);
+    grid.readProperties(grid::VariantMapStore(), true);
+    grid.setRedraw(false);
+    grid.AddColumn(QStringLiteral("Message"), 5000, 4, 0);
+    for (const QString& text : texts)
+        grid.AddItem(text);
+    grid.setRedraw(true);
+    QElapsedTimer timer;
+    timer.start();
+    grid.FilterOn(QStringLiteral("GROUP 7"), 0, 2);
+    grid.FilterOff();
+    const double ours = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    std::vector<char> visible(size_t(texts.size()), 1);
+    const QString needle = QStringLiteral("GROUP 7");
+    for (int i = 0; i < texts.size(); ++i)
+        visible[size_t(i)] = texts[i].section(QChar(9), 0, 0).toUpper().contains(needle);
+    std::fill(visible.begin(), visible.end(), 1);
+    return {ours, timer.nsecsElapsed() / 1e6};
+}
+
 void line(const char* name, double ours, double bare) {
     std::printf("%s ours=%.2fms bare=%.2fms ratio=%.2f\n", name, ours, bare, bare > 0 ? ours / bare : 0.0);
 }
@@ -116,5 +140,7 @@ int main(int argc, char** argv) {
     line("grid-additem-wrap", addItems(texts, true), bareRows(texts));
     line("grid-repaint-middle-of-100000-rows", repaint(rows, true), tableViewRepaint(100));
     line("grid-repaint-100-rows", repaint(100, false), tableViewRepaint(100));
+    const auto filtered = filter(texts);
+    line("grid-filter-on-off", filtered.first, filtered.second);
     return 0;
 }

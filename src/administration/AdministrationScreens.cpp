@@ -1,5 +1,6 @@
 #include "administration/AdministrationScreens.h"
 
+#include "administration/frmAbout.h"
 #include "administration/frmBackup.h"
 #include "administration/frmChangeDatabasePath.h"
 #include "administration/frmCreateCompany.h"
@@ -7,6 +8,8 @@
 #include "administration/frmRestore.h"
 #include "administration/frmSelectCompany.h"
 #include "administration/frmSuperUser.h"
+#include "administration/frmUserLog.h"
+#include "administration/frmVoucherNumbering.h"
 #include "platform/ui/ScreenRegistry.h"
 
 namespace administration {
@@ -18,5 +21,8 @@ void registerScreens() {
     ui::registerScreen(QStringLiteral("frmRestore"), [] { return new frmRestore; });
     ui::registerScreen(QStringLiteral("frmSuperUser"), [] { return new frmSuperUser; });
     ui::registerScreen(QStringLiteral("frmCreateCompany"), [] { return new frmCreateCompany; });
+    ui::registerScreen(QStringLiteral("frmVoucherNumbering"), [] { return new frmVoucherNumbering; });
+    ui::registerScreen(QStringLiteral("frmUserLog"), [] { return new frmUserLog; });
+    ui::registerScreen(QStringLiteral("frmAbout"), [] { return new frmAbout; });
 }
 }

@@ -9,6 +9,7 @@
 
 #include <QAbstractScrollArea>
 #include <QCursor>
+#include <QDateTime>
 #include <QImage>
 #include <QPointer>
 #include <QVariant>
@@ -381,6 +382,23 @@ public:
     void FormatCellsAlignment(qint32 RowFrom = 0, qint32 RowTo = -1, qint32 ColFrom = 0, qint32 ColTo = -1,
                               qint32 vAlignment = 4);
 
+    // ---- mouse
+    qint32 MouseCol() const;
+    qint32 MouseRow() const { return MouseRowIndex; }
+    // The display position under an x, and the display row under a y (-1 for none).
+    qint32 ColumnAtX(float x) const;
+    qint32 RowAtY(float y) const;
+
+    // The key code the keyboard handling stored last.
+    qint32 lastKeyCode() const { return LastKeyCode; }
+
+    // ---- find and filter
+    qint32 FindItem(const QString& SearchText, qint32 SearchColumn = -1, qint32 SearchMode = 0, bool MatchCase = false,
+                    qint32 StartingRow = 0);
+    void FilterOn(const QString& FilterText, qint32 SearchColumn, qint32 SearchMode = 0, bool MatchCase = false,
+                  qint32 StartingRow = 0);
+    void FilterOff(qint32 StartingRow = 0);
+
     // ---- current cell and selection (moved by code as the keyboard and mouse move them)
     qint32 Row() const { return CurrentRow; }
     void setRow(qint32 vRow);
@@ -420,8 +438,31 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // mouse
+    qint32 PageUpTopRow(qint32 n) const;
+    bool IsHandCursor() const;
+    void SetHandCursor(bool on);
+    void MouseDown(qint16& Button, qint16& Shift, float& X, float& Y);
+    void MouseUp(qint16& Button, qint16& Shift, float& X, float& Y);
+    void Click();
+    void DblClick();
+    // keyboard
+    void KeyDown(qint16& KeyCode, qint16& Shift);
+    void KeyPress(qint16& KeyAscii);
+    void KeyUp(qint16& KeyCode, qint16& Shift);
+    // editing (filled by the in-place editor)
+    bool UpdateCell(bool moving);
+    bool TryStartEdit(bool moving);
+    bool CanEdit() const { return false; }
+
     // life
     GridFont AmbientFont() const;
     void applyFrame();
@@ -598,6 +639,12 @@ private:
     qint32 DragScrollDirection = 0;
     qint32 LastKeyCode = 0;
     bool MouseButtonDown = false;
+    qint32 MouseColumn = -1;
+    qint32 MouseDownX = 0;
+    bool AfterDoubleClick = false;
+    bool SuppressTypeAhead = false;
+    QString TypeAheadText;
+    QDateTime TypeAheadTick;
     bool RowChangeRefused = false;
     bool ColChangeRefused = false;
     qint32 LastNavColumn = -1;

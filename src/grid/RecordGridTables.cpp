@@ -130,6 +130,7 @@ void RecordGrid::Clear() {
     t_.resetRows();
     pool_.reset();
     MouseRowIndex = PressedHeaderCol = MouseDownRow = CurrentCol = CurrentRow = -1;
+    MouseColumn = -1;
     HotHeaderCol = SwapSourceCol = DragSourceCol = ResizeCol = ResizeRow = -1;
     SortColumn1 = SortColumn2 = -1;
     RowChangeRefused = ColChangeRefused = false;

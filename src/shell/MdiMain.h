@@ -58,6 +58,33 @@ public:
     void mnuConversion_Click();
     void mnuExit_Click();
 
+    // Commands no menu item, button or key runs (MdiMainHidden.cpp).
+    void OpenNewSchoolScreen();
+    void OpenDataPathScreen();
+    void OpenDeleteSchoolScreen();
+    void OpenBackupScreen();
+    void OpenRestoreScreen();
+    void OpenNumberingScreen();
+    void OpenAboutBox();
+    void OpenUserLogScreen();
+    void OpenSessionScreen();
+    void OpenPositionScreen();
+    void OpenSessionTransferScreen();
+    void OpenStudentScreen();
+    void OpenClassScreen();
+    void OpenFeesHeadScreen();
+    void OpenFeesPlanScreen();
+    void OpenRouteScreen();
+    void OpenRoutePlanScreen();
+    void OpenFeesConcessionScreen();
+    void OpenFeesTransactionScreen();
+    void OpenFeesRegisterScreen();
+    void OpenFeesSummaryScreen();
+    void OpenFeesMonthlySummaryScreen();
+    void CloseSchool();
+    // Runs the command of a toolbar button by its description (exact text).
+    void ToolbarButtonClick(const QString& description);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -513,7 +513,7 @@ TEST_F(frmLibraryCardTest, AFailingHookAfterTheCardIsStoredIsReportedOnceAndNeve
 
     click(screen, "cmdClose");
     responder->clear();
-    list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    list->model()->setData(list->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
     click(screen, "cmdIdentityCard");
     click(screen, "cmdPrintList");
     ASSERT_EQ(responder->boxes.size(), 2);

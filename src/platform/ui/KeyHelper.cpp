@@ -50,6 +50,7 @@ int KeyHelper::keyCodeOf(int qtKey) {
     case Qt::Key_Right: return vbKeyRight;
     case Qt::Key_Down: return vbKeyDown;
     case Qt::Key_Delete: return vbKeyDelete;
+    case Qt::Key_Insert: return vbKeyInsert;
     case Qt::Key_Shift: return 16;
     case Qt::Key_Control: return 17;
     case Qt::Key_Alt: return 18;

@@ -1,0 +1,285 @@
+// The mouse: hit tests, presses, clicks and double-clicks, and the release of a
+// click. Qt delivers press, release, double-click, release; the grid raises
+// Click after the first release and DblClick after it, as its hosts expect.
+#include "grid/RecordGrid.h"
+
+#include "grid/GridDrawing.h"
+#include "grid/GridNavigation.h"
+#include "grid/RecordGridEvents.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace grid {
+
+namespace {
+
+qint16 buttonOf(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+qint16 shiftOf(Qt::KeyboardModifiers m) {
+    return qint16((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0));
+}
+
+}  // namespace
+
+qint32 RecordGrid::ColumnAtX(float x) const {
+    if (Cols() == 0)
+        return 0;
+    const qint32 h = GetScrollBarPos(0);
+    float acc = 0;
+    for (qint32 c = 0; c < Cols(); ++c) {
+        const ColumnRecord& col = t_.ColumnTable[size_t(t_.ColumnOrder[size_t(c)])];
+        if ((c < h && c > p_.FreezeAtCol) || !col.Visible)
+            continue;
+        if (x > acc && x <= acc + col.WidthPx + 4 + RowNumberWidth)
+            return c;
+        acc += col.WidthPx;
+    }
+    return -1;
+}
+
+qint32 RecordGrid::RowAtY(float y) const {
+    if (t_.RowCount == -1)
+        return -1;
+    qint32 acc = lm_.HeaderHeight > 0 ? lm_.HeaderHeight : 0;
+    if (lm_.HeaderHeight > 0 && y <= lm_.HeaderHeight)
+        return -1;
+    for (qint32 i = qMax(GetScrollBarPos(1), 0); i <= t_.RowCount; ++i) {
+        const RowRecord& row = t_.rowAt(i);
+        if (row.Visible)
+            acc += row.Height;
+        if (y <= acc)
+            return i;
+    }
+    return -1;
+}
+
+qint32 RecordGrid::PageUpTopRow(qint32 n) const {
+    if (n < 0)
+        return n;
+    qint32 acc = lm_.HeaderHeight;
+    for (qint32 i = qMin(n, t_.RowCount); i >= 0; --i) {
+        const RowRecord& row = t_.rowAt(i);
+        if (!row.Visible)
+            continue;
+        acc += row.Height;
+        if (acc > viewport()->height())
+            return i;
+    }
+    return -1;
+}
+
+qint32 RecordGrid::MouseCol() const {
+    if (Cols() == 0)
+        return 0;
+    return MouseColumn == -1 ? -1 : t_.ColumnOrder.at(size_t(MouseColumn));
+}
+
+bool RecordGrid::IsHandCursor() const { return viewport()->cursor().shape() == Qt::PointingHandCursor; }
+
+void RecordGrid::SetHandCursor(bool on) {
+    if (on && HasMouseIcon && !IsHandCursor())
+        viewport()->setCursor(MouseIcon);
+    else if (!on && IsHandCursor())
+        viewport()->unsetCursor();
+}
+
+// Until in-place editing exists there is never an edit to commit or open.
+bool RecordGrid::UpdateCell(bool moving) {
+    Q_UNUSED(moving)
+    return true;
+}
+
+bool RecordGrid::TryStartEdit(bool moving) {
+    Q_UNUSED(moving)
+    return false;
+}
+
+void RecordGrid::MouseDown(qint16& Button, qint16& Shift, float& X, float& Y) {
+    if (picToolTip)
+        picToolTip->hide();
+    RowChangeRefused = ColChangeRefused = false;
+    ShiftState = Shift;
+    bool selectionChanged = false;
+    if (Button != 0 && t_.RowCount != -1) {
+        LastKeyCode = 0;
+        DragScrollDirection = 0;
+        const qint32 col = ColumnAtX(X);
+        const qint32 row = ResizeRow != -1 ? ResizeRow : RowAtY(Y);
+        MouseDownX = qint32(qRound(X));
+        if (Button != 1) {
+            MouseDownRow = row;
+            if (row != -1 && (!HasFlag(t_.rowAt(row).Flags, RowFlagSelected) || p_.MultiSelect == 0) && UpdateCell(false)) {
+                SetCurrentCell(row, col, false, true);
+                qint32 first = -1, last = -1;
+                selectionChanged = SelectRange(false, first, last);
+                first = last = row;
+                selectionChanged = SelectRange(true, first, last) || selectionChanged;
+                repaintGrid();
+            }
+        } else if (row != -1 && HasFlag(t_.rowAt(row).Flags, RowFlagLocked)) {
+            RowChangeRefused = ColChangeRefused = true;
+            return;
+        } else {
+            MouseDownRow = row;
+            MouseButtonDown = true;
+            bool repaint = false;
+            if (Y < lm_.HeaderHeight) {
+                if ((p_.AllowColumnSort || p_.AllowColumnSwap || p_.AllowColumnDrag) && viewport()->cursor().shape() != Qt::SizeHorCursor) {
+                    PressedHeaderCol = col;
+                    if (col != -1) {
+                        DrawColumnHeader(MouseColumn, 3, false, false);
+                        viewport()->update();
+                    }
+                }
+            } else if (row != -1 && UpdateCell(false)) {
+                RowRecord& rec = t_.rowAt(row);
+                if (p_.RowCheckBoxes && X <= RowNumberWidth + 15) {
+                    MouseButtonDown = false;
+                    SetFlag(rec.Flags, RowFlagChecked, !HasFlag(rec.Flags, RowFlagChecked));
+                    raise([row](RecordGridEvents& e) { e.RowCheckToggled(row); });
+                    if (col != -1)
+                        repaintGrid();
+                } else {
+                    const bool ctrl = Shift & 2, shift = Shift & 1;
+                    const auto clearAll = [&] {
+                        qint32 first = -1, last = -1;
+                        return SelectRange(false, first, last);
+                    };
+                    if (p_.MultiSelect != 0) {
+                        if (p_.MultiSelect == 2 || ctrl) {
+                            SetFlag(rec.Flags, RowFlagSelected, !HasFlag(rec.Flags, RowFlagSelected));
+                            selectionChanged = true;
+                        } else if (shift) {
+                            selectionChanged = clearAll();
+                            qint32 last = row;
+                            selectionChanged = SelectRange(true, CurrentRow, last) || selectionChanged;
+                        } else {
+                            clearAll();
+                            SetFlag(rec.Flags, RowFlagSelected, true);
+                            selectionChanged = true;
+                        }
+                    } else if (ctrl) {
+                        clearAll();
+                        SetFlag(rec.Flags, RowFlagSelected, !HasFlag(rec.Flags, RowFlagSelected));
+                        selectionChanged = true;
+                    } else if (!HasFlag(rec.Flags, RowFlagSelected)) {
+                        clearAll();
+                        SetFlag(rec.Flags, RowFlagSelected, true);
+                        selectionChanged = true;
+                    }
+                    repaint = SetCurrentCell(row, col, false, true);
+                    const bool button = col != -1 && t_.ColumnTable[size_t(t_.ColumnOrder[size_t(col)])].ColType == ColTypeButton;
+                    if (button || repaint || selectionChanged)
+                        repaintGrid();
+                }
+            }
+        }
+    }
+    if (selectionChanged)
+        raise([](RecordGridEvents& e) { e.SelectionChanged(); });
+    raise([&](RecordGridEvents& e) { e.MouseDown(Button, Shift, X, Y); });
+}
+
+void RecordGrid::MouseUp(qint16& Button, qint16& Shift, float& X, float& Y) {
+    ShiftState = Shift;
+    if (Button == 1) {
+        MouseButtonDown = false;
+        if (MouseRowIndex == -1) {
+            if (MouseColumn != -1)
+                raise([this](RecordGridEvents& e) { e.ColumnClick(t_.ColumnOrder[size_t(MouseColumn)]); });
+        } else if (MouseDownRow != -1 && MouseColumn >= 0) {
+            LastNavColumn = MouseColumn;
+            raise([this](RecordGridEvents& e) { e.ColumnClick(t_.ColumnOrder[size_t(MouseColumn)]); });
+        }
+        PressedHeaderCol = -1;
+    }
+    if (MouseRowIndex != -1 && MouseColumn != -1 && MouseColumn < Cols()) {
+        const qint32 k = t_.ColumnOrder[size_t(MouseColumn)];
+        if (t_.ColumnTable[size_t(k)].ColType == ColTypeButton) {
+            repaintGrid();
+            const qint32 row = MouseRowIndex;
+            raise([row, k](RecordGridEvents& e) { e.CellButtonClick(row, k); });
+        }
+        if (IsHandCursor() && CurrentCol >= 0) {
+            const qint32 row = MouseRowIndex, current = t_.ColumnOrder[size_t(CurrentCol)];
+            raise([&](RecordGridEvents& e) { e.CellHandClick(row, current, ShiftState); });
+        }
+    }
+    raise([&](RecordGridEvents& e) { e.MouseUp(Button, Shift, X, Y); });
+    ShiftState = Shift;
+}
+
+void RecordGrid::Click() {
+    if (MouseRowIndex != -1 && !RowLocked(MouseRowIndex) && (p_.EditTrigger & 8))
+        TryStartEdit(false);
+    if (MouseDownRow != -1) {
+        raise([](RecordGridEvents& e) { e.Click(); });
+        const qint32 row = MouseRowIndex, col = MouseColumn;
+        raise([&](RecordGridEvents& e) { e.CellClick(row, col, ShiftState); });
+    }
+}
+
+void RecordGrid::DblClick() {
+    if (MouseRowIndex != -1 && !RowLocked(MouseRowIndex) && (p_.EditTrigger & 16)) {
+        LastKeyCode = 113;
+        TryStartEdit(false);
+    }
+    if (MouseDownRow == -1) {
+        if (viewport()->cursor().shape() == Qt::SizeHorCursor && p_.AllowColumnResizing && MouseColumn >= 0)
+            ColWidthAutoSize(t_.ColumnOrder[size_t(MouseColumn)]);
+        return;
+    }
+    raise([](RecordGridEvents& e) { e.DblClick(); });
+}
+
+// Each move first records the cell under the mouse; drags, hot headers and
+// tooltips follow with the drags.
+void RecordGrid::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF at = event->position();
+    ColChangeRefused = false;
+    MouseColumn = ColumnAtX(float(at.x()));
+    MouseRowIndex = RowAtY(float(at.y()));
+    if (MouseRowIndex != -1 && MouseColumn >= 0 && MouseColumn < Cols()) {
+        const CellRecord& cell = t_.cellAt(MouseRowIndex, t_.ColumnOrder[size_t(MouseColumn)]);
+        SetHandCursor(cell.FormatIndex >= 0 && pool_.entry(cell.FormatIndex).HandPointer);
+    } else {
+        SetHandCursor(false);
+    }
+    qint16 button = buttonOf(Qt::MouseButton(int(event->buttons() & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton))));
+    qint16 shift = shiftOf(event->modifiers());
+    float x = float(at.x()), y = float(at.y());
+    raise([&](RecordGridEvents& e) { e.MouseMove(button, shift, x, y); });
+}
+
+void RecordGrid::mousePressEvent(QMouseEvent* event) {
+    qint16 button = buttonOf(event->button()), shift = shiftOf(event->modifiers());
+    float x = float(event->position().x()), y = float(event->position().y());
+    AfterDoubleClick = false;
+    MouseDown(button, shift, x, y);
+}
+
+void RecordGrid::mouseReleaseEvent(QMouseEvent* event) {
+    qint16 button = buttonOf(event->button()), shift = shiftOf(event->modifiers());
+    float x = float(event->position().x()), y = float(event->position().y());
+    MouseUp(button, shift, x, y);
+    // The release that ends a double-click gives no second Click.
+    if (!AfterDoubleClick)
+        Click();
+    AfterDoubleClick = false;
+}
+
+void RecordGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    Q_UNUSED(event)
+    AfterDoubleClick = true;
+    DblClick();
+}
+
+}
