@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -45,11 +48,32 @@ void fillBooks(const QString& path, qint64 megabytes) {
     }
 }
 
-double seconds(const std::function<void()>& step) {
+struct Times {
+    double wall = 0;
+    double cpu = 0;   // this process's and its children's processor time
+};
+
+double cpuNow() {
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    auto sec = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return sec(self.ru_utime) + sec(self.ru_stime) + sec(children.ru_utime) + sec(children.ru_stime);
+}
+
+// The machine is shared, so processor time is printed beside wall time: it
+// does not count the time other programs held the processor.
+Times seconds(const std::function<void()>& step) {
     QElapsedTimer timer;
+    const double cpu = cpuNow();
     timer.start();
     step();
-    return double(timer.nsecsElapsed()) / 1e9;
+    return {double(timer.nsecsElapsed()) / 1e9, cpuNow() - cpu};
+}
+
+void line(const char* name, double mb, const Times& ours, const Times& bare) {
+    std::printf("%s ours=%.1fMB/s bare=%.1fMB/s ratio=%.2f\n", name, mb / ours.wall, mb / bare.wall, bare.wall / ours.wall);
+    std::printf("%s-cpu ours=%.1fMB/s bare=%.1fMB/s ratio=%.2f\n", name, mb / ours.cpu, mb / bare.cpu, bare.cpu / ours.cpu);
 }
 
 }
@@ -72,13 +96,13 @@ int main(int argc, char** argv) {
         QFile::copy(database, qEnvironmentVariable("HUFFMAN_BENCH_KEEP"));
     const double mb = double(QFileInfo(database).size()) / (1024.0 * 1024.0);
 
-    const double gzipTime = seconds([&] {
+    const Times gzipTime = seconds([&] {
         QProcess gzip;
         gzip.setStandardOutputFile(dir.filePath("gz.out"));
         gzip.start("gzip", {"-1", "-c", database});
         gzip.waitForFinished(-1);
     });
-    const double gunzipTime = seconds([&] {
+    const Times gunzipTime = seconds([&] {
         QProcess gzip;
         gzip.setStandardOutputFile(dir.filePath("gz.back"));
         gzip.start("gzip", {"-d", "-c", dir.filePath("gz.out")});
@@ -86,24 +110,15 @@ int main(int argc, char** argv) {
     });
     administration::clsHuffman coder;
     const QString backup = dir.filePath("school.bk");
-    const double encodeTime = seconds([&] { coder.EncodeFile(database, backup); });
-    const double decodeTime = seconds([&] { coder.DecodeFile(backup, school + "/Vexmoor12_bk.mdb", school); });
+    const Times encodeTime = seconds([&] { coder.EncodeFile(database, backup); });
+    const Times decodeTime = seconds([&] { coder.DecodeFile(backup, school + "/Vexmoor12_bk.mdb", school); });
 
-    QFile whole(database);
-    whole.open(QIODevice::ReadOnly);
-    QByteArray bytes = whole.readAll();
-    const double memEncode = seconds([&] { coder.EncodeByte(bytes, qint32(bytes.size())); });
-    const double memDecode = seconds([&] { coder.DecodeByte(bytes, qint32(bytes.size())); });
-    std::printf("in memory: encode %.1f MB/s, decode %.1f MB/s\n", mb / memEncode, mb / memDecode);
     std::printf("database %.1f MB, container %.1f MB, gzip -1 %.1f MB\n", mb,
                 double(QFileInfo(backup).size()) / (1024.0 * 1024.0),
                 double(QFileInfo(dir.filePath("gz.out")).size()) / (1024.0 * 1024.0));
-    std::printf("huffman-encode ours=%.1fMB/s bare=%.1fMB/s ratio=%.2f\n", mb / encodeTime, mb / gzipTime,
-                gzipTime / encodeTime);
-    std::printf("huffman-decode ours=%.1fMB/s bare=%.1fMB/s ratio=%.2f\n", mb / decodeTime, mb / gzipTime,
-                gzipTime / decodeTime);
-    std::printf("huffman-decode-vs-gunzip ours=%.1fMB/s bare=%.1fMB/s ratio=%.2f\n", mb / decodeTime,
-                mb / gunzipTime, gunzipTime / decodeTime);
+    line("huffman-encode", mb, encodeTime, gzipTime);
+    line("huffman-decode", mb, decodeTime, gzipTime);
+    line("huffman-decode-vs-gunzip", mb, decodeTime, gunzipTime);
     core::MainDatabase.reset();
     sys::setProgramFolderForTesting({});
     return 0;

@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 namespace administration {
 
 // The container coder as the school screens use it: buffers, Latin-1 text and
@@ -33,6 +36,8 @@ signals:
 
 private:
     static bool FileExists(const QString& path);
+    void encodeBuffer(std::vector<std::uint8_t>& buffer);
+    void decodeBuffer(std::vector<std::uint8_t>& buffer);
 };
 
 }

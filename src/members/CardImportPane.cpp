@@ -173,6 +173,8 @@ void CardImportPane::runImport(const QString& path, double count) {
     hide();
 }
 
+void workbookInfoTrap(const std::function<void()>& body) { infoTrap(body); }
+
 void exportCardsToWorkbook() {
     infoTrap([] {
         QString path = ui::saveFileName(QStringLiteral("Export to Excel"), QStringLiteral("Excel Workbook (*.xlsx)"));

@@ -46,6 +46,10 @@ private:
     QProgressBar* ProgressBar1;
 };
 
+// Runs a workbook handler: an error shows the "Info No. : " box (number,
+// line break, description; titled with the number; OK, no icon).
+void workbookInfoTrap(const std::function<void()>& body);
+
 // The export of the card screen: asks where to save the workbook, writes every
 // card into it and opens it with the desktop's default application.
 void exportCardsToWorkbook();

@@ -6,6 +6,7 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
+#include "platform/ui/QueryListModel.h"
 #include "printing/PendingBooks.h"
 #include "printing/PrintTableWriter.h"
 
@@ -19,7 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -75,21 +76,37 @@ void frmPendingBooks::buildControls() {
         buttons->addWidget(b);
     layout->addLayout(buttons);
 
-    LV1 = new QTreeWidget(this);
+    model_ = new ui::QueryListModel(this);
+    // Every value as the database holds it; a Null shows empty.
+    model_->setColumns({{QStringLiteral("BookID"), QStringLiteral("BookID"), 260},
+                        {QStringLiteral("Acc. No."), QStringLiteral("AccessionNo"), 1300},
+                        {QStringLiteral("Title"), QStringLiteral("Title"), 3000},
+                        {QStringLiteral("Author"), QStringLiteral("Author"), 2000},
+                        {QStringLiteral("Subject"), QStringLiteral("Subject"), 1500},
+                        {QStringLiteral("Name"), QStringLiteral("Name"), 2000},
+                        {QStringLiteral("Card No."), QStringLiteral("CardNo"), 1000},
+                        {QStringLiteral("Issued on"), QStringLiteral("IssueDate"), 1440}});
+    model_->setCheckable(true);
+    model_->setDecoration([](const ui::QueryListModel&, int, int column, int role) -> QVariant {
+        if (role == Qt::TextAlignmentRole && column == 1)
+            return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
+        return {};
+    });
+    LV1 = new QTreeView(this);
     LV1->setObjectName(QStringLiteral("LV1"));
     LV1->setRootIsDecorated(false);
     LV1->setUniformRowHeights(true);
     LV1->setAllColumnsShowFocus(true);
+    LV1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LV1->setSelectionMode(QAbstractItemView::SingleSelection);
+    LV1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LV1->setSortingEnabled(false);
-    LV1->setHeaderLabels({QStringLiteral("BookID"), QStringLiteral("Acc. No."), QStringLiteral("Title"),
-                          QStringLiteral("Author"), QStringLiteral("Subject"), QStringLiteral("Name"),
-                          QStringLiteral("Card No."), QStringLiteral("Issued on")});
+    LV1->setModel(model_);
     const int widths[] = {260, 1300, 3000, 2000, 1500, 2000, 1000, 1440};
     for (int i = 0; i < 8; ++i)
         LV1->setColumnWidth(i, ui::twipsToPixels(widths[i]));
     // The BookID column is narrow on purpose, but the check box must still show.
     LV1->setColumnWidth(0, std::max(LV1->columnWidth(0), 60));
-    LV1->headerItem()->setTextAlignment(1, Qt::AlignCenter);
     layout->addWidget(LV1, 1);
 
     fraSMS = new QGroupBox(QStringLiteral("SEND SMS"), this);
@@ -104,7 +121,7 @@ void frmPendingBooks::buildControls() {
     connect(cmdClose, &QPushButton::clicked, this, &frmPendingBooks::cmdClose_Click);
     connect(txtSearch, &QLineEdit::textChanged, this, &frmPendingBooks::FillPendingGrid);
     connect(txtSearch1, &QLineEdit::textChanged, this, &frmPendingBooks::FillPendingGrid);
-    connect(LV1, &QTreeWidget::itemDoubleClicked, this, &frmPendingBooks::LV1_DblClick);
+    connect(LV1, &QTreeView::doubleClicked, this, [this] { LV1_DblClick(); });
 
     keys_ = new ui::KeyHelper(this);
     keys_->setEnterAsTab(true);
@@ -137,6 +154,9 @@ void frmPendingBooks::showEvent(QShowEvent* e) {
         watchActivation();
 }
 
+// The list screens share one client area size.
+QSize frmPendingBooks::sizeHint() const { return {ui::twipsToPixels(15210), ui::twipsToPixels(9615)}; }
+
 void frmPendingBooks::watchActivation() {
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!sub || !sub->mdiArea())
@@ -168,47 +188,45 @@ void frmPendingBooks::cmdOK_Click() { FillPendingGrid(); }
 void frmPendingBooks::FillPendingGrid() {
     ui::errorTrap(
         [&] {
-            const QList<printing::PendingCopy> copies =
-                printing::pendingCopies(core::mainDb(), {cboSearch->currentText(), txtSearch->text()},
-                                        {cboSearch1->currentText(), txtSearch1->text()});
-            LV1->clear();
-            QList<QTreeWidgetItem*> items;
-            items.reserve(copies.size());
-            for (const printing::PendingCopy& c : copies) {
-                auto* item = new QTreeWidgetItem(QStringList{QString::number(c.bookId), c.accessionNo, c.title, c.author,
-                                                             c.subject, c.name, c.cardNo, c.issueDate});
-                item->setCheckState(0, Qt::Unchecked);
-                item->setTextAlignment(1, Qt::AlignCenter);
-                items << item;
-            }
-            LV1->addTopLevelItems(items);
+            const printing::PendingStatement statement =
+                printing::pendingStatement(core::mainDb(), {cboSearch->currentText(), txtSearch->text()},
+                                           {cboSearch1->currentText(), txtSearch1->text()});
+            model_->setQuery(core::mainHandle(), statement.select, statement.params, QStringLiteral("BookID"),
+                             {{QStringLiteral("AccessionNo")}, {QStringLiteral("Title")}});
         },
         ui::ErrorBox::Information);
 }
 
 void frmPendingBooks::cmdPrint_Click() {
-    if (LV1->topLevelItemCount() == 0)
+    if (model_->recordCount() == 0)
         return;
     ui::errorTrap(
         [&] {
-            printing::writePendingBooks(LV1);
+            model_->fetchAll();
+            QList<QStringList> shown;
+            for (int row = 0; row < model_->rowCount(); ++row) {
+                QStringList texts;
+                for (int column = 0; column < 8; ++column)
+                    texts << model_->text(row, column);
+                shown << texts;
+            }
+            printing::writePendingBooks(shown);
             printing::RunReportFile(QStringLiteral("Pending Books.rpt"));
         },
         ui::ErrorBox::TrailingBlank);
 }
 
 void frmPendingBooks::LV1_DblClick() {
-    if (LV1->topLevelItemCount() == 0)
+    if (model_->rowCount() == 0)
         return;
-    QTreeWidgetItem* item = LV1->currentItem();
-    if (!item)
+    const QModelIndex current = LV1->currentIndex();
+    if (!current.isValid())
         return;
+    const qint64 bookId = model_->keyAt(current.row());
     ui::errorTrap([&] {
         // The copy as it stands now: one received since the list was filled opens nothing.
-        const qint64 issueId = core::mainDb()
-                                   .scalar(QStringLiteral("SELECT IssueID FROM Book WHERE BookID = ?"),
-                                           {item->text(0).toLongLong()})
-                                   .toLongLong();
+        const qint64 issueId =
+            core::mainDb().scalar(QStringLiteral("SELECT IssueID FROM Book WHERE BookID = ?"), {bookId}).toLongLong();
         if (issueId != 0)
             core::ModifyVoucher(issueId);
     });

@@ -7,10 +7,11 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
 
 namespace ui {
 class KeyHelper;
+class QueryListModel;
 }
 
 // "PENDING / ISSUED BOOKS LIST": every copy that is out, with its borrower;
@@ -29,7 +30,7 @@ public:
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdSMS = nullptr;
     QPushButton* cmdClose = nullptr;
-    QTreeWidget* LV1 = nullptr;
+    QTreeView* LV1 = nullptr;
     QGroupBox* fraSMS = nullptr;
 
     void FillPendingGrid();
@@ -38,6 +39,9 @@ public:
     void cmdSMS_Click();
     void cmdClose_Click();
     void LV1_DblClick();
+
+    ui::QueryListModel* rows() const { return model_; }
+    QSize sizeHint() const override;
 
 protected:
     bool event(QEvent* event) override;
@@ -51,4 +55,5 @@ private:
     void Form_Activate();
     void buildControls();
     ui::KeyHelper* keys_ = nullptr;
+    ui::QueryListModel* model_ = nullptr;
 };

@@ -8,24 +8,33 @@
 
 namespace registers {
 
-void printBooksList(ui::QueryListModel& list, const QString& count, const QString& total) {
-    // List column -> print column: T1-T19 follow the list from the accession
-    // number on, the ISBN goes to T20, the call number to T27.
-    static const std::pair<int, int> kMap[] = {
-        {1, 1},   {3, 2},   {4, 3},   {5, 4},   {6, 5},   {7, 6},   {8, 7},   {9, 8},   {10, 9},
-        {11, 10}, {12, 11}, {13, 12}, {14, 13}, {15, 14}, {16, 15}, {17, 16}, {18, 17}, {19, 18},
-        {20, 19}, {2, 20},  {21, 21}, {22, 22}, {23, 23}, {24, 24}, {25, 27}};
+void printBooksList(ui::QueryListModel& list, const BookPrint& print) {
+    // Print column -> the Book field of the list column it takes.
+    static const std::pair<int, const char*> kFields[] = {
+        {1, "AccessionNo"}, {2, "Title"},   {3, "Author"},       {4, "Subject"}, {5, "Publisher"}, {6, "Edition"},
+        {7, "Year"},        {8, "Pages"},   {9, "Vol"},          {10, "Source"}, {11, "BillNo"},   {12, "Date"},
+        {13, "Cost"},       {14, "BookNo"}, {15, "Class"},       {16, "WithdrawlNo"}, {17, "Remarks"}, {18, "OT11"},
+        {19, "OT12"},       {20, "OT13"},   {21, "OT14"},        {22, "OT15"},   {23, "OT16"},     {24, "OT17"},
+        {27, "OT18"}};
+    std::vector<std::pair<int, int>> map;   // print column, list column
+    for (const auto& [printed, field] : kFields)
+        for (int c = 0; c < list.columns().size(); ++c)
+            if (list.columns()[c].field == QLatin1String(field))
+                map.emplace_back(printed, c);
     list.fetchAll();
     std::vector<PrintRow> rows;
     rows.reserve(size_t(list.rowCount()));
     for (int r = 0; r < list.rowCount(); ++r) {
-        PrintRow row{{QStringLiteral("N1"), r + 1}, {QStringLiteral("T25"), count}, {QStringLiteral("T26"), total}};
-        for (const auto& [column, printed] : kMap)
+        PrintRow row{{QStringLiteral("N1"), print.numberByKey ? list.keyAt(r) : r + 1},
+                     {QStringLiteral("T25"), print.count}};
+        if (!print.total.isNull())
+            row.insert(QStringLiteral("T26"), print.total);
+        for (const auto& [printed, column] : map)
             row.insert(QStringLiteral("T%1").arg(printed), list.text(r, column));
         rows.push_back(std::move(row));
     }
     const QString file = QString::fromLatin1(BooksListReportFile);
-    if (QFileInfo::exists(sys::programFile(file)))
+    if (print.reportFileAllowed && QFileInfo::exists(sys::programFile(file)))
         printToReportFile(file, rows);
     else
         printToViewer(29, rows);

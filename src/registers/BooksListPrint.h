@@ -11,9 +11,18 @@ namespace registers {
 // The report file the books list prints through when it lies beside the program.
 inline const char* const BooksListReportFile = "Books List.rpt";
 
-// Prints every listed row in list order, checked or not, with the two totals
-// as shown: through "Books List.rpt" over copy B when the file is there, else
-// report 29 over copy A.
-void printBooksList(ui::QueryListModel& list, const QString& count, const QString& total);
+// How a list of copies goes to the print table: every listed row in list
+// order, checked or not, each cell as the list shows it (T1 the accession
+// number ... T20 the ISBN, T21 the barcode, T22-T24 and T27 when listed).
+struct BookPrint {
+    bool numberByKey = false;   // N1 the BookID rather than the row's position
+    QString count;              // T25
+    QString total;              // T26, when not null
+    bool reportFileAllowed = true;   // "Books List.rpt" beside the program wins over report 29
+};
+
+// Through "Books List.rpt" over copy B when allowed and the file is there,
+// else report 29 over copy A.
+void printBooksList(ui::QueryListModel& list, const BookPrint& print);
 
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/NamedWidgets.h"
 #include "members/CardImportPane.h"
 #include "platform/workbook/WorkbookWriter.h"
+#include "printing/StickerSheet.h"
 #include "registers/BookWorkbook.h"
 #include "registers/BooksListPrint.h"
 #include "registers/ListView.h"
@@ -82,6 +83,7 @@ frmBooksList::frmBooksList(QWidget* parent) : QWidget(parent) {
     connect(chkSelectAll, &QCheckBox::clicked, this, &frmBooksList::chkSelectAll_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmBooksList::cmdOK_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmBooksList::cmdPrint_Click);
+    connect(cmdSticker, &QPushButton::clicked, this, &frmBooksList::cmdSticker_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmBooksList::cmdClose_Click);
     connect(cmdExport, &QPushButton::clicked, this, &frmBooksList::cmdExport_Click);
     connect(cmdImport, &QPushButton::clicked, this, &frmBooksList::cmdImport_Click);
@@ -204,25 +206,6 @@ void frmBooksList::buildImportPane() {
     fraImport = pane;
 }
 
-namespace {
-// The box of the workbook handlers: "Info No. : " and the number, a line break
-// and the description, titled with the same number, OK and no icon.
-template <typename F>
-void infoTrap(F&& body) {
-    auto show = [](qint64 number, const QString& description) {
-        const QString no = QStringLiteral("Info No. : ") + QString::number(number);
-        ui::msgBox(no + QLatin1Char('\n') + description, ui::OKOnly, no);
-    };
-    try {
-        body();
-    } catch (const AppError& e) {
-        show(e.number(), e.description());
-    } catch (const std::exception& e) {
-        show(5, QString::fromUtf8(e.what()));
-    }
-}
-}
-
 void frmBooksList::cmdExport_Click() {
     const QString question = QStringLiteral(
         "This Will Export all the books to excel file\nThis may take several time depending upon number of books\n"
@@ -233,7 +216,7 @@ void frmBooksList::cmdExport_Click() {
 }
 
 void frmBooksList::ExportBooksToExcel() {
-    infoTrap([&] {
+    members::workbookInfoTrap([&] {
         QString path = ui::saveFileName(QStringLiteral("Export to Excel"), QStringLiteral("Excel Workbook (*.xlsx)"));
         if (path.isEmpty())
             return;
@@ -333,10 +316,24 @@ void frmBooksList::LV1_DblClick() {
 
 void frmBooksList::lblStatus_DblClick() { ui::msgBox(lblStatus->text(), ui::OKOnly); }
 
+void frmBooksList::cmdSticker_Click() {
+    // The checked copies in list order, with the texts the list shows.
+    QList<printing::StickerBook> checked;
+    for (const qint64 key : model_->checkedKeys()) {
+        const int row = model_->rowOfKey(key);
+        QStringList texts;
+        for (int column = 0; column <= 21; ++column)
+            texts << model_->text(row, column);
+        checked << printing::stickerBookFromRow(texts);
+    }
+    printing::PrintStickerSheet(txtBlank->text(), checked);
+}
+
 void frmBooksList::cmdPrint_Click() {
     if (model_->rowCount() == 0)
         return;
-    ui::errorTrap([&] { printBooksList(*model_, txtNetFees->text(), txtV1->text()); }, ui::ErrorBox::TrailingBlank);
+    ui::errorTrap([&] { printBooksList(*model_, {false, txtNetFees->text(), txtV1->text(), true}); },
+                  ui::ErrorBox::TrailingBlank);
 }
 
 void frmBooksList::cmdClose_Click() {

@@ -29,6 +29,7 @@ public:
 
     void cmdOK_Click();
     void cmdPrint_Click();
+    void cmdSticker_Click();
     void cmdClose_Click();
     void chkSelectAll_Click();
     void OpenBooksQuery();

@@ -8,6 +8,8 @@
 #include "printing/PrintingScreens.h"
 #include "printing/frmCRViewer.h"
 
+#include <QTreeView>
+
 using namespace members;
 
 namespace {
@@ -28,25 +30,27 @@ protected:
             addCard(db(), c);
         }
         screen = open("frmLibraryCard");
-        list = find<QTreeWidget>(screen, "LV1");
+        list = find<QTreeView>(screen, "LV1");
     }
+    // Checks the rows in the order given; the names of the checked rows in list order.
     QStringList checkRows(const QList<int>& rows) {
-        QStringList names;
+        QAbstractItemModel* model = list->model();
         for (int row : rows)
-            list->topLevelItem(row)->setCheckState(0, Qt::Checked);
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            if (list->topLevelItem(i)->checkState(0) == Qt::Checked)
-                names << list->topLevelItem(i)->text(3);
+            model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+        QStringList names;
+        for (int i = 0; i < model->rowCount(); ++i)
+            if (model->index(i, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked)
+                names << model->index(i, 3).data().toString();
         return names;
     }
     QWidget* screen = nullptr;
-    QTreeWidget* list = nullptr;
+    QTreeView* list = nullptr;
 };
 
 }
 
 TEST_F(CardPrintScreen, CheckedCardsPrintInListOrder) {
-    ASSERT_GE(list->topLevelItemCount(), 10);
+    ASSERT_GE(list->model()->rowCount(), 10);
     const QStringList expected = checkRows({5, 2, 9});
     click(screen, "cmdIdentityCard");
     auto* viewer = qobject_cast<frmCRViewer*>(ui::openScreen(QStringLiteral("frmCRViewer")));

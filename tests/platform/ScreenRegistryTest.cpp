@@ -50,3 +50,17 @@ TEST(ScreenRegistry, NewWindowOfASharedScreenLeavesTheSharedOneAlone) {
     ui::setMdiArea(nullptr);
     ui::resetOpenScreensForTesting();
 }
+
+TEST(ScreenRegistry, ATopLevelScreenIsAWindowOfItsOwn) {
+    QMdiArea area;
+    ui::setMdiArea(&area);
+    ui::registerScreen("frmOwnWindow", [] { return new QWidget; }, ui::Instance::Shared, ui::Placement::TopLevel);
+    QWidget* own = ui::showScreen("frmOwnWindow");
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->isWindow());
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    EXPECT_EQ(ui::showScreen("frmOwnWindow"), own);
+    own->close();
+    ui::setMdiArea(nullptr);
+    ui::resetOpenScreensForTesting();
+}

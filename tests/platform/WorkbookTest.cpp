@@ -202,3 +202,12 @@ TEST(WorkbookWrite, TheSavedFileIsReadableLikeAnyOtherFileOrKeepsTheOldPermissio
     again.save();
     EXPECT_EQ(QFile::permissions(fresh), restricted);
 }
+
+TEST(WorkbookRead, ErrorValuesAreMarked) {
+    const wb::Sheet sheet = wb::readActiveSheet(QStringLiteral(TOMEVALE_FIXTURES "/books-error.xlsx"));
+    EXPECT_EQ(sheet.cell(3, 2), "#DIV/0!");
+    EXPECT_TRUE(sheet.isError(3, 2));
+    EXPECT_FALSE(sheet.isError(2, 2));
+    EXPECT_FALSE(sheet.isError(3, 1));
+    EXPECT_FALSE(sheet.isError(99, 99));
+}

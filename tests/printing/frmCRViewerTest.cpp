@@ -182,8 +182,9 @@ TEST_F(ViewerTest, TheCardPicturesComeFromThePhotoPathAndTheBarFolder) {
         frmCRViewer::sect_Format(cards, rows, 0, pictures);
         EXPECT_EQ(pictures.contains(QStringLiteral("picCake")), c.photo);
         EXPECT_EQ(pictures.contains(QStringLiteral("Picture1")), c.barcode);
-        if (c.barcode)
+        if (c.barcode) {
             EXPECT_EQ(pictures.value(QStringLiteral("Picture1")).size(), QSize(50, 10));
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/ui/QueryListModel.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "printing/PrintingScreens.h"
 #include "printing/frmPendingBooks.h"
@@ -21,7 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -67,11 +68,13 @@ protected:
         return screen;
     }
     static QStringList column(frmPendingBooks* s, int c) {
+        s->rows()->fetchAll();
         QStringList values;
-        for (int i = 0; i < s->LV1->topLevelItemCount(); ++i)
-            values << s->LV1->topLevelItem(i)->text(c);
+        for (int i = 0; i < s->rows()->rowCount(); ++i)
+            values << s->rows()->text(i, c);
         return values;
     }
+    static int count(frmPendingBooks* s) { return s->rows()->recordCount(); }
     static QWidget* opened(const QString& name) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == name && w->isVisible())
@@ -101,17 +104,17 @@ TEST_F(PendingBooksTest, ListsEveryCopyThatIsOutInTextOrderOfAccessionNumbers) {
                                               QStringLiteral("9"), QStringLiteral("1")}));
     EXPECT_EQ(column(screen, 1), (QStringList{QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("11"),
                                               QStringLiteral("16"), QStringLiteral("9")}));
-    EXPECT_EQ(screen->LV1->topLevelItem(3)->text(2), QString()) << "a Null shows empty";
-    EXPECT_EQ(screen->LV1->topLevelItem(0)->text(6), QStringLiteral("104"));
-    EXPECT_EQ(screen->LV1->topLevelItem(0)->text(7), QStringLiteral("02-03-2026"));
-    EXPECT_EQ(screen->LV1->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(screen->rows()->text(3, 2), QString()) << "a Null shows empty";
+    EXPECT_EQ(screen->rows()->text(0, 6), QStringLiteral("104"));
+    EXPECT_EQ(screen->rows()->text(0, 7), QStringLiteral("02-03-2026"));
+    EXPECT_EQ(screen->rows()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
 
     // A copy received meanwhile leaves the list at the next activation.
     core::mainDb().execute(QStringLiteral("UPDATE Book SET Status = 'Available' WHERE BookID = 1"));
     QApplication::setActiveWindow(nullptr);
     QApplication::setActiveWindow(screen);
     QCoreApplication::processEvents();
-    EXPECT_EQ(screen->LV1->topLevelItemCount(), 4);
+    EXPECT_EQ(count(screen), 4);
     EXPECT_TRUE(responder->boxes.isEmpty());
 }
 
@@ -143,7 +146,7 @@ TEST_F(PendingBooksTest, AFilteredPrintWritesExactlyTheRowsShown) {
     add({3, QStringLiteral("A3"), QStringLiteral("Issue"), QStringLiteral("Asha Rao")});
     frmPendingBooks* screen = open();
     QTest::keyClicks(screen->txtSearch, QStringLiteral("asha"));
-    ASSERT_EQ(screen->LV1->topLevelItemCount(), 2);
+    ASSERT_EQ(count(screen), 2);
     screen->cmdPrint->click();
     core::OpenCompanyList();
     const auto rows = printRows(*core::CompanyListDatabase);
@@ -202,10 +205,10 @@ TEST_F(PendingBooksTest, ARowOpensItsCopysIssueVoucher) {
         SCOPED_TRACE(c.row);
         ui::closeScreen(QStringLiteral("frmBookIssue"));
         core::ModifyVoucherRecordset.reset();
-        QTreeWidgetItem* item = screen->LV1->topLevelItem(c.row);
-        screen->LV1->setCurrentItem(item);
+        const QModelIndex item = screen->rows()->index(c.row, 1);
+        screen->LV1->setCurrentIndex(item);
         if (c.how == 0) {
-            emit screen->LV1->itemDoubleClicked(item, 1);
+            emit screen->LV1->doubleClicked(item);
         } else {
             screen->LV1->setFocus();
             QTest::keyClick(screen->LV1, c.how == 1 ? Qt::Key_Return : Qt::Key_Space);
@@ -227,6 +230,7 @@ TEST_F(PendingBooksTest, TheScreenLooksRight) {
     frmPendingBooks* screen = open();
     EXPECT_EQ(screen->cmdOK->text(), QStringLiteral("&OK"));
     EXPECT_EQ(screen->cmdSMS->text(), QStringLiteral("&SMS"));
+    screen->resize(screen->sizeHint());   // the offscreen desktop is smaller than the main window
     EXPECT_TRUE(screen->grab().save(pngFolder() + QStringLiteral("/frmPendingBooks.png")));
     screen->cmdSMS->click();
     EXPECT_TRUE(screen->fraSMS->isVisible());
@@ -247,10 +251,10 @@ TEST_F(PendingBooksTest, InTheMainWindowEachOpeningIsANewWindowFilledWhenActivat
     ASSERT_TRUE(first && second);
     EXPECT_NE(first, second);
     QCoreApplication::processEvents();
-    EXPECT_EQ(second->LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(count(second), 1);
     add({2, QStringLiteral("A2"), QStringLiteral("Issue"), QStringLiteral("Ravi")});
     area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
     QCoreApplication::processEvents();
-    EXPECT_EQ(first->LV1->topLevelItemCount(), 2);
-    EXPECT_EQ(second->LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(count(first), 2);
+    EXPECT_EQ(count(second), 1);
 }

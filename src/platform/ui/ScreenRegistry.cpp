@@ -12,6 +12,7 @@ namespace {
 struct Entry {
     ScreenFactory factory;
     Instance instance = Instance::Shared;
+    Placement placement = Placement::Child;
 };
 QHash<QString, Entry>& entries() {
     static QHash<QString, Entry> e;
@@ -43,8 +44,8 @@ void bringToFront(QWidget* screen) {
 }
 }
 
-void registerScreen(const QString& name, ScreenFactory factory, Instance instance) {
-    entries().insert(name, Entry{std::move(factory), instance});
+void registerScreen(const QString& name, ScreenFactory factory, Instance instance, Placement placement) {
+    entries().insert(name, Entry{std::move(factory), instance, placement});
 }
 
 bool isRegistered(const QString& name) { return entries().contains(name); }
@@ -59,7 +60,7 @@ QWidget* createScreen(const Entry& entry, bool shared, const QString& name) {
     screen->setAttribute(Qt::WA_DeleteOnClose);
     if (shared)
         openShared().insert(name, screen);
-    if (area()) {
+    if (area() && entry.placement == Placement::Child) {
         QMdiSubWindow* sub = area()->addSubWindow(screen);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         const QVariant place = screen->property(PlaceProperty);
@@ -106,7 +107,7 @@ QWidget* loadScreen(const QString& name) {
         return nullptr;
     screen->setAttribute(Qt::WA_DeleteOnClose);
     openShared().insert(name, screen);
-    if (area()) {
+    if (area() && it->placement == Placement::Child) {
         QMdiSubWindow* sub = area()->addSubWindow(screen);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->hide();

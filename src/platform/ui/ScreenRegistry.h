@@ -9,11 +9,14 @@ class QWidget;
 namespace ui {
 
 enum class Instance { Shared, NewEachTime };
+// Most screens are child windows of the main window; a few are windows of their own.
+enum class Placement { Child, TopLevel };
 using ScreenFactory = std::function<QWidget*()>;
 
 // Every screen is reached by name through here, so a command can name a screen
 // that a later part of the program supplies.
-void registerScreen(const QString& name, ScreenFactory factory, Instance instance = Instance::Shared);
+void registerScreen(const QString& name, ScreenFactory factory, Instance instance = Instance::Shared,
+                    Placement placement = Placement::Child);
 bool isRegistered(const QString& name);
 
 // Shows the screen as a child window of the main window: a shared screen that is

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QSet>
 
 namespace wb {
 
@@ -22,10 +23,15 @@ public:
     // The last row that holds a cell (0 for an empty sheet).
     int rowCount() const { return lastRow_; }
     qsizetype cellCount() const { return cells_.size(); }
+    // A cell that holds an error value (#DIV/0!, #N/A ...): its text is the
+    // error's name, but it has no value of its own.
+    void markError(int row, int column) { errors_.insert(key(row, column)); }
+    bool isError(int row, int column) const { return errors_.contains(key(row, column)); }
 
 private:
     static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
     QHash<quint64, QString> cells_;
+    QSet<quint64> errors_;
     int lastRow_ = 0;
 };
 

@@ -293,6 +293,8 @@ Sheet readWorksheet(Package& package, const QString& part, const Styles& styles)
             sheet.setCell(row, column, inlineText ? value : cellText(type, value, style, styles));
             if (sheet.cellCount() > MaxCells)
                 throwDamaged(package.path(), QStringLiteral("its sheet holds more cells than this program reads"));
+            if (type == QLatin1String("e"))
+                sheet.markError(row, column);
         }
     }
     checkXml(xml, package, part);

@@ -1,0 +1,87 @@
+#include "schooloffice/BookCheckingWorkbook.h"
+
+#include "members/CardWorkbook.h"
+#include "platform/db/SqlFunctions.h"
+#include "platform/system/AppError.h"
+#include "platform/workbook/Sheet.h"
+#include "platform/workbook/WorkbookWriter.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <climits>
+
+namespace schooloffice {
+
+namespace {
+const char* const kColumns[] = {"AccessionNo", "Title",   "Author", "Subject", "Publisher", "Edition", "Year",
+                                "Pages",       "Vol",     "Source", "BillNo",  "Cost",      "Class",   "BookNo",
+                                "WithdrawlNo", "Remarks", "OT11",   "OT12",    "OT13",      "OT14",    "Date"};
+constexpr int kColumnCount = 21;
+constexpr int kCostColumn = 12;
+
+QString quotedColumns() {
+    QStringList parts;
+    for (const char* c : kColumns)
+        parts << QStringLiteral("\"%1\"").arg(QLatin1String(c));
+    return parts.join(QStringLiteral(", "));
+}
+}
+
+const QStringList& bookCheckingHeaders() {
+    static const QStringList headers = {
+        "Accession No.", "Title",  "Author",  "Subject",      "Publisher", "Edition",  "Year",
+        "Pages",         "Vol",    "Source",  "Bill No.",     "Cost",      "Class",    "Book No.",
+        "Withdrawl No",  "Remarks", "Location", "Topic",      "ISBN",      "Barcode",  "Date"};
+    return headers;
+}
+
+void exportCheckedBooks(db::Database& db, const QString& path, const QList<qint64>& bookIds) {
+    wb::WorkbookWriter writer(path);
+    for (int c = 0; c < kColumnCount; ++c)
+        writer.setText(1, c + 1, bookCheckingHeaders()[c]);
+    QSqlQuery q(db.connection());
+    if (!q.prepare(QStringLiteral("SELECT ") + quotedColumns() + QStringLiteral(" FROM Book WHERE BookID = ?")))
+        db::throwSqlError(q.lastError());
+    int row = 2;
+    for (qint64 id : bookIds) {
+        q.bindValue(0, id);
+        if (!q.exec())
+            db::throwSqlError(q.lastError());
+        for (; q.next(); ++row)
+            for (int c = 0; c < kColumnCount; ++c)
+                writer.setValue(row, c + 1, q.value(c));
+    }
+    writer.fitColumns();
+    writer.save();
+}
+
+int importCheckingBooks(db::Database& db, const wb::Sheet& sheet, double count,
+                        const std::function<void(int done)>& progress) {
+    const QString insert = QStringLiteral("INSERT INTO Book (BookID, Status, ") + quotedColumns() +
+                           QStringLiteral(") VALUES (?, 'Available'") + QString(QStringLiteral(", ?")).repeated(kColumnCount) +
+                           QLatin1Char(')');
+    int stored = 0;
+    for (qint64 i = 1; i <= count; ++i) {
+        const int row = int(std::min<qint64>(i + 1, INT_MAX));
+        QVariantList values{db.nextKey(QStringLiteral("Book"), QStringLiteral("BookID"))};
+        for (int c = 1; c <= kColumnCount; ++c) {
+            // An error value has no text to store: the import stops at its row.
+            if (sheet.isError(row, c))
+                throw AppError(err::TypeMismatch, QStringLiteral("Type mismatch (sheet row %1)").arg(row));
+            const QString text = members::CleanCellText(sheet.cell(row, c));
+            values << (c == kCostColumn ? QVariant(db::Val(text)) : QVariant(text));
+        }
+        try {
+            db.execute(insert, values);
+        } catch (const AppError& e) {
+            throw AppError(e.number(), QStringLiteral("%1 (sheet row %2)").arg(e.description()).arg(row));
+        }
+        ++stored;
+        if (progress)
+            progress(stored);
+    }
+    return stored;
+}
+
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+namespace wb {
+class Sheet;
+}
+
+// The book-checking workbook: 21 columns, headers in row 1, one copy per row
+// from row 2; the same order both ways, so an exported workbook reads back.
+namespace schooloffice {
+
+const QStringList& bookCheckingHeaders();
+
+// Writes the copies with these keys, in this order, to a new workbook at
+// `path`; a key whose copy is gone takes no row. Throws AppError when the
+// workbook cannot be written (an older file stays whole).
+void exportCheckedBooks(db::Database& db, const QString& path, const QList<qint64>& bookIds);
+
+// Adds one new copy per sheet row from row 2, `count` rows (rows past the
+// sheet's end read empty): next key, columns cleaned, cost by the number
+// reader, "Available". Each row is kept as it is stored; an error, or a cell
+// holding an error value (13), stops at its row (AppError naming it) with the
+// rows before kept. Returns the rows stored.
+int importCheckingBooks(db::Database& db, const wb::Sheet& sheet, double count,
+                        const std::function<void(int done)>& progress = {});
+
+}

@@ -1,0 +1,185 @@
+#include "support/Find.h"
+#include "support/ProgramFolderFixture.h"
+
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/workbook/WorkbookReader.h"
+#include "platform/workbook/WorkbookWriter.h"
+#include "schooloffice/BookCheckingWorkbook.h"
+#include "schooloffice/SchoolofficeScreens.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+
+namespace {
+QStringList openedFiles;
+}
+
+class BookCheckingWorkbookTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        core::CurrentSessionID = 1;
+        openedFiles.clear();
+        wb::setOpenHookForTesting([](const QString& path) { openedFiles << path; return true; });
+        schooloffice::registerScreens();
+        for (const char* acc : {"3", "1", "2"})
+            core::mainDb().execute("INSERT INTO Book (AccessionNo, Title, Author, Cost, Status, SessionID, OT13) "
+                                   "VALUES (?, 'Title ' || ?, 'Au', 12.5, 'Available', 1, NULL)",
+                                   {acc, acc});
+        screen = ui::showScreen("frmBookChecking");
+        button("cmdOK")->click();
+    }
+    void TearDown() override {
+        wb::setOpenHookForTesting(nullptr);
+        ProgramFolderTest::TearDown();
+    }
+    QPushButton* button(const char* name) { return mustFind<QPushButton>(screen, name); }
+    QLineEdit* box(const char* name) { return mustFind<QLineEdit>(screen, name); }
+    QString exportTo(const QString& path) {
+        responder->answer(ui::Yes);
+        responder->answerText(path);
+        button("cmdExport")->click();
+        return path;
+    }
+    void importFile(const QString& path, const QString& count) {
+        button("cmdImport")->click();
+        responder->answerText(path);
+        button("cmdSelectExcelFile")->click();
+        box("txtTotalRecords")->setText(count);
+        responder->answer(ui::Yes);
+        button("cmdImportData")->click();
+    }
+    QStringList books(const QString& columns = "BookID, AccessionNo, Title, Cost, Status") {
+        QSqlQuery q = core::mainDb().query("SELECT " + columns + " FROM Book ORDER BY BookID");
+        QStringList out;
+        while (q.next()) {
+            QStringList r;
+            for (int i = 0; i < columns.count(',') + 1; ++i)
+                r << q.value(i).toString();
+            out << r.join('|');
+        }
+        return out;
+    }
+    QWidget* screen = nullptr;
+};
+
+TEST_F(BookCheckingWorkbookTest, ExportWritesTheListedCopiesInListOrder) {
+    core::mainDb().execute("DELETE FROM Book WHERE AccessionNo = '2'");   // deleted since the search
+    const QString path = exportTo(file("checked.xlsx"));
+    ASSERT_EQ(openedFiles, QStringList{path});
+    const wb::Sheet sheet = wb::readActiveSheet(path);
+    EXPECT_EQ(sheet.rowCount(), 3);
+    QStringList headers;
+    for (int c = 1; c <= 22; ++c)
+        headers << sheet.cell(1, c);
+    EXPECT_EQ(headers, (QStringList{"Accession No.", "Title", "Author", "Subject", "Publisher", "Edition", "Year",
+                                    "Pages", "Vol", "Source", "Bill No.", "Cost", "Class", "Book No.", "Withdrawl No",
+                                    "Remarks", "Location", "Topic", "ISBN", "Barcode", "Date", ""}));
+    EXPECT_EQ(sheet.cell(2, 1), "1");
+    EXPECT_EQ(sheet.cell(3, 1), "3");   // no gap for the deleted copy
+    EXPECT_EQ(sheet.cell(3, 12), "12.5");
+
+    // An empty list: the header row only.
+    box("txtSearch")->setText("none such");
+    button("cmdOK")->click();
+    const wb::Sheet empty = wb::readActiveSheet(exportTo(file("empty.xlsx")));
+    EXPECT_EQ(empty.rowCount(), 1);
+}
+
+TEST_F(BookCheckingWorkbookTest, ExportThenImportAddsASecondCopyOfEachBook) {
+    const QString path = exportTo(file("round.xlsx"));
+    responder->clear();
+    importFile(path, "3");
+    EXPECT_EQ(responder->texts().last(), "3 of 3 records successfully fetched");
+    EXPECT_EQ(books(), (QStringList{"1|3|Title 3|12.5|Available", "2|1|Title 1|12.5|Available",
+                                    "3|2|Title 2|12.5|Available", "4|1|Title 1|12.5|Available",
+                                    "5|2|Title 2|12.5|Available", "6|3|Title 3|12.5|Available"}));
+    EXPECT_TRUE(mustFind<QGroupBox>(screen, "fraImport")->isHidden());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(BookCheckingWorkbookTest, FixtureRowsCountsAndCosts) {
+    core::mainDb().execute("DELETE FROM Book");
+    responder->clear();
+    importFile(TOMEVALE_FIXTURES "/books.xls", "2.5");
+    EXPECT_EQ(responder->texts().last(), "2 of 2.5 records successfully fetched");
+    EXPECT_EQ(books(), (QStringList{"1|101|Atlas Revised|150|Available", "2|502|Toms 1|12.5|Available"}));
+    core::mainDb().execute("DELETE FROM Book");
+    responder->clear();
+    importFile(TOMEVALE_FIXTURES "/books.xlsx", "7");   // two rows past the sheet, one blank row inside
+    EXPECT_EQ(responder->texts().last(), "7 of 7 records successfully fetched");
+    EXPECT_EQ(books("BookID, AccessionNo, Cost, \"Date\""),
+              (QStringList{"1|101|150|01-04-2020", "2|502|12.5|01-04-2020", "3|503|99.5|01-04-2020", "4||0|",
+                           "5|504|0|01-04-2020", "6||0|", "7||0|"}));
+    for (const char* typed : {"0", "", "abc"}) {
+        SCOPED_TRACE(typed);
+        responder->clear();
+        box("txtTotalRecords")->setText(typed);
+        button("cmdImportData")->click();
+        ASSERT_EQ(responder->boxes.size(), 1);
+        EXPECT_EQ(responder->last().text, "No. of Records are empty");
+        EXPECT_EQ(responder->last().title, "Enter No. of Entries");
+    }
+}
+
+TEST_F(BookCheckingWorkbookTest, CostsAreReadByTheNumberReader) {
+    const QString path = file("costs.xlsx");
+    {
+        wb::WorkbookWriter w(path);
+        const char* costs[] = {"1,200", "250.50", "Rs. 100"};
+        for (int r = 0; r < 3; ++r) {
+            w.setText(r + 2, 1, QStringLiteral("12#A'B"));
+            w.setText(r + 2, 12, QString::fromLatin1(costs[r]));
+        }
+        w.save();
+    }
+    core::mainDb().execute("DELETE FROM Book");
+    importFile(path, "3");
+    EXPECT_EQ(books("AccessionNo, Cost"), (QStringList{"12AB|1", "12AB|250.5", "12AB|0"}));
+}
+
+TEST_F(BookCheckingWorkbookTest, BadFilesAndNoChangeNothing) {
+    const QStringList before = books();
+    QFile text(file("notes.xlsx"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a workbook");
+    text.close();
+    for (const QString& path : {file("notes.xlsx"), file("missing.xls")}) {
+        SCOPED_TRACE(path.toStdString());
+        responder->clear();
+        importFile(path, "2");
+        EXPECT_TRUE(responder->last().text.startsWith("Info No. : "));
+        EXPECT_TRUE(responder->last().title.startsWith("Info No. : "));
+        EXPECT_EQ(books(), before);
+        EXPECT_TRUE(mustFind<QProgressBar>(screen, "ProgressBar1")->isHidden());
+    }
+    // No at the import's question, and at the export's.
+    responder->clear();
+    box("txtTotalRecords")->setText("2");
+    responder->answer(ui::No);
+    button("cmdImportData")->click();
+    responder->answer(ui::No);
+    button("cmdExport")->click();
+    EXPECT_EQ(books(), before);
+    EXPECT_TRUE(openedFiles.isEmpty());
+}
+
+TEST_F(BookCheckingWorkbookTest, AnErrorCellStopsAtItsRowKeepingTheRowsBefore) {
+    core::mainDb().execute("DELETE FROM Book");
+    responder->clear();
+    importFile(TOMEVALE_FIXTURES "/books-error.xlsx", "3");
+    ASSERT_FALSE(responder->boxes.isEmpty());
+    EXPECT_TRUE(responder->last().text.startsWith("Info No. : 13\n")) << responder->last().text.toStdString();
+    EXPECT_TRUE(responder->last().text.contains("sheet row 3"));
+    EXPECT_EQ(books("AccessionNo, Title"), QStringList{"601|Kept"});
+    EXPECT_TRUE(mustFind<QGroupBox>(screen, "fraImport")->isVisible());
+    EXPECT_TRUE(mustFind<QProgressBar>(screen, "ProgressBar1")->isHidden());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
