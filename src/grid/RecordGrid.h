@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QImage>
+#include <QPointer>
 #include <QVariant>
 
 #include <functional>
@@ -651,7 +652,8 @@ private:
 
     // child controls
     QLineEdit* txtEdit = nullptr;
-    QLabel* picToolTip = nullptr;
+    // A window of its own, so whoever closes every window may delete it first.
+    QPointer<QLabel> picToolTip;
 };
 
 }

@@ -163,12 +163,14 @@ QWidget* frmLibraryCard::buildButtons() {
     cmdPrintList = ui::namedButton(QStringLiteral("cmdPrintList"), QStringLiteral("Print List"), bar);
     cmdExport = ui::namedButton(QStringLiteral("cmdExport"), QStringLiteral("Export to Excel"), bar);
     cmdImport = ui::namedButton(QStringLiteral("cmdImport"), QStringLiteral("Import From Excel"), bar);
+    // The SMS panel answers this button (it plugs in through the screen's hooks).
+    auto* cmdSMS = ui::namedButton(QStringLiteral("cmdSMS"), QStringLiteral("SMS"), bar);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     for (QPushButton* b : {cmdAdd, cmdDelete, cmdClose})
         row->addWidget(b);
     row->addStretch();
-    for (QPushButton* b : {cmdValidity, cmdIdentityCard, cmdPrintList, cmdExport, cmdImport})
+    for (QPushButton* b : {cmdValidity, cmdIdentityCard, cmdPrintList, cmdExport, cmdImport, cmdSMS})
         row->addWidget(b);
     return bar;
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/NamedWidgets.h"
 #include "registers/PrintRows.h"
+#include "registers/RegisterSmsHooks.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -211,7 +212,10 @@ void RegisterScreen::cmdClose_Click() { core::unloadScreen(this); }
 void RegisterScreen::Form_Activate() { cmdOK_Click(); }
 
 void RegisterScreen::cmdSMS_Click() {}
-void RegisterScreen::LoadSmsTemplates() {}
+void RegisterScreen::LoadSmsTemplates() {
+    if (const auto& hook = registerSmsHooks().loadSmsTemplates)
+        hook(*this);
+}
 
 // The list screens share one client area size.
 QSize RegisterScreen::sizeHint() const { return {ui::twipsToPixels(15210), ui::twipsToPixels(9615)}; }

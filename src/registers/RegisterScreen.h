@@ -36,7 +36,7 @@ public:
     void cmdClose_Click();
     void LV1_DblClick();
     void Form_Activate();
-    // The SMS panel fills these in; until then they do nothing.
+    // The SMS panel answers the button itself; the load lists its templates.
     void cmdSMS_Click();
     void LoadSmsTemplates();
 

@@ -14,7 +14,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "sms/AutomaticSms.h"
 
-#include <QTreeWidget>
+#include <QTreeView>
 
 using circulation::frmBookIssue;
 using circulation::frmBookReceipt;
@@ -175,10 +175,10 @@ TEST_F(AutomaticSmsTest, ANewCardSendsToItsOwnNumbersAndAnUpdateSendsNothing) {
     EXPECT_EQ(responder->texts().value(0), "New Card has been Added.\nOK");
     EXPECT_EQ(messages(), QStringList{"99001:Welcome Meera, card 31"});
 
-    auto* list = mustFind<QTreeWidget>(screen, "LV1");
-    QTreeWidgetItem* meera = list->findItems("Meera", Qt::MatchExactly, 3).value(0);
-    ASSERT_TRUE(meera);
-    list->setCurrentItem(meera);
+    auto* list = mustFind<QTreeView>(screen, "LV1");
+    const QModelIndexList meera = list->model()->match(list->model()->index(0, 3), Qt::DisplayRole, "Meera", 1, Qt::MatchExactly);
+    ASSERT_EQ(meera.size(), 1);
+    list->setCurrentIndex(meera.first());
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Return);
     QApplication::processEvents();

@@ -5,7 +5,9 @@
 #include "platform/net/HttpGet.h"
 #include "sms/SmsGateway.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
 
 using namespace sms;
 
@@ -152,4 +154,20 @@ TEST_F(SmsTest, WhatTheLogCannotTakeLeavesTheAnswerAlone) {
     EXPECT_EQ(garbage.text, QStringLiteral("Sent"));
     EXPECT_TRUE(garbage.logError);
     EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+TEST_F(SmsTest, WaitingForTheGatewayKeepsTheScreenAliveWithTheBusyPointer) {
+    useLoopback();
+    gateway.hang();
+    net::setTimeoutsForTesting(200, 300);
+    bool timerRan = false;
+    bool busyPointer = false;
+    QTimer::singleShot(0, [&] {
+        timerRan = true;
+        busyPointer = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
+    EXPECT_EQ(send(QStringLiteral("97"), QStringLiteral("m")).text, QStringLiteral("Unable to Send SMS"));
+    EXPECT_TRUE(timerRan) << "the screen's events went on while the request waited";
+    EXPECT_TRUE(busyPointer);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

@@ -13,7 +13,7 @@ LoopbackGateway::LoopbackGateway() : server_(std::make_unique<httplib::Server>()
     server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
         std::unique_lock lock(mutex_);
         requests_.push_back({req.target, {req.params.begin(), req.params.end()}});
-        if (hang_)
+        if (hang_ || (hangAfter_ >= 0 && int(requests_.size()) > hangAfter_))
             released_.wait(lock, [this] { return closing_; });
         res.status = status_;
         res.set_content(body_, "text/plain; charset=utf-8");

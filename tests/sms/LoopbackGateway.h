@@ -33,6 +33,8 @@ public:
     void answer(int status, const std::string& body);
     // Holds every answer until the gateway is destroyed (a gateway that hangs).
     void hang() { hang_ = true; }
+    // Answers the first `answered` requests, then hangs on every later one.
+    void hangAfter(int answered) { hangAfter_ = answered; }
     // Stops listening: later requests are refused.
     void stop();
 
@@ -45,6 +47,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable released_;
     bool hang_ = false;
+    int hangAfter_ = -1;
     bool closing_ = false;
     int status_ = 200;
     std::string body_ = "OK";

@@ -1,0 +1,10 @@
+#include "printing/PendingBooksHooks.h"
+
+namespace printing {
+
+PendingBooksHooks& pendingBooksHooks() {
+    static PendingBooksHooks hooks;
+    return hooks;
+}
+
+}

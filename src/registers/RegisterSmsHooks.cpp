@@ -1,0 +1,10 @@
+#include "registers/RegisterSmsHooks.h"
+
+namespace registers {
+
+RegisterSmsHooks& registerSmsHooks() {
+    static RegisterSmsHooks hooks;
+    return hooks;
+}
+
+}

@@ -1,0 +1,479 @@
+#include "sms/SmsPanel.h"
+
+#include "core/Databases.h"
+#include "core/Lookups.h"
+#include "core/Procedures.h"
+#include "grid/PropertyStore.h"
+#include "grid/RecordGrid.h"
+#include "members/CardScreenHooks.h"
+#include "members/frmLibraryCard.h"
+#include "platform/system/AppError.h"
+#include "platform/ui/Drawing.h"
+#include "platform/ui/QueryListModel.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "printing/PendingBooksHooks.h"
+#include "registers/RegisterScreen.h"
+#include "registers/RegisterSmsHooks.h"
+#include "sms/SmsGateway.h"
+#include "sms/SmsLength.h"
+#include "sms/TemplateFill.h"
+#include "sms/TemplateStore.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace sms {
+namespace {
+
+constexpr const char* PanelName = "smsPanel";
+constexpr int FullHeight = 6495;
+
+int px(double twips) { return ui::twipsToPixels(twips); }
+QRect twipsRect(double left, double top, double width, double height) {
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+// Every handler of the panel reports its failure in the information box and
+// leaves the screen as it is.
+template <typename F>
+void reported(F&& body) {
+    try {
+        body();
+    } catch (const AppError& e) {
+        core::ShowErrorInfo(double(e.number()), e.description());
+    } catch (const std::exception& e) {
+        core::ShowErrorInfo(5, QString::fromUtf8(e.what()));
+    }
+}
+
+// Layouts would pull the frame back under the list; it lies over the screen.
+bool detach(QLayout* layout, QWidget* widget) {
+    if (!layout)
+        return false;
+    if (layout->indexOf(widget) >= 0) {
+        layout->removeWidget(widget);
+        return true;
+    }
+    for (int i = 0; i < layout->count(); ++i)
+        if (detach(layout->itemAt(i)->layout(), widget))
+            return true;
+    return false;
+}
+
+// The grid learns to fit its columns in a later step; until then the column
+// keeps the width it was given.
+template <typename Grid>
+void colForceFit(Grid& grid) {
+    if constexpr (requires(Grid& g) { g.ColForceFit(); })
+        grid.ColForceFit();
+}
+
+QLabel* label(const QString& name, const QString& text, QWidget* parent, const QRect& at) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(at);
+    return l;
+}
+
+QLabel* link(const QString& name, const QString& text, QWidget* parent, const QRect& at, std::function<void()> click) {
+    QLabel* l = label(name, text, parent, at);
+    QFont f = l->font();
+    f.setUnderline(true);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, QColor(0, 0, 192));
+    l->setPalette(p);
+    l->setCursor(Qt::PointingHandCursor);
+    struct Click : QObject {
+        std::function<void()> f;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonRelease)
+                f();
+            return false;
+        }
+    };
+    auto* c = new Click;
+    c->setParent(l);
+    c->f = std::move(click);
+    l->installEventFilter(c);
+    return l;
+}
+
+struct Place {
+    double left, top;        // the frame on its screen
+    double height;           // before the template list opens
+    QRect grid;              // the template list in the frame (twips)
+    bool border;
+};
+
+Place placeOf(PanelHost host) {
+    switch (host) {
+    case PanelHost::LibraryCard: return {2520, 2400, 3015, {120, 3480, 9855, 2775}, true};
+    case PanelHost::IssueRegister: return {2400, 2520, 3015, {120, 3600, 9855, 2655}, false};
+    case PanelHost::ReceiptRegister: return {2040, 2520, 3015, {120, 3600, 9855, 2655}, false};
+    case PanelHost::PendingBooks: return {2400, 1920, 3135, {120, 3720, 9855, 2535}, false};
+    }
+    return {};
+}
+
+bool failedAnswer(const QString& answer) {
+    return answer == QLatin1String(UnableToSend) || answer == QLatin1String(ServerNotFound);
+}
+
+qint64 numberOf(const QVariant& v) {
+    const QString text = v.toString().trimmed();
+    return text.isEmpty() ? 0 : qint64(v.toDouble());
+}
+
+}
+
+SmsPanel* SmsPanel::of(const QWidget& screen) { return screen.findChild<SmsPanel*>(QLatin1String(PanelName), Qt::FindDirectChildrenOnly); }
+
+SmsPanel* SmsPanel::attach(QWidget& screen, PanelHost host) {
+    if (SmsPanel* existing = of(screen))
+        return existing;
+    auto* panel = new SmsPanel(screen, host);
+    panel->build();
+    return panel;
+}
+
+SmsPanel::SmsPanel(QWidget& screen, PanelHost host) : QObject(&screen), screen_(screen), host_(host) {
+    setObjectName(QLatin1String(PanelName));
+    heightTwips_ = int(placeOf(host).height);
+}
+
+void SmsPanel::build() {
+    fraSMS = screen_.findChild<QGroupBox*>(QStringLiteral("fraSMS"));
+    if (!fraSMS) {
+        fraSMS = new QGroupBox(&screen_);
+        fraSMS->setObjectName(QStringLiteral("fraSMS"));
+    }
+    detach(screen_.layout(), fraSMS);
+    delete fraSMS->layout();
+    fraSMS->setTitle(QString());
+    // The old panel's small type: its captions fit the places they were drawn for.
+    QFont small = fraSMS->font();
+    small.setPointSizeF(8);
+    fraSMS->setFont(small);
+    fraSMS->setStyleSheet(placeOf(host_).border
+                              ? QStringLiteral("QGroupBox#fraSMS { background: rgb(255,192,255); border: 1px solid rgb(64,64,64); margin: 0; }")
+                              : QStringLiteral("QGroupBox#fraSMS { background: rgb(255,192,255); border: none; margin: 0; }"));
+
+    Label17 = label(QStringLiteral("Label17"), QStringLiteral("SEND SMS TO SELECTED STUDENTS"), fraSMS, twipsRect(0, 0, 10095, 345));
+    Label17->setAlignment(Qt::AlignCenter);
+    Label17->setAutoFillBackground(true);
+    QPalette title = Label17->palette();
+    title.setColor(QPalette::Window, QColor(128, 0, 128));
+    title.setColor(QPalette::WindowText, Qt::white);
+    Label17->setPalette(title);
+    QFont bold = Label17->font();
+    bold.setBold(true);
+    Label17->setFont(bold);
+    lblClose1 = link(QStringLiteral("lblClose1"), QStringLiteral("X"), fraSMS, twipsRect(9600, 0, 495, 345), [this] {
+        reported([&] { lblClose1_Click(); });
+    });
+    lblClose1->setFont(bold);
+    lblClose1->setPalette(title);
+    lblClose1->setAlignment(Qt::AlignCenter);
+
+    QPalette grey = fraSMS->palette();
+    grey.setColor(QPalette::WindowText, QColor(64, 64, 64));
+    Label16 = label(QStringLiteral("Label16"), QStringLiteral("Send this message to the selected students"), fraSMS,
+                    twipsRect(240, 480, 3675, 270));
+    Label16->setPalette(grey);
+    txtMessage = new QTextEdit(fraSMS);
+    txtMessage->setObjectName(QStringLiteral("txtMessage"));
+    txtMessage->setAcceptRichText(false);
+    txtMessage->setTabChangesFocus(true);
+    txtMessage->setGeometry(twipsRect(120, 720, 7365, 1980));
+    txtMessage->setStyleSheet(QStringLiteral("QTextEdit { background: white; }"));
+    label(QStringLiteral("Label15"), QStringLiteral("Total Characters"), fraSMS, twipsRect(7560, 540, 1440, 255));
+    lblLength = label(QStringLiteral("lblLength"), QString(), fraSMS, twipsRect(9060, 480, 855, 375));
+    label(QStringLiteral("Label18"), QStringLiteral("No. of SMS"), fraSMS, twipsRect(7560, 960, 1215, 255));
+    lblSMS = label(QStringLiteral("lblSMS"), QString(), fraSMS, twipsRect(8760, 900, 1095, 375));
+    cmdSendSMS = new QPushButton(QStringLiteral("Send SMS"), fraSMS);
+    cmdSendSMS->setObjectName(QStringLiteral("cmdSendSMS"));
+    cmdSendSMS->setGeometry(twipsRect(7680, 1440, 2100, 570));
+    lblDefine = link(QStringLiteral("lblDefine"), QStringLiteral("Define a New SMS Template"), fraSMS,
+                     twipsRect(7680, 2160, 2400, 240), [this] { reported([&] { lblDefine_Click(); }); });
+    lblSelect = link(QStringLiteral("lblSelect"), QStringLiteral("Select SMS Template to Send"), fraSMS,
+                     twipsRect(7680, 2520, 2400, 240), [this] { reported([&] { lblSelect_Click(); }); });
+    lblStatus = label(QStringLiteral("lblStatus"),
+                      QStringLiteral("To Enable sending SMS, make sure you have correctly entered SMS API in Options"), fraSMS,
+                      twipsRect(240, 2760, 7335, 270));
+    lblStatus->setPalette(grey);
+    prgSend = new QProgressBar(fraSMS);
+    prgSend->setObjectName(QStringLiteral("prgSend"));
+    prgSend->setGeometry(twipsRect(4080, 450, 3405, 240));
+    prgSend->setTextVisible(true);
+    prgSend->setFormat(QStringLiteral("%v of %m"));
+    prgSend->hide();
+
+    GridSMS = new grid::RecordGrid(fraSMS);
+    GridSMS->setObjectName(QStringLiteral("GridSMS"));
+    GridSMS->readProperties(grid::VariantMapStore());
+    const QRect g = placeOf(host_).grid;
+    GridSMS->setGeometry(twipsRect(g.x(), g.y(), g.width(), g.height()));
+    GridSMS->setEvents(this);
+
+    if (host_ == PanelHost::ReceiptRegister)
+        QWidget::setTabOrder(cmdSendSMS, txtMessage), QWidget::setTabOrder(txtMessage, GridSMS);
+    else
+        QWidget::setTabOrder(txtMessage, cmdSendSMS), QWidget::setTabOrder(cmdSendSMS, GridSMS);
+
+    connect(txtMessage, &QTextEdit::textChanged, this, [this] { reported([&] { txtMessage_Change(); }); });
+    connect(cmdSendSMS, &QPushButton::clicked, this, [this] { reported([&] { cmdSendSMS_Click(); }); });
+    if (auto* cmdSMS = screen_.findChild<QPushButton*>(QStringLiteral("cmdSMS")))
+        connect(cmdSMS, &QPushButton::clicked, this, [this] { reported([&] { cmdSMS_Click(); }); });
+
+    fraSMS->hide();
+    place();
+    screen_.installEventFilter(this);
+}
+
+void SmsPanel::place() {
+    const Place p = placeOf(host_);
+    fraSMS->setGeometry(twipsRect(p.left, p.top, 10095, heightTwips_));
+    fraSMS->raise();
+}
+
+bool SmsPanel::eventFilter(QObject* watched, QEvent* event) {
+    // The screen lays itself out again on resize and show; the frame stays on top.
+    if (watched == &screen_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                                event->type() == QEvent::LayoutRequest))
+        place();
+    return false;
+}
+
+void SmsPanel::setFullHeight() {
+    heightTwips_ = FullHeight;
+    place();
+}
+
+QString SmsPanel::messageType() const {
+    switch (host_) {
+    case PanelHost::LibraryCard: return QString::fromLatin1(ListOfMembers);
+    case PanelHost::IssueRegister: return QString::fromLatin1(BookIssueRegister);
+    case PanelHost::ReceiptRegister: return QString::fromLatin1(BookReceiveRegister);
+    case PanelHost::PendingBooks: return QString::fromLatin1(PendingBooksList);
+    }
+    return {};
+}
+
+QWidget* SmsPanel::list() const { return screen_.findChild<QWidget*>(QStringLiteral("LV1")); }
+
+void SmsPanel::cmdSMS_Click() {
+    fraSMS->show();
+    place();
+}
+
+void SmsPanel::lblClose1_Click() { fraSMS->hide(); }
+
+void SmsPanel::lblSelect_Click() {
+    setFullHeight();
+    LoadSmsTemplates();
+}
+
+void SmsPanel::lblDefine_Click() { ui::showScreen(QStringLiteral("frmSMSTemplate")); }
+
+void SmsPanel::GridSMS_DblClick() {
+    reported([&] {
+        if (GridSMS->Rows() != 0)
+            txtMessage->setPlainText(GridSMS->CellText(GridSMS->Row(), 0));
+    });
+}
+
+void SmsPanel::txtMessage_Change() {
+    const int characters = smsCharacters(txtMessage->toPlainText());
+    lblLength->setText(QString::number(characters));
+    lblSMS->setText(QString::number(smsParts(characters)));
+}
+
+void SmsPanel::LoadSmsTemplates() {
+    GridSMS->setRedraw(false);
+    GridSMS->Clear();
+    GridSMS->ClearAll();
+    GridSMS->setMinRowHeight(260);
+    GridSMS->setShowRowNumbers(true);
+    GridSMS->setShowRowNumbersVary(true);
+    GridSMS->setAllowWordWrap(true);
+    GridSMS->AddColumn(QStringLiteral("Message"), 5000, 4, 0);
+    GridSMS->setColumnHeaderLines(0);
+    GridSMS->setColumnHeaderSmall(true);
+    GridSMS->setScrollBars(1);
+    const QList<SmsTemplate> templates = templatesOfType(core::mainDb(), messageType());
+    if (!templates.isEmpty())
+        txtMessage->setPlainText(shownLines(templates.first().text));
+    for (const SmsTemplate& t : templates) {
+        // The whole text in the one cell, a tab in it included.
+        const qint32 row = GridSMS->AddItem();
+        GridSMS->setCellText(row, 0, shownLines(t.text));
+    }
+    colForceFit(*GridSMS);
+    GridSMS->setRedraw(true);
+}
+
+void SmsPanel::cmdSendSMS_Click() {
+    const QString text = txtMessage->toPlainText();
+    if (text.contains(QLatin1Char('{')) && text.contains(QLatin1Char('}')))
+        SendTemplateSms();
+    else
+        SendPlainSms();
+}
+
+void SmsPanel::SendPlainSms() { send(false); }
+
+void SmsPanel::SendTemplateSms() { send(true); }
+
+QList<Recipient> SmsPanel::checkedRecipients() const {
+    QList<Recipient> out;
+    switch (host_) {
+    case PanelHost::LibraryCard:
+        if (auto* cards = qobject_cast<members::frmLibraryCard*>(&screen_))
+            for (const auto& row : cards->checkedRows())
+                out << Recipient{row.cardId, true, row.contact1, row.contact2};
+        return out;
+    case PanelHost::IssueRegister:
+    case PanelHost::ReceiptRegister:
+        if (auto* reg = qobject_cast<registers::RegisterScreen*>(&screen_))
+            for (qint64 key : reg->rows()->checkedKeys())
+                out << Recipient{key, false, {}, {}};
+        return out;
+    case PanelHost::PendingBooks:
+        if (auto* tree = qobject_cast<QTreeWidget*>(list())) {
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                if (tree->topLevelItem(i)->checkState(0) == Qt::Checked)
+                    out << Recipient{numberOf(tree->topLevelItem(i)->text(0)), false, {}, {}};
+        } else if (auto* view = qobject_cast<QTreeView*>(list())) {
+            if (auto* model = qobject_cast<ui::QueryListModel*>(view->model()))
+                for (qint64 key : model->checkedKeys())
+                    out << Recipient{key, false, {}, {}};
+        }
+        return out;
+    }
+    return out;
+}
+
+std::pair<QString, QString> SmsPanel::numbersOf(const Recipient& r) const {
+    if (r.listed)
+        return {r.contact1, r.contact2};
+    if (host_ == PanelHost::PendingBooks) {
+        // A copy out to nobody (or to a card deleted since) has no numbers.
+        const qint64 cardId = numberOf(core::BookField(r.key, QStringLiteral("CardID")));
+        if (cardId == 0)
+            return {};
+        return {core::CardField(cardId, QStringLiteral("Contact1")).toString(),
+                core::CardField(cardId, QStringLiteral("Contact2")).toString()};
+    }
+    return {core::VoucherField(r.key, QStringLiteral("Contact1")).toString(),
+            core::VoucherField(r.key, QStringLiteral("Contact2")).toString()};
+}
+
+QString SmsPanel::fill(const QString& text, qint64 key) const {
+    switch (host_) {
+    case PanelHost::LibraryCard: return fillMemberTemplate(text, key);
+    case PanelHost::IssueRegister:
+    case PanelHost::ReceiptRegister: return fillRegisterTemplate(text, key);
+    case PanelHost::PendingBooks: return fillPendingTemplate(text, key);
+    }
+    return {};
+}
+
+void SmsPanel::send(bool personalised) {
+    const QString text = txtMessage->toPlainText();
+    const QList<Recipient> recipients = checkedRecipients();
+    std::optional<Gateway> gateway;
+    if (personalised) {
+        setFullHeight();
+        gateway = readGateway(core::mainDb());
+        if (!gateway)
+            throw err::noCurrentRecord();
+        if (!gateway->configured())
+            return;
+    }
+    if (recipients.isEmpty())
+        return;
+
+    // The screen stays painted while the gateway answers; what the run reads
+    // from stays as it was until the run is over.
+    QList<QWidget*> held{txtMessage, cmdSendSMS, lblSelect, lblDefine, lblClose1, GridSMS, list(),
+                         screen_.findChild<QWidget*>(QStringLiteral("cmdSMS"))};
+    held.removeAll(nullptr);
+    for (QWidget* w : held)
+        w->setEnabled(false);
+    prgSend->setRange(0, int(recipients.size()));
+    prgSend->setValue(0);
+    prgSend->show();
+
+    int attempted = 0, failed = 0;
+    QString last;
+    std::optional<AppError> logFailure;
+    auto finish = [&] {
+        for (QWidget* w : held)
+            w->setEnabled(true);
+        prgSend->hide();
+        if (failed > 0)
+            lblStatus->setText(last + QStringLiteral(" (%1 of %2 not sent)").arg(failed).arg(attempted));
+    };
+    try {
+        for (int i = 0; i < recipients.size(); ++i) {
+            const Recipient& r = recipients[i];
+            const auto [first, second] = numbersOf(r);
+            const QString numbers = numberList(first, second);
+            QString message = text;
+            std::optional<Gateway> rowGateway = gateway;
+            if (personalised) {
+                message = numbers.isEmpty() ? QString() : fill(text, r.key);
+            } else if (!text.isEmpty() && !numbers.isEmpty()) {
+                rowGateway = readGateway(core::mainDb());
+                if (!rowGateway)
+                    throw err::noCurrentRecord();
+            }
+            if (!numbers.isEmpty() && !message.isEmpty() && rowGateway && rowGateway->configured()) {
+                const SmsAnswer answer = DoWebRequest(requestAddress(*rowGateway, numbers, message), numbers, message, true);
+                ++attempted;
+                if (failedAnswer(answer.text))
+                    ++failed;
+                if (answer.logError && !logFailure)
+                    logFailure = answer.logError;
+                last = answer.text;
+                lblStatus->setText(last);
+            }
+            prgSend->setValue(i + 1);
+        }
+    } catch (...) {
+        finish();
+        if (logFailure)
+            core::ShowErrorInfo(double(logFailure->number()),
+                                QStringLiteral("The SMS were sent, but they could not be written to the SMS log.\r") +
+                                    logFailure->description());
+        throw;
+    }
+    finish();
+    if (logFailure)
+        core::ShowErrorInfo(double(logFailure->number()),
+                            QStringLiteral("The SMS were sent, but they could not be written to the SMS log.\r") +
+                                logFailure->description());
+}
+
+void installSendPanels() {
+    members::cardScreenHooks().loadSmsTemplates = [](members::frmLibraryCard& screen) {
+        // Errors here end the card screen's load in its own trap.
+        SmsPanel::attach(screen, PanelHost::LibraryCard)->LoadSmsTemplates();
+    };
+    registers::registerSmsHooks().loadSmsTemplates = [](registers::RegisterScreen& screen) {
+        const PanelHost host = screen.objectName() == QLatin1String("frmBookReceiptRegister") ? PanelHost::ReceiptRegister
+                                                                                               : PanelHost::IssueRegister;
+        SmsPanel::attach(screen, host)->LoadSmsTemplates();
+    };
+    printing::pendingBooksHooks().attachSmsPanel = [](QWidget& screen) { SmsPanel::attach(screen, PanelHost::PendingBooks); };
+}
+
+}

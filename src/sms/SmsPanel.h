@@ -1,0 +1,89 @@
+#pragma once
+
+#include "grid/RecordGridEvents.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTextEdit;
+class QWidget;
+
+namespace grid {
+class RecordGrid;
+}
+
+namespace sms {
+
+// The four list screens that carry a send panel.
+enum class PanelHost { LibraryCard, IssueRegister, ReceiptRegister, PendingBooks };
+
+// One ticked row of the host's list: its key (CardID, VoucherID or BookID)
+// and, on the card screen, the numbers the list showed.
+struct Recipient {
+    qint64 key = 0;
+    bool listed = false;
+    QString contact1, contact2;
+};
+
+// The send panel laid over a list screen: a message typed or picked from the
+// templates of the screen's type, sent once per ticked row, personalised when
+// the text holds both braces. It lives as a child of its screen and builds its
+// controls into the screen's "fraSMS" frame.
+class SmsPanel : public QObject, public grid::RecordGridEvents {
+    Q_OBJECT
+public:
+    // The panel of `screen`, built on first use.
+    static SmsPanel* attach(QWidget& screen, PanelHost host);
+    static SmsPanel* of(const QWidget& screen);
+
+    void cmdSMS_Click();
+    void lblClose1_Click();
+    void lblSelect_Click();
+    void lblDefine_Click();
+    void GridSMS_DblClick();
+    void txtMessage_Change();
+    void cmdSendSMS_Click();
+
+    void LoadSmsTemplates();
+    void SendPlainSms();
+    void SendTemplateSms();
+
+    void DblClick() override { GridSMS_DblClick(); }
+
+    // The ticked rows of the host's list, in list order (read once per run).
+    QList<Recipient> checkedRecipients() const;
+
+private:
+    SmsPanel(QWidget& screen, PanelHost host);
+    void build();
+    void place();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void setFullHeight();
+    void send(bool personalised);
+    std::pair<QString, QString> numbersOf(const Recipient& r) const;
+    QString fill(const QString& text, qint64 key) const;
+    QString messageType() const;
+    QWidget* list() const;
+
+    QWidget& screen_;
+    PanelHost host_;
+    QGroupBox* fraSMS = nullptr;
+    QLabel *Label17 = nullptr, *lblClose1 = nullptr, *Label16 = nullptr, *lblLength = nullptr, *lblSMS = nullptr;
+    QLabel *lblDefine = nullptr, *lblSelect = nullptr, *lblStatus = nullptr;
+    QTextEdit* txtMessage = nullptr;
+    QPushButton* cmdSendSMS = nullptr;
+    QProgressBar* prgSend = nullptr;
+    grid::RecordGrid* GridSMS = nullptr;
+    int heightTwips_ = 3015;
+};
+
+// Plugs the panel into the card screen, the two registers and the pending list.
+void installSendPanels();
+
+}

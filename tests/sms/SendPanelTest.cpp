@@ -1,0 +1,330 @@
+#include "ListFixture.h"
+#include "LoopbackGateway.h"
+#include "Snapshot.h"
+#include "core/Databases.h"
+#include "grid/RecordGrid.h"
+#include "platform/ui/Drawing.h"
+#include "platform/ui/QueryListModel.h"
+#include "members/CardScreenHooks.h"
+#include "members/MembersScreens.h"
+#include "platform/db/Database.h"
+#include "platform/net/HttpGet.h"
+#include "printing/PendingBooksHooks.h"
+#include "registers/RegisterSmsHooks.h"
+#include "sms/SmsPanel.h"
+#include "sms/SmsScreens.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The panel on each of its screens, with a loopback gateway. The pending-books
+// list is a stand-in with the controls that screen hands the panel.
+class SendPanelTest : public ListScreenTest {
+protected:
+    void SetUp() override {
+        ListScreenTest::SetUp();
+        net::setTimeoutsForTesting(2000, 4000);
+        members::registerScreens();
+        sms::registerScreens();
+        setGateway(gateway.base() + "/send?to=", "&msg=");
+    }
+    void TearDown() override {
+        members::cardScreenHooks() = {};
+        registers::registerSmsHooks() = {};
+        printing::pendingBooksHooks() = {};
+        net::setTimeoutsForTesting(0, 0);
+        ListScreenTest::TearDown();
+    }
+    void setGateway(const QVariant& part1, const QVariant& part2 = QString()) {
+        core::mainDb().execute("UPDATE Options SET OM1 = ?, OT9 = ?, OT10 = ''", {part1, part2});
+    }
+    qint64 addTemplate(const QString& type, const QString& text, QVariant isDefault = {}) {
+        auto& db = core::mainDb();
+        const qint64 id = db.nextKey("Category", "CategoryID");
+        db.execute("INSERT INTO Category (CategoryID, CategoryName, OM1, ON1, ON2) VALUES (?, ?, ?, ?, 0)",
+                   {id, type, text, isDefault});
+        return id;
+    }
+    QStringList sent() const {
+        QStringList out;
+        for (const auto& r : gateway.requests())
+            out << r.value("to") + ":" + r.value("msg");
+        return out;
+    }
+    template <typename T = QWidget>
+    T* in(QWidget* screen, const char* name) { return mustFind<T>(screen, name); }
+    QTextEdit* message(QWidget* s) { return in<QTextEdit>(s, "txtMessage"); }
+    QString status(QWidget* s) { return in<QLabel>(s, "lblStatus")->text(); }
+    void clickLabel(QWidget* s, const char* name) { QTest::mouseClick(in<QLabel>(s, name), Qt::LeftButton); }
+    void send(QWidget* s) {
+        in<QPushButton>(s, "cmdSendSMS")->click();
+        settle();
+    }
+    int frameHeight(QWidget* s) { return in<QGroupBox>(s, "fraSMS")->height(); }
+
+    // The card screen with its list ticked by the member's name.
+    QWidget* cardScreen() {
+        QWidget* s = open("frmLibraryCard");
+        return s;
+    }
+    void tick(QWidget* cards, const QStringList& names) {
+        auto* model = qobject_cast<ui::QueryListModel*>(in<QTreeView>(cards, "LV1")->model());
+        ASSERT_TRUE(model);
+        for (int i = 0; i < model->rowCount(); ++i)
+            if (names.contains(model->index(i, 3).data().toString()))
+                model->setChecked(model->keyAt(i), true);
+    }
+
+    LoopbackGateway gateway;
+};
+
+QWidget* pendingStandIn(const QList<std::pair<qint64, QString>>& copies) {
+    auto* screen = new QWidget;
+    screen->setObjectName("frmPendingBooks");
+    auto* layout = new QVBoxLayout(screen);
+    auto* cmdSMS = new QPushButton("&SMS", screen);
+    cmdSMS->setObjectName("cmdSMS");
+    auto* list = new QTreeWidget(screen);
+    list->setObjectName("LV1");
+    for (const auto& [bookId, title] : copies) {
+        auto* item = new QTreeWidgetItem(list, {QString::number(bookId), "acc", title});
+        item->setCheckState(0, Qt::Unchecked);
+    }
+    auto* fra = new QGroupBox(screen);
+    fra->setObjectName("fraSMS");
+    layout->addWidget(cmdSMS);
+    layout->addWidget(list);
+    layout->addWidget(fra);
+    screen->resize(1014, 641);
+    printing::pendingBooksHooks().attachSmsPanel(*screen);
+    screen->show();
+    return screen;
+}
+
+}
+
+TEST_F(SendPanelTest, TheCardScreenSendsToTheListedNumbersWithNamesFilledIn) {
+    addTemplate("List of Members", "second template", 0);
+    addTemplate("List of Members", "Dear {Member Name}, return your books", 1);
+    addCard({{"CardNo", 1}, {"Name", "Asha"}, {"Contact1", "9811"}, {"Contact2", "9812"}});
+    addCard({{"CardNo", 2}, {"Name", "Ravi"}, {"Contact1", ""}, {"Contact2", "9822"}});
+    addCard({{"CardNo", 3}, {"Name", "Meera"}, {"Contact1", "9833"}});
+    addCard({{"CardNo", 4}, {"Name", "Nobody"}});
+    QWidget* s = cardScreen();
+    // The load listed the templates; the screen's clearing then empties the box.
+    EXPECT_EQ(in<grid::RecordGrid>(s, "GridSMS")->Rows(), 2);
+    EXPECT_EQ(in<grid::RecordGrid>(s, "GridSMS")->CellText(0, 0), "Dear {Member Name}, return your books");
+    EXPECT_TRUE(in<QGroupBox>(s, "fraSMS")->isHidden());
+    EXPECT_EQ(in<QPushButton>(s, "cmdSMS")->text(), "SMS");
+    in<QPushButton>(s, "cmdSMS")->click();
+    EXPECT_TRUE(in<QGroupBox>(s, "fraSMS")->isVisible());
+
+    tick(s, {"Asha", "Ravi", "Meera", "Nobody"});
+    // The numbers sent are those the list shows, whatever the card says now.
+    core::mainDb().execute("UPDATE Card SET Contact1 = '0000' WHERE Name = 'Asha'");
+    gateway.answer(200, "Accepted");
+    message(s)->setPlainText("Dear {Member Name}");
+    savePicture(s->window(), "sms-panel-card");
+    send(s);
+
+    EXPECT_EQ(sent(), (QStringList{"9811,9812:Dear Asha", "9822:Dear Ravi", "9833:Dear Meera"}));
+    EXPECT_EQ(status(s), "Accepted");
+    EXPECT_EQ(frameHeight(s), ui::twipsToPixels(6495));
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    // The card screen keeps its ticks after a run.
+    EXPECT_EQ(qobject_cast<ui::QueryListModel*>(in<QTreeView>(s, "LV1")->model())->checkedCount(), 4);
+}
+
+TEST_F(SendPanelTest, PlainTextsGoOutAsTypedAndBadInputSendsNothing) {
+    addCard({{"CardNo", 1}, {"Name", "Asha"}, {"Contact1", "9811"}});
+    addCard({{"CardNo", 2}, {"Name", "Nobody"}});
+    QWidget* s = cardScreen();
+    in<QPushButton>(s, "cmdSMS")->click();
+    const int small = frameHeight(s);
+    EXPECT_EQ(small, ui::twipsToPixels(3015));
+    EXPECT_EQ(status(s), "To Enable sending SMS, make sure you have correctly entered SMS API in Options");
+
+    // Nothing ticked, then an empty box: nothing sent, nothing shown.
+    message(s)->setPlainText("Hello");
+    send(s);
+    tick(s, {"Asha", "Nobody"});
+    message(s)->clear();
+    send(s);
+    EXPECT_TRUE(gateway.requests().empty());
+    EXPECT_EQ(status(s), "To Enable sending SMS, make sure you have correctly entered SMS API in Options");
+
+    // Lone braces take the plain path and go out literally.
+    for (const char* text : {"Hello {there", "closing} only"}) {
+        message(s)->setPlainText(text);
+        send(s);
+    }
+    EXPECT_EQ(sent(), (QStringList{"9811:Hello {there", "9811:closing} only"}));
+    EXPECT_EQ(frameHeight(s), small);
+
+    // "{}" fills to nothing: nothing goes, but the frame grows.
+    message(s)->setPlainText("{}");
+    send(s);
+    EXPECT_EQ(gateway.requests().size(), 2u);
+    EXPECT_EQ(frameHeight(s), ui::twipsToPixels(6495));
+
+    // No gateway: neither path sends or says anything.
+    setGateway("");
+    message(s)->setPlainText("plain");
+    send(s);
+    message(s)->setPlainText("Dear {Member Name}");
+    send(s);
+    EXPECT_EQ(gateway.requests().size(), 2u);
+    EXPECT_TRUE(responder->boxes.isEmpty());
+
+    // Hidden and shown again, the frame is as it was left.
+    clickLabel(s, "lblClose1");
+    EXPECT_TRUE(in<QGroupBox>(s, "fraSMS")->isHidden());
+    in<QPushButton>(s, "cmdSMS")->click();
+    EXPECT_EQ(message(s)->toPlainText(), "Dear {Member Name}");
+    EXPECT_EQ(frameHeight(s), ui::twipsToPixels(6495));
+}
+
+TEST_F(SendPanelTest, CountsAndTheTemplateList) {
+    QWidget* s = cardScreen();
+    struct Case { int length; const char* length_; const char* parts; };
+    for (const Case& c : {Case{0, "0", "0"}, Case{160, "160", "1"}, Case{161, "161", "2"}, Case{321, "321", "3"}}) {
+        message(s)->setPlainText(QString(c.length, 'x'));
+        EXPECT_EQ(in<QLabel>(s, "lblLength")->text(), c.length_);
+        EXPECT_EQ(in<QLabel>(s, "lblSMS")->text(), c.parts);
+    }
+    // No template of the type: the typed text stays.
+    message(s)->setPlainText("typed");
+    clickLabel(s, "lblSelect");
+    EXPECT_EQ(message(s)->toPlainText(), "typed");
+    auto* grid = in<grid::RecordGrid>(s, "GridSMS");
+    EXPECT_EQ(grid->Rows(), 0);
+    EXPECT_EQ(grid->Cols(), 1);
+    // Templates added since: the default one replaces the text and all are listed.
+    addTemplate("List of Members", "B\tsecond", QVariant());
+    addTemplate("List of Members", "A first", 1);
+    addTemplate("Book Issue", "other type", 1);
+    clickLabel(s, "lblSelect");
+    EXPECT_EQ(message(s)->toPlainText(), "A first");
+    ASSERT_EQ(grid->Rows(), 2);
+    EXPECT_EQ(grid->CellText(1, 0), "B\tsecond");
+    sms::SmsPanel::of(*s)->DblClick();
+    EXPECT_EQ(message(s)->toPlainText(), grid->CellText(grid->Row(), 0));
+
+    // Each "Define a New SMS Template" opens one more template window.
+    clickLabel(s, "lblDefine");
+    clickLabel(s, "lblDefine");
+    settle();
+    int windows = 0;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        windows += sub->widget() && sub->widget()->objectName() == "frmSMSTemplate";
+    EXPECT_EQ(windows, 2);
+}
+
+TEST_F(SendPanelTest, RegistersSendToTheVouchersNumbersAndKeepCountOfFailures) {
+    const qint64 card = addCard({{"CardNo", 7}, {"Name", "Asha"}, {"Contact1", "card number"}});
+    addTemplate("Book Issue Register", "{Member Name}: {Title} is due", 1);
+    addVoucher(40000, "Issue", QDate(2026, 3, 4), 1, {{"CardID", card}, {"Contact1", "9811"}, {"Contact2", "9812"}, {"Title", "Atlas"}});
+    addVoucher(40001, "Issue", QDate(2026, 3, 4), 2, {{"CardID", card}, {"Contact2", "9822"}, {"Title", "Botany"}});
+    addVoucher(40002, "Issue", QDate(2026, 3, 4), 3, {{"CardID", card}, {"Title", "No numbers"}});
+    addVoucher(40003, "Issue", QDate(2026, 3, 4), 4, {{"CardID", card}, {"Contact1", "9844"}, {"Title", "Chemistry"}});
+    core::mainDb().execute("INSERT INTO Book (BookID, AccessionNo, Title) VALUES (1, 'A40000', 'Atlas'), "
+                           "(2, 'A40001', 'Botany'), (3, 'A40003', 'Chemistry')");
+    core::mainDb().execute("UPDATE Voucher SET BookID = VoucherID - 39999 WHERE VoucherID IN (40000, 40001)");
+    core::mainDb().execute("UPDATE Voucher SET BookID = 3 WHERE VoucherID = 40003");
+    QWidget* s = open("frmBookIssueRegister");
+    // The load's last step listed the templates and put the first into the box.
+    EXPECT_EQ(message(s)->toPlainText(), "{Member Name}: {Title} is due");
+    EXPECT_EQ(in<QPushButton>(s, "cmdSMS")->text(), "&SMS");
+    in<QPushButton>(s, "cmdSMS")->click();
+    auto* model = qobject_cast<ui::QueryListModel*>(list(s)->model());
+    ASSERT_TRUE(model);
+    for (qint64 id : {40000, 40001, 40002, 40003})
+        model->setChecked(id, true);
+    gateway.hangAfter(2);   // the gateway dies after two answers
+    net::setTimeoutsForTesting(200, 300);
+    savePicture(s->window(), "sms-panel-issue-register");
+    send(s);
+
+    EXPECT_EQ(sent(), (QStringList{"9811,9812:Asha: Atlas is due", "9822:Asha: Botany is due", "9844:Asha: Chemistry is due"}));
+    EXPECT_EQ(status(s), "Unable to Send SMS (1 of 3 not sent)");
+    EXPECT_TRUE(responder->boxes.isEmpty());
+    EXPECT_TRUE(in<QPushButton>(s, "cmdSendSMS")->isEnabled());
+    EXPECT_TRUE(list(s)->isEnabled());
+    EXPECT_TRUE(mustFind<QWidget>(s, "prgSend")->isHidden());
+
+    // The ticks survive a box closing; they go when another window was active.
+    EXPECT_TRUE(model->isChecked(40000));
+    QWidget* other = open("frmBookReceiptRegister");
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(s->parentWidget()));
+    settle();
+    EXPECT_FALSE(model->isChecked(40000));
+    Q_UNUSED(other);
+}
+
+TEST_F(SendPanelTest, ThePendingListSendsPerCopyToItsMembersCard) {
+    const qint64 asha = addCard({{"CardNo", 1}, {"Name", "Asha"}, {"Contact1", "9811"}});
+    const qint64 gone = addCard({{"CardNo", 2}, {"Name", "Gone"}, {"Contact1", "9899"}});
+    const qint64 atlas = addBook({{"AccessionNo", "100"}, {"Title", "Atlas"}, {"CardID", asha}, {"Status", "Issue"}});
+    const qint64 botany = addBook({{"AccessionNo", "101"}, {"Title", "Botany"}, {"CardID", asha}, {"Status", "Issue"}});
+    const qint64 nobody = addBook({{"AccessionNo", "102"}, {"Title", "Loose"}, {"CardID", QVariant()}, {"Status", "Issue"}});
+    const qint64 orphan = addBook({{"AccessionNo", "103"}, {"Title", "Orphan"}, {"CardID", gone}, {"Status", "Issue"}});
+    core::mainDb().execute("DELETE FROM Card WHERE CardID = ?", {gone});
+    addTemplate("Pending Books List", "Return {Title}", 1);
+
+    std::unique_ptr<QWidget> s(pendingStandIn({{atlas, "Atlas"}, {nobody, "Loose"}, {orphan, "Orphan"}, {botany, "Botany"}}));
+    // The pending list loads no templates until asked.
+    EXPECT_EQ(message(s.get())->toPlainText(), "");
+    EXPECT_EQ(in<grid::RecordGrid>(s.get(), "GridSMS")->Cols(), 0);
+    EXPECT_EQ(frameHeight(s.get()), ui::twipsToPixels(3135));
+    in<QPushButton>(s.get(), "cmdSMS")->click();
+    clickLabel(s.get(), "lblSelect");
+    EXPECT_EQ(message(s.get())->toPlainText(), "Return {Title}");
+    auto* list = in<QTreeWidget>(s.get(), "LV1");
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        list->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    savePicture(s.get(), "sms-panel-pending");
+    send(s.get());
+    EXPECT_EQ(sent(), (QStringList{"9811:Return Atlas", "9811:Return Botany"}));
+    EXPECT_EQ(status(s.get()), "OK");
+
+    message(s.get())->setPlainText("plain reminder");
+    send(s.get());
+    EXPECT_EQ(sent().mid(2), (QStringList{"9811:plain reminder", "9811:plain reminder"}));
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+}
+
+TEST_F(SendPanelTest, AFailedLogIsReportedOncePerRunAndAMissingSettingsRowOnce) {
+    addCard({{"CardNo", 1}, {"Name", "Asha"}, {"Contact1", "9811"}});
+    addCard({{"CardNo", 2}, {"Name", "Ravi"}, {"Contact1", "9822"}});
+    {
+        auto log = db::Database::open(file("SMS.mdb"), core::mainDatabasePassword());
+        log->execute("DROP TABLE Printing1");
+    }
+    QWidget* s = cardScreen();
+    tick(s, {"Asha", "Ravi"});
+    message(s)->setPlainText("Hi {Member Name}");
+    send(s);
+    EXPECT_EQ(gateway.requests().size(), 2u);
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().title.startsWith("Info No. : "));
+
+    responder->clear();
+    core::mainDb().execute("DELETE FROM Options");
+    for (const char* text : {"plain", "Hi {Member Name}"}) {
+        message(s)->setPlainText(text);
+        send(s);
+    }
+    EXPECT_EQ(responder->titles(), (QStringList{"Info No. : 3021", "Info No. : 3021"}));
+    EXPECT_EQ(gateway.requests().size(), 2u);
+}
