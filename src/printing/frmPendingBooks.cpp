@@ -8,6 +8,7 @@
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/QueryListModel.h"
 #include "printing/PendingBooks.h"
+#include "printing/PendingBooksHooks.h"
 #include "printing/PrintTableWriter.h"
 
 #include <QComboBox>
@@ -139,6 +140,9 @@ void frmPendingBooks::Form_Load() {
     core::OpenMainDatabase();
     cboSearch1->setCurrentIndex(0);
     cboSearch->setCurrentIndex(1);
+    // The SMS part of the program takes over fraSMS and answers cmdSMS itself.
+    if (const auto& attach = printing::pendingBooksHooks().attachSmsPanel)
+        attach(*this);
 }
 
 bool frmPendingBooks::event(QEvent* e) {
@@ -233,6 +237,8 @@ void frmPendingBooks::LV1_DblClick() {
 }
 
 void frmPendingBooks::cmdSMS_Click() {
+    if (printing::pendingBooksHooks().attachSmsPanel)
+        return;
     if (fraSMS->isHidden() && printing::pendingSmsPanel())
         printing::pendingSmsPanel()(fraSMS, LV1);
     fraSMS->show();

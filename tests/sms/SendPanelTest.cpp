@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/net/HttpGet.h"
 #include "printing/PendingBooksHooks.h"
+#include "printing/PrintingScreens.h"
 #include "registers/RegisterSmsHooks.h"
 #include "sms/SmsPanel.h"
 #include "sms/SmsScreens.h"
@@ -327,4 +328,29 @@ TEST_F(SendPanelTest, AFailedLogIsReportedOncePerRunAndAMissingSettingsRowOnce) 
     }
     EXPECT_EQ(responder->titles(), (QStringList{"Info No. : 3021", "Info No. : 3021"}));
     EXPECT_EQ(gateway.requests().size(), 2u);
+}
+
+TEST_F(SendPanelTest, TheRealPendingListTakesThePanelAndSendsToItsTickedCopies) {
+    printing::registerScreens();
+    const qint64 asha = addCard({{"CardNo", 1}, {"Name", "Asha"}, {"Contact1", "9811"}});
+    addBook({{"AccessionNo", "100"}, {"Title", "Atlas"}, {"CardID", asha}, {"Status", "Issue"}});
+    addBook({{"AccessionNo", "101"}, {"Title", "Botany"}, {"CardID", asha}, {"Status", "Issue"}});
+    addTemplate("Pending Books List", "Return {Title}", 1);
+
+    QWidget* s = open("frmPendingBooks");
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(in<QGroupBox>(s, "fraSMS")->isHidden());
+    in<QPushButton>(s, "cmdSMS")->click();
+    settle();
+    EXPECT_FALSE(in<QGroupBox>(s, "fraSMS")->isHidden());
+    clickLabel(s, "lblSelect");
+    EXPECT_EQ(message(s)->toPlainText(), "Return {Title}");
+    auto* model = qobject_cast<ui::QueryListModel*>(in<QTreeView>(s, "LV1")->model());
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->rowCount(), 2);
+    model->setChecked(model->keyAt(1), true);
+    savePicture(s, "sms-panel-pending-real");
+    send(s);
+    EXPECT_EQ(sent(), (QStringList{"9811:Return Botany"}));
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
 }
