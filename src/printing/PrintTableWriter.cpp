@@ -115,8 +115,10 @@ void PrintTableWriter::write() {
             values << (row.isBlank() ? QVariant(QString(QLatin1String(""))) : header[i]);
         }
         const QString marks = QStringList(QList<QString>(columns.size(), QStringLiteral("?"))).join(QLatin1Char(','));
-        target.execute(QStringLiteral("INSERT INTO Printing (%1) VALUES (%2)").arg(columns.join(QLatin1Char(',')), marks),
-                       values);
+        // Rows of one print share their columns: the statement is prepared once.
+        target.runKept(QStringLiteral("INSERT INTO Printing (%1) VALUES (%2)").arg(columns.join(QLatin1Char(',')), marks),
+                       values)
+            .finish();
     }
     transaction.commit();
 }
