@@ -15,6 +15,7 @@
 #include "members/CardImportPane.h"
 #include "platform/workbook/WorkbookWriter.h"
 #include "printing/StickerSheet.h"
+#include "registers/BookExportDialogs.h"
 #include "registers/BookWorkbook.h"
 #include "registers/BooksListPrint.h"
 #include "registers/ListView.h"
@@ -207,21 +208,16 @@ void frmBooksList::buildImportPane() {
 }
 
 void frmBooksList::cmdExport_Click() {
-    const QString question = QStringLiteral(
-        "This Will Export all the books to excel file\nThis may take several time depending upon number of books\n"
-        "Do not click anywhere once it starts\n\nAre you ready to continue...?");
-    if (ui::msgBox(question, ui::YesNo | ui::Question) != ui::Yes)
+    if (!registers::confirmBookExport())
         return;
     ExportBooksToExcel();
 }
 
 void frmBooksList::ExportBooksToExcel() {
     members::workbookInfoTrap([&] {
-        QString path = ui::saveFileName(QStringLiteral("Export to Excel"), QStringLiteral("Excel Workbook (*.xlsx)"));
+        const QString path = registers::chooseBookExportPath();
         if (path.isEmpty())
             return;
-        if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
-            path += QStringLiteral(".xlsx");
         exportBooks(core::mainDb(), path, isbnCaption_);
         wb::openWithDefaultApplication(path);
     });

@@ -11,6 +11,7 @@
 #include "platform/ui/NamedWidgets.h"
 #include "members/CardImportPane.h"
 #include "platform/workbook/WorkbookWriter.h"
+#include "registers/BookExportDialogs.h"
 #include "registers/BooksListPrint.h"
 #include "schooloffice/BookCheckingWorkbook.h"
 #include "registers/BooksListQuery.h"
@@ -240,21 +241,16 @@ void frmBookChecking::cmdClose_Click() {
 }
 
 void frmBookChecking::cmdExport_Click() {
-    const QString question = QStringLiteral(
-        "This Will Export all the books to excel file\nThis may take several time depending upon number of books\n"
-        "Do not click anywhere once it starts\n\nAre you ready to continue...?");
-    if (ui::msgBox(question, ui::YesNo | ui::Question) != ui::Yes)
+    if (!registers::confirmBookExport())
         return;
     ExportBooksToExcel();
 }
 
 void frmBookChecking::ExportBooksToExcel() {
     members::workbookInfoTrap([&] {
-        QString path = ui::saveFileName(QStringLiteral("Export to Excel"), QStringLiteral("Excel Workbook (*.xlsx)"));
+        const QString path = registers::chooseBookExportPath();
         if (path.isEmpty())
             return;
-        if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
-            path += QStringLiteral(".xlsx");
         model_->fetchAll();
         QList<qint64> ids;
         for (int r = 0; r < model_->rowCount(); ++r)
