@@ -81,7 +81,7 @@ QString stickerCode(const StickerBook& book) {
     return drawable(code) ? code : QString();
 }
 
-StickerSheetResult writeStickerSheet(int blanks, const QList<StickerBook>& books) {
+StickerSheetResult writeStickerSheet(int blanks, const QList<StickerBook>& books, int closingBlanks) {
     if (!core::BarcodeConnection)
         throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
     db::Database& sheet = *core::BarcodeConnection;
@@ -113,15 +113,19 @@ StickerSheetResult writeStickerSheet(int blanks, const QList<StickerBook>& books
         sheet.execute(insertBook, values);
         ++result.rows;
     }
+    for (int i = 0; i < closingBlanks; ++i) {
+        sheet.execute(insertBlank, QVariantList(columns.size(), emptyText()));
+        ++result.rows;
+    }
     transaction.commit();
     return result;
 }
 
-void PrintBarcodeStickers(const QString& blankText, const QList<StickerBook>& books) {
+void PrintBarcodeStickers(const QString& blankText, const QList<StickerBook>& books, int closingBlanks) {
     if (!core::OpenBarcodeDatabase())
         return;
     ui::errorTrap([&] {
-        const StickerSheetResult sheet = writeStickerSheet(blankPositions(blankText), books);
+        const StickerSheetResult sheet = writeStickerSheet(blankPositions(blankText), books, closingBlanks);
         if (!sheet.withoutSticker.isEmpty())
             ui::msgBox(QStringLiteral("No barcode sticker was made for these books: they have no barcode or "
                                       "accession number that a barcode can show.\n\n") +

@@ -40,16 +40,16 @@ struct StickerSheetResult {
 
 // Empties and refills Cake of the barcode database (BarcodeConnection must be
 // open) in one transaction: `blanks` blank positions, then one row per copy
-// with a code, its barcode picture saved in Bar. Throws AppError; Cake then
-// keeps its earlier rows.
-StickerSheetResult writeStickerSheet(int blanks, const QList<StickerBook>& books);
+// with a code, its barcode picture saved in Bar, then `closingBlanks` blank
+// positions. Throws AppError; Cake then keeps its earlier rows.
+StickerSheetResult writeStickerSheet(int blanks, const QList<StickerBook>& books, int closingBlanks = 0);
 
 // "Print Sticker": sets nothing itself; the caller has set ReportNo. Opens the
 // barcode database (stops when it cannot), writes the sheet, names the copies
 // without a sticker in one notice, waits 3000 ms and shows "Catalogue"
 // maximised with the new sheet when any row was written. Errors show the
 // standard error box.
-void PrintBarcodeStickers(const QString& blankText, const QList<StickerBook>& books);
+void PrintBarcodeStickers(const QString& blankText, const QList<StickerBook>& books, int closingBlanks = 0);
 
 // The books list's "Print &Sticker" (cmdSticker_Click): ReportNo 2001, then
 // the sheet of the checked rows in list order with txtBlank's free positions.

@@ -12,6 +12,7 @@
 #include "members/CardImportPane.h"
 #include "platform/workbook/WorkbookWriter.h"
 #include "registers/BookExportDialogs.h"
+#include "printing/StickerSheet.h"
 #include "registers/BooksListPrint.h"
 #include "schooloffice/BookCheckingWorkbook.h"
 #include "registers/BooksListQuery.h"
@@ -161,6 +162,7 @@ frmBookChecking::frmBookChecking(QWidget* parent) : QWidget(parent) {
     connect(cmdClose, &QPushButton::clicked, this, &frmBookChecking::cmdClose_Click);
     connect(chkSelectAll, &QCheckBox::clicked, this, &frmBookChecking::chkSelectAll_Click);
     connect(cmdExport, &QPushButton::clicked, this, &frmBookChecking::cmdExport_Click);
+    connect(cmdSticker, &QPushButton::clicked, this, &frmBookChecking::cmdSticker_Click);
     connect(cmdImport, &QPushButton::clicked, this, &frmBookChecking::cmdImport_Click);
     connect(LV1, &QTreeView::clicked, this, [this] { LV1_Click(); });
     LV1->installEventFilter(this);
@@ -238,6 +240,25 @@ void frmBookChecking::cmdClose_Click() {
         return;
     }
     close();
+}
+
+void frmBookChecking::cmdSticker_Click() {
+    core::ReportNo = 2001;
+    PrintBarcodeStickers();
+}
+
+void frmBookChecking::PrintBarcodeStickers() {
+    // The ticked copies in list order, with the texts the list shows.
+    QList<printing::StickerBook> checked;
+    for (const qint64 key : model_->checkedKeys()) {
+        const int row = model_->rowOfKey(key);
+        QStringList texts;
+        for (int column = 0; column <= 21; ++column)
+            texts << model_->text(row, column);
+        checked << printing::stickerBookFromRow(texts);
+    }
+    // This sheet ends with one empty position after the last sticker.
+    printing::PrintBarcodeStickers(txtBlank->text(), checked, 1);
 }
 
 void frmBookChecking::cmdExport_Click() {

@@ -45,6 +45,8 @@ public:
     void cmdPrint_Click();
     void cmdClose_Click();
     void cmdExport_Click();
+    void cmdSticker_Click();
+    void PrintBarcodeStickers();
     void ExportBooksToExcel();
     void cmdImport_Click();
 

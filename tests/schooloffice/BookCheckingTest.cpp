@@ -3,6 +3,7 @@
 
 #include "core/Databases.h"
 #include "core/Globals.h"
+#include "platform/db/Database.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/QueryListModel.h"
 #include "schooloffice/SchoolofficeScreens.h"
@@ -189,4 +190,25 @@ TEST_F(BookCheckingTest, PrintWritesEveryRowWithTheCount) {
     EXPECT_TRUE(responder->texts()[0].endsWith("Program vendor. "));
     EXPECT_TRUE(viewer.isEmpty());
     EXPECT_EQ(core::mainDb().scalar("SELECT COUNT(*) FROM Printing").toInt(), 2);
+}
+
+TEST_F(BookCheckingTest, StickersForTheTickedCopiesAfterTheFreePositionsAndOneClosingBlank) {
+    book({{"AccessionNo", "21"}, {"Title", "Atlas"}, {"OT14", "BC-21"}});
+    book({{"AccessionNo", "22"}, {"Title", "Botany"}});
+    book({{"AccessionNo", "23"}, {"Title", "Chemistry"}});
+    open();
+    search("AccessionNo", "");
+    QAbstractItemModel* m = mustFind<QTreeView>(screen, "LV1")->model();
+    ASSERT_EQ(m->rowCount(), 3);
+    for (int row : {2, 0})
+        m->setData(m->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+    mustFind<QLineEdit>(screen, "txtBlank")->setText("2");
+    mustFind<QPushButton>(screen, "cmdSticker")->click();
+    EXPECT_EQ(core::ReportNo, 2001);
+    auto cake = db::Database::open(file("BarDB/dbCake.mdb"), core::barcodeDatabasePassword());
+    QSqlQuery q = cake->query("SELECT CakeName FROM Cake ORDER BY rowid");
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    EXPECT_EQ(names, (QStringList{"", "", "BC-21", "23", ""}));
 }
