@@ -40,4 +40,16 @@ void printBooksList(ui::QueryListModel& list, const BookPrint& print) {
         printToViewer(29, rows);
 }
 
+QList<printing::StickerBook> checkedStickerBooks(ui::QueryListModel& list) {
+    QList<printing::StickerBook> checked;
+    for (const qint64 key : list.checkedKeys()) {
+        const int row = list.rowOfKey(key);
+        QStringList texts;
+        for (int column = 0; column <= 21; ++column)
+            texts << list.text(row, column);
+        checked << printing::stickerBookFromRow(texts);
+    }
+    return checked;
+}
+
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "printing/StickerSheet.h"
+
+#include <QList>
 #include <QString>
 
 namespace ui {
@@ -24,5 +27,9 @@ struct BookPrint {
 // Through "Books List.rpt" over copy B when allowed and the file is there,
 // else report 29 over copy A.
 void printBooksList(ui::QueryListModel& list, const BookPrint& print);
+
+// The checked copies of a list of copies, in list order, each with the texts
+// the list shows: what a sticker sheet prints.
+QList<printing::StickerBook> checkedStickerBooks(ui::QueryListModel& list);
 
 }

@@ -313,16 +313,7 @@ void frmBooksList::LV1_DblClick() {
 void frmBooksList::lblStatus_DblClick() { ui::msgBox(lblStatus->text(), ui::OKOnly); }
 
 void frmBooksList::cmdSticker_Click() {
-    // The checked copies in list order, with the texts the list shows.
-    QList<printing::StickerBook> checked;
-    for (const qint64 key : model_->checkedKeys()) {
-        const int row = model_->rowOfKey(key);
-        QStringList texts;
-        for (int column = 0; column <= 21; ++column)
-            texts << model_->text(row, column);
-        checked << printing::stickerBookFromRow(texts);
-    }
-    printing::PrintStickerSheet(txtBlank->text(), checked);
+    printing::PrintStickerSheet(txtBlank->text(), checkedStickerBooks(*model_));
 }
 
 void frmBooksList::cmdPrint_Click() {

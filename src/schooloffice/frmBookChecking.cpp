@@ -248,17 +248,8 @@ void frmBookChecking::cmdSticker_Click() {
 }
 
 void frmBookChecking::PrintBarcodeStickers() {
-    // The ticked copies in list order, with the texts the list shows.
-    QList<printing::StickerBook> checked;
-    for (const qint64 key : model_->checkedKeys()) {
-        const int row = model_->rowOfKey(key);
-        QStringList texts;
-        for (int column = 0; column <= 21; ++column)
-            texts << model_->text(row, column);
-        checked << printing::stickerBookFromRow(texts);
-    }
     // This sheet ends with one empty position after the last sticker.
-    printing::PrintBarcodeStickers(txtBlank->text(), checked, 1);
+    printing::PrintBarcodeStickers(txtBlank->text(), registers::checkedStickerBooks(*model_), 1);
 }
 
 void frmBookChecking::cmdExport_Click() {
