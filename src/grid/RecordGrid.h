@@ -409,6 +409,15 @@ public:
     qint32 SelectedCount() const;
     void SelectedClearAll();
 
+    // ---- sorting (columns are column indexes; -1 takes the stored sort column,
+    // a sort type of -1 advances the primary's state 0 -> 2 -> 1 -> 0)
+    void Sort(qint32 vCol1 = -1, qint32 vCol1SortType = -1, qint32 vCol2 = -1, qint32 vCol2SortType = -1);
+    // The primary and secondary sort columns as column indexes, -1 for none.
+    qint32 sortColumn1() const { return SortColumn1; }
+    qint32 sortColumn2() const { return SortColumn2; }
+    // A column's sort state: 0 not sorted, 2 ascending, 1 descending.
+    qint32 ColSortState(qint32 vCol) const;
+
     // ---- repaint protocol
     void Refresh();
 
