@@ -1,8 +1,12 @@
 // Times the grid's bulk work beside a plain baseline measured in the same run.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/grid_bench [rows]
+#include "grid/GridConvert.h"
+#include "grid/GridSort.h"
 #include "grid/RecordGrid.h"
 
 #include <QApplication>
+#include <QCollator>
+#include <QRandomGenerator>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QScrollBar>
@@ -10,7 +14,9 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -125,6 +131,114 @@ std::pair<double, double> filter(const QStringList& texts) {
     return {ours, timer.nsecsElapsed() / 1e6};
 }
 
+// The cells of one sort column: 0 random texts, 1 numbers, 2 dates with
+// texts that are no dates among them, 3 check boxes, 4 one repeated text.
+QStringList sortCells(int kind, int rows) {
+    QRandomGenerator random(99 + kind);
+    QStringList cells;
+    cells.reserve(rows);
+    static const char* words[] = {"apple", "Book", "chalk", "desk", "Eraser", "fable", "globe", "hall", "ink", "joy"};
+    for (int i = 0; i < rows; ++i) {
+        switch (kind) {
+        case 0:
+            cells << QStringLiteral("%1 %2 %3").arg(words[random.bounded(10)], words[random.bounded(10)]).arg(random.bounded(100000));
+            break;
+        case 1: cells << QString::number(random.bounded(2000000) / 100.0 - 5000.0); break;
+        case 2:
+            if (random.bounded(5) == 0)
+                cells << QStringLiteral("pending");
+            else
+                cells << QDate(2000, 1, 1).addDays(random.bounded(9000)).toString(QStringLiteral("dd-MM-yyyy"));
+            break;
+        case 3: cells << QString(); break;
+        default: cells << QStringLiteral("Return the book"); break;
+        }
+    }
+    return cells;
+}
+
+// Sort ascending of 100,000 rows by a column of the kind, key reading included.
+double gridSort(int kind, const QStringList& cells) {
+    static const qint32 types[] = {grid::ColTypeText, grid::ColTypeNumber, grid::ColTypeDate, grid::ColTypeCheckBox,
+                                   grid::ColTypeText};
+    grid::RecordGrid grid;
+    grid.resize(600, 400);
+    grid.readProperties(grid::VariantMapStore(), true);
+    grid.setRedraw(false);
+    grid.AddColumn(QStringLiteral("Key"), 2000, 4, types[kind]);
+    for (const QString& text : cells)
+        grid.AddItem(text);
+    if (kind == 3) {
+        QRandomGenerator random(7);
+        for (int r = 0; r < cells.size(); ++r)
+            if (random.bounded(2) == 0)
+                grid.setCellChecked(r, 0, true);
+    }
+    // The best of five, each from the stored order.
+    double best = 0;
+    for (int run = 0; run < 5; ++run) {
+        grid.Sort(0, 0);
+        QElapsedTimer timer;
+        timer.start();
+        grid.Sort(0, 2);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        best = run == 0 ? ms : std::min(best, ms);
+    }
+    return best;
+}
+
+// The same keys read the same way, then std::stable_sort.
+template <class Key, class Make, class Less>
+double stableSort(const QStringList& cells, Make make, Less less) {
+    double best = 0;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        {
+            // The keys are released inside the time, as the grid's are.
+            std::vector<std::pair<Key, int>> keys;
+            keys.reserve(size_t(cells.size()));
+            for (int i = 0; i < cells.size(); ++i)
+                keys.emplace_back(make(i), i);
+            std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) { return less(a.first, b.first); });
+        }
+        const double ms = timer.nsecsElapsed() / 1e6;
+        best = run == 0 ? ms : std::min(best, ms);
+    }
+    return best;
+}
+
+double bareSort(int kind, const QStringList& cells) {
+    switch (kind) {
+    case 0:
+    case 4: {
+        const auto collator = grid::sort::TextCollator();
+        return stableSort<QCollatorSortKey>(
+            cells, [&](int i) { return collator->sortKey(cells[i]); },
+            [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; });
+    }
+    case 1:
+        return stableSort<double>(cells, [&](int i) { return grid::conv::rVal(cells[i]); },
+                                  [](double a, double b) { return a < b; });
+    case 2:
+        return stableSort<qint64>(
+            cells,
+            [&](int i) {
+                const QDate d = grid::sort::DateKey(cells[i]);
+                return d.isValid() ? d.toJulianDay() : std::numeric_limits<qint64>::min();
+            },
+            [](qint64 a, qint64 b) { return a < b; });
+    default: {
+        QRandomGenerator random(7);
+        std::vector<bool> checked;
+        for (int r = 0; r < cells.size(); ++r)
+            checked.push_back(random.bounded(2) == 0);
+        return stableSort<int>(cells, [&](int i) { return checked[size_t(i)] ? -1 : 0; },
+                               [](int a, int b) { return a < b; });
+    }
+    }
+}
+
 void line(const char* name, double ours, double bare) {
     std::printf("%s ours=%.2fms bare=%.2fms ratio=%.2f\n", name, ours, bare, bare > 0 ? ours / bare : 0.0);
 }
@@ -142,5 +256,11 @@ int main(int argc, char** argv) {
     line("grid-repaint-100-rows", repaint(100, false), tableViewRepaint(100));
     const auto filtered = filter(texts);
     line("grid-filter-on-off", filtered.first, filtered.second);
+    static const char* sortNames[] = {"grid-sort-texts", "grid-sort-numbers", "grid-sort-dates-and-non-dates",
+                                      "grid-sort-check-boxes", "grid-sort-one-repeated-text"};
+    for (int kind = 0; kind < 5; ++kind) {
+        const QStringList cells = sortCells(kind, rows);
+        line(sortNames[kind], gridSort(kind, cells), bareSort(kind, cells));
+    }
     return 0;
 }

@@ -15,6 +15,8 @@
 #include <QCollator>
 #include <QLocale>
 
+#include <algorithm>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -283,17 +285,29 @@ void RowSorter::SortSecondary(qint32 col1, qint32 col2, qint16 direction2) {
     }
 }
 
+// Collation keys are compared through two indirections each; the quicksort
+// runs on their ranks instead (equal keys, equal ranks), which a single sort of
+// the keys gives.
 void RowSorter::sortText(qint32 lo, qint32 hi, qint32 col, bool descending) {
     if (hi <= lo)
         return;
     if (!collator_)
         collator_ = TextCollator();
-    const QCollator& collator = *collator_;
-    auto entries = readKeys<QCollatorSortKey>(t_, lo, hi, col,
-                                              [&](const CellRecord& c) { return collator.sortKey(c.Text); });
-    orderedSort(entries, lo, hi, descending, [](const QCollatorSortKey& a, const QCollatorSortKey& b) {
-        return a.compare(b);
-    });
+    const size_t n = size_t(hi - lo + 1);
+    std::vector<std::pair<QCollatorSortKey, qint32>> byKey;
+    byKey.reserve(n);
+    for (qint32 p = lo; p <= hi; ++p)
+        byKey.emplace_back(collator_->sortKey(t_.cellAt(p, col).Text), p - lo);
+    std::stable_sort(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    std::vector<Entry<qint32>> entries(n);
+    qint32 rank = 0;
+    for (size_t k = 0; k < n; ++k) {
+        if (k > 0 && byKey[k - 1].first.compare(byKey[k].first) != 0)
+            ++rank;
+        const size_t at = size_t(byKey[k].second);
+        entries[at] = {rank, t_.RowIndex[size_t(lo) + at]};
+    }
+    orderedSort(entries, lo, hi, descending, [](qint32 a, qint32 b) { return a < b ? -1 : (b < a ? 1 : 0); });
     writeBack(t_, lo, entries);
 }
 
