@@ -3,6 +3,7 @@
 #include "platform/system/UserSettings.h"
 #include "support/Errors.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -118,6 +119,20 @@ TEST_F(ColumnLayoutsTest, onlyAPermutationOfTheColumnsIsApplied) {
         const bool applied = c.order != QList<qint32>({0, 1, 2});
         EXPECT_EQ(orderEvents().size(), applied ? 1 : 0) << c.what;
     }
+}
+
+TEST_F(ColumnLayoutsTest, aStoreFileEditedByHandLeavesTheOrderAsItIs) {
+    columns(3);
+    QFile file(sys::userSettingsFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Main]\nCount=2\n0=1,2\n1=\n2=\"2\n\x01\xff=\n[Other\nCount=2\n0=2\n");
+    file.close();
+
+    grid->ColOrderLoad("Main");
+    grid->ColOrderLoad("Other");
+    EXPECT_EQ(order(), (QList<qint32>{0, 1, 2}));
+    EXPECT_TRUE(orderEvents().isEmpty());
+    EXPECT_EQ(sys::userSetting("Main", "0"), "1,2");
 }
 
 TEST_F(ColumnLayoutsTest, storedNumbersTooLargeFailWithOverflowAndChangeNoOrder) {

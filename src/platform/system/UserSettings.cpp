@@ -31,8 +31,13 @@ QString userSetting(const QString& section, const QString& key, const QString& f
     checkAddress(section, key);
     QSettings store(userSettingsFilePath(), QSettings::IniFormat);
     const QVariant value = store.value(section + QLatin1Char('/') + key);
-    // A hand-edited value the ini reader takes for a list has no text form.
-    return value.isValid() ? value.toString() : fallback;
+    if (!value.isValid())
+        return fallback;
+    // The ini reader takes an unquoted value with commas (an edited file) for a
+    // list; the store only ever holds texts, so it is that text again.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
 }
 
 void setUserSetting(const QString& section, const QString& key, const QString& value) {
