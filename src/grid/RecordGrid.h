@@ -26,6 +26,7 @@ class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QMimeData;
+class QIODevice;
 
 namespace grid {
 
@@ -457,6 +458,17 @@ public:
                   qint32 StartingRow = 0);
     void FilterOff(qint32 StartingRow = 0);
 
+    // ---- CSV export and saved column layouts (RecordGridExport.cpp, RecordGridColumnLayouts.cpp)
+    // Writes the grid as "<strGridName>.csv" on the user's desktop and offers to open it.
+    void ExportGrid(const QString& strGridName, bool vbVisibleColsOnly = true, bool vbVisibleRowsOnly = false,
+                    bool vbBooleanAsText = true);
+    // Column order and widths in the per-user settings store, section UniqueGridName.
+    void ColOrderSave(const QString& UniqueGridName);
+    void ColOrderLoad(const QString& UniqueGridName);
+    void ColOrderRestore(const QString& UniqueGridName = QString());
+    void ColWidthsSave(const QString& UniqueGridName);
+    void ColWidthsLoad(const QString& UniqueGridName);
+
     // ---- current cell and selection (moved by code as the keyboard and mouse move them)
     qint32 Row() const { return CurrentRow; }
     void setRow(qint32 vRow);
@@ -543,6 +555,10 @@ private:
     void editorKeyPress(QKeyEvent* event);
     void editorKeyRelease(QKeyEvent* event);
     void typedIntoNewEdit(qint16& KeyAscii);
+    // export
+    static QString GetDesktopPath();
+    static void OpenFileWithShell(const QString& path);
+    void writeCsv(QIODevice& out, bool visibleColsOnly, bool visibleRowsOnly, bool booleanAsText) const;
 
     // life
     GridFont AmbientFont() const;
