@@ -4,6 +4,7 @@
 #include "grid/GridSort.h"
 
 #include <QCollator>
+#include <QLineEdit>
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -234,6 +235,29 @@ TEST_F(SortTest, emptyGridAndBadColumns) {
     }
     EXPECT_EQ(grid->ColSortState(0), 70000);
     EXPECT_FALSE(events.log.contains("SortComplete"));
+}
+
+TEST_F(SortTest, refusedCommitOfAnOpenEditSortsNothing) {
+    fill({0, 0}, {"b\tx", "a\ty"});
+    grid->ForceCellEdit(0, 1);
+    ASSERT_TRUE(grid->EditPending());
+    grid->findChild<QLineEdit*>("txtEdit")->setText("changed");
+    events.cancelAfterEdit = true;
+    events.log.clear();
+    grid->Sort(0);
+    EXPECT_TRUE(grid->EditPending());
+    EXPECT_EQ(rowIndex(), (QList<qint32>{0, 1}));
+    EXPECT_EQ(grid->ColSortState(0), 0);
+    EXPECT_EQ(grid->sortColumn1(), -1);
+    EXPECT_FALSE(events.log.contains("SortComplete"));
+
+    // Accepted, the commit lands first and the sort follows.
+    events.cancelAfterEdit = false;
+    grid->Sort(0);
+    EXPECT_FALSE(grid->EditPending());
+    EXPECT_EQ(rowIndex(), (QList<qint32>{1, 0}));
+    EXPECT_EQ(grid->CellText(1, 1), "changed");
+    EXPECT_TRUE(events.log.contains("SortComplete"));
 }
 
 TEST_F(SortTest, customSortAsksTheHostForEveryComparison) {
