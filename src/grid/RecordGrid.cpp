@@ -60,7 +60,7 @@ RecordGrid::~RecordGrid() {
     Redraw_ = false;
     DragScrollDirection = 0;
     ReleaseScrollBars();
-    Subclassed = false;
+    SubclassRemoveAll();
     delete picToolTip;
 }
 

@@ -523,8 +523,28 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // window messages: focus, wheel, scroll bars, mouse entering and leaving, style
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // window messages (installed once by a run-time readProperties)
+    void HookWindow();
+    bool sc_Subclass(qint64 hWndTarget);
+    void SubclassAddMsg(qint64 hWndTarget, qint32 uMsg, qint32 When);
+    void SubclassRemoveAll();
+    void SubclassErrorBox(const QString& sRoutine, const QString& sMsg);
+    void StartMouseTracking(qint64 hWndTarget);
+    void GridWndProc(qint32 uMsg, qint32 wParam, qint32 trackPos);
+    void ScrollMessage(qint32 uMsg, qint32 wParam, qint32 trackPos);
+    bool MouseInside = false;
+    std::vector<qint32> AfterMessages;
+    std::vector<QMetaObject::Connection> ScrollActionLinks;
+    qint32 WheelDelta = 0;
+
     // mouse
     qint32 PageUpTopRow(qint32 n) const;
     bool IsHandCursor() const;

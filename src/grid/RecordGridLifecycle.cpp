@@ -280,8 +280,7 @@ void RecordGrid::readProperties(const PropertyStore& store, bool userMode) {
     CalcLayoutMetrics();
     DrawCaptionBar();
     if (userMode) {
-        // Input handling is the grid's own event handlers, installed once.
-        Subclassed = true;
+        HookWindow();
         AttachScrollBars();
         ApplyScrollBarStyle(1);
         SBLargeChange(0, 5);

@@ -1,5 +1,7 @@
 #include "GridFixture.h"
 
+#include "support/BoxResponder.h"
+
 #include "grid/GridText.h"
 
 #include <QApplication>
@@ -200,6 +202,8 @@ TEST_F(DragTest, aHeaderDraggedOntoAnotherSwapsOrMovesIt) {
         {true, false, 1, {0, 1, 2, 3, 4, 5}, {"ColumnOrderChanged(1,1)"}},
         {false, true, 1, {0, 1, 2, 3, 4, 5}, {}},
     };
+    // Loading again at run time reports the window as handled already, in a box.
+    BoxResponder boxes;
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("swap %1 move %2 onto %3").arg(c.swap).arg(c.move).arg(c.to).toStdString());
         // The setters make the two exclusive; stored properties may have both.

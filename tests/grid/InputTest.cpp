@@ -77,6 +77,7 @@ TEST_F(InputTest, aPlainClickRaisesItsEventsInOrder) {
     for (const QString& e : events.log)
         names << e.section('(', 0, 0);
     names.removeAll("MouseMove");
+    names.removeAll("MouseEnter");       // the mouse came over the grid first
     names.removeAll("RequestRowData");   // the repaints' own notices
     EXPECT_EQ(names, (QStringList{"RowColChanged", "SelectionChanged", "MouseDown", "ColumnClick", "MouseUp",
                                   "Click", "CellClick"}));

@@ -2,7 +2,10 @@
 
 #include "grid/GridText.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QPainter>
 
 using namespace grid;
@@ -107,6 +110,25 @@ TEST_F(GridTest, smsListWithWrappingCellsGrowsItsRows) {
         EXPECT_FLOAT_EQ(grid->RowHeight(r), std::max(2 + lines * line, base) + 4) << r;
     }
     EXPECT_GT(grid->RowHeight(2), grid->RowHeight(1));
+}
+
+TEST_F(GridTest, smsListScrollsWithTheWheel) {
+    grid->resize(360, 200);
+    grid->show();
+    buildSmsList(*grid);
+    for (int i = 0; i < 16; ++i)
+        grid->AddItem(QString("Reminder %1: please return your book by Friday.").arg(i));
+    grid->Refresh();
+    ASSERT_TRUE(grid->verticalScrollBar()->isVisible());
+    events.log.clear();
+    const QPointF at(100, 80);
+    QWheelEvent notch(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->viewport(), &notch);
+    EXPECT_EQ(grid->verticalScrollBar()->value(), 3);
+    EXPECT_EQ(grid->RowFirstVisible(), 3);
+    EXPECT_EQ(events.count("Scroll"), 1);
+    keepPicture(grid->backBuffer(), "sms-list-wheel");
 }
 
 }
