@@ -21,6 +21,12 @@ class QTimer;
 class QLineEdit;
 class QKeyEvent;
 class QFont;
+// drags, drops and tooltips
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
+class QIODevice;
 
 namespace grid {
 
@@ -410,6 +416,38 @@ public:
     qint32 ColumnAtX(float x) const;
     qint32 RowAtY(float y) const;
 
+    // ---- mouse drags, drops and cell tooltips
+    // A drop of plain text on the cell under (X, Y), taken as an edit of that cell.
+    void OLEDragDrop(const QMimeData* Data, qint32& Effect, qint16& Button, qint16& Shift, float& X, float& Y);
+    // The hover wait before a tooltip (single-shot), and the tooltip window.
+    QTimer* toolTipTimer() const { return HoverTimer; }
+    QLabel* toolTipWindow() const;
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+private:
+    void MouseMove(qint16& Button, qint16& Shift, float& X, float& Y);
+    qint32 MousePointer() const;
+    void setMousePointer(qint32 pointer);
+    qint32 BorderScan(float X, float Y);
+    void DragSelect(qint16 Shift, float Y);
+    void HeaderDrag(float X);
+    void ReleaseOverCell(float X, float Y);
+    void HeaderClickSort(qint32 c, qint16 Shift);
+    void SortFromHeader(qint32 state1, qint32 state2);
+    void ToolTipHoverWait(qint32 row, qint32 col);
+    void HoverWaitEnded();
+    void CancelHoverWait();
+    void ShowCellToolTip(qint32 row, qint32 col);
+    qint32 ResizeStartX = 0;
+    qint32 ResizeStartY = 0;
+    bool MouseMoveBusy = false;
+    bool HoverWaitActive = false;
+    bool HoverCancel = false;
+    QTimer* HoverTimer = nullptr;
+public:
+
     // The key code the keyboard handling stored last.
     qint32 lastKeyCode() const { return LastKeyCode; }
 
@@ -420,6 +458,17 @@ public:
                   qint32 StartingRow = 0);
     void FilterOff(qint32 StartingRow = 0);
 
+    // ---- CSV export and saved column layouts (RecordGridExport.cpp, RecordGridColumnLayouts.cpp)
+    // Writes the grid as "<strGridName>.csv" on the user's desktop and offers to open it.
+    void ExportGrid(const QString& strGridName, bool vbVisibleColsOnly = true, bool vbVisibleRowsOnly = false,
+                    bool vbBooleanAsText = true);
+    // Column order and widths in the per-user settings store, section UniqueGridName.
+    void ColOrderSave(const QString& UniqueGridName);
+    void ColOrderLoad(const QString& UniqueGridName);
+    void ColOrderRestore(const QString& UniqueGridName = QString());
+    void ColWidthsSave(const QString& UniqueGridName);
+    void ColWidthsLoad(const QString& UniqueGridName);
+
     // ---- current cell and selection (moved by code as the keyboard and mouse move them)
     qint32 Row() const { return CurrentRow; }
     void setRow(qint32 vRow);
@@ -429,6 +478,15 @@ public:
     qint32 CheckedCount() const;
     qint32 SelectedCount() const;
     void SelectedClearAll();
+
+    // ---- sorting (columns are column indexes; -1 takes the stored sort column,
+    // a sort type of -1 advances the primary's state 0 -> 2 -> 1 -> 0)
+    void Sort(qint32 vCol1 = -1, qint32 vCol1SortType = -1, qint32 vCol2 = -1, qint32 vCol2SortType = -1);
+    // The primary and secondary sort columns as column indexes, -1 for none.
+    qint32 sortColumn1() const { return SortColumn1; }
+    qint32 sortColumn2() const { return SortColumn2; }
+    // A column's sort state: 0 not sorted, 2 ascending, 1 descending.
+    qint32 ColSortState(qint32 vCol) const;
 
     // ---- repaint protocol
     void Refresh();
@@ -497,6 +555,10 @@ private:
     void editorKeyPress(QKeyEvent* event);
     void editorKeyRelease(QKeyEvent* event);
     void typedIntoNewEdit(qint16& KeyAscii);
+    // export
+    static QString GetDesktopPath();
+    static void OpenFileWithShell(const QString& path);
+    void writeCsv(QIODevice& out, bool visibleColsOnly, bool visibleRowsOnly, bool booleanAsText) const;
 
     // life
     GridFont AmbientFont() const;
