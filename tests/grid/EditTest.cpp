@@ -238,9 +238,11 @@ TEST_F(EditTest, afterEditMayChangeTheValueOrRefuseTheCommit) {
     EXPECT_EQ(grid->CellText(0, 0), "changed");
     EXPECT_FALSE(grid->CellChanged(0, 1));
 
-    // A refused commit stops the move, the click and the new edit that asked for it.
+    // A refused commit stops the move, the sort and the new edit that asked for it.
     key(Qt::Key_Down);
     EXPECT_EQ(grid->Row(), 0);
+    grid->Sort(1, 1);
+    EXPECT_EQ(shownTexts(1), (QStringList{"b", "d"}));
     grid->ForceCellEdit(1, 1);
     EXPECT_EQ(grid->EditRow(), 0);
     EXPECT_EQ(grid->EditCol(), 0);
@@ -251,6 +253,8 @@ TEST_F(EditTest, afterEditMayChangeTheValueOrRefuseTheCommit) {
     EXPECT_FALSE(grid->EditPending());
     EXPECT_EQ(grid->Row(), 1);
     EXPECT_EQ(grid->CellText(0, 0), "refused");
+    grid->Sort(1, 1);
+    EXPECT_EQ(shownTexts(1), (QStringList{"d", "b"}));
 }
 
 TEST_F(EditTest, enterCommitsAndMovesAsEditMoveSays) {
