@@ -96,6 +96,7 @@ TEST_F(EditTest, f2OpensTheEditorOverTheCellWithTheWholeTextSelected) {
     EXPECT_EQ(box()->text(), "delta");
     EXPECT_EQ(box()->selectedText(), "delta");
     EXPECT_EQ(box()->geometry(), cellRect(1, 1));
+    EXPECT_EQ(grid->focusWidget(), box());
     EXPECT_EQ(editEvents(), QStringList{"BeforeEdit(1,1)"});
     EXPECT_EQ(grid->EditRow(), 1);
     EXPECT_EQ(grid->EditCol(), 1);
@@ -104,6 +105,7 @@ TEST_F(EditTest, f2OpensTheEditorOverTheCellWithTheWholeTextSelected) {
     key(Qt::Key_F2);
     EXPECT_FALSE(grid->EditPending());
     EXPECT_FALSE(box()->isVisible());
+    EXPECT_EQ(grid->focusWidget(), grid.get());
     EXPECT_TRUE(editEvents().isEmpty());
     EXPECT_FALSE(grid->CellChanged(1, 1));
 }
@@ -408,8 +410,10 @@ TEST_F(EditTest, moveControlFiveSetsOnlyHeightAndLeft) {
     const QPoint origin = grid->viewport()->mapTo(&form, QPoint());
     EXPECT_EQ(bound.geometry(), QRect(origin.x() + cell.left(), 4, 77, cell.height()));
     EXPECT_TRUE(bound.isVisible());
+    EXPECT_EQ(form.focusWidget(), &bound);
     EXPECT_TRUE(grid->UpdateCell());
     EXPECT_FALSE(bound.isVisible());
+    EXPECT_EQ(form.focusWidget(), grid.get());
     grid->setParent(nullptr);
 }
 
