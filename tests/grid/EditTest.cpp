@@ -445,6 +445,27 @@ TEST_F(EditTest, aDoubleClickOnACellOpensTheEditorAndLeavesLeftAndRightToIt) {
     EXPECT_EQ(box()->text(), "one");
 }
 
+TEST_F(EditTest, aPressOnAnotherRowCommitsFirstAndARefusalKeepsTheCell) {
+    fillEdit({0}, {"one", "two", "three"});
+    grid->RowColSet(0, 0);
+    QTest::keyClicks(grid.get(), "n");
+    replacing.cancelAfterEdit = true;
+    const QPoint third = cellRect(2, 0).center();
+    hover(third);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, third);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, third);
+    EXPECT_TRUE(grid->EditPending());
+    EXPECT_EQ(grid->Row(), 0);
+    EXPECT_FALSE(grid->RowSelected(2));
+
+    replacing.cancelAfterEdit = false;
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, third);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, third);
+    EXPECT_FALSE(grid->EditPending());
+    EXPECT_EQ(grid->CellText(0, 0), "n");
+    EXPECT_EQ(grid->Row(), 2);
+}
+
 TEST_F(EditTest, aDoubleClickInTheEditorCommitsWithoutMoving) {
     fillEdit({0}, {"one", "two"});
     grid->setEditMove(2);
