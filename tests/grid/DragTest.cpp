@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 using namespace grid;
 
 namespace {
@@ -249,6 +251,79 @@ TEST_F(DragTest, aHeaderBeingDraggedIsPaintedUnderTheMouse) {
     keepPicture(grid->backBuffer(), "drag-header-being-dragged");
     release(from + QPoint(60, 0));
     EXPECT_EQ(order(), (QList<qint32>{1, 0, 2, 3}));
+}
+
+TEST_F(DragTest, headerClicksCycleTheSort) {
+    fill({0, 1}, {"pear\t2", "Apple\t1", "fig\t2", "apple\t1", "Fig\t1"});
+    grid->setAllowColumnSort(true);
+    grid->setRedraw(true);
+    const auto clickHeader = [&](qint32 pos, Qt::KeyboardModifiers mods = {}) {
+        move(headerPoint(pos));
+        press(headerPoint(pos), mods);
+        release(headerPoint(pos), mods);
+    };
+    // The same grid sorted by direct calls: what each click amounts to.
+    RecordGrid reference;
+    reference.readProperties(VariantMapStore(), true);
+    reference.AddColumn("c0");
+    reference.AddColumn("c1", 1000, 4, 1);
+    for (const char* row : {"pear\t2", "Apple\t1", "fig\t2", "apple\t1", "Fig\t1"})
+        reference.AddItem(row);
+    const auto referenceIndex = [&] {
+        const auto& t = reference.tables();
+        return QList<qint32>(t.RowIndex.begin(), t.RowIndex.begin() + (t.RowCount + 1));
+    };
+    struct Step {
+        qint32 pos;
+        Qt::KeyboardModifiers mods;
+        std::function<void()> call;
+        qint32 state;   // of the clicked column afterwards
+        qint32 sort1;
+        qint32 sort2;
+    };
+    const Step steps[] = {
+        {0, {}, [&] { reference.Sort(0); }, 2, 0, -1},                      // ascending
+        {0, {}, [&] { reference.Sort(0); }, 1, 0, -1},                      // descending
+        {0, {}, [&] { reference.Sort(0); }, 0, -1, -1},                     // the stored order
+        {1, Qt::ControlModifier, [&] { reference.Sort(1); }, 2, 1, -1},     // Ctrl with no primary: a primary
+        {0, Qt::ControlModifier, [&] { reference.Sort(1, 2, 0, -1); }, 2, 1, 0},   // Ctrl: the secondary
+        {0, Qt::ControlModifier, [&] { reference.Sort(1, 2, 0, -1); }, 2, 1, 0},   // again: unchanged
+        {1, {}, [&] { reference.Sort(1, -1, 0, 2); }, 1, 1, 0},             // the primary turns, the secondary stays
+        {0, {}, [&] { reference.Sort(0, 2); }, 2, 0, -1},   // a new primary starts over, ascending
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(QString("header %1 ctrl %2").arg(st.pos).arg(int(st.mods)).toStdString());
+        events.log.clear();
+        clickHeader(st.pos, st.mods);
+        st.call();
+        EXPECT_EQ(rowIndex(), referenceIndex());
+        EXPECT_EQ(grid->tables().column(st.pos).SortState, st.state);
+        EXPECT_EQ(grid->sortColumn1(), st.sort1);
+        EXPECT_EQ(grid->sortColumn2(), st.sort2);
+        EXPECT_EQ(named("ColumnClick"), QStringList{QString("ColumnClick(%1)").arg(st.pos)});
+        EXPECT_EQ(events.count("SortComplete"), 1);
+    }
+    // Ascending by the text column reads a, a, f, f, p.
+    clickHeader(1);
+    clickHeader(0);
+    QStringList lower;
+    for (const QString& t : shownTexts())
+        lower << t.toLower();
+    EXPECT_EQ(lower, (QStringList{"apple", "apple", "fig", "fig", "pear"}));
+
+    // A column moved to another place is still sorted by its own index.
+    grid->readProperties(VariantMapStore({{"ColumnSwap", true}, {"ColumnSort", true}}), true);
+    grid->ClearAll();
+    grid->Clear();
+    fill({0, 1}, {"b\t3", "a\t1", "c\t2"});
+    grid->setRedraw(true);
+    move(headerPoint(1));
+    drag({headerPoint(1), headerPoint(1) + QPoint(10, 0), headerPoint(0)});
+    ASSERT_EQ(order(), (QList<qint32>{1, 0}));
+    clickHeader(0);
+    EXPECT_EQ(grid->sortColumn1(), 1);
+    EXPECT_EQ(rowIndex(), (QList<qint32>{1, 2, 0}));
+    EXPECT_EQ(grid->Col(), 1);
 }
 
 TEST_F(DragTest, aReleaseOverALockedRowEndsTheDragWithAColumnClickOnly) {
