@@ -169,6 +169,53 @@ TEST_F(DragTest, aColumnBorderDragsToFivePixelsAtLeast) {
     EXPECT_EQ(span.Left, left + 90);
 }
 
+TEST_F(DragTest, aBorderLeftBehindIsNotDragged) {
+    fill({0, 0}, {"a\tb", "c\td", "e\tf", "g\th"});
+    grid->setAllowColumnResizing(true);
+    grid->setAllowRowResizing(true);
+    grid->setMultiSelect(1);
+    grid->setRedraw(true);
+    const int width = grid->tables().column(0).WidthPx;
+    // Rest on a column border in the header, then go down onto the rows: a drag
+    // there selects rows.
+    move({columnBorder(0), grid->layoutMetrics().HeaderHeight / 2});
+    ASSERT_EQ(pointer(), Qt::SizeHorCursor);
+    move(cellPoint(1, 0));
+    drag({cellPoint(1, 0), cellPoint(2, 0), cellPoint(3, 0)});
+    EXPECT_EQ(grid->tables().column(0).WidthPx, width);
+    EXPECT_EQ(grid->SelectedCount(), 3);
+    // Rest on the last row's bottom border, then press below the rows: no row
+    // is resized or selected.
+    const int height = int(grid->RowHeight(3));
+    const QPoint border(cellPoint(3, 0).x(), rowBorder(3) - 2);
+    move(border);
+    ASSERT_EQ(pointer(), Qt::SizeVerCursor);
+    const QPoint below(border.x(), rowBorder(3) + 40);
+    move(below);
+    drag({below, below + QPoint(0, 30)});
+    EXPECT_EQ(int(grid->RowHeight(3)), height);
+    EXPECT_EQ(grid->SelectedCount(), 3);
+}
+
+TEST_F(DragTest, theHeaderUnderTheMouseLooksHot) {
+    fill({0, 0}, {"a\tb"});
+    grid->setAllowColumnSort(true);
+    grid->setRedraw(true);
+    QList<int> tops;
+    grid->setTextSink([&](const QString& text, const QRect& rect, qint32) {
+        if (text == "c1")
+            tops << rect.top();
+    });
+    move(headerPoint(0));
+    move(headerPoint(1));   // hot: its text one pixel up
+    move(cellPoint(0, 1));  // below the header: normal again
+    grid->setTextSink({});
+    ASSERT_GE(tops.size(), 3);
+    const int normal = tops.front();
+    EXPECT_TRUE(tops.contains(normal - 1));
+    EXPECT_EQ(tops.back(), normal);
+}
+
 TEST_F(DragTest, aRowBorderDragsAboveTheDefaultHeightOnly) {
     fill({0, 0}, {"a\tb", "c\td", "e\tf"});
     grid->setAllowRowResizing(true);
@@ -618,6 +665,7 @@ TEST_F(ToolTipTest, aTooltipStaysWithinTheScreensWidth) {
     EXPECT_LE(tip()->width(), room + 3);
     EXPECT_GT(r.height(), text::lineHeight(f));
     EXPECT_EQ(tip()->height(), r.bottom() + 1 + 2 * grid->MinVerticalOffset() + 2);
+    keepPicture(tip()->grab().toImage(), "drag-tooltip-wrapped-at-screen-edge");
 }
 
 }
