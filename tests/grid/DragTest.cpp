@@ -599,6 +599,68 @@ TEST_F(ToolTipTest, noTooltipForAFittingTextAnEmptyCellOrACheckBox) {
     EXPECT_FALSE(timer()->isActive());
 }
 
+TEST_F(ToolTipTest, whatTheTooltipDrawsAndWhere) {
+    const QFont& f = *grid->Font();
+    const int p = int(std::nearbyint(text::textWidth(f, "ABCDWXYZ") / 14.0));
+    const int column = grid->tables().column(1).WidthPx;
+    // A text narrower than the column that the padding alone cuts.
+    QString allowance = "W";
+    while (text::textWidth(f, allowance + "W") < column - 2 * p)
+        allowance += "W";
+    while (text::textWidth(f, allowance + "i") < column)
+        allowance += "i";
+    ASSERT_GT(text::textWidth(f, allowance) + p, column - p);
+    ASSERT_LT(text::textWidth(f, allowance), column);
+    struct Case {
+        const char* what;
+        qint32 pos;
+        QString text;
+        QString format;
+        QString drawn;      // the text the window shows
+        qint32 left;        // its rectangle's left edge inside the window
+        qint32 flags;       // as drawn
+    };
+    const Case cases[] = {
+        {"the first position", 0, longText, "", longText, 5, 4 | 0x30},
+        {"another position", 1, longText, "", longText, 2, 4 | 0x30},
+        {"a formatted value", 1, "123456789", "#,##0.00", "12,34,56,789.00", 2, 4 | 0x30},
+        {"a line break", 1, "first line\r\nsecond line of it", "", "first line\r\nsecond line of it", 2, 0x10},
+        {"cut by the padding only", 1, allowance, "", allowance, 2, 4 | 0x30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->setColFormat(c.pos, c.format);
+        grid->setCellText(2, c.pos, c.text);
+        move(headerPoint(0));
+        move(cellPoint(1, c.pos));   // uses up the header's cancel
+        move(cellPoint(0, 2));
+        move(cellPoint(2, c.pos));
+        QStringList drawn;
+        QList<QRect> rects;
+        QList<qint32> flags;
+        grid->setTextSink([&](const QString& text, const QRect& rect, qint32 fl) {
+            drawn << text;
+            rects << rect;
+            flags << fl;
+        });
+        ASSERT_TRUE(timer()->isActive());
+        fireHoverWait();
+        grid->setTextSink({});
+        ASSERT_TRUE(tip()->isVisible());
+        ASSERT_EQ(drawn.size(), 1);
+        EXPECT_EQ(drawn[0], c.drawn);
+        EXPECT_EQ(rects[0].left(), c.left);
+        EXPECT_EQ(rects[0].top(), -1);
+        EXPECT_EQ(flags[0] & 0x3F, c.flags);
+        if (c.text == allowance) {
+            // Measured in a rectangle as wide as the column: one line.
+            EXPECT_EQ(tip()->width(), text::textWidth(f, allowance) + 2 * p + 3);
+            EXPECT_EQ(tip()->height(), int(grid->RowHeight(2)));
+        }
+        grid->setColFormat(c.pos, "");
+    }
+}
+
 TEST_F(ToolTipTest, theWaitShowsTheCellUnderTheMouseWhenItEnds) {
     move(cellPoint(0, 1));
     ASSERT_TRUE(timer()->isActive());
