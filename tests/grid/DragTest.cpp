@@ -492,12 +492,13 @@ TEST_F(DragTest, aDropIsAnEditOfTheCellUnderIt) {
         EXPECT_EQ(grid->CellText(1, c.col), c.stored);
         EXPECT_EQ(grid->CellChanged(1, c.col), c.changed);
         EXPECT_EQ(grid->RowChanged(1), c.changed);
-        if (c.changed) {
-            EXPECT_EQ(events.log.filter("Edit"), (QStringList{QString("BeforeEdit(1,%1)").arg(c.col),
-                                                              QString("AfterEdit(1,%1,12)").arg(c.col)}));
-        }
-        if (c.col == 1)
+        // The host hears of the drop as of an edit, unless it was refused before.
+        const QStringList asked{QString("BeforeEdit(1,%1)").arg(c.col), QString("AfterEdit(1,%1,12)").arg(c.col)};
+        const bool refusedFirst = !c.allowEdit || c.lockRow || c.lockCol;
+        EXPECT_EQ(events.log.filter("Edit("), refusedFirst ? QStringList() : asked.mid(0, c.cancelBefore ? 1 : 2));
+        if (c.col == 1) {
             EXPECT_DOUBLE_EQ(grid->TotalsCol(1), c.changed ? 15.0 : 8.0);
+        }
     }
 }
 
