@@ -1,6 +1,8 @@
 // Construction, destruction and showing the back buffer.
 #include "grid/RecordGrid.h"
 
+#include "grid/GridEditBox.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -22,9 +24,14 @@ RecordGrid::RecordGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    txtEdit = new QLineEdit(viewport());
+    auto* box = new GridEditBox(viewport());
+    box->onKeyPress = [this](QKeyEvent* event) { editorKeyPress(event); };
+    box->onKeyRelease = [this](QKeyEvent* event) { editorKeyRelease(event); };
+    box->onDoubleClick = [this] { txtEdit_DblClick(); };
+    txtEdit = box;
     txtEdit->setObjectName(QStringLiteral("txtEdit"));
     txtEdit->setFrame(false);
+    txtEdit->setAutoFillBackground(true);
     txtEdit->hide();
     // The tooltip is a window of its own so that it may reach past the grid.
     picToolTip = new QLabel(nullptr, Qt::ToolTip);

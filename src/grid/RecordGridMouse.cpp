@@ -91,17 +91,6 @@ void RecordGrid::SetHandCursor(bool on) {
         viewport()->unsetCursor();
 }
 
-// Until in-place editing exists there is never an edit to commit or open.
-bool RecordGrid::UpdateCell(bool moving) {
-    Q_UNUSED(moving)
-    return true;
-}
-
-bool RecordGrid::TryStartEdit(bool moving) {
-    Q_UNUSED(moving)
-    return false;
-}
-
 void RecordGrid::MouseDown(qint16& Button, qint16& Shift, float& X, float& Y) {
     if (picToolTip)
         picToolTip->hide();
