@@ -169,6 +169,13 @@ TEST_F(ColumnLayoutsTest, widthsAreSavedAsTextAndLoadedWhereSaved) {
     grid->ColWidthsLoad("Main");
     EXPECT_EQ(grid->ColWidth(0), 5001.0f);
     EXPECT_EQ(grid->ColWidth(1), 1200.5f);
+
+    // Edited entries: an unreadable text reads as 0 as the grid reads numbers; a
+    // negative width is not taken.
+    write("Edited", {{"W0", "-500"}, {"W1", "wide"}});
+    grid->ColWidthsLoad("Edited");
+    EXPECT_EQ(grid->ColWidth(0), 5001.0f);
+    EXPECT_EQ(grid->ColWidth(1), 0.0f);
     EXPECT_TRUE(events.log.isEmpty());
 }
 
