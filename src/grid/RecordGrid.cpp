@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QTimer>
 
 namespace grid {
 
@@ -43,6 +44,13 @@ RecordGrid::RecordGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     picToolTip->setBackgroundRole(QPalette::ToolTipBase);
     picToolTip->setEnabled(false);
     picToolTip->hide();
+    // The tooltip's hover wait, and text dropped from other programs.
+    HoverTimer = new QTimer(this);
+    HoverTimer->setObjectName(QStringLiteral("ToolTipHoverWait"));
+    HoverTimer->setSingleShot(true);
+    HoverTimer->setInterval(1500);
+    connect(HoverTimer, &QTimer::timeout, this, &RecordGrid::HoverWaitEnded);
+    viewport()->setAcceptDrops(true);
 }
 
 RecordGrid::~RecordGrid() {

@@ -19,9 +19,14 @@
 class QLabel;
 class QTimer;
 class QLineEdit;
-class QIODevice;
 class QKeyEvent;
 class QFont;
+// drags, drops and tooltips
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
+class QIODevice;
 
 namespace grid {
 
@@ -410,6 +415,38 @@ public:
     // The display position under an x, and the display row under a y (-1 for none).
     qint32 ColumnAtX(float x) const;
     qint32 RowAtY(float y) const;
+
+    // ---- mouse drags, drops and cell tooltips
+    // A drop of plain text on the cell under (X, Y), taken as an edit of that cell.
+    void OLEDragDrop(const QMimeData* Data, qint32& Effect, qint16& Button, qint16& Shift, float& X, float& Y);
+    // The hover wait before a tooltip (single-shot), and the tooltip window.
+    QTimer* toolTipTimer() const { return HoverTimer; }
+    QLabel* toolTipWindow() const;
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+private:
+    void MouseMove(qint16& Button, qint16& Shift, float& X, float& Y);
+    qint32 MousePointer() const;
+    void setMousePointer(qint32 pointer);
+    qint32 BorderScan(float X, float Y);
+    void DragSelect(qint16 Shift, float Y);
+    void HeaderDrag(float X);
+    void ReleaseOverCell(float X, float Y);
+    void HeaderClickSort(qint32 c, qint16 Shift);
+    void SortFromHeader(qint32 state1, qint32 state2);
+    void ToolTipHoverWait(qint32 row, qint32 col);
+    void HoverWaitEnded();
+    void CancelHoverWait();
+    void ShowCellToolTip(qint32 row, qint32 col);
+    qint32 ResizeStartX = 0;
+    qint32 ResizeStartY = 0;
+    bool MouseMoveBusy = false;
+    bool HoverWaitActive = false;
+    bool HoverCancel = false;
+    QTimer* HoverTimer = nullptr;
+public:
 
     // The key code the keyboard handling stored last.
     qint32 lastKeyCode() const { return LastKeyCode; }
