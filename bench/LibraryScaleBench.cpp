@@ -26,6 +26,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGridLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
@@ -222,10 +226,13 @@ const QString BookListSql = QStringLiteral(
     "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, Edition, Remarks, VAL(AccessionNo) AS AccessionValue "
     "FROM Book WHERE SessionID = %1 AND Title IS NOT NULL AND AccessionNo IS NOT NULL ORDER BY AccessionValue, BookID");
 
-// The bare screen: a QTableView over a QSqlQueryModel of the book list.
+// The bare screen: a QTableView over a QSqlQueryModel of the book list, set
+// to show what the screen's list shows (its columns, size and row height), so
+// that both paint the same cells.
 struct BareBookList {
     QTableView view;
     QSqlQueryModel model;
+    QTreeView* like = nullptr;
     QSqlQuery insert = prepare(QStringLiteral("INSERT INTO Book (BookID, AccessionNo, Title, Status, IssueID, Name, RollNo, "
                                               "CardID, CardNo, IssueDate, SessionID, SessionName) "
                                               "VALUES (?, ?, ?, 'Available', 0, '', '', 0, 0, '', ?, 'S')"));
@@ -233,7 +240,25 @@ struct BareBookList {
     void open() {
         model.setQuery(BookListSql.arg(Session), core::mainDb().connection());
         view.setModel(&model);
-        view.resize(900, 500);
+        if (like) {
+            const auto* list = qobject_cast<const ui::QueryListModel*>(like->model());
+            for (int c = 0; c < model.columnCount(); ++c) {
+                const QString field = model.headerData(c, Qt::Horizontal).toString();
+                int shown = -1;
+                for (int i = 0; i < list->columns().size(); ++i)
+                    if (list->columns()[i].field == field && !like->isColumnHidden(i))
+                        shown = i;
+                view.setColumnHidden(c, shown < 0);
+                if (shown >= 0)
+                    view.setColumnWidth(c, like->columnWidth(shown));
+            }
+            view.verticalHeader()->hide();
+            view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+            view.verticalHeader()->setDefaultSectionSize(like->sizeHintForRow(0));
+            view.resize(like->size());
+        } else {
+            view.resize(900, 500);
+        }
         view.show();
         settle();
     }
@@ -245,6 +270,50 @@ struct BareBookList {
         exec(insert, {key, QString::number(key), title, Session});
         // A bare list shows a saved row by running its query again.
         model.setQuery(BookListSql.arg(Session), core::mainDb().connection());
+        settle();
+    }
+};
+
+// The bare Add: a tab widget of the screen's size whose first page holds as
+// many captioned boxes as the screen's entry page, and whose second page is a
+// list. Add reads the proposed number, turns to the boxes, clears and enables
+// them and puts the number in the first, as the screen's Add does.
+struct BareEntry {
+    QTabWidget tabs;
+    QWidget page;
+    QList<QLineEdit*> boxes;
+    QSqlQuery proposal = prepare(QStringLiteral(
+        "SELECT AccessionNo FROM Book ORDER BY VAL(AccessionNo) DESC, BookID DESC LIMIT 1"));
+    BareEntry(int boxCount, QWidget* listPage, QSize size) {
+        auto* grid = new QGridLayout(&page);
+        for (int i = 0; i < boxCount; ++i) {
+            auto* box = new QLineEdit(&page);
+            grid->addWidget(new QLabel(QStringLiteral("Caption %1").arg(i), &page), i / 4, (i % 4) * 2);
+            grid->addWidget(box, i / 4, (i % 4) * 2 + 1);
+            boxes << box;
+        }
+        tabs.addTab(&page, QStringLiteral("Details"));
+        tabs.addTab(listPage, QStringLiteral("List"));
+        tabs.resize(size);
+        tabs.show();
+        settle();
+    }
+    void add() {
+        runAll(proposal, {});
+        tabs.setCurrentIndex(0);
+        page.setEnabled(true);
+        for (QLineEdit* box : boxes)
+            box->clear();
+        boxes.first()->setText(QStringLiteral("1"));
+        boxes.first()->setFocus();
+        settle();
+    }
+    // What a save leaves: the boxes filled and locked, the list in front.
+    void back() {
+        for (QLineEdit* box : boxes)
+            box->setText(QStringLiteral("Saved text"));
+        page.setEnabled(false);
+        tabs.setCurrentIndex(1);
         settle();
     }
 };
@@ -344,8 +413,12 @@ int main(int argc, char** argv) {
     // The book screen against a bare table view of the same rows.
     {
         BareBookList bare;
+        QWidget* screen = openBookScreen();
+        bare.like = screen->findChild<QTreeView*>(QStringLiteral("LV1"));
         const double openBare = msOfStep(10, [&](int) { bare.open(); }, [&](int) { bare.view.hide(); });
-        QWidget* screen = nullptr;
+        bare.like = nullptr;
+        ui::closeScreen(QStringLiteral("frmBook"));
+        settle();
         const double openOurs = msOfStep(10, [&](int) { screen = openBookScreen(); }, [&](int i) {
             if (i < 9) {
                 ui::closeScreen(QStringLiteral("frmBook"));
@@ -359,19 +432,14 @@ int main(int argc, char** argv) {
         line("book-save", oursSave, bareSave);
         line("book-save-growth", oursSave, saveSmall);
 
-        QSqlQuery proposal = prepare(QStringLiteral(
-            "SELECT AccessionNo FROM Book ORDER BY VAL(AccessionNo) DESC, BookID DESC LIMIT 1"));
         // Add alone is timed; each new entry is saved (untimed) for the next run.
         const double oursAdd = msOfStep(50, [&](int) { click(screen, "cmdAdd"); }, [&](int i) {
             screen->findChild<QLineEdit*>(QStringLiteral("txtTitle"))->setText(QStringLiteral("Added %1").arg(i));
             click(screen, "cmdAdd");
         });
-        // A bare Add: the proposed number read and the view shown again.
-        const double bareAdd = msPerRun(50, [&](int) {
-            runAll(proposal, {});
-            bare.view.update();
-            settle();
-        });
+        const int boxCount = int(screen->findChild<QWidget*>(QStringLiteral("tabDetails"))->findChildren<QLineEdit*>().size());
+        BareEntry bareEntry(boxCount, new QTableView, screen->size());
+        const double bareAdd = msOfStep(50, [&](int) { bareEntry.add(); }, [&](int) { bareEntry.back(); });
         line("book-add", oursAdd, bareAdd);
         // A picture of the screens over the whole library, to look at.
         if (const QByteArray folder = qgetenv("TOMEVALE_BENCH_PNG"); !folder.isEmpty()) {
