@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
 #include <QHeaderView>
@@ -274,24 +275,44 @@ struct BareBookList {
     }
 };
 
-// The bare Add: a tab widget of the screen's size whose first page holds as
-// many captioned boxes as the screen's entry page, and whose second page is a
-// list. Add reads the proposed number, turns to the boxes, clears and enables
-// them and puts the number in the first, as the screen's Add does.
+// The bare Add: a tab widget of the screen's size whose first page copies the
+// screen's entry page in plain widgets (its frames, captions and boxes, with
+// their texts, fonts and places), and whose second page is a list. Add reads
+// the proposed number, turns to the boxes, enables and clears them and puts
+// the number in the first, as the screen's Add does.
 struct BareEntry {
     QTabWidget tabs;
     QWidget page;
     QList<QLineEdit*> boxes;
     QSqlQuery proposal = prepare(QStringLiteral(
         "SELECT AccessionNo FROM Book ORDER BY VAL(AccessionNo) DESC, BookID DESC LIMIT 1"));
-    BareEntry(int boxCount, QWidget* listPage, QSize size) {
-        auto* grid = new QGridLayout(&page);
-        for (int i = 0; i < boxCount; ++i) {
-            auto* box = new QLineEdit(&page);
-            grid->addWidget(new QLabel(QStringLiteral("Caption %1").arg(i), &page), i / 4, (i % 4) * 2);
-            grid->addWidget(box, i / 4, (i % 4) * 2 + 1);
-            boxes << box;
+    BareEntry(const QWidget* like, QWidget* listPage, QSize size) {
+        auto* pageGrid = new QGridLayout(&page);
+        const QList<QGroupBox*> frames = like->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+        for (int f = 0; f < frames.size(); ++f) {
+            auto* frame = new QGroupBox(frames[f]->title(), &page);
+            frame->setFont(frames[f]->font());
+            auto* grid = new QGridLayout(frame);
+            const auto* from = qobject_cast<const QGridLayout*>(frames[f]->layout());
+            for (int i = 0; from && i < from->count(); ++i) {
+                int r = 0, c = 0, rs = 0, cs = 0;
+                from->getItemPosition(i, &r, &c, &rs, &cs);
+                QWidget* w = from->itemAt(i)->widget();
+                if (auto* label = qobject_cast<QLabel*>(w)) {
+                    auto* copy = new QLabel(label->text(), frame);
+                    copy->setFont(label->font());
+                    grid->addWidget(copy, r, c, rs, cs, label->alignment());
+                } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+                    auto* copy = new QLineEdit(frame);
+                    copy->setFont(edit->font());
+                    grid->addWidget(copy, r, c, rs, cs);
+                    boxes << copy;
+                }
+            }
+            // Entry frame on top, two side by side, the last below.
+            pageGrid->addWidget(frame, f == 0 ? 0 : (f == 3 ? 2 : 1), f == 2 ? 1 : 0, 1, f == 1 || f == 2 ? 1 : 2);
         }
+        pageGrid->setRowStretch(3, 1);
         tabs.addTab(&page, QStringLiteral("Details"));
         tabs.addTab(listPage, QStringLiteral("List"));
         tabs.resize(size);
@@ -428,6 +449,8 @@ int main(int argc, char** argv) {
         line("book-open", openOurs, openBare);
 
         const double oursSave = bookSave(screen, 50);
+        bare.view.show();   // a bare save shows its list again, as ours does
+        settle();
         const double bareSave = msPerRun(50, [&](int i) { bare.save(QStringLiteral("Bare title %1").arg(i)); });
         line("book-save", oursSave, bareSave);
         line("book-save-growth", oursSave, saveSmall);
@@ -437,13 +460,15 @@ int main(int argc, char** argv) {
             screen->findChild<QLineEdit*>(QStringLiteral("txtTitle"))->setText(QStringLiteral("Added %1").arg(i));
             click(screen, "cmdAdd");
         });
-        const int boxCount = int(screen->findChild<QWidget*>(QStringLiteral("tabDetails"))->findChildren<QLineEdit*>().size());
-        BareEntry bareEntry(boxCount, new QTableView, screen->size());
+        BareEntry bareEntry(screen->findChild<QWidget*>(QStringLiteral("tabDetails")), new QTableView, screen->size());
         const double bareAdd = msOfStep(50, [&](int) { bareEntry.add(); }, [&](int) { bareEntry.back(); });
         line("book-add", oursAdd, bareAdd);
         // A picture of the screens over the whole library, to look at.
         if (const QByteArray folder = qgetenv("TOMEVALE_BENCH_PNG"); !folder.isEmpty()) {
             click(screen, "cmdAdd");
+            screen->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/frmBook-add.png"));
+            bareEntry.add();
+            bareEntry.tabs.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/bare-add.png"));
             screen->findChild<QLineEdit*>(QStringLiteral("txtTitle"))->setText(QStringLiteral("Picture"));
             click(screen, "cmdAdd");
             screen->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/frmBook-list.png"));
