@@ -12,6 +12,7 @@
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/QueryListModel.h"
+#include "platform/ui/StandardIcons.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -63,6 +64,10 @@ QColor focusBackColor() {
 }
 
 void setBackground(QLineEdit* edit, const QColor& colour) {
+    // Setting a palette is not free (it resolves and spreads it again): most
+    // boxes already have the colour.
+    if (edit->palette().color(QPalette::Base) == colour)
+        return;
     QPalette p = edit->palette();
     p.setColor(QPalette::Base, colour);
     edit->setPalette(p);
@@ -139,9 +144,9 @@ void CatalogueForm::buildButtons() {
     cmdClose = make("cmdClose", QStringLiteral("&Close"));
     cmdCopy = make("cmdCopy", QStringLiteral("Copy"));
     cmdPaste = make("cmdPaste", QStringLiteral("Paste"));
-    cmdAdd->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
-    cmdDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    cmdClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    cmdAdd->setIcon(ui::standardIcon(QStyle::SP_FileDialogNewFolder));
+    cmdDelete->setIcon(ui::standardIcon(QStyle::SP_TrashIcon));
+    cmdClose->setIcon(ui::standardIcon(QStyle::SP_DialogCloseButton));
     cmdDelete->setFocusPolicy(Qt::ClickFocus);
     auto* grid = new QGridLayout(buttonFrame_);
     grid->setContentsMargins(0, 0, 0, 0);
