@@ -612,8 +612,8 @@ Sheet readXls(const QString& path) {
         throwDamaged(path, QStringLiteral("it is larger than a workbook this program reads"));
     if (!file.open(QIODevice::ReadOnly))
         throwDamaged(path, QStringLiteral("it cannot be opened"));
-    const QByteArray data = file.read(MaxLegacyFileBytes + 1);
-    if (data.size() > MaxLegacyFileBytes)
+    const QByteArray data = file.read(std::min(file.size(), MaxLegacyFileBytes));
+    if (!file.atEnd())   // grown since it was measured
         throwDamaged(path, QStringLiteral("it is larger than a workbook this program reads"));
     const CompoundFile compound(path, data);
     std::optional<QByteArray> stream = compound.stream(QStringLiteral("Workbook"));
