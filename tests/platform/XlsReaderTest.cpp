@@ -259,6 +259,11 @@ TEST(XlsRead, DamagedContainersAndRecordsGiveTheWorkbookErrorNamingTheFile) {
              book.strings = record(Sst, u32(9) + u32(9) + text("only one"));
              return compound(workbookStream(book));
          }()},
+        {"sst-huge-count.xls", [] {
+             Book book;
+             book.strings = record(Sst, u32(0xFFFFFFFF) + u32(0xFFFFFFFF) + text("only one"));
+             return compound(workbookStream(book));
+         }()},
         {"sst-index.xls", compound(withSheet(record(LabelSst, cell(0, 0, 0) + u32(5))))},
         {"record-past-stream.xls", compound(withSheet(record(Label, cell(0, 0, 0) + text("x")).left(4) + QByteArray("\x00\x10", 2)))},
         {"record-cut.xls", compound(withSheet(record(Label, cell(0, 0, 0) + u16(40) + char(0) + "short")))},
