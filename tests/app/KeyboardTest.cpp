@@ -50,11 +50,12 @@ protected:
         ASSERT_NE(area, nullptr);
     }
 
-    // The screen in front, and whether the keyboard is on one of its controls.
+    // The screen in front, and whether the keyboard is on one of its controls
+    // that a person can see and use (not a box the screen keeps hidden).
     QWidget* front() const { return area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr; }
     static bool hasKeyboard(QWidget* screen) {
         QWidget* focus = QApplication::focusWidget();
-        return screen && focus && focus != screen && screen->isAncestorOf(focus);
+        return screen && focus && focus != screen && screen->isAncestorOf(focus) && focus->isVisible() && focus->isEnabled();
     }
 
     QMainWindow* main = nullptr;
@@ -64,7 +65,9 @@ protected:
 TEST_F(KeyboardTest, AScreenOpenedByItsKeyIsInFrontWithTheKeyboardOnAControl) {
     const struct { Qt::Key key; const char* screen; } cases[] = {
         {Qt::Key_F3, "frmGroup"}, {Qt::Key_F2, "frmLibraryCard"}, {Qt::Key_F1, "frmBook"},
-        {Qt::Key_F5, "frmBookIssue"}, {Qt::Key_F6, "frmBookReceipt"}, {Qt::Key_F3, "frmGroup"},
+        {Qt::Key_F5, "frmBookIssue"}, {Qt::Key_F6, "frmBookReceipt"}, {Qt::Key_F7, "frmBooksList"},
+        {Qt::Key_F8, "frmBookIssueRegister"}, {Qt::Key_F9, "frmBookReceiptRegister"}, {Qt::Key_F11, "frmLedger"},
+        {Qt::Key_F3, "frmGroup"}, {Qt::Key_F2, "frmLibraryCard"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
