@@ -1,63 +1,33 @@
 #pragma once
 
-#include "core/Accounts.h"
-
-#include <QWidget>
-
-#include <optional>
-
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
+#include "core/UserAccountScreen.h"
 
 namespace administration {
 
 // Creates the first "SUPER USER" account of a new school in the main database;
 // it can also find, change and delete an account.
-class frmSuperUser : public QWidget {
+class frmSuperUser : public core::UserAccountScreen {
     Q_OBJECT
 public:
     explicit frmSuperUser(QWidget* parent = nullptr);
 
-    void cmdAdd_Click();
-    void cmdUpdate_Click();
-    void cmdDelete_Click();
-    void cmdClose_Click();
+    void cmdClose_Click() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void ClearTextBoxes() override;
+    QString newPosition() const override;
+    QString changedPosition() const override;
+    void showPosition(const QString& position) override;
+    bool mayAdd() const override;
+    bool mayOpen(const core::UserAccount& account) const override;
+    bool mayChange(const core::UserAccount& opened) const override;
+    bool mayDelete(const core::UserAccount& stored) const override;
 
 private:
     QGroupBox* buildFrame();
-    QWidget* buildButtons();
-    void Form_Load();
-    void startAdding();
-    void saveNew();
-    void search();
-    void update();
-    void ClearTextBoxes();
-    void WriteUserFields(core::UserAccount& account) const;
-    void ShowUser(const core::UserAccount& account);
-    bool UpdateUserSQL();
-    void showIdle();
     bool superUserLoggedIn() const;
-    void notice(const QString& text) const;
 
-    QGroupBox* Frame1;
-    QLineEdit* txtUserName;
-    QLineEdit* txtName;
-    QLineEdit* txtPassword;
-    QLineEdit* txtConfirmPassword;
-    QLineEdit* txtUserID;
     QLineEdit* txtPosition;
-    QPushButton* cmdAdd;
-    QPushButton* cmdUpdate;
-    QPushButton* cmdDelete;
-    QPushButton* cmdClose;
-
-    // The account the last search found; Update and Delete act on it by its number.
-    std::optional<core::UserAccount> found_;
-    bool placed_ = false;
 };
 
 }

@@ -2,11 +2,7 @@
 
 #include "core/Databases.h"
 #include "core/Globals.h"
-#include "core/ScreenFrame.h"
-#include "platform/system/AppError.h"
 #include "platform/ui/Drawing.h"
-#include "platform/ui/ErrorTrap.h"
-#include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
 
@@ -14,56 +10,28 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace core {
-namespace {
 
-const QString Caption = QStringLiteral("User's Information");
-
-QLineEdit* entryBox(const QString& name, QWidget* parent, bool secret = false) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    if (secret)
-        box->setEchoMode(QLineEdit::Password);
-    return box;
-}
-
-}
-
-frmUsers::frmUsers(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("frmUsers"));
-    setWindowTitle(Caption);
+frmUsers::frmUsers(QWidget* parent)
+    : UserAccountScreen(QStringLiteral("frmUsers"), {QStringLiteral("\n"), QStringLiteral("User Deleted.")}, parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 8);
     layout->addWidget(buildHeading());
     layout->addWidget(buildFields());
-    layout->addWidget(buildButtons());
+    layout->addWidget(buttonRow());
     setFixedWidth(ui::twipsToPixels(7080));
     setFixedHeight(sizeHint().height());
-
-    keys_ = new ui::KeyHelper(this);
-    keys_->setEnterAsTab(true);
-    keys_->setCancelButton(cmdClose);
-    keys_->setMaxLength(txtUserName, 15);
-    keys_->setMaxLength(txtName, 50);
-    keys_->setMaxLength(txtPassword, 15);
-    keys_->setMaxLength(txtConfirmPassword, 15);
-
-    connect(cmdAdd, &QPushButton::clicked, this, &frmUsers::cmdAdd_Click);
-    connect(cmdUpdate, &QPushButton::clicked, this, &frmUsers::cmdUpdate_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmUsers::cmdDelete_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &frmUsers::cmdClose_Click);
+    setFieldOrder({txtUserName, txtName, cboPosition, txtPassword, txtConfirmPassword});
     Form_Load();
 }
 
 QWidget* frmUsers::buildHeading() {
-    auto* heading = ui::namedLabel(QStringLiteral("Label4"), Caption, this);
+    auto* heading = ui::namedLabel(QStringLiteral("Label4"), windowTitle(), this);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(15);
     font.setBold(true);
@@ -72,20 +40,10 @@ QWidget* frmUsers::buildHeading() {
 }
 
 QGroupBox* frmUsers::buildFields() {
-    Frame1 = new QGroupBox(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    txtUserName = entryBox(QStringLiteral("txtUserName"), Frame1);
-    txtName = entryBox(QStringLiteral("txtName"), Frame1);
     cboPosition = new QComboBox(Frame1);
     cboPosition->setObjectName(QStringLiteral("cboPosition"));
     cboPosition->setEditable(true);
     cboPosition->setInsertPolicy(QComboBox::NoInsert);
-    txtPassword = entryBox(QStringLiteral("txtPassword"), Frame1, true);
-    txtConfirmPassword = entryBox(QStringLiteral("txtConfirmPassword"), Frame1, true);
-    // Carries the number of the account being entered or shown; never seen.
-    txtUserID = entryBox(QStringLiteral("txtUserID"), this);
-    txtUserID->setReadOnly(true);
-    txtUserID->setVisible(false);
     ui::namedLabel(QStringLiteral("Label3"), QStringLiteral("User ID:"), this)->setVisible(false);
 
     auto* grid = new QGridLayout(Frame1);
@@ -104,57 +62,6 @@ QGroupBox* frmUsers::buildFields() {
     return Frame1;
 }
 
-QWidget* frmUsers::buildButtons() {
-    auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    cmdAdd = ui::namedButton(QStringLiteral("cmdAdd"), QStringLiteral("&Add"), row);
-    cmdUpdate = ui::namedButton(QStringLiteral("cmdUpdate"), QStringLiteral("&Search"), row);
-    cmdDelete = ui::namedButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), row);
-    cmdClose = ui::namedButton(QStringLiteral("cmdClose"), QStringLiteral("&Close"), row);
-    layout->addStretch();
-    for (QPushButton* b : {cmdAdd, cmdUpdate, cmdDelete, cmdClose})
-        layout->addWidget(b);
-
-    setTabOrder(txtUserName, txtName);
-    setTabOrder(txtName, cboPosition);
-    setTabOrder(cboPosition, txtPassword);
-    setTabOrder(txtPassword, txtConfirmPassword);
-    setTabOrder(txtConfirmPassword, cmdAdd);
-    setTabOrder(cmdAdd, cmdUpdate);
-    setTabOrder(cmdUpdate, cmdDelete);
-    setTabOrder(cmdDelete, cmdClose);
-    return row;
-}
-
-void frmUsers::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    frameOnFirstShow(this, placed_, FrameStyle::CloseBoxOnly, 200, 200);
-}
-
-void frmUsers::Form_Load() {
-    showIdle();
-    ui::errorTrap([] { OpenMainDatabase(); });
-}
-
-void frmUsers::notice(const QString& text) const { ui::msgBox(text, ui::OKOnly | ui::Information, Caption); }
-
-void frmUsers::showIdle() {
-    opened_.reset();
-    OriginalUserName.clear();
-    cmdAdd->setText(QStringLiteral("&Add"));
-    cmdAdd->setEnabled(true);
-    cmdUpdate->setText(QStringLiteral("&Search"));
-    cmdUpdate->setEnabled(true);
-    cmdDelete->setEnabled(true);
-    Frame1->setEnabled(false);
-}
-
-void frmUsers::ClearTextBoxes() {
-    for (QLineEdit* box : {txtUserName, txtName, txtPassword, txtConfirmPassword, txtUserID})
-        box->clear();
-}
-
 void frmUsers::fillPositions() {
     const QStringList names = positionChoices(mainHandle(), CurrentUserPosition);
     {
@@ -165,170 +72,50 @@ void frmUsers::fillPositions() {
     cboPosition->setCurrentIndex(names.isEmpty() ? -1 : 0);
 }
 
-bool frmUsers::requiredFieldsFilled(bool passwordRequired) const {
-    return !txtUserName->text().isEmpty() && !txtName->text().isEmpty() && !cboPosition->currentText().isEmpty() &&
-           (!passwordRequired || !txtPassword->text().isEmpty());
-}
+QString frmUsers::newPosition() const { return cboPosition->currentText(); }
 
-UserAccount frmUsers::accountFromBoxes(qint64 userId) const {
-    return UserAccount{userId, txtUserName->text(), txtName->text(), cboPosition->currentText()};
-}
+QString frmUsers::changedPosition() const { return cboPosition->currentText(); }
 
-void frmUsers::cmdAdd_Click() {
-    // This handler reports its failures in its own words and keeps the entry,
-    // so the user can correct it and save again.
-    try {
-        if (cmdAdd->text() == QLatin1String("&Add"))
-            startNewAccount();
-        else
-            saveNewAccount();
-    } catch (const AppError& e) {
-        if (e.number() == err::DuplicateKey)
-            notice(QStringLiteral("User Name: ") + txtUserName->text() + QStringLiteral(" already exists."));
-        else
-            notice(e.description());
-    } catch (const std::exception& e) {
-        notice(QString::fromUtf8(e.what()));
-    }
-}
-
-void frmUsers::startNewAccount() {
-    opened_.reset();
-    Frame1->setEnabled(true);
-    cmdDelete->setEnabled(false);
-    cmdUpdate->setEnabled(false);
-    ClearTextBoxes();
-    txtUserName->setFocus();
-    cmdAdd->setText(QStringLiteral("&Save"));
+void frmUsers::showPosition(const QString& position) {
     fillPositions();
-    txtUserID->setText(QString::number(nextUserId(mainHandle())));
+    cboPosition->setCurrentText(position);
 }
 
-void frmUsers::saveNewAccount() {
-    if (!requiredFieldsFilled(true)) {
-        notice(QStringLiteral("Fill up all the required fields."));
-        return;
-    }
-    if (txtConfirmPassword->text() != txtPassword->text()) {
-        notice(QStringLiteral("Passwords don't match."));
-        txtPassword->setFocus();
-        return;
-    }
-    if (!mayGivePosition(CurrentUserPosition, cboPosition->currentText())) {
-        ui::msgBox(QStringLiteral("No Rights"), ui::OKOnly | ui::Critical, QStringLiteral(""));
-        return;
-    }
-    addUser(mainHandle(), accountFromBoxes(txtUserID->text().toLongLong()), txtPassword->text());
-    notice(QStringLiteral("New user has been added."));
-    ClearTextBoxes();
-    showIdle();
-    cmdClose_Click();
+void frmUsers::offerPositions() { fillPositions(); }
+
+bool frmUsers::mayAdd() const {
+    return mayGivePosition(CurrentUserPosition, cboPosition->currentText()) || refuseRights();
 }
 
-void frmUsers::cmdUpdate_Click() {
-    ui::errorTrap([&] {
-        if (cmdUpdate->text() == QLatin1String("&Search"))
-            searchAccount();
-        else
-            updateAccount();
-    });
+bool frmUsers::mayOpen(const UserAccount& account) const {
+    return mayOpenAccount(CurrentUserPosition, account.position) || refuseRights();
 }
 
-void frmUsers::searchAccount() {
-    const QString name = ui::inputBox(QStringLiteral("Enter User Name: "), Caption, QString());
-    const auto account = findUser(mainHandle(), name);
-    if (!account) {
-        notice(QStringLiteral("User Name: ") + name + QStringLiteral(" not found!"));
-        return;
-    }
-    if (!mayOpenAccount(CurrentUserPosition, account->position)) {
-        ui::msgBox(QStringLiteral("No Rights"), ui::OKOnly | ui::Critical, QStringLiteral(""));
-        return;
-    }
-    ShowUser(*account);
-}
-
-void frmUsers::ShowUser(const UserAccount& account) {
-    fillPositions();
-    txtUserID->setText(QString::number(account.userId));
-    txtUserName->setText(account.userName);
-    txtName->setText(account.fullName);
-    cboPosition->setCurrentText(account.position);
-    // The stored password is never shown: empty boxes keep it.
-    txtPassword->clear();
-    txtConfirmPassword->clear();
-    cmdUpdate->setText(QStringLiteral("&Update"));
-    Frame1->setEnabled(true);
-    cmdAdd->setEnabled(false);
-    opened_ = account;
-    OriginalUserName = account.userName;
-}
-
-void frmUsers::updateAccount() {
-    if (!opened_)
-        return;
-    if (!requiredFieldsFilled(false)) {
-        notice(QStringLiteral("Fill up all the required fields."));
-        return;
-    }
-    if (txtConfirmPassword->text() != txtPassword->text()) {
-        ui::msgBox(QStringLiteral("Paswwords don't match"), ui::OKOnly | ui::Information);
-        return;
-    }
-    if (txtUserName->text() != OriginalUserName && userNameTaken(mainHandle(), txtUserName->text(), opened_->userId)) {
-        notice(QStringLiteral("User Name: ") + txtUserName->text() + QStringLiteral(" already exists!"));
-        txtUserName->setFocus();
-        txtUserName->selectAll();
-        return;
-    }
+bool frmUsers::mayChange(const UserAccount& opened) const {
     // The rights are those over the account as it is stored now, and over the position it is given.
-    const auto storedAccount = findUser(mainHandle(), opened_->userId);
+    const auto storedAccount = findUser(mainHandle(), opened.userId);
     if (!storedAccount) {
-        notice(QStringLiteral("User Name: ") + OriginalUserName + QStringLiteral(" not found!"));
-        return;
+        notice(QStringLiteral("User Name: ") + opened.userName + QStringLiteral(" not found!"));
+        return false;
     }
     if (!mayOpenAccount(CurrentUserPosition, storedAccount->position) ||
-        !mayGivePosition(CurrentUserPosition, cboPosition->currentText())) {
-        ui::msgBox(QStringLiteral("No Rights"), ui::OKOnly | ui::Critical, QStringLiteral(""));
-        return;
-    }
-    if (cboPosition->currentText() != SuperUserPosition && isLastSuperUser(mainHandle(), opened_->userId)) {
+        !mayGivePosition(CurrentUserPosition, cboPosition->currentText()))
+        return refuseRights();
+    if (cboPosition->currentText() != SuperUserPosition && isLastSuperUser(mainHandle(), opened.userId)) {
         notice(LastSuperUserMoved);
-        return;
+        return false;
     }
-    updateUser(mainHandle(), accountFromBoxes(opened_->userId), txtPassword->text());
-    notice(QStringLiteral("User updated"));
-    showIdle();
-    ClearTextBoxes();
+    return true;
 }
 
-void frmUsers::cmdDelete_Click() {
-    ui::errorTrap([&] {
-        const auto account = opened_ ? findUser(mainHandle(), opened_->userId) : std::nullopt;
-        if (!account) {
-            notice(QStringLiteral("No user to delete."));
-            return;
-        }
-        if (!mayOpenAccount(CurrentUserPosition, account->position)) {
-            ui::msgBox(QStringLiteral("No Rights"), ui::OKOnly | ui::Critical, QStringLiteral(""));
-            return;
-        }
-        if (isLastSuperUser(mainHandle(), account->userId)) {
-            notice(LastSuperUserDeleted);
-            return;
-        }
-        // A fixed mask: the question must not tell how long the password is.
-        const QString question = QStringLiteral("User Name: ") + account->userName +
-                                 QStringLiteral("\nPassword: ********\nAre you sure you want to Delete this user?");
-        if (ui::msgBox(question, ui::YesNo | ui::Question, Caption) != ui::Yes)
-            return;
-        deleteUser(mainHandle(), account->userId);
-        ClearTextBoxes();
-        notice(QStringLiteral("User Deleted."));
-        showIdle();
-    });
+bool frmUsers::mayDelete(const UserAccount& stored) const {
+    if (!mayOpenAccount(CurrentUserPosition, stored.position))
+        return refuseRights();
+    if (isLastSuperUser(mainHandle(), stored.userId)) {
+        notice(LastSuperUserDeleted);
+        return false;
+    }
+    return true;
 }
-
-void frmUsers::cmdClose_Click() { unloadScreen(this); }
 
 }
