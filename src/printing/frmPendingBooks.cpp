@@ -6,20 +6,18 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
+#include "platform/ui/ListScreen.h"
 #include "platform/ui/QueryListModel.h"
 #include "printing/PendingBooks.h"
 #include "printing/PendingBooksHooks.h"
 #include "printing/PrintTableWriter.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -36,6 +34,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 
 frmPendingBooks::frmPendingBooks() {
     setObjectName(QStringLiteral("frmPendingBooks"));
+    activation_ = new ui::ScreenActivation(this, [this] { Form_Activate(); });
     buildControls();
     ui::errorTrap([&] { Form_Load(); });
 }
@@ -133,7 +132,7 @@ void frmPendingBooks::buildControls() {
         if (keyCode == ui::vbKeyReturn || keyCode == ui::vbKeySpace)
             LV1_DblClick();
     });
-    resize(ui::twipsToPixels(15210), ui::twipsToPixels(9615));
+    resize(ui::listScreenSize());
 }
 
 void frmPendingBooks::Form_Load() {
@@ -145,45 +144,13 @@ void frmPendingBooks::Form_Load() {
         attach(*this);
 }
 
-bool frmPendingBooks::event(QEvent* e) {
-    // A screen shown as a window of its own (no main window) is activated as one.
-    if (e->type() == QEvent::WindowActivate && !qobject_cast<QMdiSubWindow*>(parentWidget()))
-        Form_Activate();
-    return QWidget::event(e);
-}
-
 void frmPendingBooks::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (core::frameOnFirstShow(this, framed_, core::FrameStyle::CloseBoxOnly, 12, 0))
-        watchActivation();
+        activation_->watchChildWindow();
 }
 
-// The list screens share one client area size.
-QSize frmPendingBooks::sizeHint() const { return {ui::twipsToPixels(15210), ui::twipsToPixels(9615)}; }
-
-void frmPendingBooks::watchActivation() {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!sub || !sub->mdiArea())
-        return;
-    // Only a change of the active child window counts: the program regaining the
-    // focus reports the same window again, which must not rebuild the list.
-    connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
-        if (!active)
-            return;
-        if (active != sub) {
-            active_ = false;
-            return;
-        }
-        if (!active_) {
-            active_ = true;
-            Form_Activate();
-        }
-    });
-    if (sub->mdiArea()->activeSubWindow() == sub && !active_) {
-        active_ = true;
-        Form_Activate();
-    }
-}
+QSize frmPendingBooks::sizeHint() const { return ui::listScreenSize(); }
 
 void frmPendingBooks::Form_Activate() { cmdOK_Click(); }
 
@@ -244,9 +211,4 @@ void frmPendingBooks::cmdSMS_Click() {
     fraSMS->show();
 }
 
-void frmPendingBooks::cmdClose_Click() {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
-}
+void frmPendingBooks::cmdClose_Click() { core::unloadScreen(this); }

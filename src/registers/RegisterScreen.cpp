@@ -9,20 +9,18 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
+#include "platform/ui/ListScreen.h"
 #include "platform/ui/NamedWidgets.h"
 #include "registers/PrintRows.h"
 #include "registers/RegisterSmsHooks.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -51,6 +49,7 @@ RegisterScreen::RegisterScreen(const QString& name, const QString& heading, Vouc
     : QWidget(parent), kind_(kind) {
     setObjectName(name);
     setWindowTitle(QString());
+    activation_ = new ui::ScreenActivation(this, [this] { Form_Activate(); });
     Label11 = ui::namedLabel(QStringLiteral("Label11"), heading, this);
 }
 
@@ -103,7 +102,7 @@ void RegisterScreen::build(const std::vector<ShownColumn>& columns) {
     layout->addWidget(search);
     layout->addWidget(LV1, 1);
     layout->addWidget(fraSMS);
-    resize(ui::twipsToPixels(15210), ui::twipsToPixels(9615));
+    resize(ui::listScreenSize());
 
     connect(cmdOK, &QPushButton::clicked, this, &RegisterScreen::cmdOK_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &RegisterScreen::cmdPrint_Click);
@@ -217,44 +216,12 @@ void RegisterScreen::LoadSmsTemplates() {
         hook(*this);
 }
 
-// The list screens share one client area size.
-QSize RegisterScreen::sizeHint() const { return {ui::twipsToPixels(15210), ui::twipsToPixels(9615)}; }
+QSize RegisterScreen::sizeHint() const { return ui::listScreenSize(); }
 
 void RegisterScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (core::frameOnFirstShow(this, framed_, core::FrameStyle::CloseBoxOnly, 12, 0))
-        watchActivation();
-}
-
-void RegisterScreen::watchActivation() {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!sub || !sub->mdiArea())
-        return;
-    // Only a change of the active child window counts: the program regaining the
-    // focus reports the same window again, which must not rebuild the list.
-    connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
-        if (!active)
-            return;
-        if (active != sub) {
-            active_ = false;
-            return;
-        }
-        if (!active_) {
-            active_ = true;
-            Form_Activate();
-        }
-    });
-    if (sub->mdiArea()->activeSubWindow() == sub && !active_) {
-        active_ = true;
-        Form_Activate();
-    }
-}
-
-bool RegisterScreen::event(QEvent* e) {
-    // A screen shown as a window of its own (no main window) is activated as one.
-    if (e->type() == QEvent::WindowActivate && !qobject_cast<QMdiSubWindow*>(parentWidget()))
-        Form_Activate();
-    return QWidget::event(e);
+        activation_->watchChildWindow();
 }
 
 }

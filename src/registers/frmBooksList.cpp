@@ -10,6 +10,7 @@
 #include "platform/system/AppError.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
+#include "platform/ui/ListScreen.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
 #include "members/CardImportPane.h"
@@ -103,7 +104,7 @@ frmBooksList::frmBooksList(QWidget* parent) : QWidget(parent) {
     ui::errorTrap([&] { Form_Load(); });
 }
 
-QSize frmBooksList::sizeHint() const { return {ui::twipsToPixels(15210), ui::twipsToPixels(9615)}; }
+QSize frmBooksList::sizeHint() const { return ui::listScreenSize(); }
 
 void frmBooksList::buildTopBand() {
     fraTop = new QGroupBox(this);

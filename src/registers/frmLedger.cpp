@@ -8,6 +8,7 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
+#include "platform/ui/ListScreen.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
 #include "registers/PrintRows.h"
@@ -96,7 +97,7 @@ frmLedger::frmLedger(QWidget* parent) : QWidget(parent) {
     LV1->setFont(boxes);
     layout->addWidget(LV1, 1);
     buildSearchPanel();
-    resize(ui::twipsToPixels(15210), ui::twipsToPixels(9615));
+    resize(ui::listScreenSize());
 
     setTabOrder(txtCardNo, txtName);
     setTabOrder(txtName, txtGroupName);
@@ -351,7 +352,7 @@ void frmLedger::lvSearch_DblClick() {
 }
 
 // The list screens share one client area size.
-QSize frmLedger::sizeHint() const { return {ui::twipsToPixels(15210), ui::twipsToPixels(9615)}; }
+QSize frmLedger::sizeHint() const { return ui::listScreenSize(); }
 
 void frmLedger::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -7,6 +7,7 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
+#include "platform/ui/ListScreen.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
 #include "members/CardImportPane.h"
@@ -143,7 +144,7 @@ frmBookChecking::frmBookChecking(QWidget* parent) : QWidget(parent) {
     layout->addLayout(tools);
     layout->addWidget(LV1, 1);
     layout->addLayout(bottom);
-    resize(ui::twipsToPixels(15210), ui::twipsToPixels(9615));
+    resize(ui::listScreenSize());
 
     members::CardImportPane::Hooks hooks;
     hooks.clearList = [this] { model_->clear(); };
