@@ -1,8 +1,12 @@
 #include "registers/ListView.h"
 
+#include "core/Dates.h"
+#include "core/Databases.h"
 #include "platform/ui/Drawing.h"
+#include "platform/ui/ErrorTrap.h"
 #include "registers/RegisterQuery.h"
 
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QTreeView>
 
@@ -45,6 +49,32 @@ QTreeView* newListView(const QString& name, const std::vector<ShownColumn>& colu
             view->setColumnWidth(c, ui::twipsToPixels(col.twips));
     }
     return view;
+}
+
+void fillList(ui::QueryListModel& model, std::optional<ListStatement>& statement, const QString& key,
+              const QList<ui::ListOrder>& order, const std::function<void()>& listed) {
+    model.clear();
+    if (!statement)
+        return;
+    ui::errorTrap([&] {
+        model.setQuery(core::mainHandle(), statement->select, statement->params, key, order);
+        if (listed)
+            listed();
+    });
+    statement.reset();
+}
+
+QDateEdit* newDatePicker(const QString& name, QWidget* parent) {
+    auto* p = new QDateEdit(parent);
+    p->setObjectName(name);
+    p->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+    p->setCalendarPopup(true);
+    return p;
+}
+
+void showSessionRange(QDateEdit* from, QDateEdit* to) {
+    from->setDate(core::SessionFirstDate(from));
+    to->setDate(core::SessionLastDate(to));
 }
 
 }

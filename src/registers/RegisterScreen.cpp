@@ -35,14 +35,6 @@ QComboBox* filterList(const QString& name, QWidget* parent) {
     box->addItems(filterColumns());
     return box;
 }
-
-QDateEdit* picker(const QString& name, QWidget* parent) {
-    auto* p = new QDateEdit(parent);
-    p->setObjectName(name);
-    p->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    p->setCalendarPopup(true);
-    return p;
-}
 }
 
 RegisterScreen::RegisterScreen(const QString& name, const QString& heading, VoucherKind kind, QWidget* parent)
@@ -55,6 +47,26 @@ RegisterScreen::RegisterScreen(const QString& name, const QString& heading, Vouc
 
 RegisterScreen::~RegisterScreen() = default;
 
+std::vector<ShownColumn> RegisterScreen::voucherColumns(std::initializer_list<ShownColumn> own) {
+    const Qt::Alignment right = Qt::AlignRight, centre = Qt::AlignHCenter;
+    std::vector<ShownColumn> columns = {
+        {QStringLiteral("VoucherID"), QStringLiteral("VoucherID"), 260},
+        {QStringLiteral("Date"), QStringLiteral("Date"), 1300, centre, shownDate},
+        {QStringLiteral("Sr No."), QStringLiteral("SrNo"), 1000},
+        {QStringLiteral("Card No."), QStringLiteral("CardNo"), 1000},
+        {QStringLiteral("Acc No."), QStringLiteral("AccessionNo"), 1200},
+        {QStringLiteral("Name"), QStringLiteral("Name"), 3000},
+        {QStringLiteral("Roll No."), QStringLiteral("RollNo"), 1000},
+        {QStringLiteral("Title"), QStringLiteral("Title"), 3000},
+        {QStringLiteral("Author"), QStringLiteral("Author"), 2000},
+        {QStringLiteral("Subject"), QStringLiteral("Subject"), 1500},
+        {QStringLiteral("Publisher"), QStringLiteral("Publisher"), 1500, right},
+        {QStringLiteral("Edition"), QStringLiteral("Edition"), 1400, right},
+    };
+    columns.insert(columns.end(), own);
+    return columns;
+}
+
 void RegisterScreen::build(const std::vector<ShownColumn>& columns) {
     QFont headingFont = Label11->font();
     headingFont.setPointSize(16);
@@ -62,8 +74,8 @@ void RegisterScreen::build(const std::vector<ShownColumn>& columns) {
     Label11->setFont(headingFont);
     Label11->setAlignment(Qt::AlignCenter);
 
-    dtpFromDate = picker(QStringLiteral("dtpFromDate"), this);
-    dtpToDate = picker(QStringLiteral("dtpToDate"), this);
+    dtpFromDate = newDatePicker(QStringLiteral("dtpFromDate"), this);
+    dtpToDate = newDatePicker(QStringLiteral("dtpToDate"), this);
     auto* range = new QHBoxLayout;
     range->addWidget(new QLabel(QStringLiteral("From"), this));
     range->addWidget(dtpFromDate);
@@ -123,8 +135,7 @@ void RegisterScreen::build(const std::vector<ShownColumn>& columns) {
 void RegisterScreen::Form_Load() {
     ui::placeScreen(this, 12, 0);
     core::OpenMainDatabase();
-    dtpFromDate->setDate(core::SessionFirstDate(dtpFromDate));
-    dtpToDate->setDate(core::SessionLastDate(dtpToDate));
+    showSessionRange(dtpFromDate, dtpToDate);
     cboSearch1->setCurrentIndex(0);
     cboSearch->setCurrentIndex(1);
     LoadSmsTemplates();
@@ -155,16 +166,11 @@ void RegisterScreen::OpenRegisterQuery() {
 void RegisterScreen::FillRegisterGrid() {
     // A refused statement empties the list rather than keeping rows that no
     // longer answer the filters; its one box has been shown.
-    model_->clear();
-    if (!statement_)
-        return;
-    ui::errorTrap([&] {
-        model_->setQuery(core::mainHandle(), statement_->select, statement_->params, QStringLiteral("VoucherID"),
-                         {{QStringLiteral("Date")}, {QStringLiteral("SrNo")}});
-        listedFrom_ = queriedFrom_;
-        listedTo_ = queriedTo_;
-    });
-    statement_.reset();
+    fillList(*model_, statement_, QStringLiteral("VoucherID"), {{QStringLiteral("Date")}, {QStringLiteral("SrNo")}},
+             [&] {
+                 listedFrom_ = queriedFrom_;
+                 listedTo_ = queriedTo_;
+             });
     if (model_->rowCount() > 0)
         LV1->setCurrentIndex(model_->index(0, 0));
 }

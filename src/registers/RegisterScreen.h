@@ -45,6 +45,8 @@ public:
 
 protected:
     RegisterScreen(const QString& name, const QString& heading, VoucherKind kind, QWidget* parent);
+    // The columns both registers list, then the register's own.
+    static std::vector<ShownColumn> voucherColumns(std::initializer_list<ShownColumn> own);
     // Call at the end of the subclass's constructor.
     void build(const std::vector<ShownColumn>& columns);
 

@@ -268,19 +268,14 @@ void frmBooksList::OpenBooksQuery() {
 
 void frmBooksList::FillBooksGrid() {
     // A refused query empties the list and its totals once, with its one box.
-    model_->clear();
     txtNetFees->setText(QStringLiteral("0"));
     txtV1->setText(QStringLiteral("0"));
-    if (!statement_)
-        return;
-    ui::errorTrap([&] {
-        model_->setQuery(core::mainHandle(), statement_->select, statement_->params, QStringLiteral("BookID"), order_);
+    fillList(*model_, statement_, QStringLiteral("BookID"), order_, [&] {
         const BookTotals totals = bookTotals(core::mainDb(), *statement_);
         txtNetFees->setText(QString::number(totals.count));
         txtV1->setText(core::plainNumber(totals.cost));
         chkSelectAll_Click();
     });
-    statement_.reset();
 }
 
 void frmBooksList::chkSelectAll_Click() { model_->setAllChecked(chkSelectAll->isChecked()); }

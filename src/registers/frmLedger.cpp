@@ -43,14 +43,6 @@ QToolButton* bigButton(const QString& name, const QString& caption, QStyle::Stan
     return b;
 }
 
-QDateEdit* picker(const QString& name, QWidget* parent) {
-    auto* p = new QDateEdit(parent);
-    p->setObjectName(name);
-    p->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    p->setCalendarPopup(true);
-    return p;
-}
-
 QLineEdit* shownBox(const QString& name, QWidget* parent) {
     QLineEdit* box = ui::namedBox(name, parent);
     box->setReadOnly(true);
@@ -145,8 +137,8 @@ QWidget* frmLedger::buildMemberFrame() {
     txtCardID = ui::namedBox(QStringLiteral("txtCardID"), this);
     txtCardID->setReadOnly(true);
     txtCardID->hide();
-    dtpFromDate = picker(QStringLiteral("dtpFromDate"), frame);
-    dtpToDate = picker(QStringLiteral("dtpToDate"), frame);
+    dtpFromDate = newDatePicker(QStringLiteral("dtpFromDate"), frame);
+    dtpToDate = newDatePicker(QStringLiteral("dtpToDate"), frame);
     for (QWidget* w : std::initializer_list<QWidget*>{txtCardNo, txtName, txtGroupName, txtRollNo, dtpFromDate, dtpToDate})
         w->setFont(boxes);
 
@@ -235,8 +227,7 @@ void frmLedger::setUpKeys() {
 void frmLedger::Form_Load() {
     ui::placeScreen(this, 12, 0);
     core::OpenMainDatabase();
-    dtpFromDate->setDate(core::SessionFirstDate(dtpFromDate));
-    dtpToDate->setDate(core::SessionLastDate(dtpToDate));
+    showSessionRange(dtpFromDate, dtpToDate);
 }
 
 void frmLedger::cmdOK_Click() {
@@ -252,14 +243,9 @@ void frmLedger::FillLedgerGrid() {
     model_->clear();
     memberLine_ = QStringLiteral(" Name : ") + txtName->text() + QStringLiteral(" Roll No. ") + txtRollNo->text() +
                   QStringLiteral(" CLASS : ") + txtGroupName->text() + QStringLiteral(" Card No. ") + txtCardNo->text();
-    if (txtCardID->text().isEmpty() || !statement_)
+    if (txtCardID->text().isEmpty())
         return;
-    // A statement the database refuses leaves the grid empty, with its one box.
-    ui::errorTrap([&] {
-        model_->setQuery(core::mainHandle(), statement_->select, statement_->params, QStringLiteral("VoucherID"),
-                         {{QStringLiteral("IssueDate")}});
-    });
-    statement_.reset();
+    fillList(*model_, statement_, QStringLiteral("VoucherID"), {{QStringLiteral("IssueDate")}});
 }
 
 void frmLedger::cmdPrint_Click() {

@@ -194,17 +194,12 @@ void frmBookChecking::OpenBooksQuery() {
 }
 
 void frmBookChecking::FillBooksGrid() {
-    model_->clear();
     txtNetFees->setText(QStringLiteral("0"));
-    if (!statement_)
-        return;
-    ui::errorTrap([&] {
-        model_->setQuery(core::mainHandle(), statement_->select, statement_->params, QStringLiteral("BookID"),
-                         {{QStringLiteral("AccessionNo")}, {QStringLiteral("Title")}});
-        txtNetFees->setText(QString::number(model_->recordCount()));
-        chkSelectAll_Click();
-    });
-    statement_.reset();
+    registers::fillList(*model_, statement_, QStringLiteral("BookID"),
+                        {{QStringLiteral("AccessionNo")}, {QStringLiteral("Title")}}, [&] {
+                            txtNetFees->setText(QString::number(model_->recordCount()));
+                            chkSelectAll_Click();
+                        });
 }
 
 void frmBookChecking::chkSelectAll_Click() { model_->setAllChecked(chkSelectAll->isChecked()); }
