@@ -10,7 +10,7 @@
 #include "platform/ui/QueryListModel.h"
 #include "printing/PendingBooks.h"
 #include "printing/PendingBooksHooks.h"
-#include "printing/PrintTableWriter.h"
+#include "printing/ListPrint.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -173,16 +173,8 @@ void frmPendingBooks::cmdPrint_Click() {
         return;
     ui::errorTrap(
         [&] {
-            model_->fetchAll();
-            QList<QStringList> shown;
-            for (int row = 0; row < model_->rowCount(); ++row) {
-                QStringList texts;
-                for (int column = 0; column < 8; ++column)
-                    texts << model_->text(row, column);
-                shown << texts;
-            }
-            printing::writePendingBooks(shown);
-            printing::RunReportFile(QStringLiteral("Pending Books.rpt"));
+            printing::printToReportFile(QStringLiteral("Pending Books.rpt"),
+                                        printing::listedRows(*model_, QStringLiteral("PENDING BOOKS LIST")));
         },
         ui::ErrorBox::TrailingBlank);
 }

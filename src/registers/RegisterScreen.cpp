@@ -11,7 +11,7 @@
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/ListScreen.h"
 #include "platform/ui/NamedWidgets.h"
-#include "registers/PrintRows.h"
+#include "printing/ListPrint.h"
 #include "registers/RegisterSmsHooks.h"
 
 #include <QComboBox>
@@ -182,17 +182,7 @@ void RegisterScreen::cmdPrint_Click() {
         [&] {
             const QString heading = printTitle() + QStringLiteral(" FROM ") + core::displayDate(listedFrom_) +
                                     QStringLiteral(" TO ") + core::displayDate(listedTo_);
-            model_->fetchAll();
-            std::vector<PrintRow> rows;
-            rows.reserve(size_t(model_->rowCount()));
-            const int columns = model_->columnCount();
-            for (int r = 0; r < model_->rowCount(); ++r) {
-                PrintRow row{{QStringLiteral("T16"), heading}, {QStringLiteral("N1"), model_->keyAt(r)}};
-                for (int c = 1; c < columns; ++c)
-                    row.insert(QStringLiteral("T%1").arg(c), model_->text(r, c));
-                rows.push_back(std::move(row));
-            }
-            printToViewer(reportNumber(), rows);
+            printing::printToViewer(reportNumber(), printing::listedRows(*model_, heading));
         },
         ui::ErrorBox::TrailingBlank);
 }

@@ -11,7 +11,7 @@
 #include "platform/ui/ListScreen.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
-#include "registers/PrintRows.h"
+#include "printing/ListPrint.h"
 #include "registers/ListView.h"
 
 #include <QDateEdit>
@@ -254,18 +254,19 @@ void frmLedger::cmdPrint_Click() {
     ui::errorTrap(
         [&] {
             model_->fetchAll();
-            std::vector<PrintRow> rows;
+            QList<printing::PrintRow> rows;
             for (int r = 0; r < model_->rowCount(); ++r) {
                 auto cell = [&](int c) { return model_->text(r, c); };
-                rows.push_back({{QStringLiteral("T16"), memberLine_},    {QStringLiteral("N1"), db::Val(cell(0))},
-                                {QStringLiteral("T1"), cell(2)},         {QStringLiteral("T2"), cell(3)},
-                                {QStringLiteral("T3"), cell(4)},         {QStringLiteral("N2"), db::Val(cell(5))},
-                                {QStringLiteral("T4"), cell(6)},         {QStringLiteral("T5"), cell(7)},
-                                {QStringLiteral("T6"), cell(8)},         {QStringLiteral("T7"), cell(9)},
-                                {QStringLiteral("N3"), db::Val(cell(9))}, {QStringLiteral("T8"), cell(10)},
-                                {QStringLiteral("T9"), cell(11)},        {QStringLiteral("N4"), db::Val(cell(1))}});
+                rows.emplace_back()
+                    .set(QStringLiteral("T16"), memberLine_).set(QStringLiteral("N1"), db::Val(cell(0)))
+                    .set(QStringLiteral("T1"), cell(2)).set(QStringLiteral("T2"), cell(3))
+                    .set(QStringLiteral("T3"), cell(4)).set(QStringLiteral("N2"), db::Val(cell(5)))
+                    .set(QStringLiteral("T4"), cell(6)).set(QStringLiteral("T5"), cell(7))
+                    .set(QStringLiteral("T6"), cell(8)).set(QStringLiteral("T7"), cell(9))
+                    .set(QStringLiteral("N3"), db::Val(cell(9))).set(QStringLiteral("T8"), cell(10))
+                    .set(QStringLiteral("T9"), cell(11)).set(QStringLiteral("N4"), db::Val(cell(1)));
             }
-            printToViewer(26, rows);
+            printing::printToViewer(26, rows);
         },
         ui::ErrorBox::TrailingBlank);
 }
