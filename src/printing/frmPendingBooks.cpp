@@ -92,16 +92,7 @@ void frmPendingBooks::buildControls() {
             return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
         return {};
     });
-    LV1 = new QTreeView(this);
-    LV1->setObjectName(QStringLiteral("LV1"));
-    LV1->setRootIsDecorated(false);
-    LV1->setUniformRowHeights(true);
-    LV1->setAllColumnsShowFocus(true);
-    LV1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    LV1->setSelectionMode(QAbstractItemView::SingleSelection);
-    LV1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    LV1->setSortingEnabled(false);
-    LV1->setModel(model_);
+    LV1 = ui::newRowListView(QStringLiteral("LV1"), model_, this);
     const int widths[] = {260, 1300, 3000, 2000, 1500, 2000, 1000, 1440};
     for (int i = 0; i < 8; ++i)
         LV1->setColumnWidth(i, ui::twipsToPixels(widths[i]));

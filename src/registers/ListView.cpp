@@ -4,6 +4,7 @@
 #include "core/Databases.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
+#include "platform/ui/ListScreen.h"
 #include "registers/RegisterQuery.h"
 
 #include <QDateEdit>
@@ -32,15 +33,7 @@ ui::QueryListModel* newListModel(const std::vector<ShownColumn>& columns, bool c
 
 QTreeView* newListView(const QString& name, const std::vector<ShownColumn>& columns, ui::QueryListModel* model,
                        QWidget* parent) {
-    auto* view = new QTreeView(parent);
-    view->setObjectName(name);
-    view->setRootIsDecorated(false);
-    view->setUniformRowHeights(true);
-    view->setAllColumnsShowFocus(true);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setModel(model);
+    QTreeView* view = ui::newRowListView(name, model, parent);
     view->header()->setStretchLastSection(false);
     for (int c = 0; c < int(columns.size()); ++c) {
         const ShownColumn& col = columns[size_t(c)];

@@ -5,11 +5,25 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTreeView>
 #include <QWidget>
 
 namespace ui {
 
 QSize listScreenSize() { return {twipsToPixels(15210), twipsToPixels(9615)}; }
+
+QTreeView* newRowListView(const QString& name, QAbstractItemModel* model, QWidget* parent) {
+    auto* view = new QTreeView(parent);
+    view->setObjectName(name);
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setAllColumnsShowFocus(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setModel(model);
+    return view;
+}
 
 ScreenActivation::ScreenActivation(QWidget* screen, std::function<void()> activated)
     : QObject(screen), screen_(screen), activated_(std::move(activated)) {

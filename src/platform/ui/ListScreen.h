@@ -5,12 +5,18 @@
 
 #include <functional>
 
+class QAbstractItemModel;
+class QTreeView;
 class QWidget;
 
 namespace ui {
 
 // The list screens share one client area size.
 QSize listScreenSize();
+
+// A list screen's list of rows over `model`: whole rows selected one at a time,
+// no editing, no tree lines.
+QTreeView* newRowListView(const QString& name, QAbstractItemModel* model, QWidget* parent);
 
 // Runs a list screen's refill each time the screen becomes the active window:
 // the active child window of the main window or, shown as a window of its own,
