@@ -18,9 +18,11 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Schema.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/ui/QueryListModel.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/BookLookup.h"
+#include "shell/frmHome.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -383,6 +385,16 @@ int main(int argc, char** argv) {
             settle();
             cards->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/frmLibraryCard.png"));
             delete cards;
+            auto* home = new shell::frmHome;
+            home->show();
+            home->findChild<QLineEdit*>(QStringLiteral("txtTitle"))->setText(QStringLiteral("Title 12"));
+            home->cmdOK1_Click();
+            home->findChild<QTreeView*>(QStringLiteral("LV1"))->setCurrentIndex(
+                home->findChild<QTreeView*>(QStringLiteral("LV1"))->model()->index(2, 1));
+            home->LV1_Click();
+            settle();
+            home->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/frmHome.png"));
+            delete home;
         }
         ui::closeScreen(QStringLiteral("frmBook"));
         settle();
@@ -439,9 +451,12 @@ int main(int argc, char** argv) {
         const QString typed = QStringLiteral("Title 4321");
         const db::PrefixCondition title = db::prefixCondition(QStringLiteral("Title"), typed);
         QSqlQuery home = prepare(QStringLiteral("SELECT BookID, AccessionNo, Title, Author, Subject, Status FROM Book WHERE ") +
-                                 title.sql + QStringLiteral(" ORDER BY Title, AccessionNo"));
-        line("home-lookup", msPerRun(300, [&](int) { shell::lookUpBooks(db, shell::LookupBy::Title, typed); }),
+                                 title.sql + QStringLiteral(" ORDER BY Title, AccessionNo, BookID"));
+        ui::QueryListModel hits;
+        hits.setColumns(shell::lookupColumns());
+        line("home-lookup", msPerRun(300, [&](int) { shell::lookUpBooks(hits, db, shell::LookupBy::Title, typed); }),
              msPerRun(300, [&](int) { runAll(home, title.params); }));
+        hits.clear();
 
         const db::PrefixCondition author = db::prefixCondition(QStringLiteral("\"Author\""), QString());
         QSqlQuery panel = prepare(QStringLiteral("SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12 "

@@ -9,10 +9,12 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <unzip.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -78,6 +80,35 @@ QByteArray mutate(QByteArray data, QRandomGenerator& random) {
     return data;
 }
 
+// Aims at the compound document around a legacy workbook: its header, its
+// sector table and its directory get bit flips, sector numbers that mean
+// something (end of chain, free, out of range, itself) or a cut.
+QByteArray mutateContainer(QByteArray data, QRandomGenerator& random) {
+    if (data.size() < 1024)
+        return data;
+    const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(data.constData() + at); };
+    const qsizetype sectorSize = qsizetype(1) << std::min<quint16>(qFromLittleEndian<quint16>(data.constData() + 0x1E), 12);
+    const auto sectorStart = [&](quint32 id) { return (qsizetype(id) + 1) * sectorSize; };
+    // The header, the first sector of the table and the first of the directory.
+    const qsizetype areas[][2] = {{0, 512}, {sectorStart(u32(0x4C)), sectorSize}, {sectorStart(u32(0x30)), sectorSize}};
+    const quint32 values[] = {0, 1, 2, 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD, 0xFFFFFFFC, 0x7FFFFFFF,
+                              quint32(data.size() / sectorSize), quint32(data.size() / sectorSize + 1), 0x10000};
+    const int edits = 1 + int(random.bounded(3));
+    for (int i = 0; i < edits; ++i) {
+        const auto& area = areas[random.bounded(3)];
+        if (area[0] < 0 || area[0] + area[1] > data.size())
+            continue;
+        const qsizetype at = area[0] + (random.bounded(int(area[1])) & ~3);
+        switch (random.bounded(4)) {
+        case 0: data[at] = char(data[at] ^ (1 << random.bounded(8))); break;
+        case 1: qToLittleEndian<quint32>(values[random.bounded(int(std::size(values)))], data.data() + at); break;
+        case 2: qToLittleEndian<quint32>(quint32(random.bounded(int(data.size() / sectorSize) + 2)), data.data() + at); break;
+        default: data.truncate(std::max<qsizetype>(at, 512 + random.bounded(int(data.size() - 512)))); break;
+        }
+    }
+    return data;
+}
+
 }
 
 int main(int argc, char* argv[]) {
@@ -87,9 +118,11 @@ int main(int argc, char* argv[]) {
     const QByteArray only = argc > 3 ? QByteArray(argv[3]) : QByteArray("all");
     const QString fixtures = QStringLiteral(TOMEVALE_FIXTURES);
     const Parts xlsx = unpack(fixtures + QStringLiteral("/cards.xlsx"));
-    const QByteArray xls = readFile(fixtures + QStringLiteral("/cards.xls"));
+    // Legacy files from two other programs, one with an error cell.
+    const QByteArray legacy[] = {readFile(fixtures + QStringLiteral("/cards.xls")), readFile(fixtures + QStringLiteral("/books.xls")),
+                                 readFile(fixtures + QStringLiteral("/books-error.xls"))};
     const QByteArray xlsxBytes = readFile(fixtures + QStringLiteral("/cards.xlsx"));
-    if (xlsx.empty() || xls.isEmpty()) {
+    if (xlsx.empty() || std::any_of(std::begin(legacy), std::end(legacy), [](const QByteArray& b) { return b.isEmpty(); })) {
         std::fprintf(stderr, "fixtures missing in %s\n", qPrintable(fixtures));
         return 2;
     }
@@ -111,10 +144,11 @@ int main(int argc, char* argv[]) {
             pack(path, parts);
             break;
         }
-        case 1: {   // the legacy file's bytes
+        case 1: {   // a legacy file's bytes, anywhere or in its container
+            const QByteArray& source = legacy[random.bounded(int(std::size(legacy)))];
             QFile f(path);
             f.open(QIODevice::WriteOnly);
-            f.write(mutate(xls, random));
+            f.write(random.bounded(2) ? mutate(source, random) : mutateContainer(source, random));
             break;
         }
         default: {  // the package's own bytes

@@ -1,10 +1,13 @@
 // Construction, destruction and showing the back buffer.
 #include "grid/RecordGrid.h"
 
+#include "grid/GridEditBox.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QTimer>
 
 namespace grid {
 
@@ -22,9 +25,14 @@ RecordGrid::RecordGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    txtEdit = new QLineEdit(viewport());
+    auto* box = new GridEditBox(viewport());
+    box->onKeyPress = [this](QKeyEvent* event) { editorKeyPress(event); };
+    box->onKeyRelease = [this](QKeyEvent* event) { editorKeyRelease(event); };
+    box->onDoubleClick = [this] { txtEdit_DblClick(); };
+    txtEdit = box;
     txtEdit->setObjectName(QStringLiteral("txtEdit"));
     txtEdit->setFrame(false);
+    txtEdit->setAutoFillBackground(true);
     txtEdit->hide();
     // The tooltip is a window of its own so that it may reach past the grid.
     picToolTip = new QLabel(nullptr, Qt::ToolTip);
@@ -36,6 +44,13 @@ RecordGrid::RecordGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     picToolTip->setBackgroundRole(QPalette::ToolTipBase);
     picToolTip->setEnabled(false);
     picToolTip->hide();
+    // The tooltip's hover wait, and text dropped from other programs.
+    HoverTimer = new QTimer(this);
+    HoverTimer->setObjectName(QStringLiteral("ToolTipHoverWait"));
+    HoverTimer->setSingleShot(true);
+    HoverTimer->setInterval(1500);
+    connect(HoverTimer, &QTimer::timeout, this, &RecordGrid::HoverWaitEnded);
+    viewport()->setAcceptDrops(true);
 }
 
 RecordGrid::~RecordGrid() {

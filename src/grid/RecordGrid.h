@@ -19,6 +19,14 @@
 class QLabel;
 class QTimer;
 class QLineEdit;
+class QKeyEvent;
+class QFont;
+// drags, drops and tooltips
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
+class QIODevice;
 
 namespace grid {
 
@@ -382,12 +390,63 @@ public:
     void FormatCellsAlignment(qint32 RowFrom = 0, qint32 RowTo = -1, qint32 ColFrom = 0, qint32 ColTo = -1,
                               qint32 vAlignment = 4);
 
+    // ---- in-place editing
+    // Column index vCol edits in Ctrl (a control of the form; null gives the
+    // column back to the grid's text box); MoveControl: 1 height, 2 width,
+    // 4 left, 8 top are taken from the cell.
+    void BindControl(qint32 vCol, QWidget* Ctrl, qint32 MoveControl = 15);
+    // Makes the cell current and opens the editor there, even when AllowEdit is off.
+    void ForceCellEdit(qint32 lNewRow = -1, qint32 lNewCol = -1, bool bBlankCell = false);
+    // Commits an open edit (True also when none is open); False when the
+    // form's AfterEdit refused it, and the editor then stays open.
+    bool UpdateCell(bool bAllowMove = false);
+    // Writes a text into a cell (display row, column index) as the user's own
+    // edit: refused (False) on a locked row or column, by BeforeEdit or by
+    // AfterEdit; otherwise the total, the text and the change marks follow,
+    // as after a commit. An open edit is committed first.
+    bool CommitCellText(qint32 vRow, qint32 vCol, const QString& vNewValue);
+    qint32 EditRow() const { return EditRow_; }
+    // The display position of the cell being edited (or edited last).
+    qint32 EditCol() const { return EditCol_; }
+
     // ---- mouse
     qint32 MouseCol() const;
     qint32 MouseRow() const { return MouseRowIndex; }
     // The display position under an x, and the display row under a y (-1 for none).
     qint32 ColumnAtX(float x) const;
     qint32 RowAtY(float y) const;
+
+    // ---- mouse drags, drops and cell tooltips
+    // A drop of plain text on the cell under (X, Y), taken as an edit of that cell.
+    void OLEDragDrop(const QMimeData* Data, qint32& Effect, qint16& Button, qint16& Shift, float& X, float& Y);
+    // The hover wait before a tooltip (single-shot), and the tooltip window.
+    QTimer* toolTipTimer() const { return HoverTimer; }
+    QLabel* toolTipWindow() const;
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+private:
+    void MouseMove(qint16& Button, qint16& Shift, float& X, float& Y);
+    qint32 MousePointer() const;
+    void setMousePointer(qint32 pointer);
+    qint32 BorderScan(float X, float Y);
+    void DragSelect(qint16 Shift, float Y);
+    void HeaderDrag(float X);
+    void ReleaseOverCell(float X, float Y);
+    void HeaderClickSort(qint32 c, qint16 Shift);
+    void SortFromHeader(qint32 state1, qint32 state2);
+    void ToolTipHoverWait(qint32 row, qint32 col);
+    void HoverWaitEnded();
+    void CancelHoverWait();
+    void ShowCellToolTip(qint32 row, qint32 col);
+    qint32 ResizeStartX = 0;
+    qint32 ResizeStartY = 0;
+    bool MouseMoveBusy = false;
+    bool HoverWaitActive = false;
+    bool HoverCancel = false;
+    QTimer* HoverTimer = nullptr;
+public:
 
     // The key code the keyboard handling stored last.
     qint32 lastKeyCode() const { return LastKeyCode; }
@@ -399,6 +458,17 @@ public:
                   qint32 StartingRow = 0);
     void FilterOff(qint32 StartingRow = 0);
 
+    // ---- CSV export and saved column layouts (RecordGridExport.cpp, RecordGridColumnLayouts.cpp)
+    // Writes the grid as "<strGridName>.csv" on the user's desktop and offers to open it.
+    void ExportGrid(const QString& strGridName, bool vbVisibleColsOnly = true, bool vbVisibleRowsOnly = false,
+                    bool vbBooleanAsText = true);
+    // Column order and widths in the per-user settings store, section UniqueGridName.
+    void ColOrderSave(const QString& UniqueGridName);
+    void ColOrderLoad(const QString& UniqueGridName);
+    void ColOrderRestore(const QString& UniqueGridName = QString());
+    void ColWidthsSave(const QString& UniqueGridName);
+    void ColWidthsLoad(const QString& UniqueGridName);
+
     // ---- current cell and selection (moved by code as the keyboard and mouse move them)
     qint32 Row() const { return CurrentRow; }
     void setRow(qint32 vRow);
@@ -408,6 +478,15 @@ public:
     qint32 CheckedCount() const;
     qint32 SelectedCount() const;
     void SelectedClearAll();
+
+    // ---- sorting (columns are column indexes; -1 takes the stored sort column,
+    // a sort type of -1 advances the primary's state 0 -> 2 -> 1 -> 0)
+    void Sort(qint32 vCol1 = -1, qint32 vCol1SortType = -1, qint32 vCol2 = -1, qint32 vCol2SortType = -1);
+    // The primary and secondary sort columns as column indexes, -1 for none.
+    qint32 sortColumn1() const { return SortColumn1; }
+    qint32 sortColumn2() const { return SortColumn2; }
+    // A column's sort state: 0 not sorted, 2 ascending, 1 descending.
+    qint32 ColSortState(qint32 vCol) const;
 
     // ---- repaint protocol
     void Refresh();
@@ -458,10 +537,28 @@ private:
     void KeyDown(qint16& KeyCode, qint16& Shift);
     void KeyPress(qint16& KeyAscii);
     void KeyUp(qint16& KeyCode, qint16& Shift);
-    // editing (filled by the in-place editor)
-    bool UpdateCell(bool moving);
-    bool TryStartEdit(bool moving);
-    bool CanEdit() const { return false; }
+    // in-place editing
+    bool CanEdit() const;
+    bool TryStartEdit(bool move);
+    void StartCellEdit(qint32 row, qint32 col);
+    void PositionEditor();
+    void fillTextBox(qint32 col);
+    void prepareBoundControl(QWidget* ctrl, qint32 col);
+    void placeBoundControl(QWidget* ctrl, qint16 moveBits, qint32 L, qint32 T, qint32 W, qint32 H);
+    void applyEditFont(QFont& font, qint32 col) const;
+    void writeEditedText(qint32 displayRow, qint32 col, QString text);
+    void CancelEdit();
+    void hideTextBox();
+    qint32 editSelStart() const;
+    void txtEdit_KeyPress(qint16& KeyAscii);
+    void txtEdit_DblClick();
+    void editorKeyPress(QKeyEvent* event);
+    void editorKeyRelease(QKeyEvent* event);
+    void typedIntoNewEdit(qint16& KeyAscii);
+    // export
+    static QString GetDesktopPath();
+    static void OpenFileWithShell(const QString& path);
+    void writeCsv(QIODevice& out, bool visibleColsOnly, bool visibleRowsOnly, bool booleanAsText) const;
 
     // life
     GridFont AmbientFont() const;
@@ -649,6 +746,8 @@ private:
     bool ColChangeRefused = false;
     qint32 LastNavColumn = -1;
     bool EditPending_ = false;
+    qint32 EditRow_ = -1;
+    qint32 EditCol_ = -1;
 
     // child controls
     QLineEdit* txtEdit = nullptr;

@@ -41,8 +41,7 @@ void RecordGrid::KeyDown(qint16& KeyCode, qint16& Shift) {
         if (p_.EditTrigger & 32) {
             KeyCode = 0;
         } else if (KeyCode == 27) {
-            txtEdit->hide();
-            EditPending_ = false;
+            CancelEdit();
             KeyCode = 0;
         } else if (TryStartEdit(false)) {
             KeyCode = 0;
@@ -115,6 +114,9 @@ void RecordGrid::KeyDown(qint16& KeyCode, qint16& Shift) {
         break;
     case 32:
         clearSelection = false;
+        // A space typed into the editor is text, not a click on the row's boxes.
+        if (EditPending_)
+            break;
         try {
             if (p_.RowCheckBoxes && CurrentRow >= 0 && CurrentRow <= t_.RowCount) {
                 SuppressTypeAhead = true;
@@ -197,8 +199,7 @@ void RecordGrid::KeyDown(qint16& KeyCode, qint16& Shift) {
             LastKeyCode = 0;
             KeyCode = 0;
         } else if (LastKeyCode != 113) {
-            const bool atEdge = KeyCode == 37 ? txtEdit->cursorPosition() == 0
-                                              : txtEdit->cursorPosition() == txtEdit->text().size();
+            const bool atEdge = KeyCode == 37 ? editSelStart() == 0 : editSelStart() == txtEdit->text().size();
             if (atEdge) {
                 LastKeyCode = KeyCode;
                 if (TryStartEdit(false))
@@ -286,8 +287,7 @@ void RecordGrid::KeyPress(qint16& KeyAscii) {
     bool handled = false;
     if (p_.EditTrigger & 32) {
         if (EditPending_ && KeyAscii == 27) {
-            txtEdit->hide();
-            EditPending_ = false;
+            CancelEdit();
             KeyAscii = 0;
             handled = true;
         } else if (EditPending_ && KeyAscii == 13) {
@@ -297,7 +297,8 @@ void RecordGrid::KeyPress(qint16& KeyAscii) {
             }
         } else if (!EditPending_ && (KeyAscii >= 32 || KeyAscii == 13)) {
             // Other control characters never open the editor.
-            TryStartEdit(false);
+            if (TryStartEdit(false))
+                typedIntoNewEdit(KeyAscii);
         }
     }
     if (!handled && (KeyAscii == 27 || KeyAscii == 13) && (p_.EditTrigger & 2)) {

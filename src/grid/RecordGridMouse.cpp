@@ -91,20 +91,10 @@ void RecordGrid::SetHandCursor(bool on) {
         viewport()->unsetCursor();
 }
 
-// Until in-place editing exists there is never an edit to commit or open.
-bool RecordGrid::UpdateCell(bool moving) {
-    Q_UNUSED(moving)
-    return true;
-}
-
-bool RecordGrid::TryStartEdit(bool moving) {
-    Q_UNUSED(moving)
-    return false;
-}
-
 void RecordGrid::MouseDown(qint16& Button, qint16& Shift, float& X, float& Y) {
     if (picToolTip)
         picToolTip->hide();
+    CancelHoverWait();
     RowChangeRefused = ColChangeRefused = false;
     ShiftState = Shift;
     bool selectionChanged = false;
@@ -188,35 +178,6 @@ void RecordGrid::MouseDown(qint16& Button, qint16& Shift, float& X, float& Y) {
     raise([&](RecordGridEvents& e) { e.MouseDown(Button, Shift, X, Y); });
 }
 
-void RecordGrid::MouseUp(qint16& Button, qint16& Shift, float& X, float& Y) {
-    ShiftState = Shift;
-    if (Button == 1) {
-        MouseButtonDown = false;
-        if (MouseRowIndex == -1) {
-            if (MouseColumn != -1)
-                raise([this](RecordGridEvents& e) { e.ColumnClick(t_.ColumnOrder[size_t(MouseColumn)]); });
-        } else if (MouseDownRow != -1 && MouseColumn >= 0) {
-            LastNavColumn = MouseColumn;
-            raise([this](RecordGridEvents& e) { e.ColumnClick(t_.ColumnOrder[size_t(MouseColumn)]); });
-        }
-        PressedHeaderCol = -1;
-    }
-    if (MouseRowIndex != -1 && MouseColumn != -1 && MouseColumn < Cols()) {
-        const qint32 k = t_.ColumnOrder[size_t(MouseColumn)];
-        if (t_.ColumnTable[size_t(k)].ColType == ColTypeButton) {
-            repaintGrid();
-            const qint32 row = MouseRowIndex;
-            raise([row, k](RecordGridEvents& e) { e.CellButtonClick(row, k); });
-        }
-        if (IsHandCursor() && CurrentCol >= 0) {
-            const qint32 row = MouseRowIndex, current = t_.ColumnOrder[size_t(CurrentCol)];
-            raise([&](RecordGridEvents& e) { e.CellHandClick(row, current, ShiftState); });
-        }
-    }
-    raise([&](RecordGridEvents& e) { e.MouseUp(Button, Shift, X, Y); });
-    ShiftState = Shift;
-}
-
 void RecordGrid::Click() {
     if (MouseRowIndex != -1 && !RowLocked(MouseRowIndex) && (p_.EditTrigger & 8))
         TryStartEdit(false);
@@ -240,23 +201,11 @@ void RecordGrid::DblClick() {
     raise([](RecordGridEvents& e) { e.DblClick(); });
 }
 
-// Each move first records the cell under the mouse; drags, hot headers and
-// tooltips follow with the drags.
 void RecordGrid::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF at = event->position();
-    ColChangeRefused = false;
-    MouseColumn = ColumnAtX(float(at.x()));
-    MouseRowIndex = RowAtY(float(at.y()));
-    if (MouseRowIndex != -1 && MouseColumn >= 0 && MouseColumn < Cols()) {
-        const CellRecord& cell = t_.cellAt(MouseRowIndex, t_.ColumnOrder[size_t(MouseColumn)]);
-        SetHandCursor(cell.FormatIndex >= 0 && pool_.entry(cell.FormatIndex).HandPointer);
-    } else {
-        SetHandCursor(false);
-    }
     qint16 button = buttonOf(Qt::MouseButton(int(event->buttons() & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton))));
     qint16 shift = shiftOf(event->modifiers());
-    float x = float(at.x()), y = float(at.y());
-    raise([&](RecordGridEvents& e) { e.MouseMove(button, shift, x, y); });
+    float x = float(event->position().x()), y = float(event->position().y());
+    MouseMove(button, shift, x, y);
 }
 
 void RecordGrid::mousePressEvent(QMouseEvent* event) {

@@ -10,33 +10,33 @@ namespace shell {
 namespace {
 
 // The column typed into and the order of the hits.
-std::pair<QString, QString> lookupColumn(LookupBy by) {
+std::pair<QString, QList<ui::ListOrder>> lookupColumn(LookupBy by) {
     switch (by) {
-    case LookupBy::AccessionNo: return {QStringLiteral("AccessionNo"), QStringLiteral("AccessionNo, Title")};
-    case LookupBy::Title: return {QStringLiteral("Title"), QStringLiteral("Title, AccessionNo")};
-    case LookupBy::Author: return {QStringLiteral("Author"), QStringLiteral("Author, Title")};
-    case LookupBy::Barcode: return {QStringLiteral("OT14"), QStringLiteral("Author, Title")};
+    case LookupBy::AccessionNo: return {QStringLiteral("AccessionNo"), {{QStringLiteral("AccessionNo")}, {QStringLiteral("Title")}}};
+    case LookupBy::Title: return {QStringLiteral("Title"), {{QStringLiteral("Title")}, {QStringLiteral("AccessionNo")}}};
+    case LookupBy::Author: return {QStringLiteral("Author"), {{QStringLiteral("Author")}, {QStringLiteral("Title")}}};
+    case LookupBy::Barcode: return {QStringLiteral("OT14"), {{QStringLiteral("Author")}, {QStringLiteral("Title")}}};
     }
     return {};
 }
 
 }
 
-QList<BookHit> lookUpBooks(const db::DatabasePtr& db, LookupBy by, const QString& text) {
+QList<ui::ListColumn> lookupColumns() {
+    return {{QStringLiteral("BookID"), QStringLiteral("BookID"), 0},
+            {QStringLiteral("Acc No."), QStringLiteral("AccessionNo"), 1764},
+            {QStringLiteral("Title"), QStringLiteral("Title"), 6527},
+            {QStringLiteral("Author"), QStringLiteral("Author"), 2646},
+            {QStringLiteral("Subject"), QStringLiteral("Subject"), 0},
+            {QStringLiteral("Status"), QStringLiteral("Status"), 2563}};
+}
+
+void lookUpBooks(ui::QueryListModel& list, const db::DatabasePtr& db, LookupBy by, const QString& text) {
     const auto [column, order] = lookupColumn(by);
     // The typed start bounds an index range on the column.
     const db::PrefixCondition match = db::prefixCondition(column, text);
-    db::Recordset rs(db,
-                     QStringLiteral("SELECT BookID, AccessionNo, Title, Author, Subject, Status FROM Book WHERE %1 ORDER BY %2")
-                         .arg(match.sql, order),
-                     match.params);
-    QList<BookHit> hits;
-    hits.reserve(rs.RecordCount());
-    for (; !rs.EOF_(); rs.MoveNext())
-        hits.append(BookHit{rs.text(QStringLiteral("BookID")), rs.text(QStringLiteral("AccessionNo")),
-                            rs.text(QStringLiteral("Title")), rs.text(QStringLiteral("Author")),
-                            rs.text(QStringLiteral("Subject")), rs.text(QStringLiteral("Status"))});
-    return hits;
+    list.setQuery(db, QStringLiteral("SELECT BookID, AccessionNo, Title, Author, Subject, Status FROM Book WHERE ") + match.sql,
+                  match.params, QStringLiteral("BookID"), order);
 }
 
 void bookStatus(const db::DatabasePtr& db, qint64 bookId, QList<StatusLine>& lines) {

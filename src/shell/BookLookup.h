@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/ui/QueryListModel.h"
 
 #include <QList>
 #include <QString>
@@ -10,19 +11,14 @@ namespace shell {
 // The home screen's quick look-up of copies.
 enum class LookupBy { AccessionNo, Title, Author, Barcode };
 
-struct BookHit {
-    QString bookId;   // as text: the list row's own text
-    QString accessionNo;
-    QString title;
-    QString author;
-    QString subject;
-    QString status;
-};
+// The list of the look-up: its hidden key column first, then what it shows.
+QList<ui::ListColumn> lookupColumns();
 
-// The copies whose column begins with `text` (letter case not counted; the
-// old wildcards keep their meaning), in the order of that look-up. Every copy
-// of every session when the text is empty.
-QList<BookHit> lookUpBooks(const db::DatabasePtr& db, LookupBy by, const QString& text);
+// Puts into `list` the copies whose column begins with `text` (letter case not
+// counted; the old wildcards keep their meaning), in the order of that
+// look-up; every copy of every session when the text is empty. The list reads
+// its rows as they are shown, so a look-up costs one page however many match.
+void lookUpBooks(ui::QueryListModel& list, const db::DatabasePtr& db, LookupBy by, const QString& text);
 
 struct StatusLine {
     QString name;

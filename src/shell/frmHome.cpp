@@ -8,6 +8,7 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
+#include "platform/ui/QueryListModel.h"
 #include "shell/BookLookup.h"
 #include "shell/MdiMain.h"
 #include "shell/ShellPictures.h"
@@ -25,6 +26,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -215,14 +217,26 @@ QWidget* frmHome::buildLookup() {
     connect(cmdOK2, &QPushButton::clicked, this, &frmHome::cmdOK2_Click);
     connect(cmdOK3, &QPushButton::clicked, this, &frmHome::cmdOK3_Click);
 
-    LV1 = listView(QStringLiteral("LV1"),
-                   {QStringLiteral("BookID"), QStringLiteral("Acc No."), QStringLiteral("Title"), QStringLiteral("Author"),
-                    QStringLiteral("Subject"), QStringLiteral("Status")},
-                   {0, 1764, 6527, 2646, 0, 2563}, panel);
+    // The hits are read as they are shown: a look-up over the whole library
+    // costs one page.
+    LV1 = new QTreeView(panel);
+    LV1->setObjectName(QStringLiteral("LV1"));
+    hits_ = new ui::QueryListModel(LV1);
+    hits_->setColumns(lookupColumns());
+    LV1->setModel(hits_);
+    LV1->setRootIsDecorated(false);
+    LV1->setUniformRowHeights(true);
+    LV1->setAllColumnsShowFocus(true);
+    for (int i = 0; i < hits_->columns().size(); ++i) {
+        const int twips = hits_->columns()[i].twips;
+        LV1->setColumnHidden(i, twips == 0);
+        if (twips > 0)
+            LV1->setColumnWidth(i, ui::twipsToPixels(twips));
+    }
     LV1->setFont(QFont(QStringLiteral("Trebuchet MS"), 9, QFont::Bold));
     LV2 = listView(QStringLiteral("LV2"), {QStringLiteral("Status"), QStringLiteral("Remarks")}, {3528, 10408}, panel);
-    connect(LV1, &QTreeWidget::itemClicked, this, &frmHome::LV1_Click);
-    connect(LV1, &QTreeWidget::itemDoubleClicked, this, &frmHome::LV1_DblClick);
+    connect(LV1, &QTreeView::clicked, this, &frmHome::LV1_Click);
+    connect(LV1, &QTreeView::doubleClicked, this, &frmHome::LV1_DblClick);
     LV1->installEventFilter(this);
 
     LV2->setMinimumHeight(heightForRows(LV2, 4));
@@ -289,31 +303,24 @@ void frmHome::cmdOK2_Click() { search(LookupBy::Author, txtAuthor); }
 void frmHome::cmdOK3_Click() { search(LookupBy::Barcode, txtBarcode); }
 
 void frmHome::search(LookupBy by, const QLineEdit* box) {
-    LV1->clear();
+    hits_->clear();
     LV2->clear();
-    ui::errorTrap([&] {
-        const QList<BookHit> hits = lookUpBooks(core::mainHandle(), by, box->text());
-        QList<QTreeWidgetItem*> rows;
-        rows.reserve(hits.size());
-        for (const BookHit& hit : hits)
-            rows << new QTreeWidgetItem(QStringList{hit.bookId, hit.accessionNo, hit.title, hit.author, hit.subject, hit.status});
-        LV1->addTopLevelItems(rows);
-    });
+    ui::errorTrap([&] { lookUpBooks(*hits_, core::mainHandle(), by, box->text()); });
 }
 
 qint64 frmHome::selectedBookId() const {
-    const QTreeWidgetItem* item = LV1->currentItem();
-    return item ? leadingNumber(item->text(0)) : 0;
+    const QModelIndex current = LV1->currentIndex();
+    return current.isValid() ? leadingNumber(hits_->text(current.row(), 0)) : 0;
 }
 
 void frmHome::LV1_Click() {
-    if (LV1->topLevelItemCount() == 0)
+    if (hits_->rowCount() == 0)
         return;
     ShowBookStatus(selectedBookId());
 }
 
 void frmHome::LV1_DblClick() {
-    if (LV1->topLevelItemCount() == 0)
+    if (hits_->rowCount() == 0)
         return;
     core::ModifyBook(selectedBookId());
 }

@@ -7,10 +7,12 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+class QTreeView;
 class QTreeWidget;
 
 namespace ui {
 class KeyHelper;
+class QueryListModel;
 }
 
 namespace shell {
@@ -78,7 +80,8 @@ private:
     QPushButton* cmdOK1;
     QPushButton* cmdOK2;
     QPushButton* cmdOK3;
-    QTreeWidget* LV1;
+    QTreeView* LV1;
+    ui::QueryListModel* hits_;
     QTreeWidget* LV2;
     ui::KeyHelper* keys_;
     bool placed_ = false;

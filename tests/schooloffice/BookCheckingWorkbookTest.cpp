@@ -172,14 +172,18 @@ TEST_F(BookCheckingWorkbookTest, BadFilesAndNoChangeNothing) {
 }
 
 TEST_F(BookCheckingWorkbookTest, AnErrorCellStopsAtItsRowKeepingTheRowsBefore) {
-    core::mainDb().execute("DELETE FROM Book");
-    responder->clear();
-    importFile(TOMEVALE_FIXTURES "/books-error.xlsx", "3");
-    ASSERT_FALSE(responder->boxes.isEmpty());
-    EXPECT_TRUE(responder->last().text.startsWith("Info No. : 13\n")) << responder->last().text.toStdString();
-    EXPECT_TRUE(responder->last().text.contains("sheet row 3"));
-    EXPECT_EQ(books("AccessionNo, Title"), QStringList{"601|Kept"});
-    EXPECT_TRUE(mustFind<QGroupBox>(screen, "fraImport")->isVisible());
-    EXPECT_TRUE(mustFind<QProgressBar>(screen, "ProgressBar1")->isHidden());
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The same rows written by two other programs, as .xlsx and as legacy .xls.
+    for (const char* fixture : {"books-error.xlsx", "books-error.xls"}) {
+        SCOPED_TRACE(fixture);
+        core::mainDb().execute("DELETE FROM Book");
+        responder->clear();
+        importFile(QStringLiteral(TOMEVALE_FIXTURES "/") + fixture, "3");
+        ASSERT_FALSE(responder->boxes.isEmpty());
+        EXPECT_TRUE(responder->last().text.startsWith("Info No. : 13\n")) << responder->last().text.toStdString();
+        EXPECT_TRUE(responder->last().text.contains("sheet row 3"));
+        EXPECT_EQ(books("AccessionNo, Title"), QStringList{"601|Kept"});
+        EXPECT_TRUE(mustFind<QGroupBox>(screen, "fraImport")->isVisible());
+        EXPECT_TRUE(mustFind<QProgressBar>(screen, "ProgressBar1")->isHidden());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
 }

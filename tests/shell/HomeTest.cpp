@@ -1,6 +1,7 @@
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "platform/db/Database.h"
+#include "platform/ui/QueryListModel.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/BookLookup.h"
 #include "shell/MdiMain.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 
 using shell::frmHome;
@@ -58,11 +60,18 @@ protected:
         QApplication::setActiveWindow(screen);
         return screen;
     }
+    static ui::QueryListModel* hits(frmHome* screen) {
+        auto* model = qobject_cast<ui::QueryListModel*>(mustFind<QTreeView>(screen, "LV1")->model());
+        EXPECT_NE(model, nullptr);
+        return model;
+    }
+    // Every row of the result, read as the view reads them.
     QStringList listed(frmHome* screen, int column = 1) {
         QStringList texts;
-        auto* list = mustFind<QTreeWidget>(screen, "LV1");
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            texts << list->topLevelItem(i)->text(column);
+        ui::QueryListModel* model = hits(screen);
+        model->fetchAll();
+        for (int i = 0; i < model->rowCount(); ++i)
+            texts << model->index(i, column).data().toString();
         return texts;
     }
     QStringList status(frmHome* screen) {
@@ -73,8 +82,8 @@ protected:
         return texts;
     }
     void select(frmHome* screen, int row) {
-        auto* list = mustFind<QTreeWidget>(screen, "LV1");
-        list->setCurrentItem(list->topLevelItem(row));
+        auto* list = mustFind<QTreeView>(screen, "LV1");
+        list->setCurrentIndex(list->model()->index(row, 1));
         screen->LV1_Click();
     }
     void issue(int bookId, int cardId, int voucherId, const char* voucherDate, int maxDays) {
@@ -129,7 +138,7 @@ TEST_F(HomeTest, EnterSearchesInThreeBoxesButNotInTheBarcodeBox) {
     const QPair<const char*, int> boxes[] = {{"txtAccessionNo", 5}, {"txtTitle", 4}, {"txtAuthor", 4}, {"txtBarcode", 0}};
     for (const auto& [box, rows] : boxes) {
         SCOPED_TRACE(box);
-        mustFind<QTreeWidget>(screen, "LV1")->clear();
+        hits(screen)->clear();
         auto* edit = mustFind<QLineEdit>(screen, box);
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Return);
@@ -157,7 +166,7 @@ TEST_F(HomeTest, StatusPanelShowsTheLoanAndItsDueDate) {
     EXPECT_TRUE(responder->boxes.isEmpty());
 
     select(screen, 3);
-    QTest::keyClick(mustFind<QTreeWidget>(screen, "LV1"), Qt::Key_Down);
+    QTest::keyClick(mustFind<QTreeView>(screen, "LV1"), Qt::Key_Down);
     EXPECT_EQ(status(screen).join("|"), "Status = Available") << "the arrow keys move the panel along";
 }
 
@@ -172,7 +181,7 @@ TEST_F(HomeTest, TheFourLinesOfALoanAreInSightWithoutScrolling) {
     const QRect dueDate = panel->visualItemRect(panel->topLevelItem(3));
     EXPECT_GE(dueDate.top(), 0);
     EXPECT_LE(dueDate.bottom(), panel->viewport()->rect().bottom()) << "the due date line is cut off";
-    EXPECT_GE(mustFind<QTreeWidget>(screen, "LV1")->viewport()->height(), 4 * panel->sizeHintForRow(0));
+    EXPECT_GE(mustFind<QTreeView>(screen, "LV1")->viewport()->height(), 4 * panel->sizeHintForRow(0));
 }
 
 TEST_F(HomeTest, AMissingGroupIsReportedAndKeepsTheRowsFound) {
@@ -191,8 +200,8 @@ TEST_F(HomeTest, DoubleClickOpensTheCopyInTheBookScreen) {
     screen->LV1_DblClick();
     EXPECT_TRUE(shown.isEmpty()) << "an empty list opens nothing";
     screen->cmdOK2_Click();   // by author: 4, 2, 3, 1
-    auto* list = mustFind<QTreeWidget>(screen, "LV1");
-    list->setCurrentItem(list->topLevelItem(1));
+    auto* list = mustFind<QTreeView>(screen, "LV1");
+    list->setCurrentIndex(list->model()->index(1, 1));
     screen->LV1_DblClick();
     EXPECT_EQ(shown, QStringList{"frmBook:1"});
     EXPECT_EQ(core::ModifyRecordID, 2);
@@ -201,9 +210,42 @@ TEST_F(HomeTest, DoubleClickOpensTheCopyInTheBookScreen) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     addBook(40000, "9", "Zoology", "Zeta", "Science", "Available", "BC-0");
     screen->cmdOK2_Click();
-    list->setCurrentItem(list->topLevelItem(list->topLevelItemCount() - 1));
+    list->setCurrentIndex(list->model()->index(list->model()->rowCount() - 1, 1));
     screen->LV1_DblClick();
     EXPECT_EQ(core::ModifyRecordID, 40000) << "record numbers are not cut to 16 bits";
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+TEST_F(HomeTest, ALookUpOverManyCopiesIsReadAsTheListScrolls) {
+    // Titles run against the keys, so the list's order is not the table's.
+    const int copies = 700;
+    {
+        db::Transaction tx(*core::MainDatabase);
+        for (int i = 0; i < copies; ++i)
+            addBook(1000 + i, QByteArray::number(5000 + i).constData(), QStringLiteral("Shelf %1").arg(copies - i, 3, 10, QChar('0')),
+                    "Kumar", "Maths", "Available", "SH");
+        tx.commit();
+    }
+    auto* screen = open();
+    mustFind<QLineEdit>(screen, "txtTitle")->setText("shelf");
+    mustFind<QPushButton>(screen, "cmdOK1")->click();
+    auto* list = mustFind<QTreeView>(screen, "LV1");
+    ui::QueryListModel* model = hits(screen);
+    EXPECT_GT(model->rowCount(), 0);
+    EXPECT_LT(model->rowCount(), copies) << "the look-up read every hit at once";
+    for (int i = 0; i < 20 && model->rowCount() < copies; ++i) {
+        list->scrollToBottom();
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(model->rowCount(), copies) << "scrolling to the end shows every hit";
+    for (int row : {0, 255, 256, 699})
+        EXPECT_EQ(model->index(row, 2).data().toString(), QStringLiteral("Shelf %1").arg(row + 1, 3, 10, QChar('0')));
+
+    select(screen, 650);
+    EXPECT_EQ(status(screen), QStringList{"Status = Available"});
+    screen->LV1_DblClick();
+    EXPECT_EQ(shown, QStringList{"frmBook:1"});
+    EXPECT_EQ(core::ModifyRecordID, 1000 + copies - 651);
     EXPECT_TRUE(responder->boxes.isEmpty());
 }
 

@@ -1,111 +1,627 @@
+#include "platform/system/AppError.h"
 #include "platform/workbook/CellText.h"
+#include "platform/workbook/CompoundFile.h"
 #include "platform/workbook/Readers.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QStringDecoder>
+#include <QVector>
+#include <QtEndian>
 
-#include <freexl.h>
+#include <cmath>
+#include <cstring>
+#include <optional>
 
+// Excel 97-2003 workbooks (BIFF8, in the "Workbook" stream) and Excel 5.0/95
+// ones (BIFF5, "Book" or "Workbook"), read from the compound document.
 namespace wb::detail {
 
 namespace {
 
-class XlsFile {
+enum RecordType : quint16 {
+    Formula = 0x0006,
+    Eof = 0x000A,
+    DateMode = 0x0022,
+    FilePass = 0x002F,
+    Continue = 0x003C,
+    Window1 = 0x003D,
+    CodePage = 0x0042,
+    BoundSheet = 0x0085,
+    MulRk = 0x00BD,
+    RString = 0x00D6,
+    Xf = 0x00E0,
+    Sst = 0x00FC,
+    LabelSst = 0x00FD,
+    Dimensions = 0x0200,
+    Number = 0x0203,
+    Label = 0x0204,
+    BoolErr = 0x0205,
+    StringResult = 0x0207,
+    Rk = 0x027E,
+    Format = 0x041E,
+    ArrayFormula = 0x0221,
+    DataTable = 0x0236,
+    SharedFormula = 0x04BC,
+    Bof = 0x0809,
+};
+
+constexpr quint16 WorksheetKind = 0x0010;
+
+// One record with the CONTINUE records that carry on its data, read as one
+// run of bytes; every read is checked against what the records hold.
+class Pieces {
 public:
-    // `infoOnly` reads the header and sizes without loading any cell.
-    XlsFile(const QString& path, bool infoOnly) : path_(path) {
-        const QByteArray name = QFile::encodeName(path);
-        const int rc = infoOnly ? freexl_open_info(name.constData(), &handle_) : freexl_open(name.constData(), &handle_);
-        if (rc != FREEXL_OK) {
-            // The library wants its handle closed even when opening failed.
-            freexl_close(handle_);
-            handle_ = nullptr;
-            throwDamaged(path, QStringLiteral("it is not a valid Excel 97-2003 workbook (code %1)").arg(rc));
+    Pieces(const QString& path, QVector<QByteArrayView> segments) : path_(path), segments_(std::move(segments)) {}
+
+    quint8 u8() {
+        while (at_ >= current().size())
+            nextSegment();
+        return quint8(current()[at_++]);
+    }
+    quint16 u16() {
+        const quint16 low = u8();
+        return quint16(low | (u8() << 8));
+    }
+    quint32 u32() {
+        const quint32 low = u16();
+        return low | (quint32(u16()) << 16);
+    }
+    double f64() {
+        quint64 bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits |= quint64(u8()) << (8 * i);
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    void skip(qint64 count) {
+        while (count > 0) {
+            while (at_ >= current().size())
+                nextSegment();
+            const qint64 n = std::min<qint64>(count, current().size() - at_);
+            at_ += n;
+            count -= n;
         }
     }
-    ~XlsFile() { freexl_close(handle_); }
-    XlsFile(const XlsFile&) = delete;
-    XlsFile& operator=(const XlsFile&) = delete;
-
-    const void* handle() const { return handle_; }
-    void check(int rc, const char* what) const {
-        if (rc != FREEXL_OK)
-            throwDamaged(path_, QStringLiteral("%1 failed (code %2)").arg(QLatin1String(what)).arg(rc));
+    QByteArray bytes(qint64 count) {
+        QByteArray out;
+        while (count > 0) {
+            while (at_ >= current().size())
+                nextSegment();
+            const qint64 n = std::min<qint64>(count, current().size() - at_);
+            out.append(current().sliced(at_, n));
+            at_ += n;
+            count -= n;
+        }
+        return out;
+    }
+    // `count` characters of a BIFF8 string. When they go on in the next
+    // CONTINUE record, it starts with the flags byte again, which may change
+    // between one and two bytes a character.
+    QString characters(qint64 count, bool wide) {
+        QString out;
+        while (count > 0) {
+            if (at_ >= current().size()) {
+                nextSegment();
+                wide = u8() & 0x01;
+                continue;
+            }
+            const qint64 room = current().size() - at_;
+            const qint64 n = std::min(count, wide ? room / 2 : room);
+            if (n == 0)
+                fail();   // half a character before the record's end
+            const char* p = current().data() + at_;
+            if (wide) {
+                const qsizetype start = out.size();
+                out.resize(start + n);
+                for (qint64 i = 0; i < n; ++i)
+                    out[start + i] = QChar(qFromLittleEndian<quint16>(p + 2 * i));
+                at_ += 2 * n;
+            } else {
+                out.append(QString::fromLatin1(p, n));
+                at_ += n;
+            }
+            count -= n;
+        }
+        return out;
+    }
+    // A BIFF8 string: its length (one or two bytes), flags, formatting runs
+    // and phonetic data are read and only the characters kept.
+    QString unicodeString(bool shortLength) {
+        const quint16 length = shortLength ? u8() : u16();
+        const quint8 flags = u8();
+        const quint16 runs = (flags & 0x08) ? u16() : 0;
+        const quint32 extra = (flags & 0x04) ? u32() : 0;
+        QString text = characters(length, flags & 0x01);
+        skip(qint64(runs) * 4);
+        skip(extra);
+        return text;
+    }
+    qsizetype size() const {
+        qsizetype total = 0;
+        for (const auto& s : segments_)
+            total += s.size();
+        return total;
     }
 
 private:
+    QByteArrayView current() const { return segments_[segment_]; }
+    void nextSegment() {
+        if (segment_ + 1 >= segments_.size())
+            fail();
+        ++segment_;
+        at_ = 0;
+    }
+    [[noreturn]] void fail() const { throwDamaged(path_, QStringLiteral("a record is shorter than its contents")); }
+
     QString path_;
-    const void* handle_ = nullptr;
+    QVector<QByteArrayView> segments_;
+    qsizetype segment_ = 0;
+    qsizetype at_ = 0;
 };
 
-QString cellText(const FreeXL_CellValue& value) {
-    switch (value.type) {
-    case FREEXL_CELL_INT:
-        return QString::number(value.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return cell::numberText(value.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-        return QString::fromUtf8(value.value.text_value);
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-        return cell::isoDateText(QString::fromUtf8(value.value.text_value));
-    case FREEXL_CELL_TIME:
-        return QString::fromUtf8(value.value.text_value);
+struct Record {
+    quint16 type = 0;
+    QVector<QByteArrayView> segments;
+};
+
+// The records of a stream from one offset on.
+class Records {
+public:
+    Records(const QString& path, const QByteArray& stream, qsizetype at) : path_(path), stream_(stream), at_(at) {}
+
+    bool next(Record& record) {
+        if (at_ >= stream_.size())
+            return false;
+        QByteArrayView data;
+        record.type = header(data);
+        record.segments = {data};
+        while (at_ + 4 <= stream_.size() && qFromLittleEndian<quint16>(stream_.constData() + at_) == Continue) {
+            header(data);
+            record.segments.append(data);
+        }
+        return true;
+    }
+    Pieces pieces(const Record& record) const { return Pieces(path_, record.segments); }
+
+private:
+    quint16 header(QByteArrayView& data) {
+        if (at_ + 4 > stream_.size())
+            throwDamaged(path_, QStringLiteral("a record is cut short"));
+        const quint16 type = qFromLittleEndian<quint16>(stream_.constData() + at_);
+        const quint16 length = qFromLittleEndian<quint16>(stream_.constData() + at_ + 2);
+        if (at_ + 4 + length > stream_.size())
+            throwDamaged(path_, QStringLiteral("a record runs past the end of its stream"));
+        data = QByteArrayView(stream_).sliced(at_ + 4, length);
+        at_ += 4 + length;
+        return type;
+    }
+
+    QString path_;
+    const QByteArray& stream_;
+    qsizetype at_;
+};
+
+// What a number format shows. Formats are told apart the way this program
+// has always told .xls dates: two of day, month and year make a date, two of
+// hour, minute and second a time; letters in quotes, after an escape and in
+// [..] sections (colours, locales, elapsed time) do not count.
+enum class Shows { Number, Date, DateTime, Time };
+
+Shows formatShows(const QString& code) {
+    bool day = false, month = false, year = false, hour = false, minute = false, second = false;
+    QChar previous;   // the last date or time letter seen
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i].toLower();
+        if (c == QLatin1Char('"')) {
+            const qsizetype close = code.indexOf(QLatin1Char('"'), i + 1);
+            i = close < 0 ? code.size() : close;
+        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i;
+        } else if (c == QLatin1Char('[')) {
+            const qsizetype close = code.indexOf(QLatin1Char(']'), i);
+            i = close < 0 ? code.size() : close;
+        } else if (code.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
+            i += 4;
+        } else if (code.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0) {
+            i += 2;
+        } else if (c == QLatin1Char('d') || c == QLatin1Char('y') || c == QLatin1Char('h') || c == QLatin1Char('s')
+                   || c == QLatin1Char('m')) {
+            qsizetype end = i;
+            while (end + 1 < code.size() && code[end + 1].toLower() == c)
+                ++end;
+            if (c == QLatin1Char('m')) {
+                // Minutes follow an hour or come before seconds; else months.
+                qsizetype after = end + 1;
+                while (after < code.size() && !code[after].isLetter())
+                    ++after;
+                const bool beforeSeconds = after < code.size() && code[after].toLower() == QLatin1Char('s');
+                (previous == QLatin1Char('h') || beforeSeconds ? minute : month) = true;
+            } else {
+                (c == QLatin1Char('d') ? day : c == QLatin1Char('y') ? year : c == QLatin1Char('h') ? hour : second) = true;
+            }
+            previous = c;
+            i = end;
+        }
+    }
+    const bool date = int(day) + int(month) + int(year) >= 2;
+    const bool time = int(hour) + int(minute) + int(second) >= 2;
+    return date ? (time ? Shows::DateTime : Shows::Date) : time ? Shows::Time : Shows::Number;
+}
+
+// The codes of the built-in formats that show dates or times; a file names
+// the others in FORMAT records.
+QString builtInFormat(int id) {
+    switch (id) {
+    case 14: return QStringLiteral("m/d/yy");
+    case 15: return QStringLiteral("d-mmm-yy");
+    case 16: return QStringLiteral("d-mmm");
+    case 17: return QStringLiteral("mmm-yy");
+    case 18: return QStringLiteral("h:mm AM/PM");
+    case 19: return QStringLiteral("h:mm:ss AM/PM");
+    case 20: return QStringLiteral("h:mm");
+    case 21: return QStringLiteral("h:mm:ss");
+    case 22: return QStringLiteral("m/d/yy h:mm");
+    case 45: return QStringLiteral("mm:ss");
+    case 46: return QStringLiteral("[h]:mm:ss");
+    case 47: return QStringLiteral("mm:ss.0");
     default:
-        return {};
+        // Dates of East Asian locales.
+        return (id >= 27 && id <= 36) || (id >= 50 && id <= 58) ? QStringLiteral("yyyy-mm-dd") : QString();
     }
 }
 
-// The library keeps every sheet's cells densely, as wide and tall as the sheet
-// says it is; a sheet that claims more than we read is refused before loading.
-void checkSizes(const QString& path) {
-    if (QFileInfo(path).size() > MaxLegacyFileBytes)
-        throwDamaged(path, QStringLiteral("it is larger than a workbook this program reads"));
-    XlsFile info(path, true);
-    unsigned int sheets = 0;
-    info.check(freexl_get_info(info.handle(), FREEXL_BIFF_SHEET_COUNT, &sheets), "reading its header");
-    qint64 cells = 0;
-    for (unsigned int s = 0; s < sheets; ++s) {
-        info.check(freexl_select_active_worksheet(info.handle(), quint16(s)), "selecting its sheet");
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        info.check(freexl_worksheet_dimensions(info.handle(), &rows, &columns), "reading its size");
-        cells += qint64(rows) * columns;
-        if (cells > MaxLegacyCells)
-            throwDamaged(path, QStringLiteral("its sheets hold more cells than this program reads"));
+QString timeText(qint64 seconds) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A number in a date or time cell as it has always been read: a date as
+// "dd-MM-yyyy" (days before the first count as the first day; the 29 February
+// 1900 that spreadsheets count stays "1900-02-29"), a time as "hh:mm:ss".
+QString dateCellText(double serial, bool epoch1904, Shows shows) {
+    if (!std::isfinite(serial) || std::fabs(serial) > 1e9)
+        return cell::numberText(serial);
+    qint64 days = qint64(std::floor(serial));
+    const QString time = timeText(std::llround((serial - double(days)) * 86400));
+    if (shows == Shows::Time)
+        return time;
+    days = std::max<qint64>(days, 1);
+    QString iso;
+    if (!epoch1904 && days == 60) {
+        iso = QStringLiteral("1900-02-29");
+    } else {
+        const QDate date = epoch1904 ? QDate(1904, 1, 1).addDays(days)
+                                     : days < 60 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
+        if (!date.isValid() || date.year() > 9999)
+            return cell::numberText(serial);
+        iso = date.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    if (shows == Shows::DateTime)
+        iso += QLatin1Char(' ') + time;
+    return cell::isoDateText(iso);
+}
+
+double rkValue(quint32 rk) {
+    double value;
+    if (rk & 0x02) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFC) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 0x01) ? value / 100 : value;
+}
+
+QString errorText(quint8 code) {
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    default: return QStringLiteral("#N/A");
     }
 }
+
+QStringDecoder decoderFor(quint16 codePage) {
+    static const QHash<int, const char*> names = {
+        {367, "US-ASCII"}, {437, "IBM437"}, {737, "IBM737"}, {775, "IBM775"}, {850, "IBM850"}, {852, "IBM852"},
+        {855, "IBM855"}, {857, "IBM857"}, {860, "IBM860"}, {861, "IBM861"}, {862, "IBM862"}, {863, "IBM863"},
+        {864, "IBM864"}, {865, "IBM865"}, {866, "IBM866"}, {869, "IBM869"}, {874, "windows-874"},
+        {932, "Shift_JIS"}, {936, "GBK"}, {949, "windows-949"}, {950, "Big5"}, {1250, "windows-1250"},
+        {1251, "windows-1251"}, {1252, "windows-1252"}, {1253, "windows-1253"}, {1254, "windows-1254"},
+        {1255, "windows-1255"}, {1256, "windows-1256"}, {1257, "windows-1257"}, {1258, "windows-1258"},
+        {10000, "macintosh"}, {32768, "macintosh"}, {32769, "windows-1252"}};
+    QStringDecoder decoder(names.value(codePage, "windows-1252"));
+    return decoder.isValid() ? std::move(decoder) : QStringDecoder(QStringDecoder::Latin1);
+}
+
+struct SheetEntry {
+    quint32 offset = 0;
+    quint8 kind = 0;   // 0 for a worksheet
+};
+
+class Workbook {
+public:
+    Workbook(const QString& path, const QByteArray& stream) : path_(path), stream_(stream) { readGlobals(); }
+
+    Sheet readActiveSheet() const {
+        qsizetype chosen = -1;
+        if (activeTab_ < sheets_.size() && sheets_[activeTab_].kind == 0)
+            chosen = activeTab_;
+        for (qsizetype i = 0; chosen < 0 && i < sheets_.size(); ++i)
+            if (sheets_[i].kind == 0)
+                chosen = i;
+        if (chosen < 0)
+            fail(QStringLiteral("it has no sheet"));
+        return readSheet(sheets_[chosen].offset);
+    }
+
+private:
+    [[noreturn]] void fail(const QString& why) const { throwDamaged(path_, why); }
+
+    QString eightBit(const QByteArray& bytes) const {
+        decoder_.resetState();
+        return decoder_(bytes);
+    }
+    // A string of a cell, a format or a formula's result.
+    QString text(Pieces& p) const {
+        if (biff8_)
+            return p.unicodeString(false);
+        return eightBit(p.bytes(p.u16()));
+    }
+
+    void readGlobals() {
+        Records records(path_, stream_, 0);
+        Record record;
+        if (!records.next(record) || record.type != Bof)
+            fail(QStringLiteral("its workbook stream does not start like one"));
+        Pieces bof = records.pieces(record);
+        const quint16 version = bof.u16();
+        if (version == 0x0600)
+            biff8_ = true;
+        else if (version != 0x0500)
+            fail(QStringLiteral("it is of a version of the format this program does not read"));
+        bool seenWindow = false;
+        int depth = 1;
+        while (depth > 0 && records.next(record)) {
+            Pieces p = records.pieces(record);
+            switch (record.type) {
+            case Bof: ++depth; break;
+            case Eof: --depth; break;
+            case FilePass: fail(QStringLiteral("it is protected by a password"));
+            case CodePage:
+                if (!biff8_)
+                    decoder_ = decoderFor(p.u16());
+                break;
+            case DateMode: epoch1904_ = p.u16() == 1; break;
+            case Window1:
+                if (!seenWindow) {
+                    p.skip(10);
+                    activeTab_ = p.u16();
+                    seenWindow = true;
+                }
+                break;
+            case BoundSheet: {
+                SheetEntry entry;
+                entry.offset = p.u32();
+                p.u8();   // visibility
+                entry.kind = p.u8();
+                sheets_.append(entry);
+                break;
+            }
+            case Xf: {
+                p.u16();   // font
+                xfShows_.append(p.u16());
+                break;
+            }
+            case Format: {
+                const quint16 id = p.u16();
+                formats_.insert(id, biff8_ ? p.unicodeString(false) : eightBit(p.bytes(p.u8())));
+                break;
+            }
+            case Sst:
+                if (biff8_)
+                    readSharedStrings(p);
+                break;
+            default: break;
+            }
+        }
+        if (sheets_.isEmpty())
+            fail(QStringLiteral("it has no sheet"));
+        // Each cell style to what its number format shows.
+        for (quint16& shows : xfShows_) {
+            const QString code = formats_.contains(shows) ? formats_.value(shows) : builtInFormat(shows);
+            shows = quint16(formatShows(code));
+        }
+    }
+
+    void readSharedStrings(Pieces& p) {
+        p.u32();   // uses in the workbook
+        const quint32 unique = p.u32();
+        if (unique > quint32(MaxLegacyCells))
+            fail(QStringLiteral("it holds more strings than this program reads"));
+        // The count is a claim; every string takes at least three bytes.
+        strings_.reserve(std::min<qsizetype>(unique, p.size() / 3));
+        try {
+            for (quint32 i = 0; i < unique; ++i)
+                strings_.append(p.unicodeString(false));
+        } catch (const AppError&) {
+            fail(QStringLiteral("its shared strings are fewer or shorter than it says"));
+        }
+    }
+
+    Shows showsOf(quint16 xf) const { return xf < xfShows_.size() ? Shows(xfShows_[xf]) : Shows::Number; }
+
+    QString numberText(double value, quint16 xf) const {
+        const Shows shows = showsOf(xf);
+        return shows == Shows::Number ? cell::numberText(value) : dateCellText(value, epoch1904_, shows);
+    }
+
+    Sheet readSheet(quint32 offset) const {
+        if (offset >= quint32(stream_.size()))
+            fail(QStringLiteral("its sheet lies outside the workbook stream"));
+        Records records(path_, stream_, offset);
+        Record record;
+        if (!records.next(record) || record.type != Bof)
+            fail(QStringLiteral("its sheet does not start like one"));
+        {
+            Pieces bof = records.pieces(record);
+            bof.u16();
+            if (bof.u16() != WorksheetKind)
+                fail(QStringLiteral("its sheet is not a worksheet"));
+        }
+        Sheet sheet;
+        const auto put = [&](quint16 row, quint16 column, const QString& value) {
+            sheet.setCell(int(row) + 1, int(column) + 1, value);
+            if (sheet.cellCount() > MaxCells)
+                fail(QStringLiteral("its sheet holds more cells than this program reads"));
+        };
+        // A formula whose result is text gets that text from the STRING record after it.
+        int awaitingRow = -1;   // none
+        quint16 awaitingColumn = 0;
+        int depth = 1;
+        while (depth > 0 && records.next(record)) {
+            Pieces p = records.pieces(record);
+            if (record.type == Bof) {
+                ++depth;   // a chart inside the sheet, up to its own EOF
+                continue;
+            }
+            if (record.type == Eof) {
+                --depth;
+                continue;
+            }
+            if (depth > 1)
+                continue;
+            // Only a formula's shared or array definition may come between it and its text.
+            if (record.type != StringResult && record.type != SharedFormula && record.type != ArrayFormula
+                && record.type != DataTable)
+                awaitingRow = -1;
+            switch (record.type) {
+            case Dimensions: {
+                const qint64 rows = biff8_ ? (p.u32(), qint64(p.u32())) : (p.u16(), qint64(p.u16()));
+                p.u16();
+                const qint64 columns = p.u16();
+                if (rows * columns > MaxLegacyCells)
+                    fail(QStringLiteral("its sheets hold more cells than this program reads"));
+                break;
+            }
+            case LabelSst: {
+                const quint16 row = p.u16(), column = p.u16();
+                p.u16();
+                const quint32 index = p.u32();
+                if (index >= quint32(strings_.size()))
+                    fail(QStringLiteral("a cell names a shared string that is not there"));
+                put(row, column, strings_[index]);
+                break;
+            }
+            case Label:
+            case RString: {
+                const quint16 row = p.u16(), column = p.u16();
+                p.u16();
+                put(row, column, text(p));
+                break;
+            }
+            case Number: {
+                const quint16 row = p.u16(), column = p.u16(), xf = p.u16();
+                put(row, column, numberText(p.f64(), xf));
+                break;
+            }
+            case Rk: {
+                const quint16 row = p.u16(), column = p.u16(), xf = p.u16();
+                put(row, column, numberText(rkValue(p.u32()), xf));
+                break;
+            }
+            case MulRk: {
+                if (p.size() < 6 || (p.size() - 6) % 6 != 0)
+                    fail(QStringLiteral("a record is shorter than its contents"));
+                const qsizetype count = (p.size() - 6) / 6;
+                const quint16 row = p.u16(), first = p.u16();
+                for (qsizetype i = 0; i < count; ++i) {
+                    const quint16 xf = p.u16();
+                    put(row, quint16(first + i), numberText(rkValue(p.u32()), xf));
+                }
+                break;
+            }
+            case BoolErr: {
+                const quint16 row = p.u16(), column = p.u16();
+                p.u16();
+                const quint8 value = p.u8();
+                if (p.u8()) {
+                    put(row, column, errorText(value));
+                    sheet.markError(int(row) + 1, int(column) + 1);
+                } else {
+                    put(row, column, value ? QStringLiteral("1") : QStringLiteral("0"));
+                }
+                break;
+            }
+            case Formula: {
+                const quint16 row = p.u16(), column = p.u16(), xf = p.u16();
+                const QByteArray result = p.bytes(8);
+                if (quint8(result[6]) != 0xFF || quint8(result[7]) != 0xFF) {
+                    double value;
+                    std::memcpy(&value, result.constData(), sizeof value);
+                    put(row, column, numberText(value, xf));
+                } else if (result[0] == 0) {
+                    awaitingRow = row;
+                    awaitingColumn = column;
+                } else if (result[0] == 1) {
+                    put(row, column, result[2] ? QStringLiteral("1") : QStringLiteral("0"));
+                } else if (result[0] == 2) {
+                    put(row, column, errorText(quint8(result[2])));
+                    sheet.markError(int(row) + 1, int(column) + 1);
+                }
+                break;
+            }
+            case StringResult:
+                if (awaitingRow >= 0) {
+                    put(quint16(awaitingRow), awaitingColumn, text(p));
+                    awaitingRow = -1;
+                }
+                break;
+            default: break;
+            }
+        }
+        return sheet;
+    }
+
+    QString path_;
+    const QByteArray& stream_;
+    bool biff8_ = false;
+    bool epoch1904_ = false;
+    qsizetype activeTab_ = 0;
+    mutable QStringDecoder decoder_{QStringDecoder(QStringDecoder::Latin1)};
+    QVector<SheetEntry> sheets_;
+    QVector<quint16> xfShows_;   // a format id until the globals are read
+    QHash<int, QString> formats_;
+    QVector<QString> strings_;
+};
 
 }
 
 Sheet readXls(const QString& path) {
-    checkSizes(path);
-    XlsFile file(path, false);
-    unsigned int protection = 0;
-    file.check(freexl_get_info(file.handle(), FREEXL_BIFF_PASSWORD, &protection), "reading its header");
-    if (protection == FREEXL_BIFF_OBFUSCATED)
-        throwDamaged(path, QStringLiteral("it is protected by a password"));
-    unsigned int sheets = 0;
-    file.check(freexl_get_info(file.handle(), FREEXL_BIFF_SHEET_COUNT, &sheets), "reading its header");
-    if (sheets == 0)
-        throwDamaged(path, QStringLiteral("it has no sheet"));
-    // The legacy reader cannot tell which sheet was active when the file was
-    // saved; staff keep one sheet per workbook, so the first one is read.
-    file.check(freexl_select_active_worksheet(file.handle(), 0), "selecting its sheet");
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    file.check(freexl_worksheet_dimensions(file.handle(), &rows, &columns), "reading its size");
-
-    Sheet sheet;
-    for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < columns; ++c) {
-            FreeXL_CellValue value;
-            file.check(freexl_get_cell_value(file.handle(), r, c, &value), "reading a cell");
-            sheet.setCell(int(r) + 1, int(c) + 1, cellText(value));
-        }
-    }
-    return sheet;
+    QFile file(path);
+    if (file.size() > MaxLegacyFileBytes)
+        throwDamaged(path, QStringLiteral("it is larger than a workbook this program reads"));
+    if (!file.open(QIODevice::ReadOnly))
+        throwDamaged(path, QStringLiteral("it cannot be opened"));
+    const QByteArray data = file.read(MaxLegacyFileBytes + 1);
+    if (data.size() > MaxLegacyFileBytes)
+        throwDamaged(path, QStringLiteral("it is larger than a workbook this program reads"));
+    const CompoundFile compound(path, data);
+    std::optional<QByteArray> stream = compound.stream(QStringLiteral("Workbook"));
+    if (!stream)
+        stream = compound.stream(QStringLiteral("Book"));
+    if (!stream)
+        throwDamaged(path, QStringLiteral("it holds no workbook stream"));
+    return Workbook(path, *stream).readActiveSheet();
 }
 
 }

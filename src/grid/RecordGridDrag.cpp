@@ -1,0 +1,450 @@
+// The mouse with a button held and its release: hot and pressed headers, the
+// resize zones on column and row borders, row and column resizing, drag-select
+// with auto-scroll, header drags that swap or move columns, the header-click
+// sort, and text dropped from another program.
+#include "grid/RecordGrid.h"
+
+#include "grid/GridDrawing.h"
+#include "grid/GridScale.h"
+#include "grid/RecordGridEvents.h"
+
+#include "platform/ui/Drawing.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace grid {
+
+namespace {
+
+qint32 roundPx(double v) { return qint32(ui::roundHalfEven(v)); }
+
+qint16 heldButton(Qt::MouseButtons b) {
+    // One button value as the handlers know them: 1 left, 2 right, 4 middle.
+    if (b & Qt::LeftButton)
+        return 1;
+    if (b & Qt::RightButton)
+        return 2;
+    if (b & Qt::MiddleButton)
+        return 4;
+    return 0;
+}
+
+qint16 shiftMask(Qt::KeyboardModifiers m) {
+    return qint16((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0));
+}
+
+// A step of a handler that must not stop the handler when it fails.
+template <typename F>
+void step(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+// The pointer as the handlers number it: 0 arrow, 7 row border, 9 column border, 99 hand.
+qint32 RecordGrid::MousePointer() const {
+    switch (viewport()->cursor().shape()) {
+    case Qt::SizeVerCursor: return 7;
+    case Qt::SizeHorCursor: return 9;
+    case Qt::PointingHandCursor: return 99;
+    default: return 0;
+    }
+}
+
+void RecordGrid::setMousePointer(qint32 pointer) {
+    switch (pointer) {
+    case 7: viewport()->setCursor(Qt::SizeVerCursor); break;
+    case 9: viewport()->setCursor(Qt::SizeHorCursor); break;
+    case 99: viewport()->setCursor(MouseIcon); break;
+    default: viewport()->unsetCursor(); break;
+    }
+}
+
+void RecordGrid::MouseMove(qint16& Button, qint16& Shift, float& X, float& Y) {
+    ColChangeRefused = false;
+    if (MouseMoveBusy)
+        return;
+    if (t_.RowCount != -1) {
+        step([&] {
+            const qint32 col = ColumnAtX(X), row = RowAtY(Y);
+            if (col != MouseColumn || row != MouseRowIndex) {
+                if (picToolTip)
+                    picToolTip->hide();
+                MouseColumn = col;
+                MouseRowIndex = row;
+                if (row == -1)
+                    CancelHoverWait();
+                else
+                    ToolTipHoverWait(row, col);
+            }
+        });
+        if (p_.AllowColumnSort || p_.AllowColumnSwap || p_.AllowColumnDrag) {
+            step([&] {
+                if (PressedHeaderCol != -1) {
+                    const bool onIt = MouseRowIndex == -1 && MouseColumn == PressedHeaderCol;
+                    DrawColumnHeader(PressedHeaderCol, onIt ? 3 : 1, false, false);
+                    viewport()->update();
+                }
+            });
+            step([&] {
+                if (Button != 0 || !p_.AllowColumnHover)
+                    return;
+                if (Y < lm_.HeaderHeight) {
+                    if (MouseColumn != HotHeaderCol) {
+                        UpdateHotHeader(false);
+                        DrawColumnHeader(MouseColumn, 2, false, false);
+                        HotHeaderCol = MouseColumn;
+                        viewport()->update();
+                    }
+                } else if (HotHeaderCol != -1) {
+                    UpdateHotHeader(false);
+                    viewport()->update();
+                }
+            });
+        }
+        if (Button == 1) {
+            step([&] {
+                if (ResizeRow != -1) {
+                    const qint32 h = roundPx(double(Y) - ResizeStartY);
+                    if (h > DefaultRowHeight) {
+                        t_.rowAt(ResizeRow).Height = h;
+                        repaintGrid();
+                    }
+                } else if (ResizeCol != -1) {
+                    const qint32 w = roundPx(double(X) - ResizeStartX);
+                    if (w > 4) {
+                        const qint32 k = t_.ColumnOrder.at(size_t(ResizeCol));
+                        ColumnRecord& col = t_.ColumnTable.at(size_t(k));
+                        col.WidthPx = w;
+                        col.Width = float(scale::fromPixels(w, scale::isScaleMode(p_.ScaleUnits) ? p_.ScaleUnits : 1));
+                        repaintGrid();
+                        const qint32 moveControl = col.MoveControl;
+                        raise([k, moveControl](RecordGridEvents& e) { e.ColumnSizeChanged(k, moveControl); });
+                        // An open editor follows its cell: the editing code places it.
+                    }
+                } else if (MouseDownRow != -1) {
+                    DragSelect(Shift, Y);
+                } else if (!EditPending_) {
+                    HeaderDrag(X);
+                }
+            });
+        } else if (Button == 0) {
+            step([&] {
+                const qint32 p = BorderScan(X, Y);
+                if (MousePointer() != p)
+                    setMousePointer(p);
+            });
+        }
+        step([&] {
+            if (MouseRowIndex != -1 && MousePointer() != 7) {
+                bool hand = false;
+                if (MouseColumn >= 0 && MouseColumn < Cols()) {
+                    const CellRecord& cell = t_.cellAt(MouseRowIndex, t_.ColumnOrder[size_t(MouseColumn)]);
+                    hand = cell.FormatIndex >= 0 && pool_.entry(cell.FormatIndex).HandPointer;
+                }
+                SetHandCursor(hand);
+            }
+        });
+    }
+    raise([&](RecordGridEvents& e) { e.MouseMove(Button, Shift, X, Y); });
+}
+
+// Which border rests under a mouse without a button: 9 a column's right border
+// in the header area (or below the rows), 7 a row's bottom border, else 0.
+qint32 RecordGrid::BorderScan(float X, float Y) {
+    ResizeCol = -1;
+    ResizeRow = -1;
+    qint32 p = 0;
+    if (MouseRowIndex == -1) {
+        if (!p_.AllowColumnResizing)
+            return p;
+        MouseMoveBusy = true;
+        const qint32 h = GetScrollBarPos(0);
+        qint32 x = RowNumberWidth;
+        for (qint32 c = 0; c < Cols(); ++c) {
+            const ColumnRecord& col = t_.ColumnTable[size_t(t_.ColumnOrder[size_t(c)])];
+            if ((c < h && c > p_.FreezeAtCol) || !col.Visible)
+                continue;
+            x += col.WidthPx;
+            if (float(x - 4) < X && X < float(x + 4)) {
+                p = 9;
+                ResizeCol = c;
+                ResizeStartX = roundPx(double(X) - col.WidthPx);
+                break;
+            }
+        }
+        MouseMoveBusy = false;
+    } else if (p_.AllowRowResizing) {
+        MouseMoveBusy = true;
+        qint32 y = lm_.HeaderHeight;
+        for (qint32 r = qMax(GetScrollBarPos(1), 0); r <= t_.RowCount; ++r) {
+            const RowRecord& row = t_.rowAt(r);
+            if (row.Visible)
+                y += row.Height;
+            if (float(y - 4) < Y && Y < float(y + 4)) {
+                p = 7;
+                ResizeRow = RowAtY(Y - 8);
+                if (ResizeRow != -1)
+                    ResizeStartY = roundPx(double(Y) - t_.rowAt(ResizeRow).Height);
+                break;
+            }
+        }
+        MouseMoveBusy = false;
+    }
+    return p;
+}
+
+void RecordGrid::DragSelect(qint16 Shift, float Y) {
+    if (Y < 0 && MouseButtonDown) {
+        if (DragScrollDirection != 1)
+            AutoScrollDrag(1);
+    } else if (Y > float(viewport()->height()) && MouseButtonDown) {
+        if (DragScrollDirection != 2)
+            AutoScrollDrag(2);
+    } else if (Shift == 0 && MouseButtonDown && MouseRowIndex >= 0) {
+        if (DragScrollDirection != 0) {
+            DragScrollDirection = 0;
+            return;
+        }
+        qint32 first = -1, last = -1;
+        SelectRange(false, first, last);
+        if (p_.MultiSelect != 0) {
+            first = MouseDownRow;
+            last = MouseRowIndex;
+        } else {
+            first = last = MouseRowIndex;
+        }
+        SelectRange(true, first, last);
+        if (SetCurrentCell(MouseRowIndex, MouseColumn, false, true)) {
+            raise([](RecordGridEvents& e) { e.SelectionChanged(); });
+            repaintGrid();
+        }
+    }
+}
+
+// The header being dragged is laid out at its own place by the header painter
+// and then shifted by the distance dragged; it is painted pressed over its
+// neighbours at once, so the buffer shown between moves has it under the mouse.
+void RecordGrid::HeaderDrag(float X) {
+    qint32* source = p_.AllowColumnSwap ? &SwapSourceCol : p_.AllowColumnDrag ? &DragSourceCol : nullptr;
+    if (!source)
+        return;
+    UpdateHotHeader(true);
+    if (*source == -1 && PressedHeaderCol >= 0) {
+        *source = PressedHeaderCol;
+    } else if (*source != -1) {
+        ColumnRecord& col = t_.ColumnTable.at(size_t(t_.ColumnOrder.at(size_t(*source))));
+        col.LeftX += roundPx(double(X)) - MouseDownX;
+        DrawColumnHeader(*source, 3, true, false);
+        viewport()->update();
+    }
+}
+
+void RecordGrid::MouseUp(qint16& Button, qint16& Shift, float& X, float& Y) {
+    if (Cols() == 0)
+        return;
+    const auto endDrags = [this] {
+        PressedHeaderCol = SwapSourceCol = DragSourceCol = ResizeCol = -1;
+        DragScrollDirection = 0;
+    };
+    if (Button == 1) {
+        const qint32 col = ColumnAtX(X), row = RowAtY(Y);
+        if (row != -1 && HasFlag(t_.rowAt(row).Flags, RowFlagLocked)) {
+            RowChangeRefused = ColChangeRefused = true;
+            SelectedClearAll();
+            // The current cell is selected again; without one, none is made.
+            if (CurrentRow != -1)
+                RowColSet(-1, -1);
+            // A drag that ends here is over all the same: a header left marked
+            // as dragged would be swapped by the next, unrelated release.
+            MouseButtonDown = false;
+            endDrags();
+            repaintGrid();
+            if (col != -1) {
+                const qint32 k = t_.ColumnOrder.at(size_t(col));
+                raise([k](RecordGridEvents& e) { e.ColumnClick(k); });
+            }
+            return;
+        }
+        if (SwapSourceCol != -1) {
+            if (col >= 0) {
+                std::swap(t_.ColumnOrder.at(size_t(SwapSourceCol)), t_.ColumnOrder.at(size_t(col)));
+                repaintGrid();
+                const qint32 from = SwapSourceCol;
+                raise([col, from](RecordGridEvents& e) { e.ColumnOrderChanged(col, from); });
+            }
+        } else if (DragSourceCol != -1) {
+            step([&] {
+                if (col == -1 || col == DragSourceCol)
+                    return;
+                const qint32 moved = t_.ColumnOrder.at(size_t(DragSourceCol));
+                t_.ColumnOrder.erase(t_.ColumnOrder.begin() + DragSourceCol);
+                t_.ColumnOrder.insert(t_.ColumnOrder.begin() + col, moved);
+                RowColSetAt(-1, LastNavColumn);
+                repaintGrid();
+                const qint32 from = DragSourceCol;
+                raise([col, from](RecordGridEvents& e) { e.ColumnOrderChanged(col, from); });
+            });
+        } else if (ResizeCol != -1 || ResizeRow != -1) {
+            UpdateScrollBars();
+            repaintGrid();
+        } else if (row == -1) {
+            if (col != -1 && col == PressedHeaderCol) {
+                if (p_.AllowColumnSort) {
+                    HeaderClickSort(col, Shift);
+                } else {
+                    UpdateHotHeader(false);
+                    viewport()->update();
+                }
+            }
+            if (col != -1) {
+                const qint32 k = t_.ColumnOrder.at(size_t(col));
+                raise([k](RecordGridEvents& e) { e.ColumnClick(k); });
+            }
+        } else if (MouseDownRow == -1) {
+            UpdateHotHeader(false);
+            viewport()->update();
+        } else {
+            ReleaseOverCell(X, Y);
+        }
+    }
+    MouseButtonDown = false;
+    if (MouseRowIndex != -1 && MouseColumn != -1 && MouseColumn < Cols()) {
+        const qint32 k = t_.ColumnOrder[size_t(MouseColumn)];
+        if (t_.ColumnTable[size_t(k)].ColType == ColTypeButton) {
+            repaintGrid();
+            const qint32 row = MouseRowIndex;
+            raise([row, k](RecordGridEvents& e) { e.CellButtonClick(row, k); });
+        }
+        if (IsHandCursor() && CurrentCol >= 0) {
+            const qint32 row = MouseRowIndex, current = t_.ColumnOrder[size_t(CurrentCol)];
+            raise([&](RecordGridEvents& e) { e.CellHandClick(row, current, ShiftState); });
+        }
+    } else if (MouseDownRow == -1) {
+        repaintGrid();
+    }
+    endDrags();
+    if (MouseDownRow == -1) {
+        UpdateHotHeader(false);
+        viewport()->update();
+    }
+    raise([&](RecordGridEvents& e) { e.MouseUp(Button, Shift, X, Y); });
+    ShiftState = Shift;
+}
+
+// The end of a click on a cell: its image, the expand image of a wrapped cell,
+// and ColumnClick.
+void RecordGrid::ReleaseOverCell(float X, float Y) {
+    if (MouseRowIndex < 0 || MouseColumn < 0 || MouseColumn >= Cols())
+        return;
+    LastNavColumn = MouseColumn;
+    const qint32 k = t_.ColumnOrder[size_t(MouseColumn)];
+    const CellRecord& cell = t_.cellAt(MouseRowIndex, k);
+    const auto inImage = [&] {
+        WinRect rect;
+        CellPartRect(MouseRowIndex, MouseColumn, RowTop(MouseRowIndex), rect, 2);
+        return float(rect.left) <= X && X <= float(rect.left + lm_.ImageWidth) && float(rect.top) <= Y
+            && Y <= float(rect.top + lm_.ImageHeight);
+    };
+    if (cell.FormatIndex >= 0 && pool_.entry(cell.FormatIndex).Image != 0) {
+        if (inImage()) {
+            const qint32 row = MouseRowIndex;
+            raise([row, k](RecordGridEvents& e) { e.CellImageClick(row, k); });
+        }
+    } else if (HasFlag(cell.Flags, CellFlagWordWrap) && p_.AllowWordWrap && p_.ExpandRowImage > 0 && inImage()) {
+        const qint32 oneLine = 2 * p_.MinVerticalOffset + lm_.HeaderTextHeight + 2;
+        if (t_.rowAt(MouseRowIndex).Height == oneLine)
+            setRowHeight(-1, -1);
+        else
+            setRowHeight(-1, float(oneLine));
+    }
+    raise([k](RecordGridEvents& e) { e.ColumnClick(k); });
+}
+
+// A click on a header sorts by its column: a plain click makes it the primary
+// column and advances its state, Ctrl makes it the secondary column. The sort
+// columns are kept as column indexes.
+void RecordGrid::HeaderClickSort(qint32 c, qint16 Shift) {
+    const qint32 k = t_.ColumnOrder.at(size_t(c));
+    if ((Shift & 2) && SortColumn1 != -1) {
+        if (SortColumn2 != k)
+            t_.column(k).SortState = 0;
+        SortColumn2 = k;
+        SortFromHeader(t_.column(SortColumn1).SortState, -1);
+    } else {
+        if (SortColumn1 != k) {
+            t_.column(k).SortState = 0;
+            SortColumn2 = -1;
+        }
+        SortColumn1 = k;
+        SortFromHeader(-1, SortColumn2 == -1 ? -1 : t_.column(SortColumn2).SortState);
+    }
+    RowColSetAt(-1, c);
+}
+
+// Sorts by the stored sort columns with the states given (-1: the primary
+// advances, the secondary follows the primary).
+void RecordGrid::SortFromHeader(qint32 state1, qint32 state2) {
+    // Until the grid sorts, the click only records the sort columns.
+    Q_UNUSED(state1) Q_UNUSED(state2)
+}
+
+void RecordGrid::OLEDragDrop(const QMimeData* Data, qint32& Effect, qint16& Button, qint16& Shift, float& X, float& Y) {
+    Q_UNUSED(Effect) Q_UNUSED(Button) Q_UNUSED(Shift)
+    if (!p_.AllowEdit || !Data || !Data->hasText() || Cols() == 0)
+        return;
+    const QString text = Data->text();
+    const qint32 c = ColumnAtX(X), r = RowAtY(Y);
+    if (c == -1 || r == -1)
+        return;
+    const qint32 k = t_.ColumnOrder.at(size_t(c));
+    // A drop changes a cell as an edit does: never a locked one, and the host
+    // may refuse it or change the text first.
+    if (HasFlag(t_.rowAt(r).Flags, RowFlagLocked) || t_.column(k).Locked)
+        return;
+    bool cancel = false;
+    raise([&](RecordGridEvents& e) { e.BeforeEdit(r, k, cancel); });
+    if (cancel)
+        return;
+    QString value = text;
+    raise([&](RecordGridEvents& e) { e.AfterEdit(r, k, value, cancel); });
+    if (cancel)
+        return;
+    const qint16 type = t_.column(k).ColType;
+    if (type == ColTypeNumber || type == ColTypeCheckBox)
+        setCellValue(r, k, value);
+    else
+        setCellText(r, k, value);
+}
+
+void RecordGrid::dragEnterEvent(QDragEnterEvent* event) {
+    if (p_.AllowEdit && event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void RecordGrid::dragMoveEvent(QDragMoveEvent* event) {
+    if (p_.AllowEdit && event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void RecordGrid::dropEvent(QDropEvent* event) {
+    qint32 effect = qint32(event->proposedAction());
+    qint16 button = heldButton(event->buttons()), shift = shiftMask(event->modifiers());
+    float x = float(event->position().x()), y = float(event->position().y());
+    OLEDragDrop(event->mimeData(), effect, button, shift, x, y);
+    event->acceptProposedAction();
+}
+
+}

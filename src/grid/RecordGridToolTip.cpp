@@ -1,0 +1,169 @@
+// Cell tooltips: after the mouse has rested 1500 ms on a cell whose text the
+// cell cannot show whole, the full text appears in a small window over it.
+#include "grid/RecordGrid.h"
+
+#include "grid/GridColors.h"
+#include "grid/GridDrawing.h"
+#include "grid/GridFormat.h"
+#include "grid/GridPaintContext.h"
+#include "grid/GridText.h"
+
+#include "platform/ui/Drawing.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+namespace grid {
+
+QLabel* RecordGrid::toolTipWindow() const { return picToolTip.data(); }
+
+// The wait runs on a single-shot timer: moves onto other cells meanwhile do not
+// restart it, and when it fires the tooltip is for the cell under the mouse then.
+void RecordGrid::ToolTipHoverWait(qint32 row, qint32 col) {
+    if (!p_.AutoToolTips || HoverWaitActive)
+        return;
+    if (row < 0 || col < 0 || EditPending_ || row > t_.RowCount || col >= Cols())
+        return;
+    const qint32 k = t_.ColumnOrder[size_t(col)];
+    if (t_.ColumnTable[size_t(k)].ColType == ColTypeCheckBox)
+        return;
+    const RowRecord& rec = t_.rowAt(row);
+    if (size_t(k) >= rec.Cells.size() || rec.Cells[size_t(k)].Text.isEmpty())
+        return;
+    // A cancel that came while no wait ran ends this one at once.
+    if (HoverCancel) {
+        HoverCancel = false;
+        return;
+    }
+    HoverWaitActive = true;
+    HoverTimer->start();
+}
+
+void RecordGrid::HoverWaitEnded() {
+    HoverWaitActive = false;
+    if (!HoverCancel)
+        ShowCellToolTip(MouseRowIndex, MouseColumn);
+    HoverCancel = false;
+}
+
+// A press, or the mouse leaving the rows, ends a running wait without a tooltip.
+void RecordGrid::CancelHoverWait() {
+    HoverCancel = true;
+    if (HoverWaitActive) {
+        HoverTimer->stop();
+        HoverWaitActive = false;
+        HoverCancel = false;
+    }
+}
+
+void RecordGrid::ShowCellToolTip(qint32 row, qint32 col) {
+    if (row == -1 || !picToolTip)
+        return;
+    picToolTip->hide();
+    if (EditPending_ || !IsValidCell(row, col) || row > t_.RowCount || col >= Cols())
+        return;
+    const qint32 k = t_.ColumnOrder[size_t(col)];
+    const ColumnRecord& column = t_.ColumnTable[size_t(k)];
+    const RowRecord& rec = t_.rowAt(row);
+    if (size_t(k) >= rec.Cells.size() || column.ColType == ColTypeCheckBox)
+        return;
+    const CellRecord& cell = rec.Cells[size_t(k)];
+    if (cell.Text.isEmpty())
+        return;
+
+    // The cell's font: its own bold and italic, its format's font name.
+    QFont font = cellFont();
+    font.setBold(HasFlag(cell.Flags, CellFlagBold));
+    font.setItalic(HasFlag(cell.Flags, CellFlagItalic));
+    const bool hasEntry = cell.FormatIndex >= 0;
+    const CellFormatRecord entry = hasEntry ? pool_.entry(cell.FormatIndex) : CellFormatRecord();
+    if (hasEntry && !entry.FontName.isEmpty())
+        font.setFamily(entry.FontName);
+
+    QString text = cell.Text;
+    if (!column.Format.isEmpty())
+        text = FormatCellText(text, column.Format);
+
+    const qint32 flagsBase = lm_.TextFlags | text::DT_NOPREFIX;
+    // DT_CALCRECT from (0, 0, width, 0): the right and bottom of the text's box.
+    const auto measure = [&](qint32 width, qint32 flags) {
+        const QRect r = text::calcRect(font, text, QRect(0, 0, width, 0), flags | flagsBase);
+        return WinRect{0, 0, r.right() + 1, r.bottom() + 1};
+    };
+    const qint32 p = qint32(ui::roundHalfEven(text::textWidth(font, QStringLiteral("ABCDWXYZ")) / 14.0));
+    const qint32 v = 2 * p_.MinVerticalOffset + 2;
+    const qint32 h = rec.Height;
+    qint32 w = text::textWidth(font, text);
+    qint32 a = column.WidthPx;
+    if (ColumnClipTest(k))
+        a = column.WidthPx - lm_.RowTextX;
+    if (w < a)
+        w = a;
+    if (hasEntry && entry.Image != 0)
+        a = a - p - lm_.ImageWidth;
+    else
+        a = a - p;
+    if (HasFlag(cell.Flags, CellFlagWordWrap) && p_.AllowWordWrap) {
+        if (h > lm_.HeaderTextHeight + v && p_.ExpandRowImage >= 1)
+            a = a - p - lm_.ImageWidth;
+        a = a - 2;
+        WinRect r = measure(column.WidthPx, text::DT_WORDBREAK);
+        r.right += p;
+        if (r.bottom + v <= h && r.right <= a)
+            return;
+    } else {
+        WinRect r = measure(column.WidthPx, text::DT_SINGLELINE);
+        r.right += p;
+        if (r.right <= a)
+            return;
+    }
+
+    // The text is cut: the tooltip shows it whole.
+    const qint32 q = 2 * p;
+    WinRect r = measure(w, text::DT_WORDBREAK);
+    ColumnSpan span;
+    ColumnLeft(col, span);
+    const qint32 x0 = span.Left;
+    const qint32 y0 = RowTop(row, -1);
+    const QPoint origin = viewport()->mapToGlobal(QPoint(x0, y0));
+    bool wrap = false;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const qint32 room = screen->geometry().width() - origin.x();
+        if (room < w) {
+            w = room - q;
+            r = measure(w, text::DT_WORDBREAK);
+            wrap = true;
+        }
+    }
+    r.left = col == 0 ? r.left + 2 : r.left - 1;
+    r.top = r.top - 1;
+    r.right = r.right + q + 3;
+    r.bottom = r.bottom < h ? h : r.bottom + v;
+
+    picToolTip->setFont(font);
+    picToolTip->setGeometry(origin.x(), origin.y(), qMax(r.right, 1), qMax(r.bottom, 1));
+    // The window's inside, within its one-pixel border, is drawn as a picture.
+    const QRect inside = picToolTip->contentsRect();
+    QPixmap picture(qMax(inside.width(), 1), qMax(inside.height(), 1));
+    picture.fill(colors::toQColor(qint32(0x80000018)));
+    {
+        QPainter painter(&picture);
+        PaintContext pc(painter);
+        pc.font = font;
+        pc.textColor = QColor(Qt::black);
+        WinRect textRect{r.left + 3, r.top, r.right - 6, r.bottom};
+        const qint32 format = (text.contains(QChar(13)) || wrap)
+            ? qint32(text::DT_WORDBREAK)
+            : qint32(cell.Alignment) | text::DT_WORDBREAK | text::DT_SINGLELINE;
+        DrawTextAuto(pc, text, textRect, format);
+    }
+    picToolTip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picToolTip->setPixmap(picture);
+    picToolTip->show();
+    picToolTip->raise();
+}
+
+}
