@@ -93,9 +93,8 @@ void frmPendingBooks::buildControls() {
         return {};
     });
     LV1 = ui::newRowListView(QStringLiteral("LV1"), model_, this);
-    const int widths[] = {260, 1300, 3000, 2000, 1500, 2000, 1000, 1440};
-    for (int i = 0; i < 8; ++i)
-        LV1->setColumnWidth(i, ui::twipsToPixels(widths[i]));
+    for (int i = 0; i < model_->columns().size(); ++i)
+        LV1->setColumnWidth(i, ui::twipsToPixels(model_->columns()[i].twips));
     // The BookID column is narrow on purpose, but the check box must still show.
     LV1->setColumnWidth(0, std::max(LV1->columnWidth(0), 60));
     layout->addWidget(LV1, 1);
