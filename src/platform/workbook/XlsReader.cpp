@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
 #include <QVector>
@@ -40,10 +39,10 @@ enum RecordType : quint16 {
     Label = 0x0204,
     BoolErr = 0x0205,
     StringResult = 0x0207,
-    Rk = 0x027E,
-    Format = 0x041E,
     ArrayFormula = 0x0221,
     DataTable = 0x0236,
+    Rk = 0x027E,
+    Format = 0x041E,
     SharedFormula = 0x04BC,
     Bof = 0x0809,
 };
