@@ -26,6 +26,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
@@ -222,10 +227,13 @@ const QString BookListSql = QStringLiteral(
     "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, Edition, Remarks, VAL(AccessionNo) AS AccessionValue "
     "FROM Book WHERE SessionID = %1 AND Title IS NOT NULL AND AccessionNo IS NOT NULL ORDER BY AccessionValue, BookID");
 
-// The bare screen: a QTableView over a QSqlQueryModel of the book list.
+// The bare screen: a QTableView over a QSqlQueryModel of the book list, set
+// to show what the screen's list shows (its columns, size and row height), so
+// that both paint the same cells.
 struct BareBookList {
     QTableView view;
     QSqlQueryModel model;
+    QTreeView* like = nullptr;
     QSqlQuery insert = prepare(QStringLiteral("INSERT INTO Book (BookID, AccessionNo, Title, Status, IssueID, Name, RollNo, "
                                               "CardID, CardNo, IssueDate, SessionID, SessionName) "
                                               "VALUES (?, ?, ?, 'Available', 0, '', '', 0, 0, '', ?, 'S')"));
@@ -233,7 +241,25 @@ struct BareBookList {
     void open() {
         model.setQuery(BookListSql.arg(Session), core::mainDb().connection());
         view.setModel(&model);
-        view.resize(900, 500);
+        if (like) {
+            const auto* list = qobject_cast<const ui::QueryListModel*>(like->model());
+            for (int c = 0; c < model.columnCount(); ++c) {
+                const QString field = model.headerData(c, Qt::Horizontal).toString();
+                int shown = -1;
+                for (int i = 0; i < list->columns().size(); ++i)
+                    if (list->columns()[i].field == field && !like->isColumnHidden(i))
+                        shown = i;
+                view.setColumnHidden(c, shown < 0);
+                if (shown >= 0)
+                    view.setColumnWidth(c, like->columnWidth(shown));
+            }
+            view.verticalHeader()->hide();
+            view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+            view.verticalHeader()->setDefaultSectionSize(like->sizeHintForRow(0));
+            view.resize(like->size());
+        } else {
+            view.resize(900, 500);
+        }
         view.show();
         settle();
     }
@@ -245,6 +271,70 @@ struct BareBookList {
         exec(insert, {key, QString::number(key), title, Session});
         // A bare list shows a saved row by running its query again.
         model.setQuery(BookListSql.arg(Session), core::mainDb().connection());
+        settle();
+    }
+};
+
+// The bare Add: a tab widget of the screen's size whose first page copies the
+// screen's entry page in plain widgets (its frames, captions and boxes, with
+// their texts, fonts and places), and whose second page is a list. Add reads
+// the proposed number, turns to the boxes, enables and clears them and puts
+// the number in the first, as the screen's Add does.
+struct BareEntry {
+    QTabWidget tabs;
+    QWidget page;
+    QList<QLineEdit*> boxes;
+    QSqlQuery proposal = prepare(QStringLiteral(
+        "SELECT AccessionNo FROM Book ORDER BY VAL(AccessionNo) DESC, BookID DESC LIMIT 1"));
+    BareEntry(const QWidget* like, QWidget* listPage, QSize size) {
+        auto* pageGrid = new QGridLayout(&page);
+        const QList<QGroupBox*> frames = like->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+        for (int f = 0; f < frames.size(); ++f) {
+            auto* frame = new QGroupBox(frames[f]->title(), &page);
+            frame->setFont(frames[f]->font());
+            auto* grid = new QGridLayout(frame);
+            const auto* from = qobject_cast<const QGridLayout*>(frames[f]->layout());
+            for (int i = 0; from && i < from->count(); ++i) {
+                int r = 0, c = 0, rs = 0, cs = 0;
+                from->getItemPosition(i, &r, &c, &rs, &cs);
+                QWidget* w = from->itemAt(i)->widget();
+                if (auto* label = qobject_cast<QLabel*>(w)) {
+                    auto* copy = new QLabel(label->text(), frame);
+                    copy->setFont(label->font());
+                    grid->addWidget(copy, r, c, rs, cs, label->alignment());
+                } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+                    auto* copy = new QLineEdit(frame);
+                    copy->setFont(edit->font());
+                    grid->addWidget(copy, r, c, rs, cs);
+                    boxes << copy;
+                }
+            }
+            // Entry frame on top, two side by side, the last below.
+            pageGrid->addWidget(frame, f == 0 ? 0 : (f == 3 ? 2 : 1), f == 2 ? 1 : 0, 1, f == 1 || f == 2 ? 1 : 2);
+        }
+        pageGrid->setRowStretch(3, 1);
+        tabs.addTab(&page, QStringLiteral("Details"));
+        tabs.addTab(listPage, QStringLiteral("List"));
+        tabs.resize(size);
+        tabs.show();
+        settle();
+    }
+    void add() {
+        runAll(proposal, {});
+        tabs.setCurrentIndex(0);
+        page.setEnabled(true);
+        for (QLineEdit* box : boxes)
+            box->clear();
+        boxes.first()->setText(QStringLiteral("1"));
+        boxes.first()->setFocus();
+        settle();
+    }
+    // What a save leaves: the boxes filled and locked, the list in front.
+    void back() {
+        for (QLineEdit* box : boxes)
+            box->setText(QStringLiteral("Saved text"));
+        page.setEnabled(false);
+        tabs.setCurrentIndex(1);
         settle();
     }
 };
@@ -344,8 +434,12 @@ int main(int argc, char** argv) {
     // The book screen against a bare table view of the same rows.
     {
         BareBookList bare;
+        QWidget* screen = openBookScreen();
+        bare.like = screen->findChild<QTreeView*>(QStringLiteral("LV1"));
         const double openBare = msOfStep(10, [&](int) { bare.open(); }, [&](int) { bare.view.hide(); });
-        QWidget* screen = nullptr;
+        bare.like = nullptr;
+        ui::closeScreen(QStringLiteral("frmBook"));
+        settle();
         const double openOurs = msOfStep(10, [&](int) { screen = openBookScreen(); }, [&](int i) {
             if (i < 9) {
                 ui::closeScreen(QStringLiteral("frmBook"));
@@ -355,27 +449,26 @@ int main(int argc, char** argv) {
         line("book-open", openOurs, openBare);
 
         const double oursSave = bookSave(screen, 50);
+        bare.view.show();   // a bare save shows its list again, as ours does
+        settle();
         const double bareSave = msPerRun(50, [&](int i) { bare.save(QStringLiteral("Bare title %1").arg(i)); });
         line("book-save", oursSave, bareSave);
         line("book-save-growth", oursSave, saveSmall);
 
-        QSqlQuery proposal = prepare(QStringLiteral(
-            "SELECT AccessionNo FROM Book ORDER BY VAL(AccessionNo) DESC, BookID DESC LIMIT 1"));
         // Add alone is timed; each new entry is saved (untimed) for the next run.
         const double oursAdd = msOfStep(50, [&](int) { click(screen, "cmdAdd"); }, [&](int i) {
             screen->findChild<QLineEdit*>(QStringLiteral("txtTitle"))->setText(QStringLiteral("Added %1").arg(i));
             click(screen, "cmdAdd");
         });
-        // A bare Add: the proposed number read and the view shown again.
-        const double bareAdd = msPerRun(50, [&](int) {
-            runAll(proposal, {});
-            bare.view.update();
-            settle();
-        });
+        BareEntry bareEntry(screen->findChild<QWidget*>(QStringLiteral("tabDetails")), new QTableView, screen->size());
+        const double bareAdd = msOfStep(50, [&](int) { bareEntry.add(); }, [&](int) { bareEntry.back(); });
         line("book-add", oursAdd, bareAdd);
         // A picture of the screens over the whole library, to look at.
         if (const QByteArray folder = qgetenv("TOMEVALE_BENCH_PNG"); !folder.isEmpty()) {
             click(screen, "cmdAdd");
+            screen->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/frmBook-add.png"));
+            bareEntry.add();
+            bareEntry.tabs.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/bare-add.png"));
             screen->findChild<QLineEdit*>(QStringLiteral("txtTitle"))->setText(QStringLiteral("Picture"));
             click(screen, "cmdAdd");
             screen->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/frmBook-list.png"));

@@ -109,6 +109,21 @@ QByteArray mutateContainer(QByteArray data, QRandomGenerator& random) {
     return data;
 }
 
+// Changes bytes in place, so the container stays whole and the edits reach
+// the records: lengths, counts and indexes get values at their edges.
+QByteArray mutateInPlace(QByteArray data, QRandomGenerator& random) {
+    const quint16 values[] = {0, 1, 2, 0x7FFF, 0x8000, 0xFFFF, 8224, 8225, 0x00FF, 0x0100};
+    const int edits = 1 + int(random.bounded(8));
+    for (int i = 0; i < edits && data.size() > 2; ++i) {
+        const qsizetype at = random.bounded(data.size() - 1);
+        if (random.bounded(2))
+            data[at] = char(data[at] ^ (1 << random.bounded(8)));
+        else
+            qToLittleEndian<quint16>(values[random.bounded(int(std::size(values)))], data.data() + at);
+    }
+    return data;
+}
+
 }
 
 int main(int argc, char* argv[]) {
@@ -148,7 +163,8 @@ int main(int argc, char* argv[]) {
             const QByteArray& source = legacy[random.bounded(int(std::size(legacy)))];
             QFile f(path);
             f.open(QIODevice::WriteOnly);
-            f.write(random.bounded(2) ? mutate(source, random) : mutateContainer(source, random));
+            const quint32 how = random.bounded(3);
+            f.write(how == 0 ? mutate(source, random) : how == 1 ? mutateContainer(source, random) : mutateInPlace(source, random));
             break;
         }
         default: {  // the package's own bytes

@@ -12,6 +12,7 @@
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/QueryListModel.h"
+#include "platform/ui/StandardIcons.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -63,6 +64,10 @@ QColor focusBackColor() {
 }
 
 void setBackground(QLineEdit* edit, const QColor& colour) {
+    // Setting a palette is not free (it resolves and spreads it again): most
+    // boxes already have the colour.
+    if (edit->palette().color(QPalette::Base) == colour)
+        return;
     QPalette p = edit->palette();
     p.setColor(QPalette::Base, colour);
     edit->setPalette(p);
@@ -139,9 +144,9 @@ void CatalogueForm::buildButtons() {
     cmdClose = make("cmdClose", QStringLiteral("&Close"));
     cmdCopy = make("cmdCopy", QStringLiteral("Copy"));
     cmdPaste = make("cmdPaste", QStringLiteral("Paste"));
-    cmdAdd->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
-    cmdDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    cmdClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    cmdAdd->setIcon(ui::standardIcon(QStyle::SP_FileDialogNewFolder));
+    cmdDelete->setIcon(ui::standardIcon(QStyle::SP_TrashIcon));
+    cmdClose->setIcon(ui::standardIcon(QStyle::SP_DialogCloseButton));
     cmdDelete->setFocusPolicy(Qt::ClickFocus);
     auto* grid = new QGridLayout(buttonFrame_);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -155,6 +160,9 @@ void CatalogueForm::buildButtons() {
 void CatalogueForm::buildEntryTab(const std::vector<FieldSpec>& fields, const QStringList& frameTitles) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tabDetails"));
+    // In its place before it is filled: the page would otherwise be laid out
+    // and moved with all its boxes when it is added.
+    SSTab1->addTab(page, QStringLiteral("Book Details"));
     const char* names[] = {"fraForm", "Frame6", "Frame9", "Frame7"};
     QFont titleFont(QStringLiteral("Trebuchet MS"), 10, QFont::Bold);
     for (int i = 0; i < 4; ++i) {
@@ -177,7 +185,6 @@ void CatalogueForm::buildEntryTab(const std::vector<FieldSpec>& fields, const QS
     layout->addLayout(lower);
     layout->addWidget(frames_[3]);
     layout->addStretch(1);
-    SSTab1->addTab(page, QStringLiteral("Book Details"));
 
     QWidget* previous = nullptr;
     for (const FieldSpec& f : fields) {
@@ -200,6 +207,7 @@ void CatalogueForm::addField(const FieldSpec& f) {
     edit->setFont(font);
     QPalette p = edit->palette();
     p.setColor(QPalette::Text, QColor(0, 0, 128));
+    p.setColor(QPalette::Base, textBackColor());   // with the text colour: one palette per box
     edit->setPalette(p);
     // With its box as buddy, a doubled ampersand in the caption shows as one.
     auto* label = new QLabel(QString::fromUtf8(f.caption), frame);
@@ -226,6 +234,7 @@ void CatalogueForm::addField(const FieldSpec& f) {
 void CatalogueForm::buildListTab(const QStringList& searchItems) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tabList"));
+    SSTab1->addTab(page, QStringLiteral("List Of Books"));
     auto* search = new QGroupBox(QStringLiteral("Search"), page);
     search->setObjectName(QStringLiteral("fraSearch"));
     auto makeCombo = [&](const char* name) {
@@ -273,7 +282,6 @@ void CatalogueForm::buildListTab(const QStringList& searchItems) {
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(search);
     layout->addWidget(display, 1);
-    SSTab1->addTab(page, QStringLiteral("List Of Books"));
     connect(cmdSearch, &QPushButton::clicked, this, [this] { fillList(); });
 }
 

@@ -44,10 +44,11 @@ qint64 nextKey(db::Database& db, Kind kind) {
 
 namespace {
 std::optional<QString> lastAccessionNo(db::Database& db) {
-    QSqlQuery q = db.query(QStringLiteral("SELECT AccessionNo FROM Book ORDER BY VAL(AccessionNo) DESC, BookID DESC LIMIT 1"));
-    if (!q.next())
+    // Kept prepared: every Add asks.
+    const QVariant last = db.scalar(QStringLiteral("SELECT AccessionNo FROM Book ORDER BY VAL(AccessionNo) DESC, BookID DESC LIMIT 1"));
+    if (!last.isValid())
         return std::nullopt;
-    return q.value(0).toString();
+    return last.toString();
 }
 }
 

@@ -104,7 +104,9 @@ frmBook::frmBook()
     picBarcodeImage->hide();
     form->addWidget(picBarcodeImage, 2, 6, 1, 6, Qt::AlignLeft | Qt::AlignVCenter);
     form->setRowMinimumHeight(2, picBarcodeImage->height());
-    form->setVerticalSpacing(4);
+    // Inside its child window the screen is a little lower than on its own; with
+    // wider gaps the rows were squeezed and the picture reached into the Publisher row.
+    form->setVerticalSpacing(2);
     lblName = new QLabel(frames_[0]);
     lblName->setObjectName(QStringLiteral("lblName"));
     form->addWidget(lblName, 9, 0, 1, 12);

@@ -9,11 +9,12 @@ namespace {
 
 // The order is Date, SrNo, VoucherID with a missing date or serial first, which
 // is SQLite's own order for Null: so the index (TransactionType, Date, SrNo,
-// VoucherID) serves every step, and a step is one row read from it. A
+// VoucherID) serves every step, and a step is one row read from it. Next from
+// a voucher with a date and a serial is one range of that index; otherwise a
 // neighbour is looked for level by level (same date and serial, then same
-// date, then another date), each level a range of that index. Within one date
-// the serial is compared as "+SrNo", so no index on the serial alone is
-// taken, which would walk the serials of every date.
+// date, then another date), each level a range of that index. Where the
+// serial is compared alone within one date it is written "+SrNo", so no index
+// on the serial alone is taken, which would walk the serials of every date.
 struct Step {
     QString where;
     QVariantList params;
@@ -53,6 +54,17 @@ std::shared_ptr<db::Recordset> moveVoucher(const db::DatabasePtr& db, const QStr
     if (!neighbour)
         return firstOf(db, kind, {{QString(), {}, forward ? Up : Down}});
 
+    std::shared_ptr<db::Recordset> next;
+    if (forward) {
+        // The usual case in one statement: the shown voucher has a date and a
+        // serial (otherwise the row value is Null and nothing is found).
+        next = firstOf(db, kind,
+                       {{QStringLiteral(" AND (\"Date\", SrNo, VoucherID) > (SELECT \"Date\", SrNo, VoucherID FROM Voucher "
+                                        "WHERE VoucherID = ? AND \"Date\" IS NOT NULL AND SrNo IS NOT NULL)"),
+                         {shownId}, Up}});
+        if (!next->isEmpty())
+            return next;
+    }
     QSqlQuery& shown = db->runKept(QStringLiteral("SELECT \"Date\", SrNo FROM Voucher WHERE VoucherID = ?"), {shownId});
     const bool found = shown.next();
     const QVariant date = found ? shown.value(0) : QVariant();
@@ -60,6 +72,21 @@ std::shared_ptr<db::Recordset> moveVoucher(const db::DatabasePtr& db, const QStr
     shown.finish();
     if (!found)
         return firstOf(db, kind, {});
+    if (!date.isNull() && !srNo.isNull()) {
+        // A row value compared is decided (or Null) at its first unequal part,
+        // so the range of Next leaves out just what sorts before the shown
+        // voucher: Null dates, and Null serials of its own date. Previous must
+        // still look at those, after the range of its own date.
+        if (forward)
+            return next;   // the last voucher
+        return firstOf(db, kind,
+                       {{QStringLiteral(" AND \"Date\" = ? AND (SrNo, VoucherID) < (?, ?)"), {date, srNo, shownId},
+                         QStringLiteral("SrNo DESC, VoucherID DESC")},
+                        {QStringLiteral(" AND \"Date\" = ? AND SrNo IS NULL"), {date}, QStringLiteral("VoucherID DESC")},
+                        {QStringLiteral(" AND \"Date\" < ?"), {date}, Down},
+                        {QStringLiteral(" AND \"Date\" IS NULL"), {}, QStringLiteral("SrNo DESC, VoucherID DESC")}});
+    }
+    // A Null date or serial: level by level.
     const QString sameDate = QStringLiteral(" AND \"Date\" IS ?");
     const QString sameBoth = sameDate + QStringLiteral(" AND SrNo IS ?");
     QList<Step> steps;

@@ -435,7 +435,6 @@ private:
     void HeaderDrag(float X);
     void ReleaseOverCell(float X, float Y);
     void HeaderClickSort(qint32 c, qint16 Shift);
-    void SortFromHeader(qint32 state1, qint32 state2);
     void ToolTipHoverWait(qint32 row, qint32 col);
     void HoverWaitEnded();
     void CancelHoverWait();

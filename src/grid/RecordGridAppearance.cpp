@@ -160,7 +160,11 @@ void RecordGrid::setFont(const GridFont& vNewValue) {
     CalcLayoutMetrics();
     if (txtEdit) {
         QFont editFont = txtEdit->font();
-        editFont.setPointSizeF(font().pointSizeF());
+        // A font may be sized in pixels, and then has no point size to copy.
+        if (font().pixelSize() > 0)
+            editFont.setPixelSize(font().pixelSize());
+        else
+            editFont.setPointSizeF(font().pointSizeF());
         txtEdit->setFont(editFont);
     }
     repaintGrid();

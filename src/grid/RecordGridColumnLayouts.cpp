@@ -72,9 +72,12 @@ void RecordGrid::ColWidthsLoad(const QString& UniqueGridName) {
         const QString text =
             sys::userSetting(UniqueGridName, QStringLiteral("W") + QString::number(i), conv::singleToText(ColWidth(i)));
         const double width = conv::rVal(text);
-        if (std::isfinite(width) && std::fabs(width) > double(FLT_MAX))
+        if (!std::isfinite(width) || std::fabs(width) > double(FLT_MAX))
             throw GridError(gerr::Overflow);
-        setColWidth(i, float(width));
+        // No layout saved a negative width; taking one from an edited store would
+        // leave the grid unable to paint its columns.
+        if (width >= 0)
+            setColWidth(i, float(width));
     }
 }
 

@@ -4,6 +4,7 @@
 // sort, and text dropped from another program.
 #include "grid/RecordGrid.h"
 
+#include "grid/GridConvert.h"
 #include "grid/GridDrawing.h"
 #include "grid/GridScale.h"
 #include "grid/RecordGridEvents.h"
@@ -128,7 +129,8 @@ void RecordGrid::MouseMove(qint16& Button, qint16& Shift, float& X, float& Y) {
                         repaintGrid();
                         const qint32 moveControl = col.MoveControl;
                         raise([k, moveControl](RecordGridEvents& e) { e.ColumnSizeChanged(k, moveControl); });
-                        // An open editor follows its cell: the editing code places it.
+                        if (EditPending_)
+                            PositionEditor();
                     }
                 } else if (MouseDownRow != -1) {
                     DragSelect(Shift, Y);
@@ -378,23 +380,19 @@ void RecordGrid::HeaderClickSort(qint32 c, qint16 Shift) {
         if (SortColumn2 != k)
             t_.column(k).SortState = 0;
         SortColumn2 = k;
-        SortFromHeader(t_.column(SortColumn1).SortState, -1);
+        Sort(-1, t_.column(SortColumn1).SortState, -1, -1);
     } else {
         if (SortColumn1 != k) {
             t_.column(k).SortState = 0;
             SortColumn2 = -1;
         }
         SortColumn1 = k;
-        SortFromHeader(-1, SortColumn2 == -1 ? -1 : t_.column(SortColumn2).SortState);
+        if (SortColumn2 == -1)
+            Sort(-1, -1, -1, -1);
+        else
+            Sort(-1, -1, -1, t_.column(SortColumn2).SortState);
     }
     RowColSetAt(-1, c);
-}
-
-// Sorts by the stored sort columns with the states given (-1: the primary
-// advances, the secondary follows the primary).
-void RecordGrid::SortFromHeader(qint32 state1, qint32 state2) {
-    // Until the grid sorts, the click only records the sort columns.
-    Q_UNUSED(state1) Q_UNUSED(state2)
 }
 
 void RecordGrid::OLEDragDrop(const QMimeData* Data, qint32& Effect, qint16& Button, qint16& Shift, float& X, float& Y) {
@@ -407,22 +405,13 @@ void RecordGrid::OLEDragDrop(const QMimeData* Data, qint32& Effect, qint16& Butt
         return;
     const qint32 k = t_.ColumnOrder.at(size_t(c));
     // A drop changes a cell as an edit does: never a locked one, and the host
-    // may refuse it or change the text first.
-    if (HasFlag(t_.rowAt(r).Flags, RowFlagLocked) || t_.column(k).Locked)
-        return;
-    bool cancel = false;
-    raise([&](RecordGridEvents& e) { e.BeforeEdit(r, k, cancel); });
-    if (cancel)
-        return;
-    QString value = text;
-    raise([&](RecordGridEvents& e) { e.AfterEdit(r, k, value, cancel); });
-    if (cancel)
-        return;
+    // may refuse it or change the text first. Number and check-box columns
+    // take the number the text reads as, as their value setter would.
     const qint16 type = t_.column(k).ColType;
     if (type == ColTypeNumber || type == ColTypeCheckBox)
-        setCellValue(r, k, value);
+        CommitCellText(r, k, conv::doubleToText(conv::rVal(text)));
     else
-        setCellText(r, k, value);
+        CommitCellText(r, k, text);
 }
 
 void RecordGrid::dragEnterEvent(QDragEnterEvent* event) {

@@ -207,7 +207,7 @@ void RecordGrid::prepareBoundControl(QWidget* ctrl, qint32 col) {
 
 // The keyboard stays with the grid when its editor goes away.
 void RecordGrid::hideTextBox() {
-    if (txtEdit->hasFocus())
+    if (window()->focusWidget() == txtEdit)
         setFocus();
     txtEdit->hide();
 }
@@ -258,9 +258,13 @@ bool RecordGrid::UpdateCell(bool bAllowMove) {
     }
     SetRedrawState(false);
     try {
-        if (bound)
+        if (bound) {
+            // The keyboard stays with the grid when its editor goes away.
+            QWidget* focus = window()->focusWidget();
+            if (focus && (focus == bound || bound->isAncestorOf(focus)))
+                setFocus();
             bound->hide();
-        else
+        } else
             hideTextBox();
         EditPending_ = false;
         if (changed)

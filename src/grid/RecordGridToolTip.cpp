@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPicture>
 #include <QScreen>
 #include <QTimer>
 
@@ -145,12 +146,15 @@ void RecordGrid::ShowCellToolTip(qint32 row, qint32 col) {
 
     picToolTip->setFont(font);
     picToolTip->setGeometry(origin.x(), origin.y(), qMax(r.right, 1), qMax(r.bottom, 1));
-    // The window's inside, within its one-pixel border, is drawn as a picture.
+    // The window's inside, within its one-pixel border, is drawn as a picture
+    // (a recorded one: the window is disabled, which would grey a pixmap).
     const QRect inside = picToolTip->contentsRect();
-    QPixmap picture(qMax(inside.width(), 1), qMax(inside.height(), 1));
-    picture.fill(colors::toQColor(qint32(0x80000018)));
+    QPicture picture;
     {
         QPainter painter(&picture);
+        painter.fillRect(QRect(0, 0, qMax(inside.width(), 1), qMax(inside.height(), 1)),
+                         colors::toQColor(qint32(0x80000018)));
+        painter.setClipRect(QRect(0, 0, qMax(inside.width(), 1), qMax(inside.height(), 1)));
         PaintContext pc(painter);
         pc.font = font;
         pc.textColor = QColor(Qt::black);
@@ -161,7 +165,7 @@ void RecordGrid::ShowCellToolTip(qint32 row, qint32 col) {
         DrawTextAuto(pc, text, textRect, format);
     }
     picToolTip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picToolTip->setPixmap(picture);
+    picToolTip->setPicture(picture);
     picToolTip->show();
     picToolTip->raise();
 }

@@ -1,7 +1,6 @@
 #include "printing/PendingBooks.h"
 
 #include "platform/db/SqlFunctions.h"
-#include "printing/PrintTableWriter.h"
 
 namespace printing {
 
@@ -24,18 +23,6 @@ PendingStatement pendingStatement(db::Database& main, const PendingFilter& first
         statement.params << filter.text + QLatin1Char('*');
     }
     return statement;
-}
-
-void writePendingBooks(const QList<QStringList>& rows) {
-    PrintTableWriter writer(PrintCopy::B);
-    for (const QStringList& shown : rows) {
-        PrintRow& row = writer.addRow();
-        row.set(QStringLiteral("T16"), QStringLiteral("PENDING BOOKS LIST"));
-        row.set(QStringLiteral("N1"), db::Val(shown.value(0)));
-        for (int column = 1; column <= 7; ++column)
-            row.set(QStringLiteral("T%1").arg(column), shown.value(column));
-    }
-    writer.write();
 }
 
 namespace {

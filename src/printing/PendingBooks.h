@@ -29,10 +29,6 @@ struct PendingStatement {
 };
 PendingStatement pendingStatement(db::Database& main, const PendingFilter& first, const PendingFilter& second);
 
-// The print rows of the list as shown, each the texts of its eight columns:
-// "PENDING BOOKS LIST" in T16, the BookID in N1, the seven shown columns in T1-T7.
-void writePendingBooks(const QList<QStringList>& rows);
-
 // The SMS part of the program fills the pending list's SMS panel here; the
 // list offers its rows (BookID as the row's text, a check box on each).
 using PendingSmsPanel = std::function<void(QGroupBox* fraSMS, QTreeView* LV1)>;

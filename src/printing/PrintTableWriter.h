@@ -41,7 +41,7 @@ private:
 // and AppError is thrown for the writer's error box.
 class PrintTableWriter {
 public:
-    explicit PrintTableWriter(PrintCopy copy) : copy_(copy) {}
+    explicit PrintTableWriter(PrintCopy copy, QList<PrintRow> rows = {}) : copy_(copy), rows_(std::move(rows)) {}
 
     PrintRow& addRow();
     int rowCount() const { return int(rows_.size()); }

@@ -6,20 +6,18 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
+#include "platform/ui/ListScreen.h"
 #include "platform/ui/QueryListModel.h"
 #include "printing/PendingBooks.h"
 #include "printing/PendingBooksHooks.h"
-#include "printing/PrintTableWriter.h"
+#include "printing/ListPrint.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -36,6 +34,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 
 frmPendingBooks::frmPendingBooks() {
     setObjectName(QStringLiteral("frmPendingBooks"));
+    activation_ = new ui::ScreenActivation(this, [this] { Form_Activate(); });
     buildControls();
     ui::errorTrap([&] { Form_Load(); });
 }
@@ -93,19 +92,9 @@ void frmPendingBooks::buildControls() {
             return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
         return {};
     });
-    LV1 = new QTreeView(this);
-    LV1->setObjectName(QStringLiteral("LV1"));
-    LV1->setRootIsDecorated(false);
-    LV1->setUniformRowHeights(true);
-    LV1->setAllColumnsShowFocus(true);
-    LV1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    LV1->setSelectionMode(QAbstractItemView::SingleSelection);
-    LV1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    LV1->setSortingEnabled(false);
-    LV1->setModel(model_);
-    const int widths[] = {260, 1300, 3000, 2000, 1500, 2000, 1000, 1440};
-    for (int i = 0; i < 8; ++i)
-        LV1->setColumnWidth(i, ui::twipsToPixels(widths[i]));
+    LV1 = ui::newRowListView(QStringLiteral("LV1"), model_, this);
+    for (int i = 0; i < model_->columns().size(); ++i)
+        LV1->setColumnWidth(i, ui::twipsToPixels(model_->columns()[i].twips));
     // The BookID column is narrow on purpose, but the check box must still show.
     LV1->setColumnWidth(0, std::max(LV1->columnWidth(0), 60));
     layout->addWidget(LV1, 1);
@@ -133,7 +122,7 @@ void frmPendingBooks::buildControls() {
         if (keyCode == ui::vbKeyReturn || keyCode == ui::vbKeySpace)
             LV1_DblClick();
     });
-    resize(ui::twipsToPixels(15210), ui::twipsToPixels(9615));
+    resize(ui::listScreenSize());
 }
 
 void frmPendingBooks::Form_Load() {
@@ -145,45 +134,13 @@ void frmPendingBooks::Form_Load() {
         attach(*this);
 }
 
-bool frmPendingBooks::event(QEvent* e) {
-    // A screen shown as a window of its own (no main window) is activated as one.
-    if (e->type() == QEvent::WindowActivate && !qobject_cast<QMdiSubWindow*>(parentWidget()))
-        Form_Activate();
-    return QWidget::event(e);
-}
-
 void frmPendingBooks::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (core::frameOnFirstShow(this, framed_, core::FrameStyle::CloseBoxOnly, 12, 0))
-        watchActivation();
+        activation_->watchChildWindow();
 }
 
-// The list screens share one client area size.
-QSize frmPendingBooks::sizeHint() const { return {ui::twipsToPixels(15210), ui::twipsToPixels(9615)}; }
-
-void frmPendingBooks::watchActivation() {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!sub || !sub->mdiArea())
-        return;
-    // Only a change of the active child window counts: the program regaining the
-    // focus reports the same window again, which must not rebuild the list.
-    connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
-        if (!active)
-            return;
-        if (active != sub) {
-            active_ = false;
-            return;
-        }
-        if (!active_) {
-            active_ = true;
-            Form_Activate();
-        }
-    });
-    if (sub->mdiArea()->activeSubWindow() == sub && !active_) {
-        active_ = true;
-        Form_Activate();
-    }
-}
+QSize frmPendingBooks::sizeHint() const { return ui::listScreenSize(); }
 
 void frmPendingBooks::Form_Activate() { cmdOK_Click(); }
 
@@ -206,16 +163,8 @@ void frmPendingBooks::cmdPrint_Click() {
         return;
     ui::errorTrap(
         [&] {
-            model_->fetchAll();
-            QList<QStringList> shown;
-            for (int row = 0; row < model_->rowCount(); ++row) {
-                QStringList texts;
-                for (int column = 0; column < 8; ++column)
-                    texts << model_->text(row, column);
-                shown << texts;
-            }
-            printing::writePendingBooks(shown);
-            printing::RunReportFile(QStringLiteral("Pending Books.rpt"));
+            printing::printToReportFile(QStringLiteral("Pending Books.rpt"),
+                                        printing::listedRows(*model_, QStringLiteral("PENDING BOOKS LIST")));
         },
         ui::ErrorBox::TrailingBlank);
 }
@@ -244,9 +193,4 @@ void frmPendingBooks::cmdSMS_Click() {
     fraSMS->show();
 }
 
-void frmPendingBooks::cmdClose_Click() {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
-}
+void frmPendingBooks::cmdClose_Click() { core::unloadScreen(this); }

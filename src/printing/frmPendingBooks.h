@@ -12,6 +12,7 @@ class QTreeView;
 namespace ui {
 class KeyHelper;
 class QueryListModel;
+class ScreenActivation;
 }
 
 // "PENDING / ISSUED BOOKS LIST": every copy that is out, with its borrower;
@@ -44,16 +45,14 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    void watchActivation();
     bool framed_ = false;
-    bool active_ = false;
     void Form_Load();
     void Form_Activate();
     void buildControls();
     ui::KeyHelper* keys_ = nullptr;
     ui::QueryListModel* model_ = nullptr;
+    ui::ScreenActivation* activation_ = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include "platform/system/ProgramFolder.h"
 #include "platform/ui/QueryListModel.h"
-#include "registers/PrintRows.h"
+#include "printing/ListPrint.h"
 
 #include <QFileInfo>
 
@@ -22,22 +22,22 @@ void printBooksList(ui::QueryListModel& list, const BookPrint& print) {
             if (list.columns()[c].field == QLatin1String(field))
                 map.emplace_back(printed, c);
     list.fetchAll();
-    std::vector<PrintRow> rows;
-    rows.reserve(size_t(list.rowCount()));
+    QList<printing::PrintRow> rows;
+    rows.reserve(list.rowCount());
     for (int r = 0; r < list.rowCount(); ++r) {
-        PrintRow row{{QStringLiteral("N1"), print.numberByKey ? list.keyAt(r) : r + 1},
-                     {QStringLiteral("T25"), print.count}};
+        printing::PrintRow& row = rows.emplace_back();
+        row.set(QStringLiteral("N1"), print.numberByKey ? list.keyAt(r) : r + 1);
+        row.set(QStringLiteral("T25"), print.count);
         if (!print.total.isNull())
-            row.insert(QStringLiteral("T26"), print.total);
+            row.set(QStringLiteral("T26"), print.total);
         for (const auto& [printed, column] : map)
-            row.insert(QStringLiteral("T%1").arg(printed), list.text(r, column));
-        rows.push_back(std::move(row));
+            row.set(QStringLiteral("T%1").arg(printed), list.text(r, column));
     }
     const QString file = QString::fromLatin1(BooksListReportFile);
     if (print.reportFileAllowed && QFileInfo::exists(sys::programFile(file)))
-        printToReportFile(file, rows);
+        printing::printToReportFile(file, rows);
     else
-        printToViewer(29, rows);
+        printing::printToViewer(29, rows);
 }
 
 QList<printing::StickerBook> checkedStickerBooks(ui::QueryListModel& list) {

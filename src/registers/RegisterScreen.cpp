@@ -9,20 +9,18 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
+#include "platform/ui/ListScreen.h"
 #include "platform/ui/NamedWidgets.h"
-#include "registers/PrintRows.h"
+#include "printing/ListPrint.h"
 #include "registers/RegisterSmsHooks.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -37,24 +35,37 @@ QComboBox* filterList(const QString& name, QWidget* parent) {
     box->addItems(filterColumns());
     return box;
 }
-
-QDateEdit* picker(const QString& name, QWidget* parent) {
-    auto* p = new QDateEdit(parent);
-    p->setObjectName(name);
-    p->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    p->setCalendarPopup(true);
-    return p;
-}
 }
 
 RegisterScreen::RegisterScreen(const QString& name, const QString& heading, VoucherKind kind, QWidget* parent)
     : QWidget(parent), kind_(kind) {
     setObjectName(name);
     setWindowTitle(QString());
+    activation_ = new ui::ScreenActivation(this, [this] { Form_Activate(); });
     Label11 = ui::namedLabel(QStringLiteral("Label11"), heading, this);
 }
 
 RegisterScreen::~RegisterScreen() = default;
+
+std::vector<ShownColumn> RegisterScreen::voucherColumns(std::initializer_list<ShownColumn> own) {
+    const Qt::Alignment right = Qt::AlignRight, centre = Qt::AlignHCenter;
+    std::vector<ShownColumn> columns = {
+        {QStringLiteral("VoucherID"), QStringLiteral("VoucherID"), 260},
+        {QStringLiteral("Date"), QStringLiteral("Date"), 1300, centre, shownDate},
+        {QStringLiteral("Sr No."), QStringLiteral("SrNo"), 1000},
+        {QStringLiteral("Card No."), QStringLiteral("CardNo"), 1000},
+        {QStringLiteral("Acc No."), QStringLiteral("AccessionNo"), 1200},
+        {QStringLiteral("Name"), QStringLiteral("Name"), 3000},
+        {QStringLiteral("Roll No."), QStringLiteral("RollNo"), 1000},
+        {QStringLiteral("Title"), QStringLiteral("Title"), 3000},
+        {QStringLiteral("Author"), QStringLiteral("Author"), 2000},
+        {QStringLiteral("Subject"), QStringLiteral("Subject"), 1500},
+        {QStringLiteral("Publisher"), QStringLiteral("Publisher"), 1500, right},
+        {QStringLiteral("Edition"), QStringLiteral("Edition"), 1400, right},
+    };
+    columns.insert(columns.end(), own);
+    return columns;
+}
 
 void RegisterScreen::build(const std::vector<ShownColumn>& columns) {
     QFont headingFont = Label11->font();
@@ -63,8 +74,8 @@ void RegisterScreen::build(const std::vector<ShownColumn>& columns) {
     Label11->setFont(headingFont);
     Label11->setAlignment(Qt::AlignCenter);
 
-    dtpFromDate = picker(QStringLiteral("dtpFromDate"), this);
-    dtpToDate = picker(QStringLiteral("dtpToDate"), this);
+    dtpFromDate = newDatePicker(QStringLiteral("dtpFromDate"), this);
+    dtpToDate = newDatePicker(QStringLiteral("dtpToDate"), this);
     auto* range = new QHBoxLayout;
     range->addWidget(new QLabel(QStringLiteral("From"), this));
     range->addWidget(dtpFromDate);
@@ -103,7 +114,7 @@ void RegisterScreen::build(const std::vector<ShownColumn>& columns) {
     layout->addWidget(search);
     layout->addWidget(LV1, 1);
     layout->addWidget(fraSMS);
-    resize(ui::twipsToPixels(15210), ui::twipsToPixels(9615));
+    resize(ui::listScreenSize());
 
     connect(cmdOK, &QPushButton::clicked, this, &RegisterScreen::cmdOK_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &RegisterScreen::cmdPrint_Click);
@@ -124,8 +135,7 @@ void RegisterScreen::build(const std::vector<ShownColumn>& columns) {
 void RegisterScreen::Form_Load() {
     ui::placeScreen(this, 12, 0);
     core::OpenMainDatabase();
-    dtpFromDate->setDate(core::SessionFirstDate(dtpFromDate));
-    dtpToDate->setDate(core::SessionLastDate(dtpToDate));
+    showSessionRange(dtpFromDate, dtpToDate);
     cboSearch1->setCurrentIndex(0);
     cboSearch->setCurrentIndex(1);
     LoadSmsTemplates();
@@ -156,16 +166,11 @@ void RegisterScreen::OpenRegisterQuery() {
 void RegisterScreen::FillRegisterGrid() {
     // A refused statement empties the list rather than keeping rows that no
     // longer answer the filters; its one box has been shown.
-    model_->clear();
-    if (!statement_)
-        return;
-    ui::errorTrap([&] {
-        model_->setQuery(core::mainHandle(), statement_->select, statement_->params, QStringLiteral("VoucherID"),
-                         {{QStringLiteral("Date")}, {QStringLiteral("SrNo")}});
-        listedFrom_ = queriedFrom_;
-        listedTo_ = queriedTo_;
-    });
-    statement_.reset();
+    fillList(*model_, statement_, QStringLiteral("VoucherID"), {{QStringLiteral("Date")}, {QStringLiteral("SrNo")}},
+             [&] {
+                 listedFrom_ = queriedFrom_;
+                 listedTo_ = queriedTo_;
+             });
     if (model_->rowCount() > 0)
         LV1->setCurrentIndex(model_->index(0, 0));
 }
@@ -177,17 +182,7 @@ void RegisterScreen::cmdPrint_Click() {
         [&] {
             const QString heading = printTitle() + QStringLiteral(" FROM ") + core::displayDate(listedFrom_) +
                                     QStringLiteral(" TO ") + core::displayDate(listedTo_);
-            model_->fetchAll();
-            std::vector<PrintRow> rows;
-            rows.reserve(size_t(model_->rowCount()));
-            const int columns = model_->columnCount();
-            for (int r = 0; r < model_->rowCount(); ++r) {
-                PrintRow row{{QStringLiteral("T16"), heading}, {QStringLiteral("N1"), model_->keyAt(r)}};
-                for (int c = 1; c < columns; ++c)
-                    row.insert(QStringLiteral("T%1").arg(c), model_->text(r, c));
-                rows.push_back(std::move(row));
-            }
-            printToViewer(reportNumber(), rows);
+            printing::printToViewer(reportNumber(), printing::listedRows(*model_, heading));
         },
         ui::ErrorBox::TrailingBlank);
 }
@@ -217,44 +212,12 @@ void RegisterScreen::LoadSmsTemplates() {
         hook(*this);
 }
 
-// The list screens share one client area size.
-QSize RegisterScreen::sizeHint() const { return {ui::twipsToPixels(15210), ui::twipsToPixels(9615)}; }
+QSize RegisterScreen::sizeHint() const { return ui::listScreenSize(); }
 
 void RegisterScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (core::frameOnFirstShow(this, framed_, core::FrameStyle::CloseBoxOnly, 12, 0))
-        watchActivation();
-}
-
-void RegisterScreen::watchActivation() {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!sub || !sub->mdiArea())
-        return;
-    // Only a change of the active child window counts: the program regaining the
-    // focus reports the same window again, which must not rebuild the list.
-    connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
-        if (!active)
-            return;
-        if (active != sub) {
-            active_ = false;
-            return;
-        }
-        if (!active_) {
-            active_ = true;
-            Form_Activate();
-        }
-    });
-    if (sub->mdiArea()->activeSubWindow() == sub && !active_) {
-        active_ = true;
-        Form_Activate();
-    }
-}
-
-bool RegisterScreen::event(QEvent* e) {
-    // A screen shown as a window of its own (no main window) is activated as one.
-    if (e->type() == QEvent::WindowActivate && !qobject_cast<QMdiSubWindow*>(parentWidget()))
-        Form_Activate();
-    return QWidget::event(e);
+        activation_->watchChildWindow();
 }
 
 }

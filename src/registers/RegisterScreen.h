@@ -19,6 +19,7 @@ class QTreeView;
 
 namespace ui {
 class KeyHelper;
+class ScreenActivation;
 }
 
 namespace registers {
@@ -44,6 +45,8 @@ public:
 
 protected:
     RegisterScreen(const QString& name, const QString& heading, VoucherKind kind, QWidget* parent);
+    // The columns both registers list, then the register's own.
+    static std::vector<ShownColumn> voucherColumns(std::initializer_list<ShownColumn> own);
     // Call at the end of the subclass's constructor.
     void build(const std::vector<ShownColumn>& columns);
 
@@ -59,7 +62,6 @@ protected:
     void FillRegisterGrid();
     void LV1_KeyDown(int keyCode);
 
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     QSize sizeHint() const override;
 
@@ -79,18 +81,17 @@ protected:
 
 private:
     void Form_Load();
-    void watchActivation();
 
     VoucherKind kind_;
     ui::QueryListModel* model_ = nullptr;
     ui::KeyHelper* keys_ = nullptr;
+    ui::ScreenActivation* activation_ = nullptr;
     // The statement the next fill lists, and the range the listed rows were
     // asked for: the print heads its report with that range, whatever the
     // pickers show by then.
     std::optional<ListStatement> statement_;
     QDate queriedFrom_, queriedTo_, listedFrom_, listedTo_;
     bool framed_ = false;
-    bool active_ = false;
 };
 
 }

@@ -9,23 +9,10 @@ namespace registers {
 frmBookIssueRegister::frmBookIssueRegister(QWidget* parent)
     : RegisterScreen(QStringLiteral("frmBookIssueRegister"), QStringLiteral("BOOK ISSUE REGISTER"), VoucherKind::Issue,
                      parent) {
-    const Qt::Alignment left = Qt::AlignLeft, right = Qt::AlignRight, centre = Qt::AlignHCenter;
-    build({
-        {QStringLiteral("VoucherID"), QStringLiteral("VoucherID"), 260},
-        {QStringLiteral("Date"), QStringLiteral("Date"), 1300, centre, shownDate},
-        {QStringLiteral("Sr No."), QStringLiteral("SrNo"), 1000},
-        {QStringLiteral("Card No."), QStringLiteral("CardNo"), 1000},
-        {QStringLiteral("Acc No."), QStringLiteral("AccessionNo"), 1200},
-        {QStringLiteral("Name"), QStringLiteral("Name"), 3000},
-        {QStringLiteral("Roll No."), QStringLiteral("RollNo"), 1000},
-        {QStringLiteral("Title"), QStringLiteral("Title"), 3000},
-        {QStringLiteral("Author"), QStringLiteral("Author"), 2000},
-        {QStringLiteral("Subject"), QStringLiteral("Subject"), 1500},
-        {QStringLiteral("Publisher"), QStringLiteral("Publisher"), 1500, right},
-        {QStringLiteral("Edition"), QStringLiteral("Edition"), 1400, right},
+    build(voucherColumns({
         {QStringLiteral("Year"), QStringLiteral("Year"), 1000},
-        {QStringLiteral("To be recd."), QStringLiteral("DueDate"), 1440, left, shownDate},
-    });
+        {QStringLiteral("To be recd."), QStringLiteral("DueDate"), 1440, Qt::AlignLeft, shownDate},
+    }));
 }
 
 void frmBookIssueRegister::addOptions(QHBoxLayout* row) {

@@ -10,6 +10,7 @@
 #include "platform/system/AppError.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
+#include "platform/ui/ListScreen.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
 #include "members/CardImportPane.h"
@@ -103,7 +104,7 @@ frmBooksList::frmBooksList(QWidget* parent) : QWidget(parent) {
     ui::errorTrap([&] { Form_Load(); });
 }
 
-QSize frmBooksList::sizeHint() const { return {ui::twipsToPixels(15210), ui::twipsToPixels(9615)}; }
+QSize frmBooksList::sizeHint() const { return ui::listScreenSize(); }
 
 void frmBooksList::buildTopBand() {
     fraTop = new QGroupBox(this);
@@ -267,19 +268,14 @@ void frmBooksList::OpenBooksQuery() {
 
 void frmBooksList::FillBooksGrid() {
     // A refused query empties the list and its totals once, with its one box.
-    model_->clear();
     txtNetFees->setText(QStringLiteral("0"));
     txtV1->setText(QStringLiteral("0"));
-    if (!statement_)
-        return;
-    ui::errorTrap([&] {
-        model_->setQuery(core::mainHandle(), statement_->select, statement_->params, QStringLiteral("BookID"), order_);
+    fillList(*model_, statement_, QStringLiteral("BookID"), order_, [&] {
         const BookTotals totals = bookTotals(core::mainDb(), *statement_);
         txtNetFees->setText(QString::number(totals.count));
         txtV1->setText(core::plainNumber(totals.cost));
         chkSelectAll_Click();
     });
-    statement_.reset();
 }
 
 void frmBooksList::chkSelectAll_Click() { model_->setAllChecked(chkSelectAll->isChecked()); }

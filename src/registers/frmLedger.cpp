@@ -8,9 +8,10 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
+#include "platform/ui/ListScreen.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
-#include "registers/PrintRows.h"
+#include "printing/ListPrint.h"
 #include "registers/ListView.h"
 
 #include <QDateEdit>
@@ -40,14 +41,6 @@ QToolButton* bigButton(const QString& name, const QString& caption, QStyle::Stan
     b->setFixedSize(ui::twipsToPixels(1245), ui::twipsToPixels(1110));
     b->setFocusPolicy(Qt::StrongFocus);
     return b;
-}
-
-QDateEdit* picker(const QString& name, QWidget* parent) {
-    auto* p = new QDateEdit(parent);
-    p->setObjectName(name);
-    p->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    p->setCalendarPopup(true);
-    return p;
 }
 
 QLineEdit* shownBox(const QString& name, QWidget* parent) {
@@ -96,7 +89,7 @@ frmLedger::frmLedger(QWidget* parent) : QWidget(parent) {
     LV1->setFont(boxes);
     layout->addWidget(LV1, 1);
     buildSearchPanel();
-    resize(ui::twipsToPixels(15210), ui::twipsToPixels(9615));
+    resize(ui::listScreenSize());
 
     setTabOrder(txtCardNo, txtName);
     setTabOrder(txtName, txtGroupName);
@@ -144,8 +137,8 @@ QWidget* frmLedger::buildMemberFrame() {
     txtCardID = ui::namedBox(QStringLiteral("txtCardID"), this);
     txtCardID->setReadOnly(true);
     txtCardID->hide();
-    dtpFromDate = picker(QStringLiteral("dtpFromDate"), frame);
-    dtpToDate = picker(QStringLiteral("dtpToDate"), frame);
+    dtpFromDate = newDatePicker(QStringLiteral("dtpFromDate"), frame);
+    dtpToDate = newDatePicker(QStringLiteral("dtpToDate"), frame);
     for (QWidget* w : std::initializer_list<QWidget*>{txtCardNo, txtName, txtGroupName, txtRollNo, dtpFromDate, dtpToDate})
         w->setFont(boxes);
 
@@ -234,8 +227,7 @@ void frmLedger::setUpKeys() {
 void frmLedger::Form_Load() {
     ui::placeScreen(this, 12, 0);
     core::OpenMainDatabase();
-    dtpFromDate->setDate(core::SessionFirstDate(dtpFromDate));
-    dtpToDate->setDate(core::SessionLastDate(dtpToDate));
+    showSessionRange(dtpFromDate, dtpToDate);
 }
 
 void frmLedger::cmdOK_Click() {
@@ -251,14 +243,9 @@ void frmLedger::FillLedgerGrid() {
     model_->clear();
     memberLine_ = QStringLiteral(" Name : ") + txtName->text() + QStringLiteral(" Roll No. ") + txtRollNo->text() +
                   QStringLiteral(" CLASS : ") + txtGroupName->text() + QStringLiteral(" Card No. ") + txtCardNo->text();
-    if (txtCardID->text().isEmpty() || !statement_)
+    if (txtCardID->text().isEmpty())
         return;
-    // A statement the database refuses leaves the grid empty, with its one box.
-    ui::errorTrap([&] {
-        model_->setQuery(core::mainHandle(), statement_->select, statement_->params, QStringLiteral("VoucherID"),
-                         {{QStringLiteral("IssueDate")}});
-    });
-    statement_.reset();
+    fillList(*model_, statement_, QStringLiteral("VoucherID"), {{QStringLiteral("IssueDate")}});
 }
 
 void frmLedger::cmdPrint_Click() {
@@ -267,18 +254,19 @@ void frmLedger::cmdPrint_Click() {
     ui::errorTrap(
         [&] {
             model_->fetchAll();
-            std::vector<PrintRow> rows;
+            QList<printing::PrintRow> rows;
             for (int r = 0; r < model_->rowCount(); ++r) {
                 auto cell = [&](int c) { return model_->text(r, c); };
-                rows.push_back({{QStringLiteral("T16"), memberLine_},    {QStringLiteral("N1"), db::Val(cell(0))},
-                                {QStringLiteral("T1"), cell(2)},         {QStringLiteral("T2"), cell(3)},
-                                {QStringLiteral("T3"), cell(4)},         {QStringLiteral("N2"), db::Val(cell(5))},
-                                {QStringLiteral("T4"), cell(6)},         {QStringLiteral("T5"), cell(7)},
-                                {QStringLiteral("T6"), cell(8)},         {QStringLiteral("T7"), cell(9)},
-                                {QStringLiteral("N3"), db::Val(cell(9))}, {QStringLiteral("T8"), cell(10)},
-                                {QStringLiteral("T9"), cell(11)},        {QStringLiteral("N4"), db::Val(cell(1))}});
+                rows.emplace_back()
+                    .set(QStringLiteral("T16"), memberLine_).set(QStringLiteral("N1"), db::Val(cell(0)))
+                    .set(QStringLiteral("T1"), cell(2)).set(QStringLiteral("T2"), cell(3))
+                    .set(QStringLiteral("T3"), cell(4)).set(QStringLiteral("N2"), db::Val(cell(5)))
+                    .set(QStringLiteral("T4"), cell(6)).set(QStringLiteral("T5"), cell(7))
+                    .set(QStringLiteral("T6"), cell(8)).set(QStringLiteral("T7"), cell(9))
+                    .set(QStringLiteral("N3"), db::Val(cell(9))).set(QStringLiteral("T8"), cell(10))
+                    .set(QStringLiteral("T9"), cell(11)).set(QStringLiteral("N4"), db::Val(cell(1)));
             }
-            printToViewer(26, rows);
+            printing::printToViewer(26, rows);
         },
         ui::ErrorBox::TrailingBlank);
 }
@@ -351,7 +339,7 @@ void frmLedger::lvSearch_DblClick() {
 }
 
 // The list screens share one client area size.
-QSize frmLedger::sizeHint() const { return {ui::twipsToPixels(15210), ui::twipsToPixels(9615)}; }
+QSize frmLedger::sizeHint() const { return ui::listScreenSize(); }
 
 void frmLedger::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -7,6 +7,7 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
+#include "platform/ui/ListScreen.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
 #include "members/CardImportPane.h"
@@ -143,7 +144,7 @@ frmBookChecking::frmBookChecking(QWidget* parent) : QWidget(parent) {
     layout->addLayout(tools);
     layout->addWidget(LV1, 1);
     layout->addLayout(bottom);
-    resize(ui::twipsToPixels(15210), ui::twipsToPixels(9615));
+    resize(ui::listScreenSize());
 
     members::CardImportPane::Hooks hooks;
     hooks.clearList = [this] { model_->clear(); };
@@ -193,17 +194,12 @@ void frmBookChecking::OpenBooksQuery() {
 }
 
 void frmBookChecking::FillBooksGrid() {
-    model_->clear();
     txtNetFees->setText(QStringLiteral("0"));
-    if (!statement_)
-        return;
-    ui::errorTrap([&] {
-        model_->setQuery(core::mainHandle(), statement_->select, statement_->params, QStringLiteral("BookID"),
-                         {{QStringLiteral("AccessionNo")}, {QStringLiteral("Title")}});
-        txtNetFees->setText(QString::number(model_->recordCount()));
-        chkSelectAll_Click();
-    });
-    statement_.reset();
+    registers::fillList(*model_, statement_, QStringLiteral("BookID"),
+                        {{QStringLiteral("AccessionNo")}, {QStringLiteral("Title")}}, [&] {
+                            txtNetFees->setText(QString::number(model_->recordCount()));
+                            chkSelectAll_Click();
+                        });
 }
 
 void frmBookChecking::chkSelectAll_Click() { model_->setAllChecked(chkSelectAll->isChecked()); }

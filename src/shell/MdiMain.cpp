@@ -263,7 +263,9 @@ void MdiMain::listChildWindows() {
             title = sub->windowTitle();
         if (title.isEmpty() && sub->widget())
             title = sub->widget()->objectName();
-        entry->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(title));
+        // The closing tab says the entry has no shortcut key, so that a name
+        // ending in a key's name ("Home") is not drawn as one.
+        setStoredCaption(entry, QStringLiteral("&%1 %2\t").arg(i + 1).arg(title));
         entry->setChecked(sub == workspace_->activeSubWindow());
         windowTargets_ << sub;
     }

@@ -3,7 +3,10 @@
 #include "platform/system/UserSettings.h"
 #include "support/Errors.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
+#include <QTest>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -37,6 +40,12 @@ protected:
     QStringList orderEvents() {
         return events.take().filter(QRegularExpression("^ColumnOrderChanged"));
     }
+    // The middle of a display position's header.
+    QPoint headerPoint(qint32 pos) const {
+        grid::RecordGrid::ColumnSpan span;
+        grid->ColumnLeft(pos, span);
+        return {(span.Left + span.Right) / 2, grid->layoutMetrics().HeaderHeight / 2};
+    }
     // The section as the store file holds it.
     QMap<QString, QString> section(const QString& name) const {
         QSettings store(sys::userSettingsFilePath(), QSettings::IniFormat);
@@ -55,9 +64,18 @@ protected:
 };
 
 TEST_F(ColumnLayoutsTest, anOrderSavedUnderMainComesBackOnTheSameColumns) {
+    // The user drags the third header onto the first.
+    grid->setAllowColumnDrag(true);
     columns(3);
-    write("Saved", {{"Count", "2"}, {"0", "2"}, {"1", "0"}, {"2", "1"}});
-    grid->ColOrderLoad("Saved");
+    grid->setRedraw(true);
+    grid->show();
+    const QPoint from = headerPoint(2), to = headerPoint(0);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, from);
+    for (const QPoint& at : {from, from - QPoint(12, 0), to}) {
+        QMouseEvent e(QEvent::MouseMove, at, grid->viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(grid->viewport(), &e);
+    }
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
     ASSERT_EQ(order(), (QList<qint32>{2, 0, 1}));
 
     grid->ColOrderSave("Main");
@@ -169,6 +187,13 @@ TEST_F(ColumnLayoutsTest, widthsAreSavedAsTextAndLoadedWhereSaved) {
     grid->ColWidthsLoad("Main");
     EXPECT_EQ(grid->ColWidth(0), 5001.0f);
     EXPECT_EQ(grid->ColWidth(1), 1200.5f);
+
+    // Edited entries: an unreadable text reads as 0 as the grid reads numbers; a
+    // negative width is not taken.
+    write("Edited", {{"W0", "-500"}, {"W1", "wide"}});
+    grid->ColWidthsLoad("Edited");
+    EXPECT_EQ(grid->ColWidth(0), 5001.0f);
+    EXPECT_EQ(grid->ColWidth(1), 0.0f);
     EXPECT_TRUE(events.log.isEmpty());
 }
 

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 using namespace grid;
 
 namespace {
@@ -169,6 +171,53 @@ TEST_F(DragTest, aColumnBorderDragsToFivePixelsAtLeast) {
     EXPECT_EQ(span.Left, left + 90);
 }
 
+TEST_F(DragTest, aBorderLeftBehindIsNotDragged) {
+    fill({0, 0}, {"a\tb", "c\td", "e\tf", "g\th"});
+    grid->setAllowColumnResizing(true);
+    grid->setAllowRowResizing(true);
+    grid->setMultiSelect(1);
+    grid->setRedraw(true);
+    const int width = grid->tables().column(0).WidthPx;
+    // Rest on a column border in the header, then go down onto the rows: a drag
+    // there selects rows.
+    move({columnBorder(0), grid->layoutMetrics().HeaderHeight / 2});
+    ASSERT_EQ(pointer(), Qt::SizeHorCursor);
+    move(cellPoint(1, 0));
+    drag({cellPoint(1, 0), cellPoint(2, 0), cellPoint(3, 0)});
+    EXPECT_EQ(grid->tables().column(0).WidthPx, width);
+    EXPECT_EQ(grid->SelectedCount(), 3);
+    // Rest on the last row's bottom border, then press below the rows: no row
+    // is resized or selected.
+    const int height = int(grid->RowHeight(3));
+    const QPoint border(cellPoint(3, 0).x(), rowBorder(3) - 2);
+    move(border);
+    ASSERT_EQ(pointer(), Qt::SizeVerCursor);
+    const QPoint below(border.x(), rowBorder(3) + 40);
+    move(below);
+    drag({below, below + QPoint(0, 30)});
+    EXPECT_EQ(int(grid->RowHeight(3)), height);
+    EXPECT_EQ(grid->SelectedCount(), 3);
+}
+
+TEST_F(DragTest, theHeaderUnderTheMouseLooksHot) {
+    fill({0, 0}, {"a\tb"});
+    grid->setAllowColumnSort(true);
+    grid->setRedraw(true);
+    QList<int> tops;
+    grid->setTextSink([&](const QString& text, const QRect& rect, qint32) {
+        if (text == "c1")
+            tops << rect.top();
+    });
+    move(headerPoint(0));
+    move(headerPoint(1));   // hot: its text one pixel up
+    move(cellPoint(0, 1));  // below the header: normal again
+    grid->setTextSink({});
+    ASSERT_GE(tops.size(), 3);
+    const int normal = tops.front();
+    EXPECT_TRUE(tops.contains(normal - 1));
+    EXPECT_EQ(tops.back(), normal);
+}
+
 TEST_F(DragTest, aRowBorderDragsAboveTheDefaultHeightOnly) {
     fill({0, 0}, {"a\tb", "c\td", "e\tf"});
     grid->setAllowRowResizing(true);
@@ -253,6 +302,79 @@ TEST_F(DragTest, aHeaderBeingDraggedIsPaintedUnderTheMouse) {
     keepPicture(grid->backBuffer(), "drag-header-being-dragged");
     release(from + QPoint(60, 0));
     EXPECT_EQ(order(), (QList<qint32>{1, 0, 2, 3}));
+}
+
+TEST_F(DragTest, headerClicksCycleTheSort) {
+    fill({0, 1}, {"pear\t2", "Apple\t1", "fig\t2", "apple\t1", "Fig\t1"});
+    grid->setAllowColumnSort(true);
+    grid->setRedraw(true);
+    const auto clickHeader = [&](qint32 pos, Qt::KeyboardModifiers mods = {}) {
+        move(headerPoint(pos));
+        press(headerPoint(pos), mods);
+        release(headerPoint(pos), mods);
+    };
+    // The same grid sorted by direct calls: what each click amounts to.
+    RecordGrid reference;
+    reference.readProperties(VariantMapStore(), true);
+    reference.AddColumn("c0");
+    reference.AddColumn("c1", 1000, 4, 1);
+    for (const char* row : {"pear\t2", "Apple\t1", "fig\t2", "apple\t1", "Fig\t1"})
+        reference.AddItem(row);
+    const auto referenceIndex = [&] {
+        const auto& t = reference.tables();
+        return QList<qint32>(t.RowIndex.begin(), t.RowIndex.begin() + (t.RowCount + 1));
+    };
+    struct Step {
+        qint32 pos;
+        Qt::KeyboardModifiers mods;
+        std::function<void()> call;
+        qint32 state;   // of the clicked column afterwards
+        qint32 sort1;
+        qint32 sort2;
+    };
+    const Step steps[] = {
+        {0, {}, [&] { reference.Sort(0); }, 2, 0, -1},                      // ascending
+        {0, {}, [&] { reference.Sort(0); }, 1, 0, -1},                      // descending
+        {0, {}, [&] { reference.Sort(0); }, 0, -1, -1},                     // the stored order
+        {1, Qt::ControlModifier, [&] { reference.Sort(1); }, 2, 1, -1},     // Ctrl with no primary: a primary
+        {0, Qt::ControlModifier, [&] { reference.Sort(1, 2, 0, -1); }, 2, 1, 0},   // Ctrl: the secondary
+        {0, Qt::ControlModifier, [&] { reference.Sort(1, 2, 0, -1); }, 2, 1, 0},   // again: unchanged
+        {1, {}, [&] { reference.Sort(1, -1, 0, 2); }, 1, 1, 0},             // the primary turns, the secondary stays
+        {0, {}, [&] { reference.Sort(0, 2); }, 2, 0, -1},   // a new primary starts over, ascending
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(QString("header %1 ctrl %2").arg(st.pos).arg(int(st.mods)).toStdString());
+        events.log.clear();
+        clickHeader(st.pos, st.mods);
+        st.call();
+        EXPECT_EQ(rowIndex(), referenceIndex());
+        EXPECT_EQ(grid->tables().column(st.pos).SortState, st.state);
+        EXPECT_EQ(grid->sortColumn1(), st.sort1);
+        EXPECT_EQ(grid->sortColumn2(), st.sort2);
+        EXPECT_EQ(named("ColumnClick"), QStringList{QString("ColumnClick(%1)").arg(st.pos)});
+        EXPECT_EQ(events.count("SortComplete"), 1);
+    }
+    // Ascending by the text column reads a, a, f, f, p.
+    clickHeader(1);
+    clickHeader(0);
+    QStringList lower;
+    for (const QString& t : shownTexts())
+        lower << t.toLower();
+    EXPECT_EQ(lower, (QStringList{"apple", "apple", "fig", "fig", "pear"}));
+
+    // A column moved to another place is still sorted by its own index.
+    grid->readProperties(VariantMapStore({{"ColumnSwap", true}, {"ColumnSort", true}}), true);
+    grid->ClearAll();
+    grid->Clear();
+    fill({0, 1}, {"b\t3", "a\t1", "c\t2"});
+    grid->setRedraw(true);
+    move(headerPoint(1));
+    drag({headerPoint(1), headerPoint(1) + QPoint(10, 0), headerPoint(0)});
+    ASSERT_EQ(order(), (QList<qint32>{1, 0}));
+    clickHeader(0);
+    EXPECT_EQ(grid->sortColumn1(), 1);
+    EXPECT_EQ(rowIndex(), (QList<qint32>{1, 2, 0}));
+    EXPECT_EQ(grid->Col(), 1);
 }
 
 TEST_F(DragTest, aReleaseOverALockedRowEndsTheDragWithAColumnClickOnly) {
@@ -374,12 +496,13 @@ TEST_F(DragTest, aDropIsAnEditOfTheCellUnderIt) {
         EXPECT_EQ(grid->CellText(1, c.col), c.stored);
         EXPECT_EQ(grid->CellChanged(1, c.col), c.changed);
         EXPECT_EQ(grid->RowChanged(1), c.changed);
-        if (c.changed) {
-            EXPECT_EQ(events.log.filter("Edit"), (QStringList{QString("BeforeEdit(1,%1)").arg(c.col),
-                                                              QString("AfterEdit(1,%1,12)").arg(c.col)}));
-        }
-        if (c.col == 1)
+        // The host hears of the drop as of an edit, unless it was refused before.
+        const QStringList asked{QString("BeforeEdit(1,%1)").arg(c.col), QString("AfterEdit(1,%1,12)").arg(c.col)};
+        const bool refusedFirst = !c.allowEdit || c.lockRow || c.lockCol;
+        EXPECT_EQ(events.log.filter("Edit("), refusedFirst ? QStringList() : asked.mid(0, c.cancelBefore ? 1 : 2));
+        if (c.col == 1) {
             EXPECT_DOUBLE_EQ(grid->TotalsCol(1), c.changed ? 15.0 : 8.0);
+        }
     }
 }
 
@@ -481,6 +604,68 @@ TEST_F(ToolTipTest, noTooltipForAFittingTextAnEmptyCellOrACheckBox) {
     EXPECT_FALSE(timer()->isActive());
 }
 
+TEST_F(ToolTipTest, whatTheTooltipDrawsAndWhere) {
+    const QFont& f = *grid->Font();
+    const int p = int(std::nearbyint(text::textWidth(f, "ABCDWXYZ") / 14.0));
+    const int column = grid->tables().column(1).WidthPx;
+    // A text narrower than the column that the padding alone cuts.
+    QString allowance = "W";
+    while (text::textWidth(f, allowance + "W") < column - 2 * p)
+        allowance += "W";
+    while (text::textWidth(f, allowance + "i") < column)
+        allowance += "i";
+    ASSERT_GT(text::textWidth(f, allowance) + p, column - p);
+    ASSERT_LT(text::textWidth(f, allowance), column);
+    struct Case {
+        const char* what;
+        qint32 pos;
+        QString text;
+        QString format;
+        QString drawn;      // the text the window shows
+        qint32 left;        // its rectangle's left edge inside the window
+        qint32 flags;       // as drawn
+    };
+    const Case cases[] = {
+        {"the first position", 0, longText, "", longText, 5, 4 | 0x30},
+        {"another position", 1, longText, "", longText, 2, 4 | 0x30},
+        {"a formatted value", 1, "123456789", "#,##0.00", "12,34,56,789.00", 2, 4 | 0x30},
+        {"a line break", 1, "first line\r\nsecond line of it", "", "first line\r\nsecond line of it", 2, 0x10},
+        {"cut by the padding only", 1, allowance, "", allowance, 2, 4 | 0x30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->setColFormat(c.pos, c.format);
+        grid->setCellText(2, c.pos, c.text);
+        move(headerPoint(0));
+        move(cellPoint(1, c.pos));   // uses up the header's cancel
+        move(cellPoint(0, 2));
+        move(cellPoint(2, c.pos));
+        QStringList drawn;
+        QList<QRect> rects;
+        QList<qint32> flags;
+        grid->setTextSink([&](const QString& text, const QRect& rect, qint32 fl) {
+            drawn << text;
+            rects << rect;
+            flags << fl;
+        });
+        ASSERT_TRUE(timer()->isActive());
+        fireHoverWait();
+        grid->setTextSink({});
+        ASSERT_TRUE(tip()->isVisible());
+        ASSERT_EQ(drawn.size(), 1);
+        EXPECT_EQ(drawn[0], c.drawn);
+        EXPECT_EQ(rects[0].left(), c.left);
+        EXPECT_EQ(rects[0].top(), -1);
+        EXPECT_EQ(flags[0] & 0x3F, c.flags);
+        if (c.text == allowance) {
+            // Measured in a rectangle as wide as the column: one line.
+            EXPECT_EQ(tip()->width(), text::textWidth(f, allowance) + 2 * p + 3);
+            EXPECT_EQ(tip()->height(), int(grid->RowHeight(2)));
+        }
+        grid->setColFormat(c.pos, "");
+    }
+}
+
 TEST_F(ToolTipTest, theWaitShowsTheCellUnderTheMouseWhenItEnds) {
     move(cellPoint(0, 1));
     ASSERT_TRUE(timer()->isActive());
@@ -547,6 +732,7 @@ TEST_F(ToolTipTest, aTooltipStaysWithinTheScreensWidth) {
     EXPECT_LE(tip()->width(), room + 3);
     EXPECT_GT(r.height(), text::lineHeight(f));
     EXPECT_EQ(tip()->height(), r.bottom() + 1 + 2 * grid->MinVerticalOffset() + 2);
+    keepPicture(tip()->grab().toImage(), "drag-tooltip-wrapped-at-screen-edge");
 }
 
 }

@@ -18,6 +18,12 @@ namespace {
 class ReplacingEvents : public RecordingEvents {
 public:
     QString replaceWith;
+    qint16 editKeyFrom = 0, editKeyTo = 0;
+    void EditKeyPress(qint32 Col, qint16& KeyAscii) override {
+        RecordingEvents::EditKeyPress(Col, KeyAscii);
+        if (editKeyFrom != 0 && KeyAscii == editKeyFrom)
+            KeyAscii = editKeyTo;
+    }
     void AfterEdit(qint32 Row, qint32 Col, QString& vNewValue, bool& Cancel) override {
         RecordingEvents::AfterEdit(Row, Col, vNewValue, Cancel);
         if (!replaceWith.isNull())
@@ -51,6 +57,11 @@ protected:
     }
     void key(Qt::Key k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(grid.get(), k, mods); }
     void keyInBox(Qt::Key k) { QTest::keyClick(box(), k); }
+    // A move straight to the viewport: Qt drops a second move to the same place.
+    void hover(const QPoint& at) {
+        QMouseEvent move(QEvent::MouseMove, at, grid->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(grid->viewport(), &move);
+    }
     // The rectangle an editor must cover: the cell's, from ColumnLeft and RowTop.
     QRect cellRect(qint32 row, qint32 pos, bool indented = false) const {
         RecordGrid::ColumnSpan span;
@@ -85,6 +96,7 @@ TEST_F(EditTest, f2OpensTheEditorOverTheCellWithTheWholeTextSelected) {
     EXPECT_EQ(box()->text(), "delta");
     EXPECT_EQ(box()->selectedText(), "delta");
     EXPECT_EQ(box()->geometry(), cellRect(1, 1));
+    EXPECT_EQ(grid->focusWidget(), box());
     EXPECT_EQ(editEvents(), QStringList{"BeforeEdit(1,1)"});
     EXPECT_EQ(grid->EditRow(), 1);
     EXPECT_EQ(grid->EditCol(), 1);
@@ -93,6 +105,7 @@ TEST_F(EditTest, f2OpensTheEditorOverTheCellWithTheWholeTextSelected) {
     key(Qt::Key_F2);
     EXPECT_FALSE(grid->EditPending());
     EXPECT_FALSE(box()->isVisible());
+    EXPECT_EQ(grid->focusWidget(), grid.get());
     EXPECT_TRUE(editEvents().isEmpty());
     EXPECT_FALSE(grid->CellChanged(1, 1));
 }
@@ -149,6 +162,15 @@ TEST_F(EditTest, typingOpensTheEditorAndTheFilterDropsWhatItDoesNotList) {
     EXPECT_EQ(box()->text(), "7.");
     EXPECT_EQ(editEvents(), (QStringList{"BeforeEdit(0,1)", "EditKeyPress(1,55)", "EditKeyPress(1,0)",
                                          "EditKeyPress(1,46)", "EditKeyPress(1,53)", "EditKeyPress(1,8)"}));
+
+    // The form may turn a character into another one, or drop it.
+    replacing.editKeyFrom = '1';
+    replacing.editKeyTo = '4';
+    QTest::keyClicks(box(), "1");
+    EXPECT_EQ(box()->text(), "7.4");
+    replacing.editKeyTo = 0;
+    QTest::keyClicks(box(), "1");
+    EXPECT_EQ(box()->text(), "7.4");
 
     // A letter that opens the editor but fails the filter leaves the cell's text.
     keyInBox(Qt::Key_Escape);
@@ -218,9 +240,11 @@ TEST_F(EditTest, afterEditMayChangeTheValueOrRefuseTheCommit) {
     EXPECT_EQ(grid->CellText(0, 0), "changed");
     EXPECT_FALSE(grid->CellChanged(0, 1));
 
-    // A refused commit stops the move, the click and the new edit that asked for it.
+    // A refused commit stops the move, the sort and the new edit that asked for it.
     key(Qt::Key_Down);
     EXPECT_EQ(grid->Row(), 0);
+    grid->Sort(1, 1);
+    EXPECT_EQ(shownTexts(1), (QStringList{"b", "d"}));
     grid->ForceCellEdit(1, 1);
     EXPECT_EQ(grid->EditRow(), 0);
     EXPECT_EQ(grid->EditCol(), 0);
@@ -231,6 +255,8 @@ TEST_F(EditTest, afterEditMayChangeTheValueOrRefuseTheCommit) {
     EXPECT_FALSE(grid->EditPending());
     EXPECT_EQ(grid->Row(), 1);
     EXPECT_EQ(grid->CellText(0, 0), "refused");
+    grid->Sort(1, 1);
+    EXPECT_EQ(shownTexts(1), (QStringList{"d", "b"}));
 }
 
 TEST_F(EditTest, enterCommitsAndMovesAsEditMoveSays) {
@@ -313,6 +339,13 @@ TEST_F(EditTest, checkBoxColumnsAndClosedGridsOpenNothing) {
 }
 
 TEST_F(EditTest, forceCellEditWithoutACellFailsAndGivesAllowEditBack) {
+    fillEdit({0}, {"a"});
+    grid->setAllowEdit(false);
+    // Row 0 becomes current, but there is still no current column.
+    EXPECT_EQ(errorNumberOf([&] { grid->ForceCellEdit(); }), 9);
+    EXPECT_FALSE(grid->AllowEdit());
+    EXPECT_FALSE(grid->EditPending());
+    grid->Clear();
     fillEdit({0}, {});
     EXPECT_EQ(errorNumberOf([&] { grid->BindControl(3, nullptr); }), 9);
     QLineEdit other;
@@ -377,16 +410,67 @@ TEST_F(EditTest, moveControlFiveSetsOnlyHeightAndLeft) {
     const QPoint origin = grid->viewport()->mapTo(&form, QPoint());
     EXPECT_EQ(bound.geometry(), QRect(origin.x() + cell.left(), 4, 77, cell.height()));
     EXPECT_TRUE(bound.isVisible());
+    EXPECT_EQ(form.focusWidget(), &bound);
     EXPECT_TRUE(grid->UpdateCell());
     EXPECT_FALSE(bound.isVisible());
+    EXPECT_EQ(form.focusWidget(), grid.get());
     grid->setParent(nullptr);
+}
+
+TEST_F(EditTest, aDoubleClickOnACellOpensTheEditorAndLeavesLeftAndRightToIt) {
+    fillEdit({0, 0}, {"one\ttwo", "three\tfour"});
+    const QRect cell = cellRect(1, 1);
+    hover(cell.center());
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_FALSE(grid->EditPending());   // a single click does not open it by default
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, cell.center(), grid->viewport()->mapToGlobal(cell.center()),
+                    Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(grid->viewport(), &dbl);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(grid->EditPending());
+    EXPECT_EQ(box()->text(), "four");
+    keyInBox(Qt::Key_Left);
+    keyInBox(Qt::Key_Right);
+    EXPECT_TRUE(grid->EditPending());
+
+    // With the click trigger a single click opens it.
+    keyInBox(Qt::Key_Escape);
+    grid->setEditTrigger(8);
+    const QRect other = cellRect(0, 0);
+    hover(other.center());
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, other.center());
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, other.center());
+    EXPECT_TRUE(grid->EditPending());
+    EXPECT_EQ(box()->text(), "one");
+}
+
+TEST_F(EditTest, aPressOnAnotherRowCommitsFirstAndARefusalKeepsTheCell) {
+    fillEdit({0}, {"one", "two", "three"});
+    grid->RowColSet(0, 0);
+    QTest::keyClicks(grid.get(), "n");
+    replacing.cancelAfterEdit = true;
+    const QPoint third = cellRect(2, 0).center();
+    hover(third);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, third);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, third);
+    EXPECT_TRUE(grid->EditPending());
+    EXPECT_EQ(grid->Row(), 0);
+    EXPECT_FALSE(grid->RowSelected(2));
+
+    replacing.cancelAfterEdit = false;
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, third);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, third);
+    EXPECT_FALSE(grid->EditPending());
+    EXPECT_EQ(grid->CellText(0, 0), "n");
+    EXPECT_EQ(grid->Row(), 2);
 }
 
 TEST_F(EditTest, aDoubleClickInTheEditorCommitsWithoutMoving) {
     fillEdit({0}, {"one", "two"});
     grid->setEditMove(2);
     grid->RowColSet(0, 0);
-    QTest::mouseMove(grid->viewport(), cellRect(0, 0).center());
+    hover(cellRect(0, 0).center());
     QTest::keyClicks(grid.get(), "x");
     QTest::mouseDClick(box(), Qt::LeftButton);
     EXPECT_EQ(grid->CellText(0, 0), "x");

@@ -2,6 +2,7 @@
 
 #include "grid/GridCsv.h"
 #include "platform/system/Desktop.h"
+#include "platform/system/UserSettings.h"
 #include "support/BoxResponder.h"
 
 #include <QDir>
@@ -284,6 +285,21 @@ TEST_F(ExportTest, noDesktopFolderSaysUnknownErrorAndWritesNothing) {
     EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"Desktop"});
     EXPECT_EQ(QFileInfo(desktop).size(), 0);
+}
+
+TEST_F(ExportTest, linesFollowTheShownOrderOfRowsAndColumns) {
+    stock();
+    grid->AddItem("cap\t4");
+    sys::setUserSettingsFolderForTesting(home.path());
+    sys::setUserSetting("Stock", "Count", "1");
+    sys::setUserSetting("Stock", "0", "1");
+    sys::setUserSetting("Stock", "1", "0");
+    grid->ColOrderLoad("Stock");
+    sys::setUserSettingsFolderForTesting({});
+    grid->Sort(1, 1);
+
+    exportNo("Sorted");
+    EXPECT_EQ(fileBytes("Sorted.csv"), QByteArray("Qty,Name,\r\n5,ink,\r\n4,cap,\r\n3,pen,\r\n"));
 }
 
 TEST_F(ExportTest, exportingAgainReplacesTheFile) {

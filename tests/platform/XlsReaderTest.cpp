@@ -83,7 +83,8 @@ struct Container {
 
 // A compound document of 512-byte sectors: the sector table in sector 0, the
 // directory in 1, the stream from 2 on.
-QByteArray compound(const QByteArray& stream, const std::function<void(Container&)>& damage = {}) {
+QByteArray compound(const QByteArray& stream, const std::function<void(Container&)>& damage = {},
+                    const QString& streamName = QStringLiteral("Workbook")) {
     const quint32 streamSectors = quint32((stream.size() + 511) / 512);
     Container c;
     c.header = QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(16, '\0') + u16(0x3E) + u16(3) + u16(0xFFFE)
@@ -105,7 +106,7 @@ QByteArray compound(const QByteArray& stream, const std::function<void(Container
         e.append(QByteArray(36, '\0'));
         return e + u32(start) + u32(size) + u32(0);
     };
-    c.directory = entry("Root Entry", 5, 1, 0xFFFFFFFE, 0) + entry("Workbook", 2, 0xFFFFFFFF, 2, quint32(stream.size()))
+    c.directory = entry("Root Entry", 5, 1, 0xFFFFFFFE, 0) + entry(streamName, 2, 0xFFFFFFFF, 2, quint32(stream.size()))
                   + entry("", 0, 0xFFFFFFFF, 0, 0) + entry("", 0, 0xFFFFFFFF, 0, 0);
     c.stream = stream;
     c.stream.append(QByteArray(streamSectors * 512 - stream.size(), '\0'));
@@ -193,6 +194,30 @@ TEST(XlsRead, ActiveSheetAndDateSystemComeFromTheWorkbook) {
     EXPECT_EQ(wb::readActiveSheet(write(dir, "tab.xls", compound(workbookStream(book)))).cell(1, 1), "wrong sheet");
 }
 
+TEST(XlsRead, ExcelFiveWorkbooksReadTheirTextsInTheirCodePage) {
+    QTemporaryDir dir;
+    // One-byte texts of Windows code page 1251: "Книга" and "Дата".
+    const QByteArray book = QByteArray("\xCA\xED\xE8\xE3\xE0"), date = QByteArray("\xC4\xE0\xF2\xE0");
+    const auto bof5 = [](int kind) { return record(Bof, u16(0x0500) + u16(quint32(kind)) + QByteArray(4, '\0')); };
+    const auto sheet = bof5(0x10) + record(Dimensions, u16(0) + u16(2) + u16(0) + u16(2) + u16(0))
+                       + record(Label, cell(0, 0, 0) + u16(quint32(book.size())) + book)
+                       + record(Label, cell(0, 1, 0) + u16(quint32(date.size())) + date)
+                       + record(Number, cell(1, 0, 1) + f64(45123)) + record(Rk, cell(1, 1, 0) + u32((42u << 2) | 2))
+                       + record(Eof, {});
+    const auto globals = [&](quint32 at) {
+        return bof5(0x05) + record(0x0042, u16(1251)) + record(Format, u16(164) + char(10) + "dd.mm.yyyy")
+               + record(Xf, u16(0) + u16(0) + QByteArray(12, '\0')) + record(Xf, u16(0) + u16(164) + QByteArray(12, '\0'))
+               + record(BoundSheet, u32(at) + u16(0) + char(1) + "A") + record(Eof, {});
+    };
+    QByteArray stream = globals(quint32(globals(0).size())) + sheet;
+    stream.append(QByteArray(4096 - stream.size(), '\0'));
+    const wb::Sheet read = wb::readActiveSheet(write(dir, "excel5.xls", compound(stream, {}, QStringLiteral("Book"))));
+    EXPECT_EQ(read.cell(1, 1), QStringLiteral("Книга"));
+    EXPECT_EQ(read.cell(1, 2), QStringLiteral("Дата"));
+    EXPECT_EQ(read.cell(2, 1), "16-07-2023");
+    EXPECT_EQ(read.cell(2, 2), "42");
+}
+
 TEST(XlsRead, DamagedContainersAndRecordsGiveTheWorkbookErrorNamingTheFile) {
     QTemporaryDir dir;
     const QByteArray good = workbookStream(Book());
@@ -232,6 +257,11 @@ TEST(XlsRead, DamagedContainersAndRecordsGiveTheWorkbookErrorNamingTheFile) {
         {"sst-count.xls", [] {
              Book book;
              book.strings = record(Sst, u32(9) + u32(9) + text("only one"));
+             return compound(workbookStream(book));
+         }()},
+        {"sst-huge-count.xls", [] {
+             Book book;
+             book.strings = record(Sst, u32(0xFFFFFFFF) + u32(0xFFFFFFFF) + text("only one"));
              return compound(workbookStream(book));
          }()},
         {"sst-index.xls", compound(withSheet(record(LabelSst, cell(0, 0, 0) + u32(5))))},

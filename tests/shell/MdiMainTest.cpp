@@ -6,9 +6,11 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/MdiMain.h"
 #include "shell/MenuHandles.h"
+#include "shell/MenuItems.h"
 #include "shell/modMenus.h"
 #include "shell/OwnerDrawnMenu.h"
 #include "shell/ShellPictures.h"
+#include "shell/clsMyMenu.h"
 #include "support/Find.h"
 #include "support/Pictures.h"
 #include "support/ProgramFolderFixture.h"
@@ -283,6 +285,7 @@ TEST_F(MdiMainTest, MenuListsTheOpenWindowsAndBringsOneToTheFront) {
         for (QAction* a : menu->actions())
             if (a->objectName().isEmpty() && !a->isSeparator() && a->isVisible())
                 entries.insert(a->text(), a);
+        emit menu->aboutToHide();   // each opening is read afresh
         return entries;
     };
     const auto entries = listed();
@@ -299,6 +302,16 @@ TEST_F(MdiMainTest, MenuListsTheOpenWindowsAndBringsOneToTheFront) {
     flushDeletes();
     EXPECT_EQ(listed().keys(), (QStringList{"&1 Login", "&2 Book Entry"}));
     EXPECT_EQ(records->MenuIDcount(), learned);
+
+    // The engine draws a listed name whole, also one that ends in a key's name
+    // (it used to show "Home" in the column of the shortcut keys).
+    main->mnuShowHomeScreen_Click();
+    QAction* home = listed().value(QStringLiteral("&3 Home"));
+    ASSERT_TRUE(home);
+    shell::clsMyMenu* engine = shell::menus::windowObject(QString::number(shell::handleOf(main)));
+    ASSERT_TRUE(engine->SetMenuID(shell::menus::menuItemId(home), shell::handleOf(menu), false, false));
+    EXPECT_EQ(engine->Caption(), QStringLiteral("&3 Home"));
+    EXPECT_EQ(engine->HotKeyPos(), 0);
 }
 
 

@@ -38,8 +38,9 @@ Recordset::Recordset(DatabasePtr db, const QString& sql, const QVariantList& par
     const QSqlRecord record = q.record();
     const int first = table_.isEmpty() ? 0 : 1;
     for (int i = first; i < record.count(); ++i) {
-        columns_ << record.fieldName(i);
-        index_.insert(record.fieldName(i).toLower(), i - first);
+        const QString name = record.fieldName(i);   // a copy of the whole field each time: once
+        columns_ << name;
+        index_.insert(name.toLower(), i - first);
     }
     while (q.next()) {
         QVariantList row;

@@ -50,6 +50,13 @@ public:
         QWidget* window = sub_->window();
         if (window->isActiveWindow()) {
             giveScreenTheKeyboard(sub_);
+            // The caller's next steps may disable the control in use (a save
+            // returning the screen to idle), which leaves the keyboard nowhere;
+            // it then stays with this screen, not with the next window in line.
+            QTimer::singleShot(0, window, [sub = sub_] {
+                if (sub && !QApplication::focusWidget() && sub->window()->isActiveWindow())
+                    giveScreenTheKeyboard(sub);
+            });
             return;
         }
         // The window comes back to the front a little later; only then may the
@@ -68,6 +75,9 @@ private:
     protected:
         bool eventFilter(QObject*, QEvent* event) override {
             if (event->type() == QEvent::WindowActivate) {
+                // Before the window picks a control itself: its first one may
+                // belong to another child window, which would come forward.
+                giveScreenTheKeyboard(sub_);
                 QTimer::singleShot(0, parent(), [sub = sub_] { giveScreenTheKeyboard(sub); });
                 deleteLater();
             }

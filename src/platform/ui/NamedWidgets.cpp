@@ -1,5 +1,8 @@
 #include "platform/ui/NamedWidgets.h"
 
+#include "platform/ui/StandardIcons.h"
+
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,7 +30,7 @@ QPushButton* namedButton(const QString& name, const QString& caption, QWidget* p
 
 QPushButton* namedButton(const QString& name, const QString& caption, QStyle::StandardPixmap icon, QWidget* parent) {
     QPushButton* button = namedButton(name, caption, parent);
-    button->setIcon(parent->style()->standardIcon(icon));
+    button->setIcon(parent->style() == QApplication::style() ? ui::standardIcon(icon) : parent->style()->standardIcon(icon));
     return button;
 }
 

@@ -10,6 +10,9 @@
 namespace ui {
 namespace {
 
+// The first pages are small, as a view asks for one more page while it lays
+// itself out: opening reads a screenful or two. Scrolling on reads more at a time.
+constexpr int FirstPageRows = 64;
 constexpr int PageRows = 256;
 
 QString quoted(const QString& name) {
@@ -234,7 +237,8 @@ void QueryListModel::fetchMore(const QModelIndex& parent) {
         return;
     QList<Row> batch;
     Row row;
-    while (batch.size() < PageRows && nextFromCursor(row)) {
+    const int page = std::clamp(int(rows_.size()), FirstPageRows, PageRows);
+    while (batch.size() < page && nextFromCursor(row)) {
         // The cursor may give again a row that was saved while it was open.
         if (touched_.contains(row.key) &&
             (rowOfKey(row.key) >= 0 || pendingIndex(row.key) >= 0 ||

@@ -32,8 +32,10 @@ QPointer<QMdiArea>& area() {
 // A screen brought up by its menu item or key takes the keyboard at once: on
 // the control it chose itself, else on the first control of its tab order.
 void giveKeyboard(QWidget* screen) {
+    // The child window may already have put the focus on a box the screen
+    // keeps hidden (a record's key): that is no place for the keyboard.
     const QWidget* current = QApplication::focusWidget();
-    if (current && screen->isAncestorOf(current))
+    if (current && screen->isAncestorOf(current) && current->isVisible() && current->isEnabled())
         return;
     if (QWidget* own = screen->focusWidget(); own && own != screen && own->isVisible() && own->isEnabled()) {
         own->setFocus(Qt::ActiveWindowFocusReason);

@@ -19,6 +19,8 @@ constexpr qsizetype MiniSectorSize = 64;
 constexpr int HeaderFatEntries = 109;
 constexpr quint8 StreamEntry = 2;
 constexpr quint8 RootEntry = 5;
+// A workbook holds a handful of streams; no real one comes near this.
+constexpr qsizetype MaxEntries = 65536;
 
 }
 
@@ -74,10 +76,11 @@ void CompoundFile::readFat() {
             fatIds.append(qFromLittleEndian<quint32>(s.data() + 4 * i));
         next = qFromLittleEndian<quint32>(s.data() + 4 * perSector);
     }
-    fat_.reserve(fatIds.size() * (sectorSize_ / 4));
+    // Entries past the last sector of the file name nothing that can be read.
+    fat_.reserve(sectorCount_);
     for (quint32 id : fatIds) {
         const QByteArrayView s = sector(id);
-        for (qsizetype i = 0; i + 4 <= sectorSize_; i += 4)
+        for (qsizetype i = 0; i + 4 <= sectorSize_ && fat_.size() < sectorCount_; i += 4)
             fat_.append(i + 4 <= s.size() ? qFromLittleEndian<quint32>(s.data() + i) : NoStream);
     }
 }
@@ -138,8 +141,11 @@ QByteArray CompoundFile::readMini(quint32 start, quint64 size) const {
 
 void CompoundFile::readDirectory() {
     QByteArray directory;
-    for (quint32 id : chain(u32(0x30), fat_, sectorCount_, "directory"))
+    for (quint32 id : chain(u32(0x30), fat_, sectorCount_, "directory")) {
         directory.append(sector(id));
+        if (directory.size() > MaxEntries * EntrySize)
+            fail(QStringLiteral("its directory is larger than this program reads"));
+    }
     const bool wideSizes = sectorShift_ == 12;   // version 3 files keep only 32 bits of a size
     for (qsizetype at = 0; at + EntrySize <= directory.size(); at += EntrySize) {
         const char* e = directory.constData() + at;

@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
 #include <QVector>
@@ -40,10 +39,10 @@ enum RecordType : quint16 {
     Label = 0x0204,
     BoolErr = 0x0205,
     StringResult = 0x0207,
-    Rk = 0x027E,
-    Format = 0x041E,
     ArrayFormula = 0x0221,
     DataTable = 0x0236,
+    Rk = 0x027E,
+    Format = 0x041E,
     SharedFormula = 0x04BC,
     Bof = 0x0809,
 };
@@ -446,7 +445,7 @@ private:
     void readSharedStrings(Pieces& p) {
         p.u32();   // uses in the workbook
         const quint32 unique = p.u32();
-        if (unique > quint32(MaxLegacyCells))
+        if (unique > quint32(MaxLegacyStrings))
             fail(QStringLiteral("it holds more strings than this program reads"));
         // The count is a claim; every string takes at least three bytes.
         strings_.reserve(std::min<qsizetype>(unique, p.size() / 3));
@@ -612,13 +611,18 @@ Sheet readXls(const QString& path) {
         throwDamaged(path, QStringLiteral("it is larger than a workbook this program reads"));
     if (!file.open(QIODevice::ReadOnly))
         throwDamaged(path, QStringLiteral("it cannot be opened"));
-    const QByteArray data = file.read(MaxLegacyFileBytes + 1);
-    if (data.size() > MaxLegacyFileBytes)
-        throwDamaged(path, QStringLiteral("it is larger than a workbook this program reads"));
-    const CompoundFile compound(path, data);
-    std::optional<QByteArray> stream = compound.stream(QStringLiteral("Workbook"));
-    if (!stream)
-        stream = compound.stream(QStringLiteral("Book"));
+    std::optional<QByteArray> stream;
+    {
+        // The file and its container are let go before the records are read.
+        const QByteArray data = file.read(std::min(file.size(), MaxLegacyFileBytes));
+        if (!file.atEnd())   // grown since it was measured
+            throwDamaged(path, QStringLiteral("it is larger than a workbook this program reads"));
+        file.close();
+        const CompoundFile compound(path, data);
+        stream = compound.stream(QStringLiteral("Workbook"));
+        if (!stream)
+            stream = compound.stream(QStringLiteral("Book"));
+    }
     if (!stream)
         throwDamaged(path, QStringLiteral("it holds no workbook stream"));
     return Workbook(path, *stream).readActiveSheet();

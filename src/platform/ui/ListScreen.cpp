@@ -1,0 +1,63 @@
+#include "platform/ui/ListScreen.h"
+
+#include "platform/ui/Drawing.h"
+
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTreeView>
+#include <QWidget>
+
+namespace ui {
+
+QSize listScreenSize() { return {twipsToPixels(15210), twipsToPixels(9615)}; }
+
+QTreeView* newRowListView(const QString& name, QAbstractItemModel* model, QWidget* parent) {
+    auto* view = new QTreeView(parent);
+    view->setObjectName(name);
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setAllColumnsShowFocus(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setModel(model);
+    return view;
+}
+
+ScreenActivation::ScreenActivation(QWidget* screen, std::function<void()> activated)
+    : QObject(screen), screen_(screen), activated_(std::move(activated)) {
+    screen->installEventFilter(this);
+}
+
+bool ScreenActivation::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == screen_ && event->type() == QEvent::WindowActivate &&
+        !qobject_cast<QMdiSubWindow*>(screen_->parentWidget()))
+        activated_();
+    return false;
+}
+
+void ScreenActivation::watchChildWindow() {
+    auto* sub = qobject_cast<QMdiSubWindow*>(screen_->parentWidget());
+    if (!sub || !sub->mdiArea())
+        return;
+    // Only a change of the active child window counts.
+    connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
+        if (!active)
+            return;
+        if (active != sub) {
+            active_ = false;
+            return;
+        }
+        if (!active_) {
+            active_ = true;
+            activated_();
+        }
+    });
+    if (sub->mdiArea()->activeSubWindow() == sub && !active_) {
+        active_ = true;
+        activated_();
+    }
+}
+
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QSize>
+
+#include <functional>
+
+class QAbstractItemModel;
+class QTreeView;
+class QWidget;
+
+namespace ui {
+
+// The list screens share one client area size.
+QSize listScreenSize();
+
+// A list screen's list of rows over `model`: whole rows selected one at a time,
+// no editing, no tree lines.
+QTreeView* newRowListView(const QString& name, QAbstractItemModel* model, QWidget* parent);
+
+// Runs a list screen's refill each time the screen becomes the active window:
+// the active child window of the main window or, shown as a window of its own,
+// the active top-level window. The program regaining the focus reports the same
+// child window again, which does not count.
+class ScreenActivation : public QObject {
+public:
+    ScreenActivation(QWidget* screen, std::function<void()> activated);
+
+    // Call once the screen sits in its child window (its first show).
+    void watchChildWindow();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* screen_;
+    std::function<void()> activated_;
+    bool active_ = false;
+};
+
+}
