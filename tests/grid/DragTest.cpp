@@ -363,6 +363,7 @@ TEST_F(DragTest, headerClicksCycleTheSort) {
     EXPECT_EQ(lower, (QStringList{"apple", "apple", "fig", "fig", "pear"}));
 
     // A column moved to another place is still sorted by its own index.
+    BoxResponder boxes;   // loading again at run time reports the window as handled already
     grid->readProperties(VariantMapStore({{"ColumnSwap", true}, {"ColumnSort", true}}), true);
     grid->ClearAll();
     grid->Clear();
