@@ -4,6 +4,7 @@
 #include "grid/GridSort.h"
 
 #include <QCollator>
+#include <QDir>
 #include <QLineEdit>
 #include <QRandomGenerator>
 
@@ -12,6 +13,13 @@
 using namespace grid;
 
 namespace {
+
+// Saves a picture for a person to look at when TOMEVALE_PNG_DIR names a folder.
+void keepPicture(const QImage& image, const QString& name) {
+    const QString dir = qEnvironmentVariable("TOMEVALE_PNG_DIR");
+    if (!dir.isEmpty() && QDir().mkpath(dir))
+        image.save(dir + "/" + name + ".png");
+}
 
 // A host whose CustomSort orders texts as numbers, smaller first unless
 // Ascending (the state that the other routines sort descending) is set.
@@ -177,6 +185,10 @@ TEST_F(SortTest, secondaryColumnOrdersRunsOfEqualPrimaryTexts) {
     grid->Sort(0, 1, 1);
     EXPECT_EQ(grid->ColSortState(1), 1);
     EXPECT_EQ(rowIndex(), (QList<qint32>{0, 4, 2, 3, 1}));
+    grid->show();
+    grid->setRedraw(true);
+    grid->Refresh();
+    keepPicture(grid->backBuffer(), "sorted-by-two-columns");
     // The same column twice is one column.
     grid->Sort(1, 2, 1);
     EXPECT_EQ(grid->sortColumn1(), 1);
