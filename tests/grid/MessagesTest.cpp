@@ -164,9 +164,12 @@ TEST_F(MessagesTest, mouseEnterOncePerVisit) {
     // The grid's own move handling runs first.
     EXPECT_TRUE(events.log.first().startsWith("MouseMove"));
     EXPECT_EQ(events.log.at(1), "MouseEnter");
+    // Leaving puts the pointer back and hides the tooltip.
+    grid->viewport()->setCursor(Qt::SizeHorCursor);
     leave();
     leave();
     EXPECT_EQ(events.count("MouseLeave"), 1);
+    EXPECT_EQ(grid->viewport()->cursor().shape(), Qt::ArrowCursor);
     moveMouse(30, 40);
     EXPECT_EQ(events.count("MouseEnter"), 2);
 }
