@@ -1,5 +1,6 @@
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ScreenFocus.h"
 #include "support/BoxResponder.h"
 
 #include <QApplication>
@@ -111,4 +112,31 @@ TEST(KeyHelper, AClickIntoADatePickerSelectsThePartSoTypedDigitsReplaceIt) {
     QApplication::processEvents();
     QTest::keyClicks(date, "2028");
     EXPECT_EQ(date->date(), QDate(2028, 12, 13));
+}
+
+TEST(KeyHelper, TabLeavesADatePickerBothWaysAndArrowsStayInIt) {
+    ui::keepFocusInScreens();
+    QWidget form;
+    auto* before = new QLineEdit(&form);
+    auto* date = new QDateEdit(QDate(2026, 12, 13), &form);
+    date->setDisplayFormat("dd-MM-yyyy");
+    auto* after = new QLineEdit(&form);
+    auto* layout = new QVBoxLayout(&form);
+    layout->addWidget(before);
+    layout->addWidget(date);
+    layout->addWidget(after);
+    form.show();
+    QApplication::setActiveWindow(&form);
+
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(before->hasFocus());
+
+    date->setFocus();
+    date->setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(date, Qt::Key_Right);
+    EXPECT_TRUE(date->hasFocus());
 }

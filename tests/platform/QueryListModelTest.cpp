@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 #include "platform/ui/QueryListModel.h"
+#include "support/SecondDesk.h"
 
 #include <QColor>
 #include <QSignalSpy>
@@ -194,4 +195,29 @@ TEST_F(QueryListModelTest, AViewShowsTheFirstRowsAndReadsMoreAsItScrolls) {
     model.clear();
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.recordCount(), 0);
+}
+
+TEST_F(QueryListModelTest, APartlyReadListLetsAnotherDeskSaveAndMissesNoRowAfterwards) {
+    ui::QueryListModel model;
+    open(model);
+    model.fetchMore();
+    const int shown = model.rowCount();
+    ASSERT_TRUE(model.canFetchMore());
+    const QList<qint64> before = freshKeys();
+
+    // The other desk removes rows already shown and adds one before and one
+    // after the place the list has read to; its commits must not wait on us.
+    SecondDesk desk(dir.filePath("list.mdb"));
+    for (int r : {0, 1, 2, 5, 8})
+        desk.run("DELETE FROM Book WHERE BookID = ?", {before[r]});
+    desk.run("INSERT INTO Book VALUES (5001, '', 1, 1)");
+    desk.run("INSERT INTO Book VALUES (5002, 'zzz', 1, 1)");
+
+    const QList<qint64> keys = keysOf(model);
+    EXPECT_EQ(keys.mid(0, shown), before.mid(0, shown)) << "the rows shown stay until refreshed";
+    QList<qint64> rest = freshKeys();
+    rest = rest.mid(rest.indexOf(before[shown - 1]) + 1);
+    EXPECT_EQ(keys.mid(shown), rest) << "the rest is read on, each row once";
+    EXPECT_TRUE(keys.contains(5002));
+    EXPECT_FALSE(keys.contains(5001));
 }

@@ -76,7 +76,7 @@ void sendTab(QPointer<QWidget> form, quint64 serialAtEnter) {
     QWidget* focus = form->window()->focusWidget();
     if (!focus || !form->isAncestorOf(focus))
         return;
-    // A date picker takes Tab to step through its own day, month and year; the
+    // A Tab sent to a date picker would step through its day, month and year; the
     // Enter of a screen leaves it, so the Tab goes to its parent.
     QWidget* receiver = focus;
     if (qobject_cast<QDateTimeEdit*>(focus) && focus->parentWidget())

@@ -14,6 +14,9 @@ namespace {
 // itself out: opening reads a screenful or two. Scrolling on reads more at a time.
 constexpr int FirstPageRows = 64;
 constexpr int PageRows = 256;
+// Rows read again before the place a parked list goes on from: enough that a
+// few rows deleted meanwhile by another desk do not make it skip any.
+constexpr int ResumeOverlap = 64;
 
 QString quoted(const QString& name) {
     QString q = name;
@@ -133,6 +136,8 @@ void QueryListModel::run(bool keepChecks) {
     rows_.clear();
     pending_.clear();
     touched_.clear();
+    lastTaken_.reset();
+    skipThroughLast_ = false;
     count_.reset();
     if (!keepChecks) {
         allChecked_ = false;
@@ -175,6 +180,22 @@ void QueryListModel::closeCursor() {
     if (cursor_)
         cursor_->finish();
     cursor_.reset();
+    parked_ = false;
+}
+
+void QueryListModel::park() {
+    // An open statement keeps a read lock on the file, which would stop every
+    // other desk from saving for as long as the list stays partly read.
+    if (!cursor_)
+        return;
+    closeCursor();
+    parked_ = true;
+}
+
+void QueryListModel::resume() {
+    const int at = std::max(0, cursorTaken_ - removedFetched_ - ResumeOverlap);
+    openCursor(at);
+    skipThroughLast_ = lastTaken_.has_value();
 }
 
 int QueryListModel::fieldIndex(const QString& field) const {
@@ -193,30 +214,39 @@ QueryListModel::Row QueryListModel::rowFrom(const QSqlQuery& q) const {
     return row;
 }
 
-bool QueryListModel::nextFromCursor(Row& row) {
-    if (!cursor_)
-        return false;
-    if (cursor_->next()) {
-        row = rowFrom(*cursor_);
+bool QueryListModel::takeFromCursor(Row& row) {
+    while (cursor_->next()) {
         ++cursorTaken_;
+        Row r = rowFrom(*cursor_);
+        // After a reopen the rows up to the last one taken were read before,
+        // wherever rows added or removed meanwhile have moved them.
+        if (skipThroughLast_ && !sortsBefore(*lastTaken_, r))
+            continue;
+        skipThroughLast_ = false;
+        lastTaken_ = r;
+        row = std::move(r);
         return true;
     }
+    return false;
+}
+
+bool QueryListModel::nextFromCursor(Row& row) {
+    if (!cursor_) {
+        if (!parked_)
+            return false;
+        resume();
+    }
+    if (takeFromCursor(row))
+        return true;
     if (!cursor_->lastError().isValid()) {
         closeCursor();
         return false;
     }
     // The statement was cut off (a rollback on this connection ends every
-    // read in progress): go on from the same place with a new one. Rows read
-    // twice are known by key and skipped.
-    const int at = std::max(0, cursorTaken_ - removedFetched_);
-    for (const Row& r : rows_)
-        touched_.insert(r.key);
-    openCursor(at);
-    if (cursor_->next()) {
-        row = rowFrom(*cursor_);
-        ++cursorTaken_;
+    // read in progress): go on from the same place with a new one.
+    resume();
+    if (takeFromCursor(row))
         return true;
-    }
     closeCursor();
     return false;
 }
@@ -229,7 +259,7 @@ int QueryListModel::pendingIndex(qint64 key) const {
 }
 
 bool QueryListModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && (cursor_ || !pending_.isEmpty());
+    return !parent.isValid() && (cursor_ || parked_ || !pending_.isEmpty());
 }
 
 void QueryListModel::fetchMore(const QModelIndex& parent) {
@@ -248,9 +278,11 @@ void QueryListModel::fetchMore(const QModelIndex& parent) {
             batch << pending_.takeFirst();
         batch << row;
     }
-    if (!cursor_)
+    if (!cursor_ && !parked_)
         while (!pending_.isEmpty())
             batch << pending_.takeFirst();
+    if (!holdCursor_)
+        park();
     if (batch.isEmpty())
         return;
     beginInsertRows({}, int(rows_.size()), int(rows_.size() + batch.size()) - 1);
@@ -259,8 +291,13 @@ void QueryListModel::fetchMore(const QModelIndex& parent) {
 }
 
 void QueryListModel::fetchAll() {
+    // One statement for the whole read: a reopen per page would read the
+    // list again from the top each time.
+    holdCursor_ = true;
     while (canFetchMore())
         fetchMore();
+    holdCursor_ = false;
+    park();
 }
 
 int QueryListModel::recordCount() const {
@@ -357,7 +394,7 @@ void QueryListModel::refreshKey(qint64 key) {
     const int at = rowOfKey(key);
     const int p = pendingIndex(key);
     const bool known = at >= 0 || p >= 0;
-    if (cursor_)
+    if (cursor_ || parked_)
         touched_.insert(key);
     if (p >= 0)
         pending_.removeAt(p);
@@ -400,7 +437,7 @@ void QueryListModel::refreshKey(qint64 key) {
 void QueryListModel::removeKey(qint64 key) {
     const int at = rowOfKey(key);
     const int p = pendingIndex(key);
-    if (cursor_)
+    if (cursor_ || parked_)
         touched_.insert(key);
     if (p >= 0)
         pending_.removeAt(p);

@@ -123,6 +123,9 @@ private:
     void openCursor(int offset);
     void closeCursor();
     bool nextFromCursor(Row& row);
+    bool takeFromCursor(Row& row);
+    void park();
+    void resume();
     Row rowFrom(const QSqlQuery& q) const;
     std::optional<Row> readKey(qint64 key);
     // Where `row` goes among the fetched rows by the list's order: the index of
@@ -152,6 +155,10 @@ private:
     int cursorTaken_ = 0;       // rows the cursor gave, for a reopen at the same place
     int removedFetched_ = 0;    // fetched rows removed since, which shift that place
     QSet<qint64> touched_;      // keys changed since the cursor opened (it may give them again)
+    bool parked_ = false;       // more rows to read, the statement closed between pages
+    bool holdCursor_ = false;   // fetchAll reads on without parking
+    std::optional<Row> lastTaken_;  // the last row the cursor gave, where a reopen goes on after
+    bool skipThroughLast_ = false;
 
     mutable std::optional<int> count_;
     bool checkable_ = false;

@@ -1,6 +1,8 @@
 #include "platform/ui/ScreenFocus.h"
 
 #include <QApplication>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QFocusEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -44,6 +46,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress)
+            return tabOutOfDatePicker(watched, static_cast<QKeyEvent*>(event));
         if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
             return false;
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -70,6 +74,20 @@ protected:
     }
 
 private:
+    // Tab leaves a date picker as it leaves every other box; the arrow keys
+    // move between its day, month and year.
+    static bool tabOutOfDatePicker(QObject* watched, QKeyEvent* key) {
+        if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) ||
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        auto* picker = qobject_cast<QDateTimeEdit*>(watched);
+        if (!picker || !picker->parentWidget())
+            return false;
+        QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+        QApplication::sendEvent(picker->parentWidget(), &copy);
+        return true;
+    }
+
     QPointer<QWidget> last_;
 };
 
