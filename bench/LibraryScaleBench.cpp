@@ -2,6 +2,7 @@
 // the same reads and writes with statements prepared once (screens: beside a
 // bare QTableView over a QSqlQueryModel of the same rows).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/library_scale_bench [copies cards groups vouchers]
+// TOMEVALE_BENCH_ONLY=book-open runs only the book screen open (TOMEVALE_BENCH_RUNS=n opens, default 10).
 #include "catalogue/CatalogueRecords.h"
 #include "catalogue/CatalogueScreens.h"
 #include "circulation/CirculationLookups.h"
@@ -388,10 +389,12 @@ int main(int argc, char** argv) {
     catalogue::registerScreens();
     db::DatabasePtr db = core::mainHandle();
 
+    const bool onlyOpen = qgetenv("TOMEVALE_BENCH_ONLY") == "book-open";
+    const int openRuns = std::max(1, qEnvironmentVariableIsSet("TOMEVALE_BENCH_RUNS") ? qEnvironmentVariableIntValue("TOMEVALE_BENCH_RUNS") : 10);
     // Book Save at a tenth of the size first, for the growth with the library.
     fillBooks(1, smallCopies);
     double saveSmall = 0;
-    {
+    if (!onlyOpen) {
         QWidget* screen = openBookScreen();
         saveSmall = bookSave(screen, 20);
         ui::closeScreen(QStringLiteral("frmBook"));
@@ -399,10 +402,11 @@ int main(int argc, char** argv) {
     }
     core::mainDb().execute(QStringLiteral("DELETE FROM Book WHERE BookID > ?"), {smallCopies});
     fillBooks(smallCopies + 1, copies);
-    fillRest(cards, groups, vouchers, copies);
+    if (!onlyOpen)
+        fillRest(cards, groups, vouchers, copies);
     core::mainDb().execute(QStringLiteral("ANALYZE"));
 
-    {
+    if (!onlyOpen) {
         BareVoucherSave bare;
         const int runs = 200;
         // Copies 1..runs+1 for ours, the next ones for the bare saves; cards likewise.
@@ -436,17 +440,35 @@ int main(int argc, char** argv) {
         BareBookList bare;
         QWidget* screen = openBookScreen();
         bare.like = screen->findChild<QTreeView*>(QStringLiteral("LV1"));
-        const double openBare = msOfStep(10, [&](int) { bare.open(); }, [&](int) { bare.view.hide(); });
+        const int runs = onlyOpen ? openRuns : 10;
+        const double openBare = msOfStep(runs, [&](int) { bare.open(); }, [&](int) { bare.view.hide(); });
         bare.like = nullptr;
         ui::closeScreen(QStringLiteral("frmBook"));
         settle();
-        const double openOurs = msOfStep(10, [&](int) { screen = openBookScreen(); }, [&](int i) {
-            if (i < 9) {
+        const double openOurs = msOfStep(runs, [&](int) { screen = openBookScreen(); }, [&](int i) {
+            if (i < runs - 1) {
                 ui::closeScreen(QStringLiteral("frmBook"));
                 settle();
             }
         });
         line("book-open", openOurs, openBare);
+        if (onlyOpen) {
+            if (const QByteArray folder = qgetenv("TOMEVALE_BENCH_PNG"); !folder.isEmpty()) {
+                screen->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/frmBook-open.png"));
+                screen->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
+                settle();
+                screen->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/frmBook-entry.png"));
+            }
+            ui::closeScreen(QStringLiteral("frmBook"));
+            settle();
+            bare.model.clear();
+            ui::setResponder({});
+            db.reset();
+            core::MainDatabase.reset();
+            core::CompanyListDatabase.reset();
+            sys::setProgramFolderForTesting({});
+            return 0;
+        }
 
         const double oursSave = bookSave(screen, 50);
         bare.view.show();   // a bare save shows its list again, as ours does

@@ -157,6 +157,13 @@ void CatalogueForm::buildButtons() {
     grid->addWidget(cmdPaste, 1, 3, 1, 3);
 }
 
+// Made once for all the boxes of a page.
+struct CatalogueForm::FieldLook {
+    QFont boxFont;
+    QFont captionFont;
+    QPalette boxColours;   // text and back colour only: the rest still comes from the box's parents
+};
+
 void CatalogueForm::buildEntryTab(const std::vector<FieldSpec>& fields, const QStringList& frameTitles) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tabDetails"));
@@ -168,6 +175,9 @@ void CatalogueForm::buildEntryTab(const std::vector<FieldSpec>& fields, const QS
     for (int i = 0; i < 4; ++i) {
         auto* frame = new QGroupBox(frameTitles.value(i), page);
         frame->setObjectName(QString::fromLatin1(names[i]));
+        // Locked while still empty: the screen opens locked, and locking a
+        // filled frame sends a change to each of its boxes.
+        frame->setEnabled(false);
         frame->setFont(titleFont);
         auto* grid = new QGridLayout(frame);
         for (int c = 0; c < 12; c += 2)
@@ -175,8 +185,12 @@ void CatalogueForm::buildEntryTab(const std::vector<FieldSpec>& fields, const QS
         frames_.push_back(frame);
         frameGrids_.push_back(grid);
     }
+    FieldLook look{QFont(QStringLiteral("Calibri"), 12, QFont::Bold), QFont(QStringLiteral("Tahoma"), 8, QFont::Bold),
+                   QPalette()};
+    look.boxColours.setColor(QPalette::Text, QColor(0, 0, 128));
+    look.boxColours.setColor(QPalette::Base, textBackColor());
     for (const FieldSpec& f : fields)
-        addField(f);
+        addField(f, look);
     auto* lower = new QHBoxLayout;
     lower->addWidget(frames_[1], 1);
     lower->addWidget(frames_[2], 1);
@@ -198,21 +212,17 @@ void CatalogueForm::buildEntryTab(const std::vector<FieldSpec>& fields, const QS
     setTabOrder(cmdAdd, cmdClose);
 }
 
-void CatalogueForm::addField(const FieldSpec& f) {
+void CatalogueForm::addField(const FieldSpec& f, const FieldLook& look) {
     QGroupBox* frame = frames_.at(f.frame);
     const QString name = QString::fromLatin1(f.box);
     auto* edit = new QLineEdit(frame);
     edit->setObjectName(name);
-    QFont font(QStringLiteral("Calibri"), 12, QFont::Bold);
-    edit->setFont(font);
-    QPalette p = edit->palette();
-    p.setColor(QPalette::Text, QColor(0, 0, 128));
-    p.setColor(QPalette::Base, textBackColor());   // with the text colour: one palette per box
-    edit->setPalette(p);
+    edit->setFont(look.boxFont);
+    edit->setPalette(look.boxColours);
     // With its box as buddy, a doubled ampersand in the caption shows as one.
     auto* label = new QLabel(QString::fromUtf8(f.caption), frame);
     label->setObjectName(QStringLiteral("lbl") + name.mid(3));
-    label->setFont(QFont(QStringLiteral("Tahoma"), 8, QFont::Bold));
+    label->setFont(look.captionFont);
     label->setBuddy(edit);
     frameGrids_.at(f.frame)->addWidget(label, f.row, f.col * 2, Qt::AlignRight | Qt::AlignVCenter);
     frameGrids_.at(f.frame)->addWidget(edit, f.row, f.col * 2 + 1, 1, f.span * 2 - 1);
@@ -365,6 +375,7 @@ void CatalogueForm::setCaptions(const QString& add, const QString& close) {
 
 void CatalogueForm::Form_Load() {
     QTimer::singleShot(0, this, [this] { ui::placeScreen(this, 12, 0); });
+    bool locked = false;
     ui::errorTrap([&] {
         core::OpenMainDatabase();
         cboSearch->setCurrentIndex(0);
@@ -372,6 +383,7 @@ void CatalogueForm::Form_Load() {
         fillList();
         applySettings();
         LockEntry();
+        locked = true;
         if (core::ModifyMode == 1 && core::ModifyRecordID != 0) {
             const auto row = readRow(core::mainDb(), kind_, core::ModifyRecordID);
             if (!row)
@@ -383,6 +395,10 @@ void CatalogueForm::Form_Load() {
             clearForm();
         UpdateCopyPasteButtons();
     });
+    // A load that failed before locking leaves the entry open, as it was built.
+    if (!locked)
+        for (QGroupBox* f : frames_)
+            f->setEnabled(true);
 }
 
 void CatalogueForm::returnToIdle() {

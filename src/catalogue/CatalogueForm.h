@@ -164,7 +164,8 @@ private:
     void buildEntryTab(const std::vector<FieldSpec>& fields, const QStringList& frameTitles);
     void buildListTab(const QStringList& searchItems);
     void buildHiddenFrame();
-    void addField(const FieldSpec& field);
+    struct FieldLook;
+    void addField(const FieldSpec& field, const FieldLook& look);
     void connectListKeys();
     void txtSearch_GotFocus();
     void txtAccessionNo_LostFocus();
