@@ -181,10 +181,12 @@ void copyToClipboard(db::Database& db, Kind kind, qint64 key) {
 }
 
 std::optional<qint64> clipboardKey(db::Database& db, Kind kind) {
-    QSqlQuery q = db.query(QStringLiteral("SELECT ClassID, ClassName FROM CatalogueClipboard LIMIT 1"));
-    if (!q.next() || q.value(1).toString() != tableOf(kind))
-        return std::nullopt;
-    return q.value(0).toLongLong();
+    QSqlQuery& q = db.runKept(QStringLiteral("SELECT ClassID, ClassName FROM CatalogueClipboard LIMIT 1"));
+    std::optional<qint64> key;
+    if (q.next() && q.value(1).toString() == tableOf(kind))
+        key = q.value(0).toLongLong();
+    q.finish();
+    return key;
 }
 
 Condition prefixCondition(db::Database& db, Kind kind, const QString& column, const QString& text) {
@@ -270,12 +272,13 @@ std::optional<Bill> lastBill(db::Database& db, Kind kind) {
 }
 
 CatalogueOptions readOptions(db::Database& db) {
-    QSqlQuery q = db.query(QStringLiteral("SELECT OT1, OT4 FROM Options LIMIT 1"));
+    QSqlQuery& q = db.runKept(QStringLiteral("SELECT OT1, OT4 FROM Options LIMIT 1"));
     CatalogueOptions options;
     if (q.next()) {
         options.barcodePrefix = q.value(0).toString();
         options.isbnCaption = q.value(1).toString();
     }
+    q.finish();
     return options;
 }
 

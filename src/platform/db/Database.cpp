@@ -199,12 +199,14 @@ DatabasePtr Database::open(const QString& path, const QString& password) {
     auto shared = openConnection(path);
     DatabasePtr db(new Database(path, shared));
     if (db->tableExists(QLatin1String(VerifierTable))) {
-        QSqlQuery q = run(db->connection(),
-                          QStringLiteral("SELECT Salt, Iterations, Hash FROM %1 LIMIT 1").arg(QLatin1String(VerifierTable)), {});
-        if (q.next()) {
-            const QByteArray salt = QByteArray::fromHex(q.value(0).toByteArray());
-            const int iterations = q.value(1).toInt();
-            const QByteArray stored = QByteArray::fromHex(q.value(2).toByteArray());
+        // Kept with the connection: screens open the file again each time they load.
+        QSqlQuery& q = db->runKept(QStringLiteral("SELECT Salt, Iterations, Hash FROM %1 LIMIT 1").arg(QLatin1String(VerifierTable)));
+        const bool found = q.next();
+        const QByteArray salt = found ? QByteArray::fromHex(q.value(0).toByteArray()) : QByteArray();
+        const int iterations = found ? q.value(1).toInt() : 0;
+        const QByteArray stored = found ? QByteArray::fromHex(q.value(2).toByteArray()) : QByteArray();
+        q.finish();
+        if (found) {
             const QByteArray seen = verification(salt, iterations, stored, password);
             if (!verifiedPasswords().contains(seen)) {
                 if (!sys::sameBytes(sys::pbkdf2Sha256(password, salt, iterations), stored))
