@@ -91,8 +91,17 @@ CatalogueForm::CatalogueForm(Kind kind, const QString& heading, const std::vecto
     buildButtons();
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    buildEntryTab(fields, frameTitles);
-    buildListTab(searchItems);
+    // Both pages in their places before they are filled, and the list (where
+    // the screen opens) in front: adding or turning to a full page lays it out.
+    auto* entryPage = new QWidget;
+    entryPage->setObjectName(QStringLiteral("tabDetails"));
+    SSTab1->addTab(entryPage, QStringLiteral("Book Details"));
+    auto* listPage = new QWidget;
+    listPage->setObjectName(QStringLiteral("tabList"));
+    SSTab1->addTab(listPage, QStringLiteral("List Of Books"));
+    SSTab1->setCurrentIndex(1);
+    buildEntryTab(entryPage, fields, frameTitles);
+    buildListTab(listPage, searchItems);
     buildHiddenFrame();
 
     lvwTemp = new QTreeWidget(this);
@@ -164,12 +173,7 @@ struct CatalogueForm::FieldLook {
     QPalette boxColours;   // text and back colour only: the rest still comes from the box's parents
 };
 
-void CatalogueForm::buildEntryTab(const std::vector<FieldSpec>& fields, const QStringList& frameTitles) {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tabDetails"));
-    // In its place before it is filled: the page would otherwise be laid out
-    // and moved with all its boxes when it is added.
-    SSTab1->addTab(page, QStringLiteral("Book Details"));
+void CatalogueForm::buildEntryTab(QWidget* page, const std::vector<FieldSpec>& fields, const QStringList& frameTitles) {
     const char* names[] = {"fraForm", "Frame6", "Frame9", "Frame7"};
     QFont titleFont(QStringLiteral("Trebuchet MS"), 10, QFont::Bold);
     for (int i = 0; i < 4; ++i) {
@@ -241,10 +245,7 @@ void CatalogueForm::addField(const FieldSpec& f, const FieldLook& look) {
     numberColumns_.insert(QString::fromLatin1(f.column).toLower(), f.number);
 }
 
-void CatalogueForm::buildListTab(const QStringList& searchItems) {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tabList"));
-    SSTab1->addTab(page, QStringLiteral("List Of Books"));
+void CatalogueForm::buildListTab(QWidget* page, const QStringList& searchItems) {
     auto* search = new QGroupBox(QStringLiteral("Search"), page);
     search->setObjectName(QStringLiteral("fraSearch"));
     auto makeCombo = [&](const char* name) {
@@ -395,10 +396,12 @@ void CatalogueForm::Form_Load() {
             clearForm();
         UpdateCopyPasteButtons();
     });
-    // A load that failed before locking leaves the entry open, as it was built.
-    if (!locked)
+    // A load that failed before locking leaves the entry open and in front.
+    if (!locked) {
         for (QGroupBox* f : frames_)
             f->setEnabled(true);
+        SSTab1->setCurrentIndex(0);
+    }
 }
 
 void CatalogueForm::returnToIdle() {

@@ -161,8 +161,8 @@ protected:
 
 private:
     void buildButtons();
-    void buildEntryTab(const std::vector<FieldSpec>& fields, const QStringList& frameTitles);
-    void buildListTab(const QStringList& searchItems);
+    void buildEntryTab(QWidget* page, const std::vector<FieldSpec>& fields, const QStringList& frameTitles);
+    void buildListTab(QWidget* page, const QStringList& searchItems);
     void buildHiddenFrame();
     struct FieldLook;
     void addField(const FieldSpec& field, const FieldLook& look);
