@@ -4,6 +4,7 @@
 #include "core/Startup.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "support/Find.h"
+#include "ProgramWindowFixture.h"
 #include "support/ProgramFolderFixture.h"
 
 #include <QApplication>
@@ -16,31 +17,16 @@
 
 namespace {
 
-class BookScreenInWindowTest : public ProgramFolderTest {
+class BookScreenInWindowTest : public ProgramWindowTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        static bool registered = false;
-        if (!registered) {
-            registerAllScreens();
-            registered = true;
-        }
-        main = qobject_cast<QMainWindow*>(core::createMainWindow());
-        ASSERT_NE(main, nullptr);
-        main->resize(1366, 768);
-        main->show();
-        QApplication::setActiveWindow(main);
-        QWidget* login = ui::openScreen("frmLogin");
-        ASSERT_NE(login, nullptr);
-        mustFind<QLineEdit>(login, "txtUserName")->setText("admin");
-        mustFind<QLineEdit>(login, "txtPassword")->setText(AdminPassword);
-        mustFind<QPushButton>(login, "cmdOK")->click();
-        QApplication::processEvents();
+        ProgramWindowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(openMainWindow({1366, 768}));
+        ASSERT_NO_FATAL_FAILURE(logInAsAdmin());
     }
     // Where a control lies on the screen.
     static QRect placeOf(QWidget* screen, QWidget* control) { return {control->mapTo(screen, QPoint(0, 0)), control->size()}; }
 
-    QMainWindow* main = nullptr;
 };
 
 // The barcode picture, its text under the bars included, lies within the

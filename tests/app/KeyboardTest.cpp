@@ -7,6 +7,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "support/Find.h"
+#include "ProgramWindowFixture.h"
 #include "support/ProgramFolderFixture.h"
 
 #include <QAction>
@@ -25,26 +26,12 @@
 
 namespace {
 
-class KeyboardTest : public ProgramFolderTest {
+class KeyboardTest : public ProgramWindowTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        static bool registered = false;
-        if (!registered) {
-            registerAllScreens();
-            registered = true;
-        }
-        main = qobject_cast<QMainWindow*>(core::createMainWindow());
-        ASSERT_NE(main, nullptr);
-        main->resize(1200, 800);
-        main->show();
-        QApplication::setActiveWindow(main);
-        QWidget* login = ui::openScreen("frmLogin");
-        ASSERT_NE(login, nullptr);
-        mustFind<QLineEdit>(login, "txtUserName")->setText("admin");
-        mustFind<QLineEdit>(login, "txtPassword")->setText(AdminPassword);
-        mustFind<QPushButton>(login, "cmdOK")->click();
-        QApplication::processEvents();
+        ProgramWindowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(openMainWindow({1200, 800}));
+        ASSERT_NO_FATAL_FAILURE(logInAsAdmin());
         ASSERT_TRUE(responder->boxes.isEmpty()) << responder->texts().join(" | ").toStdString();
         area = main->findChild<QMdiArea*>();
         ASSERT_NE(area, nullptr);
@@ -58,7 +45,6 @@ protected:
         return screen && focus && focus != screen && screen->isAncestorOf(focus) && focus->isVisible() && focus->isEnabled();
     }
 
-    QMainWindow* main = nullptr;
     QMdiArea* area = nullptr;
 };
 

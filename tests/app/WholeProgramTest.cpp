@@ -5,6 +5,7 @@
 #include "core/Startup.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "support/Find.h"
+#include "ProgramWindowFixture.h"
 #include "support/ProgramFolderFixture.h"
 
 #include <QAction>
@@ -17,19 +18,11 @@
 
 namespace {
 
-class WholeProgramTest : public ProgramFolderTest {
+class WholeProgramTest : public ProgramWindowTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        static bool registered = false;
-        if (!registered) {
-            registerAllScreens();
-            registered = true;
-        }
-        main = qobject_cast<QMainWindow*>(core::createMainWindow());
-        ASSERT_NE(main, nullptr);
-        main->resize(1200, 800);
-        main->show();
+        ProgramWindowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(openMainWindow({1200, 800}));
     }
 
     QWidget* login() { return ui::openScreen("frmLogin"); }
@@ -45,7 +38,6 @@ protected:
 
     QAction* item(const char* name) { return mustFind<QAction>(main, name); }
 
-    QMainWindow* main = nullptr;
 };
 
 // Screens whose menu item a person can use once logged in, with the screen it opens.

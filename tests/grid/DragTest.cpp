@@ -21,31 +21,17 @@ using namespace grid;
 
 namespace {
 
-void keepPicture(const QImage& image, const QString& name) {
-    const QString dir = qEnvironmentVariable("TOMEVALE_PNG_DIR");
-    if (!dir.isEmpty() && QDir().mkpath(dir))
-        image.save(dir + "/" + name + ".png");
-}
-
 // Mouse moves, presses, releases and drops go to the grid's window as the
 // platform delivers them; a move carries the buttons held.
 class DragTest : public GridTest {
 protected:
     void SetUp() override {
         GridTest::SetUp();
-        QFont font("Liberation Sans");
-        font.setPixelSize(13);
-        grid->setFont(std::make_shared<QFont>(font));
-        grid->setFontHeader(grid->Font());
+        useFixedFont();
         grid->resize(420, 300);
         grid->show();
     }
     QWidget* view() const { return grid->viewport(); }
-    QPoint cellPoint(qint32 row, qint32 pos) const {
-        RecordGrid::ColumnSpan span;
-        grid->ColumnLeft(pos, span);
-        return {(span.Left + span.Right) / 2, grid->RowTop(row) + int(grid->RowHeight(row)) / 2};
-    }
     QPoint headerPoint(qint32 pos) const {
         return {cellPoint(0, pos).x(), grid->layoutMetrics().HeaderHeight / 2};
     }

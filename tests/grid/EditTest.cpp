@@ -36,10 +36,7 @@ protected:
     void SetUp() override {
         GridTest::SetUp();
         grid->setEvents(&replacing);
-        QFont font("Liberation Sans");
-        font.setPixelSize(13);
-        grid->setFont(std::make_shared<QFont>(font));
-        grid->setFontHeader(grid->Font());
+        useFixedFont();
         grid->setAllowEdit(true);
         grid->show();
     }

@@ -6,12 +6,24 @@
 #include "grid/GridConvert.h"
 #include "grid/RecordGrid.h"
 
+#include <QDir>
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+// Saves a picture for a person to look at when TOMEVALE_PNG_DIR names a folder.
+inline void keepPicture(const QImage& image, const QString& name) {
+    const QString dir = qEnvironmentVariable("TOMEVALE_PNG_DIR");
+    if (!dir.isEmpty() && QDir().mkpath(dir))
+        image.save(dir + "/" + name + ".png");
+}
 
 // A grid with a recording listener, the separators of an English locale, and
 // the grid's text colours and font set as a loaded grid has them.
@@ -45,6 +57,22 @@ protected:
         for (qint32 r = 0; r < grid->Rows(); ++r)
             out << grid->tables().cellAt(r, col).Text;
         return out;
+    }
+
+    // A font every machine of ours has, at a pixel size, so that positions
+    // measured by the tests do not depend on the machine.
+    void useFixedFont() {
+        QFont font("Liberation Sans");
+        font.setPixelSize(13);
+        grid->setFont(std::make_shared<QFont>(font));
+        grid->setFontHeader(grid->Font());
+    }
+
+    // The middle of a cell, in the grid's window.
+    QPoint cellPoint(qint32 row, qint32 pos) const {
+        grid::RecordGrid::ColumnSpan span;
+        grid->ColumnLeft(pos, span);
+        return {(span.Left + span.Right) / 2, grid->RowTop(row) + int(grid->RowHeight(row)) / 2};
     }
 
     RecordingEvents events;

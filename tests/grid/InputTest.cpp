@@ -11,27 +11,13 @@ using namespace grid;
 
 namespace {
 
-void keepPicture(const QImage& image, const QString& name) {
-    const QString dir = qEnvironmentVariable("TOMEVALE_PNG_DIR");
-    if (!dir.isEmpty() && QDir().mkpath(dir))
-        image.save(dir + "/" + name + ".png");
-}
-
 class InputTest : public GridTest {
 protected:
     void SetUp() override {
         GridTest::SetUp();
-        QFont font("Liberation Sans");
-        font.setPixelSize(13);
-        grid->setFont(std::make_shared<QFont>(font));
-        grid->setFontHeader(grid->Font());
+        useFixedFont();
         grid->resize(400, 300);
         grid->show();
-    }
-    QPoint cellPoint(qint32 row, qint32 pos) const {
-        RecordGrid::ColumnSpan span;
-        grid->ColumnLeft(pos, span);
-        return {(span.Left + span.Right) / 2, grid->RowTop(row) + int(grid->RowHeight(row)) / 2};
     }
     void click(const QPoint& at, Qt::KeyboardModifiers mods = {}, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mouseMove(grid->viewport(), at);

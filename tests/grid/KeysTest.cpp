@@ -13,10 +13,7 @@ class KeysTest : public GridTest {
 protected:
     void SetUp() override {
         GridTest::SetUp();
-        QFont font("Liberation Sans");
-        font.setPixelSize(13);
-        grid->setFont(std::make_shared<QFont>(font));
-        grid->setFontHeader(grid->Font());
+        useFixedFont();
         grid->resize(300, 200);
         grid->show();
     }

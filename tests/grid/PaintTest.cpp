@@ -13,12 +13,6 @@ using namespace grid;
 
 namespace {
 
-void keepPicture(const QImage& image, const QString& name) {
-    const QString dir = qEnvironmentVariable("TOMEVALE_PNG_DIR");
-    if (!dir.isEmpty() && QDir().mkpath(dir))
-        image.save(dir + "/" + name + ".png");
-}
-
 // A shown grid in a fixed font, painting, with what it draws as text recorded.
 class PaintTest : public GridTest {
 protected:

@@ -13,12 +13,6 @@ using namespace grid;
 
 namespace {
 
-void keepPicture(const QImage& image, const QString& name) {
-    const QString dir = qEnvironmentVariable("TOMEVALE_PNG_DIR");
-    if (!dir.isEmpty() && QDir().mkpath(dir))
-        image.save(dir + "/" + name + ".png");
-}
-
 QRgb rgb(qint32 colorValue) { return colors::toQColor(colorValue).rgb() & 0xFFFFFF; }
 
 TEST(ScrollBarModelTest, pagesRangesAndPositions) {
@@ -40,10 +34,7 @@ class ScrollTest : public GridTest {
 protected:
     void SetUp() override {
         GridTest::SetUp();
-        QFont font("Liberation Sans");
-        font.setPixelSize(13);
-        grid->setFont(std::make_shared<QFont>(font));
-        grid->setFontHeader(grid->Font());
+        useFixedFont();
         grid->resize(300, 200);
         grid->show();
     }

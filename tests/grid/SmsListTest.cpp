@@ -12,13 +12,6 @@ using namespace grid;
 
 namespace {
 
-// Saves a picture for a person to look at when TOMEVALE_PNG_DIR names a folder.
-void keepPicture(const QImage& image, const QString& name) {
-    const QString dir = qEnvironmentVariable("TOMEVALE_PNG_DIR");
-    if (!dir.isEmpty() && QDir().mkpath(dir))
-        image.save(dir + "/" + name + ".png");
-}
-
 const QStringList templates = {
     "Dear member, the book you borrowed is due tomorrow. Please return it to the library on time.",
     "Thank you for returning the book.",

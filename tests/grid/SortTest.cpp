@@ -14,13 +14,6 @@ using namespace grid;
 
 namespace {
 
-// Saves a picture for a person to look at when TOMEVALE_PNG_DIR names a folder.
-void keepPicture(const QImage& image, const QString& name) {
-    const QString dir = qEnvironmentVariable("TOMEVALE_PNG_DIR");
-    if (!dir.isEmpty() && QDir().mkpath(dir))
-        image.save(dir + "/" + name + ".png");
-}
-
 // A host whose CustomSort orders texts as numbers, smaller first unless
 // Ascending (the state that the other routines sort descending) is set.
 class NumberOrderEvents : public RecordingEvents {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/AllScreens.h"
+#include "core/Startup.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "support/Find.h"
+#include "support/ProgramFolderFixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSize>
+#include <gtest/gtest.h>
+
+// The whole program in a temporary program folder: every screen registered by
+// its own part and the main window made by the start-up path.
+class ProgramWindowTest : public ProgramFolderTest {
+protected:
+    void openMainWindow(QSize size) {
+        static bool registered = false;
+        if (!registered) {
+            registerAllScreens();
+            registered = true;
+        }
+        main = qobject_cast<QMainWindow*>(core::createMainWindow());
+        ASSERT_NE(main, nullptr);
+        main->resize(size);
+        main->show();
+    }
+
+    // The administrator logs in through the real login screen.
+    void logInAsAdmin() {
+        QApplication::setActiveWindow(main);
+        QWidget* login = ui::openScreen("frmLogin");
+        ASSERT_NE(login, nullptr);
+        mustFind<QLineEdit>(login, "txtUserName")->setText("admin");
+        mustFind<QLineEdit>(login, "txtPassword")->setText(AdminPassword);
+        mustFind<QPushButton>(login, "cmdOK")->click();
+        QApplication::processEvents();
+    }
+
+    QMainWindow* main = nullptr;
+};
