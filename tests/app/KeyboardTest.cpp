@@ -26,6 +26,30 @@
 
 namespace {
 
+// Closes every real box that comes up by Enter, as a person would, keeping
+// its text; `after` runs once each box is closed.
+class EnterCloser {
+public:
+    explicit EnterCloser(std::function<void()> after = {}) {
+        ui::setResponder({});
+        QObject::connect(&timer_, &QTimer::timeout, [this, after] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown << box->text();
+                QTest::keyClick(box, Qt::Key_Return);
+                if (after)
+                    after();
+            }
+        });
+        timer_.start(10);
+    }
+    void stop() { timer_.stop(); }
+
+    QStringList shown;
+
+private:
+    QTimer timer_;
+};
+
 class KeyboardTest : public ProgramWindowTest {
 protected:
     void SetUp() override {
@@ -76,22 +100,13 @@ TEST_F(KeyboardTest, AfterASaveConfirmedByEnterTheScreenStaysInFront) {
     QTest::keyClicks(mustFind<QLineEdit>(group, "txtGroupName"), "Readers");
 
     // The real box this time, closed by Enter as a person would.
-    ui::setResponder({});
-    QString shown;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            QTest::keyClick(box, Qt::Key_Return);
-        }
-    });
-    closer.start(10);
+    EnterCloser closer;
     mustFind<QPushButton>(group, "cmdAdd")->click();   // Save
     // The main window comes back to the front, then the screen in use is chosen.
     for (int pass = 0; pass < 3; ++pass)
         QApplication::processEvents();
     closer.stop();
-    EXPECT_EQ(shown, "New Group has been Added.");
+    EXPECT_EQ(closer.shown, QStringList{"New Group has been Added."});
     EXPECT_EQ(front(), group);
     QWidget* focus = QApplication::focusWidget();
     EXPECT_TRUE(hasKeyboard(group)) << (focus ? qPrintable(focus->objectName() + " in " + focus->window()->objectName() + " / " +
@@ -171,18 +186,10 @@ TEST_F(KeyboardTest, ASaveConfirmedByEnterBringsNoOtherScreenForward) {
         const auto watch = QObject::connect(area, &QMdiArea::subWindowActivated, [&](QMdiSubWindow* sub) {
             activated << (sub && sub->widget() ? sub->widget()->objectName() : QStringLiteral("none"));
         });
-        ui::setResponder({});
-        QString shown;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                shown = box->text();
-                QTest::keyClick(box, Qt::Key_Return);
-                if (atOnce)
-                    QApplication::setActiveWindow(main);
-            }
+        EnterCloser closer([&] {
+            if (atOnce)
+                QApplication::setActiveWindow(main);
         });
-        closer.start(10);
         add->click();   // Save, as Alt+S presses it: the keyboard stays where it was
         EXPECT_TRUE(QTest::qWaitForWindowActive(main));   // at once offscreen; a real window system takes a moment
         for (int pass = 0; pass < 3; ++pass)
@@ -190,7 +197,7 @@ TEST_F(KeyboardTest, ASaveConfirmedByEnterBringsNoOtherScreenForward) {
         closer.stop();
         QObject::disconnect(watch);
 
-        EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+        EXPECT_EQ(closer.shown, QStringList{QString::fromUtf8(c.shown)});
         EXPECT_EQ(add->text(), "&Add");
         EXPECT_EQ(front(), screen);
         EXPECT_TRUE(hasKeyboard(screen)) << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "none");
@@ -200,21 +207,12 @@ TEST_F(KeyboardTest, ASaveConfirmedByEnterBringsNoOtherScreenForward) {
 }
 
 TEST_F(KeyboardTest, ALoneCarriageReturnBreaksTheLineOfAShownBox) {
-    ui::setResponder({});
-    QStringList shown;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown << box->text();
-            QTest::keyClick(box, Qt::Key_Return);
-        }
-    });
-    closer.start(10);
+    EnterCloser closer;
     ui::msgBox("Title: A\rAuthor: B\r\rAre you sure?");
     ui::msgBox("one\r\ntwo");
     ui::msgBox("Click <OK> to end");
     closer.stop();
-    EXPECT_EQ(shown, (QStringList{"Title: A\nAuthor: B\n\nAre you sure?", "one\ntwo", "Click <OK> to end"}));
+    EXPECT_EQ(closer.shown, (QStringList{"Title: A\nAuthor: B\n\nAre you sure?", "one\ntwo", "Click <OK> to end"}));
 }
 
 }
