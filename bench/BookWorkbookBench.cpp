@@ -2,6 +2,7 @@
 // writing the same 26 x 50,000 cells alone, the import beside reading the
 // sheet alone, measured in the same run.
 // Run: build/bench/book_workbook_bench [copies]
+#include "BenchSupport.h"
 #include "core/Databases.h"
 #include "core/MakeDatabases.h"
 #include "platform/system/ProgramFolder.h"
@@ -76,9 +77,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int copies = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 50000;
     QTemporaryDir dir;
-    sys::setProgramFolderForTesting(dir.path());
-    core::makeDatabases(dir.path(), QStringLiteral("bench"));
-    core::OpenMainDatabase();
+    bench::openFreshDatabases(dir.path());
     db::Database& db = core::mainDb();
     fillBooks(db, copies);
     const QString ours = dir.filePath(QStringLiteral("books.xlsx"));

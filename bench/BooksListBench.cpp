@@ -2,6 +2,7 @@
 // (with empty filters, then with a one-character filter) beside the bare query
 // copying every row into a vector.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/books_list_bench [copies]
+#include "BenchSupport.h"
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "core/MakeDatabases.h"
@@ -23,17 +24,6 @@
 #include <vector>
 
 namespace {
-double bestOf(int runs, const std::function<void()>& work) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
-
 void fillBooks(db::Database& db, int count) {
     db::Transaction tx(db);
     QSqlQuery q(db.connection());
@@ -54,22 +44,8 @@ void fillBooks(db::Database& db, int count) {
 }
 
 double bare(const registers::ListStatement& st, const QString& order) {
-    return bestOf(3, [&] {
-        QSqlQuery q(core::mainDb().connection());
-        q.setForwardOnly(true);
-        q.prepare(st.select + QStringLiteral(" ORDER BY ") + order);
-        for (const QVariant& p : st.params)
-            q.addBindValue(p);
-        q.exec();
-        std::vector<QVariantList> rows;
-        const int n = q.record().count();
-        while (q.next()) {
-            QVariantList row;
-            row.reserve(n);
-            for (int c = 0; c < n; ++c)
-                row.append(q.value(c));
-            rows.push_back(std::move(row));
-        }
+    return bench::bestOf(3, [&] {
+        bench::readAllRows(st.select + QStringLiteral(" ORDER BY ") + order, st.params);
     });
 }
 }
@@ -78,9 +54,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int copies = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     QTemporaryDir dir;
-    sys::setProgramFolderForTesting(dir.path());
-    core::makeDatabases(dir.path(), QStringLiteral("bench"));
-    core::OpenMainDatabase();
+    bench::openFreshDatabases(dir.path());
     core::CurrentSessionID = 1;
     ui::setResponder([](const ui::BoxRecord&) { return ui::BoxAnswer{ui::OK, QString()}; });
     fillBooks(core::mainDb(), copies);
@@ -96,7 +70,7 @@ int main(int argc, char** argv) {
             const QSignalBlocker quiet(screen->findChild<QLineEdit*>(QStringLiteral("txtSearch")));
             screen->findChild<QLineEdit*>(QStringLiteral("txtSearch"))->setText(QString::fromLatin1(typed));
         }
-        const double ours = bestOf(3, [&] {
+        const double ours = bench::bestOf(3, [&] {
             screen->OpenBooksQuery();
             screen->FillBooksGrid();
         });

@@ -1,6 +1,7 @@
 // Opens the library card screen over many cards and prints how long the list
 // takes to load, search, select and refill after a save.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/card_screen_bench [cards]
+#include "BenchSupport.h"
 #include "BenchCards.h"
 #include "core/Databases.h"
 #include "core/MakeDatabases.h"
@@ -22,9 +23,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int cards = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 50000;
     QTemporaryDir dir;
-    sys::setProgramFolderForTesting(dir.path());
-    core::makeDatabases(dir.path(), QStringLiteral("bench"));
-    core::OpenMainDatabase();
+    bench::openFreshDatabases(dir.path());
     ui::setResponder([](const ui::BoxRecord&) { return ui::BoxAnswer{ui::OK, QString()}; });
 
     std::printf("%d cards\n", cards);

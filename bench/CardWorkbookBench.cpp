@@ -1,5 +1,6 @@
 // Exports and imports 50,000 library cards and prints how long each step took.
 // Run: build/bench/card_workbook_bench [cards]
+#include "BenchSupport.h"
 #include "BenchCards.h"
 #include "core/Databases.h"
 #include "core/MakeDatabases.h"
@@ -17,9 +18,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int cards = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 50000;
     QTemporaryDir dir;
-    sys::setProgramFolderForTesting(dir.path());
-    core::makeDatabases(dir.path(), QStringLiteral("bench"));
-    core::OpenMainDatabase();
+    bench::openFreshDatabases(dir.path());
     db::Database& db = core::mainDb();
     const QString path = dir.filePath(QStringLiteral("cards.xlsx"));
     const QDate today = QDate::currentDate();

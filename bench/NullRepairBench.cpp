@@ -1,6 +1,7 @@
 // Fills the empty fields of many copies and cards, through the program's repair
 // and through the bare SQLite C API on a copy of the same file, and prints both.
 // Run: build/bench/null_repair_bench [rows]
+#include "BenchSupport.h"
 #include "core/Databases.h"
 #include "core/MakeDatabases.h"
 #include "platform/db/Schema.h"
@@ -74,9 +75,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     QTemporaryDir dir;
-    sys::setProgramFolderForTesting(dir.path());
-    core::makeDatabases(dir.path(), QStringLiteral("bench"));
-    core::OpenMainDatabase();
+    bench::openFreshDatabases(dir.path());
     fill(core::mainDb(), rows);
     const QString main = dir.filePath(schema::fileName(schema::DbFile::Main));
     const QString copy = dir.filePath(QStringLiteral("bare-copy.db"));

@@ -2,6 +2,7 @@
 // query and fill beside the bare query copying every row into a vector, and
 // the write of the report-12 print table.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/register_bench [vouchers]
+#include "BenchSupport.h"
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "core/MakeDatabases.h"
@@ -24,17 +25,6 @@
 #include <vector>
 
 namespace {
-double bestOf(int runs, const std::function<void()>& work) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
-
 void fillVouchers(db::Database& db, int count) {
     db::Transaction tx(db);
     for (int i = 1; i <= count; ++i)
@@ -53,9 +43,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int vouchers = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     QTemporaryDir dir;
-    sys::setProgramFolderForTesting(dir.path());
-    core::makeDatabases(dir.path(), QStringLiteral("bench"));
-    core::OpenMainDatabase();
+    bench::openFreshDatabases(dir.path());
     core::CurrentSessionID = 1;
     ui::setResponder([](const ui::BoxRecord&) { return ui::BoxAnswer{ui::OK, QString()}; });
     fillVouchers(core::mainDb(), vouchers);
@@ -68,30 +56,16 @@ int main(int argc, char** argv) {
     request.second.column = QStringLiteral("AccessionNo");
     const registers::ListStatement st = registers::registerStatement(request);
     const QString bareSql = st.select + QStringLiteral(" ORDER BY \"Date\", SrNo, VoucherID");
-    const double bare = bestOf(3, [&] {
-        QSqlQuery q(core::mainDb().connection());
-        q.setForwardOnly(true);
-        q.prepare(bareSql);
-        for (const QVariant& p : st.params)
-            q.addBindValue(p);
-        q.exec();
-        std::vector<QVariantList> rows;
-        const int n = q.record().count();
-        while (q.next()) {
-            QVariantList row;
-            row.reserve(n);
-            for (int c = 0; c < n; ++c)
-                row.append(q.value(c));
-            rows.push_back(std::move(row));
-        }
+    const double bare = bench::bestOf(3, [&] {
+        bench::readAllRows(bareSql, st.params);
     });
 
     auto* screen = new registers::frmBookIssueRegister;
     screen->findChild<QDateEdit*>(QStringLiteral("dtpFromDate"))->setDate(request.from);
     screen->findChild<QDateEdit*>(QStringLiteral("dtpToDate"))->setDate(request.to);
-    const double ours = bestOf(3, [&] { screen->cmdOK_Click(); });
-    const double fetch = bestOf(1, [&] { screen->rows()->fetchAll(); });
-    const double print = bestOf(1, [&] { screen->cmdPrint_Click(); });
+    const double ours = bench::bestOf(3, [&] { screen->cmdOK_Click(); });
+    const double fetch = bench::bestOf(1, [&] { screen->rows()->fetchAll(); });
+    const double print = bench::bestOf(1, [&] { screen->cmdPrint_Click(); });
     const qint64 printed = core::mainDb().scalar(QStringLiteral("SELECT COUNT(*) FROM Printing")).toLongLong();
 
     std::printf("issue-register-fill ours=%.2fms bare=%.2fms ratio=%.2f\n", ours, bare, ours / bare);

@@ -2,6 +2,7 @@
 // gateway on the loopback, against the same work done bare: the same reads
 // and log rows with the SQLite C API and the same GETs with libcurl.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/sms_send_bench [rows]
+#include "BenchSupport.h"
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "core/MakeDatabases.h"
@@ -155,9 +156,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5000;
     QTemporaryDir dir;
-    sys::setProgramFolderForTesting(dir.path());
-    core::makeDatabases(dir.path(), QStringLiteral("bench"));
-    core::OpenMainDatabase();
+    bench::openFreshDatabases(dir.path());
     core::CurrentSessionID = 1;
     ui::setResponder([](const ui::BoxRecord& box) {
         std::fprintf(stderr, "box: %s\n", qPrintable(box.text));

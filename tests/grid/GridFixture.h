@@ -25,6 +25,22 @@ inline void keepPicture(const QImage& image, const QString& name) {
         image.save(dir + "/" + name + ".png");
 }
 
+// The SMS panel's setup sequence as the panel runs it: redraw off, one
+// word-wrapping message column, no rows yet.
+inline void setUpAsSmsList(grid::RecordGrid& g) {
+    g.setRedraw(false);
+    g.Clear();
+    g.ClearAll();
+    g.setMinRowHeight(260);
+    g.setShowRowNumbers(true);
+    g.setShowRowNumbersVary(true);
+    g.setAllowWordWrap(true);
+    g.AddColumn("Message", 5000, 4, 0);
+    g.setColumnHeaderLines(0);
+    g.setColumnHeaderSmall(true);
+    g.setScrollBars(1);
+}
+
 // A grid with a recording listener, the separators of an English locale, and
 // the grid's text colours and font set as a loaded grid has them.
 class GridTest : public ::testing::Test {
@@ -67,6 +83,8 @@ protected:
         grid->setFont(std::make_shared<QFont>(font));
         grid->setFontHeader(grid->Font());
     }
+
+    void setUpAsSmsList() { ::setUpAsSmsList(*grid); }
 
     // The middle of a cell, in the grid's window.
     QPoint cellPoint(qint32 row, qint32 pos) const {

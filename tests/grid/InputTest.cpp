@@ -129,17 +129,7 @@ TEST_F(InputTest, theSmsListTakesATemplateByDoubleClick) {
     } panel;
     panel.g = grid.get();
     grid->setEvents(&panel);
-    grid->setRedraw(false);
-    grid->Clear();
-    grid->ClearAll();
-    grid->setMinRowHeight(260);
-    grid->setShowRowNumbers(true);
-    grid->setShowRowNumbersVary(true);
-    grid->setAllowWordWrap(true);
-    grid->AddColumn("Message", 5000, 4, 0);
-    grid->setColumnHeaderLines(0);
-    grid->setColumnHeaderSmall(true);
-    grid->setScrollBars(1);
+    setUpAsSmsList();
     grid->AddItem("Your book is due tomorrow.");
     grid->AddItem("Thank you for returning the book.");
     grid->AddItem("Your fine is pending.");

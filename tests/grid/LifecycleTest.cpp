@@ -376,17 +376,7 @@ TEST_F(GridTest, localeInformation) {
 
 // The SMS panel's grid: loaded from nothing, set up, saved and loaded again.
 TEST_F(GridTest, theSmsPanelsGridSavesAndReloadsUnchanged) {
-    grid->setRedraw(false);
-    grid->Clear();
-    grid->ClearAll();
-    grid->setMinRowHeight(260);
-    grid->setShowRowNumbers(true);
-    grid->setShowRowNumbersVary(true);
-    grid->setAllowWordWrap(true);
-    grid->AddColumn("Message", 5000, 4, 0);
-    grid->setColumnHeaderLines(0);
-    grid->setColumnHeaderSmall(true);
-    grid->setScrollBars(1);
+    setUpAsSmsList();
     grid->AddItem("Your book is due tomorrow.");
     grid->setRedraw(true);
     const VariantMapStore once = saved(*grid);

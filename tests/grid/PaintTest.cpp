@@ -185,16 +185,7 @@ TEST_F(PaintTest, aPassAskedForDuringAPassComesAfterIt) {
 
 TEST_F(PaintTest, lookOfTheSmsListAndOfEveryColumnType) {
     // The SMS template list with a selected row.
-    grid->setRedraw(false);
-    grid->ClearAll();
-    grid->setMinRowHeight(260);
-    grid->setShowRowNumbers(true);
-    grid->setShowRowNumbersVary(true);
-    grid->setAllowWordWrap(true);
-    grid->AddColumn("Message", 5000, 4, 0);
-    grid->setColumnHeaderLines(0);
-    grid->setColumnHeaderSmall(true);
-    grid->setScrollBars(1);
+    setUpAsSmsList();
     grid->AddItem("Dear member, the book you borrowed is due tomorrow. Please return it on time.");
     grid->AddItem("Thank you for returning the book.");
     grid->AddItem("Dear member,\r\nyour fine is pending.");

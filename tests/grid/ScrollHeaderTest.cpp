@@ -175,17 +175,7 @@ TEST_F(ScrollTest, headerFacesFollowTheThemeStyle) {
 TEST_F(ScrollTest, theSmsListScrollsByWholeRows) {
     QStringList headings;
     grid->setTextSink([&](const QString& text, const QRect&, qint32) { headings << text; });
-    grid->setRedraw(false);
-    grid->Clear();
-    grid->ClearAll();
-    grid->setMinRowHeight(260);
-    grid->setShowRowNumbers(true);
-    grid->setShowRowNumbersVary(true);
-    grid->setAllowWordWrap(true);
-    grid->AddColumn("Message", 5000, 4, 0);
-    grid->setColumnHeaderLines(0);
-    grid->setColumnHeaderSmall(true);
-    grid->setScrollBars(1);
+    setUpAsSmsList();
     for (int i = 1; i <= 20; ++i)
         grid->AddItem(QString("Template %1: please return your book by Friday.").arg(i));
     grid->ColForceFit();

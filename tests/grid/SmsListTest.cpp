@@ -19,19 +19,9 @@ const QStringList templates = {
     "Dear member,\r\nyour fine is pending.\r\nThe library",
 };
 
-// The SMS panel's setup sequence, as the panel runs it.
+// The SMS panel's list as the panel fills it.
 void buildSmsList(RecordGrid& g) {
-    g.setRedraw(false);
-    g.Clear();
-    g.ClearAll();
-    g.setMinRowHeight(260);
-    g.setShowRowNumbers(true);
-    g.setShowRowNumbersVary(true);
-    g.setAllowWordWrap(true);
-    g.AddColumn("Message", 5000, 4, 0);
-    g.setColumnHeaderLines(0);
-    g.setColumnHeaderSmall(true);
-    g.setScrollBars(1);
+    setUpAsSmsList(g);
     for (const QString& t : templates)
         g.AddItem(t);
     g.ColForceFit();

@@ -20,26 +20,6 @@
 
 namespace {
 
-// Reads a Code 39 picture back from its top pixel row: 13 modules a character
-// between the start and stop characters.
-QString decode39(const QImage& image, int module) {
-    QHash<QString, QChar> byModules;
-    for (QChar c : QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%")) {
-        QString modules;
-        for (QChar symbol : printing::code39Pattern(c))
-            modules += symbol == QLatin1Char('1') ? QStringLiteral("01") : symbol == QLatin1Char('2') ? QStringLiteral("011")
-                                                                                                      : QStringLiteral("0");
-        byModules.insert(modules, c);
-    }
-    QString row;
-    for (int x = 0; x + module <= image.width(); x += module)
-        row += qGray(image.pixel(x, 0)) < 128 ? QLatin1Char('1') : QLatin1Char('0');
-    QString text;
-    for (int at = 13; at + 26 <= row.size(); at += 13)
-        text += byModules.value(row.mid(at, 13), QLatin1Char('?'));
-    return text;
-}
-
 class CardPrintsTest : public ProgramFolderTest {
 protected:
     void SetUp() override {

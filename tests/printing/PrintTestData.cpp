@@ -1,5 +1,9 @@
 #include "PrintTestData.h"
 
+#include "printing/Barcode39.h"
+
+#include <QHash>
+
 #include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -29,4 +33,22 @@ QString pngFolder() {
     const QString folder = QStringLiteral("/tmp/printing-png");
     QDir().mkpath(folder);
     return folder;
+}
+
+QString decode39(const QImage& image, int module) {
+    QHash<QString, QChar> byModules;
+    for (QChar c : QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%")) {
+        QString modules;
+        for (QChar symbol : printing::code39Pattern(c))
+            modules += symbol == QLatin1Char('1') ? QStringLiteral("01") : symbol == QLatin1Char('2') ? QStringLiteral("011")
+                                                                                                      : QStringLiteral("0");
+        byModules.insert(modules, c);
+    }
+    QString row;
+    for (int x = 0; x + module <= image.width(); x += module)
+        row += qGray(image.pixel(x, 0)) < 128 ? QLatin1Char('1') : QLatin1Char('0');
+    QString text;
+    for (int at = 13; at + 26 <= row.size(); at += 13)
+        text += byModules.value(row.mid(at, 13), QLatin1Char('?'));
+    return text;
 }

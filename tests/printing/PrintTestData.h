@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QImage>
 #include <QString>
 #include <QVariantMap>
 
@@ -11,3 +12,6 @@ void setLibrary(db::Database& main, const QString& name, const QVariant& email =
 QList<QVariantMap> printRows(db::Database& database);
 // Where test pictures and PDFs go to be looked at (not a test result).
 QString pngFolder();
+// Reads a Code 39 picture back from its top pixel row, `module` pixels a
+// module: 13 modules a character between the start and stop characters.
+QString decode39(const QImage& image, int module = 1);

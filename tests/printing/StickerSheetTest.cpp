@@ -37,25 +37,6 @@ StickerBook book(const QString& accession, const QString& title, const QString& 
     return b;
 }
 
-// The code a picture of one-pixel modules shows, read from its top pixel row.
-QString decode39(const QImage& image) {
-    QHash<QString, QChar> byModules;
-    for (QChar c : QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%")) {
-        QString modules;
-        for (QChar symbol : printing::code39Pattern(c))
-            modules += symbol == QLatin1Char('1') ? QStringLiteral("01") : symbol == QLatin1Char('2') ? QStringLiteral("011")
-                                                                                                      : QStringLiteral("0");
-        byModules.insert(modules, c);
-    }
-    QString row;
-    for (int x = 0; x < image.width(); ++x)
-        row += qGray(image.pixel(x, 0)) < 128 ? QLatin1Char('1') : QLatin1Char('0');
-    QString text;
-    for (int at = 13; at + 26 <= row.size(); at += 13)
-        text += byModules.value(row.mid(at, 13), QLatin1Char('?'));
-    return text;
-}
-
 class StickerSheetTest : public ProgramFolderTest {
 protected:
     void SetUp() override {

@@ -1,5 +1,7 @@
 #include "ListFixture.h"
 
+#include "support/WorkbookPane.h"
+
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -56,21 +58,9 @@ protected:
     QPushButton* button(const char* name) { return mustFind<QPushButton>(screen, name); }
     QLineEdit* box(const char* name) { return mustFind<QLineEdit>(screen, name); }
     QWidget* pane() { return mustFind<QGroupBox>(screen, "fraImport"); }
-    QString exportTo(const QString& path) {
-        responder->answer(ui::Yes);
-        responder->answerText(path);
-        button("cmdExport")->click();
-        return path;
-    }
+    QString exportTo(const QString& path) { return exportWorkbook(*responder, screen, path); }
     // Chooses the file, types the count, confirms.
-    void importFile(const QString& path, const QString& count) {
-        button("cmdImport")->click();
-        responder->answerText(path);
-        button("cmdSelectExcelFile")->click();
-        box("txtTotalRecords")->setText(count);
-        responder->answer(ui::Yes);
-        button("cmdImportData")->click();
-    }
+    void importFile(const QString& path, const QString& count) { importWorkbook(*responder, screen, path, count); }
     qint64 group = 0, card = 0;
     QWidget* screen = nullptr;
 };

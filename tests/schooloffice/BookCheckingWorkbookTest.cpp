@@ -1,6 +1,8 @@
 #include "support/Find.h"
 #include "support/ProgramFolderFixture.h"
 
+#include "support/WorkbookPane.h"
+
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -42,20 +44,8 @@ protected:
     }
     QPushButton* button(const char* name) { return mustFind<QPushButton>(screen, name); }
     QLineEdit* box(const char* name) { return mustFind<QLineEdit>(screen, name); }
-    QString exportTo(const QString& path) {
-        responder->answer(ui::Yes);
-        responder->answerText(path);
-        button("cmdExport")->click();
-        return path;
-    }
-    void importFile(const QString& path, const QString& count) {
-        button("cmdImport")->click();
-        responder->answerText(path);
-        button("cmdSelectExcelFile")->click();
-        box("txtTotalRecords")->setText(count);
-        responder->answer(ui::Yes);
-        button("cmdImportData")->click();
-    }
+    QString exportTo(const QString& path) { return exportWorkbook(*responder, screen, path); }
+    void importFile(const QString& path, const QString& count) { importWorkbook(*responder, screen, path, count); }
     QStringList books(const QString& columns = "BookID, AccessionNo, Title, Cost, Status") {
         QSqlQuery q = core::mainDb().query("SELECT " + columns + " FROM Book ORDER BY BookID");
         QStringList out;

@@ -1,6 +1,7 @@
 #include "platform/ui/KeyHelper.h"
 
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ScreenFocus.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -76,13 +77,7 @@ void sendTab(QPointer<QWidget> form, quint64 serialAtEnter) {
     QWidget* focus = form->window()->focusWidget();
     if (!focus || !form->isAncestorOf(focus))
         return;
-    // A Tab sent to a date picker would step through its day, month and year; the
-    // Enter of a screen leaves it, so the Tab goes to its parent.
-    QWidget* receiver = focus;
-    if (qobject_cast<QDateTimeEdit*>(focus) && focus->parentWidget())
-        receiver = focus->parentWidget();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-    QApplication::sendEvent(receiver, &press);
+    tabOn(focus);
 }
 
 QString textOf(QWidget* w) {

@@ -78,19 +78,23 @@ private:
     // move between its day, month and year.
     static bool tabOutOfDatePicker(QObject* watched, QKeyEvent* key) {
         if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) ||
-            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || !qobject_cast<QDateTimeEdit*>(watched))
             return false;
-        auto* picker = qobject_cast<QDateTimeEdit*>(watched);
-        if (!picker || !picker->parentWidget())
-            return false;
-        QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
-        QApplication::sendEvent(picker->parentWidget(), &copy);
+        tabOn(static_cast<QWidget*>(watched), key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
         return true;
     }
 
     QPointer<QWidget> last_;
 };
 
+}
+
+void tabOn(QWidget* focus, bool forward) {
+    // Sent to a date picker, the key would step through its own parts.
+    QWidget* receiver = qobject_cast<QDateTimeEdit*>(focus) && focus->parentWidget() ? focus->parentWidget() : focus;
+    QKeyEvent press(QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                    forward ? Qt::NoModifier : Qt::ShiftModifier, QStringLiteral("\t"));
+    QApplication::sendEvent(receiver, &press);
 }
 
 void giveScreenTheKeyboard(QMdiSubWindow* sub) {

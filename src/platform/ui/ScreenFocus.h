@@ -1,12 +1,16 @@
 #pragma once
 
 class QMdiSubWindow;
+class QWidget;
 
 namespace ui {
 
 // Makes `sub` the active child window with the keyboard on its last control,
 // or on its first one when that is gone or disabled.
 void giveScreenTheKeyboard(QMdiSubWindow* sub);
+// Moves the keyboard on from `focus` as Tab (Shift+Tab when not `forward`)
+// does; a date picker is left, not stepped through.
+void tabOn(QWidget* focus, bool forward = true);
 
 // Keeps the keyboard within the child window in use: Tab past a screen's last
 // control wraps to its first (Shift+Tab the other way), and a focused control

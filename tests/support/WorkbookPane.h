@@ -1,0 +1,27 @@
+#pragma once
+
+#include "support/BoxResponder.h"
+#include "support/Find.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+
+// A list screen's workbook buttons, used as a person would: Export answers
+// its question Yes and saves to `path`; Import opens the pane, chooses the
+// file, types the count and confirms.
+inline QString exportWorkbook(BoxResponder& boxes, QWidget* screen, const QString& path) {
+    boxes.answer(ui::Yes);
+    boxes.answerText(path);
+    mustFind<QPushButton>(screen, "cmdExport")->click();
+    return path;
+}
+
+inline void importWorkbook(BoxResponder& boxes, QWidget* screen, const QString& path, const QString& count) {
+    mustFind<QPushButton>(screen, "cmdImport")->click();
+    boxes.answerText(path);
+    mustFind<QPushButton>(screen, "cmdSelectExcelFile")->click();
+    mustFind<QLineEdit>(screen, "txtTotalRecords")->setText(count);
+    boxes.answer(ui::Yes);
+    mustFind<QPushButton>(screen, "cmdImportData")->click();
+}
