@@ -1,6 +1,7 @@
 // The interactive actions at library scale, each beside a bare baseline doing
-// the same reads and writes with statements prepared once (screens: beside a
-// bare QTableView over a QSqlQueryModel of the same rows).
+// the same reads and writes with statements prepared once. A screen is timed
+// beside a bare program's screen: the same controls as plain Qt widgets at the
+// same places, its list a bare QTableView over a QSqlQueryModel of the same rows.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/library_scale_bench [copies cards groups vouchers]
 // TOMEVALE_BENCH_ONLY=book-open runs only the book screen open (TOMEVALE_BENCH_RUNS=n opens, default 10).
 #include "catalogue/CatalogueRecords.h"
@@ -26,8 +27,8 @@
 #include "shell/frmHome.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -47,6 +48,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -161,11 +163,14 @@ void fillRest(int cards, int groups, int vouchers, int copies) {
     tx.commit();
 }
 
+// The groups filled; a card's group is 1 + card % groupCount.
+int groupCount = 200;
+
 circulation::ReceiptForm voucherForm(int book, int card) {
     circulation::ReceiptForm f;
     f.cardId = f.cardNo = QString::number(card);
     f.bookId = f.accessionNo = QString::number(book);
-    f.groupId = QString::number(1 + card % 200);
+    f.groupId = QString::number(1 + card % groupCount);
     f.srNo = QStringLiteral("1");
     f.date = QDate(2026, 3, 5);
     f.name = QStringLiteral("Member number %1").arg(card);
@@ -204,11 +209,11 @@ struct BareVoucherSave {
         runAll(bookByAcc, {QString::number(book)});
         runAll(cardById, {card});
         runAll(bookById, {book});
-        runAll(group, {1 + card % 200});
+        runAll(group, {1 + card % groupCount});
         runAll(held, {card});
         const qint64 id = nextId();
         exec(insert, {id, QStringLiteral("2026-03-05"), 1, QStringLiteral("Issue"), card, card, QString::number(book),
-                      QStringLiteral("Member number %1").arg(card), 1 + card % 200, book, QStringLiteral("Title"), 0});
+                      QStringLiteral("Member number %1").arg(card), 1 + card % groupCount, book, QStringLiteral("Title"), 0});
         exec(issueCopy, {id, QStringLiteral("Member"), card, card, QStringLiteral("05-03-2026"), book});
         tx.commit();
     }
@@ -218,7 +223,7 @@ struct BareVoucherSave {
         runAll(bookById, {book});
         const qint64 id = nextId();
         exec(insert, {id, QStringLiteral("2026-03-05"), 1, QStringLiteral("Receipt"), card, card, QString::number(book),
-                      QStringLiteral("Member number %1").arg(card), 1 + card % 200, book, QStringLiteral("Title"), id - 1});
+                      QStringLiteral("Member number %1").arg(card), 1 + card % groupCount, book, QStringLiteral("Title"), id - 1});
         exec(freeCopy, {book});
         tx.commit();
     }
@@ -228,102 +233,216 @@ const QString BookListSql = QStringLiteral(
     "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, Edition, Remarks, VAL(AccessionNo) AS AccessionValue "
     "FROM Book WHERE SessionID = %1 AND Title IS NOT NULL AND AccessionNo IS NOT NULL ORDER BY AccessionValue, BookID");
 
-// The bare screen: a QTableView over a QSqlQueryModel of the book list, set
-// to show what the screen's list shows (its columns, size and row height), so
-// that both paint the same cells.
+// What a bare program builds for the same screen: each visible control of
+// ours as a plain Qt widget at the same place, with the same text, font,
+// colours and icon, laid out by hand (no layouts), and no code of ours behind
+// it. The list is a QTableView.
+struct PlainCopy {
+    enum Kind { Container, Tabs, Frame, Label, Box, Button, Choice, List } kind = Container;
+    QRect geometry;
+    QString text;
+    QFont font;
+    QPalette palette;
+    QIcon icon;
+    QStringList items;
+    int current = 0;
+    bool enabled = true;
+    QList<PlainCopy> children;   // for Tabs: one Container per page, text the tab caption
+
+    static PlainCopy of(const QWidget* w) {
+        PlainCopy c;
+        c.geometry = w->geometry();
+        c.font = w->font();
+        c.enabled = !w->testAttribute(Qt::WA_ForceDisabled);   // locked itself, not through its frame
+        if (const auto* tabs = qobject_cast<const QTabWidget*>(w)) {
+            c.kind = Tabs;
+            c.current = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                PlainCopy page = of(tabs->widget(i));
+                page.text = tabs->tabText(i);
+                c.children << page;
+            }
+            return c;
+        }
+        if (const auto* frame = qobject_cast<const QGroupBox*>(w)) {
+            c.kind = Frame;
+            c.text = frame->title();
+        } else if (const auto* label = qobject_cast<const QLabel*>(w)) {
+            c.kind = Label;
+            c.text = label->text();
+            return c;
+        } else if (qobject_cast<const QLineEdit*>(w)) {
+            c.kind = Box;
+            c.palette = w->palette();
+            return c;
+        } else if (const auto* button = qobject_cast<const QPushButton*>(w)) {
+            c.kind = Button;
+            c.text = button->text();
+            c.icon = button->icon();
+            return c;
+        } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+            c.kind = Choice;
+            for (int i = 0; i < combo->count(); ++i)
+                c.items << combo->itemText(i);
+            c.current = combo->currentIndex();
+            return c;
+        } else if (qobject_cast<const QAbstractItemView*>(w)) {
+            c.kind = List;
+            return c;
+        }
+        for (const QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->isHidden() && !child->isWindow())
+                c.children << of(child);
+        return c;
+    }
+
+    // Builds the copy under `parent`; the list view goes to `list`.
+    QWidget* build(QWidget* parent, QTableView** list) const {
+        QWidget* w = nullptr;
+        switch (kind) {
+        case Tabs: {
+            auto* tabs = new QTabWidget(parent);
+            for (const PlainCopy& page : children)
+                tabs->addTab(page.build(nullptr, list), page.text);
+            tabs->setCurrentIndex(current);
+            w = tabs;
+            break;
+        }
+        case Frame: w = new QGroupBox(text, parent); break;
+        case Label: w = new QLabel(text, parent); break;
+        case Box:
+            w = new QLineEdit(parent);
+            w->setPalette(palette);
+            break;
+        case Button: w = new QPushButton(icon, text, parent); break;
+        case Choice: {
+            auto* combo = new QComboBox(parent);
+            combo->addItems(items);
+            combo->setCurrentIndex(current);
+            w = combo;
+            break;
+        }
+        case List: w = *list = new QTableView(parent); break;
+        case Container: w = new QWidget(parent); break;
+        }
+        w->setFont(font);
+        w->setGeometry(geometry);
+        if (!enabled)
+            w->setEnabled(false);
+        if (kind != Tabs)
+            for (const PlainCopy& child : children)
+                child.build(w, list);
+        return w;
+    }
+};
+
+// The bare screen: the plain copy of ours, with a QTableView over a
+// QSqlQueryModel of the book list set to show what our list shows (its
+// columns and row height), so that both paint the same cells. Like ours, it
+// is built on each open and destroyed on close.
 struct BareBookList {
-    QTableView view;
-    QSqlQueryModel model;
-    QTreeView* like = nullptr;
+    std::unique_ptr<QSqlQueryModel> model;
+    std::unique_ptr<QWidget> screen;
+    QTableView* view = nullptr;
+    PlainCopy look;
+    QList<int> widths;   // per bare column, -1 hidden
+    int rowHeight = 0;
     QSqlQuery insert = prepare(QStringLiteral("INSERT INTO Book (BookID, AccessionNo, Title, Status, IssueID, Name, RollNo, "
                                               "CardID, CardNo, IssueDate, SessionID, SessionName) "
                                               "VALUES (?, ?, ?, 'Available', 0, '', '', 0, 0, '', ?, 'S')"));
     QSqlQuery maxKey = prepare(QStringLiteral("SELECT Max(BookID) FROM Book"));
-    void open() {
-        model.setQuery(BookListSql.arg(Session), core::mainDb().connection());
-        view.setModel(&model);
-        if (like) {
-            const auto* list = qobject_cast<const ui::QueryListModel*>(like->model());
-            for (int c = 0; c < model.columnCount(); ++c) {
-                const QString field = model.headerData(c, Qt::Horizontal).toString();
-                int shown = -1;
-                for (int i = 0; i < list->columns().size(); ++i)
-                    if (list->columns()[i].field == field && !like->isColumnHidden(i))
-                        shown = i;
-                view.setColumnHidden(c, shown < 0);
-                if (shown >= 0)
-                    view.setColumnWidth(c, like->columnWidth(shown));
-            }
-            view.verticalHeader()->hide();
-            view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-            view.verticalHeader()->setDefaultSectionSize(like->sizeHintForRow(0));
-            view.resize(like->size());
-        } else {
-            view.resize(900, 500);
+    // Reads our screen once: its controls in place on both pages, the list's
+    // column widths and row height.
+    void copyLayout(QWidget* ours) {
+        auto* tabs = ours->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);   // a page not yet shown has no places
+            settle();
         }
-        view.show();
+        tabs->setCurrentIndex(shown);
+        settle();
+        look = PlainCopy::of(ours);
+        auto* list = ours->findChild<QTreeView*>(QStringLiteral("LV1"));
+        QSqlQueryModel probe;
+        probe.setQuery(BookListSql.arg(Session), core::mainDb().connection());
+        const auto* screenModel = qobject_cast<const ui::QueryListModel*>(list->model());
+        widths.clear();
+        for (int c = 0; c < probe.columnCount(); ++c) {
+            const QString field = probe.headerData(c, Qt::Horizontal).toString();
+            int column = -1;
+            for (int i = 0; i < screenModel->columns().size(); ++i)
+                if (screenModel->columns()[i].field == field && !list->isColumnHidden(i))
+                    column = i;
+            widths << (column < 0 ? -1 : list->columnWidth(column));
+        }
+        rowHeight = list->sizeHintForRow(0);
+    }
+    void open() {
+        model = std::make_unique<QSqlQueryModel>();
+        view = nullptr;
+        screen.reset(look.build(nullptr, &view));
+        model->setQuery(BookListSql.arg(Session), core::mainDb().connection());
+        view->setModel(model.get());
+        for (int c = 0; c < widths.size(); ++c) {
+            view->setColumnHidden(c, widths[c] < 0);
+            if (widths[c] >= 0)
+                view->setColumnWidth(c, widths[c]);
+        }
+        view->verticalHeader()->hide();
+        view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view->verticalHeader()->setMinimumSectionSize(rowHeight);
+        view->verticalHeader()->setDefaultSectionSize(rowHeight);
+        screen->show();
         settle();
     }
+    void close() {
+        screen.reset();
+        model.reset();
+    }
+    // The boxes in front, as before a save.
+    void startEntry() {
+        screen->findChild<QTabWidget*>()->setCurrentIndex(0);
+        settle();
+    }
+    // A bare save: the row written, the list's query run again (how a bare
+    // list shows a saved row) and the list turned to, as ours does.
     void save(const QString& title) {
         maxKey.exec();
         maxKey.next();
         const qint64 key = maxKey.value(0).toLongLong() + 1;
         maxKey.finish();
         exec(insert, {key, QString::number(key), title, Session});
-        // A bare list shows a saved row by running its query again.
-        model.setQuery(BookListSql.arg(Session), core::mainDb().connection());
+        model->setQuery(BookListSql.arg(Session), core::mainDb().connection());
+        screen->findChild<QTabWidget*>()->setCurrentIndex(1);
         settle();
     }
 };
 
-// The bare Add: a tab widget of the screen's size whose first page copies the
-// screen's entry page in plain widgets (its frames, captions and boxes, with
-// their texts, fonts and places), and whose second page is a list. Add reads
-// the proposed number, turns to the boxes, enables and clears them and puts
-// the number in the first, as the screen's Add does.
+// The bare Add on the plain copy of the screen: Add reads the proposed
+// number, turns to the boxes, unlocks and clears them and puts the number in
+// the first, as the screen's Add does.
 struct BareEntry {
-    QTabWidget tabs;
-    QWidget page;
+    std::unique_ptr<QWidget> screen;
+    QTabWidget* tabs = nullptr;
+    QList<QGroupBox*> frames;
     QList<QLineEdit*> boxes;
     QSqlQuery proposal = prepare(QStringLiteral(
         "SELECT AccessionNo FROM Book ORDER BY VAL(AccessionNo) DESC, BookID DESC LIMIT 1"));
-    BareEntry(const QWidget* like, QWidget* listPage, QSize size) {
-        auto* pageGrid = new QGridLayout(&page);
-        const QList<QGroupBox*> frames = like->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
-        for (int f = 0; f < frames.size(); ++f) {
-            auto* frame = new QGroupBox(frames[f]->title(), &page);
-            frame->setFont(frames[f]->font());
-            auto* grid = new QGridLayout(frame);
-            const auto* from = qobject_cast<const QGridLayout*>(frames[f]->layout());
-            for (int i = 0; from && i < from->count(); ++i) {
-                int r = 0, c = 0, rs = 0, cs = 0;
-                from->getItemPosition(i, &r, &c, &rs, &cs);
-                QWidget* w = from->itemAt(i)->widget();
-                if (auto* label = qobject_cast<QLabel*>(w)) {
-                    auto* copy = new QLabel(label->text(), frame);
-                    copy->setFont(label->font());
-                    grid->addWidget(copy, r, c, rs, cs, label->alignment());
-                } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-                    auto* copy = new QLineEdit(frame);
-                    copy->setFont(edit->font());
-                    grid->addWidget(copy, r, c, rs, cs);
-                    boxes << copy;
-                }
-            }
-            // Entry frame on top, two side by side, the last below.
-            pageGrid->addWidget(frame, f == 0 ? 0 : (f == 3 ? 2 : 1), f == 2 ? 1 : 0, 1, f == 1 || f == 2 ? 1 : 2);
-        }
-        pageGrid->setRowStretch(3, 1);
-        tabs.addTab(&page, QStringLiteral("Details"));
-        tabs.addTab(listPage, QStringLiteral("List"));
-        tabs.resize(size);
-        tabs.show();
+    explicit BareEntry(const PlainCopy& look) {
+        QTableView* list = nullptr;
+        screen.reset(look.build(nullptr, &list));
+        tabs = screen->findChild<QTabWidget*>();
+        frames = tabs->widget(0)->findChildren<QGroupBox*>();
+        boxes = tabs->widget(0)->findChildren<QLineEdit*>();
+        screen->show();
         settle();
     }
     void add() {
         runAll(proposal, {});
-        tabs.setCurrentIndex(0);
-        page.setEnabled(true);
+        tabs->setCurrentIndex(0);
+        for (QGroupBox* frame : frames)
+            frame->setEnabled(true);
         for (QLineEdit* box : boxes)
             box->clear();
         boxes.first()->setText(QStringLiteral("1"));
@@ -334,8 +453,9 @@ struct BareEntry {
     void back() {
         for (QLineEdit* box : boxes)
             box->setText(QStringLiteral("Saved text"));
-        page.setEnabled(false);
-        tabs.setCurrentIndex(1);
+        for (QGroupBox* frame : frames)
+            frame->setEnabled(false);
+        tabs->setCurrentIndex(1);
         settle();
     }
 };
@@ -374,6 +494,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     auto arg = [&](int i, int fallback) { return argc > i ? QString::fromLocal8Bit(argv[i]).toInt() : fallback; };
     const int copies = arg(1, 100000), cards = arg(2, 20000), groups = arg(3, 200), vouchers = arg(4, 500000);
+    groupCount = groups;
     const int smallCopies = copies / 10;
     std::printf("sizes copies=%d cards=%d groups=%d vouchers=%d (book save also at %d copies)\n", copies, cards, groups,
                 vouchers, smallCopies);
@@ -439,10 +560,12 @@ int main(int argc, char** argv) {
     {
         BareBookList bare;
         QWidget* screen = openBookScreen();
-        bare.like = screen->findChild<QTreeView*>(QStringLiteral("LV1"));
+        bare.copyLayout(screen);
         const int runs = onlyOpen ? openRuns : 10;
-        const double openBare = msOfStep(runs, [&](int) { bare.open(); }, [&](int) { bare.view.hide(); });
-        bare.like = nullptr;
+        const double openBare = msOfStep(runs, [&](int) { bare.open(); }, [&](int i) {
+            if (i < runs - 1)
+                bare.close();
+        });
         ui::closeScreen(QStringLiteral("frmBook"));
         settle();
         const double openOurs = msOfStep(runs, [&](int) { screen = openBookScreen(); }, [&](int i) {
@@ -455,13 +578,14 @@ int main(int argc, char** argv) {
         if (onlyOpen) {
             if (const QByteArray folder = qgetenv("TOMEVALE_BENCH_PNG"); !folder.isEmpty()) {
                 screen->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/frmBook-open.png"));
+                bare.screen->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/bare-open.png"));
                 screen->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
                 settle();
                 screen->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/frmBook-entry.png"));
             }
             ui::closeScreen(QStringLiteral("frmBook"));
             settle();
-            bare.model.clear();
+            bare.close();
             ui::setResponder({});
             db.reset();
             core::MainDatabase.reset();
@@ -471,9 +595,9 @@ int main(int argc, char** argv) {
         }
 
         const double oursSave = bookSave(screen, 50);
-        bare.view.show();   // a bare save shows its list again, as ours does
-        settle();
-        const double bareSave = msPerRun(50, [&](int i) { bare.save(QStringLiteral("Bare title %1").arg(i)); });
+        bare.startEntry();
+        const double bareSave = msOfStep(50, [&](int i) { bare.save(QStringLiteral("Bare title %1").arg(i)); },
+                                         [&](int) { bare.startEntry(); });
         line("book-save", oursSave, bareSave);
         line("book-save-growth", oursSave, saveSmall);
 
@@ -482,7 +606,7 @@ int main(int argc, char** argv) {
             screen->findChild<QLineEdit*>(QStringLiteral("txtTitle"))->setText(QStringLiteral("Added %1").arg(i));
             click(screen, "cmdAdd");
         });
-        BareEntry bareEntry(screen->findChild<QWidget*>(QStringLiteral("tabDetails")), new QTableView, screen->size());
+        BareEntry bareEntry(bare.look);
         const double bareAdd = msOfStep(50, [&](int) { bareEntry.add(); }, [&](int) { bareEntry.back(); });
         line("book-add", oursAdd, bareAdd);
         // A picture of the screens over the whole library, to look at.
@@ -490,7 +614,7 @@ int main(int argc, char** argv) {
             click(screen, "cmdAdd");
             screen->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/frmBook-add.png"));
             bareEntry.add();
-            bareEntry.tabs.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/bare-add.png"));
+            bareEntry.screen->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/bare-add.png"));
             screen->findChild<QLineEdit*>(QStringLiteral("txtTitle"))->setText(QStringLiteral("Picture"));
             click(screen, "cmdAdd");
             screen->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/frmBook-list.png"));
