@@ -572,7 +572,6 @@ private:
     void txtEdit_KeyPress(qint16& KeyAscii);
     void txtEdit_DblClick();
     void editorKeyPress(QKeyEvent* event);
-    void editorKeyRelease(QKeyEvent* event);
     void typedIntoNewEdit(qint16& KeyAscii);
     // export
     static QString GetDesktopPath();

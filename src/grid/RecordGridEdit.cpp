@@ -400,12 +400,4 @@ void RecordGrid::editorKeyPress(QKeyEvent* event) {
         box->insert(QString(QChar(char16_t(ascii))));
 }
 
-void RecordGrid::editorKeyRelease(QKeyEvent* event) {
-    if (event->isAutoRepeat())
-        return;
-    qint16 code = qint16(ui::KeyHelper::keyCodeOf(event->key()));
-    qint16 shift = shiftOf(event->modifiers());
-    KeyUp(code, shift);
-}
-
 }
