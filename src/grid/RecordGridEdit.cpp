@@ -18,10 +18,6 @@ namespace grid {
 
 namespace {
 
-qint16 shiftOf(Qt::KeyboardModifiers m) {
-    return qint16((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0));
-}
-
 bool isBlank(const QString& text) {
     for (QChar ch : text)
         if (ch != QLatin1Char(' '))
@@ -365,7 +361,7 @@ void RecordGrid::editorKeyPress(QKeyEvent* event) {
     auto* box = static_cast<GridEditBox*>(txtEdit);
     qint16 code = qint16(ui::KeyHelper::keyCodeOf(event->key()));
     const qint16 incoming = code;
-    qint16 shift = shiftOf(event->modifiers());
+    qint16 shift = qint16(ui::KeyHelper::shiftOf(event->modifiers()));
     if (code != 0)
         KeyDown(code, shift);
     const bool keyTaken = incoming != 0 && code == 0;
