@@ -564,7 +564,7 @@ private:
     void fillTextBox(qint32 col);
     void prepareBoundControl(QWidget* ctrl, qint32 col);
     void placeBoundControl(QWidget* ctrl, qint16 moveBits, qint32 L, qint32 T, qint32 W, qint32 H);
-    void applyEditFont(QFont& font, qint32 col) const;
+    void applyEditLook(QWidget* editor, qint32 col);
     void writeEditedText(qint32 displayRow, qint32 col, QString text);
     void CancelEdit();
     void hideTextBox();

@@ -135,25 +135,31 @@ void RecordGrid::placeBoundControl(QWidget* ctrl, qint16 moveBits, qint32 L, qin
     ctrl->setGeometry(r);
 }
 
-// Styles from the cell's flags (not in a progress-bar column, whose flags word
-// is not about the font), the name from the cell's own format, the grid's size.
-void RecordGrid::applyEditFont(QFont& font, qint32 col) const {
-    const CellRecord& cell = t_.cellAt(EditRow_, col);
-    if (t_.column(col).ColType != ColTypeProgressBar) {
-        font.setBold(HasFlag(cell.Flags, CellFlagBold));
-        font.setItalic(HasFlag(cell.Flags, CellFlagItalic));
-        font.setUnderline(HasFlag(cell.Flags, CellFlagUnderline));
-    }
-    if (cell.FormatIndex >= 0) {
-        const QString name = pool_.entry(cell.FormatIndex).FontName;
-        if (!name.isEmpty())
-            font.setFamily(name);
-    }
-    const QFont& gridFont = cellFont();
-    if (gridFont.pixelSize() > 0)
-        font.setPixelSize(gridFont.pixelSize());
-    else if (gridFont.pointSizeF() > 0)
-        font.setPointSizeF(gridFont.pointSizeF());
+// The editing colours, then the font: styles from the cell's flags (not in a
+// progress-bar column, whose flags word is not about the font), the name from
+// the cell's own format, the grid's size. A step that fails is passed over.
+void RecordGrid::applyEditLook(QWidget* editor, qint32 col) {
+    skipFailure([&] { setEditColors(editor, p_.ForeColorEdit, p_.BackColorEdit); });
+    skipFailure([&] {
+        QFont font = editor->font();
+        const CellRecord& cell = t_.cellAt(EditRow_, col);
+        if (t_.column(col).ColType != ColTypeProgressBar) {
+            font.setBold(HasFlag(cell.Flags, CellFlagBold));
+            font.setItalic(HasFlag(cell.Flags, CellFlagItalic));
+            font.setUnderline(HasFlag(cell.Flags, CellFlagUnderline));
+        }
+        if (cell.FormatIndex >= 0) {
+            const QString name = pool_.entry(cell.FormatIndex).FontName;
+            if (!name.isEmpty())
+                font.setFamily(name);
+        }
+        const QFont& gridFont = cellFont();
+        if (gridFont.pixelSize() > 0)
+            font.setPixelSize(gridFont.pixelSize());
+        else if (gridFont.pointSizeF() > 0)
+            font.setPointSizeF(gridFont.pointSizeF());
+        editor->setFont(font);
+    });
 }
 
 void RecordGrid::fillTextBox(qint32 col) {
@@ -165,12 +171,7 @@ void RecordGrid::fillTextBox(qint32 col) {
     box->setForcedCase(filter == QLatin1String("<")   ? GridEditBox::Case::Lower
                        : filter == QLatin1String(">") ? GridEditBox::Case::Upper
                                                       : GridEditBox::Case::AsTyped);
-    skipFailure([&] { setEditColors(box, p_.ForeColorEdit, p_.BackColorEdit); });
-    skipFailure([&] {
-        QFont font = box->font();
-        applyEditFont(font, col);
-        box->setFont(font);
-    });
+    applyEditLook(box, col);
     box->setAlignment(alignment);
     box->setText(cell.Text);
     box->setSelection(0, qint32(cell.Text.size()));
@@ -187,12 +188,7 @@ void RecordGrid::prepareBoundControl(QWidget* ctrl, qint32 col) {
         ctrl->setParent(container);
         ctrl->setGeometry(r);
     }
-    skipFailure([&] { setEditColors(ctrl, p_.ForeColorEdit, p_.BackColorEdit); });
-    skipFailure([&] {
-        QFont font = ctrl->font();
-        applyEditFont(font, col);
-        ctrl->setFont(font);
-    });
+    applyEditLook(ctrl, col);
     ctrl->setEnabled(true);
     ctrl->setVisible(true);
     ctrl->raise();
