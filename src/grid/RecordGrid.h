@@ -567,7 +567,7 @@ private:
     void applyEditLook(QWidget* editor, qint32 col);
     void writeEditedText(qint32 displayRow, qint32 col, QString text);
     void CancelEdit();
-    void hideTextBox();
+    void hideEditor(QWidget* editor);
     qint32 editSelStart() const;
     void txtEdit_KeyPress(qint16& KeyAscii);
     void txtEdit_DblClick();

@@ -198,14 +198,15 @@ void RecordGrid::prepareBoundControl(QWidget* ctrl, qint32 col) {
 }
 
 // The keyboard stays with the grid when its editor goes away.
-void RecordGrid::hideTextBox() {
-    if (window()->focusWidget() == txtEdit)
+void RecordGrid::hideEditor(QWidget* editor) {
+    QWidget* focus = window()->focusWidget();
+    if (focus && (focus == editor || editor->isAncestorOf(focus)))
         setFocus();
-    txtEdit->hide();
+    editor->hide();
 }
 
 void RecordGrid::CancelEdit() {
-    hideTextBox();
+    hideEditor(txtEdit);
     EditPending_ = false;
 }
 
@@ -250,14 +251,7 @@ bool RecordGrid::UpdateCell(bool bAllowMove) {
     }
     SetRedrawState(false);
     try {
-        if (bound) {
-            // The keyboard stays with the grid when its editor goes away.
-            QWidget* focus = window()->focusWidget();
-            if (focus && (focus == bound || bound->isAncestorOf(focus)))
-                setFocus();
-            bound->hide();
-        } else
-            hideTextBox();
+        hideEditor(bound ? bound : txtEdit);
         EditPending_ = false;
         if (changed)
             writeEditedText(EditRow_, col, value);
