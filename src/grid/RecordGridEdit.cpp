@@ -214,18 +214,15 @@ qint32 RecordGrid::editSelStart() const {
     return txtEdit->hasSelectedText() ? txtEdit->selectionStart() : txtEdit->cursorPosition();
 }
 
+// Stored the way a text set by code is, so the row and the grid are marked
+// too: hosts save the rows that changed.
 void RecordGrid::writeEditedText(qint32 displayRow, qint32 col, QString text) {
     if (isBlank(text))
         text.clear();
-    CellRecord& cell = t_.cellAt(displayRow, col);
-    double& total = t_.ColumnTotals.at(size_t(col));
-    total = total - conv::rVal(cell.Text) + conv::rVal(text);
-    cell.Text = text;
+    const double value = conv::rVal(text);
     if (t_.column(col).ColType == ColTypeCheckBox)
-        SetFlag(cell.Flags, CellFlagChecked, conv::rVal(text) != 0.0);
-    CalcRowHeight(displayRow);
-    // The row and the grid are marked too: hosts save the rows that changed.
-    MarkCellChanged(displayRow, col, true);
+        SetFlag(t_.cellAt(displayRow, col).Flags, CellFlagChecked, value != 0.0);
+    storeCellText(displayRow, col, text, value);
     RefreshIfRedraw();
 }
 
