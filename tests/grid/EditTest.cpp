@@ -5,7 +5,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -73,11 +72,6 @@ protected:
             if (e.startsWith("BeforeEdit") || e.startsWith("AfterEdit") || e.startsWith("EditKeyPress"))
                 out << e;
         return out;
-    }
-    void keep(const QString& name) {
-        const QString dir = qEnvironmentVariable("TOMEVALE_PNG_DIR");
-        if (!dir.isEmpty() && QDir().mkpath(dir))
-            grid->grab().save(dir + "/" + name + ".png");
     }
 
     ReplacingEvents replacing;
@@ -540,7 +534,7 @@ TEST_F(EditTest, theOpenEditorCoversItsCellInEveryColumn) {
         SCOPED_TRACE(pos);
         grid->ForceCellEdit(1, pos);
         EXPECT_EQ(box()->geometry(), cellRect(1, pos, pos == 0));
-        keep(QString("edit-open-col%1").arg(pos));
+        keepPicture(grid->grab().toImage(), QString("edit-open-col%1").arg(pos));
         grid->UpdateCell();
     }
     // The first column's editor starts right of the row's check box.
