@@ -565,6 +565,8 @@ private:
     void prepareBoundControl(QWidget* ctrl, qint32 col);
     void placeBoundControl(QWidget* ctrl, qint16 moveBits, qint32 L, qint32 T, qint32 W, qint32 H);
     void applyEditLook(QWidget* editor, qint32 col);
+    // Gives an editor's font the size of the grid's font.
+    void takeGridFontSize(QFont& font) const;
     void writeEditedText(qint32 displayRow, qint32 col, QString text);
     void CancelEdit();
     void hideEditor(QWidget* editor);

@@ -153,13 +153,18 @@ void RecordGrid::applyEditLook(QWidget* editor, qint32 col) {
             if (!name.isEmpty())
                 font.setFamily(name);
         }
-        const QFont& gridFont = cellFont();
-        if (gridFont.pixelSize() > 0)
-            font.setPixelSize(gridFont.pixelSize());
-        else if (gridFont.pointSizeF() > 0)
-            font.setPointSizeF(gridFont.pointSizeF());
+        takeGridFontSize(font);
         editor->setFont(font);
     });
+}
+
+// A font may be sized in pixels, and then has no point size to copy.
+void RecordGrid::takeGridFontSize(QFont& font) const {
+    const QFont& gridFont = cellFont();
+    if (gridFont.pixelSize() > 0)
+        font.setPixelSize(gridFont.pixelSize());
+    else if (gridFont.pointSizeF() > 0)
+        font.setPointSizeF(gridFont.pointSizeF());
 }
 
 void RecordGrid::fillTextBox(qint32 col) {
