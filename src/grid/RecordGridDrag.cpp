@@ -127,14 +127,8 @@ void RecordGrid::MouseMove(qint16& Button, qint16& Shift, float& X, float& Y) {
             });
         }
         step([&] {
-            if (MouseRowIndex != -1 && MousePointer() != 7) {
-                bool hand = false;
-                if (MouseColumn >= 0 && MouseColumn < Cols()) {
-                    const CellRecord& cell = t_.cellAt(MouseRowIndex, t_.ColumnOrder[size_t(MouseColumn)]);
-                    hand = cell.FormatIndex >= 0 && pool_.entry(cell.FormatIndex).HandPointer;
-                }
-                SetHandCursor(hand);
-            }
+            if (MouseRowIndex != -1 && MousePointer() != 7)
+                SetHandCursor(MouseColumn >= 0 && MouseColumn < Cols() && CellHandPointer(MouseRowIndex, MouseColumn));
         });
     }
     raise([&](RecordGridEvents& e) { e.MouseMove(Button, Shift, X, Y); });
