@@ -5,14 +5,12 @@
 #include "grid/GridText.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QTest>
 #include <QTimer>
 
 #include <functional>
