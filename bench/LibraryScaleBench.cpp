@@ -4,6 +4,7 @@
 // same places, its list a bare QTableView over a QSqlQueryModel of the same rows.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/library_scale_bench [copies cards groups vouchers]
 // TOMEVALE_BENCH_ONLY=book-open runs only the book screen open (TOMEVALE_BENCH_RUNS=n opens, default 10).
+#include "BenchSupport.h"
 #include "catalogue/CatalogueRecords.h"
 #include "catalogue/CatalogueScreens.h"
 #include "circulation/CirculationLookups.h"
@@ -13,7 +14,6 @@
 #include "circulation/VoucherNavigation.h"
 #include "core/Databases.h"
 #include "core/Globals.h"
-#include "core/MakeDatabases.h"
 #include "members/frmLibraryCard.h"
 #include "platform/db/Database.h"
 #include "platform/db/PrefixCondition.h"
@@ -511,11 +511,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     QTemporaryDir dir;
-    sys::setProgramFolderForTesting(dir.path());
-    core::makeDatabases(dir.path(), QStringLiteral("bench"));
     core::CurrentSessionID = Session;
     core::CurrentSessionName = QStringLiteral("S");
-    core::OpenMainDatabase();
+    bench::openFreshDatabases(dir.path());
     ui::setResponder([](const ui::BoxRecord&) { return ui::BoxAnswer{ui::Yes, QString()}; });
     catalogue::registerScreens();
     db::DatabasePtr db = core::mainHandle();
