@@ -10,14 +10,20 @@
 #include <QSqlQuery>
 
 #include <climits>
+#include <iterator>
 
 namespace schooloffice {
 
 namespace {
+// Row 1's texts and the Book column of each workbook column.
+const char* const kHeaders[] = {"Accession No.", "Title",   "Author",   "Subject", "Publisher", "Edition", "Year",
+                                "Pages",         "Vol",     "Source",   "Bill No.", "Cost",     "Class",   "Book No.",
+                                "Withdrawl No",  "Remarks", "Location", "Topic",   "ISBN",      "Barcode", "Date"};
 const char* const kColumns[] = {"AccessionNo", "Title",   "Author", "Subject", "Publisher", "Edition", "Year",
                                 "Pages",       "Vol",     "Source", "BillNo",  "Cost",      "Class",   "BookNo",
                                 "WithdrawlNo", "Remarks", "OT11",   "OT12",    "OT13",      "OT14",    "Date"};
-constexpr int kColumnCount = 21;
+constexpr int kColumnCount = int(std::size(kColumns));
+static_assert(std::size(kHeaders) == std::size(kColumns));
 constexpr int kCostColumn = 12;
 
 QString quotedColumns() {
@@ -28,18 +34,10 @@ QString quotedColumns() {
 }
 }
 
-const QStringList& bookCheckingHeaders() {
-    static const QStringList headers = {
-        "Accession No.", "Title",  "Author",  "Subject",      "Publisher", "Edition",  "Year",
-        "Pages",         "Vol",    "Source",  "Bill No.",     "Cost",      "Class",    "Book No.",
-        "Withdrawl No",  "Remarks", "Location", "Topic",      "ISBN",      "Barcode",  "Date"};
-    return headers;
-}
-
 void exportCheckedBooks(db::Database& db, const QString& path, const QList<qint64>& bookIds) {
     wb::WorkbookWriter writer(path);
     for (int c = 0; c < kColumnCount; ++c)
-        writer.setText(1, c + 1, bookCheckingHeaders()[c]);
+        writer.setText(1, c + 1, QLatin1String(kHeaders[c]));
     QSqlQuery q(db.connection());
     if (!q.prepare(QStringLiteral("SELECT ") + quotedColumns() + QStringLiteral(" FROM Book WHERE BookID = ?")))
         db::throwSqlError(q.lastError());
