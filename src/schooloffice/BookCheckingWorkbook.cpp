@@ -62,15 +62,15 @@ int importCheckingBooks(db::Database& db, const wb::Sheet& sheet, double count,
     int stored = 0;
     for (qint64 i = 1; i <= count; ++i) {
         const int row = int(std::min<qint64>(i + 1, INT_MAX));
-        QVariantList values{db.nextKey(QStringLiteral("Book"), QStringLiteral("BookID"))};
-        for (int c = 1; c <= kColumnCount; ++c) {
-            // An error value has no text to store: the import stops at its row.
-            if (sheet.isError(row, c))
-                throw AppError(err::TypeMismatch, QStringLiteral("Type mismatch (sheet row %1)").arg(row));
-            const QString text = members::CleanCellText(sheet.cell(row, c));
-            values << (c == kCostColumn ? QVariant(db::Val(text)) : QVariant(text));
-        }
         try {
+            QVariantList values{db.nextKey(QStringLiteral("Book"), QStringLiteral("BookID"))};
+            for (int c = 1; c <= kColumnCount; ++c) {
+                // An error value has no text to store: the import stops at its row.
+                if (sheet.isError(row, c))
+                    throw AppError(err::TypeMismatch, QStringLiteral("Type mismatch"));
+                const QString text = members::CleanCellText(sheet.cell(row, c));
+                values << (c == kCostColumn ? QVariant(db::Val(text)) : QVariant(text));
+            }
             db.execute(insert, values);
         } catch (const AppError& e) {
             throw AppError(e.number(), QStringLiteral("%1 (sheet row %2)").arg(e.description()).arg(row));
