@@ -62,7 +62,7 @@ int importCheckingBooks(db::Database& db, const wb::Sheet& sheet, double count,
     int stored = 0;
     for (qint64 i = 1; i <= count; ++i) {
         const int row = int(std::min<qint64>(i + 1, INT_MAX));
-        try {
+        members::storeSheetRow(row, [&] {
             QVariantList values{db.nextKey(QStringLiteral("Book"), QStringLiteral("BookID"))};
             for (int c = 1; c <= kColumnCount; ++c) {
                 // An error value has no text to store: the import stops at its row.
@@ -72,9 +72,7 @@ int importCheckingBooks(db::Database& db, const wb::Sheet& sheet, double count,
                 values << (c == kCostColumn ? QVariant(db::Val(text)) : QVariant(text));
             }
             db.execute(insert, values);
-        } catch (const AppError& e) {
-            throw AppError(e.number(), QStringLiteral("%1 (sheet row %2)").arg(e.description()).arg(row));
-        }
+        });
         ++stored;
         if (progress)
             progress(stored);
