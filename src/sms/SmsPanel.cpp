@@ -67,14 +67,6 @@ bool detach(QLayout* layout, QWidget* widget) {
     return false;
 }
 
-// The grid learns to fit its columns in a later step; until then the column
-// keeps the width it was given.
-template <typename Grid>
-void colForceFit(Grid& grid) {
-    if constexpr (requires(Grid& g) { g.ColForceFit(); })
-        grid.ColForceFit();
-}
-
 QLabel* label(const QString& name, const QString& text, QWidget* parent, const QRect& at) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
@@ -316,7 +308,7 @@ void SmsPanel::LoadSmsTemplates() {
         const qint32 row = GridSMS->AddItem();
         GridSMS->setCellText(row, 0, shownLines(t.text));
     }
-    colForceFit(*GridSMS);
+    GridSMS->ColForceFit();
     GridSMS->setRedraw(true);
 }
 
