@@ -407,12 +407,17 @@ void SmsPanel::send(bool personalised) {
     int attempted = 0, failed = 0;
     QString last;
     std::optional<AppError> logFailure;
+    // Also when the run stops on an error: what was sent stays sent and is told.
     auto finish = [&] {
         for (QWidget* w : held)
             w->setEnabled(true);
         prgSend->hide();
         if (failed > 0)
             lblStatus->setText(last + QStringLiteral(" (%1 of %2 not sent)").arg(failed).arg(attempted));
+        if (logFailure)
+            core::ShowErrorInfo(double(logFailure->number()),
+                                QStringLiteral("The SMS were sent, but they could not be written to the SMS log.\r") +
+                                    logFailure->description());
     };
     try {
         for (int i = 0; i < recipients.size(); ++i) {
@@ -442,17 +447,9 @@ void SmsPanel::send(bool personalised) {
         }
     } catch (...) {
         finish();
-        if (logFailure)
-            core::ShowErrorInfo(double(logFailure->number()),
-                                QStringLiteral("The SMS were sent, but they could not be written to the SMS log.\r") +
-                                    logFailure->description());
         throw;
     }
     finish();
-    if (logFailure)
-        core::ShowErrorInfo(double(logFailure->number()),
-                            QStringLiteral("The SMS were sent, but they could not be written to the SMS log.\r") +
-                                logFailure->description());
 }
 
 void installSendPanels() {
