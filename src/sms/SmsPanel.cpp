@@ -330,23 +330,23 @@ QList<Recipient> SmsPanel::checkedRecipients() const {
     case PanelHost::LibraryCard:
         if (auto* cards = qobject_cast<members::frmLibraryCard*>(&screen_))
             for (const auto& row : cards->checkedRows())
-                out << Recipient{row.cardId, true, row.contact1, row.contact2};
+                out << Recipient{row.cardId, row.contact1, row.contact2};
         return out;
     case PanelHost::IssueRegister:
     case PanelHost::ReceiptRegister:
         if (auto* reg = qobject_cast<registers::RegisterScreen*>(&screen_))
             for (qint64 key : reg->rows()->checkedKeys())
-                out << Recipient{key, false, {}, {}};
+                out << Recipient{key, {}, {}};
         return out;
     case PanelHost::PendingBooks:
         if (auto* tree = qobject_cast<QTreeWidget*>(list())) {
             for (int i = 0; i < tree->topLevelItemCount(); ++i)
                 if (tree->topLevelItem(i)->checkState(0) == Qt::Checked)
-                    out << Recipient{numberOf(tree->topLevelItem(i)->text(0)), false, {}, {}};
+                    out << Recipient{numberOf(tree->topLevelItem(i)->text(0)), {}, {}};
         } else if (auto* view = qobject_cast<QTreeView*>(list())) {
             if (auto* model = qobject_cast<ui::QueryListModel*>(view->model()))
                 for (qint64 key : model->checkedKeys())
-                    out << Recipient{key, false, {}, {}};
+                    out << Recipient{key, {}, {}};
         }
         return out;
     }
@@ -354,7 +354,7 @@ QList<Recipient> SmsPanel::checkedRecipients() const {
 }
 
 std::pair<QString, QString> SmsPanel::numbersOf(const Recipient& r) const {
-    if (r.listed)
+    if (host_ == PanelHost::LibraryCard)
         return {r.contact1, r.contact2};
     if (host_ == PanelHost::PendingBooks) {
         // A copy out to nobody (or to a card deleted since) has no numbers.
