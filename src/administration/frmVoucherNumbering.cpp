@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSignalBlocker>
 
 namespace administration {
 
@@ -121,7 +120,7 @@ void frmVoucherNumbering::cmdOK_Click() {
             if (ui::msgBox(question, ui::YesNo | ui::Critical, QStringLiteral("")) != ui::Yes)
                 return;
         }
-        changeNumberingMethod(core::mainDb(), chosenType_, desired, renumber);
+        changeNumberingMethod(core::mainDb(), chosenType_, desired);
         if (renumber && chosenType_ == QLatin1String("RegnNo")) {
             if (desired == QLatin1String("Not Required"))
                 ui::msgBox(QStringLiteral("Records Updated"), ui::OKOnly | ui::Information, QStringLiteral(""));
