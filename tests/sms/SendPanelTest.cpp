@@ -1,5 +1,6 @@
 #include "ListFixture.h"
 #include "LoopbackGateway.h"
+#include "SmsFixture.h"
 #include "Snapshot.h"
 #include "core/Databases.h"
 #include "grid/RecordGrid.h"
@@ -38,7 +39,7 @@ protected:
         net::setTimeoutsForTesting(2000, 4000);
         members::registerScreens();
         sms::registerScreens();
-        setGateway(gateway.base() + "/send?to=", "&msg=");
+        setGateway(gateway.base() + "/send?to=", "&msg=", "");
     }
     void TearDown() override {
         members::cardScreenHooks() = {};
@@ -46,22 +47,6 @@ protected:
         printing::pendingBooksHooks() = {};
         net::setTimeoutsForTesting(0, 0);
         ListScreenTest::TearDown();
-    }
-    void setGateway(const QVariant& part1, const QVariant& part2 = QString()) {
-        core::mainDb().execute("UPDATE Options SET OM1 = ?, OT9 = ?, OT10 = ''", {part1, part2});
-    }
-    qint64 addTemplate(const QString& type, const QString& text, QVariant isDefault = {}) {
-        auto& db = core::mainDb();
-        const qint64 id = db.nextKey("Category", "CategoryID");
-        db.execute("INSERT INTO Category (CategoryID, CategoryName, OM1, ON1, ON2) VALUES (?, ?, ?, ?, 0)",
-                   {id, type, text, isDefault});
-        return id;
-    }
-    QStringList sent() const {
-        QStringList out;
-        for (const auto& r : gateway.requests())
-            out << r.value("to") + ":" + r.value("msg");
-        return out;
     }
     template <typename T = QWidget>
     T* in(QWidget* screen, const char* name) { return mustFind<T>(screen, name); }
@@ -74,11 +59,8 @@ protected:
     }
     int frameHeight(QWidget* s) { return in<QGroupBox>(s, "fraSMS")->height(); }
 
-    // The card screen with its list ticked by the member's name.
-    QWidget* cardScreen() {
-        QWidget* s = open("frmLibraryCard");
-        return s;
-    }
+    QWidget* cardScreen() { return open("frmLibraryCard"); }
+    // Ticks the card screen's rows of the members named.
     void tick(QWidget* cards, const QStringList& names) {
         auto* model = qobject_cast<ui::QueryListModel*>(in<QTreeView>(cards, "LV1")->model());
         ASSERT_TRUE(model);
@@ -139,7 +121,7 @@ TEST_F(SendPanelTest, TheCardScreenSendsToTheListedNumbersWithNamesFilledIn) {
     savePicture(s->window(), "sms-panel-card");
     send(s);
 
-    EXPECT_EQ(sent(), (QStringList{"9811,9812:Dear Asha", "9822:Dear Ravi", "9833:Dear Meera"}));
+    EXPECT_EQ(gateway.sent(), (QStringList{"9811,9812:Dear Asha", "9822:Dear Ravi", "9833:Dear Meera"}));
     EXPECT_EQ(status(s), "Accepted");
     EXPECT_EQ(frameHeight(s), ui::twipsToPixels(6495));
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
@@ -170,7 +152,7 @@ TEST_F(SendPanelTest, PlainTextsGoOutAsTypedAndBadInputSendsNothing) {
         message(s)->setPlainText(text);
         send(s);
     }
-    EXPECT_EQ(sent(), (QStringList{"9811:Hello {there", "9811:closing} only"}));
+    EXPECT_EQ(gateway.sent(), (QStringList{"9811:Hello {there", "9811:closing} only"}));
     EXPECT_EQ(frameHeight(s), small);
 
     // "{}" fills to nothing: nothing goes, but the frame grows.
@@ -257,7 +239,7 @@ TEST_F(SendPanelTest, RegistersSendToTheVouchersNumbersAndKeepCountOfFailures) {
     savePicture(s->window(), "sms-panel-issue-register");
     send(s);
 
-    EXPECT_EQ(sent(), (QStringList{"9811,9812:Asha: Atlas is due", "9822:Asha: Botany is due", "9844:Asha: Chemistry is due"}));
+    EXPECT_EQ(gateway.sent(), (QStringList{"9811,9812:Asha: Atlas is due", "9822:Asha: Botany is due", "9844:Asha: Chemistry is due"}));
     EXPECT_EQ(status(s), "Unable to Send SMS (1 of 3 not sent)");
     EXPECT_TRUE(responder->boxes.isEmpty());
     EXPECT_TRUE(in<QPushButton>(s, "cmdSendSMS")->isEnabled());
@@ -296,12 +278,12 @@ TEST_F(SendPanelTest, ThePendingListSendsPerCopyToItsMembersCard) {
         list->topLevelItem(i)->setCheckState(0, Qt::Checked);
     savePicture(s.get(), "sms-panel-pending");
     send(s.get());
-    EXPECT_EQ(sent(), (QStringList{"9811:Return Atlas", "9811:Return Botany"}));
+    EXPECT_EQ(gateway.sent(), (QStringList{"9811:Return Atlas", "9811:Return Botany"}));
     EXPECT_EQ(status(s.get()), "OK");
 
     message(s.get())->setPlainText("plain reminder");
     send(s.get());
-    EXPECT_EQ(sent().mid(2), (QStringList{"9811:plain reminder", "9811:plain reminder"}));
+    EXPECT_EQ(gateway.sent().mid(2), (QStringList{"9811:plain reminder", "9811:plain reminder"}));
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
 }
 
@@ -351,6 +333,6 @@ TEST_F(SendPanelTest, TheRealPendingListTakesThePanelAndSendsToItsTickedCopies) 
     model->setChecked(model->keyAt(1), true);
     savePicture(s, "sms-panel-pending-real");
     send(s);
-    EXPECT_EQ(sent(), (QStringList{"9811:Return Botany"}));
+    EXPECT_EQ(gateway.sent(), (QStringList{"9811:Return Botany"}));
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
 }
