@@ -27,7 +27,6 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTreeView>
-#include <QTreeWidget>
 
 namespace sms {
 namespace {
@@ -339,15 +338,10 @@ QList<Recipient> SmsPanel::checkedRecipients() const {
                 out << Recipient{key, {}, {}};
         return out;
     case PanelHost::PendingBooks:
-        if (auto* tree = qobject_cast<QTreeWidget*>(list())) {
-            for (int i = 0; i < tree->topLevelItemCount(); ++i)
-                if (tree->topLevelItem(i)->checkState(0) == Qt::Checked)
-                    out << Recipient{numberOf(tree->topLevelItem(i)->text(0)), {}, {}};
-        } else if (auto* view = qobject_cast<QTreeView*>(list())) {
+        if (auto* view = qobject_cast<QTreeView*>(list()))
             if (auto* model = qobject_cast<ui::QueryListModel*>(view->model()))
                 for (qint64 key : model->checkedKeys())
                     out << Recipient{key, {}, {}};
-        }
         return out;
     }
     return out;
