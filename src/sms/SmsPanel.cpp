@@ -6,6 +6,7 @@
 #include "grid/PropertyStore.h"
 #include "grid/RecordGrid.h"
 #include "members/CardScreenHooks.h"
+#include "members/ScreenHelpers.h"
 #include "members/frmLibraryCard.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/Drawing.h"
@@ -82,18 +83,7 @@ QLabel* link(const QString& name, const QString& text, QWidget* parent, const QR
     p.setColor(QPalette::WindowText, QColor(0, 0, 192));
     l->setPalette(p);
     l->setCursor(Qt::PointingHandCursor);
-    struct Click : QObject {
-        std::function<void()> f;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::MouseButtonRelease)
-                f();
-            return false;
-        }
-    };
-    auto* c = new Click;
-    c->setParent(l);
-    c->f = std::move(click);
-    l->installEventFilter(c);
+    members::onEvent(l, QEvent::MouseButtonRelease, std::move(click));
     return l;
 }
 
