@@ -73,6 +73,7 @@ void frmVoucherNumbering::Form_Load() {
     txtVoucherNumbering->clear();
     ui::errorTrap([] {
         core::OpenMainDatabase();
+        // Read for its failure only: a database without the table is told at load.
         core::mainDb().query(QStringLiteral("SELECT * FROM VoucherNumbering"));
     });
 }
