@@ -306,7 +306,7 @@ void frmBooksList::cmdSticker_Click() {
 void frmBooksList::cmdPrint_Click() {
     if (model_->rowCount() == 0)
         return;
-    ui::errorTrap([&] { printBooksList(*model_, {false, txtNetFees->text(), txtV1->text(), true}); },
+    ui::errorTrap([&] { printBooksList(*model_, {.count = txtNetFees->text(), .total = txtV1->text()}); },
                   ui::ErrorBox::TrailingBlank);
 }
 

@@ -171,7 +171,7 @@ frmBookChecking::frmBookChecking(QWidget* parent) : QWidget(parent) {
 }
 
 void frmBookChecking::Form_Load() {
-    move(0, ui::twipsToPixels(12));
+    ui::placeScreen(this, 12, 0);
     core::OpenMainDatabase();
     cboSearch1->setCurrentIndex(1);
     cboSearch->setCurrentIndex(0);
@@ -223,8 +223,14 @@ void frmBookChecking::lblStatus_DblClick() { ui::msgBox(lblStatus->text(), ui::O
 void frmBookChecking::cmdPrint_Click() {
     if (model_->rowCount() == 0)
         return;
-    ui::errorTrap([&] { registers::printBooksList(*model_, {true, txtNetFees->text(), QString(), false}); },
-                  ui::ErrorBox::TrailingBlank);
+    ui::errorTrap(
+        [&] {
+            registers::printBooksList(*model_, {.numberByKey = true,
+                                                .count = txtNetFees->text(),
+                                                .total = QString(),   // no total cost
+                                                .reportFileAllowed = false});
+        },
+        ui::ErrorBox::TrailingBlank);
 }
 
 void frmBookChecking::cmdClose_Click() {
