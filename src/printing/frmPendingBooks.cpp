@@ -158,7 +158,7 @@ void frmPendingBooks::FillPendingGrid() {
 }
 
 void frmPendingBooks::cmdPrint_Click() {
-    if (model_->recordCount() == 0)
+    if (model_->rowCount() == 0)
         return;
     ui::errorTrap(
         [&] {
