@@ -39,8 +39,8 @@ void printBooksList(ui::QueryListModel& list, const BookPrint& print) {
         printing::PrintRow& row = rows.emplace_back();
         row.set(QStringLiteral("N1"), print.numberByKey ? list.keyAt(r) : r + 1);
         row.set(QStringLiteral("T25"), print.count);
-        if (!print.total.isNull())
-            row.set(QStringLiteral("T26"), print.total);
+        if (print.total)
+            row.set(QStringLiteral("T26"), *print.total);
         for (const auto& [printed, column] : map)
             row.set(QStringLiteral("T%1").arg(printed), list.text(r, column));
     }

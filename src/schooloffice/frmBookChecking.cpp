@@ -227,7 +227,7 @@ void frmBookChecking::cmdPrint_Click() {
         [&] {
             registers::printBooksList(*model_, {.numberByKey = true,
                                                 .count = txtNetFees->text(),
-                                                .total = QString(),   // no total cost
+                                                .total = std::nullopt,   // no total cost
                                                 .reportFileAllowed = false});
         },
         ui::ErrorBox::TrailingBlank);
