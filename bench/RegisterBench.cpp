@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
