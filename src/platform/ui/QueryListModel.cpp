@@ -15,7 +15,8 @@ namespace {
 constexpr int FirstPageRows = 64;
 constexpr int PageRows = 256;
 // Rows read again before the place a parked list goes on from: enough that a
-// few rows deleted meanwhile by another desk do not make it skip any.
+// few rows deleted meanwhile by another desk do not make it skip any. They cost
+// little beside the offset, which steps through every row before the place anyway.
 constexpr int ResumeOverlap = 64;
 
 QString quoted(const QString& name) {
@@ -174,7 +175,6 @@ void QueryListModel::openCursor(int offset) {
         db::throwSqlError(cursor_->lastError());
     cursorTaken_ = offset;
     removedFetched_ = 0;
-    parkedAt_.reset();
 }
 
 void QueryListModel::closeCursor() {
@@ -191,25 +191,11 @@ void QueryListModel::park() {
         return;
     closeCursor();
     parked_ = true;
-    parkedAt_ = changeMark();
 }
 
 void QueryListModel::resume() {
-    const bool unchanged = parkedAt_ && *parkedAt_ == changeMark();
-    const int at = std::max(0, cursorTaken_ - removedFetched_ - (unchanged ? 0 : ResumeOverlap));
-    openCursor(at);
+    openCursor(std::max(0, cursorTaken_ - removedFetched_ - ResumeOverlap));
     skipThroughLast_ = lastTaken_.has_value();
-}
-
-// Another connection's commit moves the data version, a write on this one the
-// total of changes: with neither, the rows before the place are the same rows.
-std::optional<std::pair<qint64, qint64>> QueryListModel::changeMark() const {
-    try {
-        return std::pair{db_->scalar(QStringLiteral("PRAGMA data_version")).toLongLong(),
-                         db_->scalar(QStringLiteral("SELECT total_changes()")).toLongLong()};
-    } catch (const AppError&) {
-        return std::nullopt;
-    }
 }
 
 int QueryListModel::fieldIndex(const QString& field) const {

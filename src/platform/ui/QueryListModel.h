@@ -126,7 +126,6 @@ private:
     bool takeFromCursor(Row& row);
     void park();
     void resume();
-    std::optional<std::pair<qint64, qint64>> changeMark() const;
     Row rowFrom(const QSqlQuery& q) const;
     std::optional<Row> readKey(qint64 key);
     // Where `row` goes among the fetched rows by the list's order: the index of
@@ -160,8 +159,6 @@ private:
     bool holdCursor_ = false;   // fetchAll reads on without parking
     std::optional<Row> lastTaken_;  // the last row the cursor gave, where a reopen goes on after
     bool skipThroughLast_ = false;
-    // The file's change marks when the list parked: unchanged, it goes on exactly where it stopped.
-    std::optional<std::pair<qint64, qint64>> parkedAt_;
 
     mutable std::optional<int> count_;
     bool checkable_ = false;
