@@ -38,8 +38,21 @@ bool isNumber(const QVariant& v) {
     }
 }
 
-// SQLite's order of values: Null, then numbers, then text (our text columns
-// compare without case).
+// Text in the order of SQLite's NOCASE, which our text columns use: the bytes
+// of UTF-8 with only A to Z folded to small letters. Qt's own comparison
+// without case folds other letters too ("É" and "é"), which would put rows
+// elsewhere than the database does and make a reopened read skip one.
+int compareText(const QString& a, const QString& b) {
+    const QByteArray x = a.toUtf8(), y = b.toUtf8();
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? uchar(c - 'A' + 'a') : uchar(c); };
+    const qsizetype n = std::min(x.size(), y.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (const int c = lower(x[i]) - lower(y[i]))
+            return c < 0 ? -1 : 1;
+    return x.size() < y.size() ? -1 : (y.size() < x.size() ? 1 : 0);
+}
+
+// SQLite's order of values: Null, then numbers, then text.
 int compareValues(const QVariant& a, const QVariant& b) {
     const bool an = a.isNull(), bn = b.isNull();
     if (an || bn)
@@ -51,7 +64,7 @@ int compareValues(const QVariant& a, const QVariant& b) {
     }
     if (aNum != bNum)
         return aNum ? -1 : 1;
-    return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+    return compareText(a.toString(), b.toString());
 }
 
 }
