@@ -171,7 +171,7 @@ void QueryListModel::run(bool keepChecks) {
     for (const ListColumn& c : columns_)
         columnFields_ << fieldIndex(c.field);
     // The first page is there when the view first paints.
-    fetchMore();
+    fetchPage(true);
 }
 
 void QueryListModel::openCursor(int offset) {
@@ -276,8 +276,11 @@ bool QueryListModel::canFetchMore(const QModelIndex& parent) const {
 }
 
 void QueryListModel::fetchMore(const QModelIndex& parent) {
-    if (parent.isValid())
-        return;
+    if (!parent.isValid())
+        fetchPage(true);
+}
+
+void QueryListModel::fetchPage(bool thenPark) {
     QList<Row> batch;
     Row row;
     const int page = std::clamp(int(rows_.size()), FirstPageRows, PageRows);
@@ -294,7 +297,7 @@ void QueryListModel::fetchMore(const QModelIndex& parent) {
     if (!cursor_ && !parked_)
         while (!pending_.isEmpty())
             batch << pending_.takeFirst();
-    if (!holdCursor_)
+    if (thenPark)
         park();
     if (batch.isEmpty())
         return;
@@ -306,11 +309,8 @@ void QueryListModel::fetchMore(const QModelIndex& parent) {
 void QueryListModel::fetchAll() {
     // One statement for the whole read: a reopen per page would read the
     // list again from the top each time.
-    holdCursor_ = true;
     while (canFetchMore())
-        fetchMore();
-    holdCursor_ = false;
-    park();
+        fetchPage(false);
 }
 
 int QueryListModel::recordCount() const {

@@ -123,6 +123,8 @@ private:
     void openCursor(int offset);
     void closeCursor();
     bool nextFromCursor(Row& row);
+    // Reads the next page; the statement is closed after it unless more pages follow at once.
+    void fetchPage(bool thenPark);
     bool takeFromCursor(Row& row);
     void park();
     void resume();
@@ -156,7 +158,6 @@ private:
     int removedFetched_ = 0;    // fetched rows removed since, which shift that place
     QSet<qint64> touched_;      // keys changed since the cursor opened (it may give them again)
     bool parked_ = false;       // more rows to read, the statement closed between pages
-    bool holdCursor_ = false;   // fetchAll reads on without parking
     std::optional<Row> lastTaken_;  // the last row the cursor gave, where a reopen goes on after
     bool skipThroughLast_ = false;
 
