@@ -1,7 +1,8 @@
 #pragma once
 
-// What the list benchmarks share: the best time of a few runs, a bare read of
-// every row of a statement, and a program folder with fresh databases.
+// What the benchmarks share: the best time of a few runs, processor time, a
+// bare read of every row of a statement, and a program folder with fresh
+// databases.
 #include "core/Databases.h"
 #include "core/MakeDatabases.h"
 #include "platform/system/ProgramFolder.h"
@@ -15,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace bench {
 
 inline double bestOf(int runs, const std::function<void()>& work) {
@@ -26,6 +29,17 @@ inline double bestOf(int runs, const std::function<void()>& work) {
         best = std::min(best, double(t.nsecsElapsed()) / 1e6);
     }
     return best;
+}
+
+// Processor milliseconds used so far by this process, all its threads, and the
+// child processes it has waited for. Printed beside wall time: on a shared
+// machine it leaves out the time other programs held the processor.
+inline double cpuMs() {
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(self.ru_utime) + ms(self.ru_stime) + ms(children.ru_utime) + ms(children.ru_stime);
 }
 
 // Reads every row of `sql` into memory, as a bare program would.

@@ -4,7 +4,6 @@
 // Run: build/bench/book_workbook_bench [copies]
 #include "BenchSupport.h"
 #include "core/Databases.h"
-#include "core/MakeDatabases.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/workbook/Sheet.h"
 #include "platform/workbook/WorkbookReader.h"

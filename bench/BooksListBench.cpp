@@ -5,23 +5,17 @@
 #include "BenchSupport.h"
 #include "core/Databases.h"
 #include "core/Globals.h"
-#include "core/MakeDatabases.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/ui/MessageBox.h"
 #include "registers/BooksListQuery.h"
 #include "registers/frmBooksList.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 void fillBooks(db::Database& db, int count) {

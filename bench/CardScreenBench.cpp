@@ -4,7 +4,6 @@
 #include "BenchSupport.h"
 #include "BenchCards.h"
 #include "core/Databases.h"
-#include "core/MakeDatabases.h"
 #include "members/CardRecord.h"
 #include "members/frmLibraryCard.h"
 #include "platform/system/ProgramFolder.h"

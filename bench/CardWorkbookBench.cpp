@@ -3,7 +3,6 @@
 #include "BenchSupport.h"
 #include "BenchCards.h"
 #include "core/Databases.h"
-#include "core/MakeDatabases.h"
 #include "members/CardWorkbook.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/workbook/Sheet.h"

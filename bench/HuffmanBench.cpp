@@ -1,6 +1,7 @@
 // Times backing up and restoring a school database of about 50 MB with the
 // container coder, against gzip -1 on the same file.
 // Run: build/bench/huffman_bench [megabytes]
+#include "BenchSupport.h"
 #include "administration/clsHuffman.h"
 #include "core/Databases.h"
 #include "core/MakeDatabases.h"
@@ -19,8 +20,6 @@
 
 #include <cstdio>
 #include <functional>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -53,22 +52,13 @@ struct Times {
     double cpu = 0;   // this process's and its children's processor time
 };
 
-double cpuNow() {
-    rusage self{}, children{};
-    getrusage(RUSAGE_SELF, &self);
-    getrusage(RUSAGE_CHILDREN, &children);
-    auto sec = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return sec(self.ru_utime) + sec(self.ru_stime) + sec(children.ru_utime) + sec(children.ru_stime);
-}
-
-// The machine is shared, so processor time is printed beside wall time: it
-// does not count the time other programs held the processor.
+// Processor time counts gzip too: it runs as a child that is waited for.
 Times seconds(const std::function<void()>& step) {
     QElapsedTimer timer;
-    const double cpu = cpuNow();
+    const double cpu = bench::cpuMs();
     timer.start();
     step();
-    return {double(timer.nsecsElapsed()) / 1e9, cpuNow() - cpu};
+    return {double(timer.nsecsElapsed()) / 1e9, (bench::cpuMs() - cpu) / 1e3};
 }
 
 void line(const char* name, double mb, const Times& ours, const Times& bare) {

@@ -4,6 +4,7 @@
 // same places, its list a bare QTableView over a QSqlQueryModel of the same rows.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/library_scale_bench [copies cards groups vouchers]
 // TOMEVALE_BENCH_ONLY=book-open runs only the book screen open (TOMEVALE_BENCH_RUNS=n opens, default 10).
+#include "BenchSupport.h"
 #include "catalogue/CatalogueRecords.h"
 #include "catalogue/CatalogueScreens.h"
 #include "circulation/CirculationLookups.h"
@@ -13,7 +14,6 @@
 #include "circulation/VoucherNavigation.h"
 #include "core/Databases.h"
 #include "core/Globals.h"
-#include "core/MakeDatabases.h"
 #include "members/frmLibraryCard.h"
 #include "platform/db/Database.h"
 #include "platform/db/PrefixCondition.h"
@@ -35,6 +35,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -121,6 +122,29 @@ void line(const char* name, double ours, double bare, const char* unit = "ms") {
     std::fflush(stdout);
 }
 
+// The groups filled; a card's group is groupOf(card).
+int groupCount = 200;
+int groupOf(int card) { return 1 + card % groupCount; }
+
+// The next key after the largest one `largest` reads, as a bare save takes it.
+qint64 nextKey(QSqlQuery& largest) {
+    largest.exec();
+    largest.next();
+    const qint64 key = largest.value(0).toLongLong() + 1;
+    largest.finish();
+    return key;
+}
+
+const QString ProposalSql =
+    QStringLiteral("SELECT AccessionNo FROM Book ORDER BY VAL(AccessionNo) DESC, BookID DESC LIMIT 1");
+
+// Saves a picture of `w` to the folder TOMEVALE_BENCH_PNG names, if it names one.
+void savePicture(QWidget* w, const char* name) {
+    if (const QString folder = qEnvironmentVariable("TOMEVALE_BENCH_PNG"); !folder.isEmpty())
+        w->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+bool picturesWanted() { return qEnvironmentVariableIsSet("TOMEVALE_BENCH_PNG"); }
+
 void fillBooks(int from, int to) {
     db::Transaction tx(core::mainDb());
     QSqlQuery q = prepare(QStringLiteral(
@@ -137,17 +161,17 @@ void fillBooks(int from, int to) {
     tx.commit();
 }
 
-void fillRest(int cards, int groups, int vouchers, int copies) {
+void fillRest(int cards, int vouchers, int copies) {
     db::Transaction tx(core::mainDb());
     QSqlQuery g = prepare(QStringLiteral("INSERT INTO Group1 (GroupID, GroupName, FinePerDay, MaxBooks, MaxDays, Remarks, "
                                          "SessionID, SessionName) VALUES (?, ?, 1, 100000, 14, '', ?, 'S')"));
-    for (int i = 1; i <= groups; ++i)
+    for (int i = 1; i <= groupCount; ++i)
         exec(g, {i, QStringLiteral("Class %1").arg(i), Session});
     QSqlQuery c = prepare(QStringLiteral(
         "INSERT INTO Card (CardID, CardNo, GroupID, GroupName, RollNo, Name, OT11, OT12, OT13, OT14, Contact1, Contact2, "
         "Remarks, SessionID, SessionName, OT15, OD1) VALUES (?, ?, ?, ?, ?, ?, ?, '', ?, '', ?, '', '', ?, 'S', '', ?)"));
     for (int i = 1; i <= cards; ++i)
-        exec(c, {i, i, 1 + i % groups, QStringLiteral("Class %1").arg(1 + i % groups), QString::number(i % 60),
+        exec(c, {i, i, groupOf(i), QStringLiteral("Class %1").arg(groupOf(i)), QString::number(i % 60),
                  QStringLiteral("Member number %1").arg(i), QStringLiteral("Father of %1").arg(i), QStringLiteral("Pune"),
                  QStringLiteral("98%1").arg(i, 8, 10, QLatin1Char('0')), Session, QStringLiteral("2027-06-30")});
     QSqlQuery v = prepare(QStringLiteral(
@@ -157,20 +181,17 @@ void fillRest(int cards, int groups, int vouchers, int copies) {
     for (int i = 1; i <= vouchers; ++i) {
         const int card = 1 + i % cards, book = 1 + i % copies;
         exec(v, {i, start.addDays(i / 400).toString(Qt::ISODate), (i + 1) / 2, i % 2 ? QStringLiteral("Issue") : QStringLiteral("Receipt"),
-                 card, card, QString::number(book), QStringLiteral("Member number %1").arg(card), 1 + card % groups, book,
+                 card, card, QString::number(book), QStringLiteral("Member number %1").arg(card), groupOf(card), book,
                  QStringLiteral("Title %1 of the library").arg(book), Session});
     }
     tx.commit();
 }
 
-// The groups filled; a card's group is 1 + card % groupCount.
-int groupCount = 200;
-
 circulation::ReceiptForm voucherForm(int book, int card) {
     circulation::ReceiptForm f;
     f.cardId = f.cardNo = QString::number(card);
     f.bookId = f.accessionNo = QString::number(book);
-    f.groupId = QString::number(1 + card % groupCount);
+    f.groupId = QString::number(groupOf(card));
     f.srNo = QStringLiteral("1");
     f.date = QDate(2026, 3, 5);
     f.name = QStringLiteral("Member number %1").arg(card);
@@ -196,24 +217,17 @@ struct BareVoucherSave {
     QSqlQuery freeCopy = prepare(QStringLiteral("UPDATE Book SET Status = 'Available', IssueID = 0, Name = '', RollNo = '', "
                                                 "CardID = 0, CardNo = 0, IssueDate = '' WHERE BookID = ?"));
 
-    qint64 nextId() {
-        maxId.exec();
-        maxId.next();
-        const qint64 id = maxId.value(0).toLongLong() + 1;
-        maxId.finish();
-        return id;
-    }
     void issue(int book, int card) {
         db::Transaction tx(core::mainDb());
         runAll(cardByNo, {card});
         runAll(bookByAcc, {QString::number(book)});
         runAll(cardById, {card});
         runAll(bookById, {book});
-        runAll(group, {1 + card % groupCount});
+        runAll(group, {groupOf(card)});
         runAll(held, {card});
-        const qint64 id = nextId();
+        const qint64 id = nextKey(maxId);
         exec(insert, {id, QStringLiteral("2026-03-05"), 1, QStringLiteral("Issue"), card, card, QString::number(book),
-                      QStringLiteral("Member number %1").arg(card), 1 + card % groupCount, book, QStringLiteral("Title"), 0});
+                      QStringLiteral("Member number %1").arg(card), groupOf(card), book, QStringLiteral("Title"), 0});
         exec(issueCopy, {id, QStringLiteral("Member"), card, card, QStringLiteral("05-03-2026"), book});
         tx.commit();
     }
@@ -221,9 +235,9 @@ struct BareVoucherSave {
         db::Transaction tx(core::mainDb());
         runAll(cardById, {card});
         runAll(bookById, {book});
-        const qint64 id = nextId();
+        const qint64 id = nextKey(maxId);
         exec(insert, {id, QStringLiteral("2026-03-05"), 1, QStringLiteral("Receipt"), card, card, QString::number(book),
-                      QStringLiteral("Member number %1").arg(card), 1 + card % groupCount, book, QStringLiteral("Title"), id - 1});
+                      QStringLiteral("Member number %1").arg(card), groupOf(card), book, QStringLiteral("Title"), id - 1});
         exec(freeCopy, {book});
         tx.commit();
     }
@@ -408,10 +422,7 @@ struct BareBookList {
     // A bare save: the row written, the list's query run again (how a bare
     // list shows a saved row) and the list turned to, as ours does.
     void save(const QString& title) {
-        maxKey.exec();
-        maxKey.next();
-        const qint64 key = maxKey.value(0).toLongLong() + 1;
-        maxKey.finish();
+        const qint64 key = nextKey(maxKey);
         exec(insert, {key, QString::number(key), title, Session});
         model->setQuery(BookListSql.arg(Session), core::mainDb().connection());
         screen->findChild<QTabWidget*>()->setCurrentIndex(1);
@@ -427,8 +438,7 @@ struct BareEntry {
     QTabWidget* tabs = nullptr;
     QList<QGroupBox*> frames;
     QList<QLineEdit*> boxes;
-    QSqlQuery proposal = prepare(QStringLiteral(
-        "SELECT AccessionNo FROM Book ORDER BY VAL(AccessionNo) DESC, BookID DESC LIMIT 1"));
+    QSqlQuery proposal = prepare(ProposalSql);
     explicit BareEntry(const PlainCopy& look) {
         QTableView* list = nullptr;
         screen.reset(look.build(nullptr, &list));
@@ -501,14 +511,20 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     QTemporaryDir dir;
-    sys::setProgramFolderForTesting(dir.path());
-    core::makeDatabases(dir.path(), QStringLiteral("bench"));
     core::CurrentSessionID = Session;
     core::CurrentSessionName = QStringLiteral("S");
-    core::OpenMainDatabase();
+    bench::openFreshDatabases(dir.path());
     ui::setResponder([](const ui::BoxRecord&) { return ui::BoxAnswer{ui::Yes, QString()}; });
     catalogue::registerScreens();
     db::DatabasePtr db = core::mainHandle();
+    // Whichever way main returns, the databases are closed before their folder goes.
+    const auto closeAll = qScopeGuard([&] {
+        ui::setResponder({});
+        db.reset();
+        core::MainDatabase.reset();
+        core::CompanyListDatabase.reset();
+        sys::setProgramFolderForTesting({});
+    });
 
     const bool onlyOpen = qgetenv("TOMEVALE_BENCH_ONLY") == "book-open";
     const int openRuns = std::max(1, qEnvironmentVariableIsSet("TOMEVALE_BENCH_RUNS") ? qEnvironmentVariableIntValue("TOMEVALE_BENCH_RUNS") : 10);
@@ -524,7 +540,7 @@ int main(int argc, char** argv) {
     core::mainDb().execute(QStringLiteral("DELETE FROM Book WHERE BookID > ?"), {smallCopies});
     fillBooks(smallCopies + 1, copies);
     if (!onlyOpen)
-        fillRest(cards, groups, vouchers, copies);
+        fillRest(cards, vouchers, copies);
     core::mainDb().execute(QStringLiteral("ANALYZE"));
 
     if (!onlyOpen) {
@@ -576,21 +592,15 @@ int main(int argc, char** argv) {
         });
         line("book-open", openOurs, openBare);
         if (onlyOpen) {
-            if (const QByteArray folder = qgetenv("TOMEVALE_BENCH_PNG"); !folder.isEmpty()) {
-                screen->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/frmBook-open.png"));
-                bare.screen->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/bare-open.png"));
+            if (picturesWanted()) {
+                savePicture(screen, "frmBook-open");
+                savePicture(bare.screen.get(), "bare-open");
                 screen->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
                 settle();
-                screen->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/frmBook-entry.png"));
+                savePicture(screen, "frmBook-entry");
             }
             ui::closeScreen(QStringLiteral("frmBook"));
             settle();
-            bare.close();
-            ui::setResponder({});
-            db.reset();
-            core::MainDatabase.reset();
-            core::CompanyListDatabase.reset();
-            sys::setProgramFolderForTesting({});
             return 0;
         }
 
@@ -610,19 +620,19 @@ int main(int argc, char** argv) {
         const double bareAdd = msOfStep(50, [&](int) { bareEntry.add(); }, [&](int) { bareEntry.back(); });
         line("book-add", oursAdd, bareAdd);
         // A picture of the screens over the whole library, to look at.
-        if (const QByteArray folder = qgetenv("TOMEVALE_BENCH_PNG"); !folder.isEmpty()) {
+        if (picturesWanted()) {
             click(screen, "cmdAdd");
-            screen->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/frmBook-add.png"));
+            savePicture(screen, "frmBook-add");
             bareEntry.add();
-            bareEntry.screen->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/bare-add.png"));
+            savePicture(bareEntry.screen.get(), "bare-add");
             screen->findChild<QLineEdit*>(QStringLiteral("txtTitle"))->setText(QStringLiteral("Picture"));
             click(screen, "cmdAdd");
-            screen->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/frmBook-list.png"));
+            savePicture(screen, "frmBook-list");
             auto* cards = new members::frmLibraryCard;
             cards->resize(1100, 750);
             cards->show();
             settle();
-            cards->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/frmLibraryCard.png"));
+            savePicture(cards, "frmLibraryCard");
             delete cards;
             auto* home = new shell::frmHome;
             home->show();
@@ -632,7 +642,7 @@ int main(int argc, char** argv) {
                 home->findChild<QTreeView*>(QStringLiteral("LV1"))->model()->index(2, 1));
             home->LV1_Click();
             settle();
-            home->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/frmHome.png"));
+            savePicture(home, "frmHome");
             delete home;
         }
         ui::closeScreen(QStringLiteral("frmBook"));
@@ -727,8 +737,7 @@ int main(int argc, char** argv) {
              msPerRun(300, [&](int) { catalogue::suggestions(core::mainDb(), catalogue::Kind::Book, QStringLiteral("Author"), authorTyped); }),
              msPerRun(300, [&](int) { runAll(typeAhead, ahead.params); }));
 
-        QSqlQuery proposal = prepare(QStringLiteral(
-            "SELECT AccessionNo FROM Book ORDER BY VAL(AccessionNo) DESC, BookID DESC LIMIT 1"));
+        QSqlQuery proposal = prepare(ProposalSql);
         line("accession-proposal", msPerRun(1000, [&](int) { catalogue::proposedAccessionNo(core::mainDb()); }),
              msPerRun(1000, [&](int) { runAll(proposal, {}); }));
     }
@@ -752,10 +761,5 @@ int main(int argc, char** argv) {
         line("main-db-open", ours, bare);
     }
 
-    ui::setResponder({});
-    db.reset();
-    core::MainDatabase.reset();
-    core::CompanyListDatabase.reset();
-    sys::setProgramFolderForTesting({});
     return 0;
 }

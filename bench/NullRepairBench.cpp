@@ -3,7 +3,6 @@
 // Run: build/bench/null_repair_bench [rows]
 #include "BenchSupport.h"
 #include "core/Databases.h"
-#include "core/MakeDatabases.h"
 #include "platform/db/Schema.h"
 #include "platform/system/ProgramFolder.h"
 #include "utilities/NullRepair.h"

@@ -5,7 +5,6 @@
 #include "BenchSupport.h"
 #include "core/Databases.h"
 #include "core/Globals.h"
-#include "core/MakeDatabases.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/ui/MessageBox.h"
 #include "registers/RegisterQuery.h"
@@ -13,16 +12,10 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 void fillVouchers(db::Database& db, int count) {

@@ -5,8 +5,6 @@
 #include "BenchSupport.h"
 #include "core/Databases.h"
 #include "core/Globals.h"
-#include "core/MakeDatabases.h"
-#include "platform/system/ProgramFolder.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/QueryListModel.h"
 #include "registers/RegisterScreen.h"
@@ -27,21 +25,11 @@
 
 #include <atomic>
 #include <cstdio>
-#include <ctime>
 #include <thread>
 
 namespace {
 
 const char* Template = "Dear {Member Name}, {Title} is due back, issued {Date}";
-
-// Processor time of the whole process (the loopback gateway's threads
-// included, equally for both runs): the wall time on a busy machine is
-// mostly waiting for the scheduler.
-double cpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
 
 size_t ignoreBody(char*, size_t size, size_t count, void*) { return size * count; }
 
@@ -60,8 +48,6 @@ void fillVouchers(int rows) {
     tx.commit();
 }
 
-double cpuMs();
-
 // Wall and processor milliseconds of the send alone.
 std::pair<double, double> ours(int rows) {
     registers::registerScreens();
@@ -73,13 +59,13 @@ std::pair<double, double> ours(int rows) {
     reg->cmdOK_Click();
     reg->rows()->setAllChecked(true);
     QElapsedTimer t;
-    const double cpu = cpuMs();
+    const double cpu = bench::cpuMs();
     t.start();
     sms::SmsPanel::of(*screen)->SendTemplateSms();
     const double ms = t.nsecsElapsed() / 1e6;
     if (reg->rows()->checkedCount() != rows)
         std::fprintf(stderr, "only %d rows ticked\n", reg->rows()->checkedCount());
-    return {ms, cpuMs() - cpu};
+    return {ms, bench::cpuMs() - cpu};
 }
 
 QString text(sqlite3_stmt* s, int col) {
@@ -175,9 +161,9 @@ int main(int argc, char** argv) {
     core::mainDb().execute("UPDATE Options SET OM1 = ?, OT9 = '&msg=', OT10 = ''", {base + "/send?to="});
     fillVouchers(rows);
 
-    double cpu = cpuMs();
+    const double cpu = bench::cpuMs();
     const double bareMs = bare(dir.path(), base, rows);
-    const double bareCpu = cpuMs() - cpu;
+    const double bareCpu = bench::cpuMs() - cpu;
     const int bareServed = served.exchange(0);
     const auto [oursMs, oursCpu] = ours(rows);
     const int oursServed = served.load();

@@ -14,7 +14,7 @@ void renumberInOrder(db::Database& db, const QString& sql) {
     while (rows.next()) {
         // A new registration day starts its count again; "Automatic" has one group.
         const QVariant group = rows.value(1);
-        if (counter == 0 || group != day)
+        if (group != day)
             counter = 0;
         day = group;
         db.execute(QStringLiteral("UPDATE Student SET VchNo = ? WHERE StudentID = ?"), {++counter, rows.value(0)});
@@ -41,9 +41,9 @@ QString storedNumberingMethod(db::Database& db, const QString& voucherType) {
     return q.value(0).toString();
 }
 
-void changeNumberingMethod(db::Database& db, const QString& voucherType, const QString& method, bool renumber) {
+void changeNumberingMethod(db::Database& db, const QString& voucherType, const QString& method) {
     db::Transaction tx(db);
-    if (renumber && voucherType == QLatin1String("RegnNo")) {
+    if (voucherType == QLatin1String("RegnNo")) {
         if (method == QLatin1String("Automatic"))
             renumberInOrder(db, QStringLiteral("SELECT StudentID, 1 FROM Student ORDER BY StudentID"));
         else if (method == QLatin1String("Not Required"))

@@ -15,11 +15,11 @@ bool methodRenumbers(const QString& method);
 // The stored method of a voucher type; throws 3021 when the type has no row.
 QString storedNumberingMethod(db::Database& db, const QString& voucherType);
 
-// Stores `method` for `voucherType` and, when `renumber`, renumbers
-// Student.VchNo for it, all in one transaction: a failure leaves the old
+// Stores `method` for `voucherType`; for "RegnNo" a method that renumbers also
+// renumbers Student.VchNo, all in one transaction: a failure leaves the old
 // numbers and the old method. "Automatic": 1..n by StudentID; "Not Required":
 // 0; "Daily": 1..k by StudentID within each registration day, pupils without a
 // registration date keep their number. Throws 3021 when the type has no row.
-void changeNumberingMethod(db::Database& db, const QString& voucherType, const QString& method, bool renumber);
+void changeNumberingMethod(db::Database& db, const QString& voucherType, const QString& method);
 
 }

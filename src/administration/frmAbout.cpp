@@ -63,7 +63,7 @@ void frmAbout::paintEvent(QPaintEvent*) {
         painter.drawPixmap(rect(), background_);
 }
 
-void frmAbout::mouseDoubleClickEvent(QMouseEvent*) { ui::errorTrap([this] { core::unloadScreen(this); }); }
+void frmAbout::mouseDoubleClickEvent(QMouseEvent*) { cmdClose_Click(); }
 
 void frmAbout::cmdClose_Click() { ui::errorTrap([this] { core::unloadScreen(this); }); }
 

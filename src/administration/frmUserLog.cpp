@@ -18,7 +18,7 @@ namespace administration {
 frmUserLog::frmUserLog(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmUserLog"));
     setWindowTitle(QStringLiteral("User Log in Table"));
-    // Tahoma where the machine has it; fontconfig picks the nearest face otherwise.
+    // Tahoma where the machine has it; otherwise the sans face the program puts in its place.
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSize(font().pointSize());
     setFont(tahoma);

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSignalBlocker>
 
 namespace administration {
 
@@ -74,6 +73,7 @@ void frmVoucherNumbering::Form_Load() {
     txtVoucherNumbering->clear();
     ui::errorTrap([] {
         core::OpenMainDatabase();
+        // Read for its failure only: a database without the table is told at load.
         core::mainDb().query(QStringLiteral("SELECT * FROM VoucherNumbering"));
     });
 }
@@ -121,7 +121,7 @@ void frmVoucherNumbering::cmdOK_Click() {
             if (ui::msgBox(question, ui::YesNo | ui::Critical, QStringLiteral("")) != ui::Yes)
                 return;
         }
-        changeNumberingMethod(core::mainDb(), chosenType_, desired, renumber);
+        changeNumberingMethod(core::mainDb(), chosenType_, desired);
         if (renumber && chosenType_ == QLatin1String("RegnNo")) {
             if (desired == QLatin1String("Not Required"))
                 ui::msgBox(QStringLiteral("Records Updated"), ui::OKOnly | ui::Information, QStringLiteral(""));

@@ -11,33 +11,14 @@
 
 #include "platform/ui/Drawing.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
-#include <QMouseEvent>
-#include <QTimer>
 
 namespace grid {
 
 namespace {
 
 qint32 roundPx(double v) { return qint32(ui::roundHalfEven(v)); }
-
-qint16 heldButton(Qt::MouseButtons b) {
-    // One button value as the handlers know them: 1 left, 2 right, 4 middle.
-    if (b & Qt::LeftButton)
-        return 1;
-    if (b & Qt::RightButton)
-        return 2;
-    if (b & Qt::MiddleButton)
-        return 4;
-    return 0;
-}
-
-qint16 shiftMask(Qt::KeyboardModifiers m) {
-    return qint16((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0));
-}
 
 // A step of a handler that must not stop the handler when it fails.
 template <typename F>
@@ -146,14 +127,8 @@ void RecordGrid::MouseMove(qint16& Button, qint16& Shift, float& X, float& Y) {
             });
         }
         step([&] {
-            if (MouseRowIndex != -1 && MousePointer() != 7) {
-                bool hand = false;
-                if (MouseColumn >= 0 && MouseColumn < Cols()) {
-                    const CellRecord& cell = t_.cellAt(MouseRowIndex, t_.ColumnOrder[size_t(MouseColumn)]);
-                    hand = cell.FormatIndex >= 0 && pool_.entry(cell.FormatIndex).HandPointer;
-                }
-                SetHandCursor(hand);
-            }
+            if (MouseRowIndex != -1 && MousePointer() != 7)
+                SetHandCursor(MouseColumn >= 0 && MouseColumn < Cols() && CellHandPointer(MouseRowIndex, MouseColumn));
         });
     }
     raise([&](RecordGridEvents& e) { e.MouseMove(Button, Shift, X, Y); });
@@ -412,28 +387,6 @@ void RecordGrid::OLEDragDrop(const QMimeData* Data, qint32& Effect, qint16& Butt
         CommitCellText(r, k, conv::doubleToText(conv::rVal(text)));
     else
         CommitCellText(r, k, text);
-}
-
-void RecordGrid::dragEnterEvent(QDragEnterEvent* event) {
-    if (p_.AllowEdit && event->mimeData()->hasText())
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void RecordGrid::dragMoveEvent(QDragMoveEvent* event) {
-    if (p_.AllowEdit && event->mimeData()->hasText())
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void RecordGrid::dropEvent(QDropEvent* event) {
-    qint32 effect = qint32(event->proposedAction());
-    qint16 button = heldButton(event->buttons()), shift = shiftMask(event->modifiers());
-    float x = float(event->position().x()), y = float(event->position().y());
-    OLEDragDrop(event->mimeData(), effect, button, shift, x, y);
-    event->acceptProposedAction();
 }
 
 }

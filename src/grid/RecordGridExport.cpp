@@ -16,8 +16,8 @@ namespace {
 constexpr qint64 BadFileName = 52;
 constexpr qint64 FileAccess = 75;
 
-AppError accessError(const QIODevice& file) {
-    return AppError(FileAccess, QStringLiteral("Path/File access error: ") + file.errorString());
+AppError accessError(const QString& detail) {
+    return AppError(FileAccess, QStringLiteral("Path/File access error: ") + detail);
 }
 }
 
@@ -41,18 +41,17 @@ void RecordGrid::ExportGrid(const QString& strGridName, bool vbVisibleColsOnly, 
             throw AppError(BadFileName, QStringLiteral("Bad file name or number"));
         QSaveFile file(path);
         if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly))
-            throw AppError(FileAccess, QStringLiteral("Path/File access error: ") + path);
+            throw accessError(path);
         writeCsv(file, vbVisibleColsOnly, vbVisibleRowsOnly, vbBooleanAsText);
         if (!file.commit())
-            throw accessError(file);
+            throw accessError(file.errorString());
     } catch (const AppError& e) {
         ui::msgBox(QStringLiteral("Error#") + QString::number(e.number()) + QStringLiteral("\r\n") + e.description(),
                    ui::OKOnly | ui::Critical, QStringLiteral("RecordGrid.Export"));
         return;
     }
-    const QString question = QStringLiteral("File ") + strGridName + QStringLiteral(".csv")
-                             + QStringLiteral(" was saved to your desktop.") + QStringLiteral("\r\n")
-                             + QStringLiteral("Do you want to open it?");
+    const QString question = QStringLiteral("File ") + name + QStringLiteral(" was saved to your desktop.")
+                             + QStringLiteral("\r\n") + QStringLiteral("Do you want to open it?");
     if (ui::msgBox(question, ui::YesNo | ui::Question) == ui::Yes)
         OpenFileWithShell(path);
 }
@@ -63,7 +62,7 @@ void RecordGrid::writeCsv(QIODevice& out, bool visibleColsOnly, bool visibleRows
     auto put = [&out](const QString& text) {
         const QByteArray bytes = text.toUtf8();
         if (out.write(bytes) != bytes.size())
-            throw accessError(out);
+            throw accessError(out.errorString());
     };
     const QString eol = QStringLiteral("\r\n");
     const QString comma = QStringLiteral(",");

@@ -1,13 +1,16 @@
-// The mouse: hit tests, presses, clicks and double-clicks, and the release of a
-// click. Qt delivers press, release, double-click, release; the grid raises
-// Click after the first release and DblClick after it, as its hosts expect.
+// The mouse: hit tests, presses, clicks and double-clicks, and the Qt mouse and
+// drop events that reach the handlers. Qt delivers press, release,
+// double-click, release; the grid raises Click after the first release and
+// DblClick after it, as its hosts expect.
 #include "grid/RecordGrid.h"
 
 #include "grid/GridDrawing.h"
 #include "grid/GridNavigation.h"
 #include "grid/RecordGridEvents.h"
 
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 
 namespace grid {
@@ -21,6 +24,11 @@ qint16 buttonOf(Qt::MouseButton button) {
     case Qt::MiddleButton: return 4;
     default: return 0;
     }
+}
+
+// The button held during a move or a drop; 0 for none or several.
+qint16 heldButton(Qt::MouseButtons held) {
+    return buttonOf(Qt::MouseButton(int(held & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton))));
 }
 
 qint16 shiftOf(Qt::KeyboardModifiers m) {
@@ -202,8 +210,7 @@ void RecordGrid::DblClick() {
 }
 
 void RecordGrid::mouseMoveEvent(QMouseEvent* event) {
-    qint16 button = buttonOf(Qt::MouseButton(int(event->buttons() & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton))));
-    qint16 shift = shiftOf(event->modifiers());
+    qint16 button = heldButton(event->buttons()), shift = shiftOf(event->modifiers());
     float x = float(event->position().x()), y = float(event->position().y());
     MouseMove(button, shift, x, y);
 }
@@ -229,6 +236,24 @@ void RecordGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     Q_UNUSED(event)
     AfterDoubleClick = true;
     DblClick();
+}
+
+// Text dragged from another program may be dropped where the grid takes edits.
+void RecordGrid::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void RecordGrid::dragMoveEvent(QDragMoveEvent* event) {
+    if (p_.AllowEdit && event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void RecordGrid::dropEvent(QDropEvent* event) {
+    qint32 effect = qint32(event->proposedAction());
+    qint16 button = heldButton(event->buttons()), shift = shiftOf(event->modifiers());
+    float x = float(event->position().x()), y = float(event->position().y());
+    OLEDragDrop(event->mimeData(), effect, button, shift, x, y);
+    event->acceptProposedAction();
 }
 
 }

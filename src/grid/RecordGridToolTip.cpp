@@ -19,20 +19,30 @@
 
 namespace grid {
 
+namespace {
+
+// The cell at a display row and position that a tooltip may be for: one with
+// a text, in a column that is no check box; null for any other.
+const CellRecord* tipCell(const GridTables& t, qint32 row, qint32 col) {
+    if (row < 0 || col < 0 || row > t.RowCount || col >= t.Cols())
+        return nullptr;
+    const qint32 k = t.ColumnOrder[size_t(col)];
+    if (t.ColumnTable[size_t(k)].ColType == ColTypeCheckBox)
+        return nullptr;
+    const RowRecord& rec = t.rowAt(row);
+    if (size_t(k) >= rec.Cells.size() || rec.Cells[size_t(k)].Text.isEmpty())
+        return nullptr;
+    return &rec.Cells[size_t(k)];
+}
+
+}  // namespace
+
 QLabel* RecordGrid::toolTipWindow() const { return picToolTip.data(); }
 
 // The wait runs on a single-shot timer: moves onto other cells meanwhile do not
 // restart it, and when it fires the tooltip is for the cell under the mouse then.
 void RecordGrid::ToolTipHoverWait(qint32 row, qint32 col) {
-    if (!p_.AutoToolTips || HoverWaitActive)
-        return;
-    if (row < 0 || col < 0 || EditPending_ || row > t_.RowCount || col >= Cols())
-        return;
-    const qint32 k = t_.ColumnOrder[size_t(col)];
-    if (t_.ColumnTable[size_t(k)].ColType == ColTypeCheckBox)
-        return;
-    const RowRecord& rec = t_.rowAt(row);
-    if (size_t(k) >= rec.Cells.size() || rec.Cells[size_t(k)].Text.isEmpty())
+    if (!p_.AutoToolTips || HoverWaitActive || EditPending_ || !tipCell(t_, row, col))
         return;
     // A cancel that came while no wait ran ends this one at once.
     if (HoverCancel) {
@@ -64,16 +74,13 @@ void RecordGrid::ShowCellToolTip(qint32 row, qint32 col) {
     if (row == -1 || !picToolTip)
         return;
     picToolTip->hide();
-    if (EditPending_ || !IsValidCell(row, col) || row > t_.RowCount || col >= Cols())
+    const CellRecord* found = EditPending_ ? nullptr : tipCell(t_, row, col);
+    if (!found)
         return;
+    const CellRecord& cell = *found;
     const qint32 k = t_.ColumnOrder[size_t(col)];
     const ColumnRecord& column = t_.ColumnTable[size_t(k)];
-    const RowRecord& rec = t_.rowAt(row);
-    if (size_t(k) >= rec.Cells.size() || column.ColType == ColTypeCheckBox)
-        return;
-    const CellRecord& cell = rec.Cells[size_t(k)];
-    if (cell.Text.isEmpty())
-        return;
+    const qint32 h = t_.rowAt(row).Height;
 
     // The cell's font: its own bold and italic, its format's font name.
     QFont font = cellFont();
@@ -96,7 +103,6 @@ void RecordGrid::ShowCellToolTip(qint32 row, qint32 col) {
     };
     const qint32 p = qint32(ui::roundHalfEven(text::textWidth(font, QStringLiteral("ABCDWXYZ")) / 14.0));
     const qint32 v = 2 * p_.MinVerticalOffset + 2;
-    const qint32 h = rec.Height;
     qint32 w = text::textWidth(font, text);
     qint32 a = column.WidthPx;
     if (ColumnClipTest(k))

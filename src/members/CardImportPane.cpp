@@ -175,16 +175,20 @@ void CardImportPane::runImport(const QString& path, double count) {
 
 void workbookInfoTrap(const std::function<void()>& body) { infoTrap(body); }
 
-void exportCardsToWorkbook() {
-    infoTrap([] {
+void exportWorkbook(const std::function<void(const QString& path)>& write) {
+    infoTrap([&] {
         QString path = ui::saveFileName(QStringLiteral("Export to Excel"), QStringLiteral("Excel Workbook (*.xlsx)"));
         if (path.isEmpty())
             return;
         if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
             path += QStringLiteral(".xlsx");
-        exportCards(core::mainDb(), path, sys::today());
+        write(path);
         wb::openWithDefaultApplication(path);
     });
+}
+
+void exportCardsToWorkbook() {
+    exportWorkbook([](const QString& path) { exportCards(core::mainDb(), path, sys::today()); });
 }
 
 }

@@ -142,6 +142,14 @@ QString CleanCellText(const QString& text) {
     return out;
 }
 
+void storeSheetRow(int row, const std::function<void()>& store) {
+    try {
+        store();
+    } catch (const AppError& e) {
+        throw AppError(e.number(), QStringLiteral("%1 (sheet row %2)").arg(e.description()).arg(row));
+    }
+}
+
 int importCards(db::Database& db, const wb::Sheet& sheet, const CardImportOptions& options,
                 const std::function<void(int done)>& progress) {
     db::Transaction tx(db);
@@ -150,11 +158,7 @@ int importCards(db::Database& db, const wb::Sheet& sheet, const CardImportOption
     for (qint64 i = 1; i <= options.count; ++i) {
         // Past the last row a sheet can have, every row reads empty.
         const int row = int(std::min<qint64>(i + 1, INT_MAX));
-        try {
-            storeRow(db, sheet, row, options, groups);
-        } catch (const AppError& e) {
-            throw AppError(e.number(), QStringLiteral("%1 (sheet row %2)").arg(e.description()).arg(row));
-        }
+        storeSheetRow(row, [&] { storeRow(db, sheet, row, options, groups); });
         ++stored;
         if (progress)
             progress(stored);

@@ -27,6 +27,10 @@ void exportCards(db::Database& db, const QString& path, const QDate& today);
 // Cell text as it is stored: without any "'" and "#", otherwise untouched.
 QString CleanCellText(const QString& text);
 
+// Runs `store` for sheet row `row`; an AppError it throws comes out with the
+// row named after its text, so the box tells where the import stopped.
+void storeSheetRow(int row, const std::function<void()>& store);
+
 struct CardImportOptions {
     double count = 0;        // rows to read from row 2 on (2.5 reads two rows)
     qint64 sessionId = 0;    // stamped on every card stored, and on new groups

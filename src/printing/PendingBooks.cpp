@@ -25,14 +25,4 @@ PendingStatement pendingStatement(db::Database& main, const PendingFilter& first
     return statement;
 }
 
-namespace {
-PendingSmsPanel& smsPanel() {
-    static PendingSmsPanel panel;
-    return panel;
-}
-}
-
-void setPendingSmsPanel(PendingSmsPanel panel) { smsPanel() = std::move(panel); }
-const PendingSmsPanel& pendingSmsPanel() { return smsPanel(); }
-
 }

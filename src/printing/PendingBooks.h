@@ -5,10 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
-#include <functional>
-
-class QTreeView;
-class QGroupBox;
 
 namespace printing {
 
@@ -28,11 +24,5 @@ struct PendingStatement {
     QVariantList params;
 };
 PendingStatement pendingStatement(db::Database& main, const PendingFilter& first, const PendingFilter& second);
-
-// The SMS part of the program fills the pending list's SMS panel here; the
-// list offers its rows (BookID as the row's text, a check box on each).
-using PendingSmsPanel = std::function<void(QGroupBox* fraSMS, QTreeView* LV1)>;
-void setPendingSmsPanel(PendingSmsPanel panel);
-const PendingSmsPanel& pendingSmsPanel();
 
 }

@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -159,7 +158,7 @@ void frmPendingBooks::FillPendingGrid() {
 }
 
 void frmPendingBooks::cmdPrint_Click() {
-    if (model_->recordCount() == 0)
+    if (model_->rowCount() == 0)
         return;
     ui::errorTrap(
         [&] {
@@ -186,10 +185,9 @@ void frmPendingBooks::LV1_DblClick() {
 }
 
 void frmPendingBooks::cmdSMS_Click() {
+    // Once the SMS part has taken the frame over, its panel answers the button.
     if (printing::pendingBooksHooks().attachSmsPanel)
         return;
-    if (fraSMS->isHidden() && printing::pendingSmsPanel())
-        printing::pendingSmsPanel()(fraSMS, LV1);
     fraSMS->show();
 }
 

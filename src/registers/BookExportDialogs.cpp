@@ -2,8 +2,6 @@
 
 #include "platform/ui/MessageBox.h"
 
-#include <QFileInfo>
-
 namespace registers {
 
 bool confirmBookExport() {
@@ -11,13 +9,6 @@ bool confirmBookExport() {
         "This Will Export all the books to excel file\nThis may take several time depending upon number of books\n"
         "Do not click anywhere once it starts\n\nAre you ready to continue...?");
     return ui::msgBox(question, ui::YesNo | ui::Question) == ui::Yes;
-}
-
-QString chooseBookExportPath() {
-    QString path = ui::saveFileName(QStringLiteral("Export to Excel"), QStringLiteral("Excel Workbook (*.xlsx)"));
-    if (!path.isEmpty() && QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
-        path += QStringLiteral(".xlsx");
-    return path;
 }
 
 }

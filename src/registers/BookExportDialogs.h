@@ -1,14 +1,10 @@
 #pragma once
 
-#include <QString>
-
-// The two questions before the books go out to a workbook, asked the same way
-// by the books list and the book-checking screen.
+// The question before the books go out to a workbook, asked the same way by
+// the books list and the book-checking screen.
 namespace registers {
 
 // "This Will Export all the books to excel file ..."; true on Yes.
 bool confirmBookExport();
-// The workbook to write, with ".xlsx" added when missing; empty when cancelled.
-QString chooseBookExportPath();
 
 }

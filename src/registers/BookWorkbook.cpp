@@ -2,7 +2,6 @@
 
 #include "members/CardWorkbook.h"
 #include "platform/db/SqlFunctions.h"
-#include "platform/system/AppError.h"
 #include "platform/workbook/Sheet.h"
 #include "platform/workbook/WorkbookWriter.h"
 
@@ -152,11 +151,7 @@ int importBooks(db::Database& db, const wb::Sheet& sheet, const BookImportOption
     int read = 0;
     for (int row = 2; row <= last; ++row) {
         if (!blankRow(sheet, row)) {
-            try {
-                writer.store(sheet, row);
-            } catch (const AppError& e) {
-                throw AppError(e.number(), QStringLiteral("%1 (sheet row %2)").arg(e.description()).arg(row));
-            }
+            members::storeSheetRow(row, [&] { writer.store(sheet, row); });
             ++stored;
         }
         if (progress)

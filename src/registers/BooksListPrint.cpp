@@ -3,10 +3,22 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/ui/QueryListModel.h"
 #include "printing/ListPrint.h"
+#include "registers/BooksListQuery.h"
 
 #include <QFileInfo>
 
 namespace registers {
+
+namespace {
+// The list column showing a Book field; -1 when the list does not show it.
+int columnOf(const ui::QueryListModel& list, const QString& field) {
+    const QList<ui::ListColumn>& columns = list.columns();
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].field == field)
+            return c;
+    return -1;
+}
+}
 
 void printBooksList(ui::QueryListModel& list, const BookPrint& print) {
     // Print column -> the Book field of the list column it takes.
@@ -18,9 +30,8 @@ void printBooksList(ui::QueryListModel& list, const BookPrint& print) {
         {27, "OT18"}};
     std::vector<std::pair<int, int>> map;   // print column, list column
     for (const auto& [printed, field] : kFields)
-        for (int c = 0; c < list.columns().size(); ++c)
-            if (list.columns()[c].field == QLatin1String(field))
-                map.emplace_back(printed, c);
+        if (const int c = columnOf(list, QLatin1String(field)); c >= 0)
+            map.emplace_back(printed, c);
     list.fetchAll();
     QList<printing::PrintRow> rows;
     rows.reserve(list.rowCount());
@@ -28,8 +39,8 @@ void printBooksList(ui::QueryListModel& list, const BookPrint& print) {
         printing::PrintRow& row = rows.emplace_back();
         row.set(QStringLiteral("N1"), print.numberByKey ? list.keyAt(r) : r + 1);
         row.set(QStringLiteral("T25"), print.count);
-        if (!print.total.isNull())
-            row.set(QStringLiteral("T26"), print.total);
+        if (print.total)
+            row.set(QStringLiteral("T26"), *print.total);
         for (const auto& [printed, column] : map)
             row.set(QStringLiteral("T%1").arg(printed), list.text(r, column));
     }
@@ -41,12 +52,21 @@ void printBooksList(ui::QueryListModel& list, const BookPrint& print) {
 }
 
 QList<printing::StickerBook> checkedStickerBooks(ui::QueryListModel& list) {
+    // A sticker reads its texts in the books list's column order; a list that
+    // orders its columns otherwise gives them by the field each one shows.
+    QList<int> columns;
+    const QStringList fields = bookListFields();
+    for (int c = 0; c <= 21; ++c)
+        columns << columnOf(list, fields[c]);
     QList<printing::StickerBook> checked;
-    for (const qint64 key : list.checkedKeys()) {
-        const int row = list.rowOfKey(key);
+    const QList<qint64> keys = list.checkedKeys();   // in list order, the whole list fetched
+    int row = 0;
+    for (const qint64 key : keys) {
+        while (list.keyAt(row) != key)
+            ++row;
         QStringList texts;
-        for (int column = 0; column <= 21; ++column)
-            texts << list.text(row, column);
+        for (const int column : columns)
+            texts << (column < 0 ? QString() : list.text(row, column));
         checked << printing::stickerBookFromRow(texts);
     }
     return checked;

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace ui {
 class QueryListModel;
@@ -18,10 +19,10 @@ inline const char* const BooksListReportFile = "Books List.rpt";
 // order, checked or not, each cell as the list shows it (T1 the accession
 // number ... T20 the ISBN, T21 the barcode, T22-T24 and T27 when listed).
 struct BookPrint {
-    bool numberByKey = false;   // N1 the BookID rather than the row's position
-    QString count;              // T25
-    QString total;              // T26, when not null
-    bool reportFileAllowed = true;   // "Books List.rpt" beside the program wins over report 29
+    bool numberByKey = false;         // N1 the BookID rather than the row's position
+    QString count;                    // T25
+    std::optional<QString> total;     // T26, when given
+    bool reportFileAllowed = true;    // "Books List.rpt" beside the program wins over report 29
 };
 
 // Through "Books List.rpt" over copy B when allowed and the file is there,

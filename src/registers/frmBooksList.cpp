@@ -7,14 +7,12 @@
 #include "core/ScreenFrame.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/ui/Drawing.h"
-#include "platform/system/AppError.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/ListScreen.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
 #include "members/CardImportPane.h"
-#include "platform/workbook/WorkbookWriter.h"
 #include "printing/StickerSheet.h"
 #include "registers/BookExportDialogs.h"
 #include "registers/BookWorkbook.h"
@@ -24,7 +22,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -215,13 +212,7 @@ void frmBooksList::cmdExport_Click() {
 }
 
 void frmBooksList::ExportBooksToExcel() {
-    members::workbookInfoTrap([&] {
-        const QString path = registers::chooseBookExportPath();
-        if (path.isEmpty())
-            return;
-        exportBooks(core::mainDb(), path, isbnCaption_);
-        wb::openWithDefaultApplication(path);
-    });
+    members::exportWorkbook([&](const QString& path) { exportBooks(core::mainDb(), path, isbnCaption_); });
 }
 
 void frmBooksList::cmdImport_Click() {
@@ -315,7 +306,7 @@ void frmBooksList::cmdSticker_Click() {
 void frmBooksList::cmdPrint_Click() {
     if (model_->rowCount() == 0)
         return;
-    ui::errorTrap([&] { printBooksList(*model_, {false, txtNetFees->text(), txtV1->text(), true}); },
+    ui::errorTrap([&] { printBooksList(*model_, {.count = txtNetFees->text(), .total = txtV1->text()}); },
                   ui::ErrorBox::TrailingBlank);
 }
 

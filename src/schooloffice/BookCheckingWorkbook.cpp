@@ -10,14 +10,20 @@
 #include <QSqlQuery>
 
 #include <climits>
+#include <iterator>
 
 namespace schooloffice {
 
 namespace {
+// Row 1's texts and the Book column of each workbook column.
+const char* const kHeaders[] = {"Accession No.", "Title",   "Author",   "Subject", "Publisher", "Edition", "Year",
+                                "Pages",         "Vol",     "Source",   "Bill No.", "Cost",     "Class",   "Book No.",
+                                "Withdrawl No",  "Remarks", "Location", "Topic",   "ISBN",      "Barcode", "Date"};
 const char* const kColumns[] = {"AccessionNo", "Title",   "Author", "Subject", "Publisher", "Edition", "Year",
                                 "Pages",       "Vol",     "Source", "BillNo",  "Cost",      "Class",   "BookNo",
                                 "WithdrawlNo", "Remarks", "OT11",   "OT12",    "OT13",      "OT14",    "Date"};
-constexpr int kColumnCount = 21;
+constexpr int kColumnCount = int(std::size(kColumns));
+static_assert(std::size(kHeaders) == std::size(kColumns));
 constexpr int kCostColumn = 12;
 
 QString quotedColumns() {
@@ -28,18 +34,10 @@ QString quotedColumns() {
 }
 }
 
-const QStringList& bookCheckingHeaders() {
-    static const QStringList headers = {
-        "Accession No.", "Title",  "Author",  "Subject",      "Publisher", "Edition",  "Year",
-        "Pages",         "Vol",    "Source",  "Bill No.",     "Cost",      "Class",    "Book No.",
-        "Withdrawl No",  "Remarks", "Location", "Topic",      "ISBN",      "Barcode",  "Date"};
-    return headers;
-}
-
 void exportCheckedBooks(db::Database& db, const QString& path, const QList<qint64>& bookIds) {
     wb::WorkbookWriter writer(path);
     for (int c = 0; c < kColumnCount; ++c)
-        writer.setText(1, c + 1, bookCheckingHeaders()[c]);
+        writer.setText(1, c + 1, QLatin1String(kHeaders[c]));
     QSqlQuery q(db.connection());
     if (!q.prepare(QStringLiteral("SELECT ") + quotedColumns() + QStringLiteral(" FROM Book WHERE BookID = ?")))
         db::throwSqlError(q.lastError());
@@ -64,19 +62,17 @@ int importCheckingBooks(db::Database& db, const wb::Sheet& sheet, double count,
     int stored = 0;
     for (qint64 i = 1; i <= count; ++i) {
         const int row = int(std::min<qint64>(i + 1, INT_MAX));
-        QVariantList values{db.nextKey(QStringLiteral("Book"), QStringLiteral("BookID"))};
-        for (int c = 1; c <= kColumnCount; ++c) {
-            // An error value has no text to store: the import stops at its row.
-            if (sheet.isError(row, c))
-                throw AppError(err::TypeMismatch, QStringLiteral("Type mismatch (sheet row %1)").arg(row));
-            const QString text = members::CleanCellText(sheet.cell(row, c));
-            values << (c == kCostColumn ? QVariant(db::Val(text)) : QVariant(text));
-        }
-        try {
+        members::storeSheetRow(row, [&] {
+            QVariantList values{db.nextKey(QStringLiteral("Book"), QStringLiteral("BookID"))};
+            for (int c = 1; c <= kColumnCount; ++c) {
+                // An error value has no text to store: the import stops at its row.
+                if (sheet.isError(row, c))
+                    throw AppError(err::TypeMismatch, QStringLiteral("Type mismatch"));
+                const QString text = members::CleanCellText(sheet.cell(row, c));
+                values << (c == kCostColumn ? QVariant(db::Val(text)) : QVariant(text));
+            }
             db.execute(insert, values);
-        } catch (const AppError& e) {
-            throw AppError(e.number(), QStringLiteral("%1 (sheet row %2)").arg(e.description()).arg(row));
-        }
+        });
         ++stored;
         if (progress)
             progress(stored);

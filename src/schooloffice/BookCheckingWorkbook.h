@@ -3,7 +3,7 @@
 #include "platform/db/Database.h"
 
 #include <QList>
-#include <QStringList>
+#include <QString>
 #include <functional>
 
 namespace wb {
@@ -13,8 +13,6 @@ class Sheet;
 // The book-checking workbook: 21 columns, headers in row 1, one copy per row
 // from row 2; the same order both ways, so an exported workbook reads back.
 namespace schooloffice {
-
-const QStringList& bookCheckingHeaders();
 
 // Writes the copies with these keys, in this order, to a new workbook at
 // `path`; a key whose copy is gone takes no row. Throws AppError when the

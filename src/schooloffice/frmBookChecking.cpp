@@ -2,7 +2,6 @@
 
 #include "core/Databases.h"
 #include "core/Globals.h"
-#include "core/ScreenFrame.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
@@ -11,7 +10,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
 #include "members/CardImportPane.h"
-#include "platform/workbook/WorkbookWriter.h"
 #include "registers/BookExportDialogs.h"
 #include "printing/StickerSheet.h"
 #include "registers/BooksListPrint.h"
@@ -22,7 +20,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -117,7 +114,7 @@ frmBookChecking::frmBookChecking(QWidget* parent) : QWidget(parent) {
                                  "Barcode", "Status",  "Card No", "Name (Issued)", "On"};
     std::vector<registers::ShownColumn> columns;
     for (int c = 0; c < fields.size(); ++c)
-        columns.push_back({headers[c], fields[c], c == 0 ? 600 : 1300});
+        columns.push_back({headers[c], fields[c], c == 0 ? 1000 : 1300});   // the first also holds the check box
     model_ = registers::newListModel(columns, true, this);
     LV1 = registers::newListView(QStringLiteral("LV1"), columns, model_, this);
 
@@ -174,7 +171,7 @@ frmBookChecking::frmBookChecking(QWidget* parent) : QWidget(parent) {
 }
 
 void frmBookChecking::Form_Load() {
-    move(0, ui::twipsToPixels(12));
+    ui::placeScreen(this, 12, 0);
     core::OpenMainDatabase();
     cboSearch1->setCurrentIndex(1);
     cboSearch->setCurrentIndex(0);
@@ -226,8 +223,14 @@ void frmBookChecking::lblStatus_DblClick() { ui::msgBox(lblStatus->text(), ui::O
 void frmBookChecking::cmdPrint_Click() {
     if (model_->rowCount() == 0)
         return;
-    ui::errorTrap([&] { registers::printBooksList(*model_, {true, txtNetFees->text(), QString(), false}); },
-                  ui::ErrorBox::TrailingBlank);
+    ui::errorTrap(
+        [&] {
+            registers::printBooksList(*model_, {.numberByKey = true,
+                                                .count = txtNetFees->text(),
+                                                .total = std::nullopt,   // no total cost
+                                                .reportFileAllowed = false});
+        },
+        ui::ErrorBox::TrailingBlank);
 }
 
 void frmBookChecking::cmdClose_Click() {
@@ -255,16 +258,12 @@ void frmBookChecking::cmdExport_Click() {
 }
 
 void frmBookChecking::ExportBooksToExcel() {
-    members::workbookInfoTrap([&] {
-        const QString path = registers::chooseBookExportPath();
-        if (path.isEmpty())
-            return;
+    members::exportWorkbook([&](const QString& path) {
         model_->fetchAll();
         QList<qint64> ids;
         for (int r = 0; r < model_->rowCount(); ++r)
             ids << model_->keyAt(r);
         exportCheckedBooks(core::mainDb(), path, ids);
-        wb::openWithDefaultApplication(path);
     });
 }
 

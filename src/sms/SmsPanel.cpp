@@ -6,6 +6,7 @@
 #include "grid/PropertyStore.h"
 #include "grid/RecordGrid.h"
 #include "members/CardScreenHooks.h"
+#include "members/ScreenHelpers.h"
 #include "members/frmLibraryCard.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/Drawing.h"
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTreeView>
-#include <QTreeWidget>
 
 namespace sms {
 namespace {
@@ -67,14 +67,6 @@ bool detach(QLayout* layout, QWidget* widget) {
     return false;
 }
 
-// The grid learns to fit its columns in a later step; until then the column
-// keeps the width it was given.
-template <typename Grid>
-void colForceFit(Grid& grid) {
-    if constexpr (requires(Grid& g) { g.ColForceFit(); })
-        grid.ColForceFit();
-}
-
 QLabel* label(const QString& name, const QString& text, QWidget* parent, const QRect& at) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
@@ -91,18 +83,7 @@ QLabel* link(const QString& name, const QString& text, QWidget* parent, const QR
     p.setColor(QPalette::WindowText, QColor(0, 0, 192));
     l->setPalette(p);
     l->setCursor(Qt::PointingHandCursor);
-    struct Click : QObject {
-        std::function<void()> f;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::MouseButtonRelease)
-                f();
-            return false;
-        }
-    };
-    auto* c = new Click;
-    c->setParent(l);
-    c->f = std::move(click);
-    l->installEventFilter(c);
+    members::onEvent(l, QEvent::MouseButtonRelease, std::move(click));
     return l;
 }
 
@@ -316,7 +297,7 @@ void SmsPanel::LoadSmsTemplates() {
         const qint32 row = GridSMS->AddItem();
         GridSMS->setCellText(row, 0, shownLines(t.text));
     }
-    colForceFit(*GridSMS);
+    GridSMS->ColForceFit();
     GridSMS->setRedraw(true);
 }
 
@@ -338,31 +319,26 @@ QList<Recipient> SmsPanel::checkedRecipients() const {
     case PanelHost::LibraryCard:
         if (auto* cards = qobject_cast<members::frmLibraryCard*>(&screen_))
             for (const auto& row : cards->checkedRows())
-                out << Recipient{row.cardId, true, row.contact1, row.contact2};
+                out << Recipient{row.cardId, row.contact1, row.contact2};
         return out;
     case PanelHost::IssueRegister:
     case PanelHost::ReceiptRegister:
         if (auto* reg = qobject_cast<registers::RegisterScreen*>(&screen_))
             for (qint64 key : reg->rows()->checkedKeys())
-                out << Recipient{key, false, {}, {}};
+                out << Recipient{key, {}, {}};
         return out;
     case PanelHost::PendingBooks:
-        if (auto* tree = qobject_cast<QTreeWidget*>(list())) {
-            for (int i = 0; i < tree->topLevelItemCount(); ++i)
-                if (tree->topLevelItem(i)->checkState(0) == Qt::Checked)
-                    out << Recipient{numberOf(tree->topLevelItem(i)->text(0)), false, {}, {}};
-        } else if (auto* view = qobject_cast<QTreeView*>(list())) {
+        if (auto* view = qobject_cast<QTreeView*>(list()))
             if (auto* model = qobject_cast<ui::QueryListModel*>(view->model()))
                 for (qint64 key : model->checkedKeys())
-                    out << Recipient{key, false, {}, {}};
-        }
+                    out << Recipient{key, {}, {}};
         return out;
     }
     return out;
 }
 
 std::pair<QString, QString> SmsPanel::numbersOf(const Recipient& r) const {
-    if (r.listed)
+    if (host_ == PanelHost::LibraryCard)
         return {r.contact1, r.contact2};
     if (host_ == PanelHost::PendingBooks) {
         // A copy out to nobody (or to a card deleted since) has no numbers.
@@ -415,12 +391,17 @@ void SmsPanel::send(bool personalised) {
     int attempted = 0, failed = 0;
     QString last;
     std::optional<AppError> logFailure;
+    // Also when the run stops on an error: what was sent stays sent and is told.
     auto finish = [&] {
         for (QWidget* w : held)
             w->setEnabled(true);
         prgSend->hide();
         if (failed > 0)
             lblStatus->setText(last + QStringLiteral(" (%1 of %2 not sent)").arg(failed).arg(attempted));
+        if (logFailure)
+            core::ShowErrorInfo(double(logFailure->number()),
+                                QStringLiteral("The SMS were sent, but they could not be written to the SMS log.\r") +
+                                    logFailure->description());
     };
     try {
         for (int i = 0; i < recipients.size(); ++i) {
@@ -450,17 +431,9 @@ void SmsPanel::send(bool personalised) {
         }
     } catch (...) {
         finish();
-        if (logFailure)
-            core::ShowErrorInfo(double(logFailure->number()),
-                                QStringLiteral("The SMS were sent, but they could not be written to the SMS log.\r") +
-                                    logFailure->description());
         throw;
     }
     finish();
-    if (logFailure)
-        core::ShowErrorInfo(double(logFailure->number()),
-                            QStringLiteral("The SMS were sent, but they could not be written to the SMS log.\r") +
-                                logFailure->description());
 }
 
 void installSendPanels() {

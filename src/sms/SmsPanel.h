@@ -27,7 +27,6 @@ enum class PanelHost { LibraryCard, IssueRegister, ReceiptRegister, PendingBooks
 // and, on the card screen, the numbers the list showed.
 struct Recipient {
     qint64 key = 0;
-    bool listed = false;
     QString contact1, contact2;
 };
 

@@ -205,8 +205,9 @@ TEST(HuffmanCoder, SurvivesRandomDamage) {
                 huffman::decode(buffer, std::int32_t(buffer.size()));
                 // Accepted: with the checksum only one byte wide, a flip inside the
                 // data can pass; what comes back is then n bytes, never more.
-                if (damaged[2] == 0x33)
+                if (damaged[2] == 0x33) {
                     EXPECT_LE(buffer.size(), source.size() * 2 + 1000);
+                }
             } catch (const huffman::Error&) {
                 ASSERT_EQ(buffer, damaged);
             }

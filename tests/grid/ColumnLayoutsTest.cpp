@@ -3,10 +3,7 @@
 #include "platform/system/UserSettings.h"
 #include "support/Errors.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QMouseEvent>
-#include <QTest>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -32,19 +29,9 @@ protected:
         grid->AddItem("a\tb\tc\td");
         events.log.clear();
     }
-    QList<qint32> order() const {
-        const auto& o = grid->tables().ColumnOrder;
-        return QList<qint32>(o.begin(), o.end());
-    }
     // The order events raised since the last call (a repaint raises others).
     QStringList orderEvents() {
         return events.take().filter(QRegularExpression("^ColumnOrderChanged"));
-    }
-    // The middle of a display position's header.
-    QPoint headerPoint(qint32 pos) const {
-        grid::RecordGrid::ColumnSpan span;
-        grid->ColumnLeft(pos, span);
-        return {(span.Left + span.Right) / 2, grid->layoutMetrics().HeaderHeight / 2};
     }
     // The section as the store file holds it.
     QMap<QString, QString> section(const QString& name) const {
@@ -70,13 +57,8 @@ TEST_F(ColumnLayoutsTest, anOrderSavedUnderMainComesBackOnTheSameColumns) {
     grid->setRedraw(true);
     grid->show();
     const QPoint from = headerPoint(2), to = headerPoint(0);
-    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, from);
-    for (const QPoint& at : {from, from - QPoint(12, 0), to}) {
-        QMouseEvent e(QEvent::MouseMove, at, grid->viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
-        QApplication::sendEvent(grid->viewport(), &e);
-    }
-    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
-    ASSERT_EQ(order(), (QList<qint32>{2, 0, 1}));
+    drag({from, from - QPoint(12, 0), to});
+    ASSERT_EQ(columnOrder(), (QList<qint32>{2, 0, 1}));
 
     grid->ColOrderSave("Main");
     EXPECT_EQ(section("Main"), (QMap<QString, QString>{{"Count", "2"}, {"0", "2"}, {"1", "0"}, {"2", "1"}}));
@@ -88,12 +70,12 @@ TEST_F(ColumnLayoutsTest, anOrderSavedUnderMainComesBackOnTheSameColumns) {
     grid->setRedraw(true);
     const int passes = grid->repaintCounts().passes;
     grid->ColOrderLoad("Main");
-    EXPECT_EQ(order(), (QList<qint32>{2, 0, 1}));
+    EXPECT_EQ(columnOrder(), (QList<qint32>{2, 0, 1}));
     EXPECT_EQ(orderEvents(), QStringList{"ColumnOrderChanged(0,0)"});
     EXPECT_GT(grid->repaintCounts().passes, passes);
 
     grid->ColOrderRestore();
-    EXPECT_EQ(order(), (QList<qint32>{0, 1, 2}));
+    EXPECT_EQ(columnOrder(), (QList<qint32>{0, 1, 2}));
     EXPECT_EQ(orderEvents(), QStringList{"ColumnOrderChanged(0,0)"});
     EXPECT_EQ(section("Main")["0"], "2");
 }
@@ -105,9 +87,9 @@ TEST_F(ColumnLayoutsTest, anOrderOfAnotherColumnCountOrNeverSavedChangesNothing)
     events.log.clear();
 
     grid->ColOrderLoad("Main");
-    EXPECT_EQ(order(), (QList<qint32>{0, 1, 2, 3}));
+    EXPECT_EQ(columnOrder(), (QList<qint32>{0, 1, 2, 3}));
     grid->ColOrderLoad("Never");
-    EXPECT_EQ(order(), (QList<qint32>{0, 1, 2, 3}));
+    EXPECT_EQ(columnOrder(), (QList<qint32>{0, 1, 2, 3}));
     EXPECT_TRUE(events.log.isEmpty());
 }
 
@@ -133,7 +115,7 @@ TEST_F(ColumnLayoutsTest, onlyAPermutationOfTheColumnsIsApplied) {
         write(name, c.entries);
         write(name, {{"Count", "2"}});
         grid->ColOrderLoad(name);
-        EXPECT_EQ(order(), c.order) << c.what;
+        EXPECT_EQ(columnOrder(), c.order) << c.what;
         const bool applied = c.order != QList<qint32>({0, 1, 2});
         EXPECT_EQ(orderEvents().size(), applied ? 1 : 0) << c.what;
     }
@@ -148,7 +130,7 @@ TEST_F(ColumnLayoutsTest, aStoreFileEditedByHandLeavesTheOrderAsItIs) {
 
     grid->ColOrderLoad("Main");
     grid->ColOrderLoad("Other");
-    EXPECT_EQ(order(), (QList<qint32>{0, 1, 2}));
+    EXPECT_EQ(columnOrder(), (QList<qint32>{0, 1, 2}));
     EXPECT_TRUE(orderEvents().isEmpty());
     EXPECT_EQ(sys::userSetting("Main", "0"), "1,2");
 }
@@ -157,7 +139,7 @@ TEST_F(ColumnLayoutsTest, storedNumbersTooLargeFailWithOverflowAndChangeNoOrder)
     columns(3);
     write("Big", {{"Count", "2"}, {"0", "1"}, {"1", "99999999999"}, {"2", "0"}});
     EXPECT_EQ(errorNumberOf([&] { grid->ColOrderLoad("Big"); }), 6);
-    EXPECT_EQ(order(), (QList<qint32>{0, 1, 2}));
+    EXPECT_EQ(columnOrder(), (QList<qint32>{0, 1, 2}));
     write("BigCount", {{"Count", "1e12"}});
     EXPECT_EQ(errorNumberOf([&] { grid->ColOrderLoad("BigCount"); }), 6);
     EXPECT_TRUE(events.log.isEmpty());
@@ -220,7 +202,7 @@ TEST_F(ColumnLayoutsTest, anEmptySectionNameIsTheStoresError) {
     columns(2);
     EXPECT_EQ(errorNumberOf([&] { grid->ColOrderSave(""); }), 5);
     EXPECT_EQ(errorNumberOf([&] { grid->ColWidthsLoad(""); }), 5);
-    EXPECT_EQ(order(), (QList<qint32>{0, 1}));
+    EXPECT_EQ(columnOrder(), (QList<qint32>{0, 1}));
 }
 
 }

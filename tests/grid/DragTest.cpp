@@ -5,14 +5,12 @@
 #include "grid/GridText.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -21,8 +19,7 @@ using namespace grid;
 
 namespace {
 
-// Mouse moves, presses, releases and drops go to the grid's window as the
-// platform delivers them; a move carries the buttons held.
+// Drops go to the grid's window as the platform delivers them.
 class DragTest : public GridTest {
 protected:
     void SetUp() override {
@@ -32,9 +29,6 @@ protected:
         grid->show();
     }
     QWidget* view() const { return grid->viewport(); }
-    QPoint headerPoint(qint32 pos) const {
-        return {cellPoint(0, pos).x(), grid->layoutMetrics().HeaderHeight / 2};
-    }
     // The right border of a display position, and the bottom border of a row.
     int columnBorder(qint32 pos) const {
         RecordGrid::ColumnSpan span;
@@ -43,24 +37,6 @@ protected:
     }
     int rowBorder(qint32 row) const { return grid->RowTop(row) + int(grid->RowHeight(row)); }
 
-    void move(const QPoint& at, Qt::MouseButtons held = Qt::NoButton, Qt::KeyboardModifiers mods = {}) {
-        QMouseEvent e(QEvent::MouseMove, at, view()->mapToGlobal(at), Qt::NoButton, held, mods);
-        QApplication::sendEvent(view(), &e);
-    }
-    void press(const QPoint& at, Qt::KeyboardModifiers mods = {}) {
-        QTest::mousePress(view(), Qt::LeftButton, mods, at);
-    }
-    void release(const QPoint& at, Qt::KeyboardModifiers mods = {}) {
-        QTest::mouseRelease(view(), Qt::LeftButton, mods, at);
-    }
-    // Press at one point, move there and on through the others holding the
-    // left button, release at the last.
-    void drag(const QList<QPoint>& path, Qt::KeyboardModifiers mods = {}) {
-        press(path.front(), mods);
-        for (const QPoint& at : path)
-            move(at, Qt::LeftButton, mods);
-        release(path.back(), mods);
-    }
     void drop(const QPoint& at, const QString& text) {
         QMimeData data;
         data.setText(text);
@@ -72,10 +48,6 @@ protected:
     }
     Qt::CursorShape pointer() const { return view()->cursor().shape(); }
     QStringList named(const QString& name) const { return events.log.filter(QRegularExpression("^" + name + "\\(")); }
-    QList<qint32> order() const {
-        const auto& o = grid->tables().ColumnOrder;
-        return QList<qint32>(o.begin(), o.end());
-    }
     // The hover wait runs out now.
     void fireHoverWait() {
         QTimer* timer = grid->toolTipTimer();
@@ -254,9 +226,9 @@ TEST_F(DragTest, aHeaderDraggedOntoAnotherSwapsOrMovesIt) {
         const QPoint from = headerPoint(1), to = headerPoint(c.to);
         move(from);
         drag({from, from + QPoint(12, 0), to});
-        EXPECT_EQ(order(), c.order);
+        EXPECT_EQ(columnOrder(), c.order);
         EXPECT_EQ(named("ColumnOrderChanged"), c.changed);
-        EXPECT_EQ(grid->CellText(1, order()[size_t(1)]), QString(QChar('a' + order()[size_t(1)])));
+        EXPECT_EQ(grid->CellText(1, columnOrder()[size_t(1)]), QString(QChar('a' + columnOrder()[size_t(1)])));
     }
 }
 
@@ -287,7 +259,7 @@ TEST_F(DragTest, aHeaderBeingDraggedIsPaintedUnderTheMouse) {
     EXPECT_EQ(drawn[2].toInt() - drawn[1].toInt(), 60);
     keepPicture(grid->backBuffer(), "drag-header-being-dragged");
     release(from + QPoint(60, 0));
-    EXPECT_EQ(order(), (QList<qint32>{1, 0, 2, 3}));
+    EXPECT_EQ(columnOrder(), (QList<qint32>{1, 0, 2, 3}));
 }
 
 TEST_F(DragTest, headerClicksCycleTheSort) {
@@ -357,7 +329,7 @@ TEST_F(DragTest, headerClicksCycleTheSort) {
     grid->setRedraw(true);
     move(headerPoint(1));
     drag({headerPoint(1), headerPoint(1) + QPoint(10, 0), headerPoint(0)});
-    ASSERT_EQ(order(), (QList<qint32>{1, 0}));
+    ASSERT_EQ(columnOrder(), (QList<qint32>{1, 0}));
     clickHeader(0);
     EXPECT_EQ(grid->sortColumn1(), 1);
     EXPECT_EQ(rowIndex(), (QList<qint32>{1, 2, 0}));
@@ -379,13 +351,13 @@ TEST_F(DragTest, aReleaseOverALockedRowEndsTheDragWithAColumnClickOnly) {
     EXPECT_EQ(named("ColumnClick"), QStringList{"ColumnClick(3)"});
     EXPECT_TRUE(named("MouseUp").isEmpty());
     EXPECT_TRUE(named("ColumnOrderChanged").isEmpty());
-    EXPECT_EQ(order(), (QList<qint32>{0, 1, 2, 3}));
+    EXPECT_EQ(columnOrder(), (QList<qint32>{0, 1, 2, 3}));
     // The dragged header is let go: a later click on another header swaps nothing.
     events.log.clear();
     move(headerPoint(3));
     press(headerPoint(3));
     release(headerPoint(3));
-    EXPECT_EQ(order(), (QList<qint32>{0, 1, 2, 3}));
+    EXPECT_EQ(columnOrder(), (QList<qint32>{0, 1, 2, 3}));
     EXPECT_EQ(named("ColumnClick"), QStringList{"ColumnClick(3)"});
     EXPECT_EQ(named("MouseUp").size(), 1);
 }
@@ -528,10 +500,12 @@ protected:
     }
     QLabel* tip() const { return grid->toolTipWindow(); }
     QTimer* timer() const { return grid->toolTipTimer(); }
+    // The padding a tooltip adds on either side of its text.
+    int padding() const { return int(std::nearbyint(text::textWidth(*grid->Font(), "ABCDWXYZ") / 14.0)); }
     // What ShowCellToolTip computes for a cut single-line text at a display position.
     QSize expectedSize(const QString& text, qint32 pos, qint32 row) const {
         const QFont& f = *grid->Font();
-        const int p = int(std::nearbyint(text::textWidth(f, "ABCDWXYZ") / 14.0));
+        const int p = padding();
         int w = text::textWidth(f, text);
         const int a = grid->tables().column(grid->tables().ColumnOrder[size_t(pos)]).WidthPx;
         w = qMax(w, a);
@@ -593,7 +567,7 @@ TEST_F(ToolTipTest, noTooltipForAFittingTextAnEmptyCellOrACheckBox) {
 
 TEST_F(ToolTipTest, whatTheTooltipDrawsAndWhere) {
     const QFont& f = *grid->Font();
-    const int p = int(std::nearbyint(text::textWidth(f, "ABCDWXYZ") / 14.0));
+    const int p = padding();
     const int column = grid->tables().column(1).WidthPx;
     // A text narrower than the column that the padding alone cuts.
     QString allowance = "W";
@@ -711,7 +685,7 @@ TEST_F(ToolTipTest, aTooltipStaysWithinTheScreensWidth) {
     grid->ColumnLeft(1, span);
     const QPoint corner = view()->mapToGlobal(QPoint(span.Left, grid->RowTop(0)));
     const QFont& f = *grid->Font();
-    const int p = int(std::nearbyint(text::textWidth(f, "ABCDWXYZ") / 14.0));
+    const int p = padding();
     const int room = screenWidth - corner.x();
     const QRect r = text::calcRect(f, longText, QRect(0, 0, room - 2 * p, 0), text::DT_WORDBREAK | text::DT_NOPREFIX);
     EXPECT_EQ(tip()->geometry().topLeft(), corner);

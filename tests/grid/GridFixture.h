@@ -6,10 +6,13 @@
 #include "grid/GridConvert.h"
 #include "grid/RecordGrid.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPoint>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -86,11 +89,42 @@ protected:
 
     void setUpAsSmsList() { ::setUpAsSmsList(*grid); }
 
+    // The display order of the columns.
+    QList<qint32> columnOrder() const {
+        const auto& o = grid->tables().ColumnOrder;
+        return QList<qint32>(o.begin(), o.end());
+    }
+
     // The middle of a cell, in the grid's window.
     QPoint cellPoint(qint32 row, qint32 pos) const {
         grid::RecordGrid::ColumnSpan span;
         grid->ColumnLeft(pos, span);
         return {(span.Left + span.Right) / 2, grid->RowTop(row) + int(grid->RowHeight(row)) / 2};
+    }
+    // The middle of a display position's header.
+    QPoint headerPoint(qint32 pos) const {
+        return {cellPoint(0, pos).x(), grid->layoutMetrics().HeaderHeight / 2};
+    }
+
+    // Mouse moves, presses and releases go to the grid's window as the
+    // platform delivers them; a move carries the buttons held.
+    void move(const QPoint& at, Qt::MouseButtons held = Qt::NoButton, Qt::KeyboardModifiers mods = {}) {
+        QMouseEvent e(QEvent::MouseMove, at, grid->viewport()->mapToGlobal(at), Qt::NoButton, held, mods);
+        QApplication::sendEvent(grid->viewport(), &e);
+    }
+    void press(const QPoint& at, Qt::KeyboardModifiers mods = {}) {
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, mods, at);
+    }
+    void release(const QPoint& at, Qt::KeyboardModifiers mods = {}) {
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, mods, at);
+    }
+    // Press at one point, move there and on through the others holding the
+    // left button, release at the last.
+    void drag(const QList<QPoint>& path, Qt::KeyboardModifiers mods = {}) {
+        press(path.front(), mods);
+        for (const QPoint& at : path)
+            move(at, Qt::LeftButton, mods);
+        release(path.back(), mods);
     }
 
     RecordingEvents events;

@@ -3,7 +3,6 @@
 #include "grid/GridText.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QPainter>

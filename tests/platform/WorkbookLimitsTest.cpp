@@ -1,8 +1,6 @@
 // Crafted workbooks that once overflowed a counter or took gigabytes: each is
 // refused with the workbook error or read sparsely.
-#include "platform/system/AppError.h"
-#include "platform/workbook/WorkbookReader.h"
-#include "support/Errors.h"
+#include "WorkbookFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -59,16 +57,9 @@ TEST(WorkbookLimits, CraftedRowsReferencesAndPartsGiveTheWorkbookErrorNamingTheF
         {"bomb.xlsx", R"(<row r="1"><c r="A1"><v>1</v></c></row>)" + std::string(40 * 1024 * 1024, ' ')},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QString::fromLatin1(c.name));
         writeOneSheet(path, c.rows);
-        try {
-            wb::readActiveSheet(path);
-            ADD_FAILURE() << "no error";
-        } catch (const AppError& e) {
-            EXPECT_EQ(e.number(), wb::NotAWorkbook);
-            EXPECT_TRUE(e.description().contains(QString::fromLatin1(c.name))) << e.description().toStdString();
-        }
+        expectRefusedNamingTheFile(path);
     }
     EXPECT_LT(QFileInfo(dir.filePath("bomb.xlsx")).size(), 1024 * 1024);
 }

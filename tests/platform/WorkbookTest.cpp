@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "WorkbookFiles.h"
 #include "support/Errors.h"
 
 #include <gtest/gtest.h>
@@ -103,19 +104,13 @@ TEST(WorkbookRead, ActiveSheetStringsAndStylesOfAHandMadePackage) {
 
 TEST(WorkbookRead, FilesThatAreNoWorkbookGiveAClearError) {
     QTemporaryDir dir;
-    const auto write = [&](const QString& name, const QByteArray& bytes) {
-        QFile f(dir.filePath(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return f.fileName();
-    };
     EXPECT_EQ(errorNumberOf([&] { wb::readActiveSheet(dir.filePath("missing.xlsx")); }), err::FileNotFound);
     EXPECT_EQ(errorNumberOf([&] { wb::readActiveSheet(dir.path()); }), err::FileNotFound);
-    EXPECT_EQ(errorNumberOf([&] { wb::readActiveSheet(write("notes.xlsx", "Name,Card\nAsha,1\n")); }), wb::NotAWorkbook);
-    EXPECT_EQ(errorNumberOf([&] { wb::readActiveSheet(write("empty.xls", "")); }), wb::NotAWorkbook);
-    EXPECT_EQ(errorNumberOf([&] { wb::readActiveSheet(write("cut.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(200, 'x'))); }),
+    EXPECT_EQ(errorNumberOf([&] { wb::readActiveSheet(writeFile(dir, "notes.xlsx", "Name,Card\nAsha,1\n")); }), wb::NotAWorkbook);
+    EXPECT_EQ(errorNumberOf([&] { wb::readActiveSheet(writeFile(dir, "empty.xls", "")); }), wb::NotAWorkbook);
+    EXPECT_EQ(errorNumberOf([&] { wb::readActiveSheet(writeFile(dir, "cut.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(200, 'x'))); }),
               wb::NotAWorkbook);
-    EXPECT_EQ(errorNumberOf([&] { wb::readActiveSheet(write("cut.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0'))); }),
+    EXPECT_EQ(errorNumberOf([&] { wb::readActiveSheet(writeFile(dir, "cut.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0'))); }),
               wb::NotAWorkbook);
 
     const QString zipOnly = dir.filePath("other.xlsx");
@@ -124,13 +119,7 @@ TEST(WorkbookRead, FilesThatAreNoWorkbookGiveAClearError) {
 
     const QString badXml = dir.filePath("bad.xlsx");
     writePackage(badXml, handMadePackage("<row><c r=\"A1\"><v>1</v></row>"));
-    try {
-        wb::readActiveSheet(badXml);
-        ADD_FAILURE() << "no error";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.number(), wb::NotAWorkbook);
-        EXPECT_TRUE(e.description().contains("bad.xlsx")) << e.description().toStdString();
-    }
+    expectRefusedNamingTheFile(badXml);
 }
 
 TEST(WorkbookWrite, WhatIsWrittenReadsBackAsText) {

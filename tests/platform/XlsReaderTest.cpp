@@ -1,12 +1,8 @@
 // Legacy .xls workbooks built byte by byte: the records our fixtures never
 // hold, and damaged containers and records that must end in the workbook error.
-#include "platform/system/AppError.h"
-#include "platform/workbook/WorkbookReader.h"
+#include "WorkbookFiles.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QtEndian>
-#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -117,13 +113,6 @@ QByteArray compound(const QByteArray& stream, const std::function<void(Container
 
 void put(QByteArray& bytes, qsizetype at, const QByteArray& value) { bytes.replace(at, value.size(), value); }
 
-QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    QFile f(dir.filePath(name));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return f.fileName();
-}
-
 }
 
 TEST(XlsRead, RecordsOfEveryKindOfCellReadAsText) {
@@ -155,7 +144,7 @@ TEST(XlsRead, RecordsOfEveryKindOfCellReadAsText) {
                  + record(Formula, cell(3, 4, 0) + special(3, 0) + formulaTail)
                  + record(BoolErr, cell(4, 0, 0) + char(0) + char(0)) + record(BoolErr, cell(4, 1, 0) + char(0x07) + char(1))
                  + record(Number, cell(5, 200, 0) + f64(-3));
-    const wb::Sheet sheet = wb::readActiveSheet(write(dir, "kinds.xls", compound(workbookStream(book))));
+    const wb::Sheet sheet = wb::readActiveSheet(writeFile(dir, "kinds.xls", compound(workbookStream(book))));
     const struct {
         int row, column;
         const char* text;
@@ -179,19 +168,19 @@ TEST(XlsRead, ActiveSheetAndDateSystemComeFromTheWorkbook) {
     QTemporaryDir dir;
     Book book;
     book.sheet = record(Number, cell(0, 0, 2) + f64(366)) + record(Number, cell(0, 1, 1) + f64(60));
-    const wb::Sheet second = wb::readActiveSheet(write(dir, "second.xls", compound(workbookStream(book))));
+    const wb::Sheet second = wb::readActiveSheet(writeFile(dir, "second.xls", compound(workbookStream(book))));
     EXPECT_EQ(second.cell(1, 1), "31-12-1900");
     EXPECT_EQ(second.cell(1, 2), "1900-02-29");   // the day spreadsheets count that never was
 
     book.epoch1904 = true;
-    const wb::Sheet epoch1904 = wb::readActiveSheet(write(dir, "1904.xls", compound(workbookStream(book))));
+    const wb::Sheet epoch1904 = wb::readActiveSheet(writeFile(dir, "1904.xls", compound(workbookStream(book))));
     EXPECT_EQ(epoch1904.cell(1, 1), "01-01-1905");
     EXPECT_EQ(epoch1904.cell(1, 2), "01-03-1904");
 
     book.activeTab = 0;
-    EXPECT_EQ(wb::readActiveSheet(write(dir, "first.xls", compound(workbookStream(book)))).cell(1, 1), "wrong sheet");
+    EXPECT_EQ(wb::readActiveSheet(writeFile(dir, "first.xls", compound(workbookStream(book)))).cell(1, 1), "wrong sheet");
     book.activeTab = 7;   // no such tab: the first sheet
-    EXPECT_EQ(wb::readActiveSheet(write(dir, "tab.xls", compound(workbookStream(book)))).cell(1, 1), "wrong sheet");
+    EXPECT_EQ(wb::readActiveSheet(writeFile(dir, "tab.xls", compound(workbookStream(book)))).cell(1, 1), "wrong sheet");
 }
 
 TEST(XlsRead, ExcelFiveWorkbooksReadTheirTextsInTheirCodePage) {
@@ -211,7 +200,7 @@ TEST(XlsRead, ExcelFiveWorkbooksReadTheirTextsInTheirCodePage) {
     };
     QByteArray stream = globals(quint32(globals(0).size())) + sheet;
     stream.append(QByteArray(4096 - stream.size(), '\0'));
-    const wb::Sheet read = wb::readActiveSheet(write(dir, "excel5.xls", compound(stream, {}, QStringLiteral("Book"))));
+    const wb::Sheet read = wb::readActiveSheet(writeFile(dir, "excel5.xls", compound(stream, {}, QStringLiteral("Book"))));
     EXPECT_EQ(read.cell(1, 1), QStringLiteral("Книга"));
     EXPECT_EQ(read.cell(1, 2), QStringLiteral("Дата"));
     EXPECT_EQ(read.cell(2, 1), "16-07-2023");
@@ -280,18 +269,9 @@ TEST(XlsRead, DamagedContainersAndRecordsGiveTheWorkbookErrorNamingTheFile) {
              return compound(stream);
          }()},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString path = write(dir, QString::fromLatin1(c.name), c.bytes);
-        try {
-            wb::readActiveSheet(path);
-            ADD_FAILURE() << "no error";
-        } catch (const AppError& e) {
-            EXPECT_EQ(e.number(), wb::NotAWorkbook);
-            EXPECT_TRUE(e.description().contains(QString::fromLatin1(c.name))) << e.description().toStdString();
-        }
-    }
+    for (const auto& c : cases)
+        expectRefusedNamingTheFile(writeFile(dir, QString::fromLatin1(c.name), c.bytes));
     // The undamaged container reads, so each error above comes from its own damage.
-    EXPECT_EQ(wb::readActiveSheet(write(dir, "good.xls", compound(good))).cell(1, 1), "");
-    EXPECT_EQ(wb::readActiveSheet(write(dir, "one.xls", compound(withSheet(record(Label, cell(0, 0, 0) + text("x")))))).cell(1, 1), "x");
+    EXPECT_EQ(wb::readActiveSheet(writeFile(dir, "good.xls", compound(good))).cell(1, 1), "");
+    EXPECT_EQ(wb::readActiveSheet(writeFile(dir, "one.xls", compound(withSheet(record(Label, cell(0, 0, 0) + text("x")))))).cell(1, 1), "x");
 }

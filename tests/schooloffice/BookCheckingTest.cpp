@@ -212,3 +212,22 @@ TEST_F(BookCheckingTest, StickersForTheTickedCopiesAfterTheFreePositionsAndOneCl
         names << q.value(0).toString();
     EXPECT_EQ(names, (QStringList{"", "", "BC-21", "23", ""}));
 }
+
+TEST_F(BookCheckingTest, AStickerCarriesTheCopysTextsInTheSheetsColumns) {
+    book({{"AccessionNo", "31"}, {"Title", "Atlas"}, {"Author", "Mercator"}, {"OT11", "Shelf 4"}, {"OT12", "Maps"},
+          {"OT13", "978-3"}, {"OT14", "BC-31"}});
+    open();
+    search("AccessionNo", "");
+    QAbstractItemModel* m = mustFind<QTreeView>(screen, "LV1")->model();
+    ASSERT_EQ(m->rowCount(), 1);
+    m->setData(m->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    mustFind<QPushButton>(screen, "cmdSticker")->click();
+    auto cake = db::Database::open(file("BarDB/dbCake.mdb"), core::barcodeDatabasePassword());
+    QSqlQuery q = cake->query("SELECT OT1, OT2, OT3, OT18, OT19, OT20 FROM Cake WHERE CakeName = 'BC-31'");
+    ASSERT_TRUE(q.next());
+    QStringList texts;
+    for (int i = 0; i < 6; ++i)
+        texts << q.value(i).toString();
+    EXPECT_EQ(texts.join('|'), "31|Atlas|Mercator|Shelf 4|Maps|978-3");
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}

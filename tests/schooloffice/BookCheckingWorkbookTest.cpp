@@ -1,5 +1,4 @@
-#include "support/Find.h"
-#include "support/ProgramFolderFixture.h"
+#include "OfficeScreenTest.h"
 
 #include "support/WorkbookPane.h"
 
@@ -17,16 +16,15 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSqlQuery>
 
 namespace {
 QStringList openedFiles;
 }
 
-class BookCheckingWorkbookTest : public ProgramFolderTest {
+class BookCheckingWorkbookTest : public OfficeScreenTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
+        OfficeScreenTest::SetUp();
         core::CurrentSessionID = 1;
         openedFiles.clear();
         wb::setOpenHookForTesting([](const QString& path) { openedFiles << path; return true; });
@@ -40,24 +38,15 @@ protected:
     }
     void TearDown() override {
         wb::setOpenHookForTesting(nullptr);
-        ProgramFolderTest::TearDown();
+        OfficeScreenTest::TearDown();
     }
     QPushButton* button(const char* name) { return mustFind<QPushButton>(screen, name); }
     QLineEdit* box(const char* name) { return mustFind<QLineEdit>(screen, name); }
     QString exportTo(const QString& path) { return exportWorkbook(*responder, screen, path); }
     void importFile(const QString& path, const QString& count) { importWorkbook(*responder, screen, path, count); }
     QStringList books(const QString& columns = "BookID, AccessionNo, Title, Cost, Status") {
-        QSqlQuery q = core::mainDb().query("SELECT " + columns + " FROM Book ORDER BY BookID");
-        QStringList out;
-        while (q.next()) {
-            QStringList r;
-            for (int i = 0; i < columns.count(',') + 1; ++i)
-                r << q.value(i).toString();
-            out << r.join('|');
-        }
-        return out;
+        return rows("SELECT " + columns + " FROM Book ORDER BY BookID");
     }
-    QWidget* screen = nullptr;
 };
 
 TEST_F(BookCheckingWorkbookTest, ExportWritesTheListedCopiesInListOrder) {

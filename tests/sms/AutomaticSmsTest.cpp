@@ -1,5 +1,6 @@
 #include "CirculationData.h"
 #include "LoopbackGateway.h"
+#include "SmsFixture.h"
 #include "VoucherScreenFixture.h"
 #include "circulation/CirculationSeams.h"
 #include "circulation/IssueRules.h"
@@ -27,7 +28,7 @@ protected:
         VoucherScreenTest::SetUp();
         net::setTimeoutsForTesting(2000, 4000);
         sms::installAutomaticSenders();
-        setGateway(gateway.base() + "/send?to=", "&msg=");
+        setGateway(gateway.base() + "/send?to=", "&msg=", "");
     }
     void TearDown() override {
         circulation::setIssueSmsSender({});
@@ -37,18 +38,6 @@ protected:
         net::setTimeoutsForTesting(0, 0);
         VoucherScreenTest::TearDown();
     }
-
-public:
-    void setGateway(const QVariant& part1, const QVariant& part2 = QString()) {
-        core::mainDb().execute("UPDATE Options SET OM1 = ?, OT9 = ?, OT10 = ''", {part1, part2});
-    }
-    qint64 addTemplate(const QString& type, const QString& text, QVariant isDefault = {}, QVariant active = 1) {
-        auto& db = core::mainDb();
-        const qint64 id = db.nextKey("Category", "CategoryID");
-        db.execute("INSERT INTO Category (CategoryID, CategoryName, OM1, ON1, ON2) VALUES (?, ?, ?, ?, ?)",
-                   {id, type, text, isDefault, active});
-        return id;
-    }
     void issue(const QString& cardNo, const QString& accession) {
         open<frmBookIssue>();
         click("cmdAdd");
@@ -56,12 +45,6 @@ public:
         enter("txtAccessionNo", accession);
         responder->clear();
         click("cmdAdd");
-    }
-    QStringList messages() const {
-        QStringList out;
-        for (const auto& r : gateway.requests())
-            out << r.value("to") + ":" + r.value("msg");
-        return out;
     }
 
     LoopbackGateway gateway;
@@ -76,24 +59,24 @@ TEST_F(AutomaticSmsTest, AnIssueSendsTheActiveTemplateFilledIn) {
     gateway.answer(200, "Message queued");
     issue("11", "100");
 
-    EXPECT_EQ(messages(), QStringList{"98765:Dear Asha, Atlas is yours from 05-03-2026 (Sr 1) & back in 14 days"});
+    EXPECT_EQ(gateway.sent(), QStringList{"98765:Dear Asha, Atlas is yours from 05-03-2026 (Sr 1) & back in 14 days"});
     EXPECT_EQ(responder->texts().value(0), "Book has been issued successfully.\nMessage queued");
     EXPECT_EQ(responder->last().title, "");
 }
 
 TEST_F(AutomaticSmsTest, NothingToSendLeavesTheBoxEndingInALineBreak) {
-    struct Case { const char* what; std::function<void(AutomaticSmsTest&)> arrange; };
+    struct Case { const char* what; std::function<void()> arrange; };
     const Case cases[] = {
-        {"gateway not configured", [](AutomaticSmsTest& t) { t.addTemplate("Book Issue", "Hi", 1); t.setGateway(""); }},
-        {"gateway Null", [](AutomaticSmsTest& t) { t.addTemplate("Book Issue", "Hi", 1); t.setGateway(QVariant()); }},
-        {"no template", [](AutomaticSmsTest&) {}},
-        {"inactive default", [](AutomaticSmsTest& t) { t.addTemplate("Book Issue", "Hi", 1, 0); }},
-        {"first active template empty", [](AutomaticSmsTest& t) {
-             t.addTemplate("Book Issue", "", 1);
-             t.addTemplate("Book Issue", "Hi", 0);
+        {"gateway not configured", [] { addTemplate("Book Issue", "Hi", 1); setGateway(""); }},
+        {"gateway Null", [] { addTemplate("Book Issue", "Hi", 1); setGateway(QVariant()); }},
+        {"no template", [] {}},
+        {"inactive default", [] { addTemplate("Book Issue", "Hi", 1, 0); }},
+        {"first active template empty", [] {
+             addTemplate("Book Issue", "", 1);
+             addTemplate("Book Issue", "Hi", 0);
          }},
-        {"member without numbers", [](AutomaticSmsTest& t) {
-             t.addTemplate("Book Issue", "Hi", 1);
+        {"member without numbers", [] {
+             addTemplate("Book Issue", "Hi", 1);
              core::mainDb().execute("UPDATE Card SET Contact1 = NULL, Contact2 = ''");
          }},
     };
@@ -102,7 +85,7 @@ TEST_F(AutomaticSmsTest, NothingToSendLeavesTheBoxEndingInALineBreak) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         core::mainDb().execute("DELETE FROM Category");
-        c.arrange(*this);
+        c.arrange();
         issue(copy % 2 ? "12" : "11", copies[copy % 3]);
         ++copy;
         EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});
@@ -129,7 +112,7 @@ TEST_F(AutomaticSmsTest, AReceiptAnswered404ShowsServerNotFound) {
     click("cmdAdd");
 
     EXPECT_EQ(responder->texts(), QStringList{"Book has been received successfully\nSMS Server not Found"});
-    EXPECT_EQ(messages(), QStringList{"98765:Atlas back, fine 36, note torn cover, card note good reader"});
+    EXPECT_EQ(gateway.sent(), QStringList{"98765:Atlas back, fine 36, note torn cover, card note good reader"});
 }
 
 TEST_F(AutomaticSmsTest, ASettingsTableWithoutItsRowIsReportedBeforeTheSuccessBox) {
@@ -156,7 +139,7 @@ TEST_F(AutomaticSmsTest, AFailedLogRowIsReportedOnceAfterTheSuccessBox) {
     EXPECT_EQ(responder->boxes[0].text, "Book has been issued successfully.\nOK");
     EXPECT_TRUE(responder->boxes[1].title.startsWith("Info No. : "));
     EXPECT_TRUE(responder->boxes[1].text.contains("could not be written to the SMS log"));
-    EXPECT_EQ(messages(), QStringList{"98765:Hi Asha"});
+    EXPECT_EQ(gateway.sent(), QStringList{"98765:Hi Asha"});
 }
 
 TEST_F(AutomaticSmsTest, ANewCardSendsToItsOwnNumbersAndAnUpdateSendsNothing) {
@@ -173,7 +156,7 @@ TEST_F(AutomaticSmsTest, ANewCardSendsToItsOwnNumbersAndAnUpdateSendsNothing) {
     responder->clear();
     click("cmdAdd");
     EXPECT_EQ(responder->texts().value(0), "New Card has been Added.\nOK");
-    EXPECT_EQ(messages(), QStringList{"99001:Welcome Meera, card 31"});
+    EXPECT_EQ(gateway.sent(), QStringList{"99001:Welcome Meera, card 31"});
 
     auto* list = mustFind<QTreeView>(screen, "LV1");
     const QModelIndexList meera = list->model()->match(list->model()->index(0, 3), Qt::DisplayRole, "Meera", 1, Qt::MatchExactly);

@@ -48,6 +48,13 @@ std::vector<LoopbackGateway::Request> LoopbackGateway::requests() const {
     return requests_;
 }
 
+QStringList LoopbackGateway::sent() const {
+    QStringList out;
+    for (const Request& r : requests())
+        out << r.value("to") + QLatin1Char(':') + r.value("msg");
+    return out;
+}
+
 int closedPort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost);

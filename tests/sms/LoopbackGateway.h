@@ -39,6 +39,8 @@ public:
     void stop();
 
     std::vector<Request> requests() const;
+    // Each request as "<to>:<msg>", in the order they came.
+    QStringList sent() const;
 
 private:
     std::unique_ptr<httplib::Server> server_;

@@ -1,5 +1,6 @@
 #include "ListFixture.h"
 #include "LoopbackGateway.h"
+#include "SmsFixture.h"
 #include "Snapshot.h"
 #include "core/Databases.h"
 #include "grid/RecordGrid.h"
@@ -24,13 +25,10 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeView>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
-// The panel on each of its screens, with a loopback gateway. The pending-books
-// list is a stand-in with the controls that screen hands the panel.
+// The panel on each of its screens, with a loopback gateway.
 class SendPanelTest : public ListScreenTest {
 protected:
     void SetUp() override {
@@ -38,7 +36,7 @@ protected:
         net::setTimeoutsForTesting(2000, 4000);
         members::registerScreens();
         sms::registerScreens();
-        setGateway(gateway.base() + "/send?to=", "&msg=");
+        setGateway(gateway.base() + "/send?to=", "&msg=", "");
     }
     void TearDown() override {
         members::cardScreenHooks() = {};
@@ -46,22 +44,6 @@ protected:
         printing::pendingBooksHooks() = {};
         net::setTimeoutsForTesting(0, 0);
         ListScreenTest::TearDown();
-    }
-    void setGateway(const QVariant& part1, const QVariant& part2 = QString()) {
-        core::mainDb().execute("UPDATE Options SET OM1 = ?, OT9 = ?, OT10 = ''", {part1, part2});
-    }
-    qint64 addTemplate(const QString& type, const QString& text, QVariant isDefault = {}) {
-        auto& db = core::mainDb();
-        const qint64 id = db.nextKey("Category", "CategoryID");
-        db.execute("INSERT INTO Category (CategoryID, CategoryName, OM1, ON1, ON2) VALUES (?, ?, ?, ?, 0)",
-                   {id, type, text, isDefault});
-        return id;
-    }
-    QStringList sent() const {
-        QStringList out;
-        for (const auto& r : gateway.requests())
-            out << r.value("to") + ":" + r.value("msg");
-        return out;
     }
     template <typename T = QWidget>
     T* in(QWidget* screen, const char* name) { return mustFind<T>(screen, name); }
@@ -74,11 +56,8 @@ protected:
     }
     int frameHeight(QWidget* s) { return in<QGroupBox>(s, "fraSMS")->height(); }
 
-    // The card screen with its list ticked by the member's name.
-    QWidget* cardScreen() {
-        QWidget* s = open("frmLibraryCard");
-        return s;
-    }
+    QWidget* cardScreen() { return open("frmLibraryCard"); }
+    // Ticks the card screen's rows of the members named.
     void tick(QWidget* cards, const QStringList& names) {
         auto* model = qobject_cast<ui::QueryListModel*>(in<QTreeView>(cards, "LV1")->model());
         ASSERT_TRUE(model);
@@ -90,28 +69,6 @@ protected:
     LoopbackGateway gateway;
 };
 
-QWidget* pendingStandIn(const QList<std::pair<qint64, QString>>& copies) {
-    auto* screen = new QWidget;
-    screen->setObjectName("frmPendingBooks");
-    auto* layout = new QVBoxLayout(screen);
-    auto* cmdSMS = new QPushButton("&SMS", screen);
-    cmdSMS->setObjectName("cmdSMS");
-    auto* list = new QTreeWidget(screen);
-    list->setObjectName("LV1");
-    for (const auto& [bookId, title] : copies) {
-        auto* item = new QTreeWidgetItem(list, {QString::number(bookId), "acc", title});
-        item->setCheckState(0, Qt::Unchecked);
-    }
-    auto* fra = new QGroupBox(screen);
-    fra->setObjectName("fraSMS");
-    layout->addWidget(cmdSMS);
-    layout->addWidget(list);
-    layout->addWidget(fra);
-    screen->resize(1014, 641);
-    printing::pendingBooksHooks().attachSmsPanel(*screen);
-    screen->show();
-    return screen;
-}
 
 }
 
@@ -139,7 +96,7 @@ TEST_F(SendPanelTest, TheCardScreenSendsToTheListedNumbersWithNamesFilledIn) {
     savePicture(s->window(), "sms-panel-card");
     send(s);
 
-    EXPECT_EQ(sent(), (QStringList{"9811,9812:Dear Asha", "9822:Dear Ravi", "9833:Dear Meera"}));
+    EXPECT_EQ(gateway.sent(), (QStringList{"9811,9812:Dear Asha", "9822:Dear Ravi", "9833:Dear Meera"}));
     EXPECT_EQ(status(s), "Accepted");
     EXPECT_EQ(frameHeight(s), ui::twipsToPixels(6495));
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
@@ -170,7 +127,7 @@ TEST_F(SendPanelTest, PlainTextsGoOutAsTypedAndBadInputSendsNothing) {
         message(s)->setPlainText(text);
         send(s);
     }
-    EXPECT_EQ(sent(), (QStringList{"9811:Hello {there", "9811:closing} only"}));
+    EXPECT_EQ(gateway.sent(), (QStringList{"9811:Hello {there", "9811:closing} only"}));
     EXPECT_EQ(frameHeight(s), small);
 
     // "{}" fills to nothing: nothing goes, but the frame grows.
@@ -257,7 +214,7 @@ TEST_F(SendPanelTest, RegistersSendToTheVouchersNumbersAndKeepCountOfFailures) {
     savePicture(s->window(), "sms-panel-issue-register");
     send(s);
 
-    EXPECT_EQ(sent(), (QStringList{"9811,9812:Asha: Atlas is due", "9822:Asha: Botany is due", "9844:Asha: Chemistry is due"}));
+    EXPECT_EQ(gateway.sent(), (QStringList{"9811,9812:Asha: Atlas is due", "9822:Asha: Botany is due", "9844:Asha: Chemistry is due"}));
     EXPECT_EQ(status(s), "Unable to Send SMS (1 of 3 not sent)");
     EXPECT_TRUE(responder->boxes.isEmpty());
     EXPECT_TRUE(in<QPushButton>(s, "cmdSendSMS")->isEnabled());
@@ -276,32 +233,35 @@ TEST_F(SendPanelTest, RegistersSendToTheVouchersNumbersAndKeepCountOfFailures) {
 TEST_F(SendPanelTest, ThePendingListSendsPerCopyToItsMembersCard) {
     const qint64 asha = addCard({{"CardNo", 1}, {"Name", "Asha"}, {"Contact1", "9811"}});
     const qint64 gone = addCard({{"CardNo", 2}, {"Name", "Gone"}, {"Contact1", "9899"}});
-    const qint64 atlas = addBook({{"AccessionNo", "100"}, {"Title", "Atlas"}, {"CardID", asha}, {"Status", "Issue"}});
-    const qint64 botany = addBook({{"AccessionNo", "101"}, {"Title", "Botany"}, {"CardID", asha}, {"Status", "Issue"}});
-    const qint64 nobody = addBook({{"AccessionNo", "102"}, {"Title", "Loose"}, {"CardID", QVariant()}, {"Status", "Issue"}});
-    const qint64 orphan = addBook({{"AccessionNo", "103"}, {"Title", "Orphan"}, {"CardID", gone}, {"Status", "Issue"}});
+    addBook({{"AccessionNo", "100"}, {"Title", "Atlas"}, {"CardID", asha}, {"Status", "Issue"}});
+    addBook({{"AccessionNo", "101"}, {"Title", "Loose"}, {"CardID", QVariant()}, {"Status", "Issue"}});
+    addBook({{"AccessionNo", "102"}, {"Title", "Orphan"}, {"CardID", gone}, {"Status", "Issue"}});
+    addBook({{"AccessionNo", "103"}, {"Title", "Botany"}, {"CardID", asha}, {"Status", "Issue"}});
     core::mainDb().execute("DELETE FROM Card WHERE CardID = ?", {gone});
     addTemplate("Pending Books List", "Return {Title}", 1);
 
-    std::unique_ptr<QWidget> s(pendingStandIn({{atlas, "Atlas"}, {nobody, "Loose"}, {orphan, "Orphan"}, {botany, "Botany"}}));
+    printing::registerScreens();
+    QWidget* s = open("frmPendingBooks");
+    // The copies without numbers lie between two that have them.
+    ASSERT_EQ(column(s, 2), (QStringList{"Atlas", "Loose", "Orphan", "Botany"}));
     // The pending list loads no templates until asked.
-    EXPECT_EQ(message(s.get())->toPlainText(), "");
-    EXPECT_EQ(in<grid::RecordGrid>(s.get(), "GridSMS")->Cols(), 0);
-    EXPECT_EQ(frameHeight(s.get()), ui::twipsToPixels(3135));
-    in<QPushButton>(s.get(), "cmdSMS")->click();
-    clickLabel(s.get(), "lblSelect");
-    EXPECT_EQ(message(s.get())->toPlainText(), "Return {Title}");
-    auto* list = in<QTreeWidget>(s.get(), "LV1");
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        list->topLevelItem(i)->setCheckState(0, Qt::Checked);
-    savePicture(s.get(), "sms-panel-pending");
-    send(s.get());
-    EXPECT_EQ(sent(), (QStringList{"9811:Return Atlas", "9811:Return Botany"}));
-    EXPECT_EQ(status(s.get()), "OK");
+    EXPECT_EQ(message(s)->toPlainText(), "");
+    EXPECT_EQ(in<grid::RecordGrid>(s, "GridSMS")->Cols(), 0);
+    EXPECT_EQ(frameHeight(s), ui::twipsToPixels(3135));
+    in<QPushButton>(s, "cmdSMS")->click();
+    clickLabel(s, "lblSelect");
+    EXPECT_EQ(message(s)->toPlainText(), "Return {Title}");
+    auto* model = qobject_cast<ui::QueryListModel*>(list(s)->model());
+    ASSERT_TRUE(model);
+    model->setAllChecked(true);
+    savePicture(s, "sms-panel-pending");
+    send(s);
+    EXPECT_EQ(gateway.sent(), (QStringList{"9811:Return Atlas", "9811:Return Botany"}));
+    EXPECT_EQ(status(s), "OK");
 
-    message(s.get())->setPlainText("plain reminder");
-    send(s.get());
-    EXPECT_EQ(sent().mid(2), (QStringList{"9811:plain reminder", "9811:plain reminder"}));
+    message(s)->setPlainText("plain reminder");
+    send(s);
+    EXPECT_EQ(gateway.sent().mid(2), (QStringList{"9811:plain reminder", "9811:plain reminder"}));
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
 }
 
@@ -351,6 +311,6 @@ TEST_F(SendPanelTest, TheRealPendingListTakesThePanelAndSendsToItsTickedCopies) 
     model->setChecked(model->keyAt(1), true);
     savePicture(s, "sms-panel-pending-real");
     send(s);
-    EXPECT_EQ(sent(), (QStringList{"9811:Return Botany"}));
+    EXPECT_EQ(gateway.sent(), (QStringList{"9811:Return Botany"}));
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
 }

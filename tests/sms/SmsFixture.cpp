@@ -16,7 +16,7 @@ void SmsTest::TearDown() {
     ProgramFolderTest::TearDown();
 }
 
-void SmsTest::setGateway(const QVariant& part1, const QVariant& part2, const QVariant& part3) {
+void setGateway(const QVariant& part1, const QVariant& part2, const QVariant& part3) {
     core::mainDb().execute(QStringLiteral("UPDATE Options SET OM1 = ?, OT9 = ?, OT10 = ?"), {part1, part2, part3});
 }
 
@@ -35,7 +35,7 @@ QList<QStringList> SmsTest::logRows() {
     return rows;
 }
 
-qint64 SmsTest::addTemplate(const QString& type, const QString& text, QVariant isDefault, QVariant active) {
+qint64 addTemplate(const QString& type, const QString& text, QVariant isDefault, QVariant active) {
     auto& db = core::mainDb();
     const qint64 id = db.nextKey(QStringLiteral("Category"), QStringLiteral("CategoryID"));
     db.execute(QStringLiteral("INSERT INTO Category (CategoryID, CategoryName, OM1, ON1, ON2) VALUES (?, ?, ?, ?, ?)"),

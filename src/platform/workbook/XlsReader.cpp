@@ -280,9 +280,10 @@ QString timeText(qint64 seconds) {
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-// A number in a date or time cell as it has always been read: a date as
-// "dd-MM-yyyy" (days before the first count as the first day; the 29 February
-// 1900 that spreadsheets count stays "1900-02-29"), a time as "hh:mm:ss".
+// A number in a date or time cell as it has always been read: a date, with or
+// without a time, as "dd-MM-yyyy" (days before the first count as the first
+// day), a time as "hh:mm:ss". The 29 February 1900 that spreadsheets count
+// stays "1900-02-29", and keeps its time when the cell shows one.
 QString dateCellText(double serial, bool epoch1904, Shows shows) {
     if (!std::isfinite(serial) || std::fabs(serial) > 1e9)
         return cell::numberText(serial);
@@ -291,19 +292,13 @@ QString dateCellText(double serial, bool epoch1904, Shows shows) {
     if (shows == Shows::Time)
         return time;
     days = std::max<qint64>(days, 1);
-    QString iso;
-    if (!epoch1904 && days == 60) {
-        iso = QStringLiteral("1900-02-29");
-    } else {
-        const QDate date = epoch1904 ? QDate(1904, 1, 1).addDays(days)
-                                     : days < 60 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
-        if (!date.isValid() || date.year() > 9999)
-            return cell::numberText(serial);
-        iso = date.toString(QStringLiteral("yyyy-MM-dd"));
-    }
-    if (shows == Shows::DateTime)
-        iso += QLatin1Char(' ') + time;
-    return cell::isoDateText(iso);
+    if (!epoch1904 && days == 60)
+        return shows == Shows::DateTime ? QStringLiteral("1900-02-29 ") + time : QStringLiteral("1900-02-29");
+    const QDate date = epoch1904 ? QDate(1904, 1, 1).addDays(days)
+                                 : days < 60 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
+    if (!date.isValid() || date.year() > 9999)
+        return cell::numberText(serial);
+    return date.toString(QStringLiteral("dd-MM-yyyy"));
 }
 
 double rkValue(quint32 rk) {
