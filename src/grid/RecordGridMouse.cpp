@@ -8,6 +8,8 @@
 #include "grid/GridNavigation.h"
 #include "grid/RecordGridEvents.h"
 
+#include "platform/ui/KeyHelper.h"
+
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -29,10 +31,6 @@ qint16 buttonOf(Qt::MouseButton button) {
 // The button held during a move or a drop; 0 for none or several.
 qint16 heldButton(Qt::MouseButtons held) {
     return buttonOf(Qt::MouseButton(int(held & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton))));
-}
-
-qint16 shiftOf(Qt::KeyboardModifiers m) {
-    return qint16((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0));
 }
 
 }  // namespace
@@ -210,20 +208,20 @@ void RecordGrid::DblClick() {
 }
 
 void RecordGrid::mouseMoveEvent(QMouseEvent* event) {
-    qint16 button = heldButton(event->buttons()), shift = shiftOf(event->modifiers());
+    qint16 button = heldButton(event->buttons()), shift = qint16(ui::KeyHelper::shiftOf(event->modifiers()));
     float x = float(event->position().x()), y = float(event->position().y());
     MouseMove(button, shift, x, y);
 }
 
 void RecordGrid::mousePressEvent(QMouseEvent* event) {
-    qint16 button = buttonOf(event->button()), shift = shiftOf(event->modifiers());
+    qint16 button = buttonOf(event->button()), shift = qint16(ui::KeyHelper::shiftOf(event->modifiers()));
     float x = float(event->position().x()), y = float(event->position().y());
     AfterDoubleClick = false;
     MouseDown(button, shift, x, y);
 }
 
 void RecordGrid::mouseReleaseEvent(QMouseEvent* event) {
-    qint16 button = buttonOf(event->button()), shift = shiftOf(event->modifiers());
+    qint16 button = buttonOf(event->button()), shift = qint16(ui::KeyHelper::shiftOf(event->modifiers()));
     float x = float(event->position().x()), y = float(event->position().y());
     MouseUp(button, shift, x, y);
     // The release that ends a double-click gives no second Click.
@@ -250,7 +248,7 @@ void RecordGrid::dragMoveEvent(QDragMoveEvent* event) {
 
 void RecordGrid::dropEvent(QDropEvent* event) {
     qint32 effect = qint32(event->proposedAction());
-    qint16 button = heldButton(event->buttons()), shift = shiftOf(event->modifiers());
+    qint16 button = heldButton(event->buttons()), shift = qint16(ui::KeyHelper::shiftOf(event->modifiers()));
     float x = float(event->position().x()), y = float(event->position().y());
     OLEDragDrop(event->mimeData(), effect, button, shift, x, y);
     event->acceptProposedAction();
