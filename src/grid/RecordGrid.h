@@ -439,6 +439,7 @@ private:
     void HoverWaitEnded();
     void CancelHoverWait();
     void ShowCellToolTip(qint32 row, qint32 col);
+    void hideToolTip();
     qint32 ResizeStartX = 0;
     qint32 ResizeStartY = 0;
     bool MouseMoveBusy = false;

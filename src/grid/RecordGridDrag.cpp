@@ -11,7 +11,6 @@
 
 #include "platform/ui/Drawing.h"
 
-#include <QLabel>
 #include <QMimeData>
 
 namespace grid {
@@ -58,8 +57,7 @@ void RecordGrid::MouseMove(qint16& Button, qint16& Shift, float& X, float& Y) {
         step([&] {
             const qint32 col = ColumnAtX(X), row = RowAtY(Y);
             if (col != MouseColumn || row != MouseRowIndex) {
-                if (picToolTip)
-                    picToolTip->hide();
+                hideToolTip();
                 MouseColumn = col;
                 MouseRowIndex = row;
                 if (row == -1)

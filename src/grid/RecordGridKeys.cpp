@@ -10,14 +10,12 @@
 #include "platform/ui/KeyHelper.h"
 
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 
 namespace grid {
 
 void RecordGrid::KeyDown(qint16& KeyCode, qint16& Shift) {
-    if (picToolTip)
-        picToolTip->hide();
+    hideToolTip();
     RowChangeRefused = ColChangeRefused = false;
     ShiftState = Shift;
     SetRedrawState(false);

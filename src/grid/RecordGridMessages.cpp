@@ -16,7 +16,6 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QFocusEvent>
-#include <QLabel>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -159,8 +158,7 @@ void RecordGrid::GridWndProc(qint32 uMsg, qint32 wParam, qint32 trackPos) {
     case WM_MOUSELEAVE:
         if (MouseInside) {
             MouseInside = false;
-            if (picToolTip)
-                picToolTip->hide();
+            hideToolTip();
             SetHandCursor(false);
             viewport()->unsetCursor();
             UpdateHotHeader(false);
@@ -192,8 +190,7 @@ void RecordGrid::ScrollMessage(qint32 uMsg, qint32 wParam, qint32 trackPos) {
         bar = (wParam & MK_CONTROL) ? 0 : 1;
         request = wParam >= 0 ? SB_LINEUP : SB_LINEDOWN;
     }
-    if (picToolTip)
-        picToolTip->hide();
+    hideToolTip();
     bool repaint = true;
     const qint32 p = GetScrollBarPos(bar);
     const qint32 n = uMsg == WM_MOUSEWHEEL ? 3 : 1;

@@ -11,7 +11,6 @@
 #include "platform/ui/KeyHelper.h"
 
 #include <QDropEvent>
-#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -98,8 +97,7 @@ void RecordGrid::SetHandCursor(bool on) {
 }
 
 void RecordGrid::MouseDown(qint16& Button, qint16& Shift, float& X, float& Y) {
-    if (picToolTip)
-        picToolTip->hide();
+    hideToolTip();
     CancelHoverWait();
     RowChangeRefused = ColChangeRefused = false;
     ShiftState = Shift;

@@ -6,7 +6,6 @@
 #include "grid/GridScale.h"
 #include "grid/RecordGridEvents.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -144,8 +143,7 @@ void RecordGrid::Clear() {
     if (txtEdit)
         txtEdit->hide();
     t_.CellsChanged = false;
-    if (picToolTip)
-        picToolTip->hide();
+    hideToolTip();
     DrawGrid(true, false);
 }
 

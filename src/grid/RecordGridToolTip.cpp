@@ -70,10 +70,15 @@ void RecordGrid::CancelHoverWait() {
     }
 }
 
+void RecordGrid::hideToolTip() {
+    if (picToolTip)
+        picToolTip->hide();
+}
+
 void RecordGrid::ShowCellToolTip(qint32 row, qint32 col) {
     if (row == -1 || !picToolTip)
         return;
-    picToolTip->hide();
+    hideToolTip();
     const CellRecord* found = EditPending_ ? nullptr : tipCell(t_, row, col);
     if (!found)
         return;
