@@ -139,9 +139,11 @@ void RecordGrid::Clear() {
         AutoScrollTimer->stop();
     Redraw_ = false;
     RedrawEffective = false;
-    EditPending_ = false;
+    // An open edit is cancelled as Esc would: nothing is written and the
+    // keyboard stays with the grid.
     if (txtEdit)
-        txtEdit->hide();
+        CancelEdit();
+    EditPending_ = false;
     t_.CellsChanged = false;
     hideToolTip();
     DrawGrid(true, false);

@@ -297,6 +297,34 @@ TEST_F(EditTest, escLeavesTheCellAlone) {
     EXPECT_EQ(replacing.count("AfterEdit(0,0,new)"), 0);
 }
 
+TEST_F(EditTest, clearingTheGridCancelsAnOpenEditAndKeepsTheKeyboard) {
+    QWidget form;
+    form.resize(600, 400);
+    grid->setParent(&form);
+    QLineEdit next(&form);
+    next.setObjectName("next");
+    next.move(20, 350);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    fillEdit({0}, {"keep"});
+    grid->RowColSet(0, 0);
+    QTest::keyClicks(grid.get(), "n");
+    QTest::keyClicks(box(), "ew");
+    ASSERT_EQ(QApplication::focusWidget(), box());
+    replacing.log.clear();
+
+    grid->Clear();
+    EXPECT_FALSE(grid->EditPending());
+    EXPECT_FALSE(box()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), grid.get());
+    EXPECT_EQ(replacing.count("AfterEdit(0,0,new)"), 0);
+    // Typing goes to the grid, not to the form's next box.
+    QTest::keyClicks(QApplication::focusWidget(), "x");
+    EXPECT_EQ(next.text(), "");
+    grid->setParent(nullptr);
+}
+
 TEST_F(EditTest, checkBoxColumnsAndClosedGridsOpenNothing) {
     fillEdit({3, 0}, {"True\ta"});
     grid->RowColSet(0, 0);
