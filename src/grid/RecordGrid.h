@@ -721,9 +721,7 @@ private:
     bool StoredEnabled = false;
     bool UserMode = false;
     bool Subclassed = false;
-    bool ToolTipFontBold = false;
-    bool ToolTipFontItalic = false;
-    QString ToolTipFontName;
+    QString ToolTipFontName;   // the cell font's name as loaded
     qint16 ShiftState = 0;
     qint16 WindowAppearance = 0;
     qint16 ImageListScaleMode = 0;

@@ -273,8 +273,8 @@ void RecordGrid::readProperties(const PropertyStore& store, bool userMode) {
     ApplyThemeColors();
     applyWindowBackColor(p_.BackColorBkg);
     applyFrame();
-    ToolTipFontBold = windowFont.bold();
-    ToolTipFontItalic = windowFont.italic();
+    // A tooltip's bold and italic are always the cell's own; only the name
+    // is kept.
     ToolTipFontName = windowFont.family();
     Clear();
     CalcLayoutMetrics();

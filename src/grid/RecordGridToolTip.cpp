@@ -87,8 +87,12 @@ void RecordGrid::ShowCellToolTip(qint32 row, qint32 col) {
     const ColumnRecord& column = t_.ColumnTable[size_t(k)];
     const qint32 h = t_.rowAt(row).Height;
 
-    // The cell's font: its own bold and italic, its format's font name.
+    // The cell's font at the grid's size: its own bold and italic, its
+    // format's font name, else the name the grid's font had when its
+    // properties were loaded (a later Font leaves that name alone).
     QFont font = cellFont();
+    if (!ToolTipFontName.isEmpty())
+        font.setFamily(ToolTipFontName);
     font.setBold(HasFlag(cell.Flags, CellFlagBold));
     font.setItalic(HasFlag(cell.Flags, CellFlagItalic));
     const bool hasEntry = cell.FormatIndex >= 0;

@@ -489,6 +489,8 @@ TEST_F(DragTest, anAfterEditHandlerChangesTheDroppedText) {
 
 class ToolTipTest : public DragTest {
 protected:
+    // Loaded in the font the tests measure with.
+    VariantMapStore storedProperties() const override { return VariantMapStore({{"Font", fixedFont()}}); }
     void SetUp() override {
         DragTest::SetUp();
         grid->move(0, 0);
@@ -624,6 +626,48 @@ TEST_F(ToolTipTest, whatTheTooltipDrawsAndWhere) {
             EXPECT_EQ(tip()->height(), int(grid->RowHeight(2)));
         }
         grid->setColFormat(c.pos, "");
+    }
+}
+
+TEST_F(ToolTipTest, aCellWithoutAFontNameOfItsOwnShowsTheNameTheGridWasLoadedWith) {
+    // The form gives the grid another font after loading.
+    QFont other("Liberation Serif");
+    other.setPixelSize(17);
+    other.setBold(true);
+    grid->setFont(std::make_shared<QFont>(other));
+    grid->setCellText(1, 1, longText);
+    grid->setCellFontBold(1, 1, true);
+    grid->setCellFontName(1, 1, "");
+    grid->setCellFontName(2, 1, "Liberation Mono");
+    struct Case { const char* what; qint32 row; QString family; bool bold; };
+    const Case cases[] = {
+        {"the name its row was added with", 0, "Liberation Sans", false},
+        {"no name: the loaded one", 1, "Liberation Sans", true},
+        {"a name of its own", 2, "Liberation Mono", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        move(headerPoint(0));
+        move(cellPoint(c.row, 0));   // uses up the header's cancel
+        move(cellPoint(c.row, 1));
+        fireHoverWait();
+        ASSERT_TRUE(tip()->isVisible());
+        // The grid's size now and the cell's own style.
+        const QFont shown = tip()->font();
+        EXPECT_EQ(shown.family(), c.family);
+        EXPECT_EQ(shown.pixelSize(), 17);
+        EXPECT_EQ(shown.bold(), c.bold);
+        EXPECT_FALSE(shown.italic());
+        // Measured in the font it shows.
+        QFont measured(c.family);
+        measured.setPixelSize(17);
+        measured.setBold(c.bold);
+        const int p = int(std::nearbyint(text::textWidth(measured, "ABCDWXYZ") / 14.0));
+        const int column = grid->tables().column(1).WidthPx;
+        const QRect r = text::calcRect(measured, longText,
+                                       QRect(0, 0, qMax(text::textWidth(measured, longText), column), 0),
+                                       text::DT_WORDBREAK | text::DT_NOPREFIX);
+        EXPECT_EQ(tip()->width(), r.right() + 1 + 2 * p + 3);
     }
 }
 

@@ -52,10 +52,13 @@ protected:
         grid::conv::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         grid = std::make_unique<grid::RecordGrid>();
         grid->resize(400, 300);
-        grid->readProperties(grid::VariantMapStore(), true);
+        grid->readProperties(storedProperties(), true);
         grid->setEvents(&events);
     }
     void TearDown() override { grid->setEvents(nullptr); }
+
+    // The stored properties the grid is loaded from at run time.
+    virtual grid::VariantMapStore storedProperties() const { return {}; }
 
     // Columns of the given types, then rows of tab-separated texts.
     void fill(const std::vector<qint32>& types, const QStringList& rows) {
@@ -80,10 +83,13 @@ protected:
 
     // A font every machine of ours has, at a pixel size, so that positions
     // measured by the tests do not depend on the machine.
-    void useFixedFont() {
+    static QFont fixedFont() {
         QFont font("Liberation Sans");
         font.setPixelSize(13);
-        grid->setFont(std::make_shared<QFont>(font));
+        return font;
+    }
+    void useFixedFont() {
+        grid->setFont(std::make_shared<QFont>(fixedFont()));
         grid->setFontHeader(grid->Font());
     }
 
