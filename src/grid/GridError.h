@@ -18,4 +18,13 @@ inline constexpr qint64 InvalidPropertyValue = 380;
 // (for instance the store key whose value could not be read).
 AppError GridError(qint64 number, const QString& detail = QString());
 
+// Runs one step of a routine that carries on when the step fails.
+template <typename F>
+void skipFailure(F&& step) {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
 }

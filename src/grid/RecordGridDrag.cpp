@@ -6,6 +6,7 @@
 
 #include "grid/GridConvert.h"
 #include "grid/GridDrawing.h"
+#include "grid/GridError.h"
 #include "grid/GridScale.h"
 #include "grid/RecordGridEvents.h"
 
@@ -18,15 +19,6 @@ namespace grid {
 namespace {
 
 qint32 roundPx(double v) { return qint32(ui::roundHalfEven(v)); }
-
-// A step of a handler that must not stop the handler when it fails.
-template <typename F>
-void step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 }  // namespace
 
@@ -54,7 +46,7 @@ void RecordGrid::MouseMove(qint16& Button, qint16& Shift, float& X, float& Y) {
     if (MouseMoveBusy)
         return;
     if (t_.RowCount != -1) {
-        step([&] {
+        skipFailure([&] {
             const qint32 col = ColumnAtX(X), row = RowAtY(Y);
             if (col != MouseColumn || row != MouseRowIndex) {
                 hideToolTip();
@@ -67,14 +59,14 @@ void RecordGrid::MouseMove(qint16& Button, qint16& Shift, float& X, float& Y) {
             }
         });
         if (p_.AllowColumnSort || p_.AllowColumnSwap || p_.AllowColumnDrag) {
-            step([&] {
+            skipFailure([&] {
                 if (PressedHeaderCol != -1) {
                     const bool onIt = MouseRowIndex == -1 && MouseColumn == PressedHeaderCol;
                     DrawColumnHeader(PressedHeaderCol, onIt ? 3 : 1, false, false);
                     viewport()->update();
                 }
             });
-            step([&] {
+            skipFailure([&] {
                 if (Button != 0 || !p_.AllowColumnHover)
                     return;
                 if (Y < lm_.HeaderHeight) {
@@ -91,7 +83,7 @@ void RecordGrid::MouseMove(qint16& Button, qint16& Shift, float& X, float& Y) {
             });
         }
         if (Button == 1) {
-            step([&] {
+            skipFailure([&] {
                 if (ResizeRow != -1) {
                     const qint32 h = roundPx(double(Y) - ResizeStartY);
                     if (h > DefaultRowHeight) {
@@ -118,13 +110,13 @@ void RecordGrid::MouseMove(qint16& Button, qint16& Shift, float& X, float& Y) {
                 }
             });
         } else if (Button == 0) {
-            step([&] {
+            skipFailure([&] {
                 const qint32 p = BorderScan(X, Y);
                 if (MousePointer() != p)
                     setMousePointer(p);
             });
         }
-        step([&] {
+        skipFailure([&] {
             if (MouseRowIndex != -1 && MousePointer() != 7)
                 SetHandCursor(MouseColumn >= 0 && MouseColumn < Cols() && CellHandPointer(MouseRowIndex, MouseColumn));
         });
@@ -257,7 +249,7 @@ void RecordGrid::MouseUp(qint16& Button, qint16& Shift, float& X, float& Y) {
                 raise([col, from](RecordGridEvents& e) { e.ColumnOrderChanged(col, from); });
             }
         } else if (DragSourceCol != -1) {
-            step([&] {
+            skipFailure([&] {
                 if (col == -1 || col == DragSourceCol)
                     return;
                 const qint32 moved = t_.ColumnOrder.at(size_t(DragSourceCol));

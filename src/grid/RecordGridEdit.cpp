@@ -44,15 +44,6 @@ void setEditColors(QWidget* w, qint32 fore, qint32 back) {
     w->setPalette(pal);
 }
 
-// A step of the editor's preparation that fails is passed over.
-template <typename F>
-void skipFailure(F&& step) {
-    try {
-        step();
-    } catch (const AppError&) {
-    }
-}
-
 }  // namespace
 
 bool RecordGrid::CanEdit() const { return p_.AllowEdit && t_.RowCount >= 0; }
