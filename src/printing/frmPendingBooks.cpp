@@ -78,7 +78,7 @@ void frmPendingBooks::buildControls() {
     model_ = new ui::QueryListModel(this);
     // Every value as the database holds it; a Null shows empty.
     model_->setColumns({{QStringLiteral("BookID"), QStringLiteral("BookID"), 260},
-                        {QStringLiteral("Acc. No."), QStringLiteral("AccessionNo"), 1300},
+                        {QStringLiteral("Acc. No."), QStringLiteral("AccessionNo"), 1300, Qt::AlignHCenter},
                         {QStringLiteral("Title"), QStringLiteral("Title"), 3000},
                         {QStringLiteral("Author"), QStringLiteral("Author"), 2000},
                         {QStringLiteral("Subject"), QStringLiteral("Subject"), 1500},
@@ -86,11 +86,6 @@ void frmPendingBooks::buildControls() {
                         {QStringLiteral("Card No."), QStringLiteral("CardNo"), 1000},
                         {QStringLiteral("Issued on"), QStringLiteral("IssueDate"), 1440}});
     model_->setCheckable(true);
-    model_->setDecoration([](const ui::QueryListModel&, int, int column, int role) -> QVariant {
-        if (role == Qt::TextAlignmentRole && column == 1)
-            return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
-        return {};
-    });
     LV1 = ui::newRowListView(QStringLiteral("LV1"), model_, this);
     for (int i = 0; i < model_->columns().size(); ++i)
         LV1->setColumnWidth(i, ui::twipsToPixels(model_->columns()[i].twips));

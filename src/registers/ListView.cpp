@@ -16,18 +16,10 @@ namespace registers {
 ui::QueryListModel* newListModel(const std::vector<ShownColumn>& columns, bool checkable, QObject* parent) {
     auto* model = new ui::QueryListModel(parent);
     QList<ui::ListColumn> listed;
-    QList<Qt::Alignment> align;
-    for (const ShownColumn& c : columns) {
-        listed << ui::ListColumn{c.header, c.field, c.twips, c.format ? c.format : shownValue};
-        align << c.align;
-    }
+    for (const ShownColumn& c : columns)
+        listed << ui::ListColumn{c.header, c.field, c.twips, c.align, c.format ? c.format : shownValue};
     model->setColumns(listed);
     model->setCheckable(checkable);
-    model->setDecoration([align](const ui::QueryListModel&, int, int column, int role) -> QVariant {
-        if (role == Qt::TextAlignmentRole && column < align.size())
-            return QVariant::fromValue(align[column] | Qt::AlignVCenter);
-        return {};
-    });
     return model;
 }
 
