@@ -3,7 +3,6 @@
 #include "core/Databases.h"
 #include "core/RecordHandOff.h"
 #include "core/ScreenFrame.h"
-#include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/ListScreen.h"
@@ -87,8 +86,6 @@ void frmPendingBooks::buildControls() {
                         {QStringLiteral("Issued on"), QStringLiteral("IssueDate"), 1440}});
     model_->setCheckable(true);
     LV1 = ui::newRowListView(QStringLiteral("LV1"), model_, this);
-    for (int i = 0; i < model_->columns().size(); ++i)
-        LV1->setColumnWidth(i, ui::twipsToPixels(model_->columns()[i].twips));
     // The BookID column is narrow on purpose, but the check box must still show.
     LV1->setColumnWidth(0, std::max(LV1->columnWidth(0), 60));
     layout->addWidget(LV1, 1);

@@ -46,9 +46,9 @@ public:
 protected:
     RegisterScreen(const QString& name, const QString& heading, VoucherKind kind, QWidget* parent);
     // The columns both registers list, then the register's own.
-    static std::vector<ShownColumn> voucherColumns(std::initializer_list<ShownColumn> own);
+    static QList<ui::ListColumn> voucherColumns(std::initializer_list<ui::ListColumn> own);
     // Call at the end of the subclass's constructor.
-    void build(const std::vector<ShownColumn>& columns);
+    void build(const QList<ui::ListColumn>& columns);
 
     // Subclass parts: the request's extra choices, the printed heading's words,
     // the report number, and whether Space opens a voucher.

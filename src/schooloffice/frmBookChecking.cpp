@@ -112,11 +112,11 @@ frmBookChecking::frmBookChecking(QWidget* parent) : QWidget(parent) {
                                  "Year",    "Pages",   "Vol",    "Source",  "Bill No.", "Dt",       "Cost",
                                  "Book No", "Class",   "Withdrawl No", "Remarks", "Location", "Topic", "ISBN",
                                  "Barcode", "Status",  "Card No", "Name (Issued)", "On"};
-    std::vector<registers::ShownColumn> columns;
+    QList<ui::ListColumn> columns;
     for (int c = 0; c < fields.size(); ++c)
         columns.push_back({headers[c], fields[c], c == 0 ? 1000 : 1300});   // the first also holds the check box
     model_ = registers::newListModel(columns, true, this);
-    LV1 = registers::newListView(QStringLiteral("LV1"), columns, model_, this);
+    LV1 = ui::newRowListView(QStringLiteral("LV1"), model_, this, false);
 
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));

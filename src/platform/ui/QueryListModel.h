@@ -16,7 +16,7 @@
 namespace ui {
 
 // One column of a list: its caption, the query's field shown in it, its width
-// in twips (0 leaves the view's default), where its caption and values sit
+// in twips (0 hides it in a list screen's view), where its caption and values sit
 // across the column, and how a value reads (Null is "").
 struct ListColumn {
     QString header;
