@@ -140,7 +140,7 @@ void frmPendingBooks::cmdOK_Click() { FillPendingGrid(); }
 void frmPendingBooks::FillPendingGrid() {
     ui::errorTrap(
         [&] {
-            const printing::PendingStatement statement =
+            const ui::ListStatement statement =
                 printing::pendingStatement(core::mainDb(), {cboSearch->currentText(), txtSearch->text()},
                                            {cboSearch1->currentText(), txtSearch1->text()});
             model_->setQuery(core::mainHandle(), statement.select, statement.params, QStringLiteral("BookID"),

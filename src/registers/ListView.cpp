@@ -20,7 +20,7 @@ ui::QueryListModel* newListModel(const QList<ui::ListColumn>& columns, bool chec
     return model;
 }
 
-void fillList(ui::QueryListModel& model, std::optional<ListStatement>& statement, const QString& key,
+void fillList(ui::QueryListModel& model, std::optional<ui::ListStatement>& statement, const QString& key,
               const QList<ui::ListOrder>& order, const std::function<void()>& listed) {
     model.clear();
     if (!statement)

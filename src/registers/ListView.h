@@ -18,7 +18,7 @@ ui::QueryListModel* newListModel(const QList<ui::ListColumn>& columns, bool chec
 // Lists the rows of a prepared statement and then drops it. The list is
 // emptied first; a statement the database refuses leaves it empty, with its one
 // box. `listed` runs once the rows are listed, under the same error box.
-void fillList(ui::QueryListModel& model, std::optional<ListStatement>& statement, const QString& key,
+void fillList(ui::QueryListModel& model, std::optional<ui::ListStatement>& statement, const QString& key,
               const QList<ui::ListOrder>& order, const std::function<void()>& listed = {});
 
 // A date picker showing "dd-MM-yyyy", with a calendar drop-down.

@@ -89,7 +89,7 @@ private:
     // The statement the next fill lists, and the range the listed rows were
     // asked for: the print heads its report with that range, whatever the
     // pickers show by then.
-    std::optional<ListStatement> statement_;
+    std::optional<ui::ListStatement> statement_;
     QDate queriedFrom_, queriedTo_, listedFrom_, listedTo_;
     bool framed_ = false;
 };

@@ -47,9 +47,9 @@ QString bookCheckingColumn(const QString& item) {
     throw AppError(3061, QStringLiteral("Too few parameters. Expected 1."));
 }
 
-registers::ListStatement bookCheckingStatement(qint64 sessionId, const registers::PrefixFilter& first,
+ui::ListStatement bookCheckingStatement(qint64 sessionId, const registers::PrefixFilter& first,
                                                const registers::PrefixFilter& second) {
-    registers::ListStatement st;
+    ui::ListStatement st;
     st.select = QStringLiteral("SELECT * FROM Book WHERE SessionID = ? AND \"%1\" LIKE ? AND \"%2\" LIKE ?")
                     .arg(bookCheckingColumn(first.column), bookCheckingColumn(second.column));
     st.params = {sessionId, first.text + QLatin1Char('*'), second.text + QLatin1Char('*')};

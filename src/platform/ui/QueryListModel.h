@@ -26,6 +26,12 @@ struct ListColumn {
     std::function<QString(const QVariant&)> format = {};
 };
 
+// What a list shows: a SELECT without its order, and its bound values.
+struct ListStatement {
+    QString select;
+    QVariantList params;
+};
+
 // One sort field of a list; the row key always follows as the last one, so
 // the order is total and a row has exactly one place.
 struct ListOrder {
