@@ -58,6 +58,9 @@ void infoTrap(F&& body) {
 CardImportPane::CardImportPane(Hooks hooks, QWidget* parent)
     : QGroupBox(QStringLiteral("EXCEL DATA IMPORT UTILITY "), parent), hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("fraImport"));
+    // The book screens lay the pane over their list: it paints its whole
+    // face, title strip included, so no row shows through.
+    setAutoFillBackground(true);
     cmdBack = ui::namedButton(QStringLiteral("cmdBack"), QStringLiteral("x"), this);
     cmdBack->setFixedWidth(28);
     txtChallanDBPath = ui::namedBox(QStringLiteral("txtChallanDBPath"), this);

@@ -151,7 +151,6 @@ frmBookChecking::frmBookChecking(QWidget* parent) : QWidget(parent) {
     pane->setRowImport([](const wb::Sheet& sheet, double count, const std::function<void(int)>& progress) {
         return importCheckingBooks(core::mainDb(), sheet, count, progress);
     });
-    pane->setAutoFillBackground(true);
     pane->setGeometry(ui::twipsToPixels(3000), ui::twipsToPixels(2400), ui::twipsToPixels(8400), ui::twipsToPixels(4800));
     fraImport = pane;
 
