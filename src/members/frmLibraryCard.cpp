@@ -294,12 +294,14 @@ void frmLibraryCard::saveNewCard() {
     txtCardID->setText(QString::number(nextCardId(core::mainDb())));
     // The card is stored whole or not at all; only then does the screen move on.
     const qint64 newKey = addCard(core::mainDb(), WriteCardFields());
-    reportedStep([&] { cards_->refreshKey(newKey); });
+    // What follows the stored card reports its failure and carries on, so
+    // nothing invites a second Save of the same card.
+    core::reportedStep([&] { cards_->refreshKey(newKey); });
     const QString answer = SendNewMemberSms();
     notice(QStringLiteral("New Card has been Added.\n") + answer);
     if (const auto& followUp = cardScreenHooks().afterNewMemberNotice)
-        reportedStep([&] { followUp(); });
-    reportedStep([&] { backToIdle(); });
+        core::reportedStep([&] { followUp(); });
+    core::reportedStep([&] { backToIdle(); });
     cmdAdd->setText(AddCaption);
     cmdDelete->setEnabled(true);
 }
@@ -477,28 +479,28 @@ void frmLibraryCard::ShowPhoto(const QString& path) {
 
 void frmLibraryCard::LoadSmsTemplates() {
     if (const auto& hook = cardScreenHooks().loadSmsTemplates)
-        reportedStep([&] { hook(*this); });
+        core::reportedStep([&] { hook(*this); });
 }
 
 QString frmLibraryCard::SendNewMemberSms() {
     QString answer;
     if (const auto& hook = cardScreenHooks().sendNewMemberSms)
-        reportedStep([&] { answer = hook(*this); });
+        core::reportedStep([&] { answer = hook(*this); });
     return answer;
 }
 
 void frmLibraryCard::SendToPrinting() {
     if (const auto& hook = cardScreenHooks().printIdentityCards)
-        reportedStep([&] { hook(checkedCardIds()); });
+        core::reportedStep([&] { hook(checkedCardIds()); });
     else
-        reportedStep([&] { printing::PrintIdentityCards(checkedCardIds()); });
+        core::reportedStep([&] { printing::PrintIdentityCards(checkedCardIds()); });
 }
 
 void frmLibraryCard::SendToPrinting1() {
     if (const auto& hook = cardScreenHooks().printCardList)
-        reportedStep([&] { hook(checkedCardIds()); });
+        core::reportedStep([&] { hook(checkedCardIds()); });
     else
-        reportedStep([&] { printing::PrintCardList(checkedCardIds()); });
+        core::reportedStep([&] { printing::PrintCardList(checkedCardIds()); });
 }
 
 }
