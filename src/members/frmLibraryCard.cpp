@@ -91,9 +91,9 @@ void frmLibraryCard::buildForm() {
     top->addWidget(buildEntryFrame(), 1);
     top->addWidget(lvwTemp);
 
-    fraSMS = new QGroupBox(QStringLiteral("SEND SMS TO SELECTED STUDENTS"), this);
+    // Outside the layout: the SMS panel lays this frame over the screen.
+    fraSMS = new QGroupBox(this);
     fraSMS->setObjectName(QStringLiteral("fraSMS"));
-    new QVBoxLayout(fraSMS);
     fraSMS->hide();
     fraImport = new CardImportPane({[this] { cards_->clear(); }, [this] { FillCardList(); }}, this);
 
@@ -103,7 +103,6 @@ void frmLibraryCard::buildForm() {
     layout->addWidget(buildButtons());
     layout->addWidget(buildValidityPane());
     layout->addWidget(fraImport);
-    layout->addWidget(fraSMS);
     layout->addWidget(buildListFrame(), 1);
     resize(1000, 720);
 }

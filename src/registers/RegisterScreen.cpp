@@ -113,7 +113,6 @@ void RegisterScreen::build(const std::vector<ShownColumn>& columns) {
     layout->addLayout(range);
     layout->addWidget(search);
     layout->addWidget(LV1, 1);
-    layout->addWidget(fraSMS);
     resize(ui::listScreenSize());
 
     connect(cmdOK, &QPushButton::clicked, this, &RegisterScreen::cmdOK_Click);

@@ -40,20 +40,6 @@ QRect twipsRect(double left, double top, double width, double height) {
     return QRect(px(left), px(top), px(width), px(height));
 }
 
-// Layouts would pull the frame back under the list; it lies over the screen.
-bool detach(QLayout* layout, QWidget* widget) {
-    if (!layout)
-        return false;
-    if (layout->indexOf(widget) >= 0) {
-        layout->removeWidget(widget);
-        return true;
-    }
-    for (int i = 0; i < layout->count(); ++i)
-        if (detach(layout->itemAt(i)->layout(), widget))
-            return true;
-    return false;
-}
-
 QLabel* label(const QString& name, const QString& text, QWidget* parent, const QRect& at) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
@@ -123,7 +109,6 @@ void SmsPanel::build() {
         fraSMS = new QGroupBox(&screen_);
         fraSMS->setObjectName(QStringLiteral("fraSMS"));
     }
-    detach(screen_.layout(), fraSMS);
     delete fraSMS->layout();
     fraSMS->setTitle(QString());
     // The old panel's small type: its captions fit the places they were drawn for.
