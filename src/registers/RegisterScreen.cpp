@@ -205,7 +205,7 @@ void RegisterScreen::cmdClose_Click() { core::unloadScreen(this); }
 
 void RegisterScreen::Form_Activate() { cmdOK_Click(); }
 
-void RegisterScreen::cmdSMS_Click() {}
+void RegisterScreen::cmdSMS_Click() { fraSMS->show(); }
 void RegisterScreen::LoadSmsTemplates() {
     if (const auto& hook = registerSmsHooks().loadSmsTemplates)
         hook(*this);
