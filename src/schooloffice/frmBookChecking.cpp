@@ -114,7 +114,7 @@ frmBookChecking::frmBookChecking(QWidget* parent) : QWidget(parent) {
                                  "Barcode", "Status",  "Card No", "Name (Issued)", "On"};
     std::vector<registers::ShownColumn> columns;
     for (int c = 0; c < fields.size(); ++c)
-        columns.push_back({headers[c], fields[c], c == 0 ? 600 : 1300});
+        columns.push_back({headers[c], fields[c], c == 0 ? 1000 : 1300});   // the first also holds the check box
     model_ = registers::newListModel(columns, true, this);
     LV1 = registers::newListView(QStringLiteral("LV1"), columns, model_, this);
 

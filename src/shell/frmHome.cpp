@@ -8,6 +8,7 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
+#include "platform/ui/ListScreen.h"
 #include "platform/ui/QueryListModel.h"
 #include "shell/BookLookup.h"
 #include "shell/MdiMain.h"
@@ -219,14 +220,9 @@ QWidget* frmHome::buildLookup() {
 
     // The hits are read as they are shown: a look-up over the whole library
     // costs one page.
-    LV1 = new QTreeView(panel);
-    LV1->setObjectName(QStringLiteral("LV1"));
-    hits_ = new ui::QueryListModel(LV1);
+    hits_ = new ui::QueryListModel(this);
     hits_->setColumns(lookupColumns());
-    LV1->setModel(hits_);
-    LV1->setRootIsDecorated(false);
-    LV1->setUniformRowHeights(true);
-    LV1->setAllColumnsShowFocus(true);
+    LV1 = ui::newRowListView(QStringLiteral("LV1"), hits_, panel);
     for (int i = 0; i < hits_->columns().size(); ++i) {
         const int twips = hits_->columns()[i].twips;
         LV1->setColumnHidden(i, twips == 0);

@@ -27,6 +27,16 @@ struct Screen {
         QApplication::setActiveWindow(&form);
         a->setFocus();
     }
+    // A date picker shown under the buttons, between the two boxes in the tab order.
+    QDateEdit* addDatePicker(QDate value) {
+        auto* date = new QDateEdit(value, &form);
+        date->setDisplayFormat("dd-MM-yyyy");
+        form.layout()->addWidget(date);
+        date->show();
+        QWidget::setTabOrder(a, date);
+        QWidget::setTabOrder(date, b);
+        return date;
+    }
 };
 }
 
@@ -81,12 +91,7 @@ TEST(KeyHelper, EscPressesTheCancelButtonAndEnterPressesAFocusedButton) {
 
 TEST(KeyHelper, EnterLeavesADatePickerFromAnyOfItsParts) {
     Screen s;
-    auto* date = new QDateEdit(QDate(2026, 3, 5), &s.form);
-    date->setDisplayFormat("dd-MM-yyyy");
-    s.form.layout()->addWidget(date);
-    date->show();
-    QWidget::setTabOrder(s.a, date);
-    QWidget::setTabOrder(date, s.b);
+    QDateEdit* date = s.addDatePicker(QDate(2026, 3, 5));
     s.keys->setEnterAsTab(true);
     for (auto section : {QDateTimeEdit::DaySection, QDateTimeEdit::MonthSection}) {
         date->setFocus();
@@ -100,10 +105,7 @@ TEST(KeyHelper, EnterLeavesADatePickerFromAnyOfItsParts) {
 
 TEST(KeyHelper, AClickIntoADatePickerSelectsThePartSoTypedDigitsReplaceIt) {
     Screen s;
-    auto* date = new QDateEdit(QDate(2027, 12, 13), &s.form);
-    date->setDisplayFormat("dd-MM-yyyy");
-    s.form.layout()->addWidget(date);
-    date->show();
+    QDateEdit* date = s.addDatePicker(QDate(2027, 12, 13));
     QApplication::processEvents();
     QLineEdit* text = date->findChild<QLineEdit*>();
     ASSERT_NE(text, nullptr);
@@ -116,24 +118,15 @@ TEST(KeyHelper, AClickIntoADatePickerSelectsThePartSoTypedDigitsReplaceIt) {
 
 TEST(KeyHelper, TabLeavesADatePickerBothWaysAndArrowsStayInIt) {
     ui::keepFocusInScreens();
-    QWidget form;
-    auto* before = new QLineEdit(&form);
-    auto* date = new QDateEdit(QDate(2026, 12, 13), &form);
-    date->setDisplayFormat("dd-MM-yyyy");
-    auto* after = new QLineEdit(&form);
-    auto* layout = new QVBoxLayout(&form);
-    layout->addWidget(before);
-    layout->addWidget(date);
-    layout->addWidget(after);
-    form.show();
-    QApplication::setActiveWindow(&form);
+    Screen s;
+    QDateEdit* date = s.addDatePicker(QDate(2026, 12, 13));
 
     date->setFocus();
     QTest::keyClick(date, Qt::Key_Tab);
-    EXPECT_TRUE(after->hasFocus());
+    EXPECT_TRUE(s.b->hasFocus());
     date->setFocus();
     QTest::keyClick(date, Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_TRUE(before->hasFocus());
+    EXPECT_TRUE(s.a->hasFocus());
 
     date->setFocus();
     date->setCurrentSection(QDateTimeEdit::DaySection);

@@ -221,3 +221,43 @@ TEST_F(QueryListModelTest, APartlyReadListLetsAnotherDeskSaveAndMissesNoRowAfter
     EXPECT_TRUE(keys.contains(5002));
     EXPECT_FALSE(keys.contains(5001));
 }
+
+TEST_F(QueryListModelTest, LettersBeyondAToZKeepTheDatabasesOrderAcrossPages) {
+    // Words of "É" and "é" alone: the database orders them by their bytes (only
+    // A to Z fold), so here each word sorts after the one before it although
+    // its key is smaller. Wherever a page ends, the next page goes on after it.
+    database->execute("CREATE TABLE Word (WordID INTEGER PRIMARY KEY, Word TEXT COLLATE NOCASE)");
+    const auto word = [](int i) {
+        QString w;
+        for (int bit = 9; bit >= 0; --bit)
+            w += (i >> bit) & 1 ? QStringLiteral("é") : QStringLiteral("É");
+        return w;
+    };
+    {
+        db::Transaction t(*database);
+        for (int i = 0; i < 1024; ++i)
+            database->execute("INSERT INTO Word VALUES (?, ?)", {2000 - i, word(i)});
+        t.commit();
+    }
+    const auto fresh = [&] {
+        QList<qint64> keys;
+        auto q = database->query("SELECT WordID FROM Word ORDER BY Word, WordID");
+        while (q.next())
+            keys << q.value(0).toLongLong();
+        return keys;
+    };
+    ui::QueryListModel model;
+    model.setColumns({{"ID", "WordID", 1}, {"Word", "Word", 3000}});
+    model.setQuery(database, "SELECT WordID, Word FROM Word", {}, "WordID", {{"Word"}});
+    while (model.canFetchMore())
+        model.fetchMore();
+    QList<qint64> keys;
+    for (int r = 0; r < model.rowCount(); ++r)
+        keys << model.keyAt(r);
+    EXPECT_EQ(keys, fresh());
+
+    // A saved word goes where the database puts it: just before its twin, whose key is larger.
+    database->execute("INSERT INTO Word VALUES (1, ?)", {word(1023)});
+    model.refreshKey(1);
+    EXPECT_EQ(model.rowOfKey(1), fresh().indexOf(1));
+}

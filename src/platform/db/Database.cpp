@@ -244,17 +244,6 @@ QSqlQuery& Database::prepared(const QString& sql) {
     return *it;
 }
 
-// Runs a kept statement and leaves it reset, so it holds no lock between uses.
-static void runPrepared(QSqlQuery& q, const QVariantList& params) {
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, toSqlValue(params[i]));
-    if (!q.exec()) {
-        const QSqlError e = q.lastError();
-        q.finish();
-        throwSqlError(e);
-    }
-}
-
 void Database::execute(const QString& sql, const QVariantList& params) {
     static const QRegularExpression schemaChange(QStringLiteral(R"(^\s*(alter|create|drop)\b)"),
                                                  QRegularExpression::CaseInsensitiveOption);
@@ -264,10 +253,7 @@ void Database::execute(const QString& sql, const QVariantList& params) {
         run(connection(), sql, params);
         return;
     }
-    maybeFailForTesting(sql);
-    QSqlQuery& q = prepared(sql);
-    runPrepared(q, params);
-    q.finish();
+    runKept(sql, params).finish();
 }
 
 QSqlQuery Database::query(const QString& sql, const QVariantList& params) { return run(connection(), sql, params); }
@@ -275,14 +261,19 @@ QSqlQuery Database::query(const QString& sql, const QVariantList& params) { retu
 QSqlQuery& Database::runKept(const QString& sql, const QVariantList& params) {
     maybeFailForTesting(sql);
     QSqlQuery& q = prepared(sql);
-    runPrepared(q, params);
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, toSqlValue(params[i]));
+    if (!q.exec()) {
+        // Left reset, so a failed statement holds no lock until its next use.
+        const QSqlError e = q.lastError();
+        q.finish();
+        throwSqlError(e);
+    }
     return q;
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params) {
-    maybeFailForTesting(sql);
-    QSqlQuery& q = prepared(sql);
-    runPrepared(q, params);
+    QSqlQuery& q = runKept(sql, params);
     const QVariant value = q.next() ? q.value(0) : QVariant();
     q.finish();
     return value;

@@ -36,9 +36,7 @@ int showMessageBox(const BoxRecord& record);
 // What the caller does after the box (moving the focus on) still comes later.
 class KeepScreenInUse {
 public:
-    KeepScreenInUse() : focus_(QApplication::focusWidget()) {
-        for (QWidget* w = focus_; w && !sub_; w = w->parentWidget())
-            sub_ = qobject_cast<QMdiSubWindow*>(w);
+    KeepScreenInUse() : focus_(QApplication::focusWidget()), sub_(subWindowOf(focus_)) {
         if (!sub_ && mdiArea())
             sub_ = mdiArea()->activeSubWindow();
     }

@@ -15,7 +15,8 @@ namespace {
 constexpr int FirstPageRows = 64;
 constexpr int PageRows = 256;
 // Rows read again before the place a parked list goes on from: enough that a
-// few rows deleted meanwhile by another desk do not make it skip any.
+// few rows deleted meanwhile by another desk do not make it skip any. They cost
+// little beside the offset, which steps through every row before the place anyway.
 constexpr int ResumeOverlap = 64;
 
 QString quoted(const QString& name) {
@@ -37,8 +38,21 @@ bool isNumber(const QVariant& v) {
     }
 }
 
-// SQLite's order of values: Null, then numbers, then text (our text columns
-// compare without case).
+// Text in the order of SQLite's NOCASE, which our text columns use: the bytes
+// of UTF-8 with only A to Z folded to small letters. Qt's own comparison
+// without case folds other letters too ("É" and "é"), which would put rows
+// elsewhere than the database does and make a reopened read skip one.
+int compareText(const QString& a, const QString& b) {
+    const QByteArray x = a.toUtf8(), y = b.toUtf8();
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? uchar(c - 'A' + 'a') : uchar(c); };
+    const qsizetype n = std::min(x.size(), y.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (const int c = lower(x[i]) - lower(y[i]))
+            return c < 0 ? -1 : 1;
+    return x.size() < y.size() ? -1 : (y.size() < x.size() ? 1 : 0);
+}
+
+// SQLite's order of values: Null, then numbers, then text.
 int compareValues(const QVariant& a, const QVariant& b) {
     const bool an = a.isNull(), bn = b.isNull();
     if (an || bn)
@@ -50,7 +64,7 @@ int compareValues(const QVariant& a, const QVariant& b) {
     }
     if (aNum != bNum)
         return aNum ? -1 : 1;
-    return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+    return compareText(a.toString(), b.toString());
 }
 
 }
@@ -157,7 +171,7 @@ void QueryListModel::run(bool keepChecks) {
     for (const ListColumn& c : columns_)
         columnFields_ << fieldIndex(c.field);
     // The first page is there when the view first paints.
-    fetchMore();
+    fetchPage(true);
 }
 
 void QueryListModel::openCursor(int offset) {
@@ -174,7 +188,6 @@ void QueryListModel::openCursor(int offset) {
         db::throwSqlError(cursor_->lastError());
     cursorTaken_ = offset;
     removedFetched_ = 0;
-    parkedAt_.reset();
 }
 
 void QueryListModel::closeCursor() {
@@ -191,25 +204,11 @@ void QueryListModel::park() {
         return;
     closeCursor();
     parked_ = true;
-    parkedAt_ = changeMark();
 }
 
 void QueryListModel::resume() {
-    const bool unchanged = parkedAt_ && *parkedAt_ == changeMark();
-    const int at = std::max(0, cursorTaken_ - removedFetched_ - (unchanged ? 0 : ResumeOverlap));
-    openCursor(at);
+    openCursor(std::max(0, cursorTaken_ - removedFetched_ - ResumeOverlap));
     skipThroughLast_ = lastTaken_.has_value();
-}
-
-// Another connection's commit moves the data version, a write on this one the
-// total of changes: with neither, the rows before the place are the same rows.
-std::optional<std::pair<qint64, qint64>> QueryListModel::changeMark() const {
-    try {
-        return std::pair{db_->scalar(QStringLiteral("PRAGMA data_version")).toLongLong(),
-                         db_->scalar(QStringLiteral("SELECT total_changes()")).toLongLong()};
-    } catch (const AppError&) {
-        return std::nullopt;
-    }
 }
 
 int QueryListModel::fieldIndex(const QString& field) const {
@@ -277,8 +276,11 @@ bool QueryListModel::canFetchMore(const QModelIndex& parent) const {
 }
 
 void QueryListModel::fetchMore(const QModelIndex& parent) {
-    if (parent.isValid())
-        return;
+    if (!parent.isValid())
+        fetchPage(true);
+}
+
+void QueryListModel::fetchPage(bool thenPark) {
     QList<Row> batch;
     Row row;
     const int page = std::clamp(int(rows_.size()), FirstPageRows, PageRows);
@@ -295,7 +297,7 @@ void QueryListModel::fetchMore(const QModelIndex& parent) {
     if (!cursor_ && !parked_)
         while (!pending_.isEmpty())
             batch << pending_.takeFirst();
-    if (!holdCursor_)
+    if (thenPark)
         park();
     if (batch.isEmpty())
         return;
@@ -307,11 +309,8 @@ void QueryListModel::fetchMore(const QModelIndex& parent) {
 void QueryListModel::fetchAll() {
     // One statement for the whole read: a reopen per page would read the
     // list again from the top each time.
-    holdCursor_ = true;
     while (canFetchMore())
-        fetchMore();
-    holdCursor_ = false;
-    park();
+        fetchPage(false);
 }
 
 int QueryListModel::recordCount() const {

@@ -123,10 +123,11 @@ private:
     void openCursor(int offset);
     void closeCursor();
     bool nextFromCursor(Row& row);
+    // Reads the next page; the statement is closed after it unless more pages follow at once.
+    void fetchPage(bool thenPark);
     bool takeFromCursor(Row& row);
     void park();
     void resume();
-    std::optional<std::pair<qint64, qint64>> changeMark() const;
     Row rowFrom(const QSqlQuery& q) const;
     std::optional<Row> readKey(qint64 key);
     // Where `row` goes among the fetched rows by the list's order: the index of
@@ -157,11 +158,8 @@ private:
     int removedFetched_ = 0;    // fetched rows removed since, which shift that place
     QSet<qint64> touched_;      // keys changed since the cursor opened (it may give them again)
     bool parked_ = false;       // more rows to read, the statement closed between pages
-    bool holdCursor_ = false;   // fetchAll reads on without parking
     std::optional<Row> lastTaken_;  // the last row the cursor gave, where a reopen goes on after
     bool skipThroughLast_ = false;
-    // The file's change marks when the list parked: unchanged, it goes on exactly where it stopped.
-    std::optional<std::pair<qint64, qint64>> parkedAt_;
 
     mutable std::optional<int> count_;
     bool checkable_ = false;

@@ -12,13 +12,6 @@
 namespace ui {
 namespace {
 
-QMdiSubWindow* subWindowOf(QWidget* w) {
-    for (; w; w = w->parentWidget())
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
-            return sub;
-    return nullptr;
-}
-
 bool takesTab(QWidget* w, QWidget* screen) {
     return screen->isAncestorOf(w) && w->isVisibleTo(screen) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
 }
@@ -87,6 +80,18 @@ private:
     QPointer<QWidget> last_;
 };
 
+}
+
+QMdiSubWindow* subWindowOf(QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+            return sub;
+    return nullptr;
+}
+
+QWidget* firstControl(QWidget* screen) {
+    QWidget* first = nextWithin(screen, screen, true);
+    return first == screen ? nullptr : first;
 }
 
 void tabOn(QWidget* focus, bool forward) {

@@ -5,6 +5,11 @@ class QWidget;
 
 namespace ui {
 
+// The child window that holds `w`; null when it is in none.
+QMdiSubWindow* subWindowOf(QWidget* w);
+// The first control of `screen`'s tab order that can take the keyboard; null when none can.
+QWidget* firstControl(QWidget* screen);
+
 // Makes `sub` the active child window with the keyboard on its last control,
 // or on its first one when that is gone or disabled.
 void giveScreenTheKeyboard(QMdiSubWindow* sub);

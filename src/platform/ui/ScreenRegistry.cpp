@@ -41,11 +41,8 @@ void giveKeyboard(QWidget* screen) {
         own->setFocus(Qt::ActiveWindowFocusReason);
         return;
     }
-    for (QWidget* w = screen->nextInFocusChain(); w && w != screen; w = w->nextInFocusChain())
-        if (screen->isAncestorOf(w) && w->isVisibleTo(screen) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
+    if (QWidget* first = firstControl(screen))
+        first->setFocus(Qt::TabFocusReason);
 }
 
 void bringToFront(QWidget* screen) {
