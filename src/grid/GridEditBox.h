@@ -23,7 +23,6 @@ public:
     void defaultKeyPress(QKeyEvent* event) { QLineEdit::keyPressEvent(event); }
 
     void setForcedCase(Case c);
-    Case forcedCase() const { return case_; }
     QString applyCase(const QString& text) const;
 
 protected:

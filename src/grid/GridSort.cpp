@@ -16,7 +16,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <numeric>
 #include <utility>
 #include <vector>
 

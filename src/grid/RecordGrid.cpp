@@ -27,7 +27,7 @@ RecordGrid::RecordGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
     auto* box = new GridEditBox(viewport());
     box->onKeyPress = [this](QKeyEvent* event) { editorKeyPress(event); };
-    box->onKeyRelease = [this](QKeyEvent* event) { editorKeyRelease(event); };
+    box->onKeyRelease = [this](QKeyEvent* event) { keyReleaseEvent(event); };
     box->onDoubleClick = [this] { txtEdit_DblClick(); };
     txtEdit = box;
     txtEdit->setObjectName(QStringLiteral("txtEdit"));

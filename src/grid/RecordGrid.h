@@ -564,15 +564,16 @@ private:
     void fillTextBox(qint32 col);
     void prepareBoundControl(QWidget* ctrl, qint32 col);
     void placeBoundControl(QWidget* ctrl, qint16 moveBits, qint32 L, qint32 T, qint32 W, qint32 H);
-    void applyEditFont(QFont& font, qint32 col) const;
+    void applyEditLook(QWidget* editor, qint32 col);
+    // Gives an editor's font the size of the grid's font.
+    void takeGridFontSize(QFont& font) const;
     void writeEditedText(qint32 displayRow, qint32 col, QString text);
     void CancelEdit();
-    void hideTextBox();
+    void hideEditor(QWidget* editor);
     qint32 editSelStart() const;
     void txtEdit_KeyPress(qint16& KeyAscii);
     void txtEdit_DblClick();
     void editorKeyPress(QKeyEvent* event);
-    void editorKeyRelease(QKeyEvent* event);
     void typedIntoNewEdit(qint16& KeyAscii);
     // export
     static QString GetDesktopPath();

@@ -160,11 +160,7 @@ void RecordGrid::setFont(const GridFont& vNewValue) {
     CalcLayoutMetrics();
     if (txtEdit) {
         QFont editFont = txtEdit->font();
-        // A font may be sized in pixels, and then has no point size to copy.
-        if (font().pixelSize() > 0)
-            editFont.setPixelSize(font().pixelSize());
-        else
-            editFont.setPointSizeF(font().pointSizeF());
+        takeGridFontSize(editFont);
         txtEdit->setFont(editFont);
     }
     repaintGrid();

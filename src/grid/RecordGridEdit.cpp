@@ -18,10 +18,6 @@ namespace grid {
 
 namespace {
 
-qint16 shiftOf(Qt::KeyboardModifiers m) {
-    return qint16((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0));
-}
-
 bool isBlank(const QString& text) {
     for (QChar ch : text)
         if (ch != QLatin1Char(' '))
@@ -139,20 +135,31 @@ void RecordGrid::placeBoundControl(QWidget* ctrl, qint16 moveBits, qint32 L, qin
     ctrl->setGeometry(r);
 }
 
-// Styles from the cell's flags (not in a progress-bar column, whose flags word
-// is not about the font), the name from the cell's own format, the grid's size.
-void RecordGrid::applyEditFont(QFont& font, qint32 col) const {
-    const CellRecord& cell = t_.cellAt(EditRow_, col);
-    if (t_.column(col).ColType != ColTypeProgressBar) {
-        font.setBold(HasFlag(cell.Flags, CellFlagBold));
-        font.setItalic(HasFlag(cell.Flags, CellFlagItalic));
-        font.setUnderline(HasFlag(cell.Flags, CellFlagUnderline));
-    }
-    if (cell.FormatIndex >= 0) {
-        const QString name = pool_.entry(cell.FormatIndex).FontName;
-        if (!name.isEmpty())
-            font.setFamily(name);
-    }
+// The editing colours, then the font: styles from the cell's flags (not in a
+// progress-bar column, whose flags word is not about the font), the name from
+// the cell's own format, the grid's size. A step that fails is passed over.
+void RecordGrid::applyEditLook(QWidget* editor, qint32 col) {
+    skipFailure([&] { setEditColors(editor, p_.ForeColorEdit, p_.BackColorEdit); });
+    skipFailure([&] {
+        QFont font = editor->font();
+        const CellRecord& cell = t_.cellAt(EditRow_, col);
+        if (t_.column(col).ColType != ColTypeProgressBar) {
+            font.setBold(HasFlag(cell.Flags, CellFlagBold));
+            font.setItalic(HasFlag(cell.Flags, CellFlagItalic));
+            font.setUnderline(HasFlag(cell.Flags, CellFlagUnderline));
+        }
+        if (cell.FormatIndex >= 0) {
+            const QString name = pool_.entry(cell.FormatIndex).FontName;
+            if (!name.isEmpty())
+                font.setFamily(name);
+        }
+        takeGridFontSize(font);
+        editor->setFont(font);
+    });
+}
+
+// A font may be sized in pixels, and then has no point size to copy.
+void RecordGrid::takeGridFontSize(QFont& font) const {
     const QFont& gridFont = cellFont();
     if (gridFont.pixelSize() > 0)
         font.setPixelSize(gridFont.pixelSize());
@@ -169,12 +176,7 @@ void RecordGrid::fillTextBox(qint32 col) {
     box->setForcedCase(filter == QLatin1String("<")   ? GridEditBox::Case::Lower
                        : filter == QLatin1String(">") ? GridEditBox::Case::Upper
                                                       : GridEditBox::Case::AsTyped);
-    skipFailure([&] { setEditColors(box, p_.ForeColorEdit, p_.BackColorEdit); });
-    skipFailure([&] {
-        QFont font = box->font();
-        applyEditFont(font, col);
-        box->setFont(font);
-    });
+    applyEditLook(box, col);
     box->setAlignment(alignment);
     box->setText(cell.Text);
     box->setSelection(0, qint32(cell.Text.size()));
@@ -191,12 +193,7 @@ void RecordGrid::prepareBoundControl(QWidget* ctrl, qint32 col) {
         ctrl->setParent(container);
         ctrl->setGeometry(r);
     }
-    skipFailure([&] { setEditColors(ctrl, p_.ForeColorEdit, p_.BackColorEdit); });
-    skipFailure([&] {
-        QFont font = ctrl->font();
-        applyEditFont(font, col);
-        ctrl->setFont(font);
-    });
+    applyEditLook(ctrl, col);
     ctrl->setEnabled(true);
     ctrl->setVisible(true);
     ctrl->raise();
@@ -206,14 +203,15 @@ void RecordGrid::prepareBoundControl(QWidget* ctrl, qint32 col) {
 }
 
 // The keyboard stays with the grid when its editor goes away.
-void RecordGrid::hideTextBox() {
-    if (window()->focusWidget() == txtEdit)
+void RecordGrid::hideEditor(QWidget* editor) {
+    QWidget* focus = window()->focusWidget();
+    if (focus && (focus == editor || editor->isAncestorOf(focus)))
         setFocus();
-    txtEdit->hide();
+    editor->hide();
 }
 
 void RecordGrid::CancelEdit() {
-    hideTextBox();
+    hideEditor(txtEdit);
     EditPending_ = false;
 }
 
@@ -221,18 +219,15 @@ qint32 RecordGrid::editSelStart() const {
     return txtEdit->hasSelectedText() ? txtEdit->selectionStart() : txtEdit->cursorPosition();
 }
 
+// Stored the way a text set by code is, so the row and the grid are marked
+// too: hosts save the rows that changed.
 void RecordGrid::writeEditedText(qint32 displayRow, qint32 col, QString text) {
     if (isBlank(text))
         text.clear();
-    CellRecord& cell = t_.cellAt(displayRow, col);
-    double& total = t_.ColumnTotals.at(size_t(col));
-    total = total - conv::rVal(cell.Text) + conv::rVal(text);
-    cell.Text = text;
+    const double value = conv::rVal(text);
     if (t_.column(col).ColType == ColTypeCheckBox)
-        SetFlag(cell.Flags, CellFlagChecked, conv::rVal(text) != 0.0);
-    CalcRowHeight(displayRow);
-    // The row and the grid are marked too: hosts save the rows that changed.
-    MarkCellChanged(displayRow, col, true);
+        SetFlag(t_.cellAt(displayRow, col).Flags, CellFlagChecked, value != 0.0);
+    storeCellText(displayRow, col, text, value);
     RefreshIfRedraw();
 }
 
@@ -258,14 +253,7 @@ bool RecordGrid::UpdateCell(bool bAllowMove) {
     }
     SetRedrawState(false);
     try {
-        if (bound) {
-            // The keyboard stays with the grid when its editor goes away.
-            QWidget* focus = window()->focusWidget();
-            if (focus && (focus == bound || bound->isAncestorOf(focus)))
-                setFocus();
-            bound->hide();
-        } else
-            hideTextBox();
+        hideEditor(bound ? bound : txtEdit);
         EditPending_ = false;
         if (changed)
             writeEditedText(EditRow_, col, value);
@@ -365,7 +353,7 @@ void RecordGrid::editorKeyPress(QKeyEvent* event) {
     auto* box = static_cast<GridEditBox*>(txtEdit);
     qint16 code = qint16(ui::KeyHelper::keyCodeOf(event->key()));
     const qint16 incoming = code;
-    qint16 shift = shiftOf(event->modifiers());
+    qint16 shift = qint16(ui::KeyHelper::shiftOf(event->modifiers()));
     if (code != 0)
         KeyDown(code, shift);
     const bool keyTaken = incoming != 0 && code == 0;
@@ -398,14 +386,6 @@ void RecordGrid::editorKeyPress(QKeyEvent* event) {
         box->backspace();
     else if (ascii >= 32)
         box->insert(QString(QChar(char16_t(ascii))));
-}
-
-void RecordGrid::editorKeyRelease(QKeyEvent* event) {
-    if (event->isAutoRepeat())
-        return;
-    qint16 code = qint16(ui::KeyHelper::keyCodeOf(event->key()));
-    qint16 shift = shiftOf(event->modifiers());
-    KeyUp(code, shift);
 }
 
 }

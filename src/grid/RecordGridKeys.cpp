@@ -15,14 +15,6 @@
 
 namespace grid {
 
-namespace {
-
-qint16 shiftOf(Qt::KeyboardModifiers m) {
-    return qint16((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0));
-}
-
-}  // namespace
-
 void RecordGrid::KeyDown(qint16& KeyCode, qint16& Shift) {
     if (picToolTip)
         picToolTip->hide();
@@ -334,7 +326,7 @@ void RecordGrid::KeyUp(qint16& KeyCode, qint16& Shift) {
 
 void RecordGrid::keyPressEvent(QKeyEvent* event) {
     qint16 code = qint16(ui::KeyHelper::keyCodeOf(event->key()));
-    qint16 shift = shiftOf(event->modifiers());
+    qint16 shift = qint16(ui::KeyHelper::shiftOf(event->modifiers()));
     if (code != 0)
         KeyDown(code, shift);
     const QString text = event->text();
@@ -349,7 +341,7 @@ void RecordGrid::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat())
         return;
     qint16 code = qint16(ui::KeyHelper::keyCodeOf(event->key()));
-    qint16 shift = shiftOf(event->modifiers());
+    qint16 shift = qint16(ui::KeyHelper::shiftOf(event->modifiers()));
     KeyUp(code, shift);
 }
 

@@ -4,7 +4,6 @@
 #include "grid/RecordGrid.h"
 
 #include "grid/GridConvert.h"
-#include "grid/GridError.h"
 #include "grid/GridSort.h"
 #include "grid/RecordGridEvents.h"
 

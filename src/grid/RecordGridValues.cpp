@@ -18,7 +18,8 @@ void RecordGrid::MarkCellChanged(qint32 displayRow, qint32 col, bool on) {
     SetFlag(row.Flags, RowFlagChanged, true);
 }
 
-// The common end of the text and value setters: total, text, row height, mark.
+// The common end of the text and value setters and of an edit's commit: total,
+// text, row height, mark. The caller asks for the repaint.
 void RecordGrid::storeCellText(qint32 displayRow, qint32 col, const QString& text, double newValue) {
     CellRecord& cell = t_.cellAt(displayRow, col);
     double& total = t_.ColumnTotals.at(size_t(col));
@@ -26,7 +27,6 @@ void RecordGrid::storeCellText(qint32 displayRow, qint32 col, const QString& tex
     cell.Text = text;
     CalcRowHeight(displayRow);
     MarkCellChanged(displayRow, col, true);
-    DrawGrid(RedrawEffective, false);
 }
 
 QString RecordGrid::CellText(qint32 vRow, qint32 vCol) {
@@ -43,6 +43,7 @@ void RecordGrid::setCellText(qint32 vRow, qint32 vCol, const QString& vNewValue)
     if (t_.column(vCol).ColType == ColTypeCheckBox)
         SetFlag(cell.Flags, CellFlagChecked, value != 0.0);
     storeCellText(vRow, vCol, vNewValue, value);
+    DrawGrid(RedrawEffective, false);
 }
 
 QVariant RecordGrid::CellValue(qint32 vRow, qint32 vCol) {
@@ -70,6 +71,7 @@ void RecordGrid::setCellValue(qint32 vRow, qint32 vCol, const QVariant& vNewValu
         SetFlag(cell.Flags, CellFlagChecked, value != 0.0);
     }
     storeCellText(vRow, vCol, text, value);
+    DrawGrid(RedrawEffective, false);
 }
 
 QString RecordGrid::CellTag(qint32 vRow, qint32 vCol) {

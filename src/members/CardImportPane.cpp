@@ -163,8 +163,8 @@ void CardImportPane::runImport(const QString& path, double count) {
         }
         ProgressBar1->hide();
     } catch (...) {
-        // Nothing was stored: show the list as it stands and leave the pane
-        // open for another try.
+        // Show the list as the failed import left it and leave the pane open
+        // for another try.
         ProgressBar1->hide();
         if (hooks_.refillList)
             hooks_.refillList();

@@ -94,7 +94,6 @@ void frmPendingBooks::buildControls() {
     fraSMS->setObjectName(QStringLiteral("fraSMS"));
     new QVBoxLayout(fraSMS);
     fraSMS->hide();
-    layout->addWidget(fraSMS);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmPendingBooks::cmdOK_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmPendingBooks::cmdPrint_Click);

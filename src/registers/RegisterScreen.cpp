@@ -113,7 +113,6 @@ void RegisterScreen::build(const QList<ui::ListColumn>& columns) {
     layout->addLayout(range);
     layout->addWidget(search);
     layout->addWidget(LV1, 1);
-    layout->addWidget(fraSMS);
     resize(ui::listScreenSize());
 
     connect(cmdOK, &QPushButton::clicked, this, &RegisterScreen::cmdOK_Click);
@@ -206,7 +205,7 @@ void RegisterScreen::cmdClose_Click() { core::unloadScreen(this); }
 
 void RegisterScreen::Form_Activate() { cmdOK_Click(); }
 
-void RegisterScreen::cmdSMS_Click() {}
+void RegisterScreen::cmdSMS_Click() { fraSMS->show(); }
 void RegisterScreen::LoadSmsTemplates() {
     if (const auto& hook = registerSmsHooks().loadSmsTemplates)
         hook(*this);

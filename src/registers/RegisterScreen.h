@@ -37,7 +37,8 @@ public:
     void cmdClose_Click();
     void LV1_DblClick();
     void Form_Activate();
-    // The SMS panel answers the button itself; the load lists its templates.
+    // Shows the SMS frame, which the SMS panel fills and places; the load
+    // lists its templates.
     void cmdSMS_Click();
     void LoadSmsTemplates();
 

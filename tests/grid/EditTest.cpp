@@ -5,7 +5,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -54,11 +53,6 @@ protected:
     }
     void key(Qt::Key k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(grid.get(), k, mods); }
     void keyInBox(Qt::Key k) { QTest::keyClick(box(), k); }
-    // A move straight to the viewport: Qt drops a second move to the same place.
-    void hover(const QPoint& at) {
-        QMouseEvent move(QEvent::MouseMove, at, grid->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
-        QApplication::sendEvent(grid->viewport(), &move);
-    }
     // The rectangle an editor must cover: the cell's, from ColumnLeft and RowTop.
     QRect cellRect(qint32 row, qint32 pos, bool indented = false) const {
         RecordGrid::ColumnSpan span;
@@ -73,11 +67,6 @@ protected:
             if (e.startsWith("BeforeEdit") || e.startsWith("AfterEdit") || e.startsWith("EditKeyPress"))
                 out << e;
         return out;
-    }
-    void keep(const QString& name) {
-        const QString dir = qEnvironmentVariable("TOMEVALE_PNG_DIR");
-        if (!dir.isEmpty() && QDir().mkpath(dir))
-            grid->grab().save(dir + "/" + name + ".png");
     }
 
     ReplacingEvents replacing;
@@ -417,14 +406,14 @@ TEST_F(EditTest, moveControlFiveSetsOnlyHeightAndLeft) {
 TEST_F(EditTest, aDoubleClickOnACellOpensTheEditorAndLeavesLeftAndRightToIt) {
     fillEdit({0, 0}, {"one\ttwo", "three\tfour"});
     const QRect cell = cellRect(1, 1);
-    hover(cell.center());
-    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    move(cell.center());
+    press(cell.center());
+    release(cell.center());
     EXPECT_FALSE(grid->EditPending());   // a single click does not open it by default
     QMouseEvent dbl(QEvent::MouseButtonDblClick, cell.center(), grid->viewport()->mapToGlobal(cell.center()),
                     Qt::LeftButton, Qt::LeftButton, {});
     QApplication::sendEvent(grid->viewport(), &dbl);
-    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    release(cell.center());
     ASSERT_TRUE(grid->EditPending());
     EXPECT_EQ(box()->text(), "four");
     keyInBox(Qt::Key_Left);
@@ -435,9 +424,9 @@ TEST_F(EditTest, aDoubleClickOnACellOpensTheEditorAndLeavesLeftAndRightToIt) {
     keyInBox(Qt::Key_Escape);
     grid->setEditTrigger(8);
     const QRect other = cellRect(0, 0);
-    hover(other.center());
-    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, other.center());
-    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, other.center());
+    move(other.center());
+    press(other.center());
+    release(other.center());
     EXPECT_TRUE(grid->EditPending());
     EXPECT_EQ(box()->text(), "one");
 }
@@ -448,16 +437,16 @@ TEST_F(EditTest, aPressOnAnotherRowCommitsFirstAndARefusalKeepsTheCell) {
     QTest::keyClicks(grid.get(), "n");
     replacing.cancelAfterEdit = true;
     const QPoint third = cellRect(2, 0).center();
-    hover(third);
-    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, third);
-    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, third);
+    move(third);
+    press(third);
+    release(third);
     EXPECT_TRUE(grid->EditPending());
     EXPECT_EQ(grid->Row(), 0);
     EXPECT_FALSE(grid->RowSelected(2));
 
     replacing.cancelAfterEdit = false;
-    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, third);
-    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, third);
+    press(third);
+    release(third);
     EXPECT_FALSE(grid->EditPending());
     EXPECT_EQ(grid->CellText(0, 0), "n");
     EXPECT_EQ(grid->Row(), 2);
@@ -467,7 +456,7 @@ TEST_F(EditTest, aDoubleClickInTheEditorCommitsWithoutMoving) {
     fillEdit({0}, {"one", "two"});
     grid->setEditMove(2);
     grid->RowColSet(0, 0);
-    hover(cellRect(0, 0).center());
+    move(cellRect(0, 0).center());
     QTest::keyClicks(grid.get(), "x");
     QTest::mouseDClick(box(), Qt::LeftButton);
     EXPECT_EQ(grid->CellText(0, 0), "x");
@@ -540,7 +529,7 @@ TEST_F(EditTest, theOpenEditorCoversItsCellInEveryColumn) {
         SCOPED_TRACE(pos);
         grid->ForceCellEdit(1, pos);
         EXPECT_EQ(box()->geometry(), cellRect(1, pos, pos == 0));
-        keep(QString("edit-open-col%1").arg(pos));
+        keepPicture(grid->grab().toImage(), QString("edit-open-col%1").arg(pos));
         grid->UpdateCell();
     }
     // The first column's editor starts right of the row's check box.

@@ -3,7 +3,6 @@
 #include "support/Errors.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QMouseEvent>
 #include <QTest>
 

@@ -2,7 +2,6 @@
 
 #include "platform/system/Clock.h"
 
-#include <QScrollBar>
 #include <QTest>
 
 using namespace grid;

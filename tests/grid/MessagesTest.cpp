@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -31,13 +30,6 @@ protected:
         const QPointF at(50, 60);
         QWheelEvent event(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
                           Qt::NoScrollPhase, false);
-        QApplication::sendEvent(grid->viewport(), &event);
-    }
-
-    void moveMouse(int x, int y) {
-        const QPointF at(x, y);
-        QMouseEvent event(QEvent::MouseMove, at, grid->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                          Qt::NoModifier);
         QApplication::sendEvent(grid->viewport(), &event);
     }
 
@@ -156,9 +148,9 @@ TEST_F(MessagesTest, draggingTheThumbRepaintsAsScrollTrackSays) {
 
 TEST_F(MessagesTest, mouseEnterOncePerVisit) {
     fillRows();
-    moveMouse(30, 40);
-    moveMouse(35, 60);
-    moveMouse(40, 80);
+    move(QPoint(30, 40));
+    move(QPoint(35, 60));
+    move(QPoint(40, 80));
     EXPECT_EQ(events.count("MouseEnter"), 1);
     EXPECT_EQ(events.log.filter("MouseMove").size(), 3);
     // The grid's own move handling runs first.
@@ -170,7 +162,7 @@ TEST_F(MessagesTest, mouseEnterOncePerVisit) {
     leave();
     EXPECT_EQ(events.count("MouseLeave"), 1);
     EXPECT_EQ(grid->viewport()->cursor().shape(), Qt::ArrowCursor);
-    moveMouse(30, 40);
+    move(QPoint(30, 40));
     EXPECT_EQ(events.count("MouseEnter"), 2);
 }
 
@@ -195,7 +187,7 @@ TEST_F(MessagesTest, focusChangesRepaintOnlyWithTheFocusRectangleHidden) {
         SCOPED_TRACE(c.name);
         grid->setFocusRectHide(c.hide);
         if (c.mouseInside)
-            moveMouse(30, 40);
+            move(QPoint(30, 40));
         int passes = grid->repaintCounts().passes;
         QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
         QApplication::sendEvent(grid.get(), &in);

@@ -5,7 +5,6 @@
 
 #include "support/BoxResponder.h"
 
-#include <QDir>
 #include <QFontMetrics>
 #include <QPainter>
 

@@ -4,7 +4,6 @@
 #include "grid/GridHeaders.h"
 #include "grid/ScrollBarModel.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>

@@ -4,7 +4,6 @@
 #include "grid/GridSort.h"
 
 #include <QCollator>
-#include <QDir>
 #include <QLineEdit>
 #include <QRandomGenerator>
 

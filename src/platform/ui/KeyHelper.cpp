@@ -59,8 +59,7 @@ int KeyHelper::keyCodeOf(int qtKey) {
     }
 }
 
-namespace {
-int shiftOf(Qt::KeyboardModifiers m) {
+int KeyHelper::shiftOf(Qt::KeyboardModifiers m) {
     int s = 0;
     if (m & Qt::ShiftModifier) s |= ShiftMask;
     if (m & Qt::ControlModifier) s |= CtrlMask;
@@ -68,6 +67,7 @@ int shiftOf(Qt::KeyboardModifiers m) {
     return s;
 }
 
+namespace {
 void sendTab(QPointer<QWidget> form, quint64 serialAtEnter) {
     // A box shown by the Enter's own handlers means the handler took over.
     if (!form || boxSerial() != serialAtEnter)

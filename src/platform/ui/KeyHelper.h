@@ -56,6 +56,8 @@ public:
 
     // Translates a Qt key to the old key code (0 when it has none).
     static int keyCodeOf(int qtKey);
+    // The old shift state (ShiftMask, CtrlMask, AltMask) of Qt's modifiers.
+    static int shiftOf(Qt::KeyboardModifiers m);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
