@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/ui/QueryListModel.h"
-#include "registers/RegisterQuery.h"
 
 #include <functional>
 #include <optional>
