@@ -37,7 +37,7 @@ void fillBooks(db::Database& db, int count) {
     tx.commit();
 }
 
-double bare(const registers::ListStatement& st, const QString& order) {
+double bare(const ui::ListStatement& st, const QString& order) {
     return bench::bestOf(3, [&] {
         bench::readAllRows(st.select + QStringLiteral(" ORDER BY ") + order, st.params);
     });
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     auto* screen = new registers::frmBooksList;
     const QString order = QStringLiteral("AccessionNo, Title, BookID");
     for (const char* typed : {"", "1"}) {
-        const registers::ListStatement st =
+        const ui::ListStatement st =
             registers::booksStatement(1, {QStringLiteral("AccessionNo"), QString::fromLatin1(typed)},
                                       {QStringLiteral("Title"), QString()}, screen->isbnCaption());
         const double theirs = bare(st, order);

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     request.to = QDate(2027, 12, 31);
     request.first.column = QStringLiteral("Name");
     request.second.column = QStringLiteral("AccessionNo");
-    const registers::ListStatement st = registers::registerStatement(request);
+    const ui::ListStatement st = registers::registerStatement(request);
     const QString bareSql = st.select + QStringLiteral(" ORDER BY \"Date\", SrNo, VoucherID");
     const double bare = bench::bestOf(3, [&] {
         bench::readAllRows(bareSql, st.params);

@@ -3,7 +3,6 @@
 #include "core/Globals.h"
 #include "core/Procedures.h"
 #include "core/RecordHandOff.h"
-#include "platform/system/AppError.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -31,19 +30,6 @@ std::function<void()>& noticeFollowUp() {
     return f;
 }
 
-// These run after a save has been stored, so they report and carry on.
-bool reported(const std::function<void()>& call) {
-    try {
-        call();
-        return true;
-    } catch (const AppError& e) {
-        core::ShowErrorInfo(double(e.number()), e.description());
-    } catch (const std::exception& e) {
-        core::ShowErrorInfo(5, QString::fromUtf8(e.what()));
-    }
-    return false;
-}
-
 }
 
 void setIssueSlipWriter(IssueSlipWriter writer) { slipWriter() = std::move(writer); }
@@ -51,27 +37,28 @@ void setIssueSmsSender(IssueSmsSender sender) { issueSms() = std::move(sender); 
 void setReceiptSmsSender(ReceiptSmsSender sender) { receiptSms() = std::move(sender); }
 void setSmsNoticeFollowUp(std::function<void()> followUp) { noticeFollowUp() = std::move(followUp); }
 
+// These run after a save has been stored, so they report and carry on.
 bool writeIssueSlip(const IssueSlip& slip) {
-    return !slipWriter() || reported([&] { slipWriter()(slip); });
+    return !slipWriter() || core::reportedStep([&] { slipWriter()(slip); });
 }
 
 QString sendIssueSms(const IssueSms& sms) {
     QString answer;
     if (issueSms())
-        reported([&] { answer = issueSms()(sms); });
+        core::reportedStep([&] { answer = issueSms()(sms); });
     return answer;
 }
 
 QString sendReceiptSms(const ReceiptSms& sms) {
     QString answer;
     if (receiptSms())
-        reported([&] { answer = receiptSms()(sms); });
+        core::reportedStep([&] { answer = receiptSms()(sms); });
     return answer;
 }
 
 void smsNoticeFollowUp() {
     if (noticeFollowUp())
-        reported([&] { noticeFollowUp()(); });
+        core::reportedStep([&] { noticeFollowUp()(); });
 }
 
 void showIssueSlip() {

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <exception>
 
 namespace core {
 
@@ -195,6 +196,18 @@ void ShowErrorInfo(double number, const QString& description) {
                    QStringLiteral("\n\nYou need to Install 'Kestrin_Support' to continue\nDownload 'Kestrin_Support' From ") +
                    site + QStringLiteral(" and enjoy"),
                ui::Information, QStringLiteral("Please install Kestrin Support to continue"));
+}
+
+bool reportedStep(const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const AppError& e) {
+        ShowErrorInfo(double(e.number()), e.description());
+    } catch (const std::exception& e) {
+        ShowErrorInfo(5, QString::fromUtf8(e.what()));
+    }
+    return false;
 }
 
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace core {
 
 // Key filters: drop the key (set it to 0) unless it is allowed.
@@ -27,5 +29,10 @@ QString LocalFontName();
 
 // Reports an error in an information box; error 339 starts the support tool.
 void ShowErrorInfo(double number, const QString& description);
+
+// Runs a step whose failure must not stop the caller: an error is reported
+// once through ShowErrorInfo (any other exception as number 5) and the caller
+// carries on. Returns whether the step finished.
+bool reportedStep(const std::function<void()>& step);
 
 }

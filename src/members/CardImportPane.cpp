@@ -58,6 +58,9 @@ void infoTrap(F&& body) {
 CardImportPane::CardImportPane(Hooks hooks, QWidget* parent)
     : QGroupBox(QStringLiteral("EXCEL DATA IMPORT UTILITY "), parent), hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("fraImport"));
+    // The book screens lay the pane over their list: it paints its whole
+    // face, title strip included, so no row shows through.
+    setAutoFillBackground(true);
     cmdBack = ui::namedButton(QStringLiteral("cmdBack"), QStringLiteral("x"), this);
     cmdBack->setFixedWidth(28);
     txtChallanDBPath = ui::namedBox(QStringLiteral("txtChallanDBPath"), this);
@@ -160,8 +163,8 @@ void CardImportPane::runImport(const QString& path, double count) {
         }
         ProgressBar1->hide();
     } catch (...) {
-        // Nothing was stored: show the list as it stands and leave the pane
-        // open for another try.
+        // Show the list as the failed import left it and leave the pane open
+        // for another try.
         ProgressBar1->hide();
         if (hooks_.refillList)
             hooks_.refillList();

@@ -27,9 +27,4 @@ struct CardScreenHooks {
 
 CardScreenHooks& cardScreenHooks();
 
-// Runs a step that follows a stored card (a hook, the list's refill): a failure
-// is reported once with the standard error box and the screen carries on, so
-// nothing invites a second Save of the same card.
-void reportedStep(const std::function<void()>& step);
-
 }

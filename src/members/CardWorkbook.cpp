@@ -63,8 +63,8 @@ std::optional<Card> namedCard(db::Database& db, const QString& keyText) {
 }
 
 void storeRow(db::Database& db, const wb::Sheet& sheet, int row, const CardImportOptions& options, GroupFinder& groups) {
-    const auto cleaned = [&](int column) { return CleanCellText(sheet.cell(row, column)); };
-    const std::optional<Card> existing = namedCard(db, sheet.cell(row, ColCardID));
+    const auto cleaned = [&](int column) { return CleanCellText(sheet.valueText(row, column)); };
+    const std::optional<Card> existing = namedCard(db, sheet.valueText(row, ColCardID));
     Card card = existing.value_or(Card{});
 
     card.cardNo = cardNumberOf(cleaned(ColCardNo));
@@ -85,7 +85,7 @@ void storeRow(db::Database& db, const wb::Sheet& sheet, int row, const CardImpor
     card.remarks = cleaned(ColRemarks);
     // A row without a readable date keeps the card's own validity; a new card
     // gets the usual year. Never another row's date.
-    const QDate valid = core::ParseDateText(sheet.cell(row, ColValidUpto));
+    const QDate valid = core::ParseDateText(sheet.valueText(row, ColValidUpto));
     if (valid.isValid())
         card.validUpto = valid;
     else if (!existing)

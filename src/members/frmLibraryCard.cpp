@@ -91,9 +91,9 @@ void frmLibraryCard::buildForm() {
     top->addWidget(buildEntryFrame(), 1);
     top->addWidget(lvwTemp);
 
-    fraSMS = new QGroupBox(QStringLiteral("SEND SMS TO SELECTED STUDENTS"), this);
+    // Outside the layout: the SMS panel lays this frame over the screen.
+    fraSMS = new QGroupBox(this);
     fraSMS->setObjectName(QStringLiteral("fraSMS"));
-    new QVBoxLayout(fraSMS);
     fraSMS->hide();
     fraImport = new CardImportPane({[this] { cards_->clear(); }, [this] { FillCardList(); }}, this);
 
@@ -103,7 +103,6 @@ void frmLibraryCard::buildForm() {
     layout->addWidget(buildButtons());
     layout->addWidget(buildValidityPane());
     layout->addWidget(fraImport);
-    layout->addWidget(fraSMS);
     layout->addWidget(buildListFrame(), 1);
     resize(1000, 720);
 }
@@ -294,12 +293,14 @@ void frmLibraryCard::saveNewCard() {
     txtCardID->setText(QString::number(nextCardId(core::mainDb())));
     // The card is stored whole or not at all; only then does the screen move on.
     const qint64 newKey = addCard(core::mainDb(), WriteCardFields());
-    reportedStep([&] { cards_->refreshKey(newKey); });
+    // What follows the stored card reports its failure and carries on, so
+    // nothing invites a second Save of the same card.
+    core::reportedStep([&] { cards_->refreshKey(newKey); });
     const QString answer = SendNewMemberSms();
     notice(QStringLiteral("New Card has been Added.\n") + answer);
     if (const auto& followUp = cardScreenHooks().afterNewMemberNotice)
-        reportedStep([&] { followUp(); });
-    reportedStep([&] { backToIdle(); });
+        core::reportedStep([&] { followUp(); });
+    core::reportedStep([&] { backToIdle(); });
     cmdAdd->setText(AddCaption);
     cmdDelete->setEnabled(true);
 }
@@ -477,28 +478,28 @@ void frmLibraryCard::ShowPhoto(const QString& path) {
 
 void frmLibraryCard::LoadSmsTemplates() {
     if (const auto& hook = cardScreenHooks().loadSmsTemplates)
-        reportedStep([&] { hook(*this); });
+        core::reportedStep([&] { hook(*this); });
 }
 
 QString frmLibraryCard::SendNewMemberSms() {
     QString answer;
     if (const auto& hook = cardScreenHooks().sendNewMemberSms)
-        reportedStep([&] { answer = hook(*this); });
+        core::reportedStep([&] { answer = hook(*this); });
     return answer;
 }
 
 void frmLibraryCard::SendToPrinting() {
     if (const auto& hook = cardScreenHooks().printIdentityCards)
-        reportedStep([&] { hook(checkedCardIds()); });
+        core::reportedStep([&] { hook(checkedCardIds()); });
     else
-        reportedStep([&] { printing::PrintIdentityCards(checkedCardIds()); });
+        core::reportedStep([&] { printing::PrintIdentityCards(checkedCardIds()); });
 }
 
 void frmLibraryCard::SendToPrinting1() {
     if (const auto& hook = cardScreenHooks().printCardList)
-        reportedStep([&] { hook(checkedCardIds()); });
+        core::reportedStep([&] { hook(checkedCardIds()); });
     else
-        reportedStep([&] { printing::PrintCardList(checkedCardIds()); });
+        core::reportedStep([&] { printing::PrintCardList(checkedCardIds()); });
 }
 
 }

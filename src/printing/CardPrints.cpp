@@ -41,16 +41,6 @@ QVariant validity(const QVariant& stored) {
     return date.toString(QStringLiteral("dd-MM-yyyy"));
 }
 
-void reportFailure(const std::function<void()>& print) {
-    try {
-        print();
-    } catch (const AppError& e) {
-        core::ShowErrorInfo(double(e.number()), e.description());
-    } catch (const std::exception& e) {
-        core::ShowErrorInfo(5, QString::fromUtf8(e.what()));
-    }
-}
-
 }  // namespace
 
 QString saveBarcodePicture(const QString& code, int height) {
@@ -107,7 +97,7 @@ int writeCardRows(const QList<qint64>& cardIds, bool closingRow) {
 }
 
 void PrintIdentityCards(const QList<qint64>& cardIds) {
-    reportFailure([&] {
+    core::reportedStep([&] {
         if (writeCardRows(cardIds, true) == 0)
             return;
         sys::delay(2500);
@@ -117,7 +107,7 @@ void PrintIdentityCards(const QList<qint64>& cardIds) {
 }
 
 void PrintCardList(const QList<qint64>& cardIds) {
-    reportFailure([&] {
+    core::reportedStep([&] {
         if (writeCardRows(cardIds, false) == 0)
             return;
         RunReportFile(QStringLiteral("Library Cards List.rpt"));

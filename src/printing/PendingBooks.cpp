@@ -11,8 +11,8 @@ const QStringList& pendingFilterColumns() {
     return columns;
 }
 
-PendingStatement pendingStatement(db::Database& main, const PendingFilter& first, const PendingFilter& second) {
-    PendingStatement statement{QStringLiteral("SELECT BookID, AccessionNo, Title, Author, Subject, Name, CardNo, "
+ui::ListStatement pendingStatement(db::Database& main, const PendingFilter& first, const PendingFilter& second) {
+    ui::ListStatement statement{QStringLiteral("SELECT BookID, AccessionNo, Title, Author, Subject, Name, CardNo, "
                                               "IssueDate, IssueID FROM Book WHERE Status <> 'Available'"),
                                {}};
     for (const PendingFilter& filter : {first, second}) {

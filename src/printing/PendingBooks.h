@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/ui/QueryListModel.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,10 +20,6 @@ struct PendingFilter {
 // The statement of the list: every copy that is not "Available" (of every
 // session); each filter with text keeps the copies whose column starts with it.
 // The order (accession number as text, then title) is the list model's.
-struct PendingStatement {
-    QString select;
-    QVariantList params;
-};
-PendingStatement pendingStatement(db::Database& main, const PendingFilter& first, const PendingFilter& second);
+ui::ListStatement pendingStatement(db::Database& main, const PendingFilter& first, const PendingFilter& second);
 
 }

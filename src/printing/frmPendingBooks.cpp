@@ -3,7 +3,6 @@
 #include "core/Databases.h"
 #include "core/RecordHandOff.h"
 #include "core/ScreenFrame.h"
-#include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/ListScreen.h"
@@ -78,7 +77,7 @@ void frmPendingBooks::buildControls() {
     model_ = new ui::QueryListModel(this);
     // Every value as the database holds it; a Null shows empty.
     model_->setColumns({{QStringLiteral("BookID"), QStringLiteral("BookID"), 260},
-                        {QStringLiteral("Acc. No."), QStringLiteral("AccessionNo"), 1300},
+                        {QStringLiteral("Acc. No."), QStringLiteral("AccessionNo"), 1300, Qt::AlignHCenter},
                         {QStringLiteral("Title"), QStringLiteral("Title"), 3000},
                         {QStringLiteral("Author"), QStringLiteral("Author"), 2000},
                         {QStringLiteral("Subject"), QStringLiteral("Subject"), 1500},
@@ -86,14 +85,7 @@ void frmPendingBooks::buildControls() {
                         {QStringLiteral("Card No."), QStringLiteral("CardNo"), 1000},
                         {QStringLiteral("Issued on"), QStringLiteral("IssueDate"), 1440}});
     model_->setCheckable(true);
-    model_->setDecoration([](const ui::QueryListModel&, int, int column, int role) -> QVariant {
-        if (role == Qt::TextAlignmentRole && column == 1)
-            return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
-        return {};
-    });
     LV1 = ui::newRowListView(QStringLiteral("LV1"), model_, this);
-    for (int i = 0; i < model_->columns().size(); ++i)
-        LV1->setColumnWidth(i, ui::twipsToPixels(model_->columns()[i].twips));
     // The BookID column is narrow on purpose, but the check box must still show.
     LV1->setColumnWidth(0, std::max(LV1->columnWidth(0), 60));
     layout->addWidget(LV1, 1);
@@ -102,7 +94,6 @@ void frmPendingBooks::buildControls() {
     fraSMS->setObjectName(QStringLiteral("fraSMS"));
     new QVBoxLayout(fraSMS);
     fraSMS->hide();
-    layout->addWidget(fraSMS);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmPendingBooks::cmdOK_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmPendingBooks::cmdPrint_Click);
@@ -148,7 +139,7 @@ void frmPendingBooks::cmdOK_Click() { FillPendingGrid(); }
 void frmPendingBooks::FillPendingGrid() {
     ui::errorTrap(
         [&] {
-            const printing::PendingStatement statement =
+            const ui::ListStatement statement =
                 printing::pendingStatement(core::mainDb(), {cboSearch->currentText(), txtSearch->text()},
                                            {cboSearch1->currentText(), txtSearch1->text()});
             model_->setQuery(core::mainHandle(), statement.select, statement.params, QStringLiteral("BookID"),

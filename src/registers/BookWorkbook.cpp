@@ -47,7 +47,7 @@ bool blankRow(const wb::Sheet& sheet, int row) {
 QVariantList rowValues(const wb::Sheet& sheet, int row) {
     QVariantList values;
     for (int c = 1; c <= kWritten; ++c) {
-        const QString text = members::CleanCellText(sheet.cell(row, c));
+        const QString text = members::CleanCellText(sheet.valueText(row, c));
         if (c == kCostColumn)
             values << db::Val(text);
         else
@@ -75,7 +75,7 @@ public:
 
     void store(const wb::Sheet& sheet, int row) {
         QVariantList values = rowValues(sheet, row);
-        const qint64 bookId = qint64(db::Val(sheet.cell(row, kBookIdColumn)));
+        const qint64 bookId = qint64(db::Val(sheet.valueText(row, kBookIdColumn)));
         if (bookId != 0) {
             run(status_, {bookId});
             if (status_.next()) {

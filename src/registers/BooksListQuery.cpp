@@ -77,12 +77,12 @@ QStringList bookListFields() {
             QStringLiteral("OT17"),      QStringLiteral("OT18")};
 }
 
-ListStatement booksStatement(qint64 sessionId, const PrefixFilter& first, const PrefixFilter& second,
+ui::ListStatement booksStatement(qint64 sessionId, const PrefixFilter& first, const PrefixFilter& second,
                              const QString& caption) {
     QStringList fields;
     for (const QString& f : bookListFields())
         fields << QLatin1Char('"') + f + QLatin1Char('"');
-    ListStatement st;
+    ui::ListStatement st;
     st.select = QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) +
                 QStringLiteral(", VAL(AccessionNo) AS AccNum FROM Book WHERE SessionID = ?");
     st.params = {sessionId};
@@ -96,7 +96,7 @@ ListStatement booksStatement(qint64 sessionId, const PrefixFilter& first, const 
     return st;
 }
 
-BookTotals bookTotals(db::Database& db, const ListStatement& statement) {
+BookTotals bookTotals(db::Database& db, const ui::ListStatement& statement) {
     QSqlQuery q = db.query(QStringLiteral("SELECT COUNT(*), TOTAL(VAL(Cost)) FROM (") + statement.select +
                                QLatin1Char(')'),
                            statement.params);

@@ -26,14 +26,14 @@ QList<ui::ListOrder> bookSortOrder(int position);
 // The Book fields each row carries, in the list's column order, and its
 // statement: the session's copies whose two columns start with the texts.
 QStringList bookListFields();
-ListStatement booksStatement(qint64 sessionId, const PrefixFilter& first, const PrefixFilter& second,
+ui::ListStatement booksStatement(qint64 sessionId, const PrefixFilter& first, const PrefixFilter& second,
                              const QString& isbnCaption);
 
 struct BookTotals {
     qint64 count = 0;
     double cost = 0;   // each copy's cost read by the number reader
 };
-BookTotals bookTotals(db::Database& db, const ListStatement& statement);
+BookTotals bookTotals(db::Database& db, const ui::ListStatement& statement);
 
 // "Available", or to whom the copy is issued, since when and until when.
 // Nothing for a copy that is gone or has another status.

@@ -32,7 +32,7 @@ std::optional<LedgerCard> cardById(db::Database& db, qint64 cardId) {
     return firstCard(db, QStringLiteral("CardID"), cardId);
 }
 
-ListStatement ledgerStatement(qint64 cardId, const QDate& from, const QDate& to) {
+ui::ListStatement ledgerStatement(qint64 cardId, const QDate& from, const QDate& to) {
     // One statement for the whole ledger: the copy's cost and the issue's first
     // receipt come with each issue rather than from a query per row.
     auto receipt = [](const char* column) {

@@ -25,7 +25,7 @@ std::optional<LedgerCard> cardById(db::Database& db, qint64 cardId);
 // SrNo (the running number), VoucherID, Author, Title, AccessionNo, Cost,
 // IssueDate, then RetDate, DaysDelayed, TotalFine, FineReceiptNo, Remarks of
 // the issue's first receipt ("---" each while it has none).
-ListStatement ledgerStatement(qint64 cardId, const QDate& from, const QDate& to);
+ui::ListStatement ledgerStatement(qint64 cardId, const QDate& from, const QDate& to);
 
 // Cards of every session whose columns start with the five texts (name, group,
 // father's name, roll number, city); an empty text asks nothing of its column.

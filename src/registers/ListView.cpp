@@ -2,49 +2,25 @@
 
 #include "core/Dates.h"
 #include "core/Databases.h"
-#include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
-#include "platform/ui/ListScreen.h"
 #include "registers/RegisterQuery.h"
 
 #include <QDateEdit>
-#include <QHeaderView>
-#include <QTreeView>
 
 namespace registers {
 
-ui::QueryListModel* newListModel(const std::vector<ShownColumn>& columns, bool checkable, QObject* parent) {
+ui::QueryListModel* newListModel(const QList<ui::ListColumn>& columns, bool checkable, QObject* parent) {
     auto* model = new ui::QueryListModel(parent);
-    QList<ui::ListColumn> listed;
-    QList<Qt::Alignment> align;
-    for (const ShownColumn& c : columns) {
-        listed << ui::ListColumn{c.header, c.field, c.twips, c.format ? c.format : shownValue};
-        align << c.align;
-    }
+    QList<ui::ListColumn> listed = columns;
+    for (ui::ListColumn& c : listed)
+        if (!c.format)
+            c.format = shownValue;
     model->setColumns(listed);
     model->setCheckable(checkable);
-    model->setDecoration([align](const ui::QueryListModel&, int, int column, int role) -> QVariant {
-        if (role == Qt::TextAlignmentRole && column < align.size())
-            return QVariant::fromValue(align[column] | Qt::AlignVCenter);
-        return {};
-    });
     return model;
 }
 
-QTreeView* newListView(const QString& name, const std::vector<ShownColumn>& columns, ui::QueryListModel* model,
-                       QWidget* parent) {
-    QTreeView* view = ui::newRowListView(name, model, parent);
-    view->header()->setStretchLastSection(false);
-    for (int c = 0; c < int(columns.size()); ++c) {
-        const ShownColumn& col = columns[size_t(c)];
-        view->setColumnHidden(c, col.twips == 0);
-        if (col.twips > 0)
-            view->setColumnWidth(c, ui::twipsToPixels(col.twips));
-    }
-    return view;
-}
-
-void fillList(ui::QueryListModel& model, std::optional<ListStatement>& statement, const QString& key,
+void fillList(ui::QueryListModel& model, std::optional<ui::ListStatement>& statement, const QString& key,
               const QList<ui::ListOrder>& order, const std::function<void()>& listed) {
     model.clear();
     if (!statement)

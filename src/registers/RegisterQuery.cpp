@@ -34,13 +34,13 @@ QStringList registerFields(VoucherKind kind) {
     return fields;
 }
 
-ListStatement registerStatement(const RegisterRequest& r) {
+ui::ListStatement registerStatement(const RegisterRequest& r) {
     // No due date without loan days: such a voucher falls in no due-date range.
     const QString due = QStringLiteral("date(\"Date\", '+' || ON1 || ' days')");
     QStringList shown;
     for (const QString& f : registerFields(r.kind))
         shown << (f == QLatin1String("DueDate") ? due + QStringLiteral(" AS DueDate") : QLatin1Char('"') + f + QLatin1Char('"'));
-    ListStatement st;
+    ui::ListStatement st;
     st.select = QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) +
                 QStringLiteral(" FROM Voucher WHERE SessionID = ? AND TransactionType = ?");
     st.params = {r.sessionId, r.kind == VoucherKind::Issue ? QStringLiteral("Issue") : QStringLiteral("Receipt")};

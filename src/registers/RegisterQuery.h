@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/ui/QueryListModel.h"
 
 #include <QDate>
 #include <QString>
@@ -31,17 +32,11 @@ struct RegisterRequest {
     PrefixFilter first, second;
 };
 
-// A list's statement: a SELECT without its order, and its bound values.
-struct ListStatement {
-    QString select;
-    QVariantList params;
-};
-
 // The register's statement; its rows carry VoucherID, Date, SrNo, CardNo,
 // AccessionNo, Name, RollNo, Title, Author, Subject, Publisher, Edition, then
 // Year and DueDate (issues) or DaysDelayed, TotalFine and FineReceiptNo
 // (receipts). Listed by Date, SrNo, VoucherID.
-ListStatement registerStatement(const RegisterRequest& request);
+ui::ListStatement registerStatement(const RegisterRequest& request);
 QStringList registerFields(VoucherKind kind);
 
 // "dd-MM-yyyy" of a stored date; empty for Null or unreadable.

@@ -47,9 +47,9 @@ RegisterScreen::RegisterScreen(const QString& name, const QString& heading, Vouc
 
 RegisterScreen::~RegisterScreen() = default;
 
-std::vector<ShownColumn> RegisterScreen::voucherColumns(std::initializer_list<ShownColumn> own) {
+QList<ui::ListColumn> RegisterScreen::voucherColumns(std::initializer_list<ui::ListColumn> own) {
     const Qt::Alignment right = Qt::AlignRight, centre = Qt::AlignHCenter;
-    std::vector<ShownColumn> columns = {
+    QList<ui::ListColumn> columns = {
         {QStringLiteral("VoucherID"), QStringLiteral("VoucherID"), 260},
         {QStringLiteral("Date"), QStringLiteral("Date"), 1300, centre, shownDate},
         {QStringLiteral("Sr No."), QStringLiteral("SrNo"), 1000},
@@ -63,11 +63,11 @@ std::vector<ShownColumn> RegisterScreen::voucherColumns(std::initializer_list<Sh
         {QStringLiteral("Publisher"), QStringLiteral("Publisher"), 1500, right},
         {QStringLiteral("Edition"), QStringLiteral("Edition"), 1400, right},
     };
-    columns.insert(columns.end(), own);
+    columns.append(own);
     return columns;
 }
 
-void RegisterScreen::build(const std::vector<ShownColumn>& columns) {
+void RegisterScreen::build(const QList<ui::ListColumn>& columns) {
     QFont headingFont = Label11->font();
     headingFont.setPointSize(16);
     headingFont.setBold(true);
@@ -102,7 +102,7 @@ void RegisterScreen::build(const std::vector<ShownColumn>& columns) {
         searchRow->addWidget(b);
 
     model_ = newListModel(columns, true, this);
-    LV1 = newListView(QStringLiteral("LV1"), columns, model_, this);
+    LV1 = ui::newRowListView(QStringLiteral("LV1"), model_, this, false);
 
     fraSMS = new QGroupBox(this);
     fraSMS->setObjectName(QStringLiteral("fraSMS"));
@@ -113,7 +113,6 @@ void RegisterScreen::build(const std::vector<ShownColumn>& columns) {
     layout->addLayout(range);
     layout->addWidget(search);
     layout->addWidget(LV1, 1);
-    layout->addWidget(fraSMS);
     resize(ui::listScreenSize());
 
     connect(cmdOK, &QPushButton::clicked, this, &RegisterScreen::cmdOK_Click);
@@ -206,7 +205,7 @@ void RegisterScreen::cmdClose_Click() { core::unloadScreen(this); }
 
 void RegisterScreen::Form_Activate() { cmdOK_Click(); }
 
-void RegisterScreen::cmdSMS_Click() {}
+void RegisterScreen::cmdSMS_Click() { fraSMS->show(); }
 void RegisterScreen::LoadSmsTemplates() {
     if (const auto& hook = registerSmsHooks().loadSmsTemplates)
         hook(*this);

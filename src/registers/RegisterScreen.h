@@ -37,7 +37,8 @@ public:
     void cmdClose_Click();
     void LV1_DblClick();
     void Form_Activate();
-    // The SMS panel answers the button itself; the load lists its templates.
+    // Shows the SMS frame, which the SMS panel fills and places; the load
+    // lists its templates.
     void cmdSMS_Click();
     void LoadSmsTemplates();
 
@@ -46,9 +47,9 @@ public:
 protected:
     RegisterScreen(const QString& name, const QString& heading, VoucherKind kind, QWidget* parent);
     // The columns both registers list, then the register's own.
-    static std::vector<ShownColumn> voucherColumns(std::initializer_list<ShownColumn> own);
+    static QList<ui::ListColumn> voucherColumns(std::initializer_list<ui::ListColumn> own);
     // Call at the end of the subclass's constructor.
-    void build(const std::vector<ShownColumn>& columns);
+    void build(const QList<ui::ListColumn>& columns);
 
     // Subclass parts: the request's extra choices, the printed heading's words,
     // the report number, and whether Space opens a voucher.
@@ -89,7 +90,7 @@ private:
     // The statement the next fill lists, and the range the listed rows were
     // asked for: the print heads its report with that range, whatever the
     // pickers show by then.
-    std::optional<ListStatement> statement_;
+    std::optional<ui::ListStatement> statement_;
     QDate queriedFrom_, queriedTo_, listedFrom_, listedTo_;
     bool framed_ = false;
 };

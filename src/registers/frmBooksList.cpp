@@ -160,11 +160,11 @@ void frmBooksList::buildList() {
                                  "Barcode", "Category",   "Stream",       "Publication At", "Call No"};
     const int widths[] = {260,  1000, 1440, 2000, 1500, 1500, 4500, 1000, 1000, 1000, 1000, 1000, 1000,
                           1000, 1000, 1440, 1000, 1000, 1440, 1440, 1440, 1440, 1440, 1440, 1440, 1440};
-    std::vector<ShownColumn> columns;
+    QList<ui::ListColumn> columns;
     for (int c = 0; c < fields.size(); ++c)
         columns.push_back({headers[c], fields[c], widths[c]});
     model_ = newListModel(columns, true, this);
-    LV1 = newListView(QStringLiteral("LV1"), columns, model_, this);
+    LV1 = ui::newRowListView(QStringLiteral("LV1"), model_, this, false);
     place(LV1, 120, 1725, 14955, 6780);
 }
 
@@ -199,7 +199,6 @@ void frmBooksList::buildImportPane() {
     pane->setRowImport([](const wb::Sheet& sheet, double count, const std::function<void(int)>& progress) {
         return importBooks(core::mainDb(), sheet, {count, core::CurrentSessionID, core::CurrentSessionName}, progress);
     });
-    pane->setAutoFillBackground(true);
     const int w = ui::twipsToPixels(8400), h = ui::twipsToPixels(4800);
     pane->setGeometry(ui::twipsToPixels(120 + (14955 - 8400) / 2), ui::twipsToPixels(1725 + (6780 - 4800) / 2), w, h);
     fraImport = pane;

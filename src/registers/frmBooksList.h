@@ -86,7 +86,7 @@ private:
     ui::QueryListModel* model_ = nullptr;
     ui::KeyHelper* keys_ = nullptr;
     QString isbnCaption_;
-    std::optional<ListStatement> statement_;
+    std::optional<ui::ListStatement> statement_;
     QList<ui::ListOrder> order_;
     bool framed_ = false;
 };

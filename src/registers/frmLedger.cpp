@@ -69,7 +69,7 @@ frmLedger::frmLedger(QWidget* parent) : QWidget(parent) {
     auto returned = [](const QVariant& v) {
         return v.toString() == QLatin1String("---") ? v.toString() : shownDate(v);
     };
-    const std::vector<ShownColumn> columns = {
+    const QList<ui::ListColumn> columns = {
         {QStringLiteral("Sr No."), QStringLiteral("SrNo"), 800},
         {QStringLiteral("ID"), QStringLiteral("VoucherID"), 0},
         {QStringLiteral("Author"), QStringLiteral("Author"), 1500, right},
@@ -84,7 +84,7 @@ frmLedger::frmLedger(QWidget* parent) : QWidget(parent) {
         {QStringLiteral("Remarks"), QStringLiteral("Remarks"), 2000},
     };
     model_ = newListModel(columns, false, this);
-    LV1 = newListView(QStringLiteral("LV1"), columns, model_, this);
+    LV1 = ui::newRowListView(QStringLiteral("LV1"), model_, this, false);
     LV1->setMinimumHeight(ui::twipsToPixels(7140) / 2);
     LV1->setFont(boxes);
     layout->addWidget(LV1, 1);

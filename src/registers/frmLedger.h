@@ -73,7 +73,7 @@ private:
 
     ui::QueryListModel* model_ = nullptr;
     ui::KeyHelper* keys_ = nullptr;
-    std::optional<ListStatement> statement_;
+    std::optional<ui::ListStatement> statement_;
     // The member line the listed rows belong to, fixed when OK listed them.
     QString memberLine_;
     bool framed_ = false;

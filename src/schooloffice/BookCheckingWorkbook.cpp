@@ -2,7 +2,6 @@
 
 #include "members/CardWorkbook.h"
 #include "platform/db/SqlFunctions.h"
-#include "platform/system/AppError.h"
 #include "platform/workbook/Sheet.h"
 #include "platform/workbook/WorkbookWriter.h"
 
@@ -65,10 +64,7 @@ int importCheckingBooks(db::Database& db, const wb::Sheet& sheet, double count,
         members::storeSheetRow(row, [&] {
             QVariantList values{db.nextKey(QStringLiteral("Book"), QStringLiteral("BookID"))};
             for (int c = 1; c <= kColumnCount; ++c) {
-                // An error value has no text to store: the import stops at its row.
-                if (sheet.isError(row, c))
-                    throw AppError(err::TypeMismatch, QStringLiteral("Type mismatch"));
-                const QString text = members::CleanCellText(sheet.cell(row, c));
+                const QString text = members::CleanCellText(sheet.valueText(row, c));
                 values << (c == kCostColumn ? QVariant(db::Val(text)) : QVariant(text));
             }
             db.execute(insert, values);

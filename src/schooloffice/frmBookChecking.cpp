@@ -47,9 +47,9 @@ QString bookCheckingColumn(const QString& item) {
     throw AppError(3061, QStringLiteral("Too few parameters. Expected 1."));
 }
 
-registers::ListStatement bookCheckingStatement(qint64 sessionId, const registers::PrefixFilter& first,
+ui::ListStatement bookCheckingStatement(qint64 sessionId, const registers::PrefixFilter& first,
                                                const registers::PrefixFilter& second) {
-    registers::ListStatement st;
+    ui::ListStatement st;
     st.select = QStringLiteral("SELECT * FROM Book WHERE SessionID = ? AND \"%1\" LIKE ? AND \"%2\" LIKE ?")
                     .arg(bookCheckingColumn(first.column), bookCheckingColumn(second.column));
     st.params = {sessionId, first.text + QLatin1Char('*'), second.text + QLatin1Char('*')};
@@ -112,11 +112,11 @@ frmBookChecking::frmBookChecking(QWidget* parent) : QWidget(parent) {
                                  "Year",    "Pages",   "Vol",    "Source",  "Bill No.", "Dt",       "Cost",
                                  "Book No", "Class",   "Withdrawl No", "Remarks", "Location", "Topic", "ISBN",
                                  "Barcode", "Status",  "Card No", "Name (Issued)", "On"};
-    std::vector<registers::ShownColumn> columns;
+    QList<ui::ListColumn> columns;
     for (int c = 0; c < fields.size(); ++c)
         columns.push_back({headers[c], fields[c], c == 0 ? 1000 : 1300});   // the first also holds the check box
     model_ = registers::newListModel(columns, true, this);
-    LV1 = registers::newListView(QStringLiteral("LV1"), columns, model_, this);
+    LV1 = ui::newRowListView(QStringLiteral("LV1"), model_, this, false);
 
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
@@ -151,7 +151,6 @@ frmBookChecking::frmBookChecking(QWidget* parent) : QWidget(parent) {
     pane->setRowImport([](const wb::Sheet& sheet, double count, const std::function<void(int)>& progress) {
         return importCheckingBooks(core::mainDb(), sheet, count, progress);
     });
-    pane->setAutoFillBackground(true);
     pane->setGeometry(ui::twipsToPixels(3000), ui::twipsToPixels(2400), ui::twipsToPixels(8400), ui::twipsToPixels(4800));
     fraImport = pane;
 

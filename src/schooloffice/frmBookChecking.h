@@ -25,7 +25,7 @@ QStringList bookCheckingItems();
 QString bookCheckingColumn(const QString& item);
 // The session's copies whose two chosen columns start with the texts (a
 // column without a value matches no text), by accession number as text, then title.
-registers::ListStatement bookCheckingStatement(qint64 sessionId, const registers::PrefixFilter& first,
+ui::ListStatement bookCheckingStatement(qint64 sessionId, const registers::PrefixFilter& first,
                                                const registers::PrefixFilter& second);
 
 // "Book Checking Utility": the session's copies matching two criteria, the
@@ -82,7 +82,7 @@ public:
 private:
     ui::QueryListModel* model_ = nullptr;
     ui::KeyHelper* keys_ = nullptr;
-    std::optional<registers::ListStatement> statement_;
+    std::optional<ui::ListStatement> statement_;
 };
 
 }

@@ -223,12 +223,6 @@ QWidget* frmHome::buildLookup() {
     hits_ = new ui::QueryListModel(this);
     hits_->setColumns(lookupColumns());
     LV1 = ui::newRowListView(QStringLiteral("LV1"), hits_, panel);
-    for (int i = 0; i < hits_->columns().size(); ++i) {
-        const int twips = hits_->columns()[i].twips;
-        LV1->setColumnHidden(i, twips == 0);
-        if (twips > 0)
-            LV1->setColumnWidth(i, ui::twipsToPixels(twips));
-    }
     LV1->setFont(QFont(QStringLiteral("Trebuchet MS"), 9, QFont::Bold));
     LV2 = listView(QStringLiteral("LV2"), {QStringLiteral("Status"), QStringLiteral("Remarks")}, {3528, 10408}, panel);
     connect(LV1, &QTreeView::clicked, this, &frmHome::LV1_Click);

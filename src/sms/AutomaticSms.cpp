@@ -21,16 +21,12 @@ std::optional<AppError>& pendingLogFailure() {
     return failure;
 }
 
+// A reported failure leaves no text.
 template <typename F>
 QString reporting(F&& body) {
-    try {
-        return body();
-    } catch (const AppError& e) {
-        core::ShowErrorInfo(double(e.number()), e.description());
-    } catch (const std::exception& e) {
-        core::ShowErrorInfo(5, QString::fromUtf8(e.what()));
-    }
-    return {};
+    QString text;
+    core::reportedStep([&] { text = body(); });
+    return text;
 }
 
 QString messageText(const AutomaticSms& sms) {

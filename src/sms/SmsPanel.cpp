@@ -40,33 +40,6 @@ QRect twipsRect(double left, double top, double width, double height) {
     return QRect(px(left), px(top), px(width), px(height));
 }
 
-// Every handler of the panel reports its failure in the information box and
-// leaves the screen as it is.
-template <typename F>
-void reported(F&& body) {
-    try {
-        body();
-    } catch (const AppError& e) {
-        core::ShowErrorInfo(double(e.number()), e.description());
-    } catch (const std::exception& e) {
-        core::ShowErrorInfo(5, QString::fromUtf8(e.what()));
-    }
-}
-
-// Layouts would pull the frame back under the list; it lies over the screen.
-bool detach(QLayout* layout, QWidget* widget) {
-    if (!layout)
-        return false;
-    if (layout->indexOf(widget) >= 0) {
-        layout->removeWidget(widget);
-        return true;
-    }
-    for (int i = 0; i < layout->count(); ++i)
-        if (detach(layout->itemAt(i)->layout(), widget))
-            return true;
-    return false;
-}
-
 QLabel* label(const QString& name, const QString& text, QWidget* parent, const QRect& at) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
@@ -136,7 +109,6 @@ void SmsPanel::build() {
         fraSMS = new QGroupBox(&screen_);
         fraSMS->setObjectName(QStringLiteral("fraSMS"));
     }
-    detach(screen_.layout(), fraSMS);
     delete fraSMS->layout();
     fraSMS->setTitle(QString());
     // The old panel's small type: its captions fit the places they were drawn for.
@@ -158,7 +130,7 @@ void SmsPanel::build() {
     bold.setBold(true);
     Label17->setFont(bold);
     lblClose1 = link(QStringLiteral("lblClose1"), QStringLiteral("X"), fraSMS, twipsRect(9600, 0, 495, 345), [this] {
-        reported([&] { lblClose1_Click(); });
+        core::reportedStep([&] { lblClose1_Click(); });
     });
     lblClose1->setFont(bold);
     lblClose1->setPalette(title);
@@ -183,9 +155,9 @@ void SmsPanel::build() {
     cmdSendSMS->setObjectName(QStringLiteral("cmdSendSMS"));
     cmdSendSMS->setGeometry(twipsRect(7680, 1440, 2100, 570));
     lblDefine = link(QStringLiteral("lblDefine"), QStringLiteral("Define a New SMS Template"), fraSMS,
-                     twipsRect(7680, 2160, 2400, 240), [this] { reported([&] { lblDefine_Click(); }); });
+                     twipsRect(7680, 2160, 2400, 240), [this] { core::reportedStep([&] { lblDefine_Click(); }); });
     lblSelect = link(QStringLiteral("lblSelect"), QStringLiteral("Select SMS Template to Send"), fraSMS,
-                     twipsRect(7680, 2520, 2400, 240), [this] { reported([&] { lblSelect_Click(); }); });
+                     twipsRect(7680, 2520, 2400, 240), [this] { core::reportedStep([&] { lblSelect_Click(); }); });
     lblStatus = label(QStringLiteral("lblStatus"),
                       QStringLiteral("To Enable sending SMS, make sure you have correctly entered SMS API in Options"), fraSMS,
                       twipsRect(240, 2760, 7335, 270));
@@ -209,10 +181,12 @@ void SmsPanel::build() {
     else
         QWidget::setTabOrder(txtMessage, cmdSendSMS), QWidget::setTabOrder(cmdSendSMS, GridSMS);
 
-    connect(txtMessage, &QTextEdit::textChanged, this, [this] { reported([&] { txtMessage_Change(); }); });
-    connect(cmdSendSMS, &QPushButton::clicked, this, [this] { reported([&] { cmdSendSMS_Click(); }); });
+    // Every handler reports its failure in the information box and leaves
+    // the screen as it is.
+    connect(txtMessage, &QTextEdit::textChanged, this, [this] { core::reportedStep([&] { txtMessage_Change(); }); });
+    connect(cmdSendSMS, &QPushButton::clicked, this, [this] { core::reportedStep([&] { cmdSendSMS_Click(); }); });
     if (auto* cmdSMS = screen_.findChild<QPushButton*>(QStringLiteral("cmdSMS")))
-        connect(cmdSMS, &QPushButton::clicked, this, [this] { reported([&] { cmdSMS_Click(); }); });
+        connect(cmdSMS, &QPushButton::clicked, this, [this] { core::reportedStep([&] { cmdSMS_Click(); }); });
 
     fraSMS->hide();
     place();
@@ -265,7 +239,7 @@ void SmsPanel::lblSelect_Click() {
 void SmsPanel::lblDefine_Click() { ui::showScreen(QStringLiteral("frmSMSTemplate")); }
 
 void SmsPanel::GridSMS_DblClick() {
-    reported([&] {
+    core::reportedStep([&] {
         if (GridSMS->Rows() != 0)
             txtMessage->setPlainText(GridSMS->CellText(GridSMS->Row(), 0));
     });

@@ -1,10 +1,12 @@
 #include "core/Databases.h"
 #include "core/Procedures.h"
+#include "platform/system/AppError.h"
 #include "platform/system/Process.h"
 #include "support/ProgramFolderFixture.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 QStringList started;
@@ -39,6 +41,19 @@ TEST_F(ProceduresTest, ShowErrorInfoBoxes) {
     sys::setStartProgramHookForTesting(nullptr);
     EXPECT_EQ(responder->boxes.size(), 2) << "with the support tool there is no box";
     EXPECT_EQ(started, QStringList{file("Kestrin_Support.exe")});
+}
+
+TEST_F(ProceduresTest, ReportedStepShowsTheFailureOnceAndCarriesOn) {
+    EXPECT_TRUE(core::reportedStep([] {}));
+    EXPECT_TRUE(responder->boxes.isEmpty());
+
+    EXPECT_FALSE(core::reportedStep([] { throw AppError(76, "Path not found"); }));
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_EQ(responder->last().text, "Info No. : 76\n\nPath not found");
+
+    EXPECT_FALSE(core::reportedStep([] { throw std::runtime_error("disk full"); }));
+    ASSERT_EQ(responder->boxes.size(), 2);
+    EXPECT_EQ(responder->last().text, "Info No. : 5\n\ndisk full");
 }
 
 TEST_F(ProceduresTest, SecondLanguageAndItsFont) {

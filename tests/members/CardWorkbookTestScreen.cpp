@@ -4,6 +4,7 @@
 #include "members/frmLibraryCard.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "platform/workbook/WorkbookWriter.h"
+#include "support/WorkbookPane.h"
 
 #include <QDateEdit>
 #include <QFile>
@@ -62,6 +63,25 @@ TEST_F(CardWorkbookScreenTest, ImportFromThePaneRefillsTheCardList) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 4);
     // The validity picker of the entry side is not the import's scratch pad.
     EXPECT_EQ(find<QDateEdit>(screen, "dtpDate")->date(), QDate(2026, 3, 5).addDays(365));
+}
+
+TEST_F(CardWorkbookScreenTest, AnErrorCellStopsTheImportAtItsRowAndStoresNothing) {
+    // Row 2 is good, row 3's second column (the name) is an error value.
+    const int groups = count("SELECT COUNT(*) FROM Group1");
+    for (const char* fixture : {"books-error.xlsx", "books-error.xls"}) {
+        SCOPED_TRACE(fixture);
+        responder->clear();
+        importWorkbook(*responder, screen, Fixtures + "/" + QLatin1String(fixture), "3");
+        ASSERT_FALSE(responder->boxes.isEmpty());
+        EXPECT_EQ(responder->last().text, "Info No. : 13\nType mismatch (sheet row 3)") << responder->last().text.toStdString();
+        EXPECT_EQ(responder->last().title, "Info No. : 13");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Group1"), groups);
+        EXPECT_EQ(list->model()->rowCount(), 1);
+        EXPECT_TRUE(pane->isVisible());
+        EXPECT_TRUE(find<QProgressBar>(screen, "ProgressBar1")->isHidden());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
 }
 
 TEST_F(CardWorkbookScreenTest, CloseWithThePaneOpenClosesOnlyThePane) {

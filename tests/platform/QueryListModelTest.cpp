@@ -197,6 +197,32 @@ TEST_F(QueryListModelTest, AViewShowsTheFirstRowsAndReadsMoreAsItScrolls) {
     EXPECT_EQ(model.recordCount(), 0);
 }
 
+TEST_F(QueryListModelTest, ACaptionAndItsValuesSitAcrossTheColumnAsTheColumnSays) {
+    ui::QueryListModel model;
+    model.setColumns({{"ID", "BookID", 1},
+                      {"Title", "Title", 3000, Qt::AlignHCenter},
+                      {"Shelf", "Shelf", 500, Qt::AlignRight}});
+    // A decoration still decides where one cell sits.
+    model.setDecoration([](const ui::QueryListModel& m, int row, int column, int role) -> QVariant {
+        if (role == Qt::TextAlignmentRole && column == 2 && m.keyAt(row) == 3)
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignTop);
+        return {};
+    });
+    model.setQuery(database, "SELECT BookID, Title, Shelf FROM Book WHERE SessionID = ?", {1}, "BookID");
+    const struct {
+        int column;
+        Qt::Alignment across;
+    } cases[] = {{0, Qt::AlignLeft}, {1, Qt::AlignHCenter}, {2, Qt::AlignRight}};
+    const auto sits = [](const QVariant& v) { return Qt::Alignment(v.toInt()); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(sits(model.headerData(c.column, Qt::Horizontal, Qt::TextAlignmentRole)), c.across | Qt::AlignVCenter);
+        EXPECT_EQ(sits(model.index(model.rowOfKey(1), c.column).data(Qt::TextAlignmentRole)), c.across | Qt::AlignVCenter);
+    }
+    EXPECT_EQ(sits(model.index(model.rowOfKey(3), 2).data(Qt::TextAlignmentRole)), Qt::AlignLeft | Qt::AlignTop);
+    EXPECT_FALSE(model.headerData(1, Qt::Vertical, Qt::TextAlignmentRole).isValid());
+}
+
 TEST_F(QueryListModelTest, APartlyReadListLetsAnotherDeskSaveAndMissesNoRowAfterwards) {
     ui::QueryListModel model;
     open(model);

@@ -199,4 +199,9 @@ TEST(WorkbookRead, ErrorValuesAreMarked) {
     EXPECT_FALSE(sheet.isError(2, 2));
     EXPECT_FALSE(sheet.isError(3, 1));
     EXPECT_FALSE(sheet.isError(99, 99));
+    // An import reads values: an error cell has none, the cells around it do.
+    EXPECT_EQ(errorNumberOf([&] { sheet.valueText(3, 2); }), err::TypeMismatch);
+    EXPECT_EQ(sheet.valueText(2, 2), "Kept");
+    EXPECT_EQ(sheet.valueText(3, 1), "602");
+    EXPECT_EQ(sheet.valueText(99, 99), "");
 }

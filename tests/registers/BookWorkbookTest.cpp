@@ -218,6 +218,23 @@ TEST_F(BookWorkbookTest, AFailingRowStoresNothing) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(BookWorkbookTest, AnErrorCellStopsAtItsRowAndStoresNothing) {
+    const QList<QVariantMap> before = books();
+    // Row 2 is good, row 3's title is an error value; as .xlsx and as legacy .xls.
+    for (const char* fixture : {"books-error.xlsx", "books-error.xls"}) {
+        SCOPED_TRACE(fixture);
+        responder->clear();
+        importFile(QStringLiteral(TOMEVALE_FIXTURES "/") + fixture, "3");
+        ASSERT_FALSE(responder->boxes.isEmpty());
+        EXPECT_EQ(responder->last().text, "Info No. : 13\nType mismatch (sheet row 3)") << responder->last().text.toStdString();
+        EXPECT_EQ(responder->last().title, "Info No. : 13");
+        EXPECT_EQ(books(), before);
+        EXPECT_TRUE(pane()->isVisible());
+        EXPECT_TRUE(mustFind<QProgressBar>(screen, "ProgressBar1")->isHidden());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
 TEST_F(BookWorkbookTest, BadFilesChangeNothing) {
     QFile text(file("notes.xlsx"));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));

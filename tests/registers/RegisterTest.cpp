@@ -48,6 +48,8 @@ TEST_F(RegisterTest, OpensWithItsDefaultsAndListsOnActivation) {
     EXPECT_FALSE(mustFind<QCheckBox>(s, "chkPending")->isChecked());
     EXPECT_EQ(mustFind<QPushButton>(s, "cmdSMS")->text(), "&SMS");
     EXPECT_TRUE(mustFind<QWidget>(s, "fraSMS")->isHidden());
+    mustFind<QPushButton>(s, "cmdSMS")->click();
+    EXPECT_TRUE(mustFind<QWidget>(s, "fraSMS")->isVisible());
     EXPECT_EQ(ids(s), (QStringList{"1", "2"}));
     EXPECT_EQ(list(s)->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_TRUE(responder->boxes.isEmpty());

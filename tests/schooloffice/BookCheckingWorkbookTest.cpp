@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -148,6 +149,18 @@ TEST_F(BookCheckingWorkbookTest, BadFilesAndNoChangeNothing) {
     button("cmdExport")->click();
     EXPECT_EQ(books(), before);
     EXPECT_TRUE(openedFiles.isEmpty());
+}
+
+TEST_F(BookCheckingWorkbookTest, TheImportPaneHidesTheListRowsBehindIt) {
+    button("cmdImport")->click();
+    auto* pane = mustFind<QGroupBox>(screen, "fraImport");
+    ASSERT_TRUE(pane->isVisible());
+    ASSERT_TRUE(pane->geometry().intersects(mustFind<QWidget>(screen, "LV1")->geometry()));
+    // Where the pane lies the screen shows the pane alone: no row shows
+    // through, not even round its title.
+    const QImage onScreen = screen->grab(pane->geometry()).toImage();
+    const QImage alone = pane->grab().toImage();
+    EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), alone.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(BookCheckingWorkbookTest, AnErrorCellStopsAtItsRowKeepingTheRowsBefore) {

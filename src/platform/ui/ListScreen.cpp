@@ -1,8 +1,10 @@
 #include "platform/ui/ListScreen.h"
 
 #include "platform/ui/Drawing.h"
+#include "platform/ui/QueryListModel.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTreeView>
@@ -12,7 +14,7 @@ namespace ui {
 
 QSize listScreenSize() { return {twipsToPixels(15210), twipsToPixels(9615)}; }
 
-QTreeView* newRowListView(const QString& name, QAbstractItemModel* model, QWidget* parent) {
+QTreeView* newRowListView(const QString& name, QueryListModel* model, QWidget* parent, bool fillLast) {
     auto* view = new QTreeView(parent);
     view->setObjectName(name);
     view->setRootIsDecorated(false);
@@ -22,6 +24,13 @@ QTreeView* newRowListView(const QString& name, QAbstractItemModel* model, QWidge
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setModel(model);
+    view->header()->setStretchLastSection(fillLast);
+    const QList<ListColumn>& columns = model->columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        view->setColumnHidden(c, columns[c].twips == 0);
+        if (columns[c].twips > 0)
+            view->setColumnWidth(c, twipsToPixels(columns[c].twips));
+    }
     return view;
 }
 

@@ -5,18 +5,20 @@
 
 #include <functional>
 
-class QAbstractItemModel;
 class QTreeView;
 class QWidget;
 
 namespace ui {
 
+class QueryListModel;
+
 // The list screens share one client area size.
 QSize listScreenSize();
 
 // A list screen's list of rows over `model`: whole rows selected one at a time,
-// no editing, no tree lines.
-QTreeView* newRowListView(const QString& name, QAbstractItemModel* model, QWidget* parent);
+// no editing, no tree lines; each column as wide as its twips, hidden at 0.
+// The last column fills the rest of the view unless `fillLast` is false.
+QTreeView* newRowListView(const QString& name, QueryListModel* model, QWidget* parent, bool fillLast = true);
 
 // Runs a list screen's refill each time the screen becomes the active window:
 // the active child window of the main window or, shown as a window of its own,

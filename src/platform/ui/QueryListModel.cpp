@@ -522,7 +522,10 @@ QVariant QueryListModel::data(const QModelIndex& index, int role) const {
             return {};
         return isChecked(rows_[index.row()].key) ? Qt::Checked : Qt::Unchecked;
     }
-    return decorate_ ? decorate_(*this, index.row(), index.column(), role) : QVariant();
+    QVariant decoration = decorate_ ? decorate_(*this, index.row(), index.column(), role) : QVariant();
+    if (role == Qt::TextAlignmentRole && !decoration.isValid())
+        return alignment(index.column());
+    return decoration;
 }
 
 bool QueryListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -542,9 +545,18 @@ Qt::ItemFlags QueryListModel::flags(const QModelIndex& index) const {
 }
 
 QVariant QueryListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns_.size())
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size())
         return {};
-    return columns_[section].header;
+    if (role == Qt::DisplayRole)
+        return columns_[section].header;
+    // A caption sits across its column as the column's values do.
+    if (role == Qt::TextAlignmentRole)
+        return alignment(section);
+    return {};
+}
+
+QVariant QueryListModel::alignment(int column) const {
+    return QVariant::fromValue(columns_[column].align | Qt::AlignVCenter);
 }
 
 void QueryListModel::sort(int column, Qt::SortOrder order) {

@@ -16,12 +16,20 @@
 namespace ui {
 
 // One column of a list: its caption, the query's field shown in it, its width
-// in twips (0 leaves the view's default) and how a value reads (Null is "").
+// in twips (0 hides it in a list screen's view), where its caption and values sit
+// across the column, and how a value reads (Null is "").
 struct ListColumn {
     QString header;
     QString field;
     int twips = 0;
+    Qt::Alignment align = Qt::AlignLeft;
     std::function<QString(const QVariant&)> format = {};
+};
+
+// What a list shows: a SELECT without its order, and its bound values.
+struct ListStatement {
+    QString select;
+    QVariantList params;
 };
 
 // One sort field of a list; the row key always follows as the last one, so
@@ -54,7 +62,8 @@ public:
     // A check box in the first column.
     void setCheckable(bool checkable);
     // Colours, fonts or alignment of a cell: asked for every role other than
-    // display and check state; an invalid value leaves the view's default.
+    // display and check state; an invalid value leaves the view's default (for
+    // the alignment, the column's).
     void setDecoration(std::function<QVariant(const QueryListModel&, int row, int column, int role)> decorate);
 
     // `select` is a SELECT without ORDER BY whose values are all bound in
@@ -138,6 +147,7 @@ private:
     int fieldIndex(const QString& field) const;
     QString orderBy() const;
     int pendingIndex(qint64 key) const;
+    QVariant alignment(int column) const;
 
     db::DatabasePtr db_;
     QString select_;

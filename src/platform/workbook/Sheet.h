@@ -27,6 +27,9 @@ public:
     // error's name, but it has no value of its own.
     void markError(int row, int column) { errors_.insert(key(row, column)); }
     bool isError(int row, int column) const { return errors_.contains(key(row, column)); }
+    // The cell's value as text, the way an import reads it. An error value has
+    // no text form: reading one is a type mismatch (AppError 13).
+    QString valueText(int row, int column) const;
 
 private:
     static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }

@@ -1,14 +1,13 @@
 #include "platform/workbook/WorkbookWriter.h"
 
 #include "platform/system/AppError.h"
+#include "platform/system/Desktop.h"
 #include "platform/workbook/CellText.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-#include <QUrl>
 
 #include <xlsxwriter.h>
 
@@ -21,8 +20,6 @@ namespace {
 constexpr qint64 PathFileAccessError = 75;
 // A spreadsheet cell holds at most this many characters.
 constexpr qsizetype MaxCellText = 32767;
-
-bool (*openHook)(const QString&) = nullptr;
 
 [[noreturn]] void throwWriteError(const QString& path, const QString& why) {
     throw AppError(PathFileAccessError,
@@ -123,12 +120,8 @@ void WorkbookWriter::save() {
     }
 }
 
-bool openWithDefaultApplication(const QString& path) {
-    if (openHook)
-        return openHook(path);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
+bool openWithDefaultApplication(const QString& path) { return sys::openWithAssociatedProgram(path); }
 
-void setOpenHookForTesting(bool (*hook)(const QString& path)) { openHook = hook; }
+void setOpenHookForTesting(bool (*hook)(const QString& path)) { sys::setOpenFileHookForTesting(hook); }
 
 }

@@ -42,9 +42,11 @@ private:
 };
 
 // Hands a written workbook to the user: opens it with the desktop's default
-// application for its kind. False when there is none.
+// application for its kind (sys::openWithAssociatedProgram). False when there
+// is none.
 bool openWithDefaultApplication(const QString& path);
-// Tests: when set, openWithDefaultApplication records the call here instead.
+// Tests: the desktop's open hook (sys::setOpenFileHookForTesting) under the
+// name the workbook tests use; it catches every file the program opens.
 void setOpenHookForTesting(bool (*hook)(const QString& path));
 
 }
