@@ -287,3 +287,27 @@ TEST_F(QueryListModelTest, LettersBeyondAToZKeepTheDatabasesOrderAcrossPages) {
     model.refreshKey(1);
     EXPECT_EQ(model.rowOfKey(1), fresh().indexOf(1));
 }
+
+TEST_F(QueryListModelTest, TheSameLookUpAgainReadsTheNewValuesItIsGiven) {
+    // The statement stays prepared between look-ups; each must still read its own rows.
+    ui::QueryListModel model;
+    model.setColumns({{"ID", "BookID", 1}, {"Title", "Title", 3000}});
+    const QString select = "SELECT BookID, Title FROM Book WHERE SessionID = ?";
+    for (int session : {2, 1, 2}) {
+        model.setQuery(database, select, {session}, "BookID", {{"Title"}});
+        QList<qint64> keys;
+        auto q = database->query("SELECT BookID FROM Book WHERE SessionID = " + QString::number(session) +
+                                 " ORDER BY Title, BookID");
+        while (q.next())
+            keys << q.value(0).toLongLong();
+        EXPECT_EQ(keysOf(model), keys) << "session " << session;
+    }
+    // Another file's list does not run on the first file's statement.
+    QTemporaryDir other;
+    auto second = db::Database::create(other.filePath("other.mdb"));
+    second->execute("CREATE TABLE Book (BookID INTEGER PRIMARY KEY, Title TEXT, SessionID INTEGER)");
+    second->execute("INSERT INTO Book VALUES (7, 'Only here', 2)");
+    model.setQuery(second, select, {2}, "BookID", {{"Title"}});
+    EXPECT_EQ(keysOf(model), QList<qint64>{7});
+    model.clear();
+}

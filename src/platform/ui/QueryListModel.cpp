@@ -96,6 +96,8 @@ void QueryListModel::setDecoration(std::function<QVariant(const QueryListModel&,
 void QueryListModel::setQuery(db::DatabasePtr db, const QString& select, const QVariantList& params,
                               const QString& keyField, const QList<ListOrder>& order) {
     beginResetModel();
+    if (db != db_)
+        kept_.reset();   // prepared on the other file's connection
     db_ = std::move(db);
     select_ = select;
     params_ = params;
@@ -105,6 +107,9 @@ void QueryListModel::setQuery(db::DatabasePtr db, const QString& select, const Q
         run(false);
     } catch (...) {
         // A failed query leaves an empty list rather than a half-set one.
+        cursor_.reset();
+        parked_ = false;
+        kept_.reset();
         db_.reset();
         rows_.clear();
         endResetModel();
@@ -125,6 +130,7 @@ void QueryListModel::setOrder(const QList<ListOrder>& order) {
 void QueryListModel::clear() {
     beginResetModel();
     closeCursor();
+    kept_.reset();
     db_.reset();
     rows_.clear();
     pending_.clear();
@@ -175,15 +181,20 @@ void QueryListModel::run(bool keepChecks) {
 }
 
 void QueryListModel::openCursor(int offset) {
-    cursor_ = std::make_unique<QSqlQuery>(db_->connection());
-    cursor_->setForwardOnly(true);
-    QString sql = select_ + QStringLiteral(" ORDER BY ") + orderBy();
-    if (offset > 0)
-        sql += QStringLiteral(" LIMIT -1 OFFSET ") + QString::number(offset);
-    if (!cursor_->prepare(sql))
-        db::throwSqlError(cursor_->lastError());
-    for (const QVariant& p : params_)
-        cursor_->addBindValue(db::toSqlValue(p));
+    const QString sql = select_ + QStringLiteral(" ORDER BY ") + orderBy() + QStringLiteral(" LIMIT -1 OFFSET ?");
+    if (kept_ && keptSql_ == sql) {
+        cursor_ = std::move(kept_);
+    } else {
+        kept_.reset();
+        cursor_ = std::make_unique<QSqlQuery>(db_->connection());
+        cursor_->setForwardOnly(true);
+        if (!cursor_->prepare(sql))
+            db::throwSqlError(cursor_->lastError());
+        keptSql_ = sql;
+    }
+    for (int i = 0; i < params_.size(); ++i)
+        cursor_->bindValue(i, db::toSqlValue(params_[i]));
+    cursor_->bindValue(int(params_.size()), offset);
     if (!cursor_->exec())
         db::throwSqlError(cursor_->lastError());
     cursorTaken_ = offset;
@@ -191,8 +202,11 @@ void QueryListModel::openCursor(int offset) {
 }
 
 void QueryListModel::closeCursor() {
-    if (cursor_)
-        cursor_->finish();
+    if (cursor_) {
+        cursor_->finish();   // holds no lock from here on
+        if (!cursor_->lastError().isValid())
+            kept_ = std::move(cursor_);
+    }
     cursor_.reset();
     parked_ = false;
 }

@@ -164,6 +164,10 @@ private:
     // Rows saved beyond the fetched part: merged in order as fetching reaches them.
     QList<Row> pending_;
     std::unique_ptr<QSqlQuery> cursor_;
+    // The last statement, finished and kept prepared: the same look-up again
+    // (another text typed, the next page) binds it anew instead of preparing.
+    std::unique_ptr<QSqlQuery> kept_;
+    QString keptSql_;
     int cursorTaken_ = 0;       // rows the cursor gave, for a reopen at the same place
     int removedFetched_ = 0;    // fetched rows removed since, which shift that place
     QSet<qint64> touched_;      // keys changed since the cursor opened (it may give them again)
