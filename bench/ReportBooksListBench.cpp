@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     {
         QPainter painter(&device);
         for (int p = 0; p < report.pageCount(); ++p) {
-            device.recorder.pages.append({});
+            device.recorder.pages.append(QList<Drawn>());
             report.paintPage(painter, p, 1, 1);
         }
     }

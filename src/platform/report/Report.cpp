@@ -174,10 +174,31 @@ void drawText(QPainter& painter, const ReportObject& o, const QFont& font, const
         }
         return;
     }
-    // A growing text known to fit one line needs no second measure.
-    const QFont shown = (o.grow && lines == 1) ? font : fittedFont(o, font, metrics, text);
+    if (o.wrap) {
+        painter.setFont(fittedFont(o, font, metrics, text));
+        painter.drawText(o.rect, int(o.align) | Qt::TextWordWrap, text);
+        return;
+    }
+    // One line, placed here rather than by QPainter's rectangle layout, which
+    // would measure it a second time.
+    QString line = text;
+    if (line.contains(QLatin1Char('\n')))
+        line = line.simplified();
+    const Qt::Alignment h = o.align & Qt::AlignHorizontal_Mask;
+    // A growing text known to fit one line needs no measure at all when it starts at the left.
+    const bool fits = o.grow && lines == 1;
+    double width = (fits && !(h & (Qt::AlignRight | Qt::AlignHCenter))) ? 0 : metrics.horizontalAdvance(line);
+    QFont shown = font;
+    QFontMetricsF m = metrics;
+    if (!fits && width > o.rect.width() + 0.5) {
+        shown = fittedFont(o, font, metrics, line);
+        m = QFontMetricsF(shown);
+        width = m.horizontalAdvance(line);
+    }
+    const double free = o.rect.width() - width;
+    const double x = o.rect.left() + ((h & Qt::AlignRight) ? free : (h & Qt::AlignHCenter) ? free / 2 : 0);
     painter.setFont(shown);
-    painter.drawText(o.rect, int(o.align) | (o.wrap ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine)), text);
+    painter.drawText(QPointF(x, o.rect.top() + (o.rect.height() - m.height()) / 2 + m.ascent()), line);
 }
 
 bool hasValueMark(const QString& text) { return text.contains(QLatin1String("{=")); }
