@@ -145,6 +145,16 @@ struct Reader {
             failKey(path, key, QStringLiteral("must be a list in [ ]"));
         return json.value(key).toArray();
     }
+    // One of the names a key may take, e.g. an object's type.
+    template <typename T>
+    T choice(const QJsonObject& json, const QString& path, const QString& key, const QList<QPair<QString, T>>& names,
+             const QString& what) const {
+        const QString value = text_(json, path, key);
+        for (const auto& [name, v] : names)
+            if (name == value)
+                return v;
+        fail(keyLine(path, key), QStringLiteral("unknown %1 \"%2\"").arg(what, value));
+    }
     QJsonObject object(const QJsonValue& value, int lineIfNot) const {
         if (!value.isObject())
             fail(lineIfNot, QStringLiteral("an object in { } expected"));
@@ -201,15 +211,8 @@ ReportObject readObject(const Reader& reader, const QJsonObject& json, const QSt
     using Range = Reader::Range;
     ReportObject o;
     reader.require(json, path, QStringLiteral("type"), QStringLiteral("an object"));
-    const QString type = reader.text_(json, path, QStringLiteral("type"));
-    bool known = false;
-    for (const auto& [name, kind] : kTypes)
-        if (name == type) {
-            o.kind = kind;
-            known = true;
-        }
-    if (!known)
-        reader.fail(reader.keyLine(path, QStringLiteral("type")), QStringLiteral("unknown object type \"%1\"").arg(type));
+    o.kind = reader.choice(json, path, QStringLiteral("type"), kTypes, QStringLiteral("object type"));
+    const QString type = json.value(QLatin1String("type")).toString();
     reader.onlyKeys(json, path, keysOf(o.kind));
     o.name = reader.text_(json, path, QStringLiteral("name"));
     o.color = reader.colour(json, path, QStringLiteral("color"), o.color);
@@ -286,15 +289,7 @@ Section readSection(const Reader& reader, const QJsonObject& json, const QString
     Section section;
     section.name = reader.text_(json, path, QStringLiteral("name"));
     reader.require(json, path, QStringLiteral("kind"), QStringLiteral("a section"));
-    const QString kind = reader.text_(json, path, QStringLiteral("kind"));
-    bool known = false;
-    for (const auto& [name, k] : kKinds)
-        if (name == kind) {
-            section.kind = k;
-            known = true;
-        }
-    if (!known)
-        reader.fail(reader.keyLine(path, QStringLiteral("kind")), QStringLiteral("unknown section kind \"%1\"").arg(kind));
+    section.kind = reader.choice(json, path, QStringLiteral("kind"), kKinds, QStringLiteral("section kind"));
     const QJsonArray objects = reader.array(json, path, QStringLiteral("objects"));
     for (int i = 0; i < objects.size(); ++i) {
         const QString at = path + QStringLiteral("/objects/") + QString::number(i);
