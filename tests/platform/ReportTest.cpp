@@ -6,6 +6,7 @@
 #include "support/BoxResponder.h"
 #include "support/Errors.h"
 #include "support/Find.h"
+#include "support/PdfText.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,13 +23,7 @@ namespace {
 
 // The text poppler finds in a PDF, one entry per page.
 QStringList pdfPages(const QString& path) {
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed (scripts/deps.sh installs poppler-utils)";
-        return {};
-    }
-    QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\f'));
+    QStringList pages = pdfText(path).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
@@ -254,19 +249,7 @@ TEST(ReportPreview, PagesZoomsPrintsAndSavesAPdf) {
 
 namespace {
 
-// The text of a PDF with every blank and line break taken out, so that a value
-// broken over lines still reads as one.
-QString pdfTextSqueezed(const QString& path) {
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed";
-        return {};
-    }
-    return QString::fromUtf8(pdftotext.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
-}
-
-QString squeezed(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
+QString pdfTextSqueezed(const QString& path) { return squeezed(pdfText(path, QStringLiteral("-raw"))); }
 
 }
 

@@ -7,11 +7,11 @@
 #include "printing/PrintTableWriter.h"
 #include "printing/frmCRViewer.h"
 #include "printing/frmReport.h"
+#include "support/PdfText.h"
 #include "support/ProgramFolderFixture.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 
 // Every print the program makes, over rows with the longest values a school
@@ -23,17 +23,7 @@ using Row = QHash<QString, QVariant>;
 
 const QString kFolder = QStringLiteral("/tmp/print-png");
 
-QString squeezed(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
-
-QString pdfText(const QString& pdf) {
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed (scripts/deps.sh installs poppler-utils)";
-        return {};
-    }
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
-}
+QString rawText(const QString& pdf) { return pdfText(pdf, QStringLiteral("-raw")); }
 
 const Row kLibrary = {
     {QStringLiteral("c1"), QStringLiteral("Sri Venkateswara Higher Secondary School Central Library")},
@@ -65,7 +55,7 @@ void expectWhole(const report::Report& report, const QString& name, const QStrin
     report.writePdf(pdf);
     for (int p = 0; p < std::min(report.pageCount(), 2); ++p)
         EXPECT_TRUE(report.pageImage(p, 110).save(kFolder + QStringLiteral("/%1-%2.png").arg(name).arg(p + 1)));
-    const QString raw = pdfText(pdf);
+    const QString raw = rawText(pdf);
     const QString text = squeezed(raw);
     EXPECT_FALSE(raw.contains(QChar(0x2026))) << name.toStdString();
     for (const QString& value : values)
@@ -291,7 +281,7 @@ TEST_F(ReportRenderTest, StickersKeepTheLibraryNameAndTitleWholeOnEverySheet) {
                     {kLibrary.value(QStringLiteral("c1")).toString(), QStringLiteral("Acc No. ACC/2026/0012345"),
                      QStringLiteral("Encyclopaedia of Indian Birds and Mammals of the Ghats")});
         // The free position keeps its place: the book's sticker is the second on the sheet.
-        const QString text = squeezed(pdfText(kFolder + QLatin1Char('/') + QFileInfo(name).completeBaseName() + QStringLiteral(".pdf")));
+        const QString text = squeezed(rawText(kFolder + QLatin1Char('/') + QFileInfo(name).completeBaseName() + QStringLiteral(".pdf")));
         EXPECT_EQ(text.count(QStringLiteral("AccNo.")), 1);
     }
 }
