@@ -4,6 +4,7 @@
 #include "platform/report/Report.h"
 #include "platform/system/ProgramFolder.h"
 #include "printing/BuiltInLayouts.h"
+#include "printing/CardPrints.h"
 #include "printing/PrintTableWriter.h"
 #include "printing/frmCRViewer.h"
 #include "printing/frmReport.h"
@@ -192,6 +193,7 @@ TEST_F(ReportRenderTest, TheSlipTheCardsAndTheListsPrintEveryValueWhole) {
     const QString photoPath = ProgramFolderTest::file(QStringLiteral("asha.png"));
     ASSERT_TRUE(photo.save(photoPath));
     const Row card = cardRow(photoPath);
+    printing::saveBarcodePicture(card.value(QStringLiteral("T1")).toString(), printing::CardBarcodeHeight);
 
     report::Report cards(file(QStringLiteral("IdentityCard.rpt")), rowsOf(card, 3, card));
     const report::Section section = *cards.layout().section(QStringLiteral("D"));
