@@ -11,6 +11,7 @@
 #include "printing/ReportNumbers.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVBoxLayout>
@@ -61,21 +62,22 @@ void frmReport::Form_Load() {
     const printing::ReportNumber* number = printing::reportNumber(core::ReportNo);
     if (!number || number->data != printing::ReportData::Cake)
         return;
-    // A sheet that cannot be read shows nothing; the print has said what it could.
-    try {
-        const report::Layout layout = report::readLayoutFile(sys::programFile(number->file), cakeColumns());
-        auto sheet = std::make_shared<report::Report>(layout, cakeRows());
-        if (const report::Section* stickers = layout.section(QStringLiteral("Section5"))) {
-            const report::Section copy = *stickers;
-            sheet->setSectionHook(QStringLiteral("Section5"), [copy](const report::RowSource& rows, int row,
-                                                                     report::PictureSet& pictures) {
-                sect_Format(copy, rows, row, pictures);
-            });
-        }
-        CRViewer1->setReport(sheet);
-        CRViewer1->fitPage();
-    } catch (const AppError&) {
+    // A missing sheet file leaves the window empty, as the catalogue always has;
+    // a file that is there but wrong fails the load, naming the file and the line.
+    const QString path = sys::programFile(number->file);
+    if (!QFileInfo::exists(path))
+        return;
+    const report::Layout layout = report::readLayoutFile(path, cakeColumns());
+    auto sheet = std::make_shared<report::Report>(layout, cakeRows());
+    if (const report::Section* stickers = layout.section(QStringLiteral("Section5"))) {
+        const report::Section copy = *stickers;
+        sheet->setSectionHook(QStringLiteral("Section5"), [copy](const report::RowSource& rows, int row,
+                                                                 report::PictureSet& pictures) {
+            sect_Format(copy, rows, row, pictures);
+        });
     }
+    CRViewer1->setReport(sheet);
+    CRViewer1->fitPage();
 }
 
 void frmReport::sect_Format(const report::Section& section, const report::RowSource& rows, int row,

@@ -62,9 +62,12 @@ void bookStatus(const db::DatabasePtr& db, qint64 bookId, QList<StatusLine>& lin
     if (voucher.isEmpty())
         return;
     // No current record when the card's group is gone.
-    const qint64 loanDays = group.integer(QStringLiteral("MaxDays"));
+    const QVariant loanDays = group.field(QStringLiteral("MaxDays"));
+    // A group without loan days gives no due date, as the registers and the slip show none.
+    if (loanDays.isNull() || loanDays.toString().trimmed().isEmpty())
+        return;
     const QDate issued = core::dateFromIso(voucher.field(QStringLiteral("Date")));
-    lines.append({QStringLiteral("Due Date"), core::displayDate(issued.isValid() ? issued.addDays(loanDays) : QDate())});
+    lines.append({QStringLiteral("Due Date"), core::displayDate(issued.isValid() ? issued.addDays(group.integer(QStringLiteral("MaxDays"))) : QDate())});
 }
 
 qint64 leadingNumber(const QString& text) { return qint64(db::Val(text)); }

@@ -6,11 +6,13 @@
 #include "support/BoxResponder.h"
 #include "support/Errors.h"
 #include "support/Find.h"
+#include "support/PdfText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -21,13 +23,7 @@ namespace {
 
 // The text poppler finds in a PDF, one entry per page.
 QStringList pdfPages(const QString& path) {
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed (scripts/deps.sh installs poppler-utils)";
-        return {};
-    }
-    QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\f'));
+    QStringList pages = pdfText(path).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
@@ -249,4 +245,150 @@ TEST(ReportPreview, PagesZoomsPrintsAndSavesAPdf) {
     ASSERT_EQ(printedPages.size(), 2);
     EXPECT_TRUE(printedPages[0].contains(QStringLiteral("Page 2 of")));
     EXPECT_TRUE(responder.boxes.size() == 1 && responder.boxes[0].kind == ui::BoxKind::SaveFile);
+}
+
+namespace {
+
+QString pdfTextSqueezed(const QString& path) { return squeezed(pdfText(path, QStringLiteral("-raw"))); }
+
+}
+
+TEST(Report, AGrowingTextPrintsWholeAndPushesWhatLiesBelowIt) {
+    QTemporaryDir dir;
+    Layout layout = listOfRows();
+    Section& detail = layout.sections[1];
+    detail.objects[1].grow = true;   // T1
+    detail.objects << lineObject(0, 300, 8000, 300, 10);
+    const QString longTitle = QStringLiteral("The Extraordinary and Altogether Unabridged Adventures of Sir Bartholomew "
+                                             "Fairweather Across the Seven Seas and Back Again Entry %1");
+    RowSource rows({QStringLiteral("T1"), QStringLiteral("t2"), QStringLiteral("FromDate")});
+    for (int i = 1; i <= 60; ++i)
+        rows.addRow(QVariantList{longTitle.arg(i), QStringLiteral("REGISTER"), QStringLiteral("2026-03-05")});
+    const Report grown(layout, rows);
+    const Report plain(listOfRows(), rowsNamed(60));
+    // Each row takes several lines, so the same count of rows needs more pages.
+    EXPECT_GT(grown.pageCount(), plain.pageCount() + 1);
+    const QString pdf = dir.filePath(QStringLiteral("grown.pdf"));
+    grown.writePdf(pdf);
+    const QString text = pdfTextSqueezed(pdf);
+    for (int i = 1; i <= 60; ++i)
+        EXPECT_TRUE(text.contains(squeezed(longTitle.arg(i)))) << "row " << i;
+    EXPECT_FALSE(text.contains(QChar(0x2026)));
+    // The rule under a row moves down with its grown cell: the row's band is
+    // taller than the section, so the rule is found below the first line.
+    const QImage page = grown.pageImage(0, 96);
+    const double scale = 96.0 / 1440;
+    const int x = int((layout.marginLeft + 7900) * scale);
+    auto inked = [&](double twips) {
+        const int y = int((layout.marginTop + 600 + twips) * scale);
+        for (int dy = -1; dy <= 1; ++dy)
+            if (page.pixelColor(x, y + dy).lightness() < 128)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(inked(300));
+    bool below = false;
+    for (double t = 400; t < 1400 && !below; t += 10)
+        below = inked(t);
+    EXPECT_TRUE(below);
+}
+
+TEST(Report, AOneLineValueWiderThanItsPlaceIsDrawnSmallerNotCut) {
+    QTemporaryDir dir;
+    Layout layout = listOfRows();
+    layout.sections[1].objects[1].rect.setWidth(900);   // T1, far too narrow
+    RowSource rows({QStringLiteral("T1"), QStringLiteral("t2"), QStringLiteral("FromDate")});
+    rows.addRow(QVariantList{QStringLiteral("ACCESSION-2026-000123456"), QStringLiteral("R"), QStringLiteral("2026-03-05")});
+    const QString pdf = dir.filePath(QStringLiteral("narrow.pdf"));
+    Report(layout, rows).writePdf(pdf);
+    const QString text = pdfTextSqueezed(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("ACCESSION-2026-000123456"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar(0x2026)));
+}
+
+TEST(Report, ADetailRowWithNothingInItsFieldsIsNotPrintedUnlessTheSectionKeepsIt) {
+    Layout layout;
+    Section cards;
+    cards.name = QStringLiteral("D");
+    cards.height = 3800;    // four bands of two to a page
+    cards.across = 2;
+    cards.acrossStep = 5000;
+    cards.objects << boxObject(QRectF(0, 0, 4800, 3600)) << textObject(QStringLiteral("LIBRARY CARD"), QRectF(0, 0, 4000, 300))
+                  << fieldObject(QStringLiteral("T1"), QRectF(0, 400, 4000, 300))
+                  << textObject(QStringLiteral("Class {=t2}"), QRectF(0, 800, 4000, 300));
+    layout.sections << cards;
+    RowSource rows({QStringLiteral("T1"), QStringLiteral("t2"), QStringLiteral("FromDate")});
+    for (int i = 1; i <= 8; ++i)
+        rows.addRow(QVariantList{QStringLiteral("Card %1").arg(i), QStringLiteral("VIII"), QVariant()});
+    rows.addRow(QVariantList{QString(QLatin1String("")), QString(QLatin1String("")), QVariant()});   // the blank closing row
+    EXPECT_EQ(Report(layout, rows).pageCount(), 1);
+    layout.sections[0].keepEmpty = true;
+    EXPECT_EQ(Report(layout, rows).pageCount(), 2);
+    // A row with one value in it prints.
+    layout.sections[0].keepEmpty = false;
+    rows.addRow(QVariantList{QString(), QStringLiteral("IX"), QVariant()});
+    EXPECT_EQ(Report(layout, rows).pageCount(), 2);
+}
+
+TEST(LayoutFile, MistakesAreNamedByTheLineOfTheKeyOrObjectAtFault) {
+    // A valid layout, one key to a line, to be spoilt one way at a time.
+    const QString good = QStringLiteral(
+        "{\n"                                                     // 1
+        "  \"name\": \"Slip\",\n"                                 // 2
+        "  \"page\": {\"width\": 11906,\n"                        // 3
+        "    \"height\": 8419, \"margins\": [720, 720, 720, 720]},\n"   // 4
+        "  \"sections\": [\n"                                     // 5
+        "    {\n"                                                 // 6
+        "      \"kind\": \"detail\",\n"                           // 7
+        "      \"height\": 300,\n"                                // 8
+        "      \"objects\": [\n"                                  // 9
+        "        {\"type\": \"line\", \"x1\": 0, \"y1\": 0, \"x2\": 100, \"y2\": 0},\n"   // 10
+        "        {\n"                                             // 11
+        "          \"type\": \"field\",\n"                        // 12
+        "          \"field\": \"T1\",\n"                          // 13
+        "          \"x\": 1500,\n"                                // 14
+        "          \"y\": 0,\n"                                   // 15
+        "          \"w\": 2000,\n"                                // 16
+        "          \"h\": 300,\n"                                 // 17
+        "          \"align\": \"left\",\n"                        // 18
+        "          \"grow\": true\n"                              // 19
+        "        }\n"                                             // 20
+        "      ]\n"                                               // 21
+        "    }\n"                                                 // 22
+        "  ]\n"                                                   // 23
+        "}\n");
+    const QStringList columns = {QStringLiteral("T1"), QStringLiteral("T2")};
+    const Layout read = parseLayout(good.toUtf8(), QStringLiteral("Slip.rpt"), columns);
+    ASSERT_EQ(read.sections.size(), 1);
+    EXPECT_TRUE(read.sections[0].objects[1].grow);
+
+    struct Case { QString from, to; QString message; };
+    for (const Case& c : {
+             Case{QStringLiteral("\"height\": 300"), QStringLiteral("\"heigth\": 300"), QStringLiteral("line 8: unknown key \"heigth\"")},
+             Case{QStringLiteral("\"x\": 1500"), QStringLiteral("\"x\": \"1500\""), QStringLiteral("line 14: \"x\" must be a number")},
+             Case{QStringLiteral("\"w\": 2000"), QStringLiteral("\"w\": -2000"), QStringLiteral("line 16: \"w\" must be more than 0")},
+             Case{QStringLiteral("\"h\": 300"), QStringLiteral("\"h\": 0"), QStringLiteral("line 17: \"h\" must be more than 0")},
+             Case{QStringLiteral("\"left\""), QStringLiteral("\"middle\""),
+                  QStringLiteral("line 18: \"align\" is not left, center or right: \"middle\"")},
+             Case{QStringLiteral("\"width\": 11906"), QStringLiteral("\"width\": 0"), QStringLiteral("line 3: \"width\" must be more than 0")},
+             Case{QStringLiteral("\"grow\": true"), QStringLiteral("\"grow\": \"yes\""),
+                  QStringLiteral("line 19: \"grow\" must be true or false")},
+             Case{QStringLiteral("\"x2\": 100"), QStringLiteral("\"x2\": 100, \"colour\": \"#000000\""),
+                  QStringLiteral("line 10: unknown key \"colour\"")},
+             Case{QStringLiteral("\"field\": \"T1\",\n"), QString(), QStringLiteral("line 11: a field object without \"field\"")},
+             Case{QStringLiteral("\"type\": \"field\",\n"), QString(), QStringLiteral("line 11: an object without \"type\"")},
+             Case{QStringLiteral("\"y\": 0,"), QStringLiteral("\"y\": 0, \"x\": 5,"), QStringLiteral("line 15: \"x\" is given twice")},
+             Case{QStringLiteral("[720, 720, 720, 720]"), QStringLiteral("[720, 720, 720]"),
+                  QStringLiteral("line 4: \"margins\" must be four numbers, none negative: left, top, right, bottom")}}) {
+        QString text = good;
+        ASSERT_TRUE(text.contains(c.from)) << c.from.toStdString();
+        text.replace(c.from, c.to);
+        try {
+            parseLayout(text.toUtf8(), QStringLiteral("Slip.rpt"), columns);
+            ADD_FAILURE() << "no error for " << c.to.toStdString();
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), BadLayoutFile);
+            EXPECT_EQ(e.description(), QStringLiteral("Invalid report layout Slip.rpt, ") + c.message);
+        }
+    }
 }

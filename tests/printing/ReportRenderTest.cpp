@@ -4,168 +4,330 @@
 #include "platform/report/Report.h"
 #include "platform/system/ProgramFolder.h"
 #include "printing/BuiltInLayouts.h"
+#include "printing/CardPrints.h"
 #include "printing/PrintTableWriter.h"
 #include "printing/frmCRViewer.h"
+#include "printing/frmReport.h"
+#include "support/PdfText.h"
 #include "support/ProgramFolderFixture.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 
-// Every layout the program ships, drawn over sample rows into PNG files to be
-// looked at; the checks here are only that each reads its rows and draws.
+// Every print the program makes, over rows with the longest values a school
+// has, read back from its PDF: each value whole, each heading whole, nothing
+// cut. The pages are also saved as pictures under /tmp/print-png to be looked at.
 namespace {
 
-report::RowSource sampleRows(int count, const std::function<void(QHash<QString, QVariant>&, int)>& fill) {
+using Row = QHash<QString, QVariant>;
+
+const QString kFolder = QStringLiteral("/tmp/print-png");
+
+QString rawText(const QString& pdf) { return pdfText(pdf, QStringLiteral("-raw")); }
+
+const Row kLibrary = {
+    {QStringLiteral("c1"), QStringLiteral("Sri Venkateswara Higher Secondary School Central Library")},
+    {QStringLiteral("c2"), QStringLiteral("Plot 14, Industrial Area Phase II,")},
+    {QStringLiteral("c3"), QStringLiteral("Behind Municipal Water Tank,")},
+    {QStringLiteral("c4"), QStringLiteral("Chandrapur")},
+    {QStringLiteral("c5"), QStringLiteral("07172 254321")},
+    {QStringLiteral("c6"), QStringLiteral("98220 45678")},
+    {QStringLiteral("c7"), QStringLiteral("librarian@svhss-chandrapur.edu.in")},
+};
+
+// `count` rows: the first is `first`, the others short.
+report::RowSource rowsOf(const Row& first, int count, const Row& others = {}) {
     report::RowSource rows(printing::printingColumns());
-    for (int i = 1; i <= count; ++i) {
-        QHash<QString, QVariant> row = {
-            {QStringLiteral("c1"), QStringLiteral("Riverside Public School Library")},
-            {QStringLiteral("c2"), QStringLiteral("12 Mill Road,")}, {QStringLiteral("c3"), QStringLiteral("Near Clock Tower,")},
-            {QStringLiteral("c4"), QStringLiteral("Ashford")}, {QStringLiteral("c5"), QStringLiteral("0123 45678")},
-            {QStringLiteral("c6"), QStringLiteral("98765 43210")}, {QStringLiteral("c7"), QStringLiteral("desk@riverside.test")},
-        };
-        fill(row, i);
+    for (int i = 0; i < count; ++i) {
+        Row row = kLibrary;
+        for (auto it = (i == 0 ? first : others).begin(); it != (i == 0 ? first : others).end(); ++it)
+            row.insert(it.key(), it.value());
         rows.addRow(row);
     }
     return rows;
 }
 
-void savePages(const report::Report& report, const QString& name) {
+// Writes the report as a PDF and pictures, and checks that every value and
+// every fixed text of the layout reads whole.
+void expectWhole(const report::Report& report, const QString& name, const QStringList& values) {
+    QDir().mkpath(kFolder);
+    const QString pdf = kFolder + QLatin1Char('/') + name + QStringLiteral(".pdf");
+    report.writePdf(pdf);
     for (int p = 0; p < std::min(report.pageCount(), 2); ++p)
-        EXPECT_TRUE(report.pageImage(p, 110).save(pngFolder() + QStringLiteral("/%1-%2.png").arg(name).arg(p + 1)));
+        EXPECT_TRUE(report.pageImage(p, 110).save(kFolder + QStringLiteral("/%1-%2.png").arg(name).arg(p + 1)));
+    const QString raw = rawText(pdf);
+    const QString text = squeezed(raw);
+    EXPECT_FALSE(raw.contains(QChar(0x2026))) << name.toStdString();
+    for (const QString& value : values)
+        EXPECT_TRUE(text.contains(squeezed(value))) << name.toStdString() << ": \"" << value.toStdString() << "\" not whole";
+    for (const report::Section& section : report.layout().sections)
+        for (const report::ReportObject& o : section.objects)
+            if (o.kind == report::ObjectKind::Text && !o.text.contains(QLatin1Char('{'))) {
+                EXPECT_TRUE(text.contains(squeezed(o.text))) << name.toStdString() << ": heading \"" << o.text.toStdString() << "\"";
+            }
 }
 
-const char* kTitles[] = {"The Secret Garden", "A Brief History of Time", "Wings of Fire", "Malgudi Days",
-                         "Gitanjali", "The Jungle Book", "Panchatantra Tales", "Discovery of India"};
-const char* kNames[] = {"Asha Verma", "Rahul Singh", "Meera Iyer", "John O'Brien", "Fatima Khan", "Arjun Das"};
+QStringList valuesOf(const Row& row, const QStringList& columns) {
+    QStringList values;
+    for (const QString& c : columns)
+        values << row.value(c).toString();
+    return values;
+}
+
+const QString kName = QStringLiteral("Venkataraghavan Subramaniam Iyer Krishnamurthy");
+const QString kTitle = QStringLiteral("The Complete Illustrated Encyclopaedia of Indian Birds, Mammals and Reptiles of the Western Ghats");
+const QString kAuthor = QStringLiteral("Dr. Bhalchandra Ramakrishna Deshpande and Prof. Annapurna Ghosh");
+
+Row voucherRow(bool receipt) {
+    Row r = {{QStringLiteral("T16"), receipt ? QStringLiteral("FEES REGISTER FROM 01-04-2026 TO 31-03-2027")
+                                             : QStringLiteral("BOOKS ISSUE REGISTER FROM 01-04-2026 TO 31-03-2027")},
+             {QStringLiteral("T1"), QStringLiteral("28-02-2027")}, {QStringLiteral("T2"), QStringLiteral("2147483647")},
+             {QStringLiteral("T3"), QStringLiteral("-2147483648")}, {QStringLiteral("T4"), QStringLiteral("ACC/2026/0012345")},
+             {QStringLiteral("T5"), kName}, {QStringLiteral("T6"), QStringLiteral("XII Science B 42")},
+             {QStringLiteral("T7"), kTitle}, {QStringLiteral("T8"), kAuthor},
+             {QStringLiteral("T9"), QStringLiteral("Natural History and Ornithology")},
+             {QStringLiteral("T10"), QStringLiteral("Oxford University Press India Private Limited")},
+             {QStringLiteral("T11"), QStringLiteral("Second Revised and Enlarged")}};
+    if (receipt) {
+        r.insert(QStringLiteral("T12"), QStringLiteral("-2147483648"));
+        r.insert(QStringLiteral("T13"), QStringLiteral("-99999999.99"));
+        r.insert(QStringLiteral("T14"), QStringLiteral("FINE RECEIPT 2026 000045"));
+    } else {
+        r.insert(QStringLiteral("T12"), QStringLiteral("1998 reprinted 2004"));
+        r.insert(QStringLiteral("T13"), QStringLiteral("14-03-2027"));
+    }
+    return r;
+}
+
+Row bookRow() {
+    return {{QStringLiteral("N1"), 100000}, {QStringLiteral("T1"), QStringLiteral("ACC/2026/0012345")},
+            {QStringLiteral("T2"), kTitle}, {QStringLiteral("T3"), kAuthor},
+            {QStringLiteral("T4"), QStringLiteral("Natural History and Ornithology")},
+            {QStringLiteral("T5"), QStringLiteral("Oxford University Press India Private Limited")},
+            {QStringLiteral("T6"), QStringLiteral("Second Revised")}, {QStringLiteral("T7"), QStringLiteral("1998")},
+            {QStringLiteral("T8"), QStringLiteral("xxiv + 1248")}, {QStringLiteral("T13"), QStringLiteral("-99999999.99")},
+            {QStringLiteral("T15"), QStringLiteral("Reference Senior")}, {QStringLiteral("T18"), QStringLiteral("Reading Hall Rack 14 Shelf C")},
+            {QStringLiteral("T19"), QStringLiteral("Wildlife of the Sahyadri Ranges")},
+            {QStringLiteral("T20"), QStringLiteral("978-81-7450-494-0")}, {QStringLiteral("T21"), QStringLiteral("0000000000000000")},
+            {QStringLiteral("T22"), QStringLiteral("Reference Only Not For Issue")},
+            {QStringLiteral("T25"), QStringLiteral("100000")}, {QStringLiteral("T26"), QStringLiteral("123456789.50")},
+            {QStringLiteral("T27"), QStringLiteral("598.2954 DES")}};
+}
+
+Row cardRow(const QString& photo) {
+    return {{QStringLiteral("T1"), QStringLiteral("12345678")}, {QStringLiteral("T2"), QStringLiteral("XII Science B")},
+            {QStringLiteral("T3"), QStringLiteral("2026-XII-042")}, {QStringLiteral("T4"), kName},
+            {QStringLiteral("T5"), QStringLiteral("Subramaniam Krishnamurthy Venkataraman Iyer")},
+            {QStringLiteral("T6"), QStringLiteral("Flat 402, Sai Krupa Apartments, Near Ganesh Temple")},
+            {QStringLiteral("T7"), QStringLiteral("Chandrapur Cantonment")}, {QStringLiteral("T9"), photo},
+            {QStringLiteral("T10"), QStringLiteral("98220 45678")}, {QStringLiteral("T13"), QStringLiteral("2026-27")},
+            {QStringLiteral("T14"), QStringLiteral("12345678.jpg")}, {QStringLiteral("T15"), QStringLiteral("31-03-2027")}};
+}
+
+const Row kShort = {{QStringLiteral("T1"), QStringLiteral("7")}, {QStringLiteral("T2"), QStringLiteral("VIII")},
+                    {QStringLiteral("T4"), QStringLiteral("Asha Verma")}, {QStringLiteral("T5"), QStringLiteral("Ravi")},
+                    {QStringLiteral("T7"), QStringLiteral("Gitanjali")}, {QStringLiteral("N1"), 2}};
 
 }
 
-class ReportRenderTest : public ProgramFolderTest {};
+class ReportRenderTest : public ProgramFolderTest {
+protected:
+    static report::Layout file(const QString& name) {
+        return report::readLayoutFile(sys::programFile(name), printing::printingColumns());
+    }
+};
 
-TEST_F(ReportRenderTest, BuiltInLayoutsDrawTheirRows) {
-    const auto registerRow = [](QHash<QString, QVariant>& r, int i) {
-        r[QStringLiteral("T16")] = QStringLiteral("BOOKS ISSUE REGISTER FROM 01-03-2026 TO 31-03-2026");
-        r[QStringLiteral("T1")] = QStringLiteral("%1-03-2026").arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
-        r[QStringLiteral("T2")] = QString::number(i);
-        r[QStringLiteral("T3")] = QString::number(100 + i);
-        r[QStringLiteral("T4")] = QStringLiteral("A-%1").arg(2000 + i);
-        r[QStringLiteral("T5")] = QString::fromLatin1(kNames[i % 6]);
-        r[QStringLiteral("T6")] = QStringLiteral("X-%1").arg(i);
-        r[QStringLiteral("T7")] = QString::fromLatin1(kTitles[i % 8]);
-        r[QStringLiteral("T8")] = QStringLiteral("R. K. Narayan");
-        r[QStringLiteral("T9")] = QStringLiteral("Fiction");
-        r[QStringLiteral("T10")] = QStringLiteral("Penguin");
-        r[QStringLiteral("T11")] = QStringLiteral("2nd");
-        r[QStringLiteral("T12")] = QStringLiteral("2004");
-        r[QStringLiteral("T13")] = QStringLiteral("%1-04-2026").arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
-        r[QStringLiteral("T14")] = QStringLiteral("R%1").arg(i);
-    };
-    const auto ledgerRow = [](QHash<QString, QVariant>& r, int i) {
-        r[QStringLiteral("T16")] = QStringLiteral(" Name : Asha Verma Roll No. 12 CLASS : VIII-B Card No. 104");
-        r[QStringLiteral("N1")] = i;
-        r[QStringLiteral("T1")] = QStringLiteral("Ruskin Bond");
-        r[QStringLiteral("T2")] = QString::fromLatin1(kTitles[i % 8]);
-        r[QStringLiteral("T3")] = QStringLiteral("A-%1").arg(2000 + i);
-        r[QStringLiteral("N2")] = 150.5 + i;
-        r[QStringLiteral("T4")] = QStringLiteral("02-03-2026");
-        r[QStringLiteral("T5")] = i % 3 ? QStringLiteral("10-03-2026") : QStringLiteral("---");
-        r[QStringLiteral("T6")] = i % 3 ? QStringLiteral("2") : QStringLiteral("---");
-        r[QStringLiteral("T7")] = i % 3 ? QStringLiteral("4.00") : QStringLiteral("---");
-        r[QStringLiteral("T8")] = i % 3 ? QStringLiteral("F-%1").arg(i) : QStringLiteral("---");
-        r[QStringLiteral("T9")] = QStringLiteral("");
-    };
-    const auto bookRow = [](QHash<QString, QVariant>& r, int i) {
-        r[QStringLiteral("N1")] = i;
-        r[QStringLiteral("T1")] = QStringLiteral("A-%1").arg(2000 + i);
-        r[QStringLiteral("T2")] = QString::fromLatin1(kTitles[i % 8]);
-        r[QStringLiteral("T3")] = QStringLiteral("Rabindranath Tagore");
-        r[QStringLiteral("T4")] = QStringLiteral("Poetry");
-        r[QStringLiteral("T5")] = QStringLiteral("Macmillan");
-        r[QStringLiteral("T6")] = QStringLiteral("1st");
-        r[QStringLiteral("T7")] = QStringLiteral("1913");
-        r[QStringLiteral("T8")] = QStringLiteral("%1").arg(100 + i * 7);
-        r[QStringLiteral("T13")] = QStringLiteral("%1.00").arg(90 + i);
-        r[QStringLiteral("T15")] = QStringLiteral("VIII");
-        r[QStringLiteral("T21")] = QStringLiteral("BC%1").arg(5000 + i);
-        r[QStringLiteral("T25")] = QStringLiteral("45");
-        r[QStringLiteral("T26")] = QStringLiteral("5,310.00");
-        r[QStringLiteral("T27")] = QStringLiteral("891.4 TAG");
-    };
-    struct Case { QString layout; std::function<void(QHash<QString, QVariant>&, int)> fill; };
-    for (const Case& c : {Case{QStringLiteral("crtBookReceiptRegister"), registerRow},
-                          Case{QStringLiteral("crtBookIssueRegister"), registerRow},
-                          Case{QStringLiteral("crtFeesRegister"), ledgerRow},
-                          Case{QStringLiteral("crtBooksList"), bookRow}}) {
-        const report::Report report(printing::builtInLayout(c.layout), sampleRows(45, c.fill));
-        EXPECT_GE(report.pageCount(), 1) << c.layout.toStdString();
-        savePages(report, c.layout);
+TEST_F(ReportRenderTest, TheRegistersPrintEveryValueAndHeadingWhole) {
+    for (bool receipt : {false, true}) {
+        const Row row = voucherRow(receipt);
+        // Report 12 shows the issue register's rows, 11 the receipt register's.
+        const QString layout = receipt ? QStringLiteral("crtBookIssueRegister") : QStringLiteral("crtBookReceiptRegister");
+        const report::Report report(printing::builtInLayout(layout), rowsOf(row, 40, kShort));
+        QStringList columns = {QStringLiteral("T16")};
+        for (int i = 1; i <= (receipt ? 14 : 13); ++i)
+            columns << QStringLiteral("T%1").arg(i);
+        expectWhole(report, receipt ? QStringLiteral("report-11") : QStringLiteral("report-12"), valuesOf(row, columns));
     }
 }
 
-TEST_F(ReportRenderTest, ShippedFilesDrawTheirRows) {
+TEST_F(ReportRenderTest, TheLedgerPrintsEveryValueAndHeadingWhole) {
+    const Row row = {{QStringLiteral("T16"), QStringLiteral(" Name : ") + kName + QStringLiteral(" Roll No. 2026-XII-042 CLASS : XII Science B Card No. 12345678")},
+                     {QStringLiteral("N1"), 2147483647.0}, {QStringLiteral("T1"), kAuthor}, {QStringLiteral("T2"), kTitle},
+                     {QStringLiteral("T3"), QStringLiteral("ACC/2026/0012345")}, {QStringLiteral("N2"), -99999999.99},
+                     {QStringLiteral("T4"), QStringLiteral("28-02-2027")}, {QStringLiteral("T5"), QStringLiteral("14-03-2027")},
+                     {QStringLiteral("T6"), QStringLiteral("-2147483648")}, {QStringLiteral("T7"), QStringLiteral("-99999999.99")},
+                     {QStringLiteral("T8"), QStringLiteral("FINE RECEIPT 2026 000045")},
+                     {QStringLiteral("T9"), QStringLiteral("Returned with the spine torn; the member paid for the repair")}};
+    const report::Report report(printing::builtInLayout(QStringLiteral("crtFeesRegister")), rowsOf(row, 30, kShort));
+    QStringList values = valuesOf(row, {QStringLiteral("T16"), QStringLiteral("T1"), QStringLiteral("T2"), QStringLiteral("T3"),
+                                        QStringLiteral("T4"), QStringLiteral("T5"), QStringLiteral("T6"), QStringLiteral("T7"),
+                                        QStringLiteral("T8"), QStringLiteral("T9")});
+    values << QStringLiteral("2147483647") << QStringLiteral("-99999999.99");   // N1 as "0", N2 as "0.00"
+    expectWhole(report, QStringLiteral("report-26"), values);
+}
+
+TEST_F(ReportRenderTest, TheBooksListPrintsEveryValueWholeThroughBothItsLayouts) {
+    const Row row = bookRow();
+    Row others = kShort;   // every row carries the two totals
+    others.insert(QStringLiteral("T25"), row.value(QStringLiteral("T25")));
+    others.insert(QStringLiteral("T26"), row.value(QStringLiteral("T26")));
+    const report::Report builtIn(printing::builtInLayout(QStringLiteral("crtBooksList")), rowsOf(row, 50, others));
+    expectWhole(builtIn, QStringLiteral("report-29"),
+                valuesOf(row, {QStringLiteral("T1"), QStringLiteral("T2"), QStringLiteral("T3"), QStringLiteral("T4"),
+                               QStringLiteral("T5"), QStringLiteral("T6"), QStringLiteral("T7"), QStringLiteral("T8"),
+                               QStringLiteral("T13"), QStringLiteral("T15"), QStringLiteral("T21"), QStringLiteral("T27")})
+                    << QStringLiteral("100000") << QStringLiteral("No. of Books : 100000")
+                    << QStringLiteral("Total Cost of Books : 123456789.50"));
+    const report::Report fromFile(file(QStringLiteral("Books List.rpt")), rowsOf(row, 50, others));
+    expectWhole(fromFile, QStringLiteral("Books-List-rpt"),
+                valuesOf(row, {QStringLiteral("T1"), QStringLiteral("T20"), QStringLiteral("T2"), QStringLiteral("T3"),
+                               QStringLiteral("T5"), QStringLiteral("T6"), QStringLiteral("T7"), QStringLiteral("T18"),
+                               QStringLiteral("T19"), QStringLiteral("T22"), QStringLiteral("T27"), QStringLiteral("T13")})
+                    << QStringLiteral("100000") << QStringLiteral("Total Cost of Books : 123456789.50"));
+}
+
+TEST_F(ReportRenderTest, TheSlipTheCardsAndTheListsPrintEveryValueWhole) {
     QImage photo(120, 150, QImage::Format_RGB32);
     photo.fill(QColor(0x9b, 0xb7, 0xd4));
-    ASSERT_TRUE(photo.save(file(QStringLiteral("asha.png"))));
-    const QString photoPath = file(QStringLiteral("asha.png"));
-    const auto slipRow = [](QHash<QString, QVariant>& r, int) {
-        r[QStringLiteral("T1")] = QStringLiteral("104");
-        r[QStringLiteral("T2")] = QStringLiteral("VIII-B");
-        r[QStringLiteral("T3")] = QStringLiteral("12");
-        r[QStringLiteral("T4")] = QStringLiteral("Asha Verma");
-        r[QStringLiteral("T5")] = QStringLiteral("Suresh Verma");
-        r[QStringLiteral("T10")] = QStringLiteral("98100 12345");
-        r[QStringLiteral("T15")] = QStringLiteral("A-2031");
-        r[QStringLiteral("T16")] = QStringLiteral("A Brief History of Time");
-        r[QStringLiteral("T17")] = QStringLiteral("Stephen Hawking");
-        r[QStringLiteral("T19")] = QStringLiteral("Bantam");
-        r[QStringLiteral("T20")] = QStringLiteral("1st");
-        r[QStringLiteral("T27")] = QStringLiteral("Science");
-        r[QStringLiteral("T34")] = QStringLiteral("BC5031");
-        r[QStringLiteral("T39")] = QStringLiteral("14");
-        r[QStringLiteral("T40")] = QStringLiteral("2");
-        r[QStringLiteral("T41")] = QStringLiteral("57");
-        r[QStringLiteral("FromDate")] = QStringLiteral("2026-03-05");
-        r[QStringLiteral("ToDate")] = QStringLiteral("2026-03-19");
-    };
-    const auto cardRow = [&](QHash<QString, QVariant>& r, int i) {
-        r[QStringLiteral("T1")] = QString::number(100 + i);
-        r[QStringLiteral("T2")] = QStringLiteral("VIII-B");
-        r[QStringLiteral("T3")] = QString::number(10 + i);
-        r[QStringLiteral("T4")] = QString::fromLatin1(kNames[i % 6]);
-        r[QStringLiteral("T5")] = QStringLiteral("Suresh Verma");
-        r[QStringLiteral("T6")] = QStringLiteral("14 Lake View Colony");
-        r[QStringLiteral("T7")] = QStringLiteral("Ashford");
-        r[QStringLiteral("T9")] = photoPath;
-        r[QStringLiteral("T10")] = QStringLiteral("98100 12345");
-        r[QStringLiteral("T13")] = QStringLiteral("2026-27");
-        r[QStringLiteral("T14")] = QStringLiteral("%1.jpg").arg(100 + i);
-        r[QStringLiteral("T15")] = QStringLiteral("31-03-2027");
-    };
-    const auto pendingRow = [](QHash<QString, QVariant>& r, int i) {
-        r[QStringLiteral("T16")] = QStringLiteral("PENDING BOOKS LIST");
-        r[QStringLiteral("T1")] = QStringLiteral("A-%1").arg(2000 + i);
-        r[QStringLiteral("T2")] = QString::fromLatin1(kTitles[i % 8]);
-        r[QStringLiteral("T3")] = QStringLiteral("Ruskin Bond");
-        r[QStringLiteral("T4")] = QStringLiteral("Fiction");
-        r[QStringLiteral("T5")] = QString::fromLatin1(kNames[i % 6]);
-        r[QStringLiteral("T6")] = QString::number(100 + i);
-        r[QStringLiteral("T7")] = QStringLiteral("02-03-2026");
-    };
-    struct Case { QString file; int rows; std::function<void(QHash<QString, QVariant>&, int)> fill; };
-    for (const Case& c : {Case{QStringLiteral("IssueSlip.rpt"), 1, slipRow}, Case{QStringLiteral("IdentityCard.rpt"), 5, cardRow},
-                          Case{QStringLiteral("Pending Books.rpt"), 30, pendingRow},
-                          Case{QStringLiteral("Library Cards List.rpt"), 30, cardRow}}) {
-        const report::Layout layout =
-            report::readLayoutFile(sys::programFile(c.file), printing::printingColumns());
-        report::Report report(layout, sampleRows(c.rows, c.fill));
-        if (c.file == QLatin1String("IdentityCard.rpt")) {
-            const report::Section section = *layout.section(QStringLiteral("D"));
-            report.setSectionHook(QStringLiteral("D"), [section](const report::RowSource& rows, int row,
-                                                                 report::PictureSet& pictures) {
-                frmCRViewer::sect_Format(section, rows, row, pictures);
-            });
+    const QString photoPath = ProgramFolderTest::file(QStringLiteral("asha.png"));
+    ASSERT_TRUE(photo.save(photoPath));
+    const Row card = cardRow(photoPath);
+    printing::saveBarcodePicture(card.value(QStringLiteral("T1")).toString(), printing::CardBarcodeHeight);
+
+    report::Report cards(file(QStringLiteral("IdentityCard.rpt")), rowsOf(card, 3, card));
+    const report::Section section = *cards.layout().section(QStringLiteral("D"));
+    cards.setSectionHook(QStringLiteral("D"), [section](const report::RowSource& rows, int row, report::PictureSet& pictures) {
+        frmCRViewer::sect_Format(section, rows, row, pictures);
+    });
+    expectWhole(cards, QStringLiteral("IdentityCard"),
+                valuesOf(card, {QStringLiteral("T1"), QStringLiteral("T2"), QStringLiteral("T3"), QStringLiteral("T4"),
+                                QStringLiteral("T5"), QStringLiteral("T6"), QStringLiteral("T13"), QStringLiteral("T15")}) << kLibrary.value(QStringLiteral("c1")).toString());
+
+    const report::Report list(file(QStringLiteral("Library Cards List.rpt")), rowsOf(card, 30, kShort));
+    expectWhole(list, QStringLiteral("Library-Cards-List"),
+                valuesOf(card, {QStringLiteral("T1"), QStringLiteral("T4"), QStringLiteral("T2"), QStringLiteral("T3"),
+                                QStringLiteral("T5"), QStringLiteral("T6"), QStringLiteral("T7"), QStringLiteral("T10"),
+                                QStringLiteral("T15")}));
+
+    Row slip = {{QStringLiteral("T41"), QStringLiteral("2147483647")}, {QStringLiteral("FromDate"), QStringLiteral("2027-02-28")},
+                {QStringLiteral("ToDate"), QStringLiteral("2027-03-14")}, {QStringLiteral("T40"), QStringLiteral("-99999999.99")},
+                {QStringLiteral("T39"), QStringLiteral("-2147483648")}, {QStringLiteral("T15"), QStringLiteral("ACC/2026/0012345")},
+                {QStringLiteral("T16"), kTitle}, {QStringLiteral("T17"), kAuthor},
+                {QStringLiteral("T19"), QStringLiteral("Oxford University Press India Private Limited")},
+                {QStringLiteral("T20"), QStringLiteral("Second Revised and Enlarged")},
+                {QStringLiteral("T27"), QStringLiteral("Reference Senior")}, {QStringLiteral("T34"), QStringLiteral("0000000000000000")}};
+    for (const QString& c : {QStringLiteral("T1"), QStringLiteral("T2"), QStringLiteral("T3"), QStringLiteral("T4"),
+                             QStringLiteral("T5"), QStringLiteral("T10")})
+        slip.insert(c, card.value(c));
+    const report::Report slipReport(file(QStringLiteral("IssueSlip.rpt")), rowsOf(slip, 1));
+    EXPECT_EQ(slipReport.pageCount(), 1);
+    expectWhole(slipReport, QStringLiteral("IssueSlip"),
+                valuesOf(slip, {QStringLiteral("T41"), QStringLiteral("T40"), QStringLiteral("T39"), QStringLiteral("T15"),
+                                QStringLiteral("T16"), QStringLiteral("T17"), QStringLiteral("T19"), QStringLiteral("T20"),
+                                QStringLiteral("T27"), QStringLiteral("T34"), QStringLiteral("T1"), QStringLiteral("T2"),
+                                QStringLiteral("T3"), QStringLiteral("T4"), QStringLiteral("T5"), QStringLiteral("T10")})
+                    << QStringLiteral("28-02-2027") << QStringLiteral("14-03-2027") << kLibrary.value(QStringLiteral("c1")).toString()
+                    << QStringLiteral("Plot 14, Industrial Area Phase II, Behind Municipal Water Tank, Chandrapur"));
+
+    const Row pending = {{QStringLiteral("T16"), QStringLiteral("PENDING BOOKS LIST")}, {QStringLiteral("T1"), QStringLiteral("ACC/2026/0012345")},
+                         {QStringLiteral("T2"), kTitle}, {QStringLiteral("T3"), kAuthor},
+                         {QStringLiteral("T4"), QStringLiteral("Natural History and Ornithology")}, {QStringLiteral("T5"), kName},
+                         {QStringLiteral("T6"), QStringLiteral("-2147483648")}, {QStringLiteral("T7"), QStringLiteral("28-02-2027")}};
+    const report::Report pendingReport(file(QStringLiteral("Pending Books.rpt")), rowsOf(pending, 60, kShort));
+    expectWhole(pendingReport, QStringLiteral("Pending-Books"),
+                valuesOf(pending, {QStringLiteral("T16"), QStringLiteral("T1"), QStringLiteral("T2"), QStringLiteral("T3"),
+                                   QStringLiteral("T4"), QStringLiteral("T5"), QStringLiteral("T6"), QStringLiteral("T7")}));
+}
+
+TEST_F(ReportRenderTest, IdentityCardsLeaveTheBlankClosingRowOffTheSheet) {
+    // Eight cards fill a sheet; the blank closing row the print adds makes no ninth card.
+    const Row card = cardRow({});
+    Row blank;
+    for (int i = 1; i <= 15; ++i)
+        blank.insert(QStringLiteral("T%1").arg(i), QString(QLatin1String("")));
+    for (const QString& c : {QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3"), QStringLiteral("c4"),
+                             QStringLiteral("c5"), QStringLiteral("c6"), QStringLiteral("c7"), QStringLiteral("C8"),
+                             QStringLiteral("C9")})
+        blank.insert(c, QString(QLatin1String("")));
+    for (int cards : {8, 40}) {
+        report::RowSource rows(printing::printingColumns());
+        for (int i = 0; i < cards; ++i) {
+            Row row = kLibrary;
+            for (auto it = card.begin(); it != card.end(); ++it)
+                row.insert(it.key(), it.value());
+            rows.addRow(row);
         }
-        EXPECT_GE(report.pageCount(), 1);
-        savePages(report, QString(c.file).replace(QLatin1Char(' '), QLatin1Char('-')));
+        rows.addRow(blank);
+        EXPECT_EQ(report::Report(file(QStringLiteral("IdentityCard.rpt")), rows).pageCount(), cards / 8) << cards;
+    }
+}
+
+TEST_F(ReportRenderTest, StickersKeepTheLibraryNameAndTitleWholeOnEverySheet) {
+    QStringList columns = {QStringLiteral("CakeID"), QStringLiteral("CakeName"), QStringLiteral("Filename")};
+    for (int i = 1; i <= 20; ++i)
+        columns << QStringLiteral("OT%1").arg(i);
+    for (const QString& name : {QStringLiteral("Report/Catalogue.rpt"), QStringLiteral("Report/Catalogue2.rpt"),
+                                QStringLiteral("Report/Catalogue3.rpt")}) {
+        report::RowSource rows(columns);
+        const QString empty(QLatin1String(""));
+        rows.addRow(QHash<QString, QVariant>{{QStringLiteral("OT1"), empty}, {QStringLiteral("OT2"), empty},
+                                             {QStringLiteral("Filename"), empty}});   // a position left free
+        rows.addRow(QHash<QString, QVariant>{{QStringLiteral("CakeID"), kLibrary.value(QStringLiteral("c1"))},
+                                             {QStringLiteral("OT1"), QStringLiteral("ACC/2026/0012345")},
+                                             {QStringLiteral("OT2"), QStringLiteral("Encyclopaedia of Indian Birds and Mammals of the Ghats")},
+                                             {QStringLiteral("Filename"), QStringLiteral("X.jpg")}});
+        const report::Layout layout = report::readLayoutFile(sys::programFile(name), columns);
+        report::Report sheet(layout, rows);
+        expectWhole(sheet, QFileInfo(name).completeBaseName(),
+                    {kLibrary.value(QStringLiteral("c1")).toString(), QStringLiteral("Acc No. ACC/2026/0012345"),
+                     QStringLiteral("Encyclopaedia of Indian Birds and Mammals of the Ghats")});
+        // The free position keeps its place: the book's sticker is the second on the sheet.
+        const QString text = squeezed(rawText(kFolder + QLatin1Char('/') + QFileInfo(name).completeBaseName() + QStringLiteral(".pdf")));
+        EXPECT_EQ(text.count(QStringLiteral("AccNo.")), 1);
+    }
+}
+
+TEST_F(ReportRenderTest, OneLineColumnsHoldTheWidestValueOfTheirKindAndHeadingsFit) {
+    using namespace printing;
+    // Columns that keep one line, by layout file and field: the widest value they must hold.
+    const QHash<QString, QHash<QString, QString>> oneLine = {
+        {QStringLiteral("Books List.rpt"), {{QStringLiteral("N1"), widest::Long}, {QStringLiteral("T13"), widest::Amount}}},
+        {QStringLiteral("Pending Books.rpt"), {{QStringLiteral("T6"), widest::Long}, {QStringLiteral("T7"), widest::Date}}},
+        {QStringLiteral("Library Cards List.rpt"), {{QStringLiteral("T1"), widest::Long}, {QStringLiteral("T15"), widest::Date}}},
+        {QStringLiteral("IssueSlip.rpt"), {{QStringLiteral("T41"), widest::Long}, {QStringLiteral("FromDate"), widest::Date},
+                                           {QStringLiteral("ToDate"), widest::Date}, {QStringLiteral("T40"), widest::Amount},
+                                           {QStringLiteral("T39"), widest::Long}, {QStringLiteral("T1"), widest::Long},
+                                           {QStringLiteral("T34"), widest::Barcode}}},
+        {QStringLiteral("IdentityCard.rpt"), {{QStringLiteral("T1"), widest::Long}, {QStringLiteral("T15"), widest::Date}}},
+        {QStringLiteral("crtBookReceiptRegister"), {{QStringLiteral("T1"), widest::Date}, {QStringLiteral("T2"), widest::Long},
+                                                    {QStringLiteral("T3"), widest::Long}, {QStringLiteral("T13"), widest::Date}}},
+        {QStringLiteral("crtBookIssueRegister"), {{QStringLiteral("T1"), widest::Date}, {QStringLiteral("T2"), widest::Long},
+                                                  {QStringLiteral("T3"), widest::Long}, {QStringLiteral("T12"), widest::Long},
+                                                  {QStringLiteral("T13"), widest::Amount}}},
+        {QStringLiteral("crtFeesRegister"), {{QStringLiteral("N1"), widest::Long}, {QStringLiteral("N2"), widest::Amount},
+                                             {QStringLiteral("T4"), widest::Date}, {QStringLiteral("T5"), widest::Date},
+                                             {QStringLiteral("T6"), widest::Long}, {QStringLiteral("T7"), widest::Amount}}},
+        {QStringLiteral("crtBooksList"), {{QStringLiteral("N1"), widest::Long}, {QStringLiteral("T21"), widest::Barcode},
+                                          {QStringLiteral("T13"), widest::Amount}}}};
+    QList<QPair<QString, report::Layout>> layouts;
+    for (const QString& name : oneLine.keys())
+        layouts << qMakePair(name, name.startsWith(QLatin1String("crt")) ? builtInLayout(name) : file(name));
+    for (const auto& [name, layout] : layouts) {
+        int checked = 0;
+        for (const report::Section& section : layout.sections)
+            for (const report::ReportObject& o : section.objects) {
+                if (o.kind == report::ObjectKind::Text && !o.text.contains(QLatin1Char('{')) && !o.wrap && !o.grow) {
+                    EXPECT_LE(report::textWidth(o, o.text), o.rect.width()) << name.toStdString() << ": " << o.text.toStdString();
+                }
+                if (o.kind != report::ObjectKind::Field || o.rect.isEmpty() || o.grow || o.wrap)
+                    continue;
+                const QString widest = oneLine.value(name).value(o.field);
+                if (widest.isEmpty())
+                    continue;
+                EXPECT_LE(report::textWidth(o, widest), o.rect.width()) << name.toStdString() << ": " << o.field.toStdString();
+                ++checked;
+            }
+        EXPECT_EQ(checked, oneLine.value(name).size()) << name.toStdString();
     }
 }

@@ -269,3 +269,24 @@ TEST_F(StickerSheetTest, ABooksListRowBecomesItsStickerAndTheButtonSetsTheCatalo
     ASSERT_NE(catalogue(), nullptr);
     EXPECT_EQ(catalogue()->CRViewer1->report()->rows().count(), 3);
 }
+
+TEST_F(StickerSheetTest, ABrokenSheetFileIsReportedByItsLineAndAMissingOneLeavesTheWindowEmpty) {
+    const QString path = file(QStringLiteral("Report/Catalogue.rpt"));
+    QFile broken(path);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("{\n \"sections\": [\n  {\"name\": \"Section5\", \"kind\": \"detail\", \"heigth\": 1969}\n ]\n}\n");
+    broken.close();
+    printing::PrintBarcodeStickers(QStringLiteral("2"), {});
+    EXPECT_EQ(catalogue(), nullptr);
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.contains(QStringLiteral("321")));
+    EXPECT_TRUE(responder->last().text.contains(QStringLiteral("Invalid report layout Catalogue.rpt, line 3: unknown key \"heigth\"")))
+        << responder->last().text.toStdString();
+
+    responder->clear();
+    ASSERT_TRUE(QFile::remove(path));
+    printing::PrintBarcodeStickers(QStringLiteral("2"), {});
+    ASSERT_NE(catalogue(), nullptr);
+    EXPECT_EQ(catalogue()->CRViewer1->report(), nullptr);
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}

@@ -170,12 +170,19 @@ TEST_F(BooksListTest, StatusLines) {
     addBook(issued("5", card, 77, "Asha", 99));   // its voucher is gone
     addBook(issued("6", gone, 78, "Ravi", 6));    // the card's group is gone
     addBook({{"AccessionNo", "7"}, {"Status", "Lost"}});
+    // A group without loan days: the loan shows no due date, not its issue date.
+    const qint64 noDays = addGroup("X-B", 0);
+    core::mainDb().execute("UPDATE Group1 SET MaxDays = NULL WHERE GroupID = ?", {noDays});
+    const qint64 free = addCard({{"CardNo", 79}, {"Name", "Mira"}, {"GroupID", noDays}});
+    addVoucher(7, "Issue", QDate(2012, 3, 5), 3);
+    addBook(issued("8", free, 79, "Mira", 7));
     QWidget* s = open(BooksList);
     ok(s);
     const QStringList want = {"Available", "Available", "Available",
                               "Issued to Card No. : 77 Asha (On 05-03-2012) (Due On = 19-03-2012)",
                               "Issued to Card No. : 77 Asha (On 05-03-2012)",
-                              "Issued to Card No. : 78 Ravi (On 05-03-2012)", ""};
+                              "Issued to Card No. : 78 Ravi (On 05-03-2012)", "",
+                              "Issued to Card No. : 79 Mira (On 05-03-2012)"};
     for (int r = 0; r < want.size(); ++r) {
         SCOPED_TRACE(r);
         clickRow(s, r);

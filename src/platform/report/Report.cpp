@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTextLayout>
 #include <cmath>
 
 namespace report {
@@ -84,20 +85,125 @@ QString expand(const QString& text, int page, int pages, int row, int rows, cons
     return out;
 }
 
-void drawText(QPainter& painter, const ReportObject& o, const QString& text) {
+// Drawn as one line: a text too wide for its rectangle is drawn smaller until
+// it fits, so that it is never cut.
+QFont fittedFont(const ReportObject& o, const QFont& font, const QFontMetricsF& metrics, const QString& text) {
+    const int flags = int(o.align) | (o.wrap ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
+    auto fits = [&](const QFontMetricsF& m) {
+        if (!o.wrap)
+            return m.horizontalAdvance(text) <= o.rect.width() + 0.5;
+        const QRectF used = m.boundingRect(o.rect, flags, text);
+        return used.width() <= o.rect.width() + 0.5 && used.height() <= o.rect.height() + 0.5;
+    };
+    if (fits(metrics))
+        return font;
+    QFont smaller = font;
+    int size = font.pixelSize();
+    if (!o.wrap) {
+        // Widths scale with the size: start near the answer.
+        size = std::max(1, int(size * o.rect.width() / std::max(1.0, metrics.horizontalAdvance(text))));
+        smaller.setPixelSize(size);
+    }
+    while (size > 1) {
+        smaller.setPixelSize(size);
+        if (fits(QFontMetricsF(smaller)))
+            break;
+        size = std::max(1, std::min(size - 1, int(size * 0.95)));
+    }
+    smaller.setPixelSize(size);
+    return smaller;
+}
+
+QString oneLine(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return text;
+}
+
+// Lays `text` out in lines no wider than `width`, breaking between words
+// where it can and inside a word only when the word alone is too wide.
+void layOut(QTextLayout& layout, const QFont& font, const ReportObject& o, double lineHeight) {
+    layout.setFont(font);
+    QTextOption option(o.align & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    for (int i = 0;; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(o.rect.width());
+        line.setPosition(QPointF(0, i * lineHeight));
+    }
+    layout.endLayout();
+}
+
+int lineCount(const ReportObject& o, const QFont& font, const QFontMetricsF& metrics, const QString& text) {
+    if (text.isEmpty() || o.rect.isEmpty())
+        return 1;
+    const bool breaks = text.contains(QLatin1Char('\n'));
+    if (!breaks && metrics.horizontalAdvance(text) <= o.rect.width() + 0.5)
+        return 1;
+    QTextLayout layout(oneLine(text));
+    layOut(layout, font, o, metrics.lineSpacing());
+    return std::max(1, layout.lineCount());
+}
+
+void drawText(QPainter& painter, const ReportObject& o, const QFont& font, const QFontMetricsF& metrics,
+              const QString& text, int lines) {
     if (text.isEmpty() || o.rect.isEmpty())
         return;
-    const QFont font = fontOf(o);
-    painter.setFont(font);
     painter.setPen(o.color);
+    if (o.grow && lines > 1) {
+        const QString shown = oneLine(text);
+        QTextLayout layout(shown);
+        layOut(layout, font, o, metrics.lineSpacing());
+        painter.setFont(font);
+        // The first line sits where a single line would; the rest follow below.
+        const double top = o.rect.top() + (o.rect.height() - metrics.height()) / 2 + metrics.ascent();
+        const Qt::Alignment h = o.align & Qt::AlignHorizontal_Mask;
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const double free = o.rect.width() - line.naturalTextWidth();
+            const double x = o.rect.left() + ((h & Qt::AlignRight) ? free : (h & Qt::AlignHCenter) ? free / 2 : 0);
+            QString part = shown.mid(line.textStart(), line.textLength());
+            while (!part.isEmpty() && part.back().isSpace())   // the break's blank or line separator
+                part.chop(1);
+            painter.drawText(QPointF(x, top + line.y()), part);
+        }
+        return;
+    }
     if (o.wrap) {
+        painter.setFont(fittedFont(o, font, metrics, text));
         painter.drawText(o.rect, int(o.align) | Qt::TextWordWrap, text);
         return;
     }
-    const QFontMetricsF metrics(font);
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, o.rect.width());
-    painter.drawText(o.rect, int(o.align) | Qt::TextSingleLine, shown);
+    // One line, placed here rather than by QPainter's rectangle layout, which
+    // would measure it a second time.
+    QString line = text;
+    if (line.contains(QLatin1Char('\n')))
+        line = line.simplified();
+    const Qt::Alignment h = o.align & Qt::AlignHorizontal_Mask;
+    // A growing text known to fit one line needs no measure at all when it starts at the left.
+    const bool fits = o.grow && lines == 1;
+    double width = (fits && !(h & (Qt::AlignRight | Qt::AlignHCenter))) ? 0 : metrics.horizontalAdvance(line);
+    QFont shown = font;
+    QFontMetricsF m = metrics;
+    if (!fits && width > o.rect.width() + 0.5) {
+        shown = fittedFont(o, font, metrics, line);
+        m = QFontMetricsF(shown);
+        width = m.horizontalAdvance(line);
+    }
+    const double free = o.rect.width() - width;
+    const double x = o.rect.left() + ((h & Qt::AlignRight) ? free : (h & Qt::AlignHCenter) ? free / 2 : 0);
+    painter.setFont(shown);
+    painter.drawText(QPointF(x, o.rect.top() + (o.rect.height() - m.height()) / 2 + m.ascent()), line);
 }
+
+bool hasValueMark(const QString& text) { return text.contains(QLatin1String("{=")); }
+
+bool isGrowing(const ReportObject& o) { return o.grow && (o.kind == ObjectKind::Text || o.kind == ObjectKind::Field); }
 
 void drawPicture(QPainter& painter, const ReportObject& o, const QImage& image) {
     if (image.isNull())
@@ -151,9 +257,147 @@ QImage loadPicture(const QString& path) {
     return QImage::fromData(file.readAll());
 }
 
-Report::Report(Layout layout, RowSource rows) : layout_(std::move(layout)), rows_(std::move(rows)) { paginate(); }
+Report::Report(Layout layout, RowSource rows) : layout_(std::move(layout)), rows_(std::move(rows)) {
+    prepare();
+    paginate();
+}
 
 void Report::setSectionHook(const QString& section, SectionHook hook) { hooks_.insert(section, std::move(hook)); }
+
+void Report::prepare() {
+    prepared_.clear();
+    for (const Section& section : layout_.sections) {
+        QVector<Prepared> objects;
+        objects.reserve(section.objects.size());
+        for (const ReportObject& o : section.objects) {
+            Prepared p;
+            if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Field) {
+                p.font = fontOf(o);
+                p.metrics = QFontMetricsF(p.font);
+            }
+            objects << p;
+        }
+        prepared_ << objects;
+    }
+}
+
+const QVector<Report::Prepared>& Report::prepared(const Section* section) const {
+    return prepared_[int(section - layout_.sections.constData())];
+}
+
+QString Report::objectText(const ReportObject& o, int page, int row, int dataRow) const {
+    if (o.kind == ObjectKind::Field)
+        return formatValue(rows_.value(dataRow, o.field), o.format);
+    return expand(o.text, page, std::max(1, pageCount()), row, rows_.count(), rows_, dataRow);
+}
+
+QVector<quint16> Report::lineCounts(const Section& section, int dataRow, int page, int row) const {
+    QVector<quint16> lines;
+    const QVector<Prepared>& prep = prepared(&section);
+    bool more = false;
+    for (int i = 0; i < section.objects.size(); ++i) {
+        const ReportObject& o = section.objects[i];
+        if (!isGrowing(o))
+            continue;
+        const int n = lineCount(o, prep[i].font, prep[i].metrics, objectText(o, page, row, dataRow));
+        lines << quint16(std::min(n, 65535));
+        more = more || n > 1;
+    }
+    if (!more)
+        lines.clear();
+    return lines;
+}
+
+namespace {
+
+// How far each object of a grown band moves down (`shift`) and how much
+// taller it becomes (`stretch`): an object below a growing text moves down
+// with it; a box or line reaching below it stretches; the band grows by the
+// most any of them needs.
+struct Placement {
+    QVector<double> shift, stretch;
+    double extra = 0;
+};
+
+double topOf(const ReportObject& o) { return std::min(o.rect.top(), o.rect.bottom()); }
+double bottomOf(const ReportObject& o) { return std::max(o.rect.top(), o.rect.bottom()); }
+
+Placement place(const Section& section, const QVector<quint16>& lines, const QVector<double>& lineHeights) {
+    const int count = int(section.objects.size());
+    Placement p;
+    p.shift.fill(0, count);
+    p.stretch.fill(0, count);
+    if (lines.isEmpty())
+        return p;
+    // Growing objects by their top, each with its own growth.
+    struct Grower { int index; double grow; };
+    QVector<Grower> growers;
+    int k = 0;
+    for (int i = 0; i < count; ++i) {
+        const ReportObject& o = section.objects[i];
+        if (!isGrowing(o))
+            continue;
+        const int n = lines.value(k);
+        growers << Grower{i, n > 1 ? (n - 1) * lineHeights[k] : 0.0};
+        ++k;
+    }
+    std::sort(growers.begin(), growers.end(),
+              [&](const Grower& a, const Grower& b) { return topOf(section.objects[a.index]) < topOf(section.objects[b.index]); });
+    // The push each grower passes on: its own shift plus its growth.
+    QVector<double> push(count, 0);
+    auto shiftAt = [&](double y, int self) {
+        double s = 0;
+        for (const Grower& g : growers)
+            if (g.index != self && bottomOf(section.objects[g.index]) <= y + 1)
+                s = std::max(s, push[g.index]);
+        return s;
+    };
+    for (const Grower& g : growers) {
+        p.shift[g.index] = shiftAt(topOf(section.objects[g.index]), g.index);
+        push[g.index] = p.shift[g.index] + g.grow;
+        p.extra = std::max(p.extra, push[g.index]);
+    }
+    for (int i = 0; i < count; ++i) {
+        const ReportObject& o = section.objects[i];
+        if (isGrowing(o))
+            continue;
+        p.shift[i] = shiftAt(topOf(o), i);
+        if (o.kind == ObjectKind::Box || o.kind == ObjectKind::Line)
+            p.stretch[i] = shiftAt(bottomOf(o), i) - p.shift[i];
+    }
+    return p;
+}
+
+}  // namespace
+
+double Report::growth(const Section& section, const QVector<quint16>& lines) const {
+    if (lines.isEmpty())
+        return 0;
+    QVector<double> heights;
+    const QVector<Prepared>& prep = prepared(&section);
+    for (int i = 0; i < section.objects.size(); ++i)
+        if (isGrowing(section.objects[i]))
+            heights << prep[i].metrics.lineSpacing();
+    return place(section, lines, heights).extra;
+}
+
+bool Report::isBlankRow(const Section& section, int row) const {
+    static const QRegularExpression valueMark(QStringLiteral("\\{=([A-Za-z0-9_]+)\\}"));
+    bool anyData = false;
+    for (const ReportObject& o : section.objects) {
+        if (o.kind == ObjectKind::Field) {
+            anyData = true;
+            if (!formatValue(rows_.value(row, o.field), o.format).isEmpty())
+                return false;
+        } else if (o.kind == ObjectKind::Text && hasValueMark(o.text)) {
+            anyData = true;
+            for (auto it = valueMark.globalMatch(o.text); it.hasNext();)
+                if (!formatValue(rows_.value(row, it.next().captured(1)), {}).isEmpty())
+                    return false;
+        }
+    }
+    return anyData;
+}
 
 void Report::paginate() {
     pages_.clear();
@@ -163,54 +407,82 @@ void Report::paginate() {
     const Section* pageFooter = layout_.sectionOfKind(SectionKind::PageFooter);
     const Section* reportFooter = layout_.sectionOfKind(SectionKind::ReportFooter);
 
+    // The rows that print: a detail row with nothing in its fields is left out.
+    QVector<int> shown;
+    if (detail && detail->height > 0) {
+        shown.reserve(rows_.count());
+        for (int r = 0; r < rows_.count(); ++r)
+            if (detail->keepEmpty || !isBlankRow(*detail, r))
+                shown << r;
+    }
+
     const double top = layout_.marginTop;
     const double bottom = layout_.pageSize.height() - layout_.marginBottom;
     const double footerTop = bottom - (pageFooter ? pageFooter->height : 0);
     double y = top;
     bool detailOnPage = false;
     int printed = 0;
-    auto nextRow = [&] { return rows_.count() == 0 ? -1 : std::min(printed, rows_.count() - 1); };
+    auto nextRow = [&] {
+        if (!shown.isEmpty())
+            return shown[std::min(printed, int(shown.size()) - 1)];
+        return rows_.count() == 0 ? -1 : 0;
+    };
+    auto addBand = [&](const Section* section, int row, int dataRow, double x) {
+        Band band{section, row, dataRow, x, y, {}};
+        band.lines = lineCounts(*section, dataRow, int(pages_.size()) - 1, row);
+        pages_.last().bands.append(band);
+        return section->height + growth(*section, band.lines);
+    };
 
     auto startPage = [&] {
         pages_.append(Page{});
         y = top;
         detailOnPage = false;
-        if (pages_.size() == 1 && reportHeader) {
-            pages_.last().bands.append(Band{reportHeader, -1, nextRow(), layout_.marginLeft, y});
-            y += reportHeader->height;
-        }
-        if (pageHeader) {
-            pages_.last().bands.append(Band{pageHeader, -1, nextRow(), layout_.marginLeft, y});
-            y += pageHeader->height;
-        }
+        if (pages_.size() == 1 && reportHeader)
+            y += addBand(reportHeader, -1, nextRow(), layout_.marginLeft);
+        if (pageHeader)
+            y += addBand(pageHeader, -1, nextRow(), layout_.marginLeft);
     };
     auto room = [&](double height) { return y + height <= footerTop + 0.5; };
 
     startPage();
     if (detail && detail->height > 0) {
         const int across = std::max(1, detail->across);
-        for (int first = 0; first < rows_.count(); first += across) {
+        for (int first = 0; first < shown.size(); first += across) {
+            const int end = std::min(int(shown.size()), first + across);
+            // Every row of a band of labels shares the tallest one's height.
+            QVector<QVector<quint16>> lines;
+            double height = detail->height;
+            for (int k = first; k < end; ++k) {
+                lines << lineCounts(*detail, shown[k], int(pages_.size()) - 1, shown[k]);
+                height = std::max(height, detail->height + growth(*detail, lines.last()));
+            }
             // A band too tall for any page still gets a page of its own.
-            if (!room(detail->height) && detailOnPage)
+            if (!room(height) && detailOnPage) {
+                printed = first;
                 startPage();
+            }
             detailOnPage = true;
-            for (int k = 0; k < across && first + k < rows_.count(); ++k)
-                pages_.last().bands.append(Band{detail, first + k, first + k, layout_.marginLeft + k * detail->acrossStep, y});
-            printed = std::min(rows_.count(), first + across);
-            y += detail->height;
+            for (int k = first; k < end; ++k)
+                pages_.last().bands.append(Band{detail, shown[k], shown[k],
+                                                layout_.marginLeft + (k - first) * detail->acrossStep, y, lines[k - first]});
+            printed = end;
+            y += height;
         }
     }
     if (reportFooter) {
-        if (!room(reportFooter->height))
+        const QVector<quint16> lines = lineCounts(*reportFooter, rows_.count() - 1, int(pages_.size()) - 1, -1);
+        if (!room(reportFooter->height + growth(*reportFooter, lines)))
             startPage();
-        pages_.last().bands.append(Band{reportFooter, -1, rows_.count() - 1, layout_.marginLeft, y});
+        addBand(reportFooter, -1, rows_.count() - 1, layout_.marginLeft);
     }
     if (pageFooter)
         for (Page& page : pages_) {
             int last = -1;
             for (const Band& band : page.bands)
                 last = std::max(last, band.row);
-            page.bands.append(Band{pageFooter, -1, last, layout_.marginLeft, footerTop});
+            // The footer keeps its height: its texts fit it by size, not by growing.
+            page.bands.append(Band{pageFooter, -1, last, layout_.marginLeft, footerTop, {}});
         }
 }
 
@@ -221,36 +493,75 @@ void Report::paintBand(QPainter& painter, const Band& band, int page) const {
         if (hook != hooks_.constEnd() && *hook)
             (*hook)(rows_, band.row, pictures);
     }
+    const Section& section = *band.section;
+    const QVector<Prepared>& prep = prepared(band.section);
+    Placement placement;
+    if (!band.lines.isEmpty()) {
+        QVector<double> heights;
+        for (int i = 0; i < section.objects.size(); ++i)
+            if (isGrowing(section.objects[i]))
+                heights << prep[i].metrics.lineSpacing();
+        placement = place(section, band.lines, heights);
+    }
+    const bool footer = section.kind == SectionKind::PageFooter;
     painter.save();
     painter.translate(band.x, band.y);
-    for (const ReportObject& o : band.section->objects) {
-        switch (o.kind) {
+    int growing = 0;
+    for (int i = 0; i < section.objects.size(); ++i) {
+        const ReportObject& source = section.objects[i];
+        const ReportObject* o = &source;
+        ReportObject moved;
+        if (!placement.shift.isEmpty() && (placement.shift[i] != 0 || placement.stretch[i] != 0)) {
+            moved = source;
+            if (moved.kind == ObjectKind::Line) {
+                // The upper end moves with what lies above it, the lower end as far as what lies above that.
+                QPointF a = moved.rect.topLeft(), b = moved.rect.bottomRight();
+                QPointF& upper = a.y() <= b.y() ? a : b;
+                QPointF& lower = a.y() <= b.y() ? b : a;
+                upper.ry() += placement.shift[i];
+                lower.ry() += placement.shift[i] + placement.stretch[i];
+                moved.rect = QRectF(a, b);
+            } else {
+                moved.rect.translate(0, placement.shift[i]);
+                moved.rect.setHeight(moved.rect.height() + placement.stretch[i]);
+            }
+            o = &moved;
+        }
+        switch (o->kind) {
         case ObjectKind::Text:
-            drawText(painter, o, expand(o.text, page, pageCount(), band.row, rows_.count(), rows_, band.dataRow));
+        case ObjectKind::Field: {
+            int lines = 0;   // not known: fit by size
+            if (isGrowing(*o) && !footer) {
+                lines = band.lines.isEmpty() ? 1 : band.lines.value(growing);
+                ++growing;
+            }
+            drawText(painter, *o, prep[i].font, prep[i].metrics, objectText(*o, page, band.row, band.dataRow), lines);
             break;
-        case ObjectKind::Field:
-            drawText(painter, o, formatValue(rows_.value(band.dataRow, o.field), o.format));
-            break;
+        }
         case ObjectKind::Line:
-            painter.setPen(QPen(o.color, o.penWidth));
-            painter.drawLine(o.rect.topLeft(), o.rect.bottomRight());
+            painter.setPen(QPen(o->color, o->penWidth));
+            painter.drawLine(o->rect.topLeft(), o->rect.bottomRight());
             break;
         case ObjectKind::Box:
-            painter.setPen(o.penWidth > 0 ? QPen(o.color, o.penWidth) : QPen(Qt::NoPen));
-            painter.setBrush(o.fill.isValid() ? QBrush(o.fill) : QBrush(Qt::NoBrush));
-            painter.drawRect(o.rect);
+            painter.setPen(o->penWidth > 0 ? QPen(o->color, o->penWidth) : QPen(Qt::NoPen));
+            painter.setBrush(o->fill.isValid() ? QBrush(o->fill) : QBrush(Qt::NoBrush));
+            painter.drawRect(o->rect);
             painter.setBrush(Qt::NoBrush);
             break;
         case ObjectKind::Picture: {
-            QImage image = pictures.value(o.name);
-            if (image.isNull() && !o.file.isEmpty())
-                image = loadPicture(sys::programFile(o.file));
-            drawPicture(painter, o, image);
+            QImage image = pictures.value(o->name);
+            if (image.isNull() && !o->file.isEmpty())
+                image = loadPicture(sys::programFile(o->file));
+            drawPicture(painter, *o, image);
             break;
         }
         }
     }
     painter.restore();
+}
+
+double textWidth(const ReportObject& style, const QString& text) {
+    return QFontMetricsF(fontOf(style)).horizontalAdvance(text);
 }
 
 void Report::paintPage(QPainter& painter, int page, double scaleX, double scaleY) const {

@@ -3,6 +3,8 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/report/RowSource.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <functional>
@@ -47,18 +49,38 @@ private:
         int row = -1;        // detail rows only
         int dataRow = -1;    // the row fields read: a header reads the page's first row
         double x = 0, y = 0;
+        // Lines of each growing object of the section, in object order; empty
+        // when every one of them takes a single line.
+        QVector<quint16> lines;
     };
     struct Page {
         QList<Band> bands;
     };
+    // What drawing needs of an object, worked out once.
+    struct Prepared {
+        QFont font;
+        QFontMetricsF metrics{QFont()};
+    };
+    void prepare();
     void paginate();
+    const QVector<Prepared>& prepared(const Section* section) const;
+    // The band's lines for `dataRow`, and the height it grows by.
+    QVector<quint16> lineCounts(const Section& section, int dataRow, int page, int row) const;
+    double growth(const Section& section, const QVector<quint16>& lines) const;
+    QString objectText(const ReportObject& o, int page, int row, int dataRow) const;
+    bool isBlankRow(const Section& section, int row) const;
     void paintBand(QPainter& painter, const Band& band, int page) const;
 
     Layout layout_;
     RowSource rows_;
     QHash<QString, SectionHook> hooks_;
     QList<Page> pages_;
+    QVector<QVector<Prepared>> prepared_;   // by section, by object
 };
+
+// The width `text` takes in the font of `style`, in twips: layouts written in
+// code size their columns with it.
+double textWidth(const ReportObject& style, const QString& text);
 
 // Text objects may show values of the band's row as {=COLUMN}; a header band
 // reads the first row of its page, a footer the last.

@@ -26,7 +26,11 @@ struct ReportObject {
     bool italic = false;
     bool underline = false;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
-    bool wrap = false;       // wrap words inside the rectangle instead of eliding
+    // Nothing is cut: a text too wide for its rectangle is drawn smaller until
+    // it fits. `wrap` breaks it into lines inside the rectangle first; `grow`
+    // breaks it into as many lines as it needs and the section grows with it.
+    bool wrap = false;
+    bool grow = false;
     double penWidth = 15;    // Line and Box
     QColor color = Qt::black;
     QColor fill;             // Box: invalid means no fill
@@ -47,6 +51,9 @@ struct Section {
     // to a band, each `acrossStep` twips to the right of the one before.
     int across = 1;
     double acrossStep = 0;
+    // A detail row whose fields are all empty is not printed unless the
+    // section keeps it (a label sheet's positions left free).
+    bool keepEmpty = false;
     QList<ReportObject> objects;
 
     // Whether a field object of this section shows `column`.

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <gtest/gtest.h>
+
+// The text poppler finds in a PDF: "-layout" keeps the page's arrangement,
+// "-raw" the order in which things were drawn.
+inline QString pdfText(const QString& path, const QString& mode = QStringLiteral("-layout")) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {mode, path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed (scripts/deps.sh installs poppler-utils)";
+        return {};
+    }
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// A text with every blank and line break taken out, so that a value broken
+// over lines still reads as one.
+inline QString squeezed(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
