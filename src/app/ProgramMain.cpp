@@ -4,13 +4,14 @@
 #include "core/Databases.h"
 #include "core/Startup.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/GuardedApplication.h"
 
 #include <QApplication>
 
 int runProgram(int argc, char* argv[], const std::function<void()>& started) {
     int status = 0;
     {
-        QApplication app(argc, argv);
+        ui::GuardedApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Tomevale"));
         QApplication::setOrganizationName(QStringLiteral("Tomevale"));
         ui::fixFontFallbacks();

@@ -79,6 +79,23 @@ void saveGateway(db::Database& database, const Gateway& gateway) {
     tx.commit();
 }
 
+QString tidiedPart(const QString& part) { return part.trimmed(); }
+
+QString partFault(const QString& part) {
+    for (QChar c : part) {
+        const char16_t u = c.unicode();
+        if (u == u'\r' || u == u'\n')
+            return QStringLiteral("a line break");
+        if (u == 0)
+            return QStringLiteral("a NUL character");
+        if (u == u' ')
+            return QStringLiteral("a blank");
+        if (u < 0x20 || u == 0x7f)
+            return QStringLiteral("a control character");
+    }
+    return {};
+}
+
 QString numberList(const QString& contact1, const QString& contact2) {
     QString list = contact1;
     if (!contact2.isEmpty())
@@ -122,8 +139,12 @@ QString loggedAddress(const QString& url, const QString& numbers, const QString&
     QStringList pairs = rest.mid(query + 1).split(QLatin1Char('&'));
     for (QString& pair : pairs) {
         const int eq = pair.indexOf(QLatin1Char('='));
-        if (eq < 0)
+        if (eq < 0) {
+            // A bare key may be an account key, or the tail of a password that held "&".
+            if (!pair.isEmpty() && pair != sentNumbers && pair != sentMessage)
+                pair = masked;
             continue;
+        }
         const QString value = pair.mid(eq + 1);
         if (value.isEmpty() || value == sentNumbers || value == sentMessage)
             continue;
@@ -132,7 +153,8 @@ QString loggedAddress(const QString& url, const QString& numbers, const QString&
     return head + rest.left(query + 1) + pairs.join(QLatin1Char('&'));
 }
 
-SmsAnswer DoWebRequest(const QString& URL, const QString& vMobileNo, const QString& vMessage, bool saveRecord) {
+SmsAnswer DoWebRequest(const QString& URL, const QString& vMobileNo, const QString& vMessage, bool saveRecord,
+                       const std::atomic<bool>* cancel) {
     SmsAnswer answer;
     try {
         if (!readGateway(core::mainDb()))
@@ -141,9 +163,11 @@ SmsAnswer DoWebRequest(const QString& URL, const QString& vMobileNo, const QStri
         answer.text = QString::fromLatin1(UnableToSend);
         return answer;
     }
-    const net::HttpResponse response = net::httpGet(URL);
+    const net::HttpResponse response = net::httpGet(URL, cancel);
     if (!response.ok) {
         answer.text = QString::fromLatin1(UnableToSend);
+        answer.timedOut = response.timedOut;
+        answer.cancelled = response.cancelled;
         return answer;
     }
     answer.text = response.status == 404 ? QString::fromLatin1(ServerNotFound) : response.body;

@@ -3,6 +3,8 @@
 #include "platform/system/AppError.h"
 
 #include <QString>
+
+#include <atomic>
 #include <optional>
 
 namespace db {
@@ -19,6 +21,13 @@ struct Gateway {
     // Nothing is sent while the first part is empty.
     bool configured() const { return !part1.isEmpty(); }
 };
+
+// A part as the gateway pane keeps it: without leading or trailing blanks and
+// line breaks, which a person never means.
+QString tidiedPart(const QString& part);
+// What a tidied part holds that no web address can carry ("a line break",
+// "a blank", "a NUL character", "a control character"), or empty text.
+QString partFault(const QString& part);
 
 // The parts of the first `Options` row; nothing when the table has no row.
 std::optional<Gateway> readGateway(db::Database& database);
@@ -39,8 +48,9 @@ QString encodeValue(const QString& value);
 QString requestAddress(const Gateway& gateway, const QString& numbers, const QString& message);
 
 // The address as the log keeps it: scheme, host, path and keys stay, any
-// user:password before the host and every value that did not come from the
-// numbers or the message become "***".
+// user:password before the host, every value that did not come from the
+// numbers or the message, and every query item without "=" (a bare key, or
+// the rest of a value that held "&") become "***".
 QString loggedAddress(const QString& url, const QString& numbers, const QString& message);
 
 // What one request gave: the text for the user and, when the gateway answered
@@ -48,13 +58,17 @@ QString loggedAddress(const QString& url, const QString& numbers, const QString&
 struct SmsAnswer {
     QString text;
     std::optional<AppError> logError;
+    bool timedOut = false;    // the gateway did not answer in time
+    bool cancelled = false;   // the caller's cancel flag stopped the request
 };
 
 // One GET of `URL`, logged in "SMS.mdb" when that file exists and `saveRecord`
 // is set. Empty text without an `Options` row, "SMS Server not Found" for 404,
-// the answer's text for any other status, "Unable to Send SMS" when no answer
-// came. Shows nothing and never throws.
-SmsAnswer DoWebRequest(const QString& URL, const QString& vMobileNo, const QString& vMessage, bool saveRecord);
+// the answer's text (at most a few kilobytes of it) for any other status,
+// "Unable to Send SMS" when no answer came. Setting `cancel` stops a request
+// under way (see net::httpGet). Shows nothing and never throws.
+SmsAnswer DoWebRequest(const QString& URL, const QString& vMobileNo, const QString& vMessage, bool saveRecord,
+                       const std::atomic<bool>* cancel = nullptr);
 
 inline const char* UnableToSend = "Unable to Send SMS";
 inline const char* ServerNotFound = "SMS Server not Found";

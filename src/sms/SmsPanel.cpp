@@ -9,7 +9,9 @@
 #include "members/ScreenHelpers.h"
 #include "members/frmLibraryCard.h"
 #include "platform/system/AppError.h"
+#include "platform/system/ProgramFolder.h"
 #include "platform/ui/Drawing.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/QueryListModel.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "printing/PendingBooksHooks.h"
@@ -24,7 +26,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
-#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTreeView>
@@ -75,6 +77,14 @@ Place placeOf(PanelHost host) {
     case PanelHost::PendingBooks: return {2400, 1920, 3135, {120, 3720, 9855, 2535}, false};
     }
     return {};
+}
+
+QString sendingText(int row, int total) { return QStringLiteral("Sending SMS %1 of %2").arg(row).arg(total); }
+
+QString goOnQuestion(int left) {
+    return QStringLiteral("The SMS gateway did not answer in time.\r") +
+           (left == 1 ? QStringLiteral("Go on sending to the last student?")
+                      : QStringLiteral("Go on sending to the %1 students still left?").arg(left));
 }
 
 bool failedAnswer(const QString& answer) {
@@ -162,12 +172,20 @@ void SmsPanel::build() {
                       QStringLiteral("To Enable sending SMS, make sure you have correctly entered SMS API in Options"), fraSMS,
                       twipsRect(240, 2760, 7335, 270));
     lblStatus->setPalette(grey);
-    prgSend = new QProgressBar(fraSMS);
+    // The gateway's answer is remote text: shown as it is, never as markup.
+    lblStatus->setTextFormat(Qt::PlainText);
+    // A run holds the rest of the program behind its progress and its Cancel.
+    prgSend = new QProgressDialog(&screen_);
     prgSend->setObjectName(QStringLiteral("prgSend"));
-    prgSend->setGeometry(twipsRect(4080, 450, 3405, 240));
-    prgSend->setTextVisible(true);
-    prgSend->setFormat(QStringLiteral("%v of %m"));
+    prgSend->setWindowTitle(sys::appTitle());
+    prgSend->setWindowModality(Qt::ApplicationModal);
+    prgSend->setCancelButtonText(QStringLiteral("Cancel"));
+    prgSend->setAutoReset(false);
+    prgSend->setAutoClose(false);
+    prgSend->setMinimumDuration(0);
+    prgSend->reset();
     prgSend->hide();
+    connect(prgSend, &QProgressDialog::canceled, this, [this] { cancel_ = true; });
 
     GridSMS = new grid::RecordGrid(fraSMS);
     GridSMS->setObjectName(QStringLiteral("GridSMS"));
@@ -358,27 +376,36 @@ void SmsPanel::send(bool personalised) {
     held.removeAll(nullptr);
     for (QWidget* w : held)
         w->setEnabled(false);
-    prgSend->setRange(0, int(recipients.size()));
+    const int total = int(recipients.size());
+    cancel_ = false;
+    prgSend->setRange(0, total);
     prgSend->setValue(0);
+    prgSend->setLabelText(sendingText(1, total));
     prgSend->show();
 
-    int attempted = 0, failed = 0;
+    int attempted = 0, failed = 0, done = 0;
+    bool asked = false, stopped = false;
     QString last;
     std::optional<AppError> logFailure;
     // Also when the run stops on an error: what was sent stays sent and is told.
     auto finish = [&] {
+        prgSend->hide();
+        prgSend->reset();
         for (QWidget* w : held)
             w->setEnabled(true);
-        prgSend->hide();
+        QString status = stopped ? QStringLiteral("Sending stopped after %1 of %2").arg(done).arg(total) : last;
         if (failed > 0)
-            lblStatus->setText(last + QStringLiteral(" (%1 of %2 not sent)").arg(failed).arg(attempted));
+            status += QStringLiteral(" (%1 of %2 not sent)").arg(failed).arg(attempted);
+        if (stopped || failed > 0)
+            lblStatus->setText(status);
         if (logFailure)
             core::ShowErrorInfo(double(logFailure->number()),
                                 QStringLiteral("The SMS were sent, but they could not be written to the SMS log.\r") +
                                     logFailure->description());
     };
     try {
-        for (int i = 0; i < recipients.size(); ++i) {
+        for (int i = 0; i < total && !stopped; ++i) {
+            prgSend->setLabelText(sendingText(i + 1, total));
             const Recipient& r = recipients[i];
             const auto [first, second] = numbersOf(r);
             const QString numbers = numberList(first, second);
@@ -392,7 +419,12 @@ void SmsPanel::send(bool personalised) {
                     throw err::noCurrentRecord();
             }
             if (!numbers.isEmpty() && !message.isEmpty() && rowGateway && rowGateway->configured()) {
-                const SmsAnswer answer = DoWebRequest(requestAddress(*rowGateway, numbers, message), numbers, message, true);
+                const SmsAnswer answer =
+                    DoWebRequest(requestAddress(*rowGateway, numbers, message), numbers, message, true, &cancel_);
+                if (answer.cancelled) {
+                    stopped = true;
+                    break;
+                }
                 ++attempted;
                 if (failedAnswer(answer.text))
                     ++failed;
@@ -400,8 +432,17 @@ void SmsPanel::send(bool personalised) {
                     logFailure = answer.logError;
                 last = answer.text;
                 lblStatus->setText(last);
+                // A gateway that does not answer would hold every further member
+                // as long: the user decides once whether to wait for them.
+                if (answer.timedOut && !asked && i + 1 < total) {
+                    asked = true;
+                    if (ui::msgBox(goOnQuestion(total - i - 1), ui::YesNo | ui::Question) != ui::Yes)
+                        stopped = true;
+                }
             }
-            prgSend->setValue(i + 1);
+            done = i + 1;
+            prgSend->setValue(done);
+            stopped = stopped || cancel_;
         }
     } catch (...) {
         finish();

@@ -5,11 +5,12 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 class QGroupBox;
 class QLabel;
-class QProgressBar;
+class QProgressDialog;
 class QPushButton;
 class QTextEdit;
 class QWidget;
@@ -77,7 +78,8 @@ private:
     QLabel *lblDefine = nullptr, *lblSelect = nullptr, *lblStatus = nullptr;
     QTextEdit* txtMessage = nullptr;
     QPushButton* cmdSendSMS = nullptr;
-    QProgressBar* prgSend = nullptr;
+    QProgressDialog* prgSend = nullptr;
+    std::atomic<bool> cancel_{false};
     grid::RecordGrid* GridSMS = nullptr;
     int heightTwips_ = 3015;
 };

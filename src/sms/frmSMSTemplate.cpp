@@ -326,6 +326,12 @@ void frmSMSTemplate::connectHandlers() {
     keys_ = new ui::KeyHelper(this);
     keys_->setEnterAsTab(true);
     keys_->setCancelButton(cmdClose);
+    // Part 1 wraps over several lines to show a long address, but an address
+    // has no line break: Enter only moves on.
+    keys_->onKeyPress(txtPart1, [](int& key) {
+        if (key == 13)
+            key = 0;
+    });
     keys_->onKeyDown(LV1, [this](int& key, int) {
         if (key == ui::vbKeyReturn || key == ui::vbKeySpace) {
             LV1_DblClick();
@@ -499,7 +505,8 @@ void frmSMSTemplate::cmdSMSAPI_Click() {
 }
 
 void frmSMSTemplate::cmdOK1_Click() {
-    SaveSmsApi();
+    if (!SaveSmsApi())
+        return;
     fraHelp->hide();
     fraSMSAPI->hide();
 }
@@ -524,12 +531,31 @@ void frmSMSTemplate::LoadSmsApi() {
     });
 }
 
-void frmSMSTemplate::SaveSmsApi() {
-    const bool saved = trapped([&] {
-        saveGateway(core::mainDb(), {txtPart1->toPlainText(), txtPart2->text(), txtPart3->text()});
-    });
-    if (saved)
+bool frmSMSTemplate::SaveSmsApi() {
+    const Gateway gateway{tidiedPart(txtPart1->toPlainText()), tidiedPart(txtPart2->text()), tidiedPart(txtPart3->text())};
+    // A part that no address can carry would stop every SMS without a word:
+    // it is refused here, where it can still be mended.
+    const std::pair<QString, QWidget*> parts[] = {{QStringLiteral("Part 1"), txtPart1},
+                                                  {QStringLiteral("Part 2"), txtPart2},
+                                                  {QStringLiteral("Part 3"), txtPart3}};
+    const QString values[] = {gateway.part1, gateway.part2, gateway.part3};
+    for (int i = 0; i < 3; ++i) {
+        const QString fault = partFault(values[i]);
+        if (fault.isEmpty())
+            continue;
+        ui::msgBox(QStringLiteral("%1 holds %2, which a web address cannot carry. Please remove it.").arg(parts[i].first, fault),
+                   ui::Exclamation, QStringLiteral(""));
+        parts[i].second->setFocus();
+        return false;
+    }
+    const bool saved = trapped([&] { saveGateway(core::mainDb(), gateway); });
+    if (saved) {
+        txtPart1->setPlainText(gateway.part1);
+        txtPart2->setText(gateway.part2);
+        txtPart3->setText(gateway.part3);
         ui::msgBox(QStringLiteral("SMS API Successfully Integrated"), ui::Information, QStringLiteral(""));
+    }
+    return true;
 }
 
 }

@@ -57,7 +57,8 @@ private:
     void FillDynamicFields();
     void ClearTextBoxes();
     void LoadSmsApi();
-    void SaveSmsApi();
+    // False when a part was refused (the pane stays open to mend it).
+    bool SaveSmsApi();
     // Runs a body; an error shows its description alone (information icon,
     // the window's empty caption as title). False when it failed.
     template <typename F>

@@ -171,3 +171,83 @@ TEST_F(SmsTest, WaitingForTheGatewayKeepsTheScreenAliveWithTheBusyPointer) {
     EXPECT_TRUE(busyPointer);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
+
+TEST_F(SmsTest, ALargeOrEndlessAnswerIsCutAtAFewKilobytes) {
+    useLoopback();
+    // A two-byte character straddles the cut: it goes whole.
+    const qsizetype cap = net::MaxAnswerBytes;
+    gateway.answer(200, std::string(size_t(cap - 1), 'a') + "\xC3\xA9" + std::string(8 << 20, 'b'));
+    const SmsAnswer large = send(QStringLiteral("97"), QStringLiteral("large"));
+    EXPECT_EQ(large.text, QString(cap - 1, QLatin1Char('a')));
+
+    gateway.answerEndless();
+    const SmsAnswer endless = send(QStringLiteral("97"), QStringLiteral("endless"));
+    EXPECT_EQ(endless.text, QString(cap, QLatin1Char('y')));
+    // The transfer stopped at the cap, not at the time-out.
+    EXPECT_LT(gateway.streamed(), 64LL << 20);
+
+    const auto rows = logRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0][1], large.text);
+    EXPECT_EQ(rows[1][1], endless.text);
+}
+
+TEST_F(SmsTest, AnAddressWithAControlCharacterNeverReachesTheGateway) {
+    // curl would read the address only up to a NUL and send what stands before it.
+    for (const QString& part1 : {gateway.base() + QStringLiteral("/send?user=lib") + QChar(0) + QStringLiteral("&to="),
+                                 gateway.base() + QStringLiteral("/send?user=lib\r\n&to=")}) {
+        setGateway(part1, QStringLiteral("&msg="));
+        EXPECT_EQ(send(QStringLiteral("97"), QStringLiteral("m")).text, QStringLiteral("Unable to Send SMS"));
+    }
+    EXPECT_TRUE(gateway.requests().empty());
+    // In the numbers and the message they are only characters.
+    useLoopback();
+    const QString message = QStringLiteral("a") + QChar(0) + QStringLiteral("b\tc");
+    EXPECT_EQ(send(QStringLiteral("97"), message).text, QStringLiteral("OK"));
+    ASSERT_EQ(gateway.requests().size(), 1u);
+    EXPECT_EQ(gateway.requests()[0].value("msg"), message);
+}
+
+TEST(SmsLog, EveryQueryValueButTheNumbersAndTheMessageIsMasked) {
+    struct Case { const char* url; const char* logged; };
+    const Case cases[] = {
+        {"http://h/s?user=lib&to=97&msg=Hi", "http://h/s?user=***&to=97&msg=Hi"},
+        // A key without "=", and a password holding "&": its tail is a key without "=".
+        {"http://h/s?APIKEY123&to=97&msg=Hi", "http://h/s?***&to=97&msg=Hi"},
+        {"http://h/s?user=lib&password=ab&cd&to=97&msg=Hi&type=4", "http://h/s?user=***&password=***&***&to=97&msg=Hi&type=***"},
+        {"http://h/s?pw=a=b&to=97&msg=Hi", "http://h/s?pw=***&to=97&msg=Hi"},
+        {"http://h/s?flag=&&to=97&msg=Hi", "http://h/s?flag=&&to=97&msg=Hi"},
+        {"https://me:secret@h:8080/s?to=97&msg=Hi", "https://***@h:8080/s?to=97&msg=Hi"},
+        // Numbers straight after "?": the one bare item that stays.
+        {"http://h/s?97&msg=Hi&k", "http://h/s?97&msg=Hi&***"},
+        {"http://h/send/97/Hi", "http://h/send/97/Hi"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(loggedAddress(QString::fromUtf8(c.url), QStringLiteral("97"), QStringLiteral("Hi")), QString::fromUtf8(c.logged));
+    }
+}
+
+TEST(SmsGatewayParts, WhatNoAddressCanCarryIsNamedAndOuterBlanksGo) {
+    struct Case { QString part; const char* tidied; const char* fault; };
+    const Case cases[] = {
+        {QStringLiteral("  https://h/s?to=\r\n"), "https://h/s?to=", ""},
+        {QStringLiteral("\t&msg= "), "&msg=", ""},
+        {QStringLiteral(" \n "), "", ""},
+        {QStringLiteral("https://h/s?user=lib\n&to="), "https://h/s?user=lib\n&to=", "a line break"},
+        {QStringLiteral("https://h/s?user=lib\r&to="), "https://h/s?user=lib\r&to=", "a line break"},
+        {QStringLiteral("&sender=My Library&msg="), "&sender=My Library&msg=", "a blank"},
+        {QStringLiteral("&pw=a") + QChar(0) + QStringLiteral("b&msg="), nullptr, "a NUL character"},
+        {QStringLiteral("&type=4\t&x=1"), "&type=4\t&x=1", "a control character"},
+        {QStringLiteral("&x=\x7f"), "&x=\x7f", "a control character"},
+        {QStringLiteral("https://h/s?name=naïve&to="), "https://h/s?name=naïve&to=", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part.toStdString());
+        const QString tidied = tidiedPart(c.part);
+        if (c.tidied) {
+            EXPECT_EQ(tidied, QString::fromUtf8(c.tidied));
+        }
+        EXPECT_EQ(partFault(tidied), QString::fromUtf8(c.fault));
+    }
+}

@@ -4,19 +4,37 @@
 
 #include <QTcpServer>
 
+#include <csignal>
+
 QString LoopbackGateway::Request::value(const std::string& key) const {
     const auto it = params.find(key);
     return it == params.end() ? QString() : QString::fromStdString(it->second);
 }
 
 LoopbackGateway::LoopbackGateway() : server_(std::make_unique<httplib::Server>()) {
+    // A client that hangs up mid-answer must not end the test program.
+    std::signal(SIGPIPE, SIG_IGN);
     server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
         std::unique_lock lock(mutex_);
         requests_.push_back({req.target, {req.params.begin(), req.params.end()}});
         if (hang_ || (hangAfter_ >= 0 && int(requests_.size()) > hangAfter_))
             released_.wait(lock, [this] { return closing_; });
         res.status = status_;
-        res.set_content(body_, "text/plain; charset=utf-8");
+        if (!endless_) {
+            res.set_content(body_, "text/plain; charset=utf-8");
+            return;
+        }
+        res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
+            const std::string chunk(64 * 1024, 'y');
+            // Bounded all the same, so a client that never stops cannot hold the test.
+            while (!stopping_ && streamed_ < (1LL << 32)) {
+                if (!sink.write(chunk.data(), chunk.size()))
+                    return false;
+                streamed_ += qint64(chunk.size());
+            }
+            sink.done();
+            return true;
+        });
     });
     port_ = server_->bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
@@ -25,6 +43,7 @@ LoopbackGateway::LoopbackGateway() : server_(std::make_unique<httplib::Server>()
 LoopbackGateway::~LoopbackGateway() { stop(); }
 
 void LoopbackGateway::stop() {
+    stopping_ = true;
     {
         std::lock_guard lock(mutex_);
         closing_ = true;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -31,6 +32,10 @@ public:
     // "http://127.0.0.1:<port>"
     QString base() const;
     void answer(int status, const std::string& body);
+    // Answers with text that never ends, until the client stops reading.
+    void answerEndless() { endless_ = true; }
+    // Bytes of the endless answer that the client took.
+    long long streamed() const { return streamed_; }
     // Holds every answer until the gateway is destroyed (a gateway that hangs).
     void hang() { hang_ = true; }
     // Answers the first `answered` requests, then hangs on every later one.
@@ -51,6 +56,9 @@ private:
     bool hang_ = false;
     int hangAfter_ = -1;
     bool closing_ = false;
+    std::atomic<bool> endless_{false};
+    std::atomic<bool> stopping_{false};
+    std::atomic<long long> streamed_{0};
     int status_ = 200;
     std::string body_ = "OK";
     std::vector<Request> requests_;

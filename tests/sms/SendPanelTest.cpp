@@ -10,6 +10,7 @@
 #include "members/MembersScreens.h"
 #include "platform/db/Database.h"
 #include "platform/net/HttpGet.h"
+#include "platform/ui/MessageBox.h"
 #include "printing/PendingBooksHooks.h"
 #include "printing/PrintingScreens.h"
 #include "registers/RegisterSmsHooks.h"
@@ -17,13 +18,16 @@
 #include "sms/SmsScreens.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -313,4 +317,90 @@ TEST_F(SendPanelTest, TheRealPendingListTakesThePanelAndSendsToItsTickedCopies) 
     send(s);
     EXPECT_EQ(gateway.sent(), (QStringList{"9811:Return Botany"}));
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+}
+
+TEST_F(SendPanelTest, TheGatewaysAnswerIsShownAsPlainTextAndCutShort) {
+    addCard({{"CardNo", 1}, {"Name", "Asha"}, {"Contact1", "9811"}});
+    QWidget* s = cardScreen();
+    in<QPushButton>(s, "cmdSMS")->click();
+    tick(s, {"Asha"});
+    message(s)->setPlainText("Hello");
+    // As markup this would be a huge heading over a huge picture.
+    const std::string styled = "<h1 style=\"font-size:90pt\">Sent</h1><img src=\"missing.png\" width=\"3000\" height=\"3000\">";
+    gateway.answer(200, styled);
+    send(s);
+    auto* label = in<QLabel>(s, "lblStatus");
+    EXPECT_EQ(label->text(), QString::fromStdString(styled));
+    EXPECT_LT(label->sizeHint().height(), 60);
+
+    gateway.answer(200, std::string(1 << 20, 'z'));
+    send(s);
+    EXPECT_EQ(status(s), QString(net::MaxAnswerBytes, 'z'));
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+}
+
+TEST_F(SendPanelTest, ADeadGatewayAsksOnceWhetherToGoOn) {
+    for (int i = 1; i <= 3; ++i)
+        addCard({{"CardNo", i}, {"Name", QString("Member %1").arg(i)}, {"Contact1", QString("98%1").arg(i)}});
+    QWidget* s = cardScreen();
+    in<QPushButton>(s, "cmdSMS")->click();
+    tick(s, {"Member 1", "Member 2", "Member 3"});
+    message(s)->setPlainText("Return your books");
+    gateway.hang();
+    net::setTimeoutsForTesting(200, 300);
+
+    responder->answer(ui::No);
+    send(s);
+    EXPECT_EQ(gateway.requests().size(), 1u);
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_EQ(responder->last().text, "The SMS gateway did not answer in time.\rGo on sending to the 2 students still left?");
+    EXPECT_EQ(responder->last().style, ui::YesNo | ui::Question);
+    EXPECT_EQ(status(s), "Sending stopped after 1 of 3 (1 of 1 not sent)");
+
+    // Going on tries every other member without asking again.
+    responder->clear();
+    responder->answer(ui::Yes);
+    send(s);
+    EXPECT_EQ(gateway.requests().size(), 4u);
+    EXPECT_EQ(responder->boxes.size(), 1);
+    EXPECT_EQ(responder->pending(), 0);
+    EXPECT_EQ(status(s), "Unable to Send SMS (3 of 3 not sent)");
+    EXPECT_TRUE(in<QPushButton>(s, "cmdSendSMS")->isEnabled());
+}
+
+TEST_F(SendPanelTest, CancelStopsTheRunAtOnceAndTheProgramStaysAlive) {
+    for (int i = 1; i <= 3; ++i)
+        addCard({{"CardNo", i}, {"Name", QString("Member %1").arg(i)}, {"Contact1", QString("98%1").arg(i)}});
+    QWidget* s = cardScreen();
+    in<QPushButton>(s, "cmdSMS")->click();
+    tick(s, {"Member 1", "Member 2", "Member 3"});
+    message(s)->setPlainText("Return your books");
+    gateway.hang();
+    net::setTimeoutsForTesting(5000, 10000);
+
+    QString shown;
+    bool modal = false;
+    QTimer::singleShot(100, [&] {
+        auto* progress = s->findChild<QProgressDialog*>("prgSend");
+        if (!progress)
+            return;
+        modal = progress->isVisible() && QApplication::activeModalWidget() == progress;
+        shown = progress->labelText();
+        savePicture(progress, "sms-panel-sending");
+        if (auto* cancel = progress->findChild<QPushButton*>())
+            QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    send(s);
+
+    EXPECT_LT(clock.elapsed(), 4000) << "the request stopped when Cancel was pressed";
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(shown, "Sending SMS 1 of 3");
+    EXPECT_EQ(gateway.requests().size(), 1u);
+    EXPECT_EQ(status(s), "Sending stopped after 0 of 3");
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    EXPECT_TRUE(mustFind<QWidget>(s, "prgSend")->isHidden());
+    EXPECT_TRUE(in<QPushButton>(s, "cmdSendSMS")->isEnabled());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -275,7 +275,7 @@ TEST_F(TemplateScreenTest, AFailedSaveStoresNothingAndKeepsTheEditor) {
     EXPECT_TRUE(editorShown());
 }
 
-TEST_F(TemplateScreenTest, TheGatewayPaneStoresThePartsAsTyped) {
+TEST_F(TemplateScreenTest, TheGatewayPaneStoresThePartsWithoutOuterBlanks) {
     core::mainDb().execute("DELETE FROM Options");
     open();
     click("cmdSMSAPI");
@@ -290,7 +290,8 @@ TEST_F(TemplateScreenTest, TheGatewayPaneStoresThePartsAsTyped) {
     EXPECT_FALSE(find<QGroupBox>("fraSMSAPI")->isVisible());
     QSqlQuery q = core::mainDb().query("SELECT OM1, OT9, OT10, typeof(OT10) FROM Options");
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toString(), " https://sms.example.com/send?user=lib&to=");
+    EXPECT_EQ(q.value(0).toString(), "https://sms.example.com/send?user=lib&to=");
+    EXPECT_EQ(part1->toPlainText(), "https://sms.example.com/send?user=lib&to=");
     EXPECT_EQ(q.value(1).toString(), "&msg=");
     EXPECT_EQ(q.value(3).toString(), "text");
     EXPECT_FALSE(q.next());
@@ -311,7 +312,43 @@ TEST_F(TemplateScreenTest, TheGatewayPaneStoresThePartsAsTyped) {
     click("cmdOK");
     click("cmdSMSAPI");
     click("cmdOK1");
-    EXPECT_EQ(core::mainDb().scalar("SELECT OM1 FROM Options").toString(), " https://sms.example.com/send?user=lib&to=");
+    EXPECT_EQ(core::mainDb().scalar("SELECT OM1 FROM Options").toString(), "https://sms.example.com/send?user=lib&to=");
+}
+
+TEST_F(TemplateScreenTest, TheGatewayPaneRefusesWhatNoAddressCanCarry) {
+    setGateway("https://old.example.com/s?to=", "&m=", "");
+    open();
+    click("cmdSMSAPI");
+    auto* part1 = find<QTextEdit>("txtPart1");
+    auto* part2 = find<QLineEdit>("txtPart2");
+    auto* part3 = find<QLineEdit>("txtPart3");
+    struct Case { int part; QString text; const char* message; };
+    const Case cases[] = {
+        {1, "https://sms.example.com/send?user=lib\n&to=", "Part 1 holds a line break, which a web address cannot carry. Please remove it."},
+        {2, "&pw=a" + QString(QChar(0)) + "b&msg=", "Part 2 holds a NUL character, which a web address cannot carry. Please remove it."},
+        {2, "&sender=My Library&msg=", "Part 2 holds a blank, which a web address cannot carry. Please remove it."},
+        {3, "&type=4\t&x=1", "Part 3 holds a control character, which a web address cannot carry. Please remove it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        part1->setPlainText(c.part == 1 ? c.text : "https://sms.example.com/send?to=");
+        part2->setText(c.part == 2 ? c.text : "&msg=");
+        part3->setText(c.part == 3 ? c.text : "");
+        responder->clear();
+        click("cmdOK1");
+        EXPECT_EQ(responder->texts(), QStringList{c.message});
+        EXPECT_EQ(responder->last().style, ui::Exclamation);
+        EXPECT_TRUE(find<QGroupBox>("fraSMSAPI")->isVisible()) << "the pane stays open to mend the part";
+        EXPECT_EQ(core::mainDb().scalar("SELECT OM1 || '|' || OT9 FROM Options").toString(), "https://old.example.com/s?to=|&m=");
+    }
+
+    // Enter moves on from Part 1 without a line break.
+    part1->setPlainText("https://sms.example.com/send?to=");
+    part1->setFocus();
+    part1->moveCursor(QTextCursor::End);
+    QTest::keyClick(part1, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(part1->toPlainText(), "https://sms.example.com/send?to=");
 }
 
 TEST_F(TemplateScreenTest, HelpOpensBesideTheGatewayPaneAndClosesWithIt) {

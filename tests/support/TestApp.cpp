@@ -2,6 +2,7 @@
 
 #include "platform/system/Clock.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/GuardedApplication.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,7 +19,7 @@ int runTests(int argc, char** argv) {
         qputenv("TMPDIR", QFile::encodeName(temp.path()));
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
+    ui::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tomevale"));
     ui::fixFontFallbacks();
     sys::setInstantDelaysForTesting(true);

@@ -8,8 +8,8 @@
 
 #include <curl/curl.h>
 
-#include <atomic>
 #include <memory>
+#include <optional>
 #include <mutex>
 
 namespace net {
@@ -17,12 +17,42 @@ namespace {
 
 constexpr long DefaultConnectMs = 10000;
 constexpr long DefaultTotalMs = 30000;
+// How often a waiting transfer looks at the cancel flag.
+constexpr int CancelPollMs = 50;
 std::atomic<long> connectMs{DefaultConnectMs};
 std::atomic<long> totalMs{DefaultTotalMs};
 
+struct Body {
+    QByteArray bytes;
+    bool cut = false;
+};
+
+// Keeps the first MaxAnswerBytes; anything beyond ends the transfer.
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
-    static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
-    return size * count;
+    auto* body = static_cast<Body*>(target);
+    const qsizetype incoming = qsizetype(size * count);
+    const qsizetype room = MaxAnswerBytes - body->bytes.size();
+    if (incoming <= room) {
+        body->bytes.append(data, incoming);
+        return size * count;
+    }
+    body->bytes.append(data, room);
+    body->cut = true;
+    return 0;
+}
+
+// A cut answer must not end in half a character.
+void dropPartialCharacter(QByteArray& bytes) {
+    qsizetype end = bytes.size();
+    qsizetype start = end;
+    while (start > 0 && (uchar(bytes[start - 1]) & 0xC0) == 0x80)
+        --start;
+    if (start == 0)
+        return;
+    const uchar lead = uchar(bytes[start - 1]);
+    const qsizetype length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (end - (start - 1) < length)
+        bytes.truncate(start - 1);
 }
 
 bool isWebAddress(const QString& url) {
@@ -30,17 +60,26 @@ bool isWebAddress(const QString& url) {
            url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
-HttpResponse transfer(const QByteArray& url) {
+// curl would stop reading the address at a NUL and refuses other control characters.
+bool holdsControlCharacter(const QString& url) {
+    for (QChar c : url)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    return false;
+}
+
+HttpResponse transfer(const QByteArray& url, const std::atomic<bool>* cancel) {
     static std::once_flag init;
     std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
     HttpResponse result;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-    if (!curl) {
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
+    if (!curl || !multi) {
         result.error = QStringLiteral("The request could not be created.");
         return result;
     }
-    QByteArray body;
+    Body body;
     char errorText[CURL_ERROR_SIZE] = {};
     CURL* c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
@@ -55,14 +94,44 @@ HttpResponse transfer(const QByteArray& url) {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &appendBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-    const CURLcode code = curl_easy_perform(c);
-    if (code != CURLE_OK) {
+
+    curl_multi_add_handle(multi.get(), c);
+    CURLcode code = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left))
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == c)
+                    code = msg->data.result;
+            break;
+        }
+        if (cancel && cancel->load()) {
+            result.cancelled = true;
+            break;
+        }
+        curl_multi_poll(multi.get(), nullptr, 0, CancelPollMs, nullptr);
+    }
+    curl_multi_remove_handle(multi.get(), c);
+
+    if (result.cancelled) {
+        result.error = QStringLiteral("Cancelled.");
+        return result;
+    }
+    if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && body.cut)) {
+        result.timedOut = code == CURLE_OPERATION_TIMEDOUT;
         result.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
         return result;
     }
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
+    if (body.cut)
+        dropPartialCharacter(body.bytes);
     result.ok = true;
-    result.body = QString::fromUtf8(body);
+    result.body = QString::fromUtf8(body.bytes);
     return result;
 }
 
@@ -73,24 +142,28 @@ bool onScreenThread() {
 
 }
 
-HttpResponse httpGet(const QString& url) {
-    if (!isWebAddress(url)) {
+HttpResponse httpGet(const QString& url, const std::atomic<bool>* cancel) {
+    if (!isWebAddress(url) || holdsControlCharacter(url)) {
         HttpResponse refused;
         refused.error = QStringLiteral("Not a web address.");
         return refused;
     }
     const QByteArray address = url.toUtf8();
     if (!onScreenThread())
-        return transfer(address);
+        return transfer(address, cancel);
 
     HttpResponse result;
-    ui::WaitCursor busy;
+    // With a Cancel to press, the pointer stays an arrow.
+    std::optional<ui::WaitCursor> busy;
+    if (!cancel)
+        busy.emplace();
     QEventLoop waiting;
-    std::unique_ptr<QThread> worker(QThread::create([&] { result = transfer(address); }));
+    std::unique_ptr<QThread> worker(QThread::create([&] { result = transfer(address, cancel); }));
     QObject::connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit, Qt::QueuedConnection);
     worker->start();
-    // Paint and timers go on; clicks and keys wait until the answer is in.
-    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    // Paint and timers go on; without a way to cancel, clicks and keys wait
+    // until the answer is in.
+    waiting.exec(cancel ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     worker->wait();
     return result;
 }

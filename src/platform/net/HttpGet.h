@@ -2,21 +2,31 @@
 
 #include <QString>
 
+#include <atomic>
+
 namespace net {
 
 struct HttpResponse {
-    bool ok = false;      // false: no answer came (bad address, refused, timed out)
+    bool ok = false;        // false: no answer came (bad address, refused, timed out, cancelled)
     long status = 0;
-    QString body;         // the answer's text, as UTF-8
-    QString error;        // why there was no answer
+    QString body;           // the answer's text, as UTF-8, at most MaxAnswerBytes of it
+    QString error;          // why there was no answer
+    bool timedOut = false;  // no answer within the connect or the total time-out
+    bool cancelled = false; // stopped by the caller's cancel flag
 };
 
-// One blocking GET of the address exactly as given; only http and https.
+// A gateway answers with a short text; more is cut here and the transfer stops.
+constexpr qsizetype MaxAnswerBytes = 4096;
+
+// One blocking GET of the address exactly as given; only http and https, and
+// never an address holding a NUL or another control character.
 // The transfer runs off the calling thread; on the screen's thread the caller
-// waits with the windows painting, the busy pointer shown and the user's input
-// held back, so no handler runs twice and nothing looks frozen.
+// waits with the windows painting. Without `cancel` the busy pointer shows and
+// the user's input is held back meanwhile; with it, input flows (the caller
+// holds the rest of the program with a modal window) and setting the flag
+// stops the request at once.
 // Connect time-out 10 s, whole request 30 s.
-HttpResponse httpGet(const QString& url);
+HttpResponse httpGet(const QString& url, const std::atomic<bool>* cancel = nullptr);
 
 // Shorter limits for tests (milliseconds); 0 restores the defaults.
 void setTimeoutsForTesting(int connectMs, int totalMs);

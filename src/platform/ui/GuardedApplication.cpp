@@ -1,0 +1,36 @@
+#include "platform/ui/GuardedApplication.h"
+
+#include "platform/system/AppError.h"
+#include "platform/ui/ErrorTrap.h"
+
+#include <exception>
+
+namespace ui {
+namespace {
+
+void reportEscaped(const AppError& error) {
+    try {
+        showStandardError(error);
+    } catch (...) {
+        // Nothing is left to report with; the program goes on regardless.
+    }
+}
+
+}
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const AppError& e) {
+        reportEscaped(e);
+    } catch (const std::exception& e) {
+        reportEscaped(AppError(5, QString::fromUtf8(e.what())));
+    } catch (...) {
+        reportEscaped(AppError(5, QStringLiteral("An unknown error occurred.")));
+    }
+    return false;
+}
+
+}
