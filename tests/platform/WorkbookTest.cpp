@@ -205,3 +205,28 @@ TEST(WorkbookRead, ErrorValuesAreMarked) {
     EXPECT_EQ(sheet.valueText(3, 1), "602");
     EXPECT_EQ(sheet.valueText(99, 99), "");
 }
+
+TEST(WorkbookSheet, APlaceKeepsItsLastTextWhateverTheOrderCellsCameIn) {
+    wb::Sheet sheet;
+    sheet.setCell(3, 1, QStringLiteral("late"));
+    sheet.setCell(1, 2, QStringLiteral("Zoë 📚"));
+    sheet.setCell(3, 1, QStringLiteral("later"));
+    const wb::Sheet::Text shared = sheet.addText("shared");
+    sheet.setCell(2, 5, shared);
+    sheet.setCell(1, 1, shared);
+    sheet.setCell(1, 2, QStringLiteral("again"));
+    sheet.setCell(2, 5, QString());   // empty text stores nothing
+    sheet.setCell(0, 1, QStringLiteral("outside"));
+    sheet.setCell(1, wb::MaxColumns + 1, QStringLiteral("outside"));
+    sheet.markError(3, 1);
+    EXPECT_EQ(sheet.cellCount(), 4);
+    EXPECT_EQ(sheet.rowCount(), 3);
+    EXPECT_EQ(sheet.cell(1, 1), "shared");
+    EXPECT_EQ(sheet.cell(1, 2), "again");
+    EXPECT_EQ(sheet.cell(2, 5), "shared");
+    EXPECT_EQ(sheet.cell(3, 1), "later");
+    EXPECT_TRUE(sheet.isError(3, 1));
+    EXPECT_FALSE(sheet.isError(1, 1));
+    EXPECT_EQ(sheet.cell(2, 4), "");
+    EXPECT_EQ(sheet.cell(-1, 4), "");
+}
