@@ -17,6 +17,11 @@ Sheet::Text Sheet::addText(QByteArrayView utf8) {
     return text;
 }
 
+void Sheet::reserve(qsizetype cells, qsizetype textBytes) {
+    cells_.reserve(cells);
+    texts_.reserve(textBytes);
+}
+
 void Sheet::setCell(int row, int column, const QString& text) {
     if (row < 1 || column < 1 || row > MaxRows || column > MaxColumns || text.isEmpty())
         return;

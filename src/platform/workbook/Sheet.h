@@ -31,6 +31,9 @@ public:
     void setCell(int row, int column, const QString& text);
     void setCell(int row, int column, Text text);
     Text addText(QByteArrayView utf8);
+    // Room for about so many cells and bytes of text, taken before reading so
+    // that growing never copies what was read (room not filled costs no memory).
+    void reserve(qsizetype cells, qsizetype textBytes);
     // The last row that holds a cell (0 for an empty sheet).
     int rowCount() const { return lastRow_; }
     qsizetype cellCount() const;

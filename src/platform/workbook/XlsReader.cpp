@@ -10,7 +10,6 @@
 #include <QVector>
 #include <QtEndian>
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -352,7 +351,11 @@ struct SheetEntry {
 
 class Workbook {
 public:
-    Workbook(const QString& path, const QByteArray& stream) : path_(path), stream_(stream) { readGlobals(); }
+    Workbook(const QString& path, const QByteArray& stream) : path_(path), stream_(stream) {
+        // A cell takes at least 10 bytes of records (6 in a run of numbers).
+        sheet_.reserve(stream.size() / 10, stream.size());
+        readGlobals();
+    }
 
     Sheet readActiveSheet() {
         qsizetype chosen = -1;
@@ -489,11 +492,9 @@ private:
         Sheet& sheet = sheet_;
         const auto put = [&](quint16 row, quint16 column, const QString& value) { sheet.setCell(int(row) + 1, int(column) + 1, value); };
         const auto putNumber = [&](quint16 row, quint16 column, double value, quint16 xf) {
-            if (showsOf(xf) == Shows::Number && std::fabs(value) < 1e15 && value == std::trunc(value)) {
-                // A whole number reads as its digits, without building a string.
-                char digits[24];
-                const auto end = std::to_chars(digits, digits + sizeof digits, qint64(value)).ptr;
-                sheet.setCell(int(row) + 1, int(column) + 1, sheet.addText(QByteArrayView(digits, end - digits)));
+            if (showsOf(xf) == Shows::Number) {
+                char text[cell::MaxNumberChars];
+                sheet.setCell(int(row) + 1, int(column) + 1, sheet.addText(QByteArrayView(text, cell::numberChars(value, text))));
             } else {
                 put(row, column, numberText(value, xf));
             }

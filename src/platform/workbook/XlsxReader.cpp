@@ -34,6 +34,14 @@ public:
 
     bool has(const QString& name) { return unzLocateFile(zip_, name.toUtf8().constData(), 2) == UNZ_OK; }
 
+    // The size the part says it inflates to, at most `limit`; 0 when there is no such part.
+    qint64 statedSize(const QString& name, qint64 limit) {
+        unz_file_info64 info{};
+        if (!has(name) || unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return 0;
+        return qint64(std::min<quint64>(info.uncompressed_size, quint64(limit)));
+    }
+
     // The part's bytes; empty when the package has no such part.
     QByteArray read(const QString& name) {
         QByteArray data;
@@ -468,16 +476,23 @@ private:
     enum class Type { Number, Shared, Boolean, Date, Text, Error };
 
     void startCell(const char** attributes) {
-        const char* t = attribute(attributes, "t");
+        const char *t = nullptr, *s = nullptr, *ref = nullptr;
+        for (; *attributes; attributes += 2) {
+            const std::string_view name = localName(attributes[0]);
+            if (name == "t")
+                t = attributes[1];
+            else if (name == "s")
+                s = attributes[1];
+            else if (name == "r")
+                ref = attributes[1];
+        }
         const std::string_view type = t ? t : "";
         type_ = type == "s" ? Type::Shared : type == "b" ? Type::Boolean : type == "d" ? Type::Date
               : type == "str" ? Type::Text : type == "e" ? Type::Error : Type::Number;
-        const char* s = attribute(attributes, "s");
         style_ = -1;
         if (s && !parseInt(s, style_))
             style_ = 0;
         int r = row_, c = column_ + 1;
-        const char* ref = attribute(attributes, "r");
         if (ref && *ref && !parseReference(ref, r, c))
             throwDamaged(path_, QStringLiteral("a cell has the bad reference \"%1\"").arg(QString::fromUtf8(ref)));
         if (c > MaxColumns)
@@ -524,10 +539,14 @@ private:
         }
         bool ok = false;
         const double number = QByteArray::fromRawData(value.data(), qsizetype(value.size())).toDouble(&ok);
-        if (!ok)
+        if (!ok) {
             put(value_);
-        else
-            put(dateStyle ? cell::serialDateText(number, styles_.epoch1904) : cell::numberText(number));
+        } else if (dateStyle) {
+            put(cell::serialDateText(number, styles_.epoch1904));
+        } else {
+            char text[cell::MaxNumberChars];
+            put(std::string_view(text, size_t(cell::numberChars(number, text))));
+        }
     }
 
     Sheet& sheet_;
@@ -583,10 +602,16 @@ Sheet readXlsx(const QString& path) {
 
     const QString folder = folderOf(workbookPart);
     const QString prefix = folder.isEmpty() ? QString() : folder + QLatin1Char('/');
+    const QString stringsPart = partOfType(rels, QStringLiteral("sharedStrings"), prefix + QStringLiteral("sharedStrings.xml"));
     Sheet sheet;
+    // A stored cell takes at least 16 bytes of its sheet's XML; the texts come
+    // from the shared strings and the sheet.
+    const qint64 sheetSize = package.statedSize(sheetPart, MaxSheetPartBytes);
+    const qint64 stringsSize = package.statedSize(stringsPart, MaxSharedStringsBytes);
+    sheet.reserve(sheetSize / 16, stringsSize + sheetSize / 4);
+    styles.sharedStrings.reserve(stringsSize / 16);
     SharedStringsReader strings(sheet, styles.sharedStrings, path);
-    parsePart(package, partOfType(rels, QStringLiteral("sharedStrings"), prefix + QStringLiteral("sharedStrings.xml")),
-              MaxSharedStringsBytes, strings);
+    parsePart(package, stringsPart, MaxSharedStringsBytes, strings);
     StylesReader dateStyles;
     parsePart(package, partOfType(rels, QStringLiteral("styles"), prefix + QStringLiteral("styles.xml")), MaxPartBytes, dateStyles);
     styles.dateStyles = std::move(dateStyles.dateStyles);
