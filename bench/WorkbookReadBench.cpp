@@ -229,9 +229,10 @@ int main(int argc, char** argv) {
                 sheet.cell(rows, 6) == text(rows, 5) && sheet.cell(rows, 11) == QString::number(rows) ? "cells as written" : "CELLS DIFFER");
     sheet = wb::Sheet();
 
-    // The worst of each kind within the readers' bounds: a styles part near
-    // its 24 MB of one long format named by a million styles; a legacy file
-    // near its 32 MB of styles naming a format of 65,535 characters.
+    // The worst of each kind: a styles part near its bound of 24 MB, one
+    // long format named by 900,000 styles; a legacy file of 29 MB, 1,200,000
+    // styles naming a format of 65,535 characters. Each reads in time
+    // proportional to its size.
     const QString hostile = dir.filePath(QStringLiteral("hostile.xlsx")), plain = dir.filePath(QStringLiteral("plain.xlsx"));
     writeHostileXlsx(hostile, 4 * 1024 * 1024, 900000, 10000, true);
     writeHostileXlsx(plain, 4 * 1024 * 1024, 900000, 10000, false);

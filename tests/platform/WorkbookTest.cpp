@@ -120,6 +120,14 @@ TEST(WorkbookRead, FilesThatAreNoWorkbookGiveAClearError) {
     const QString badXml = dir.filePath("bad.xlsx");
     writePackage(badXml, handMadePackage("<row><c r=\"A1\"><v>1</v></row>"));
     expectRefusedNamingTheFile(badXml);
+
+    // Entities that would expand a few bytes into gigabytes are never expanded.
+    auto laughs = handMadePackage(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)");
+    laughs["xl/strings.xml"] = R"(<?xml version="1.0"?><!DOCTYPE sst [<!ENTITY a "aaaaaaaaaa">)"
+                               R"(<!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;"><!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;">]>)"
+                               R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>&c;</t></si></sst>)";
+    writePackage(dir.filePath("laughs.xlsx"), laughs);
+    expectRefusedNamingTheFile(dir.filePath("laughs.xlsx"));
 }
 
 TEST(WorkbookWrite, WhatIsWrittenReadsBackAsText) {

@@ -10,13 +10,14 @@ namespace wb::detail {
 // MaxPartBytes and all of them together to MaxPackageBytes; a legacy file is
 // at most MaxLegacyFileBytes and its shared strings at most MaxLegacyStrings.
 // A stored cell costs about as much as its text in the file, so a reading
-// takes memory in proportion to the file's text (a sheet of a hundred
-// thousand book copies is about a tenth of these bounds).
+// takes memory in proportion to the file's text: the book export of a hundred
+// thousand copies is about 92 MB of XML and reads in about half that; a
+// legacy sheet of all its 65,536 rows of long texts is about 40 MB.
 inline constexpr qint64 MaxPartBytes = 24 * 1024 * 1024;
 inline constexpr qint64 MaxSheetPartBytes = 256 * 1024 * 1024;
 inline constexpr qint64 MaxSharedStringsBytes = 128 * 1024 * 1024;
 inline constexpr qint64 MaxPackageBytes = MaxSheetPartBytes + MaxSharedStringsBytes + 2 * MaxPartBytes;
-inline constexpr qint64 MaxLegacyFileBytes = 32 * 1024 * 1024;
+inline constexpr qint64 MaxLegacyFileBytes = 64 * 1024 * 1024;
 inline constexpr qint64 MaxLegacyStrings = 1024 * 1024;
 
 Sheet readXlsx(const QString& path);
