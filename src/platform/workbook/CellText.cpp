@@ -12,13 +12,14 @@ namespace wb::cell {
 
 namespace {
 
-QString qtNumberText(double value) {
-    // Round to the 15 digits a spreadsheet keeps, so 0.1 + 0.2 reads "0.3".
-    const QString rounded = QString::number(value, 'g', 15);
+// Rounds to the 15 digits a spreadsheet keeps, so 0.1 + 0.2 reads "0.3";
+// halfway cases go away from zero.
+QByteArray roundedNumberText(double value) {
+    QByteArray rounded = QByteArray::number(value, 'g', 15);
     const double magnitude = std::fabs(value);
     if (magnitude >= 1e15 || magnitude < 1e-9)
         return rounded.toUpper();
-    return QString::number(rounded.toDouble(), 'f', QLocale::FloatingPointShortest);
+    return QByteArray::number(rounded.toDouble(), 'f', QLocale::FloatingPointShortest);
 }
 
 }
@@ -42,7 +43,7 @@ qsizetype numberChars(double value, char* out) {
             ++digits;
     }
     if (digits > 15) {
-        const QByteArray text = qtNumberText(value).toLatin1();
+        const QByteArray text = roundedNumberText(value);
         std::memcpy(out, text.constData(), size_t(text.size()));
         return text.size();
     }
