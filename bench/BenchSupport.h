@@ -8,14 +8,18 @@
 #include "platform/system/ProgramFolder.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariantList>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace bench {
@@ -40,6 +44,28 @@ inline double cpuMs() {
     getrusage(RUSAGE_CHILDREN, &children);
     auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
     return ms(self.ru_utime) + ms(self.ru_stime) + ms(children.ru_utime) + ms(children.ru_stime);
+}
+
+inline qint64 statusKilobytes(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+// How far the process's peak memory rises above its memory before `work`, in MB.
+inline double peakGrowthMb(const std::function<void()>& work) {
+    malloc_trim(0);   // memory freed earlier is not counted as taken before
+    if (FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", clear);   // the peak starts again from here
+        std::fclose(clear);
+    }
+    const qint64 before = statusKilobytes("VmRSS:");
+    work();
+    return double(statusKilobytes("VmHWM:") - before) / 1024;
 }
 
 // Reads every row of `sql` into memory, as a bare program would.

@@ -11,9 +11,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <unzip.h>
 #include <xlsxwriter.h>
 
 #include <cstdio>
@@ -44,6 +46,19 @@ void fillBooks(db::Database& db, int count) {
         q.exec();
     }
     tx.commit();
+}
+
+// The bytes of every part of the package, inflated.
+qint64 unpackedBytes(const QString& path) {
+    unzFile zip = unzOpen64(QFile::encodeName(path).constData());
+    qint64 total = 0;
+    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+        unz_file_info64 info{};
+        unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0);
+        total += qint64(info.uncompressed_size);
+    }
+    unzClose(zip);
+    return total;
 }
 
 // The same cells through libxlsxwriter alone: strings, and numbers where the copy has them.
@@ -87,6 +102,12 @@ int main(int argc, char** argv) {
     std::printf("book-export ours=%.2fms bare=%.2fms ratio=%.2f\n", exportMs, rawMs, exportMs / rawMs);
 
     wb::Sheet sheet;
+    // A catalogue's sheet must take no more memory than about its own text.
+    const double text = double(unpackedBytes(ours)) / 1048576;
+    const double peak = bench::peakGrowthMb([&] { sheet = wb::readActiveSheet(ours); });
+    std::printf("book-import-memory peak=%.1fMB text=%.1fMB ratio=%.2f (%lld cells read of %d copies)\n", peak, text,
+                peak / text, qlonglong(sheet.cellCount()), copies);
+    sheet = wb::Sheet();
     const double readMs = timed([&] { sheet = wb::readActiveSheet(ours); });
     const double importMs = timed([&] {
         sheet = wb::readActiveSheet(ours);

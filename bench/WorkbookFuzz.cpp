@@ -103,7 +103,11 @@ QByteArray mutateContainer(QByteArray data, QRandomGenerator& random) {
         case 0: data[at] = char(data[at] ^ (1 << random.bounded(8))); break;
         case 1: qToLittleEndian<quint32>(values[random.bounded(int(std::size(values)))], data.data() + at); break;
         case 2: qToLittleEndian<quint32>(quint32(random.bounded(int(data.size() / sectorSize) + 2)), data.data() + at); break;
-        default: data.truncate(std::max<qsizetype>(at, 512 + random.bounded(int(data.size() - 512)))); break;
+        default:
+            // An earlier cut may have left nothing past the header to cut.
+            if (data.size() > 512)
+                data.truncate(std::max<qsizetype>(at, 512 + random.bounded(int(data.size() - 512))));
+            break;
         }
     }
     return data;

@@ -1,6 +1,7 @@
 // Crafted workbooks that once overflowed a counter or took gigabytes: each is
 // refused with the workbook error or read sparsely.
 #include "WorkbookFiles.h"
+#include "support/LegacyWorkbook.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,8 +17,11 @@ namespace {
 const char* const Ns = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
                        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
 
-// A one-sheet package whose sheet data is `rows`.
-void writeOneSheet(const QString& path, const std::string& rows) {
+// A one-sheet package whose sheet data is `rows` followed by `blanks` spaces,
+// with the shared strings `strings` (the items inside <sst>) and the styles
+// `styles` (the elements inside <styleSheet>).
+void writeOneSheet(const QString& path, const std::string& rows, const std::string& strings = {},
+                   const std::string& styles = {}, qint64 blanks = 0) {
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     const std::pair<std::string, std::string> parts[] = {
         {"_rels/.rels", R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
@@ -25,13 +29,22 @@ void writeOneSheet(const QString& path, const std::string& rows) {
         {"xl/_rels/workbook.xml.rels", R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
                                        R"(<Relationship Id="a" Type=")" + rel + R"(worksheet" Target="worksheets/sheet1.xml"/></Relationships>)"},
         {"xl/workbook.xml", std::string("<workbook ") + Ns + R"(><sheets><sheet name="S" sheetId="1" r:id="a"/></sheets></workbook>)"},
-        {"xl/worksheets/sheet1.xml", std::string("<worksheet ") + Ns + "><sheetData>" + rows + "</sheetData></worksheet>"},
+        {"xl/sharedStrings.xml", std::string("<sst ") + Ns + ">" + strings + "</sst>"},
+        {"xl/styles.xml", std::string("<styleSheet ") + Ns + ">" + styles + "</styleSheet>"},
+        {"xl/worksheets/sheet1.xml", std::string("<worksheet ") + Ns + "><sheetData>" + rows},
     };
     zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     ASSERT_NE(zip, nullptr);
     for (const auto& [name, text] : parts) {
         ASSERT_EQ(zipOpenNewFileInZip(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9), ZIP_OK);
         ASSERT_EQ(zipWriteInFileInZip(zip, text.data(), unsigned(text.size())), ZIP_OK);
+        if (name == "xl/worksheets/sheet1.xml") {
+            const std::string chunk(1024 * 1024, ' ');
+            for (qint64 left = blanks; left > 0; left -= qint64(chunk.size()))
+                ASSERT_EQ(zipWriteInFileInZip(zip, chunk.data(), unsigned(std::min<qint64>(left, qint64(chunk.size())))), ZIP_OK);
+            const std::string end = "</sheetData></worksheet>";
+            ASSERT_EQ(zipWriteInFileInZip(zip, end.data(), unsigned(end.size())), ZIP_OK);
+        }
         ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
     }
     ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
@@ -52,15 +65,16 @@ TEST(WorkbookLimits, CraftedRowsReferencesAndPartsGiveTheWorkbookErrorNamingTheF
         {"past-last-row.xlsx", R"(<row><c r="A1048577"><v>1</v></c></row>)"},
         {"row-zero.xlsx", R"(<row><c r="B0"><v>1</v></c></row>)"},
         {"after-last-column.xlsx", R"(<row r="1"><c r="XFD1"><v>1</v></c><c><v>2</v></c></row>)"},
-        // Deflate shrinks a long run of blanks about a thousand times: a small
-        // file whose sheet would inflate to 40 MB.
-        {"bomb.xlsx", R"(<row r="1"><c r="A1"><v>1</v></c></row>)" + std::string(40 * 1024 * 1024, ' ')},
     };
     for (const auto& c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.name));
         writeOneSheet(path, c.rows);
         expectRefusedNamingTheFile(path);
     }
+    // Deflate shrinks a long run of blanks about a thousand times: a small
+    // file whose sheet would inflate past what any catalogue's sheet takes.
+    writeOneSheet(dir.filePath("bomb.xlsx"), R"(<row r="1"><c r="A1"><v>1</v></c></row>)", {}, {}, 300LL * 1024 * 1024);
+    expectRefusedNamingTheFile(dir.filePath("bomb.xlsx"));
     EXPECT_LT(QFileInfo(dir.filePath("bomb.xlsx")).size(), 1024 * 1024);
 }
 
@@ -78,4 +92,96 @@ TEST(WorkbookLimits, OneCellInTheLastColumnOfManyRowsIsReadSparsely) {
     EXPECT_EQ(sheet.cell(20000, 16384), "20000");
     EXPECT_EQ(sheet.cell(1048576, 1), "last");
     EXPECT_EQ(sheet.cell(20000, 16383), "");
+}
+
+TEST(WorkbookLimits, TextNestedTooDeeplyGivesTheWorkbookErrorNamingTheFile) {
+    QTemporaryDir dir;
+    // A few kilobytes packed: a hundred thousand nested elements inside one text.
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<b>";
+    deep += "x";
+    for (int i = 0; i < 100000; ++i)
+        deep += "</b>";
+    const std::string sharedCell = R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)";
+    writeOneSheet(dir.filePath("deep-shared.xlsx"), sharedCell, "<si><t>" + deep + "</t></si>");
+    writeOneSheet(dir.filePath("deep-inline.xlsx"), R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)" + deep + "</t></is></c></row>");
+    expectRefusedNamingTheFile(dir.filePath("deep-shared.xlsx"));
+    expectRefusedNamingTheFile(dir.filePath("deep-inline.xlsx"));
+    EXPECT_LT(QFileInfo(dir.filePath("deep-shared.xlsx")).size(), 64 * 1024);
+
+    // Rich text as spreadsheets write it nests a few levels and reads whole.
+    writeOneSheet(dir.filePath("rich.xlsx"), sharedCell,
+                  R"(<si><r><rPr><b/></rPr><t>bold </t></r><r><t xml:space="preserve">and plain</t></r>)"
+                  R"(<rPh sb="0" eb="1"><t>guide</t></rPh></si>)");
+    EXPECT_EQ(wb::readActiveSheet(dir.filePath("rich.xlsx")).cell(1, 1), "bold and plain");
+}
+
+TEST(WorkbookLimits, ASheetOfMoreCellsThanTheOldBoundReadsWhole) {
+    // 20,000 rows of 26 cells: the shape of the book export, past the 400,000
+    // cells the readers once stopped at.
+    QTemporaryDir dir;
+    std::string rows, strings;
+    for (int s = 0; s < 100; ++s)
+        strings += "<si><t>Shelf " + std::to_string(s) + "</t></si>";
+    for (int r = 1; r <= 20000; ++r) {
+        rows += "<row r=\"" + std::to_string(r) + "\">";
+        for (char c = 'A'; c <= 'Z'; ++c)
+            rows += c % 2 ? "<c r=\"" + std::string(1, c) + std::to_string(r) + "\" t=\"s\"><v>" + std::to_string(r % 100) + "</v></c>"
+                          : "<c r=\"" + std::string(1, c) + std::to_string(r) + "\"><v>" + std::to_string(r * 26 + (c - 'A')) + "</v></c>";
+        rows += "</row>";
+    }
+    writeOneSheet(dir.filePath("large.xlsx"), rows, strings);
+    const wb::Sheet sheet = wb::readActiveSheet(dir.filePath("large.xlsx"));
+    EXPECT_EQ(sheet.cellCount(), 520000);
+    EXPECT_EQ(sheet.rowCount(), 20000);
+    EXPECT_EQ(sheet.cell(1, 1), "Shelf 1");
+    EXPECT_EQ(sheet.cell(1, 2), "27");
+    EXPECT_EQ(sheet.cell(20000, 25), "Shelf 0");
+    EXPECT_EQ(sheet.cell(20000, 26), "520025");
+    EXPECT_EQ(sheet.cell(12345, 2), QString::number(12345 * 26 + 1));
+}
+
+TEST(WorkbookLimits, ALegacySheetReachingItsLastRowAndColumnReads) {
+    // The sheet states its full size; it holds three cells.
+    QTemporaryDir dir;
+    legacy::Workbook book;
+    book.text(0, 0, QStringLiteral("first"));
+    book.number(1, 1, 42);
+    book.text(65535, 255, QStringLiteral("IV65536"));
+    const wb::Sheet sheet = wb::readActiveSheet(writeFile(dir, "corner.xls", book.file()));
+    EXPECT_EQ(sheet.cellCount(), 3);
+    EXPECT_EQ(sheet.rowCount(), 65536);
+    EXPECT_EQ(sheet.cell(1, 1), "first");
+    EXPECT_EQ(sheet.cell(2, 2), "42");
+    EXPECT_EQ(sheet.cell(65536, 256), "IV65536");
+}
+
+TEST(WorkbookLimits, ALongNumberFormatNamedByManyStylesIsToldOnce) {
+    // Each style once scanned its format's whole code: these took minutes.
+    QTemporaryDir dir;
+    const std::string longCode(1000000, '0');
+    std::string styles = R"(<numFmts count="2"><numFmt numFmtId="164" formatCode=")" + longCode
+                         + R"("/><numFmt numFmtId="165" formatCode="dd/mm/yyyy"/></numFmts><cellXfs>)";
+    for (int i = 0; i < 10000; ++i)
+        styles += R"(<xf numFmtId="164"/>)";
+    styles += R"(<xf numFmtId="165"/></cellXfs>)";
+    writeOneSheet(dir.filePath("styles.xlsx"), R"(<row r="1"><c r="A1" s="9999"><v>45123</v></c><c r="B1" s="10000"><v>45123</v></c></row>)",
+                  {}, styles);
+    EXPECT_LT(QFileInfo(dir.filePath("styles.xlsx")).size(), 20 * 1024);
+    const wb::Sheet sheet = wb::readActiveSheet(dir.filePath("styles.xlsx"));
+    EXPECT_EQ(sheet.cell(1, 1), "45123");
+    EXPECT_EQ(sheet.cell(1, 2), "16-07-2023");
+
+    legacy::Workbook book;
+    book.addFormat(164, QString(65535, QLatin1Char('0')));
+    book.addFormat(165, QStringLiteral("dd/mm/yyyy"));
+    for (int i = 0; i < 20000; ++i)
+        book.addStyle(164);
+    const int date = book.addStyle(165);
+    book.number(0, 0, 45123, 19999);
+    book.number(0, 1, 45123, date);
+    const wb::Sheet legacySheet = wb::readActiveSheet(writeFile(dir, "styles.xls", book.file()));
+    EXPECT_EQ(legacySheet.cell(1, 1), "45123");
+    EXPECT_EQ(legacySheet.cell(1, 2), "16-07-2023");
 }

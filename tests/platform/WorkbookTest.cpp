@@ -120,6 +120,14 @@ TEST(WorkbookRead, FilesThatAreNoWorkbookGiveAClearError) {
     const QString badXml = dir.filePath("bad.xlsx");
     writePackage(badXml, handMadePackage("<row><c r=\"A1\"><v>1</v></row>"));
     expectRefusedNamingTheFile(badXml);
+
+    // Entities that would expand a few bytes into gigabytes are never expanded.
+    auto laughs = handMadePackage(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)");
+    laughs["xl/strings.xml"] = R"(<?xml version="1.0"?><!DOCTYPE sst [<!ENTITY a "aaaaaaaaaa">)"
+                               R"(<!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;"><!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;">]>)"
+                               R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>&c;</t></si></sst>)";
+    writePackage(dir.filePath("laughs.xlsx"), laughs);
+    expectRefusedNamingTheFile(dir.filePath("laughs.xlsx"));
 }
 
 TEST(WorkbookWrite, WhatIsWrittenReadsBackAsText) {
@@ -204,4 +212,29 @@ TEST(WorkbookRead, ErrorValuesAreMarked) {
     EXPECT_EQ(sheet.valueText(2, 2), "Kept");
     EXPECT_EQ(sheet.valueText(3, 1), "602");
     EXPECT_EQ(sheet.valueText(99, 99), "");
+}
+
+TEST(WorkbookSheet, APlaceKeepsItsLastTextWhateverTheOrderCellsCameIn) {
+    wb::Sheet sheet;
+    sheet.setCell(3, 1, QStringLiteral("late"));
+    sheet.setCell(1, 2, QStringLiteral("Zoë 📚"));
+    sheet.setCell(3, 1, QStringLiteral("later"));
+    const wb::Sheet::Text shared = sheet.addText("shared");
+    sheet.setCell(2, 5, shared);
+    sheet.setCell(1, 1, shared);
+    sheet.setCell(1, 2, QStringLiteral("again"));
+    sheet.setCell(2, 5, QString());   // empty text stores nothing
+    sheet.setCell(0, 1, QStringLiteral("outside"));
+    sheet.setCell(1, wb::MaxColumns + 1, QStringLiteral("outside"));
+    sheet.markError(3, 1);
+    EXPECT_EQ(sheet.cellCount(), 4);
+    EXPECT_EQ(sheet.rowCount(), 3);
+    EXPECT_EQ(sheet.cell(1, 1), "shared");
+    EXPECT_EQ(sheet.cell(1, 2), "again");
+    EXPECT_EQ(sheet.cell(2, 5), "shared");
+    EXPECT_EQ(sheet.cell(3, 1), "later");
+    EXPECT_TRUE(sheet.isError(3, 1));
+    EXPECT_FALSE(sheet.isError(1, 1));
+    EXPECT_EQ(sheet.cell(2, 4), "");
+    EXPECT_EQ(sheet.cell(-1, 4), "");
 }

@@ -3,21 +3,62 @@
 #include <QDate>
 #include <QLocale>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace wb::cell {
 
-QString numberText(double value) {
-    if (!std::isfinite(value))
-        return {};
-    if (value == 0)
-        return QStringLiteral("0");
-    // Round to the 15 digits a spreadsheet keeps, so 0.1 + 0.2 reads "0.3".
-    const QString rounded = QString::number(value, 'g', 15);
+namespace {
+
+// Rounds to the 15 digits a spreadsheet keeps, so 0.1 + 0.2 reads "0.3";
+// halfway cases go away from zero.
+QByteArray roundedNumberText(double value) {
+    QByteArray rounded = QByteArray::number(value, 'g', 15);
     const double magnitude = std::fabs(value);
     if (magnitude >= 1e15 || magnitude < 1e-9)
         return rounded.toUpper();
-    return QString::number(rounded.toDouble(), 'f', QLocale::FloatingPointShortest);
+    return QByteArray::number(rounded.toDouble(), 'f', QLocale::FloatingPointShortest);
+}
+
+}
+
+qsizetype numberChars(double value, char* out) {
+    if (!std::isfinite(value))
+        return 0;
+    if (value == 0) {
+        out[0] = '0';
+        return 1;
+    }
+    // A number whose shortest form has at most 15 digits needs no rounding, and
+    // the standard conversions write it as the slower rounding path below
+    // would; the rest (and their halfway cases) take that path.
+    char shortest[MaxNumberChars];
+    const char* end = std::to_chars(shortest, shortest + MaxNumberChars, value).ptr;
+    int digits = 0;   // significant ones, before any exponent
+    for (const char* p = shortest; p < end && *p != 'e'; ++p) {
+        const bool leadingZero = *p == '0' && digits == 0;
+        if (*p >= '0' && *p <= '9' && !leadingZero)
+            ++digits;
+    }
+    if (digits > 15) {
+        const QByteArray text = roundedNumberText(value);
+        std::memcpy(out, text.constData(), size_t(text.size()));
+        return text.size();
+    }
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e15 || magnitude < 1e-9) {
+        char* last = std::to_chars(out, out + MaxNumberChars, value, std::chars_format::general, 15).ptr;
+        std::replace(out, last, 'e', 'E');
+        return last - out;
+    }
+    return std::to_chars(out, out + MaxNumberChars, value, std::chars_format::fixed).ptr - out;
+}
+
+QString numberText(double value) {
+    char text[MaxNumberChars];
+    return QString::fromLatin1(text, numberChars(value, text));
 }
 
 QString serialDateText(double serial, bool epoch1904) {

@@ -8,6 +8,9 @@ namespace wb::cell {
 // A number as the spreadsheet shows it in a general cell: at most 15
 // significant digits, no trailing zeros, no exponent for ordinary sizes.
 QString numberText(double value);
+// The same as characters in `out` (room for MaxNumberChars); returns how many.
+inline constexpr int MaxNumberChars = 64;
+qsizetype numberChars(double value, char* out);
 
 // A date serial (whole days from the workbook's epoch) as "dd-MM-yyyy";
 // empty when it is no date.

@@ -4,18 +4,21 @@
 
 // The two file formats behind readActiveSheet; both throw AppError NotAWorkbook.
 namespace wb::detail {
-// What one reading may take, so a crafted file cannot exhaust the memory: every
-// part of a package inflates to at most MaxPartBytes and all of them together
-// to MaxPackageBytes; a legacy file is at most MaxLegacyFileBytes, its sheet
-// at most MaxLegacyCells cells and its shared strings at most
-// MaxLegacyStrings; at most MaxCells cells hold text. With these a reading
-// stays under about 200 MB whatever the file holds.
+// What one reading may take, so a crafted file cannot exhaust the memory or
+// the time: the sheet part of a package inflates to at most MaxSheetPartBytes,
+// its shared strings to MaxSharedStringsBytes, every other part to
+// MaxPartBytes and all of them together to MaxPackageBytes; a legacy file is
+// at most MaxLegacyFileBytes and its shared strings at most MaxLegacyStrings.
+// A stored cell costs about as much as its text in the file, so a reading
+// takes memory in proportion to the file's text: the book export of a hundred
+// thousand copies is about 92 MB of XML and reads in about half that; a
+// legacy sheet of all its 65,536 rows of long texts is about 40 MB.
 inline constexpr qint64 MaxPartBytes = 24 * 1024 * 1024;
-inline constexpr qint64 MaxPackageBytes = 48 * 1024 * 1024;
-inline constexpr qint64 MaxLegacyFileBytes = 32 * 1024 * 1024;
-inline constexpr qint64 MaxLegacyCells = 4 * 1024 * 1024;
+inline constexpr qint64 MaxSheetPartBytes = 256 * 1024 * 1024;
+inline constexpr qint64 MaxSharedStringsBytes = 128 * 1024 * 1024;
+inline constexpr qint64 MaxPackageBytes = MaxSheetPartBytes + MaxSharedStringsBytes + 2 * MaxPartBytes;
+inline constexpr qint64 MaxLegacyFileBytes = 64 * 1024 * 1024;
 inline constexpr qint64 MaxLegacyStrings = 1024 * 1024;
-inline constexpr qsizetype MaxCells = 400000;
 
 Sheet readXlsx(const QString& path);
 Sheet readXls(const QString& path);

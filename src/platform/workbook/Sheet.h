@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QHash>
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
-#include <QSet>
 
 namespace wb {
 
@@ -13,28 +14,53 @@ inline constexpr int MaxColumns = 16384;
 // The cells of one worksheet as text, the way the library's staff see them:
 // numbers in their shortest form ("12", not "12.0"), date cells as "dd-MM-yyyy".
 // Only cells that hold text are stored, so a lone cell far out costs no more
-// than one near the corner.
+// than one near the corner. A cell costs a few bytes beside its text, kept
+// once in UTF-8, so a whole catalogue's sheet takes about the room of its file.
 class Sheet {
 public:
+    // A text kept once for any number of cells (a workbook's shared strings).
+    struct Text {
+        quint32 offset = 0;
+        quint32 size = 0;
+    };
+
     // Rows and columns count from 1; a cell outside the used range is empty text.
     QString cell(int row, int column) const;
-    // Empty text and places outside the largest sheet are not stored.
+    // Empty text and places outside the largest sheet are not stored; a place
+    // set twice keeps its last text.
     void setCell(int row, int column, const QString& text);
+    void setCell(int row, int column, Text text);
+    Text addText(QByteArrayView utf8);
+    // Room for about so many cells and bytes of text, taken before reading so
+    // that growing never copies what was read (room not filled costs no memory).
+    void reserve(qsizetype cells, qsizetype textBytes);
     // The last row that holds a cell (0 for an empty sheet).
     int rowCount() const { return lastRow_; }
-    qsizetype cellCount() const { return cells_.size(); }
+    qsizetype cellCount() const;
     // A cell that holds an error value (#DIV/0!, #N/A ...): its text is the
     // error's name, but it has no value of its own.
-    void markError(int row, int column) { errors_.insert(key(row, column)); }
-    bool isError(int row, int column) const { return errors_.contains(key(row, column)); }
+    void markError(int row, int column);
+    bool isError(int row, int column) const;
     // The cell's value as text, the way an import reads it. An error value has
     // no text form: reading one is a type mismatch (AppError 13).
     QString valueText(int row, int column) const;
 
 private:
-    static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
-    QHash<quint64, QString> cells_;
-    QSet<quint64> errors_;
+    struct Cell {
+        quint32 row;
+        quint16 column;
+        quint16 error;
+        Text text;
+    };
+    static quint64 key(quint32 row, quint32 column) { return (quint64(row) << 16) | column; }
+    static quint64 key(const Cell& c) { return key(c.row, c.column); }
+    // Cells come in reading order; one out of order is put in place before the next look-up.
+    void arrange() const;
+    const Cell* find(int row, int column) const;
+
+    mutable QList<Cell> cells_;
+    mutable bool ordered_ = true;
+    QByteArray texts_;
     int lastRow_ = 0;
 };
 

@@ -53,7 +53,8 @@ constexpr quint16 WorksheetKind = 0x0010;
 // run of bytes; every read is checked against what the records hold.
 class Pieces {
 public:
-    Pieces(const QString& path, QVector<QByteArrayView> segments) : path_(path), segments_(std::move(segments)) {}
+    // Both are borrowed: a record's pieces are read before the next record.
+    Pieces(const QString& path, const QVector<QByteArrayView>& segments) : path_(path), segments_(segments) {}
 
     quint8 u8() {
         while (at_ >= current().size())
@@ -156,8 +157,8 @@ private:
     }
     [[noreturn]] void fail() const { throwDamaged(path_, QStringLiteral("a record is shorter than its contents")); }
 
-    QString path_;
-    QVector<QByteArrayView> segments_;
+    const QString& path_;
+    const QVector<QByteArrayView>& segments_;
     qsizetype segment_ = 0;
     qsizetype at_ = 0;
 };
@@ -177,7 +178,8 @@ public:
             return false;
         QByteArrayView data;
         record.type = header(data);
-        record.segments = {data};
+        record.segments.clear();   // keeps its room for the next record
+        record.segments.append(data);
         while (at_ + 4 <= stream_.size() && qFromLittleEndian<quint16>(stream_.constData() + at_) == Continue) {
             header(data);
             record.segments.append(data);
@@ -210,7 +212,12 @@ private:
 // [..] sections (colours, locales, elapsed time) do not count.
 enum class Shows { Number, Date, DateTime, Time };
 
-Shows formatShows(const QString& code) {
+// Of a format's code only so much is looked at; spreadsheets write codes of
+// at most 255 characters.
+constexpr qsizetype MaxFormatCode = 1024;
+
+Shows formatShows(QStringView code) {
+    code = code.first(std::min(code.size(), MaxFormatCode));
     bool day = false, month = false, year = false, hour = false, minute = false, second = false;
     QChar previous;   // the last date or time letter seen
     for (qsizetype i = 0; i < code.size(); ++i) {
@@ -223,9 +230,9 @@ Shows formatShows(const QString& code) {
         } else if (c == QLatin1Char('[')) {
             const qsizetype close = code.indexOf(QLatin1Char(']'), i);
             i = close < 0 ? code.size() : close;
-        } else if (code.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
+        } else if (code.sliced(i).startsWith(QLatin1String("am/pm"), Qt::CaseInsensitive)) {
             i += 4;
-        } else if (code.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0) {
+        } else if (code.sliced(i).startsWith(QLatin1String("a/p"), Qt::CaseInsensitive)) {
             i += 2;
         } else if (c == QLatin1Char('d') || c == QLatin1Char('y') || c == QLatin1Char('h') || c == QLatin1Char('s')
                    || c == QLatin1Char('m')) {
@@ -344,9 +351,13 @@ struct SheetEntry {
 
 class Workbook {
 public:
-    Workbook(const QString& path, const QByteArray& stream) : path_(path), stream_(stream) { readGlobals(); }
+    Workbook(const QString& path, const QByteArray& stream) : path_(path), stream_(stream) {
+        // A cell takes at least 10 bytes of records (6 in a run of numbers).
+        sheet_.reserve(stream.size() / 10, stream.size());
+        readGlobals();
+    }
 
-    Sheet readActiveSheet() const {
+    Sheet readActiveSheet() {
         qsizetype chosen = -1;
         if (activeTab_ < sheets_.size() && sheets_[activeTab_].kind == 0)
             chosen = activeTab_;
@@ -418,7 +429,7 @@ private:
             }
             case Format: {
                 const quint16 id = p.u16();
-                formats_.insert(id, biff8_ ? p.unicodeString(false) : eightBit(p.bytes(p.u8())));
+                formats_.insert(id, (biff8_ ? p.unicodeString(false) : eightBit(p.bytes(p.u8()))).left(MaxFormatCode));
                 break;
             }
             case Sst:
@@ -430,10 +441,16 @@ private:
         }
         if (sheets_.isEmpty())
             fail(QStringLiteral("it has no sheet"));
-        // Each cell style to what its number format shows.
+        // Each cell style to what its number format shows; each format is told
+        // once, however many styles name it.
+        QHash<int, Shows> told;
         for (quint16& shows : xfShows_) {
-            const QString code = formats_.contains(shows) ? formats_.value(shows) : builtInFormat(shows);
-            shows = quint16(formatShows(code));
+            auto known = told.constFind(shows);
+            if (known == told.cend()) {
+                const auto format = formats_.constFind(shows);
+                known = told.insert(shows, formatShows(format != formats_.cend() ? *format : builtInFormat(shows)));
+            }
+            shows = quint16(*known);
         }
     }
 
@@ -446,7 +463,7 @@ private:
         strings_.reserve(std::min<qsizetype>(unique, p.size() / 3));
         try {
             for (quint32 i = 0; i < unique; ++i)
-                strings_.append(p.unicodeString(false));
+                strings_.append(sheet_.addText(p.unicodeString(false).toUtf8()));
         } catch (const AppError&) {
             fail(QStringLiteral("its shared strings are fewer or shorter than it says"));
         }
@@ -459,7 +476,7 @@ private:
         return shows == Shows::Number ? cell::numberText(value) : dateCellText(value, epoch1904_, shows);
     }
 
-    Sheet readSheet(quint32 offset) const {
+    Sheet readSheet(quint32 offset) {
         if (offset >= quint32(stream_.size()))
             fail(QStringLiteral("its sheet lies outside the workbook stream"));
         Records records(path_, stream_, offset);
@@ -472,11 +489,15 @@ private:
             if (bof.u16() != WorksheetKind)
                 fail(QStringLiteral("its sheet is not a worksheet"));
         }
-        Sheet sheet;
-        const auto put = [&](quint16 row, quint16 column, const QString& value) {
-            sheet.setCell(int(row) + 1, int(column) + 1, value);
-            if (sheet.cellCount() > MaxCells)
-                fail(QStringLiteral("its sheet holds more cells than this program reads"));
+        Sheet& sheet = sheet_;
+        const auto put = [&](quint16 row, quint16 column, const QString& value) { sheet.setCell(int(row) + 1, int(column) + 1, value); };
+        const auto putNumber = [&](quint16 row, quint16 column, double value, quint16 xf) {
+            if (showsOf(xf) == Shows::Number) {
+                char text[cell::MaxNumberChars];
+                sheet.setCell(int(row) + 1, int(column) + 1, sheet.addText(QByteArrayView(text, cell::numberChars(value, text))));
+            } else {
+                put(row, column, numberText(value, xf));
+            }
         };
         // A formula whose result is text gets that text from the STRING record after it.
         int awaitingRow = -1;   // none
@@ -500,11 +521,13 @@ private:
                 awaitingRow = -1;
             switch (record.type) {
             case Dimensions: {
+                // Only a claim: the cells are stored as they come, so a sheet
+                // may reach its last row and column; beyond any sheet is damage.
                 const qint64 rows = biff8_ ? (p.u32(), qint64(p.u32())) : (p.u16(), qint64(p.u16()));
                 p.u16();
                 const qint64 columns = p.u16();
-                if (rows * columns > MaxLegacyCells)
-                    fail(QStringLiteral("its sheets hold more cells than this program reads"));
+                if (rows > MaxRows || columns > MaxColumns)
+                    fail(QStringLiteral("its sheet is larger than a sheet can be"));
                 break;
             }
             case LabelSst: {
@@ -513,7 +536,7 @@ private:
                 const quint32 index = p.u32();
                 if (index >= quint32(strings_.size()))
                     fail(QStringLiteral("a cell names a shared string that is not there"));
-                put(row, column, strings_[index]);
+                sheet.setCell(int(row) + 1, int(column) + 1, strings_[index]);
                 break;
             }
             case Label:
@@ -525,12 +548,12 @@ private:
             }
             case Number: {
                 const quint16 row = p.u16(), column = p.u16(), xf = p.u16();
-                put(row, column, numberText(p.f64(), xf));
+                putNumber(row, column, p.f64(), xf);
                 break;
             }
             case Rk: {
                 const quint16 row = p.u16(), column = p.u16(), xf = p.u16();
-                put(row, column, numberText(rkValue(p.u32()), xf));
+                putNumber(row, column, rkValue(p.u32()), xf);
                 break;
             }
             case MulRk: {
@@ -540,7 +563,7 @@ private:
                 const quint16 row = p.u16(), first = p.u16();
                 for (qsizetype i = 0; i < count; ++i) {
                     const quint16 xf = p.u16();
-                    put(row, quint16(first + i), numberText(rkValue(p.u32()), xf));
+                    putNumber(row, quint16(first + i), rkValue(p.u32()), xf);
                 }
                 break;
             }
@@ -562,7 +585,7 @@ private:
                 if (quint8(result[6]) != 0xFF || quint8(result[7]) != 0xFF) {
                     double value;
                     std::memcpy(&value, result.constData(), sizeof value);
-                    put(row, column, numberText(value, xf));
+                    putNumber(row, column, value, xf);
                 } else if (result[0] == 0) {
                     awaitingRow = row;
                     awaitingColumn = column;
@@ -583,7 +606,7 @@ private:
             default: break;
             }
         }
-        return sheet;
+        return std::move(sheet_);
     }
 
     QString path_;
@@ -595,7 +618,8 @@ private:
     QVector<SheetEntry> sheets_;
     QVector<quint16> xfShows_;   // a format id until the globals are read
     QHash<int, QString> formats_;
-    QVector<QString> strings_;
+    QList<Sheet::Text> strings_;   // in sheet_'s store
+    Sheet sheet_;
 };
 
 }

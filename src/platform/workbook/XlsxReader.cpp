@@ -3,16 +3,25 @@
 
 #include <QFile>
 #include <QHash>
-#include <QVector>
+#include <QList>
 #include <QXmlStreamReader>
 
+#include <expat.h>
 #include <unzip.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
 
 namespace wb::detail {
 
 namespace {
 
-// A .xlsx file is a zip of XML parts; this reads whole parts from it.
+// A .xlsx file is a zip of XML parts; this reads them from it, whole or as a stream.
 class Package {
 public:
     explicit Package(const QString& path) : path_(path), zip_(unzOpen64(QFile::encodeName(path).constData())) {
@@ -25,33 +34,57 @@ public:
 
     bool has(const QString& name) { return unzLocateFile(zip_, name.toUtf8().constData(), 2) == UNZ_OK; }
 
+    // The size the part says it inflates to, at most `limit`; 0 when there is no such part.
+    qint64 statedSize(const QString& name, qint64 limit) {
+        unz_file_info64 info{};
+        if (!has(name) || unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return 0;
+        return qint64(std::min<quint64>(info.uncompressed_size, quint64(limit)));
+    }
+
     // The part's bytes; empty when the package has no such part.
     QByteArray read(const QString& name) {
+        QByteArray data;
+        stream(name, MaxPartBytes, [&](const char* bytes, int n) { data.append(bytes, n); });
+        return data;
+    }
+
+    // Hands the part's bytes to `take` piece by piece, at most `limit` of them;
+    // false when the package has no such part.
+    template <typename Take>
+    bool stream(const QString& name, qint64 limit, Take&& take) {
         if (!has(name))
-            return {};
+            return false;
         unz_file_info64 info{};
         if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             throwDamaged(path_, QStringLiteral("its part %1 cannot be opened").arg(name));
-        if (info.uncompressed_size > quint64(MaxPartBytes) || inflated_ + qint64(info.uncompressed_size) > MaxPackageBytes)
+        if (info.uncompressed_size > quint64(limit) || inflated_ + qint64(info.uncompressed_size) > MaxPackageBytes)
             tooLarge(name);
         if (unzOpenCurrentFile(zip_) != UNZ_OK)
             throwDamaged(path_, QStringLiteral("its part %1 cannot be opened").arg(name));
-        QByteArray data;
+        struct Close {
+            unzFile zip;
+            ~Close() {
+                if (zip)
+                    unzCloseCurrentFile(zip);
+            }
+        } close{zip_};
         char buffer[65536];
         int n = 0;
+        qint64 size = 0;
         // The stated size may lie: what actually comes out is counted too.
         while ((n = unzReadCurrentFile(zip_, buffer, sizeof buffer)) > 0) {
-            if (data.size() + n > MaxPartBytes || inflated_ + data.size() + n > MaxPackageBytes) {
-                unzCloseCurrentFile(zip_);
+            size += n;
+            if (size > limit || inflated_ + size > MaxPackageBytes)
                 tooLarge(name);
-            }
-            data.append(buffer, n);
+            take(buffer, n);
         }
+        close.zip = nullptr;
         const int closed = unzCloseCurrentFile(zip_);
         if (n < 0 || closed != UNZ_OK)
             throwDamaged(path_, QStringLiteral("its part %1 is damaged").arg(name));
-        inflated_ += data.size();
-        return data;
+        inflated_ += size;
+        return true;
     }
 
     const QString& path() const { return path_; }
@@ -64,6 +97,96 @@ private:
     unzFile zip_;
     qint64 inflated_ = 0;
 };
+
+// The large parts (sheet, shared strings, styles) are read by expat as they
+// inflate: no part is held whole, and no text is built that is not kept.
+// Element names come without their namespace prefix.
+class XmlHandler {
+public:
+    virtual ~XmlHandler() = default;
+    virtual void start(std::string_view name, const char** attributes) = 0;
+    virtual void end(std::string_view name) = 0;
+    virtual void text(const char* /*bytes*/, int /*size*/) {}
+};
+
+std::string_view localName(const char* name) {
+    const char* colon = std::strrchr(name, ':');
+    return colon ? std::string_view(colon + 1) : std::string_view(name);
+}
+
+const char* attribute(const char** attributes, std::string_view name) {
+    for (; *attributes; attributes += 2)
+        if (localName(attributes[0]) == name)
+            return attributes[1];
+    return nullptr;
+}
+
+struct ParseContext {
+    XmlHandler* handler;
+    XML_Parser parser;
+    std::exception_ptr error;
+};
+
+// Runs a handler's step unless an earlier one failed; a failure stops the parse.
+template <typename Work>
+void guarded(void* data, Work&& work) {
+    auto* c = static_cast<ParseContext*>(data);
+    if (c->error)
+        return;
+    try {
+        work(*c->handler);
+    } catch (...) {
+        c->error = std::current_exception();
+        XML_StopParser(c->parser, XML_FALSE);
+    }
+}
+
+struct EntityDeclared {};
+
+// Parses `part` into `handler`; false when the package has no such part or it is empty. An
+// exception in a handler stops the parse and comes out of here.
+bool parsePart(Package& package, const QString& part, qint64 limit, XmlHandler& handler) {
+    const std::unique_ptr<std::remove_pointer_t<XML_Parser>, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr), XML_ParserFree);
+    if (!parser)
+        throw std::bad_alloc();
+    ParseContext context{&handler, parser.get(), nullptr};
+    XML_SetUserData(parser.get(), &context);
+    XML_SetElementHandler(
+        parser.get(),
+        [](void* data, const XML_Char* name, const XML_Char** attributes) {
+            guarded(data, [&](XmlHandler& h) { h.start(localName(name), attributes); });
+        },
+        [](void* data, const XML_Char* name) { guarded(data, [&](XmlHandler& h) { h.end(localName(name)); }); });
+    XML_SetCharacterDataHandler(parser.get(), [](void* data, const XML_Char* bytes, int size) {
+        guarded(data, [&](XmlHandler& h) { h.text(bytes, size); });
+    });
+    // A workbook declares no entities; one that does is refused rather than expanded.
+    XML_SetEntityDeclHandler(parser.get(), [](void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                                              const XML_Char*, const XML_Char*, const XML_Char*) {
+        guarded(data, [](XmlHandler&) { throw EntityDeclared(); });
+    });
+    const auto check = [&](XML_Status status) {
+        if (context.error) {
+            try {
+                std::rethrow_exception(context.error);
+            } catch (const EntityDeclared&) {
+                throwDamaged(package.path(), QStringLiteral("its part %1 declares entities").arg(part));
+            }
+        }
+        if (status != XML_STATUS_OK)
+            throwDamaged(package.path(), QStringLiteral("its part %1 is not well-formed XML (%2)")
+                                             .arg(part, QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(parser.get())))));
+    };
+    qint64 fed = 0;
+    package.stream(part, limit, [&](const char* bytes, int n) {
+        fed += n;
+        check(XML_Parse(parser.get(), bytes, n, XML_FALSE));
+    });
+    if (fed == 0)   // an empty part is as good as none
+        return false;
+    check(XML_Parse(parser.get(), nullptr, 0, XML_TRUE));
+    return true;
+}
 
 void checkXml(const QXmlStreamReader& xml, Package& package, const QString& part) {
     if (xml.hasError())
@@ -125,88 +248,159 @@ QString partOfType(const QHash<QString, Relationship>& rels, const QString& type
     return fallback;
 }
 
-// Text of a string item (<si> or <is>): its <t> runs, without phonetic guides.
-QString readStringItem(QXmlStreamReader& xml) {
-    const QString end = xml.name().toString();
-    QString text;
-    int phonetic = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            if (xml.name() == QLatin1String("rPh"))
-                ++phonetic;
-            else if (xml.name() == QLatin1String("t") && phonetic == 0)
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        } else if (xml.isEndElement()) {
-            if (xml.name() == QLatin1String("rPh"))
-                --phonetic;
-            else if (xml.name() == end)
-                break;
-        }
-    }
-    return cell::unescapeText(text);
+// Elements a string item may nest before the file counts as damaged; real
+// items nest three deep (<si><r><t>).
+constexpr int MaxItemDepth = 32;
+// Of a number format's code only so much decides whether it shows dates;
+// spreadsheets write codes of at most 255 characters.
+constexpr qsizetype MaxFormatCode = 1024;
+
+// "_xHHHH_" escapes undone in UTF-8 text.
+void unescape(std::string& text) {
+    if (text.find("_x") == std::string::npos)
+        return;
+    const QByteArray plain = cell::unescapeText(QString::fromUtf8(text.data(), qsizetype(text.size()))).toUtf8();
+    text.assign(plain.constData(), size_t(plain.size()));
 }
 
-QStringList readSharedStrings(Package& package, const QString& part) {
-    QStringList strings;
-    const QByteArray data = package.read(part);
-    if (data.isEmpty())
-        return strings;
-    QXmlStreamReader xml(data);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("si"))
-            strings.append(readStringItem(xml));
-    }
-    checkXml(xml, package, part);
-    return strings;
+std::string_view trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
+
+bool parseInt(std::string_view text, int& value) {
+    text = trimmed(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+// The text of a string item (<si> or <is>): its <t> runs, without phonetic
+// guides. Told the elements inside the item, one at a time.
+class StringItem {
+public:
+    void clear() {
+        depth_ = phonetic_ = inText_ = 0;
+        text_.clear();
+    }
+    void start(std::string_view name, const QString& path) {
+        if (++depth_ > MaxItemDepth)
+            throwDamaged(path, QStringLiteral("a text in it nests elements too deeply"));
+        if (name == "rPh")
+            ++phonetic_;
+        else if (name == "t")
+            ++inText_;
+    }
+    // False when this is the end of the item itself.
+    bool end(std::string_view name) {
+        if (depth_ == 0)
+            return false;
+        --depth_;
+        if (name == "rPh")
+            --phonetic_;
+        else if (name == "t")
+            --inText_;
+        return true;
+    }
+    void text(const char* bytes, int size) {
+        if (inText_ > 0 && phonetic_ == 0)
+            text_.append(bytes, size_t(size));
+    }
+    QByteArrayView take() {
+        unescape(text_);
+        return QByteArrayView(text_.data(), qsizetype(text_.size()));
+    }
+
+private:
+    int depth_ = 0, phonetic_ = 0, inText_ = 0;
+    std::string text_;
+};
+
+// The shared strings go straight into the sheet's store; cells name them by index.
+class SharedStringsReader : public XmlHandler {
+public:
+    SharedStringsReader(Sheet& sheet, QList<Sheet::Text>& strings, const QString& path)
+        : sheet_(sheet), strings_(strings), path_(path) {}
+    void start(std::string_view name, const char**) override {
+        if (inItem_)
+            item_.start(name, path_);
+        else if (name == "si") {
+            inItem_ = true;
+            item_.clear();
+        }
+    }
+    void end(std::string_view name) override {
+        if (inItem_ && !item_.end(name)) {
+            strings_.append(sheet_.addText(item_.take()));
+            inItem_ = false;
+        }
+    }
+    void text(const char* bytes, int size) override {
+        if (inItem_)
+            item_.text(bytes, size);
+    }
+
+private:
+    Sheet& sheet_;
+    QList<Sheet::Text>& strings_;
+    const QString& path_;
+    StringItem item_;
+    bool inItem_ = false;
+};
 
 // For each cell style (index of <xf> in <cellXfs>), whether it shows dates.
-QVector<bool> readDateStyles(Package& package, const QString& part) {
-    QHash<int, QString> codes;
-    QVector<bool> dateStyles;
-    const QByteArray data = package.read(part);
-    if (data.isEmpty())
-        return dateStyles;
-    QXmlStreamReader xml(data);
-    bool inCellXfs = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            const auto a = xml.attributes();
-            if (xml.name() == QLatin1String("numFmt"))
-                codes.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
-            else if (xml.name() == QLatin1String("cellXfs"))
-                inCellXfs = true;
-            else if (inCellXfs && xml.name() == QLatin1String("xf")) {
-                const int id = a.value(QLatin1String("numFmtId")).toInt();
-                dateStyles.append(cell::isDateFormat(id, codes.value(id)));
-            }
-        } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
-            inCellXfs = false;
+// Each number format is told once, however many styles name it.
+class StylesReader : public XmlHandler {
+public:
+    void start(std::string_view name, const char** attributes) override {
+        if (name == "numFmt") {
+            int id = 0;
+            const char* idText = attribute(attributes, "numFmtId");
+            if (!idText || !parseInt(idText, id))
+                return;
+            const char* code = attribute(attributes, "formatCode");
+            const qsizetype length = code ? qsizetype(std::min(std::strlen(code), size_t(MaxFormatCode))) : 0;
+            dateFormats_.insert(id, cell::isDateFormat(id, QString::fromUtf8(code, length)));
+        } else if (name == "cellXfs") {
+            inCellXfs_ = true;
+        } else if (inCellXfs_ && name == "xf") {
+            int id = 0;
+            const char* idText = attribute(attributes, "numFmtId");
+            if (idText)
+                parseInt(idText, id);
+            const auto known = dateFormats_.constFind(id);
+            dateStyles.append(known != dateFormats_.cend() ? *known : cell::isDateFormat(id, QString()));
         }
     }
-    checkXml(xml, package, part);
-    return dateStyles;
-}
+    void end(std::string_view name) override {
+        if (name == "cellXfs")
+            inCellXfs_ = false;
+    }
+    QList<bool> dateStyles;
+
+private:
+    QHash<int, bool> dateFormats_;
+    bool inCellXfs_ = false;
+};
 
 // "AB12" → column 28, row 12; false when it is no cell reference.
-bool parseReference(QStringView ref, int& row, int& column) {
+bool parseReference(std::string_view ref, int& row, int& column) {
     // Counting stops past the largest sheet, so no length of reference overflows.
-    qsizetype i = 0;
+    size_t i = 0;
     int col = 0, r = 0;
-    for (; i < ref.size() && ref[i].isLetter(); ++i) {
-        const QChar letter = ref[i].toUpper();
-        if (letter < QLatin1Char('A') || letter > QLatin1Char('Z'))
-            return false;
-        col = col * 26 + (letter.unicode() - 'A' + 1);
+    for (; i < ref.size() && ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z')); ++i) {
+        col = col * 26 + ((ref[i] & ~0x20) - 'A' + 1);
         if (col > MaxColumns)
             return false;
     }
-    const qsizetype letters = i;
-    for (; i < ref.size() && ref[i] >= QLatin1Char('0') && ref[i] <= QLatin1Char('9'); ++i) {
-        r = r * 10 + (ref[i].unicode() - '0');
+    const size_t letters = i;
+    for (; i < ref.size() && ref[i] >= '0' && ref[i] <= '9'; ++i) {
+        r = r * 10 + (ref[i] - '0');
         if (r > MaxRows)
             return false;
     }
@@ -218,88 +412,152 @@ bool parseReference(QStringView ref, int& row, int& column) {
 }
 
 struct Styles {
-    QStringList sharedStrings;
-    QVector<bool> dateStyles;
+    QList<Sheet::Text> sharedStrings;
+    QList<bool> dateStyles;
     bool epoch1904 = false;
 };
 
-QString cellText(const QString& type, const QString& value, int style, const Styles& styles) {
-    if (type == QLatin1String("s")) {
-        bool ok = false;
-        const int index = value.toInt(&ok);
-        return ok && index >= 0 && index < styles.sharedStrings.size() ? styles.sharedStrings[index] : QString();
-    }
-    if (type == QLatin1String("b"))
-        return value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    if (type == QLatin1String("d"))
-        return cell::isoDateText(value.trimmed());
-    if (type == QLatin1String("str") || type == QLatin1String("e"))
-        return cell::unescapeText(value);
-    bool ok = false;
-    const double number = value.trimmed().toDouble(&ok);
-    if (!ok)
-        return value;
-    if (style >= 0 && style < styles.dateStyles.size() && styles.dateStyles[style])
-        return cell::serialDateText(number, styles.epoch1904);
-    return cell::numberText(number);
+// A whole number as a general cell shows it already: up to 15 digits, no leading zero.
+bool plainWholeNumber(std::string_view text) {
+    if (!text.empty() && text.front() == '-')
+        text.remove_prefix(1);
+    if (text.empty() || text.size() > 15 || text.front() == '0')
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-Sheet readWorksheet(Package& package, const QString& part, const Styles& styles) {
-    const QByteArray data = package.read(part);
-    if (data.isEmpty())
-        throwDamaged(package.path(), QStringLiteral("its sheet %1 is missing").arg(part));
-    Sheet sheet;
-    QXmlStreamReader xml(data);
-    int row = 0, column = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("row")) {
-            const auto r = xml.attributes().value(QLatin1String("r"));
-            bool ok = true;
-            row = r.isEmpty() ? row + 1 : r.toInt(&ok);
-            if (!ok || row < 1 || row > MaxRows)
-                throwDamaged(package.path(), QStringLiteral("a row has the bad number \"%1\"").arg(r.toString()));
-            column = 0;
-        } else if (xml.name() == QLatin1String("c")) {
-            const auto a = xml.attributes();
-            const QString type = a.value(QLatin1String("t")).toString();
-            const QStringView s = a.value(QLatin1String("s"));
-            const int style = s.isEmpty() ? -1 : s.toInt();
-            int r = row, c = column + 1;
-            const QStringView ref = a.value(QLatin1String("r"));
-            if (!ref.isEmpty() && !parseReference(ref, r, c))
-                throwDamaged(package.path(), QStringLiteral("a cell has the bad reference \"%1\"").arg(ref.toString()));
-            if (c > MaxColumns)
-                throwDamaged(package.path(), QStringLiteral("a row has more cells than a sheet can hold"));
-            row = r;
-            column = c;
-            QString value;
-            bool inlineText = false;
-            while (!xml.atEnd()) {
-                xml.readNext();
-                if (xml.isEndElement() && xml.name() == QLatin1String("c"))
-                    break;
-                if (!xml.isStartElement())
-                    continue;
-                if (xml.name() == QLatin1String("v"))
-                    value = xml.readElementText();
-                else if (xml.name() == QLatin1String("is")) {
-                    value = readStringItem(xml);
-                    inlineText = true;
-                }
+class WorksheetReader : public XmlHandler {
+public:
+    WorksheetReader(Sheet& sheet, const Styles& styles, const QString& path) : sheet_(sheet), styles_(styles), path_(path) {}
+
+    void start(std::string_view name, const char** attributes) override {
+        if (inInline_) {
+            item_.start(name, path_);
+        } else if (inCell_) {
+            if (name == "v") {
+                inValue_ = true;
+                value_.clear();
+            } else if (name == "is") {
+                inInline_ = hasInline_ = true;
+                item_.clear();
             }
-            sheet.setCell(row, column, inlineText ? value : cellText(type, value, style, styles));
-            if (sheet.cellCount() > MaxCells)
-                throwDamaged(package.path(), QStringLiteral("its sheet holds more cells than this program reads"));
-            if (type == QLatin1String("e"))
-                sheet.markError(row, column);
+        } else if (name == "row") {
+            const char* r = attribute(attributes, "r");
+            if (!r)
+                ++row_;
+            else if (!parseInt(r, row_))
+                row_ = 0;
+            if (row_ < 1 || row_ > MaxRows)
+                throwDamaged(path_, QStringLiteral("a row has the bad number \"%1\"").arg(QString::fromUtf8(r ? r : "")));
+            column_ = 0;
+        } else if (name == "c") {
+            startCell(attributes);
         }
     }
-    checkXml(xml, package, part);
-    return sheet;
-}
+    void end(std::string_view name) override {
+        if (inInline_) {
+            if (!item_.end(name))
+                inInline_ = false;
+        } else if (inCell_) {
+            if (name == "v")
+                inValue_ = false;
+            else if (name == "c")
+                finishCell();
+        }
+    }
+    void text(const char* bytes, int size) override {
+        if (inInline_)
+            item_.text(bytes, size);
+        else if (inValue_)
+            value_.append(bytes, size_t(size));
+    }
+
+private:
+    enum class Type { Number, Shared, Boolean, Date, Text, Error };
+
+    void startCell(const char** attributes) {
+        const char *t = nullptr, *s = nullptr, *ref = nullptr;
+        for (; *attributes; attributes += 2) {
+            const std::string_view name = localName(attributes[0]);
+            if (name == "t")
+                t = attributes[1];
+            else if (name == "s")
+                s = attributes[1];
+            else if (name == "r")
+                ref = attributes[1];
+        }
+        const std::string_view type = t ? t : "";
+        type_ = type == "s" ? Type::Shared : type == "b" ? Type::Boolean : type == "d" ? Type::Date
+              : type == "str" ? Type::Text : type == "e" ? Type::Error : Type::Number;
+        style_ = -1;
+        if (s && !parseInt(s, style_))
+            style_ = 0;
+        int r = row_, c = column_ + 1;
+        if (ref && *ref && !parseReference(ref, r, c))
+            throwDamaged(path_, QStringLiteral("a cell has the bad reference \"%1\"").arg(QString::fromUtf8(ref)));
+        if (c > MaxColumns)
+            throwDamaged(path_, QStringLiteral("a row has more cells than a sheet can hold"));
+        row_ = r;
+        column_ = c;
+        inCell_ = true;
+        hasInline_ = inValue_ = false;
+        value_.clear();
+    }
+
+    void put(const QString& text) { sheet_.setCell(row_, column_, text); }
+    void put(std::string_view utf8) { sheet_.setCell(row_, column_, sheet_.addText(QByteArrayView(utf8.data(), qsizetype(utf8.size())))); }
+
+    void finishCell() {
+        inCell_ = inValue_ = false;
+        if (hasInline_) {
+            sheet_.setCell(row_, column_, sheet_.addText(item_.take()));
+            return;
+        }
+        const std::string_view value = trimmed(value_);
+        switch (type_) {
+        case Type::Shared: {
+            int index = -1;
+            if (parseInt(value, index) && index >= 0 && index < styles_.sharedStrings.size())
+                sheet_.setCell(row_, column_, styles_.sharedStrings[index]);
+            return;
+        }
+        case Type::Boolean: put(value == "1" ? std::string_view("TRUE") : std::string_view("FALSE")); return;
+        case Type::Date: put(cell::isoDateText(QString::fromUtf8(value.data(), qsizetype(value.size())))); return;
+        case Type::Text:
+        case Type::Error:
+            unescape(value_);
+            put(value_);
+            if (type_ == Type::Error)
+                sheet_.markError(row_, column_);
+            return;
+        case Type::Number: break;
+        }
+        const bool dateStyle = style_ >= 0 && style_ < styles_.dateStyles.size() && styles_.dateStyles[style_];
+        if (!dateStyle && plainWholeNumber(value)) {
+            put(value);
+            return;
+        }
+        bool ok = false;
+        const double number = QByteArray::fromRawData(value.data(), qsizetype(value.size())).toDouble(&ok);
+        if (!ok) {
+            put(value_);
+        } else if (dateStyle) {
+            put(cell::serialDateText(number, styles_.epoch1904));
+        } else {
+            char text[cell::MaxNumberChars];
+            put(std::string_view(text, size_t(cell::numberChars(number, text))));
+        }
+    }
+
+    Sheet& sheet_;
+    const Styles& styles_;
+    const QString& path_;
+    int row_ = 0, column_ = 0, style_ = -1;
+    Type type_ = Type::Number;
+    bool inCell_ = false, inValue_ = false, inInline_ = false, hasInline_ = false;
+    std::string value_;
+    StringItem item_;
+};
 
 }
 
@@ -344,9 +602,23 @@ Sheet readXlsx(const QString& path) {
 
     const QString folder = folderOf(workbookPart);
     const QString prefix = folder.isEmpty() ? QString() : folder + QLatin1Char('/');
-    styles.sharedStrings = readSharedStrings(package, partOfType(rels, QStringLiteral("sharedStrings"), prefix + QStringLiteral("sharedStrings.xml")));
-    styles.dateStyles = readDateStyles(package, partOfType(rels, QStringLiteral("styles"), prefix + QStringLiteral("styles.xml")));
-    return readWorksheet(package, sheetPart, styles);
+    const QString stringsPart = partOfType(rels, QStringLiteral("sharedStrings"), prefix + QStringLiteral("sharedStrings.xml"));
+    Sheet sheet;
+    // A stored cell takes at least 16 bytes of its sheet's XML; the texts come
+    // from the shared strings and the sheet.
+    const qint64 sheetSize = package.statedSize(sheetPart, MaxSheetPartBytes);
+    const qint64 stringsSize = package.statedSize(stringsPart, MaxSharedStringsBytes);
+    sheet.reserve(sheetSize / 16, stringsSize + sheetSize / 4);
+    styles.sharedStrings.reserve(stringsSize / 16);
+    SharedStringsReader strings(sheet, styles.sharedStrings, path);
+    parsePart(package, stringsPart, MaxSharedStringsBytes, strings);
+    StylesReader dateStyles;
+    parsePart(package, partOfType(rels, QStringLiteral("styles"), prefix + QStringLiteral("styles.xml")), MaxPartBytes, dateStyles);
+    styles.dateStyles = std::move(dateStyles.dateStyles);
+    WorksheetReader worksheet(sheet, styles, path);
+    if (!parsePart(package, sheetPart, MaxSheetPartBytes, worksheet))
+        throwDamaged(path, QStringLiteral("its sheet %1 is missing").arg(sheetPart));
+    return sheet;
 }
 
 }

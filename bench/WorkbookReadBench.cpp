@@ -1,0 +1,252 @@
+// Reads generated workbooks of 40,000 rows of awkward values (.xlsx and .xls)
+// beside a bare reader of the same file that parses it with the same library
+// and keeps nothing, and the hostile-styles workbooks beside the same cells
+// without styles. Also the memory a large sheet takes beside its text.
+// Run: build/bench/workbook_read_bench [rows]
+#include "BenchSupport.h"
+#include "platform/system/AppError.h"
+#include "platform/workbook/CompoundFile.h"
+#include "platform/workbook/Sheet.h"
+#include "platform/workbook/WorkbookReader.h"
+#include "platform/workbook/WorkbookWriter.h"
+#include "support/LegacyWorkbook.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <expat.h>
+#include <unzip.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+void line(const char* name, double ours, double bare) {
+    std::printf("%s ours=%.2fms bare=%.2fms ratio=%.2f\n", name, ours, bare, ours / bare);
+}
+
+// The awkward values of one row: accents, CJK, Hebrew, emoji, quotes, a long
+// text, and big, tiny and ordinary numbers.
+QString longText(int row) {
+    QString s = QStringLiteral("Row %1: ").arg(row);
+    while (s.size() < 300)
+        s += QStringLiteral("Ünïcödé text with \"quotes\" & <angles> ");
+    return s.left(300);
+}
+const int TextColumns = 8;
+QString text(int row, int column) {
+    switch (column) {
+    case 0: return QStringLiteral("Zoë Ångström %1").arg(row);
+    case 1: return QStringLiteral("図書館の本 %1").arg(row % 500);
+    case 2: return QStringLiteral("ספר %1").arg(row % 300);
+    case 3: return QStringLiteral("📚 Shelf %1 🦉").arg(row % 40);
+    case 4: return QStringLiteral("O'Brien \"The Book\" #%1").arg(row);
+    case 5: return longText(row);
+    case 6: return QStringLiteral("Science");
+    default: return QStringLiteral("BC#%1").arg(row);
+    }
+}
+const int NumberColumns = 5;
+double number(int row, int column) {
+    switch (column) {
+    case 0: return 1.2345678901234e300 / (row + 1);
+    case 1: return 1e-300 * (row + 1);
+    case 2: return row;
+    case 3: return 100.25 + row % 400;
+    default: return 9007199254740993.0 + row;
+    }
+}
+
+void writeXlsx(const QString& path, int rows) {
+    wb::WorkbookWriter writer(path);
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 0; c < TextColumns; ++c)
+            writer.setText(r, c + 1, text(r, c));
+        for (int c = 0; c < NumberColumns; ++c)
+            writer.setNumber(r, TextColumns + c + 1, number(r, c));
+    }
+    writer.save();
+}
+
+QByteArray xlsBytes(int rows) {
+    legacy::Workbook book;
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 0; c < TextColumns; ++c)
+            book.text(r - 1, c, text(r, c));
+        for (int c = 0; c < NumberColumns; ++c)
+            book.number(r - 1, TextColumns + c, number(r, c));
+    }
+    return book.file();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+}
+
+// Every part of the package through expat with no handlers; returns the bytes inflated.
+qint64 bareXlsx(const QString& path) {
+    unzFile zip = unzOpen64(QFile::encodeName(path).constData());
+    qint64 total = 0;
+    char buffer[65536];
+    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        unzOpenCurrentFile(zip);
+        int n = 0;
+        while ((n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0) {
+            XML_Parse(parser, buffer, n, XML_FALSE);
+            total += n;
+        }
+        XML_Parse(parser, nullptr, 0, XML_TRUE);
+        unzCloseCurrentFile(zip);
+        XML_ParserFree(parser);
+    }
+    unzClose(zip);
+    return total;
+}
+
+// The legacy file's stream through the same container reader, every record
+// walked and every cell's value decoded (strings as text), nothing kept. The
+// generated files never split a string between records.
+qint64 bareXls(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray data = f.readAll();
+    const QByteArray stream = *wb::detail::CompoundFile(path, data).stream(QStringLiteral("Workbook"));
+    qint64 seen = 0;
+    double sum = 0;
+    bool inStrings = false;
+    for (qsizetype at = 0; at + 4 <= stream.size();) {
+        const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
+        const quint16 length = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+        const char* body = stream.constData() + at + 4;
+        inStrings = type == legacy::Sst || (inStrings && type == legacy::Continue);
+        if (type == legacy::Number) {
+            double v;
+            std::memcpy(&v, body + 6, 8);
+            sum += v;
+        } else if (type == legacy::LabelSst) {
+            seen += qFromLittleEndian<quint32>(body + 6);
+        } else if (inStrings) {
+            for (qsizetype i = type == legacy::Sst ? 8 : 0; i + 3 <= length;) {
+                const quint16 count = qFromLittleEndian<quint16>(body + i);
+                const bool wide = body[i + 2] & 1;
+                const QString s = wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(body + i + 3), count)
+                                       : QString::fromLatin1(body + i + 3, count);
+                seen += s.size();
+                i += 3 + (wide ? 2 : 1) * count;
+            }
+        }
+        at += 4 + length;
+    }
+    return seen + qint64(sum != 0);
+}
+
+// A package with one number format of `codeLength` characters named by
+// `styles` cell styles, and `cells` number cells of those styles; without
+// the styles part when `withStyles` is false.
+void writeHostileXlsx(const QString& path, qint64 codeLength, int styles, int cells, bool withStyles) {
+    const char* ns = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                     R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    std::string sheet = std::string("<worksheet ") + ns + "><sheetData>";
+    for (int i = 1; i <= cells; ++i)
+        sheet += "<row r=\"" + std::to_string(i) + "\"><c r=\"A" + std::to_string(i) + "\" s=\"" + std::to_string(i % styles)
+                 + "\"><v>" + std::to_string(45000 + i) + "</v></c></row>";
+    sheet += "</sheetData></worksheet>";
+    std::string styleSheet = std::string("<styleSheet ") + ns + R"(><numFmts count="1"><numFmt numFmtId="164" formatCode=")"
+                             + std::string(size_t(codeLength), '0') + R"("/></numFmts><cellXfs>)";
+    for (int i = 0; i < styles; ++i)
+        styleSheet += R"(<xf numFmtId="164"/>)";
+    styleSheet += "</cellXfs></styleSheet>";
+    std::vector<std::pair<std::string, std::string>> parts = {
+        {"_rels/.rels", R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                        R"(<Relationship Id="rId1" Type=")" + rel + R"(officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+        {"xl/_rels/workbook.xml.rels", R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                                       R"(<Relationship Id="a" Type=")" + rel + R"(worksheet" Target="worksheets/sheet1.xml"/></Relationships>)"},
+        {"xl/workbook.xml", std::string("<workbook ") + ns + R"(><sheets><sheet name="S" sheetId="1" r:id="a"/></sheets></workbook>)"},
+        {"xl/worksheets/sheet1.xml", sheet},
+    };
+    if (withStyles)
+        parts.emplace_back("xl/styles.xml", styleSheet);
+    zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    for (const auto& [name, body] : parts) {
+        zipOpenNewFileInZip(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9);
+        zipWriteInFileInZip(zip, body.data(), unsigned(body.size()));
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+}
+
+QByteArray hostileXls(int formatLength, int styles, int cells, bool withStyles) {
+    legacy::Workbook book;
+    if (withStyles) {
+        book.addFormat(164, QString(formatLength, QLatin1Char('0')));
+        for (int i = 0; i < styles; ++i)
+            book.addStyle(164);
+    }
+    for (int i = 0; i < cells; ++i)
+        book.number(i, 0, 45000 + i, withStyles ? i % styles : 0);
+    return book.file();
+}
+
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 40000;
+    QTemporaryDir dir;
+
+    const QString xlsx = dir.filePath(QStringLiteral("rows.xlsx"));
+    writeXlsx(xlsx, rows);
+    const qint64 xml = bareXlsx(xlsx);
+    wb::Sheet sheet;
+    // Memory first, before earlier readings leave the allocator's heap grown.
+    const double growth = bench::peakGrowthMb([&] { sheet = wb::readActiveSheet(xlsx); });
+    std::printf("xlsx-read-%d-memory peak=%.1fMB text=%.1fMB ratio=%.2f\n", rows, growth, double(xml) / 1048576,
+                growth / (double(xml) / 1048576));
+    sheet = wb::Sheet();
+    const double oursXlsx = bench::bestOf(3, [&] { sheet = wb::readActiveSheet(xlsx); });
+    const double bareXlsxMs = bench::bestOf(3, [&] { bareXlsx(xlsx); });
+    line(qPrintable(QStringLiteral("xlsx-read-%1").arg(rows)), oursXlsx, bareXlsxMs);
+    std::printf("  (%lld bytes of XML, %lld cells, %s)\n", xml, qlonglong(sheet.cellCount()),
+                sheet.cell(rows, 6) == text(rows, 5) ? "cells as written" : "CELLS DIFFER");
+    sheet = wb::Sheet();
+
+    const QString xls = dir.filePath(QStringLiteral("rows.xls"));
+    writeFile(xls, xlsBytes(rows));
+    const double oursXls = bench::bestOf(3, [&] { sheet = wb::readActiveSheet(xls); });
+    const double bareXlsMs = bench::bestOf(3, [&] { bareXls(xls); });
+    line(qPrintable(QStringLiteral("xls-read-%1").arg(rows)), oursXls, bareXlsMs);
+    std::printf("  (%lld bytes of file, %lld cells, %s)\n", qlonglong(QFile(xls).size()), qlonglong(sheet.cellCount()),
+                sheet.cell(rows, 6) == text(rows, 5) && sheet.cell(rows, 11) == QString::number(rows) ? "cells as written" : "CELLS DIFFER");
+    sheet = wb::Sheet();
+
+    // The worst of each kind: a styles part near its bound of 24 MB, one
+    // long format named by 900,000 styles; a legacy file of 29 MB, 1,200,000
+    // styles naming a format of 65,535 characters. Each reads in time
+    // proportional to its size.
+    const QString hostile = dir.filePath(QStringLiteral("hostile.xlsx")), plain = dir.filePath(QStringLiteral("plain.xlsx"));
+    writeHostileXlsx(hostile, 4 * 1024 * 1024, 900000, 10000, true);
+    writeHostileXlsx(plain, 4 * 1024 * 1024, 900000, 10000, false);
+    const double oursHostile = bench::bestOf(3, [&] { wb::readActiveSheet(hostile); });
+    const double plainMs = bench::bestOf(3, [&] { wb::readActiveSheet(plain); });
+    line("xlsx-hostile-styles", oursHostile, plainMs);
+    std::printf("  (file %lld bytes; bare: the same cells without styles)\n", qlonglong(QFile(hostile).size()));
+
+    const QString hostileXlsPath = dir.filePath(QStringLiteral("hostile.xls")), plainXls = dir.filePath(QStringLiteral("plain.xls"));
+    writeFile(hostileXlsPath, hostileXls(65535, 1200000, 10000, true));
+    writeFile(plainXls, hostileXls(65535, 1200000, 10000, false));
+    const double oursHostileXls = bench::bestOf(3, [&] { wb::readActiveSheet(hostileXlsPath); });
+    const double plainXlsMs = bench::bestOf(3, [&] { wb::readActiveSheet(plainXls); });
+    line("xls-hostile-styles", oursHostileXls, plainXlsMs);
+    std::printf("  (file %lld bytes; bare: the same cells without styles)\n", qlonglong(QFile(hostileXlsPath).size()));
+    return 0;
+}
