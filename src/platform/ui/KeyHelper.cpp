@@ -140,6 +140,11 @@ bool KeyHelper::eventFilter(QObject* watched, QEvent* event) {
         if (reposting_)
             return false;
         auto* target = static_cast<QWidget*>(watched);
+        // A popup (a drop-down list, a date picker's calendar, a completer's
+        // list) is a window of its own though a child of the screen: its keys,
+        // Esc above all, are its own and never the screen's.
+        if (form_ && target->window() != form_->window())
+            return false;
         // A key travels up to parents when a child ignores it; act once, where it started.
         QWidget* focus = target->window()->focusWidget();
         if (target != focus && !(target == form_ && !focus))
