@@ -212,7 +212,7 @@ TEST_F(WindowsTest, TheWindowListNamesEveryWindowByItsCaption) {
 }
 
 // Alt+C closes the super-user screen; the login screen that follows gets no
-// "c" in its user name box.
+// "c" in its user name box, also while the key is held and repeats.
 TEST_F(WindowsTest, AltCClosesTheSuperUserScreenAndTypesNothingIntoTheLogin) {
     ui::closeScreen(QStringLiteral("frmLogin"));
     settle();
@@ -230,5 +230,13 @@ TEST_F(WindowsTest, AltCClosesTheSuperUserScreenAndTypesNothingIntoTheLogin) {
     QWidget* login = ui::openScreen(QStringLiteral("frmLogin"));
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(front(), login);
-    EXPECT_EQ(mustFind<QLineEdit>(login, QStringLiteral("txtUserName"))->text(), QString());
+    auto* loginName = mustFind<QLineEdit>(login, QStringLiteral("txtUserName"));
+    EXPECT_EQ(loginName->text(), QString());
+    // The key still held repeats into the login screen, which has no Alt+C of its own.
+    loginName->setFocus();
+    for (int repeat = 0; repeat < 3; ++repeat)
+        QTest::keyClick(loginName, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(loginName->text(), QString());
+    QTest::keyClicks(loginName, QStringLiteral("admin"));
+    EXPECT_EQ(loginName->text(), QStringLiteral("admin"));
 }

@@ -215,3 +215,17 @@ TEST(KeyHelper, EscInTheTypeAheadListClosesOnlyTheList) {
     QTest::keyClick(s.a, Qt::Key_Escape);
     EXPECT_EQ(cancels, 1);
 }
+
+// An Alt chord no access key takes types nothing; the screen's KeyDown still sees it.
+TEST(KeyHelper, AnAltChordTypesNothing) {
+    Screen s;
+    QList<int> downs;
+    s.keys->onKeyDown(s.a, [&](int& code, int shift) { if ((shift & ui::AltMask) && code != 18) downs << code; });
+    s.a->setFocus();
+    QTest::keyClick(s.a, Qt::Key_Q, Qt::AltModifier);
+    QTest::keyClick(s.a, Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(s.a->text(), QString());
+    EXPECT_EQ(downs, (QList<int>{'Q', '1'}));
+    QTest::keyClicks(s.a, "q1");
+    EXPECT_EQ(s.a->text(), "q1");
+}

@@ -176,6 +176,12 @@ bool KeyHelper::handleKey(QWidget* target, QKeyEvent* event) {
             return true;
     }
 
+    // An Alt chord that no access key took is not typing, as on the old
+    // platform: Alt+C held after it closed one screen types no "c" into the next.
+    if ((event->modifiers() & Qt::AltModifier) && !(event->modifiers() & Qt::ControlModifier) &&
+        !event->text().isEmpty() && event->text().at(0).isPrint())
+        return true;
+
     const QString text = event->text();
     int ascii = text.isEmpty() ? 0 : text.at(0).unicode();
     const bool isChar = ascii != 0 && (ascii >= 32 || ascii == 13 || ascii == 8 || ascii == 27);
