@@ -32,18 +32,8 @@ void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-class WindowsTest : public ProgramWindowTest {
+class WindowsTest : public LoggedInWorkspaceTest {
 protected:
-    void SetUp() override {
-        ProgramWindowTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(openMainWindow({1200, 800}));
-        ASSERT_NO_FATAL_FAILURE(logInAsAdmin());
-        ASSERT_TRUE(responder->boxes.isEmpty()) << responder->texts().join(" | ").toStdString();
-        area = main->findChild<QMdiArea*>();
-        ASSERT_NE(area, nullptr);
-    }
-
-    QWidget* front() const { return area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr; }
     QMdiSubWindow* frameOf(QWidget* screen) const { return qobject_cast<QMdiSubWindow*>(screen->parentWidget()); }
 
     // Frames on the workspace that show no screen: what a screen closing
@@ -70,8 +60,6 @@ protected:
         emit menu->aboutToHide();
         return names;
     }
-
-    QMdiArea* area = nullptr;
 };
 
 }
