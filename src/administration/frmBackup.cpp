@@ -71,6 +71,13 @@ frmBackup::frmBackup(QWidget* parent) : QWidget(parent) {
     layout->addWidget(ui::namedLabel(QStringLiteral("Label2"), QStringLiteral("Select Path and Click on Create Backup."), this));
     layout->addWidget(Label3);
     layout->addWidget(ProgressBar1);
+    // The status line and the bar have their room from the start: appearing
+    // later, they would squeeze the boxes above them.
+    for (QWidget* w : {static_cast<QWidget*>(Label3), static_cast<QWidget*>(ProgressBar1)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdCreateBackup);

@@ -53,8 +53,12 @@ QWidget* frmBookReceipt::buildEntryFrame() {
     QGridLayout* grid = buildEntryGrid(QStringLiteral("Date Of Return"));
     lblIssuedOn = new QLabel(fraForm);
     lblIssuedOn->setObjectName(QStringLiteral("lblIssuedOn"));
+    // Shown or cleared, the issue date never changes the widths of the boxes
+    // above it: it takes the row's width, ending under the accession number.
+    lblIssuedOn->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblIssuedOn->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(new QLabel(QStringLiteral("Accession No."), fraForm), 0, 3);
-    grid->addWidget(lblIssuedOn, 2, 3);
+    grid->addWidget(lblIssuedOn, 2, 0, 1, 4);
     return fraForm;
 }
 

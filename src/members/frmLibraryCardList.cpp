@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTreeView>
@@ -30,6 +31,25 @@
 
 namespace members {
 namespace {
+
+// The validity pane's title band: the caption's closing "x" is drawn at the
+// band's right end, where its blanks put it on the narrow pane it was made for.
+class TitleBand : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(palette().color(foregroundRole()));
+        const QString caption = text();
+        const QRect area = contentsRect().adjusted(margin(), 0, -margin(), 0);
+        const qsizetype mark = caption.lastIndexOf(QLatin1Char('x'));
+        p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, mark < 0 ? caption : caption.left(mark));
+        if (mark >= 0)
+            p.drawText(area, Qt::AlignRight | Qt::AlignVCenter, caption.mid(mark));
+    }
+};
 
 const char* const FirstFields[] = {"CardNo", "RollNo", "Name", "GroupName", "Contact1", "Contact2", "Remarks"};
 const char* const SecondOnlyFields[] = {"Father Name", "Address", "City", "Distt"};
@@ -106,8 +126,8 @@ QWidget* frmLibraryCard::buildListFrame() {
 QWidget* frmLibraryCard::buildValidityPane() {
     fraValidity = new QGroupBox(this);
     fraValidity->setObjectName(QStringLiteral("fraValidity"));
-    lblClose = ui::namedLabel(QStringLiteral("lblClose"), QStringLiteral("   Show Cards Expiring Within                  x    "),
-                              fraValidity);
+    lblClose = new TitleBand(QStringLiteral("   Show Cards Expiring Within                  x    "), fraValidity);
+    lblClose->setObjectName(QStringLiteral("lblClose"));
     lblClose->setAutoFillBackground(true);
     lblClose->setBackgroundRole(QPalette::Highlight);
     lblClose->setForegroundRole(QPalette::HighlightedText);

@@ -32,7 +32,8 @@ ReportFileWindow::ReportFileWindow() {
     close->setObjectName(QStringLiteral("cmdClose"));
     layout->addWidget(close, 0, Qt::AlignRight);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    // Esc belongs to this window only, not to every window of the workspace.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, &QWidget::close);
 
     ui::WaitCursor wait;

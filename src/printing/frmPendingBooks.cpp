@@ -32,6 +32,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 
 frmPendingBooks::frmPendingBooks() {
     setObjectName(QStringLiteral("frmPendingBooks"));
+    setWindowTitle(QStringLiteral("Pending Books"));
     activation_ = new ui::ScreenActivation(this, [this] { Form_Activate(); });
     buildControls();
     ui::errorTrap([&] { Form_Load(); });

@@ -29,7 +29,6 @@ QString dateText(const QDate& date) { return date.isValid() ? date.toString(QStr
 MasterScreen::MasterScreen(const QString& objectName, ui::ErrorBox errorBox, QWidget* parent)
     : QWidget(parent), errorBox_(errorBox) {
     setObjectName(objectName);
-    setWindowTitle(QString());
 }
 
 void MasterScreen::buildScreen(const Layout& layout) {

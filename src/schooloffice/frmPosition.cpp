@@ -29,6 +29,7 @@ const char* const kFlags[] = {"Add", "Modify", "Delete", "View", "Print"};
 
 frmPosition::frmPosition(QWidget* parent)
     : MasterScreen(QStringLiteral("frmPosition"), ui::ErrorBox::TrailingBlank, parent) {
+    setWindowTitle(QStringLiteral("Position"));
     buildScreen({QStringLiteral("USER POSITION ENTRY FORM"), buildEntryFrames(), QStringLiteral("Position Name"),
                  {QStringLiteral("PositionID"), QStringLiteral("Position Name")}, QStringLiteral("txtPositionID"),
                  QStringLiteral("PositionID")});

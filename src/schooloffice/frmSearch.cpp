@@ -24,7 +24,7 @@ namespace schooloffice {
 
 frmSearch::frmSearch(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmSearch"));
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("Student Search"));
 
     auto* frame = new QGroupBox(QStringLiteral("Search"), this);
     auto* row = new QHBoxLayout(frame);

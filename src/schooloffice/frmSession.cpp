@@ -32,6 +32,7 @@ QDateEdit* datePicker(const QString& name, QDate shown, QWidget* parent) {
 }
 
 frmSession::frmSession(QWidget* parent) : MasterScreen(QStringLiteral("frmSession"), ui::ErrorBox::Standard, parent) {
+    setWindowTitle(QStringLiteral("Session"));
     buildScreen({QStringLiteral("CREATE A NEW SESSION"), buildEntryFrame(), QStringLiteral("Session Name"),
                  {QStringLiteral("SessionID"), QStringLiteral("Session"), QStringLiteral("From"), QStringLiteral("To"),
                   QStringLiteral("Active")},

@@ -45,7 +45,7 @@ void refuse(const QString& text) { ui::msgBox(text, ui::OKOnly); }
 
 frmSessionTransfer::frmSessionTransfer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmSessionTransfer"));
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("Session Transfer"));
 
     auto* top = new QHBoxLayout;
     top->addWidget(buildCurrentFrame());

@@ -261,8 +261,6 @@ void MdiMain::listChildWindows() {
         QString title = sub->widget() ? windowListName(sub->widget()->objectName()) : QString();
         if (title.isEmpty())
             title = sub->windowTitle();
-        if (title.isEmpty() && sub->widget())
-            title = sub->widget()->objectName();
         // The closing tab says the entry has no shortcut key, so that a name
         // ending in a key's name ("Home") is not drawn as one.
         setStoredCaption(entry, QStringLiteral("&%1 %2\t").arg(i + 1).arg(title));

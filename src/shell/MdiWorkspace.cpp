@@ -9,6 +9,12 @@ namespace shell {
 MdiWorkspace::MdiWorkspace(QWidget* parent) : QMdiArea(parent) {
     setObjectName(QStringLiteral("mdiArea"));
     setBackground(ui::oleColor(0x8000000C));   // the application workspace colour
+    // Closing a window brings back the one that was in use before it, not the
+    // first one opened (the home screen).
+    setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    // A maximised window (the catalogue viewer) stays its own: the screens
+    // opened after it come at their designed size with their title bar.
+    setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
 }
 
 void MdiWorkspace::setPicture(const QPixmap& picture) {

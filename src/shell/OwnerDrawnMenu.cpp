@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
@@ -203,6 +205,45 @@ void OwnerDrawnMenu::paintEvent(QPaintEvent* event) {
     p.drawImage(area.topLeft(), surface_);
     p.end();
     MenuWindowProc(window, WM_ENTERIDLE);
+}
+
+void OwnerDrawnMenu::keyPressEvent(QKeyEvent* event) {
+    if (!runAccessKey(event))
+        QMenu::keyPressEvent(event);
+}
+
+// A letter belongs to the usable items that mark it: with one owner it runs
+// that item, with several it moves to the next of them and Enter runs it. A
+// disabled item or a separator's title owns no letter.
+bool OwnerDrawnMenu::runAccessKey(const QKeyEvent* event) {
+    if (event->modifiers() & ~(Qt::ShiftModifier | Qt::AltModifier | Qt::KeypadModifier))
+        return false;
+    if (event->text().size() != 1 || !event->text().at(0).isPrint() || event->text().at(0).isSpace())
+        return false;
+    const char32_t letter = event->text().at(0).toUpper().unicode();
+    QList<QAction*> owners;
+    bool marked = false;
+    for (QAction* action : actions()) {
+        if (!action->isVisible())
+            continue;
+        const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
+        if (mnemonic.isEmpty() || char32_t(mnemonic[0].key()) != letter)
+            continue;
+        marked = true;
+        if (!action->isSeparator() && action->isEnabled())
+            owners << action;
+    }
+    if (owners.isEmpty())
+        return marked;   // only unusable items carry it: the key does nothing
+    if (owners.size() == 1) {
+        setActiveAction(owners.front());
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QMenu::keyPressEvent(&enter);
+        return true;
+    }
+    const qsizetype at = owners.indexOf(activeAction());
+    setActiveAction(owners.at((at + 1) % owners.size()));
+    return true;
 }
 
 }

@@ -33,10 +33,12 @@ public:
 protected:
     void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void opening();
     void closing();
+    bool runAccessKey(const QKeyEvent* event);
 
     QImage surface_;
     bool loopOwner_ = false;

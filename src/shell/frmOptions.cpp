@@ -10,12 +10,14 @@
 #include "platform/ui/NamedWidgets.h"
 #include "shell/OptionsRules.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -111,6 +113,13 @@ QWidget* frmOptions::buildSettings() {
     cboAlternateLanguage->setEditable(true);
     cboAlternateLanguage->setInsertPolicy(QComboBox::NoInsert);
     cboAlternateLanguage->setFont(entryFont());
+    // The large type is the box's; its drop-down list reads like every other list
+    // (the combo box's own list would draw its rows in the box's type).
+    auto* list = new QListView(cboAlternateLanguage);
+    cboAlternateLanguage->setView(list);
+    QFont ordinary = font();
+    ordinary.setResolveMask(QFont::AllPropertiesResolved);
+    list->setFont(ordinary);
     {
         const QSignalBlocker quiet(cboAlternateLanguage);
         cboAlternateLanguage->addItems({QStringLiteral("None"), QStringLiteral("Hindi"), QStringLiteral("Punjabi")});

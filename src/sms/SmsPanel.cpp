@@ -165,9 +165,9 @@ void SmsPanel::build() {
     cmdSendSMS->setObjectName(QStringLiteral("cmdSendSMS"));
     cmdSendSMS->setGeometry(twipsRect(7680, 1440, 2100, 570));
     lblDefine = link(QStringLiteral("lblDefine"), QStringLiteral("Define a New SMS Template"), fraSMS,
-                     twipsRect(7680, 2160, 2400, 240), [this] { core::reportedStep([&] { lblDefine_Click(); }); });
+                     twipsRect(7560, 2160, 2400, 240), [this] { core::reportedStep([&] { lblDefine_Click(); }); });
     lblSelect = link(QStringLiteral("lblSelect"), QStringLiteral("Select SMS Template to Send"), fraSMS,
-                     twipsRect(7680, 2520, 2400, 240), [this] { core::reportedStep([&] { lblSelect_Click(); }); });
+                     twipsRect(7560, 2520, 2400, 240), [this] { core::reportedStep([&] { lblSelect_Click(); }); });
     lblStatus = label(QStringLiteral("lblStatus"),
                       QStringLiteral("To Enable sending SMS, make sure you have correctly entered SMS API in Options"), fraSMS,
                       twipsRect(240, 2760, 7335, 270));

@@ -50,26 +50,14 @@ private:
     QTimer timer_;
 };
 
-class KeyboardTest : public ProgramWindowTest {
+class KeyboardTest : public LoggedInWorkspaceTest {
 protected:
-    void SetUp() override {
-        ProgramWindowTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(openMainWindow({1200, 800}));
-        ASSERT_NO_FATAL_FAILURE(logInAsAdmin());
-        ASSERT_TRUE(responder->boxes.isEmpty()) << responder->texts().join(" | ").toStdString();
-        area = main->findChild<QMdiArea*>();
-        ASSERT_NE(area, nullptr);
-    }
-
-    // The screen in front, and whether the keyboard is on one of its controls
-    // that a person can see and use (not a box the screen keeps hidden).
-    QWidget* front() const { return area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr; }
+    // Whether the keyboard is on a control of the screen that a person can see
+    // and use (not a box the screen keeps hidden).
     static bool hasKeyboard(QWidget* screen) {
         QWidget* focus = QApplication::focusWidget();
         return screen && focus && focus != screen && screen->isAncestorOf(focus) && focus->isVisible() && focus->isEnabled();
     }
-
-    QMdiArea* area = nullptr;
 };
 
 TEST_F(KeyboardTest, AScreenOpenedByItsKeyIsInFrontWithTheKeyboardOnAControl) {

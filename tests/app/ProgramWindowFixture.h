@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSize>
 #include <gtest/gtest.h>
@@ -41,4 +43,22 @@ protected:
     }
 
     QMainWindow* main = nullptr;
+};
+
+// Logged in as the administrator, with the workspace the screens open in.
+class LoggedInWorkspaceTest : public ProgramWindowTest {
+protected:
+    void SetUp() override {
+        ProgramWindowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(openMainWindow({1200, 800}));
+        ASSERT_NO_FATAL_FAILURE(logInAsAdmin());
+        ASSERT_TRUE(responder->boxes.isEmpty()) << responder->texts().join(" | ").toStdString();
+        area = main->findChild<QMdiArea*>();
+        ASSERT_NE(area, nullptr);
+    }
+
+    // The screen in front.
+    QWidget* front() const { return area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr; }
+
+    QMdiArea* area = nullptr;
 };

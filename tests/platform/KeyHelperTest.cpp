@@ -1,15 +1,21 @@
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenFocus.h"
+#include "platform/ui/SuggestionList.h"
 #include "support/BoxResponder.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 struct Screen {
@@ -132,4 +138,94 @@ TEST(KeyHelper, TabLeavesADatePickerBothWaysAndArrowsStayInIt) {
     date->setCurrentSection(QDateTimeEdit::DaySection);
     QTest::keyClick(date, Qt::Key_Right);
     EXPECT_TRUE(date->hasFocus());
+}
+
+namespace {
+// Esc to whatever has the keyboard in the popup that is open.
+void escInPopup() {
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr) << "a popup is open";
+    QWidget* target = popup->focusWidget() ? popup->focusWidget() : popup;
+    QTest::keyClick(target, Qt::Key_Escape);
+    QApplication::processEvents();
+}
+}
+
+// Esc in a popup of the screen closes the popup alone: the screen's cancel
+// button is not pressed (it used to throw away the record being typed).
+TEST(KeyHelper, EscInAPopupClosesOnlyThePopup) {
+    Screen s;
+    int cancels = 0;
+    s.keys->setCancelButton(s.cancel);
+    QObject::connect(s.cancel, &QPushButton::clicked, [&] { ++cancels; });
+
+    auto* combo = new QComboBox(&s.form);
+    combo->addItems({"None", "Hindi", "Punjabi"});
+    s.form.layout()->addWidget(combo);
+    auto* date = s.addDatePicker(QDate(2024, 3, 5));
+    date->setCalendarPopup(true);
+    auto* words = new QCompleter(QStringList{"Asha", "Asif", "Anand"}, s.a);
+    s.a->setCompleter(words);
+
+    const struct {
+        const char* popup;
+        std::function<void()> open;
+    } cases[] = {
+        {"drop-down list", [&] { combo->setFocus(); combo->showPopup(); }},
+        {"date picker's calendar", [&] {
+             date->setFocus();
+             QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 6, date->height() / 2));
+         }},
+        {"completer's list", [&] { s.a->setFocus(); QTest::keyClicks(s.a, "As"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.popup);
+        c.open();
+        QApplication::processEvents();
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        escInPopup();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(cancels, 0);
+        EXPECT_TRUE(s.form.isVisible());
+    }
+    // Esc on the screen itself still presses the cancel button.
+    s.b->setFocus();
+    QTest::keyClick(s.b, Qt::Key_Escape);
+    EXPECT_EQ(cancels, 1);
+}
+
+// The type-ahead list beside the boxes is no window of its own, but Esc in it
+// likewise closes the list alone and hands the keyboard back to its box.
+TEST(KeyHelper, EscInTheTypeAheadListClosesOnlyTheList) {
+    Screen s;
+    int cancels = 0;
+    s.keys->setCancelButton(s.cancel);
+    QObject::connect(s.cancel, &QPushButton::clicked, [&] { ++cancels; });
+    auto* list = new QTreeWidget(&s.form);
+    s.form.layout()->addWidget(list);
+    ui::SuggestionList suggest(list, s.keys, nullptr);
+    s.a->setFocus();
+    suggest.show(s.a, {{"Kim"}, {"Kidnapped"}});
+    suggest.enter();
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(s.a->hasFocus());
+    EXPECT_EQ(cancels, 0);
+    QTest::keyClick(s.a, Qt::Key_Escape);
+    EXPECT_EQ(cancels, 1);
+}
+
+// An Alt chord no access key takes types nothing; the screen's KeyDown still sees it.
+TEST(KeyHelper, AnAltChordTypesNothing) {
+    Screen s;
+    QList<int> downs;
+    s.keys->onKeyDown(s.a, [&](int& code, int shift) { if ((shift & ui::AltMask) && code != 18) downs << code; });
+    s.a->setFocus();
+    QTest::keyClick(s.a, Qt::Key_Q, Qt::AltModifier);
+    QTest::keyClick(s.a, Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(s.a->text(), QString());
+    EXPECT_EQ(downs, (QList<int>{'Q', '1'}));
+    QTest::keyClicks(s.a, "q1");
+    EXPECT_EQ(s.a->text(), "q1");
 }

@@ -16,6 +16,7 @@
 #include "support/ProgramFolderFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QMdiArea>
@@ -165,6 +166,63 @@ TEST_F(MdiMainTest, ShortcutsOfDisabledItemsRunNothing) {
     QTest::keyClick(main, Qt::Key_F11);
     EXPECT_EQ(loadedScreens(), (QStringList{"frmBook", "frmLedger"}));
     EXPECT_TRUE(started.isEmpty());
+}
+
+// Alt+L opens the menu; a letter then runs the one usable item that marks it,
+// or moves between several (Enter runs the one reached). A disabled item and a
+// separator's title own no letter.
+TEST_F(MdiMainTest, AccessKeysRunTheirItemAsInAWindowsMenu) {
+    openMain();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    core::SetMenusOpen();
+    QMenu* menu = mustFind<QMenu>(main, QStringLiteral("mnuCompany"));
+    const auto openMenu = [&] {
+        QTest::keyClick(main, Qt::Key_L, Qt::AltModifier);
+        QApplication::processEvents();
+        return QApplication::activePopupWidget() == menu;
+    };
+    const auto press = [&](char letter) {
+        QTest::keyClick(menu, letter);
+        QApplication::processEvents();
+    };
+
+    // One usable owner: the letter runs it ("-&Utilities" no longer shares U).
+    const struct { char letter; const char* screen; } runs[] = {{'u', "frmUsers"}, {'l', "frmCalendar"}, {'i', "frmCompany"}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.letter);
+        ASSERT_TRUE(openMenu());
+        loads.clear();
+        press(r.letter);
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_EQ(loadedScreens(), QStringList{QString::fromLatin1(r.screen)});
+    }
+
+    // O marks Options and Conversion House (the disabled Open takes no part):
+    // it moves between the two, round again, and Enter runs the one reached.
+    ASSERT_TRUE(openMenu());
+    loads.clear();
+    press('o');
+    EXPECT_EQ(menu->activeAction(), item("mnuOptions"));
+    press('o');
+    EXPECT_EQ(menu->activeAction(), item("mnuConversion"));
+    press('o');
+    EXPECT_EQ(menu->activeAction(), item("mnuOptions"));
+    EXPECT_TRUE(loads.isEmpty());
+    QTest::keyClick(menu, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(loadedScreens(), QStringList{"frmOptions"});
+
+    // Before login Open is the only usable owner of O, and runs.
+    shell::SetMenusClosed();
+    ui::closeScreen(QStringLiteral("frmLogin"));
+    flushDeletes();
+    ASSERT_TRUE(openMenu());
+    loads.clear();
+    press('o');
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(loadedScreens(), QStringList{"frmLogin"});
 }
 
 TEST_F(MdiMainTest, SharedScreensOpenOnceTemplatesEachTime) {

@@ -140,6 +140,11 @@ bool KeyHelper::eventFilter(QObject* watched, QEvent* event) {
         if (reposting_)
             return false;
         auto* target = static_cast<QWidget*>(watched);
+        // A popup (a drop-down list, a date picker's calendar, a completer's
+        // list) is a window of its own though a child of the screen: its keys,
+        // Esc above all, are its own and never the screen's.
+        if (form_ && target->window() != form_->window())
+            return false;
         // A key travels up to parents when a child ignores it; act once, where it started.
         QWidget* focus = target->window()->focusWidget();
         if (target != focus && !(target == form_ && !focus))
@@ -170,6 +175,12 @@ bool KeyHelper::handleKey(QWidget* target, QKeyEvent* event) {
         if (keyCode == 0 || !guard || !form)
             return true;
     }
+
+    // An Alt chord that no access key took is not typing, as on the old
+    // platform: Alt+C held after it closed one screen types no "c" into the next.
+    if ((event->modifiers() & Qt::AltModifier) && !(event->modifiers() & Qt::ControlModifier) &&
+        !event->text().isEmpty() && event->text().at(0).isPrint())
+        return true;
 
     const QString text = event->text();
     int ascii = text.isEmpty() ? 0 : text.at(0).unicode();

@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 
 namespace ui {
 namespace {
@@ -72,6 +73,44 @@ bool isRegistered(const QString& name) { return entries().contains(name); }
 QWidget* openScreen(const QString& name) { return openShared().value(name).data(); }
 
 namespace {
+// A screen that closes itself (its own Close button or Esc) takes its child
+// window with it: no empty frame stays on the workspace or in the window list.
+class FrameCloser : public QObject {
+public:
+    FrameCloser(QWidget* screen, QMdiSubWindow* frame) : QObject(screen), frame_(frame) {
+        screen->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* screen = static_cast<QWidget*>(watched);
+        if (watched != parent())
+            return false;
+        if (event->type() == QEvent::Close) {
+            closing_ = true;
+            // A close the screen refuses leaves no mark for a later hide.
+            QTimer::singleShot(0, this, [this] { closing_ = false; });
+        } else if (event->type() == QEvent::Hide && closing_ && screen->isHidden()) {
+            closing_ = false;
+            // When the frame itself is closing, this close is part of it and does nothing.
+            if (frame_ && frame_->widget() == screen && frame_->isVisible())
+                frame_->close();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QMdiSubWindow> frame_;
+    bool closing_ = false;
+};
+
+QMdiSubWindow* addChildWindow(QWidget* screen) {
+    QMdiSubWindow* sub = area()->addSubWindow(screen);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    new FrameCloser(screen, sub);
+    return sub;
+}
+
 QWidget* createScreen(const Entry& entry, bool shared, const QString& name) {
     QWidget* screen = entry.factory();
     if (!screen)
@@ -80,8 +119,7 @@ QWidget* createScreen(const Entry& entry, bool shared, const QString& name) {
     if (shared)
         openShared().insert(name, screen);
     if (area() && entry.placement == Placement::Child) {
-        QMdiSubWindow* sub = area()->addSubWindow(screen);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
+        QMdiSubWindow* sub = addChildWindow(screen);
         const QVariant place = screen->property(PlaceProperty);
         if (place.isValid())
             sub->move(place.toPoint());
@@ -128,9 +166,7 @@ QWidget* loadScreen(const QString& name) {
     screen->setAttribute(Qt::WA_DeleteOnClose);
     openShared().insert(name, screen);
     if (area() && it->placement == Placement::Child) {
-        QMdiSubWindow* sub = area()->addSubWindow(screen);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->hide();
+        addChildWindow(screen)->hide();
     }
     return screen;
 }

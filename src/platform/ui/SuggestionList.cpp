@@ -10,7 +10,17 @@
 namespace ui {
 
 SuggestionList::SuggestionList(QTreeWidget* list, KeyHelper* keys, QObject* parent) : QObject(parent), list_(list) {
-    keys->onKeyDown(list_, [this](int& key, int) { keyDown(key); });
+    keys->onKeyDown(list_, [this](int& key, int) {
+        // Esc closes the list alone; the screen never hears of it.
+        if (key == vbKeyEscape) {
+            key = 0;
+            hide();
+            if (box_)
+                box_->setFocus();
+            return;
+        }
+        keyDown(key);
+    });
     viewport_ = list_->viewport();
     viewport_->installEventFilter(this);
 }

@@ -16,7 +16,7 @@ class KeyHelper;
 
 // The list beside a screen's type-ahead boxes: it shows what is offered for one
 // box; Enter, Right, Space or a double-click in it pick the current row, and
-// Backspace goes back to the box. What a pick does is the screen's own.
+// Backspace goes back to the box, Esc closes the list and goes back. What a pick does is the screen's own.
 class SuggestionList : public QObject {
     Q_OBJECT
 public:

@@ -1,0 +1,230 @@
+// Windows as in a desktop program: closing a window brings back the one in use
+// before it, a report window closes whole, a maximised window keeps the others
+// at their own size, and the window list names every window by its caption.
+#include "app/AllScreens.h"
+#include "core/Globals.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "printing/PrintTableWriter.h"
+#include "ProgramWindowFixture.h"
+#include "support/Find.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+void settle() {
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class WindowsTest : public LoggedInWorkspaceTest {
+protected:
+    QMdiSubWindow* frameOf(QWidget* screen) const { return qobject_cast<QMdiSubWindow*>(screen->parentWidget()); }
+
+    // Frames on the workspace that show no screen: what a screen closing
+    // only itself used to leave behind.
+    int emptyFrames() const {
+        int empty = 0;
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (sub->isVisible() && (!sub->widget() || sub->widget()->isHidden()))
+                ++empty;
+        return empty;
+    }
+
+    // The window list as the Library menu shows it, names only.
+    QStringList windowList() const {
+        auto* menu = mustFind<QMenu>(main, QStringLiteral("mnuCompany"));
+        emit menu->aboutToShow();
+        QStringList names;
+        static const QRegularExpression entry(QStringLiteral("^&\\d+ (.*)$"));
+        for (QAction* a : menu->actions()) {
+            const auto match = entry.match(a->text());
+            if (a->objectName().isEmpty() && a->isVisible() && match.hasMatch())
+                names << match.captured(1).remove(QLatin1Char('\t'));
+        }
+        emit menu->aboutToHide();
+        return names;
+    }
+};
+
+}
+
+// The librarian prints from the card screen; closing the report window, by its
+// Close button or by Esc, takes the whole window away and the card screen, not
+// the home screen, is in front again. The same after a screen opened from the menu.
+TEST_F(WindowsTest, ClosingAWindowBringsBackTheOneInUseBeforeIt) {
+    QTest::keyClick(main, Qt::Key_F2);
+    settle();
+    QWidget* card = ui::openScreen(QStringLiteral("frmLibraryCard"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(front(), card);
+    const qsizetype framesBefore = area->subWindowList().size();
+
+    const struct {
+        const char* how;
+        std::function<void(QWidget*)> close;
+    } closings[] = {
+        {"Close button", [](QWidget* report) { mustFind<QPushButton>(report, QStringLiteral("cmdClose"))->click(); }},
+        {"Esc", [](QWidget* report) {
+             QWidget* focus = QApplication::focusWidget();
+             QTest::keyClick(focus && report->isAncestorOf(focus) ? focus : report, Qt::Key_Escape);
+         }},
+    };
+    for (const auto& closing : closings) {
+        SCOPED_TRACE(closing.how);
+        printing::RunReportFile(QStringLiteral("Library Cards List.rpt"));
+        settle();
+        QPointer<QWidget> report = front();
+        ASSERT_TRUE(report && report != card);
+        EXPECT_EQ(report->windowTitle(), QStringLiteral("Library Cards List"));
+        closing.close(report);
+        settle();
+        EXPECT_TRUE(report.isNull());
+        EXPECT_EQ(emptyFrames(), 0);
+        EXPECT_EQ(area->subWindowList().size(), framesBefore);
+        EXPECT_FALSE(windowList().contains(QStringLiteral("Library Cards List")));
+        EXPECT_EQ(front(), card);
+    }
+
+    // A screen of the menu closed by its own Close button hands the front back too.
+    mustFind<QAction>(main, QStringLiteral("mnuCalendar"))->trigger();
+    settle();
+    QWidget* calendar = ui::openScreen(QStringLiteral("frmCalendar"));
+    ASSERT_EQ(front(), calendar);
+    mustFind<QPushButton>(calendar, QStringLiteral("cmdClose"))->click();
+    settle();
+    EXPECT_EQ(front(), card);
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join(" | ").toStdString();
+}
+
+// Esc typed on a screen is that screen's: a report window open behind it stays.
+TEST_F(WindowsTest, EscOnAScreenLeavesAReportWindowBehindItAlone) {
+    printing::RunReportFile(QStringLiteral("Library Cards List.rpt"));
+    settle();
+    QPointer<QWidget> report = front();
+    ASSERT_TRUE(report);
+    QTest::keyClick(main, Qt::Key_F3);
+    settle();
+    QWidget* group = ui::openScreen(QStringLiteral("frmGroup"));
+    ASSERT_EQ(front(), group);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && group->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(report.isNull());
+    EXPECT_EQ(ui::openScreen(QStringLiteral("frmGroup")), nullptr) << "Esc closed the group screen";
+    EXPECT_EQ(front(), report.data());
+}
+
+// The catalogue viewer opens maximised; the fixed-size screens opened after it
+// come at their designed size with their title bar, and the viewer is restored
+// from its system menu.
+TEST_F(WindowsTest, AMaximisedWindowLeavesLaterScreensAtTheirOwnSize) {
+    QWidget* viewer = ui::showScreen(QStringLiteral("frmReport"));
+    ASSERT_NE(viewer, nullptr);
+    QMdiSubWindow* viewerFrame = frameOf(viewer);
+    ASSERT_NE(viewerFrame, nullptr);
+    viewerFrame->showMaximized();
+    settle();
+    ASSERT_TRUE(viewerFrame->isMaximized());
+
+    for (const char* itemName : {"mnuOptions", "mnuCalendar", "mnuBookIssue"}) {
+        SCOPED_TRACE(itemName);
+        mustFind<QAction>(main, QLatin1String(itemName))->trigger();
+        settle();
+        QWidget* screen = front();
+        ASSERT_TRUE(screen && screen != viewer);
+        QMdiSubWindow* frame = frameOf(screen);
+        EXPECT_FALSE(frame->isMaximized());
+        EXPECT_FALSE(frame->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_TRUE(frame->windowFlags() & Qt::WindowTitleHint);
+        // The screen inside keeps its designed size.
+        if (screen->minimumSize() == screen->maximumSize())
+            EXPECT_EQ(screen->size(), screen->minimumSize());
+        EXPECT_LT(frame->height(), area->viewport()->height());
+    }
+
+    area->setActiveSubWindow(viewerFrame);
+    settle();
+    QAction* restore = nullptr;
+    for (QAction* a : viewerFrame->systemMenu()->actions())
+        if (a->text() == QStringLiteral("&Restore"))
+            restore = a;
+    ASSERT_NE(restore, nullptr);
+    EXPECT_TRUE(restore->isEnabled());
+    restore->trigger();
+    settle();
+    EXPECT_FALSE(viewerFrame->isMaximized());
+}
+
+// Every screen that opens as a child window is listed by its caption, never
+// by an object name and never blank.
+TEST_F(WindowsTest, TheWindowListNamesEveryWindowByItsCaption) {
+    const char* const screens[] = {
+        "frmHome", "frmCompany", "frmUsers", "frmBook", "frmMagazine", "frmLibraryCard", "frmGroup", "frmBookIssue",
+        "frmBookReceipt", "frmBooksList", "frmBookIssueRegister", "frmBookReceiptRegister", "frmLedger",
+        "frmSMSTemplate", "frmRemoveNull", "frmOptions", "frmCalendar", "frmConversions", "frmPendingBooks",
+        "frmCRViewer", "frmReport", "frmSession", "frmPosition", "frmSessionTransfer", "frmSearch", "frmBackup",
+        "frmRestore", "frmVoucherNumbering", "frmUserLog", "frmAbout", "frmChangeDatabasePath", "frmCreateCompany",
+        "frmDeleteCompany", "frmSuperUser"};
+    for (const char* name : screens) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(ui::isRegistered(QLatin1String(name)));
+        ui::showScreen(QLatin1String(name));
+        settle();
+    }
+    responder->clear();
+    const QStringList listed = windowList();
+    EXPECT_GE(listed.size(), 30);
+    for (const QString& entry : listed) {
+        EXPECT_FALSE(entry.trimmed().isEmpty()) << listed.join(" | ").toStdString();
+        EXPECT_FALSE(entry.startsWith(QStringLiteral("frm"))) << entry.toStdString();
+    }
+    for (const char* caption : {"Pending Books", "Session Transfer", "Session", "Position", "Student Search"})
+        EXPECT_TRUE(listed.contains(QLatin1String(caption))) << caption;
+}
+
+// Alt+C closes the super-user screen; the login screen that follows gets no
+// "c" in its user name box, also while the key is held and repeats.
+TEST_F(WindowsTest, AltCClosesTheSuperUserScreenAndTypesNothingIntoTheLogin) {
+    ui::closeScreen(QStringLiteral("frmLogin"));
+    settle();
+    core::CompanyTask = 24;
+    QWidget* superUser = ui::showScreen(QStringLiteral("frmSuperUser"));
+    ASSERT_NE(superUser, nullptr);
+    settle();
+    auto* name = mustFind<QLineEdit>(superUser, QStringLiteral("txtUserName"));
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_C, Qt::AltModifier);
+    QTest::qWait(300);
+    settle();
+    core::CompanyTask = 0;
+    EXPECT_EQ(ui::openScreen(QStringLiteral("frmSuperUser")), nullptr);
+    QWidget* login = ui::openScreen(QStringLiteral("frmLogin"));
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(front(), login);
+    auto* loginName = mustFind<QLineEdit>(login, QStringLiteral("txtUserName"));
+    EXPECT_EQ(loginName->text(), QString());
+    // The key still held repeats into the login screen, which has no Alt+C of its own.
+    loginName->setFocus();
+    for (int repeat = 0; repeat < 3; ++repeat)
+        QTest::keyClick(loginName, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(loginName->text(), QString());
+    QTest::keyClicks(loginName, QStringLiteral("admin"));
+    EXPECT_EQ(loginName->text(), QStringLiteral("admin"));
+}
