@@ -18,7 +18,7 @@ namespace core {
 namespace {
 constexpr qint64 SplashMs = 1000;
 constexpr qint64 SplashShortest = 500;
-constexpr int MainWindowAhead = 300;
+constexpr int MainWindowAhead = 500;
 
 std::function<QWidget*()>& mainWindowFactory() {
     static std::function<QWidget*()> f;
@@ -88,8 +88,9 @@ void Main() {
     splash->timer()->start(left);
     splash->show();
     splash->repaint();
-    // The main window is made shortly before the tick, hidden, so that the tick
-    // only shows it; its login screen starts its count not much before it is seen.
+    // The main window is made in the second half of the splash's second, hidden,
+    // so that the tick only shows it; its login screen's count starts less than
+    // its first step before the person sees it.
     QTimer::singleShot(std::max(0, left - MainWindowAhead), splash, &frmSplash::prepareMainWindow);
 }
 
