@@ -1,5 +1,6 @@
 #include "registers/frmLedger.h"
 
+#include "circulation/CirculationSearch.h"
 #include "circulation/VoucherWidgets.h"
 #include "core/Databases.h"
 #include "core/Dates.h"
@@ -182,15 +183,7 @@ void frmLedger::buildSearchPanel() {
     auto* close = new circulation::ClickLabel(QStringLiteral("X"), QStringLiteral("lblClose"), fraSearch);
     grid->addWidget(close, 0, 5, Qt::AlignRight | Qt::AlignTop);
     connect(close, &circulation::ClickLabel::clicked, fraSearch, &QWidget::hide);
-    hits_ = newListModel({{QStringLiteral("StudentID"), QStringLiteral("CardID")},
-                          {QStringLiteral("Name"), QStringLiteral("Name")},
-                          {QStringLiteral("Group"), QStringLiteral("GroupName")},
-                          {QStringLiteral("Roll No"), QStringLiteral("RollNo")},
-                          {QStringLiteral("Card No"), QStringLiteral("CardNo")},
-                          {QStringLiteral("Father"), QStringLiteral("OT11")},
-                          {QStringLiteral("Address"), QStringLiteral("OT12")},
-                          {QStringLiteral("City"), QStringLiteral("OT13")}},
-                         false, nullptr);
+    hits_ = newListModel(circulation::memberFinderColumns(), false, nullptr);
     lvSearch = circulation::newSearchList(QStringLiteral("lvSearch"), hits_, fraSearch);
     const int widths[] = {0, 1600, 800, 500, 900, 1700, 1000, 1440};
     for (int c = 1; c < 8; ++c)
