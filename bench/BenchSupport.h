@@ -1,7 +1,7 @@
 #pragma once
 
 // What the benchmarks share: the best time of a few runs, processor time, a
-// bare read of every row of a statement, and a program folder with fresh
+// bare statement prepared once, and a program folder with fresh
 // databases.
 #include "core/Databases.h"
 #include "core/MakeDatabases.h"
@@ -68,25 +68,31 @@ inline double peakGrowthMb(const std::function<void()>& work) {
     return double(statusKilobytes("VmHWM:") - before) / 1024;
 }
 
-// Reads every row of `sql` into memory, as a bare program would.
-inline std::vector<QVariantList> readAllRows(const QString& sql, const QVariantList& params) {
-    QSqlQuery q(core::mainDb().connection());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant& p : params)
-        q.addBindValue(p);
-    q.exec();
-    std::vector<QVariantList> rows;
-    const int n = q.record().count();
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(n);
-        for (int c = 0; c < n; ++c)
-            row.append(q.value(c));
-        rows.push_back(std::move(row));
+// A statement prepared once and run again with new values, every value of
+// every row read into memory, as a bare program would.
+struct PreparedRows {
+    QSqlQuery query;
+    explicit PreparedRows(const QString& sql) : query(core::mainDb().connection()) {
+        query.setForwardOnly(true);
+        query.prepare(sql);
     }
-    return rows;
-}
+    std::vector<QVariantList> read(const QVariantList& params) {
+        for (int i = 0; i < params.size(); ++i)
+            query.bindValue(i, params[i]);
+        query.exec();
+        std::vector<QVariantList> rows;
+        const int n = query.record().count();
+        while (query.next()) {
+            QVariantList row;
+            row.reserve(n);
+            for (int c = 0; c < n; ++c)
+                row.append(query.value(c));
+            rows.push_back(std::move(row));
+        }
+        query.finish();
+        return rows;
+    }
+};
 
 // Fresh databases in `folder`, made the program's folder, the main one open.
 inline void openFreshDatabases(const QString& folder) {

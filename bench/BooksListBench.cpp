@@ -1,6 +1,7 @@
 // The books list over 100,000 copies of one session: the list query and fill
-// (with empty filters, then with a one-character filter) beside the bare query
-// copying every row into a vector.
+// (with empty filters, then with a one-character filter) beside a bare
+// program doing the same work: the first page of the same statement in the
+// same order, and the count and total cost of its rows, each prepared once.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/books_list_bench [copies]
 #include "BenchSupport.h"
 #include "core/Databases.h"
@@ -38,8 +39,13 @@ void fillBooks(db::Database& db, int count) {
 }
 
 double bare(const ui::ListStatement& st, const QString& order) {
+    bench::PreparedRows page(st.select + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT 64"));
+    bench::PreparedRows totals(QStringLiteral("SELECT COUNT(*), TOTAL(VAL(Cost)) FROM (") + st.select + QLatin1Char(')'));
+    page.read(st.params);
+    totals.read(st.params);
     return bench::bestOf(3, [&] {
-        bench::readAllRows(st.select + QStringLiteral(" ORDER BY ") + order, st.params);
+        page.read(st.params);
+        totals.read(st.params);
     });
 }
 }
@@ -64,6 +70,8 @@ int main(int argc, char** argv) {
             const QSignalBlocker quiet(screen->findChild<QLineEdit*>(QStringLiteral("txtSearch")));
             screen->findChild<QLineEdit*>(QStringLiteral("txtSearch"))->setText(QString::fromLatin1(typed));
         }
+            screen->OpenBooksQuery();
+        screen->FillBooksGrid();
         const double ours = bench::bestOf(3, [&] {
             screen->OpenBooksQuery();
             screen->FillBooksGrid();

@@ -1,5 +1,6 @@
 // Times backing up and restoring a school database of about 50 MB with the
-// container coder, against gzip -1 on the same file.
+// container coder, against gzip -1 on the same file: encoding against gzip's
+// compression, decoding against its decompression.
 // Run: build/bench/huffman_bench [megabytes]
 #include "BenchSupport.h"
 #include "administration/clsHuffman.h"
@@ -107,8 +108,7 @@ int main(int argc, char** argv) {
                 double(QFileInfo(backup).size()) / (1024.0 * 1024.0),
                 double(QFileInfo(dir.filePath("gz.out")).size()) / (1024.0 * 1024.0));
     line("huffman-encode", mb, encodeTime, gzipTime);
-    line("huffman-decode", mb, decodeTime, gzipTime);
-    line("huffman-decode-vs-gunzip", mb, decodeTime, gunzipTime);
+    line("huffman-decode", mb, decodeTime, gunzipTime);
     core::MainDatabase.reset();
     sys::setProgramFolderForTesting({});
     return 0;

@@ -7,9 +7,11 @@
 #include "BenchSupport.h"
 #include "catalogue/CatalogueRecords.h"
 #include "catalogue/CatalogueScreens.h"
+#include "circulation/BookSearchPanel.h"
 #include "circulation/CirculationLookups.h"
 #include "circulation/CirculationSearch.h"
 #include "circulation/IssueRules.h"
+#include "circulation/MemberSearchPanel.h"
 #include "circulation/ReceiptRules.h"
 #include "circulation/VoucherNavigation.h"
 #include "core/Databases.h"
@@ -23,11 +25,18 @@
 #include "platform/ui/QueryListModel.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "registers/BooksListQuery.h"
+#include "registers/RegisterQuery.h"
+#include "registers/frmBookIssueRegister.h"
+#include "registers/frmBooksList.h"
 #include "shell/BookLookup.h"
 #include "shell/frmHome.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -43,6 +52,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QFileInfo>
 
 #include <malloc.h>
 
@@ -492,6 +502,39 @@ double bookSave(QWidget* screen, int runs) {
     return msOfStep(runs, [&](int) { click(screen, "cmdAdd"); }, startEntry);
 }
 
+// The first page of a list as a bare program reads it: the same statement in
+// the same order with the page's size, prepared once, every value read. With
+// no order, the statement as it is.
+struct BarePage {
+    std::shared_ptr<QSqlQuery> query;
+    QVariantList params;
+    BarePage(const QString& select, const QString& orderBy, const QVariantList& values)
+        : query(std::make_shared<QSqlQuery>(prepare(
+              orderBy.isEmpty() ? select : select + QStringLiteral(" ORDER BY ") + orderBy + QStringLiteral(" LIMIT 64")))),
+          params(values) {}
+    void operator()() { runAll(*query, params); }
+};
+
+// What a bare program does for a text typed in a box.
+using BareWork = std::function<std::function<void()>(const QString&)>;
+
+// One keystroke in a box: `first` and `second` typed in turn, each replacing
+// the other; only the change of text (and what it sets off) is timed.
+void keystrokeLine(const char* name, QLineEdit* box, const QString& first, const QString& second, int runs,
+                   const BareWork& bare) {
+    std::function<void()> one = bare(first), two = bare(second);
+    const double ours = msPerRun(runs, [&](int i) { box->setText(i % 2 == 0 ? second : first); });
+    line(name, ours, msPerRun(runs, [&](int i) { (i % 2 == 0 ? two : one)(); }));
+}
+
+// The box emptied (timed) from `from` typed (not timed), a text that finds
+// few rows, as a person types before clearing the box.
+void clearedLine(const char* name, QLineEdit* box, const QString& from, int runs, const BareWork& bare) {
+    std::function<void()> all = bare(QString());
+    const double ours = msOfStep(runs, [&](int) { box->clear(); }, [&](int) { box->setText(from); });
+    line(name, ours, msPerRun(runs, [&](int) { all(); }));
+}
+
 // Heap in use, large blocks (which malloc maps on their own) included.
 size_t heapInUse() {
     const struct mallinfo2 m = mallinfo2();
@@ -707,24 +750,6 @@ int main(int argc, char** argv) {
              msPerRun(300, [&](int) { runAll(home, title.params); }));
         hits.clear();
 
-        const db::PrefixCondition author = db::prefixCondition(QStringLiteral("\"Author\""), QString());
-        QSqlQuery panel = prepare(QStringLiteral("SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12 "
-                                                 "FROM Book WHERE +SessionID = ? AND ") +
-                                  db::prefixCondition(QStringLiteral("\"Title\""), typed).sql + QStringLiteral(" AND ") +
-                                  author.sql + QStringLiteral(" ORDER BY VAL(AccessionNo), Title"));
-        line("book-search-panel",
-             msPerRun(300, [&](int) { circulation::searchBooks(db, Session, QStringLiteral("Title"), typed, QStringLiteral("Author"), {}); }),
-             msPerRun(300, [&](int) { runAll(panel, QVariantList{Session} + title.params); }));
-
-        const QString member = QStringLiteral("Member number 1234");
-        const db::PrefixCondition name = db::prefixCondition(QStringLiteral("Name"), member);
-        QSqlQuery members = prepare(QStringLiteral("SELECT CardID, Name, GroupName, RollNo, CardNo, OT11, OT12, OT13 FROM Card "
-                                                   "WHERE ") + name.sql +
-                                    QStringLiteral(" AND GroupName IS NOT NULL AND OT11 IS NOT NULL AND RollNo IS NOT NULL "
-                                                   "AND OT13 IS NOT NULL ORDER BY Name"));
-        line("member-search", msPerRun(300, [&](int) { circulation::searchMembers(db, {member, {}, {}, {}, {}}); }),
-             msPerRun(300, [&](int) { runAll(members, name.params); }));
-
         QSqlQuery cardNo = prepare(QStringLiteral("SELECT * FROM Card WHERE CardNo = ? ORDER BY CardID LIMIT 1"));
         line("card-lookup", msPerRun(1000, [&](int i) { circulation::cardByNumber(db, 1 + (i + 1) % cards); }),
              msPerRun(1000, [&](int i) { runAll(cardNo, {1 + (i + 1) % cards}); }));
@@ -742,22 +767,176 @@ int main(int argc, char** argv) {
              msPerRun(1000, [&](int) { runAll(proposal, {}); }));
     }
 
-    // Opening the main database again, as every screen does: a bare connection
-    // opened and its password verifier read, against ours.
+    // The finders of the voucher screens: one keystroke is the list's first
+    // page read (the view paints it afterwards, as a bare program's would),
+    // against the same statement prepared once reading the same first page.
+    {
+        auto* books = new circulation::BookSearchPanel(nullptr);
+        books->setUp(QStringLiteral("ISBN"));
+        books->resize(900, 400);
+        books->show();
+        settle();
+        QLineEdit* title = books->findChild<QLineEdit*>(QStringLiteral("txtSearch1"));   // beside "Title"
+        const BareWork bookPage = [](const QString& typed) -> std::function<void()> {
+            const circulation::FinderQuery q =
+                circulation::bookFinder(Session, QStringLiteral("AccessionNo"), {}, QStringLiteral("Title"), typed);
+            return BarePage(q.statement.select, QStringLiteral("AccessionValue, Title, BookID"), q.statement.params);
+        };
+        // "T" starts every title of the library, "Title 12" a few hundred.
+        keystrokeLine("finder-keystroke", title, QStringLiteral("T"), QStringLiteral("Ti"), 100, bookPage);
+        keystrokeLine("finder-keystroke-narrow", title, QStringLiteral("Title 12"), QStringLiteral("Title 123"), 100, bookPage);
+        clearedLine("finder-cleared", title, QStringLiteral("Title 12"), 50, bookPage);
+        if (picturesWanted()) {
+            title->setText(QStringLiteral("Title 12"));
+            settle();
+            savePicture(books, "book-finder");
+        }
+        delete books;
+
+        auto* members = new circulation::MemberSearchPanel(nullptr);
+        members->resize(900, 400);
+        members->show();
+        settle();
+        QLineEdit* name = members->findChild<QLineEdit*>(QStringLiteral("txtSrch_0"));
+        const BareWork memberPage = [](const QString& typed) -> std::function<void()> {
+            const circulation::FinderQuery q = circulation::memberFinder({typed, {}, {}, {}, {}});
+            return BarePage(q.statement.select, QStringLiteral("Name, CardID"), q.statement.params);
+        };
+        keystrokeLine("member-finder-keystroke", name, QStringLiteral("M"), QStringLiteral("Me"), 100, memberPage);
+        clearedLine("member-finder-cleared", name, QStringLiteral("Member number 12"), 50, memberPage);
+        if (picturesWanted()) {
+            name->setText(QStringLiteral("Member number 12"));
+            settle();
+            savePicture(members, "member-finder");
+        }
+        delete members;
+    }
+
+    // Scrolling deep into the book list: one page read at 90% of it, against a
+    // bare keyset page (the same rows after the same row, prepared once).
+    {
+        ui::QueryListModel list;
+        list.setColumns({{QStringLiteral("Accession No."), QStringLiteral("AccessionNo"), 1000},
+                         {QStringLiteral("Title"), QStringLiteral("Title"), 3000}});
+        const QString select = BookListSql.left(BookListSql.indexOf(QStringLiteral(" ORDER BY"))).arg(Session);
+        list.setQuery(db, select, {}, QStringLiteral("BookID"), {{QStringLiteral("AccessionValue")}});
+        const int total = list.recordCount();
+        while (list.rowCount() < total * 9 / 10 && list.canFetchMore())
+            list.fetchMore();
+        const int from = list.rowCount();
+        const int pages = 20;
+        // The first page timed is the warm-up's next one: pages + 1 pages in all.
+        const double ours = msPerRun(pages, [&](int) { list.fetchMore(); });
+        const int pageRows = (list.rowCount() - from) / (pages + 1);
+        QSqlQuery keyset = prepare(select + QStringLiteral(" AND VAL(AccessionNo) >= ? AND (VAL(AccessionNo) > ? OR BookID > ?) "
+                                                           "ORDER BY AccessionValue, BookID LIMIT %1").arg(pageRows));
+        int at = from - 1;
+        const double bare = msPerRun(pages, [&](int) {
+            const QVariant value = list.value(at, QStringLiteral("AccessionValue"));
+            runAll(keyset, {value, value, list.keyAt(at)});
+            at += pageRows;
+        });
+        line("list-page-at-90pct", ours, bare);
+    }
+
+    // The books list's filter: one keystroke lists the first page and the
+    // count and total cost of what the filter finds; the bare side runs the
+    // same two statements, prepared once.
+    {
+        auto* screen = new registers::frmBooksList;
+        screen->resize(1100, 700);
+        screen->show();
+        settle();
+        screen->findChild<QComboBox*>(QStringLiteral("cboSearch"))->setCurrentText(QStringLiteral("Title"));
+        QLineEdit* filter = screen->findChild<QLineEdit*>(QStringLiteral("txtSearch"));
+        const QString caption = screen->isbnCaption();
+        const BareWork listed = [&](const QString& typed) -> std::function<void()> {
+            const ui::ListStatement st = registers::booksStatement(Session, {QStringLiteral("Title"), typed},
+                                                                   {QStringLiteral("AccessionNo"), QString()}, caption);
+            BarePage page(st.select, QStringLiteral("AccessionNo, Title, BookID"), st.params);
+            BarePage totals(QStringLiteral("SELECT COUNT(*), TOTAL(VAL(Cost)) FROM (") + st.select + QStringLiteral(")"),
+                            {}, st.params);
+            return [page, totals]() mutable {
+                page();
+                totals();
+            };
+        };
+        keystrokeLine("books-list-filter-keystroke", filter, QStringLiteral("Title 12"), QStringLiteral("Title 123"), 50, listed);
+        keystrokeLine("books-list-filter-keystroke-wide", filter, QStringLiteral("T"), QStringLiteral("Ti"), 50, listed);
+        // Cleared: one page and the totals of the whole session, as the screen opens.
+        clearedLine("books-list-filter-cleared", filter, QStringLiteral("Title 12"), 20, listed);
+        delete screen;
+    }
+
+    // The issue register's filter over the vouchers: one keystroke lists the
+    // first page; the bare side reads the same first page, prepared once.
+    {
+        auto* screen = new registers::frmBookIssueRegister;
+        screen->resize(1100, 700);
+        screen->show();
+        settle();
+        registers::RegisterRequest r;
+        r.kind = registers::VoucherKind::Issue;
+        r.sessionId = Session;
+        r.from = screen->findChild<QDateEdit*>(QStringLiteral("dtpFromDate"))->date();
+        r.to = screen->findChild<QDateEdit*>(QStringLiteral("dtpToDate"))->date();
+        r.first = {screen->findChild<QComboBox*>(QStringLiteral("cboSearch"))->currentText(), QString()};
+        r.second = {screen->findChild<QComboBox*>(QStringLiteral("cboSearch1"))->currentText(), QString()};
+        r.byDueDate = screen->findChild<QRadioButton*>(QStringLiteral("optReceivable"))->isChecked();
+        r.pendingOnly = screen->findChild<QCheckBox*>(QStringLiteral("chkPending"))->isChecked();
+        QLineEdit* filter = screen->findChild<QLineEdit*>(QStringLiteral("txtSearch"));
+        const BareWork listed = [&](const QString& typed) -> std::function<void()> {
+            registers::RegisterRequest q = r;
+            q.first.text = typed;
+            const ui::ListStatement st = registers::registerStatement(q);
+            return BarePage(st.select, QStringLiteral("\"Date\", SrNo, VoucherID"), st.params);
+        };
+        std::printf("issue register: dates %s to %s, filter on %s, by due date %d, pending only %d\n",
+                    qPrintable(r.from.toString(Qt::ISODate)), qPrintable(r.to.toString(Qt::ISODate)),
+                    qPrintable(r.first.column), int(r.byDueDate), int(r.pendingOnly));
+        keystrokeLine("issue-register-filter-keystroke", filter, QStringLiteral("M"), QStringLiteral("Me"), 20, listed);
+        keystrokeLine("issue-register-filter-keystroke-narrow", filter, QStringLiteral("Member number 12"),
+                      QStringLiteral("Member number 123"), 20, listed);
+        clearedLine("issue-register-filter-cleared", filter, QStringLiteral("Member number 12"), 20, listed);
+        delete screen;
+    }
+
+    // Opening the main database again, as every screen does: ours finds its
+    // connection open and checks the password verifier again; the bare side
+    // keeps its connection open too and reads the verifier with a statement
+    // prepared once, comparing it with the one it verified.
     {
         const QString path = sys::programFile(schema::fileName(schema::DbFile::Main));
         const double ours = msPerRun(200, [&](int) { core::OpenMainDatabase(); });
-        const double bare = msPerRun(200, [&](int) {
-            {
-                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare-open"));
-                c.setDatabaseName(path);
-                c.open();
-                QSqlQuery q(c);
-                q.exec(QStringLiteral("SELECT Salt, Iterations, Hash FROM TomevaleDbKey LIMIT 1"));
-                q.next();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("bare-open"));
-        });
+        double bare = 0;
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare-open"));
+            c.setDatabaseName(path);
+            c.open();
+            QSqlQuery table(c), verifier(c);
+            table.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+            verifier.prepare(QStringLiteral("SELECT Salt, Iterations, Hash FROM TomevaleDbKey LIMIT 1"));
+            verifier.exec();
+            verifier.next();
+            const QByteArray verified = verifier.value(2).toByteArray();
+            verifier.finish();
+            bare = msPerRun(200, [&](int) {
+                if (!QFileInfo(path).isFile())
+                    std::exit(2);
+                table.bindValue(0, QStringLiteral("TomevaleDbKey"));
+                table.exec();
+                table.next();
+                table.finish();
+                verifier.exec();
+                verifier.next();
+                const bool same = verifier.value(2).toByteArray() == verified && verifier.value(0).isValid() &&
+                                  verifier.value(1).isValid();
+                verifier.finish();
+                if (!same)
+                    std::exit(2);
+            });
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bare-open"));
         line("main-db-open", ours, bare);
     }
 

@@ -1,6 +1,7 @@
 // The issue register over 100,000 issue vouchers of one session: the list
-// query and fill beside the bare query copying every row into a vector, and
-// the write of the report-12 print table.
+// query and fill (its first page) beside the bare first page of the same
+// statement in the same order, prepared once; and the write of the report-12
+// print table.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/register_bench [vouchers]
 #include "BenchSupport.h"
 #include "core/Databases.h"
@@ -48,14 +49,14 @@ int main(int argc, char** argv) {
     request.first.column = QStringLiteral("Name");
     request.second.column = QStringLiteral("AccessionNo");
     const ui::ListStatement st = registers::registerStatement(request);
-    const QString bareSql = st.select + QStringLiteral(" ORDER BY \"Date\", SrNo, VoucherID");
-    const double bare = bench::bestOf(3, [&] {
-        bench::readAllRows(bareSql, st.params);
-    });
+    bench::PreparedRows page(st.select + QStringLiteral(" ORDER BY \"Date\", SrNo, VoucherID LIMIT 64"));
+    page.read(st.params);
+    const double bare = bench::bestOf(3, [&] { page.read(st.params); });
 
     auto* screen = new registers::frmBookIssueRegister;
     screen->findChild<QDateEdit*>(QStringLiteral("dtpFromDate"))->setDate(request.from);
     screen->findChild<QDateEdit*>(QStringLiteral("dtpToDate"))->setDate(request.to);
+    screen->cmdOK_Click();
     const double ours = bench::bestOf(3, [&] { screen->cmdOK_Click(); });
     const double fetch = bench::bestOf(1, [&] { screen->rows()->fetchAll(); });
     const double print = bench::bestOf(1, [&] { screen->cmdPrint_Click(); });

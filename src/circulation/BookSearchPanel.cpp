@@ -7,13 +7,14 @@
 #include "members/ScreenHelpers.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/QueryListModel.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace circulation {
 
@@ -32,11 +33,9 @@ BookSearchPanel::BookSearchPanel(QWidget* parent) : QGroupBox(parent) {
     grid->addWidget(cboSearch1, 0, 2);
     grid->addWidget(txtSearch1, 0, 3);
     grid->addWidget(lblClose1, 0, 4, Qt::AlignRight | Qt::AlignTop);
-    lvSearch1 = newSearchList(QStringLiteral("lvSearch1"),
-                              {QStringLiteral("ID"), QStringLiteral("Accession No. "), QStringLiteral("Title "),
-                               QStringLiteral("Author"), QStringLiteral("Subject"), QStringLiteral("Publisher"),
-                               QStringLiteral("Location"), QStringLiteral("Topic")},
-                              this);
+    hits_ = new ui::QueryListModel;
+    hits_->setColumns(bookFinderColumns());
+    lvSearch1 = newSearchList(QStringLiteral("lvSearch1"), hits_, this);
     grid->addWidget(lvSearch1, 1, 0, 1, 5);
     connect(txtSearch, &QLineEdit::textChanged, this, &BookSearchPanel::FillBookSearch);
     connect(txtSearch1, &QLineEdit::textChanged, this, &BookSearchPanel::FillBookSearch);
@@ -59,16 +58,11 @@ void BookSearchPanel::setUp(const QString& isbnCaption) {
 
 void BookSearchPanel::FillBookSearch() {
     ui::errorTrap([&] {
-        const auto hits = searchBooks(core::mainHandle(), core::CurrentSessionID,
-                                      bookSearchColumn(cboSearch->currentText(), isbnCaption_), txtSearch->text(),
-                                      bookSearchColumn(cboSearch1->currentText(), isbnCaption_), txtSearch1->text());
-        // Emptied only once the search ran, so a failed one keeps the last rows.
-        lvSearch1->clear();
-        QList<QTreeWidgetItem*> rows;
-        for (const BookHit& b : hits)
-            rows << new QTreeWidgetItem(QStringList{QString::number(b.bookId), b.accessionNo, b.title, b.author, b.subject,
-                                                    b.publisher, b.location, b.topic});
-        lvSearch1->addTopLevelItems(rows);
+        // A field item that is not in the list stops the search before the rows change.
+        const FinderQuery query = bookFinder(core::CurrentSessionID, bookSearchColumn(cboSearch->currentText(), isbnCaption_),
+                                             txtSearch->text(), bookSearchColumn(cboSearch1->currentText(), isbnCaption_),
+                                             txtSearch1->text());
+        runFinder(*hits_, core::mainHandle(), query);
     });
 }
 

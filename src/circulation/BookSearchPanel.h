@@ -4,7 +4,11 @@
 
 class QComboBox;
 class QLineEdit;
-class QTreeWidget;
+class QTreeView;
+
+namespace ui {
+class QueryListModel;
+}
 
 namespace circulation {
 
@@ -18,7 +22,7 @@ public:
     explicit BookSearchPanel(QWidget* parent);
     // Adds the ISBN caption as the last field item and selects the first and second items.
     void setUp(const QString& isbnCaption);
-    QTreeWidget* list() const { return lvSearch1; }
+    QTreeView* list() const { return lvSearch1; }
     ClickLabel* closeMark() const { return lblClose1; }
 
     void FillBookSearch();
@@ -36,7 +40,8 @@ private:
     QString isbnCaption_;
     QComboBox *cboSearch = nullptr, *cboSearch1 = nullptr;
     QLineEdit *txtSearch = nullptr, *txtSearch1 = nullptr;
-    QTreeWidget* lvSearch1 = nullptr;
+    QTreeView* lvSearch1 = nullptr;
+    ui::QueryListModel* hits_ = nullptr;
     ClickLabel* lblClose1 = nullptr;
 };
 

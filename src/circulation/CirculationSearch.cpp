@@ -2,12 +2,26 @@
 
 #include "catalogue/CatalogueRecords.h"
 #include "platform/db/PrefixCondition.h"
-#include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
 
 namespace circulation {
 
-QVector<MemberHit> searchMembers(const db::DatabasePtr& db, const QStringList& boxes) {
+void runFinder(ui::QueryListModel& list, const db::DatabasePtr& db, const FinderQuery& query) {
+    list.setQuery(db, query.statement.select, query.statement.params, query.key, query.order);
+}
+
+QList<ui::ListColumn> memberFinderColumns() {
+    return {{QStringLiteral("StudentID"), QStringLiteral("CardID")},
+            {QStringLiteral("Name"), QStringLiteral("Name")},
+            {QStringLiteral("Group"), QStringLiteral("GroupName")},
+            {QStringLiteral("Roll No"), QStringLiteral("RollNo")},
+            {QStringLiteral("Card No"), QStringLiteral("CardNo"), 0, Qt::AlignLeft, catalogue::displayText},
+            {QStringLiteral("Father"), QStringLiteral("OT11")},
+            {QStringLiteral("Address"), QStringLiteral("OT12")},
+            {QStringLiteral("City"), QStringLiteral("OT13")}};
+}
+
+FinderQuery memberFinder(const QStringList& boxes) {
     // Name, group, father's name, roll number and city, as the five boxes stand.
     static const char* const Columns[] = {"Name", "GroupName", "OT11", "RollNo", "OT13"};
     QStringList conditions;
@@ -17,41 +31,37 @@ QVector<MemberHit> searchMembers(const db::DatabasePtr& db, const QStringList& b
         conditions << c.sql;
         params << c.params;
     }
-    db::Recordset rs(db,
-                     QStringLiteral("SELECT CardID, Name, GroupName, RollNo, CardNo, OT11, OT12, OT13 FROM Card "
-                                    "WHERE %1 ORDER BY Name")
-                         .arg(conditions.join(QStringLiteral(" AND "))),
-                     params);
-    QVector<MemberHit> hits;
-    hits.reserve(rs.RecordCount());
-    for (db::Recordset& it = rs; !it.EOF_(); it.MoveNext())
-        hits.push_back({it.integer(QStringLiteral("CardID")), it.text(QStringLiteral("Name")),
-                        it.text(QStringLiteral("GroupName")), it.text(QStringLiteral("RollNo")),
-                        catalogue::displayText(it.field(QStringLiteral("CardNo"))), it.text(QStringLiteral("OT11")),
-                        it.text(QStringLiteral("OT12")), it.text(QStringLiteral("OT13"))});
-    return hits;
+    return {{QStringLiteral("SELECT CardID, Name, GroupName, RollNo, CardNo, OT11, OT12, OT13 FROM Card WHERE %1")
+                 .arg(conditions.join(QStringLiteral(" AND "))),
+             params},
+            QStringLiteral("CardID"),
+            {{QStringLiteral("Name")}}};
 }
 
-QVector<BookHit> searchBooks(const db::DatabasePtr& db, qint64 sessionId, const QString& column1, const QString& text1,
-                             const QString& column2, const QString& text2) {
+QList<ui::ListColumn> bookFinderColumns() {
+    return {{QStringLiteral("ID"), QStringLiteral("BookID")},
+            {QStringLiteral("Accession No. "), QStringLiteral("AccessionNo")},
+            {QStringLiteral("Title "), QStringLiteral("Title")},
+            {QStringLiteral("Author"), QStringLiteral("Author")},
+            {QStringLiteral("Subject"), QStringLiteral("Subject")},
+            {QStringLiteral("Publisher"), QStringLiteral("Publisher")},
+            {QStringLiteral("Location"), QStringLiteral("OT11")},
+            {QStringLiteral("Topic"), QStringLiteral("OT12")}};
+}
+
+FinderQuery bookFinder(qint64 sessionId, const QString& column1, const QString& text1, const QString& column2,
+                       const QString& text2) {
     // The columns come from the fixed list of bookSearchColumn, never from typing.
     const db::PrefixCondition first = db::prefixCondition(QLatin1Char('"') + column1 + QLatin1Char('"'), text1);
     const db::PrefixCondition second = db::prefixCondition(QLatin1Char('"') + column2 + QLatin1Char('"'), text2);
     // A typed start narrows far better than the session: "+" keeps the session's index out of the planner's way.
     const QString session = first.ranged || second.ranged ? QStringLiteral("+SessionID") : QStringLiteral("SessionID");
-    db::Recordset rs(db,
-                     QStringLiteral("SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12 FROM Book "
-                                    "WHERE %1 = ? AND %2 AND %3 ORDER BY VAL(AccessionNo), Title")
-                         .arg(session, first.sql, second.sql),
-                     QVariantList{sessionId} + first.params + second.params);
-    QVector<BookHit> hits;
-    hits.reserve(rs.RecordCount());
-    for (db::Recordset& it = rs; !it.EOF_(); it.MoveNext())
-        hits.push_back({it.integer(QStringLiteral("BookID")), it.text(QStringLiteral("AccessionNo")),
-                        it.text(QStringLiteral("Title")), it.text(QStringLiteral("Author")),
-                        it.text(QStringLiteral("Subject")), it.text(QStringLiteral("Publisher")),
-                        it.text(QStringLiteral("OT11")), it.text(QStringLiteral("OT12"))});
-    return hits;
+    return {{QStringLiteral("SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12, "
+                            "VAL(AccessionNo) AS AccessionValue FROM Book WHERE %1 = ? AND %2 AND %3")
+                 .arg(session, first.sql, second.sql),
+             QVariantList{sessionId} + first.params + second.params},
+            QStringLiteral("BookID"),
+            {{QStringLiteral("AccessionValue")}, {QStringLiteral("Title")}}};
 }
 
 QStringList bookSearchItems() {

@@ -1,32 +1,40 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/ui/QueryListModel.h"
 
 #include <QString>
 #include <QStringList>
-#include <QVector>
 
 // The finders of the voucher screens: a member or a copy by the beginnings of
 // a few of its values. Each criterion is a prefix (the old wildcards keep their
 // meaning, letter case does not count); a column with no value never matches.
+// A finder's list reads its rows as the view asks, so a keystroke costs one page.
 namespace circulation {
 
-struct MemberHit {
-    qint64 cardId = 0;
-    QString name, groupName, rollNo, cardNo, father, address, city;
+// What a finder's list runs: the statement, the key of its rows and their order.
+struct FinderQuery {
+    ui::ListStatement statement;
+    QString key;
+    QList<ui::ListOrder> order;
 };
+// Runs `query` on `list`.
+void runFinder(ui::QueryListModel& list, const db::DatabasePtr& db, const FinderQuery& query);
+
+// The member finder's columns: the card key (hidden), name, group, roll number,
+// card number, father's name, address and city.
+QList<ui::ListColumn> memberFinderColumns();
 // `boxes`: name, group, father's name, roll number, city (missing ones match anything
 // that has a value). Ordered by name.
-QVector<MemberHit> searchMembers(const db::DatabasePtr& db, const QStringList& boxes);
+FinderQuery memberFinder(const QStringList& boxes);
 
-struct BookHit {
-    qint64 bookId = 0;
-    QString accessionNo, title, author, subject, publisher, location, topic;
-};
+// The book finder's columns: the copy key (hidden), accession number, title,
+// author, subject, publisher, location and topic.
+QList<ui::ListColumn> bookFinderColumns();
 // Copies of the session whose two chosen columns start with the texts, ordered
 // by the numeric value of the accession number, then title.
-QVector<BookHit> searchBooks(const db::DatabasePtr& db, qint64 sessionId, const QString& column1, const QString& text1,
-                             const QString& column2, const QString& text2);
+FinderQuery bookFinder(qint64 sessionId, const QString& column1, const QString& text1, const QString& column2,
+                       const QString& text2);
 
 // The items of the book finder's field lists, before the ISBN caption.
 QStringList bookSearchItems();

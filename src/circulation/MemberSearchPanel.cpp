@@ -6,12 +6,13 @@
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/QueryListModel.h"
 
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace circulation {
 
@@ -27,11 +28,9 @@ MemberSearchPanel::MemberSearchPanel(QWidget* parent) : QGroupBox(parent) {
     }
     lblClose = new ClickLabel(QStringLiteral("X"), QStringLiteral("lblClose"), this);
     grid->addWidget(lblClose, 0, 5, Qt::AlignRight | Qt::AlignTop);
-    lvSearch = newSearchList(QStringLiteral("lvSearch"),
-                             {QStringLiteral("StudentID"), QStringLiteral("Name"), QStringLiteral("Group"),
-                              QStringLiteral("Roll No"), QStringLiteral("Card No"), QStringLiteral("Father"),
-                              QStringLiteral("Address"), QStringLiteral("City")},
-                             this);
+    hits_ = new ui::QueryListModel;
+    hits_->setColumns(memberFinderColumns());
+    lvSearch = newSearchList(QStringLiteral("lvSearch"), hits_, this);
     grid->addWidget(lvSearch, 2, 0, 1, 6);
     // A double-click anywhere on the list picks, an empty list included.
     lvSearch->viewport()->installEventFilter(this);
@@ -40,7 +39,7 @@ MemberSearchPanel::MemberSearchPanel(QWidget* parent) : QGroupBox(parent) {
 void MemberSearchPanel::installKeys(ui::KeyHelper* keys) {
     for (QLineEdit* box : boxes_)
         keys->onKeyDown(box, [this](int& code, int) {
-            if (code == ui::vbKeyDown && lvSearch->topLevelItemCount() > 0)
+            if (code == ui::vbKeyDown && hits_->rowCount() > 0)
                 lvSearch->setFocus();
         });
     keys->onKeyDown(lvSearch, [this](int& code, int) {
@@ -50,17 +49,13 @@ void MemberSearchPanel::installKeys(ui::KeyHelper* keys) {
 }
 
 void MemberSearchPanel::SearchMembers() {
-    lvSearch->clear();
     ui::errorTrap(
         [&] {
             QStringList texts;
             for (QLineEdit* box : boxes_)
                 texts << box->text();
-            QList<QTreeWidgetItem*> rows;
-            for (const MemberHit& m : searchMembers(core::mainHandle(), texts))
-                rows << new QTreeWidgetItem(QStringList{QString::number(m.cardId), m.name, m.groupName, m.rollNo, m.cardNo,
-                                                        m.father, m.address, m.city});
-            lvSearch->addTopLevelItems(rows);
+            // A failed search leaves the list empty.
+            runFinder(*hits_, core::mainHandle(), memberFinder(texts));
         },
         ui::ErrorBox::Information);
 }

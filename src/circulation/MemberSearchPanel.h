@@ -3,10 +3,11 @@
 #include <QGroupBox>
 
 class QLineEdit;
-class QTreeWidget;
+class QTreeView;
 
 namespace ui {
 class KeyHelper;
+class QueryListModel;
 }
 
 namespace circulation {
@@ -22,7 +23,7 @@ public:
     // Down into the list, Enter or Space to pick; on the screen's key helper.
     void installKeys(ui::KeyHelper* keys);
     QLineEdit* txtSrch(int index) const { return boxes_[index]; }
-    QTreeWidget* list() const { return lvSearch; }
+    QTreeView* list() const { return lvSearch; }
     ClickLabel* closeMark() const { return lblClose; }
 
     void SearchMembers();
@@ -37,7 +38,8 @@ signals:
 
 private:
     QLineEdit* boxes_[5] = {};
-    QTreeWidget* lvSearch = nullptr;
+    QTreeView* lvSearch = nullptr;
+    ui::QueryListModel* hits_ = nullptr;
     ClickLabel* lblClose = nullptr;
 };
 

@@ -8,13 +8,14 @@
 #include "core/Dates.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/QueryListModel.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace circulation {
 
@@ -89,21 +90,23 @@ QGroupBox* newBookFrame(QWidget* parent) {
     return frame;
 }
 
-QTreeWidget* newSearchList(const QString& name, const QStringList& headers, QWidget* parent) {
-    auto* list = new QTreeWidget(parent);
+QTreeView* newSearchList(const QString& name, ui::QueryListModel* rows, QWidget* parent) {
+    auto* list = new QTreeView(parent);
     list->setObjectName(name);
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
-    list->setHeaderLabels(headers);
+    rows->setParent(list);
+    list->setModel(rows);
     list->setColumnHidden(0, true);
     return list;
 }
 
-QString pickedKey(const QTreeWidget* list) {
-    if (list->topLevelItemCount() == 0)
+QString pickedKey(const QAbstractItemView* list) {
+    const QAbstractItemModel* rows = list->model();
+    if (rows->rowCount() == 0)
         return QString();
-    const QTreeWidgetItem* row = list->currentItem() ? list->currentItem() : list->topLevelItem(0);
-    return row->text(0);
+    const int row = list->currentIndex().isValid() ? list->currentIndex().row() : 0;
+    return rows->index(row, 0).data().toString();
 }
 
 QLineEdit* boxOf(const QWidget* parent, const char* name) { return parent->findChild<QLineEdit*>(QLatin1String(name)); }

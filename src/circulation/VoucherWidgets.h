@@ -13,7 +13,12 @@ class QLineEdit;
 class QGroupBox;
 class QFormLayout;
 class QDateEdit;
-class QTreeWidget;
+class QAbstractItemView;
+class QTreeView;
+
+namespace ui {
+class QueryListModel;
+}
 
 namespace db {
 class Recordset;
@@ -42,11 +47,12 @@ QGroupBox* newFrame(const QString& caption, const QString& name, QWidget* parent
 // and "Book Details" (Frame3), their boxes named after the columns they show.
 QGroupBox* newMemberFrame(QWidget* parent);
 QGroupBox* newBookFrame(QWidget* parent);
-// A finder's result list: flat rows, the first column the hidden key.
-QTreeWidget* newSearchList(const QString& name, const QStringList& headers, QWidget* parent);
+// A finder's result list over `rows`, which it owns from here on: flat rows,
+// the first column the hidden key.
+QTreeView* newSearchList(const QString& name, ui::QueryListModel* rows, QWidget* parent);
 // The key a pick in a finder's list gives: the current row's, else the first
 // row's; empty text when the list is empty.
-QString pickedKey(const QTreeWidget* list);
+QString pickedKey(const QAbstractItemView* list);
 // A named box the screen built, found by its name.
 QLineEdit* boxOf(const QWidget* parent, const char* name);
 

@@ -4,12 +4,22 @@
 #include "core/Procedures.h"
 #include "core/frmSplash.h"
 #include "platform/db/Database.h"
+#include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
+#include "platform/system/ProgramFolder.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace core {
 namespace {
+constexpr qint64 SplashMs = 1000;
+constexpr qint64 SplashShortest = 500;
+constexpr int MainWindowAhead = 500;
+
 std::function<QWidget*()>& mainWindowFactory() {
     static std::function<QWidget*()> f;
     return f;
@@ -56,6 +66,12 @@ void UpgradePathTable() {
 void UpdateDatabaseSchema() { UpgradePathTable(); }
 
 void Main() {
+    QElapsedTimer started;
+    started.start();
+    // The password checks of the main database and the company list run side
+    // by side on other threads; each open below waits only for what is left of its own.
+    for (const schema::DbFile file : {schema::DbFile::Main, schema::DbFile::CompanyList})
+        db::Database::verifyAhead(sys::programFile(schema::fileName(file)), mainDatabasePassword());
     OpenMainDatabase();
     try {
         UpdateDatabaseSchema();
@@ -65,8 +81,17 @@ void Main() {
     }
     auto* splash = new frmSplash;
     splash->setAttribute(Qt::WA_DeleteOnClose);
+    // The splash's second counts from the start, so that opening the files and
+    // loading its picture fall inside it rather than before it. It stays up
+    // at least half a second even when a message before it kept the person.
+    const int left = int(std::max<qint64>(SplashShortest, SplashMs - started.elapsed()));
+    splash->timer()->start(left);
     splash->show();
     splash->repaint();
+    // The main window is made in the second half of the splash's second, hidden,
+    // so that the tick only shows it; its login screen's count starts less than
+    // its first step before the person sees it.
+    QTimer::singleShot(std::max(0, left - MainWindowAhead), splash, &frmSplash::prepareMainWindow);
 }
 
 }

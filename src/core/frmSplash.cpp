@@ -87,9 +87,14 @@ void frmSplash::LoadSplashPicture() {
         setPicture(LoadPictureFile(fallback));
 }
 
+void frmSplash::prepareMainWindow() {
+    if (!prepared_)
+        prepared_ = createMainWindow();
+}
+
 void frmSplash::Timer1_Timer() {
     Timer1->stop();
-    if (QWidget* main = createMainWindow()) {
+    if (QWidget* main = prepared_ ? prepared_.data() : createMainWindow()) {
         main->setWindowTitle(sys::programBaseName());
         // Without a window manager a maximise request is ignored; fill the screen ourselves.
         if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -16,6 +17,8 @@ public:
 
     void LoadSplashPicture();
     void Timer1_Timer();
+    // Makes the main window ahead of the tick, hidden, for the tick only to show it.
+    void prepareMainWindow();
 
     const QPixmap& picture() const { return picture_; }
     QTimer* timer() const { return Timer1; }
@@ -29,6 +32,7 @@ private:
     QLabel* face_;
     QTimer* Timer1;
     QPixmap picture_;
+    QPointer<QWidget> prepared_;
 };
 
 }

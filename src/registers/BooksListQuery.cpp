@@ -1,5 +1,6 @@
 #include "registers/BooksListQuery.h"
 
+#include "platform/db/PrefixCondition.h"
 #include "platform/system/AppError.h"
 #include "shell/BookLookup.h"
 
@@ -82,17 +83,26 @@ ui::ListStatement booksStatement(qint64 sessionId, const PrefixFilter& first, co
     QStringList fields;
     for (const QString& f : bookListFields())
         fields << QLatin1Char('"') + f + QLatin1Char('"');
-    ui::ListStatement st;
-    st.select = QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) +
-                QStringLiteral(", VAL(AccessionNo) AS AccNum FROM Book WHERE SessionID = ?");
-    st.params = {sessionId};
+    QString conditions;
+    QVariantList params;
+    bool ranged = false;
     for (const PrefixFilter* f : {&first, &second}) {
         const QString column = bookFilterColumn(f->column, caption);
         if (f->text.isEmpty())
             continue;
-        st.select += QStringLiteral(" AND \"") + column + QStringLiteral("\" LIKE ?");
-        st.params << f->text + QLatin1Char('*');
+        // The typed start as an index range beside the Like, as the other look-ups have it.
+        const db::PrefixCondition c = db::prefixCondition(QLatin1Char('"') + column + QLatin1Char('"'), f->text);
+        conditions += QStringLiteral(" AND ") + c.sql;
+        params << c.params;
+        ranged = ranged || c.ranged;
     }
+    // A typed start narrows far better than the session: "+" keeps the session's index out of the planner's way.
+    ui::ListStatement st;
+    st.select = QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) +
+                QStringLiteral(", VAL(AccessionNo) AS AccNum FROM Book WHERE %1 = ?")
+                    .arg(ranged ? QStringLiteral("+SessionID") : QStringLiteral("SessionID")) +
+                conditions;
+    st.params = QVariantList{sessionId} + params;
     return st;
 }
 

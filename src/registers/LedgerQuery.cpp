@@ -1,5 +1,7 @@
 #include "registers/LedgerQuery.h"
 
+#include "platform/db/PrefixCondition.h"
+
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -53,27 +55,19 @@ ui::ListStatement ledgerStatement(qint64 cardId, const QDate& from, const QDate&
     return {select, {cardId, from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate)}};
 }
 
-std::vector<QStringList> searchLedgerMembers(db::Database& db, const QStringList& boxes) {
+ui::ListStatement ledgerMemberStatement(const QStringList& boxes) {
     static const char* const columns[] = {"Name", "GroupName", "OT11", "RollNo", "OT13"};
-    QString sql = QStringLiteral("SELECT CardID, Name, GroupName, RollNo, CardNo, OT11, OT12, OT13 FROM Card WHERE 1 = 1");
-    QVariantList params;
+    ui::ListStatement st{QStringLiteral("SELECT CardID, Name, GroupName, RollNo, CardNo, OT11, OT12, OT13 FROM Card WHERE 1 = 1"),
+                         {}};
     for (int i = 0; i < 5; ++i) {
         const QString text = boxes.value(i);
         if (text.isEmpty())
             continue;
-        sql += QStringLiteral(" AND \"%1\" LIKE ?").arg(QLatin1String(columns[i]));
-        params << text + QLatin1Char('*');
+        const db::PrefixCondition c = db::prefixCondition(QStringLiteral("\"%1\"").arg(QLatin1String(columns[i])), text);
+        st.select += QStringLiteral(" AND ") + c.sql;
+        st.params << c.params;
     }
-    sql += QStringLiteral(" ORDER BY Name, CardID");
-    QSqlQuery q = db.query(sql, params);
-    std::vector<QStringList> hits;
-    while (q.next()) {
-        QStringList hit;
-        for (int c = 0; c < 8; ++c)
-            hit << shownValue(q.value(c));
-        hits.push_back(hit);
-    }
-    return hits;
+    return st;
 }
 
 }

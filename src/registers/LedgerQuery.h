@@ -29,7 +29,7 @@ ui::ListStatement ledgerStatement(qint64 cardId, const QDate& from, const QDate&
 
 // Cards of every session whose columns start with the five texts (name, group,
 // father's name, roll number, city); an empty text asks nothing of its column.
-// Each hit: CardID, Name, GroupName, RollNo, CardNo, OT11, OT12, OT13; by name.
-std::vector<QStringList> searchLedgerMembers(db::Database& db, const QStringList& boxes);
+// Its rows carry CardID, Name, GroupName, RollNo, CardNo, OT11, OT12, OT13; by name.
+ui::ListStatement ledgerMemberStatement(const QStringList& boxes);
 
 }

@@ -22,9 +22,12 @@ ui::QueryListModel* newListModel(const QList<ui::ListColumn>& columns, bool chec
 
 void fillList(ui::QueryListModel& model, std::optional<ui::ListStatement>& statement, const QString& key,
               const QList<ui::ListOrder>& order, const std::function<void()>& listed) {
-    model.clear();
-    if (!statement)
+    if (!statement) {
+        model.clear();
         return;
+    }
+    // A new query empties the list itself (a failed one too), and keeps its
+    // statements prepared for the next keystroke.
     ui::errorTrap([&] {
         model.setQuery(core::mainHandle(), statement->select, statement->params, key, order);
         if (listed)

@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/Procedures.h"
+#include "platform/db/PrefixCondition.h"
 #include "platform/system/AppError.h"
 
 
@@ -55,8 +56,11 @@ ui::ListStatement registerStatement(const RegisterRequest& r) {
     for (const PrefixFilter* f : {&r.first, &r.second}) {
         if (f->text.isEmpty())
             continue;
-        st.select += QStringLiteral(" AND \"") + filterColumn(f->column) + QStringLiteral("\" LIKE ?");
-        st.params << f->text + QLatin1Char('*');
+        // The typed start as a range beside the Like, for an index on the column to serve.
+        const db::PrefixCondition c =
+            db::prefixCondition(QLatin1Char('"') + filterColumn(f->column) + QLatin1Char('"'), f->text);
+        st.select += QStringLiteral(" AND ") + c.sql;
+        st.params << c.params;
     }
     if (r.kind == VoucherKind::Issue && r.pendingOnly)
         st.select += QStringLiteral(" AND EXISTS (SELECT 1 FROM Book WHERE Book.BookID = Voucher.BookID "

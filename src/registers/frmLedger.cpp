@@ -1,5 +1,6 @@
 #include "registers/frmLedger.h"
 
+#include "circulation/CirculationSearch.h"
 #include "circulation/VoucherWidgets.h"
 #include "core/Databases.h"
 #include "core/Dates.h"
@@ -25,7 +26,6 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace registers {
@@ -183,16 +183,13 @@ void frmLedger::buildSearchPanel() {
     auto* close = new circulation::ClickLabel(QStringLiteral("X"), QStringLiteral("lblClose"), fraSearch);
     grid->addWidget(close, 0, 5, Qt::AlignRight | Qt::AlignTop);
     connect(close, &circulation::ClickLabel::clicked, fraSearch, &QWidget::hide);
-    lvSearch = circulation::newSearchList(
-        QStringLiteral("lvSearch"),
-        {QStringLiteral("StudentID"), QStringLiteral("Name"), QStringLiteral("Group"), QStringLiteral("Roll No"),
-         QStringLiteral("Card No"), QStringLiteral("Father"), QStringLiteral("Address"), QStringLiteral("City")},
-        fraSearch);
+    hits_ = newListModel(circulation::memberFinderColumns(), false, nullptr);
+    lvSearch = circulation::newSearchList(QStringLiteral("lvSearch"), hits_, fraSearch);
     const int widths[] = {0, 1600, 800, 500, 900, 1700, 1000, 1440};
     for (int c = 1; c < 8; ++c)
         lvSearch->setColumnWidth(c, ui::twipsToPixels(widths[c]));
     grid->addWidget(lvSearch, 2, 0, 1, 6);
-    connect(lvSearch, &QTreeWidget::itemDoubleClicked, this, [this] { lvSearch_DblClick(); });
+    connect(lvSearch, &QTreeView::doubleClicked, this, [this] { lvSearch_DblClick(); });
     fraSearch->hide();
 }
 
@@ -214,7 +211,7 @@ void frmLedger::setUpKeys() {
     for (QLineEdit* box : txtSrch) {
         keys_->setMaxLength(box, 50);
         keys_->onKeyDown(box, [this](int& k, int) {
-            if (k == ui::vbKeyDown && lvSearch->topLevelItemCount() > 0)
+            if (k == ui::vbKeyDown && hits_->rowCount() > 0)
                 lvSearch->setFocus();
         });
     }
@@ -308,16 +305,14 @@ void frmLedger::showSearchPanel() {
 void frmLedger::placeSearchPanel() { fraSearch->move(LV1->geometry().topLeft()); }
 
 void frmLedger::SearchMembers() {
-    lvSearch->clear();
     ui::errorTrap(
         [&] {
             QStringList texts;
             for (QLineEdit* box : txtSrch)
                 texts << box->text();
-            QList<QTreeWidgetItem*> items;
-            for (const QStringList& hit : searchLedgerMembers(core::mainDb(), texts))
-                items << new QTreeWidgetItem(hit);
-            lvSearch->addTopLevelItems(items);
+            const ui::ListStatement st = ledgerMemberStatement(texts);
+            // A failed search leaves the list empty.
+            hits_->setQuery(core::mainHandle(), st.select, st.params, QStringLiteral("CardID"), {{QStringLiteral("Name")}});
         },
         ui::ErrorBox::Information);
 }

@@ -14,7 +14,6 @@ class QDateEdit;
 class QFrame;
 class QLineEdit;
 class QTreeView;
-class QTreeWidget;
 
 namespace ui {
 class KeyHelper;
@@ -69,7 +68,8 @@ private:
     QTreeView* LV1 = nullptr;
     QFrame* fraSearch = nullptr;
     QLineEdit* txtSrch[5] = {};
-    QTreeWidget* lvSearch = nullptr;
+    QTreeView* lvSearch = nullptr;
+    ui::QueryListModel* hits_ = nullptr;   // the member finder's rows
 
     ui::QueryListModel* model_ = nullptr;
     ui::KeyHelper* keys_ = nullptr;

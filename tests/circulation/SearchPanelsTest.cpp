@@ -5,27 +5,31 @@
 #include "circulation/frmBookReceipt.h"
 #include "core/Databases.h"
 #include "core/Globals.h"
+#include "platform/db/Database.h"
 #include "platform/system/AppError.h"
+#include "platform/ui/QueryListModel.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLayout>
-#include <QTreeWidget>
+#include <QTreeView>
 
 class SearchPanels : public VoucherScreenTest {
 protected:
-    QTreeWidget* list(const char* name) { return mustFind<QTreeWidget>(screen, name); }
+    QTreeView* list(const char* name) { return mustFind<QTreeView>(screen, name); }
     QStringList column(const char* listName, int col) {
         QStringList texts;
-        QTreeWidget* l = list(listName);
-        for (int i = 0; i < l->topLevelItemCount(); ++i)
-            texts << l->topLevelItem(i)->text(col);
+        QAbstractItemModel* rows = list(listName)->model();
+        while (rows->canFetchMore({}))
+            rows->fetchMore({});
+        for (int i = 0; i < rows->rowCount(); ++i)
+            texts << rows->index(i, col).data().toString();
         return texts;
     }
     void doubleClick(const char* listName, int row) {
-        QTreeWidget* l = list(listName);
+        QTreeView* l = list(listName);
         if (row >= 0)
-            l->setCurrentItem(l->topLevelItem(row));
+            l->setCurrentIndex(l->model()->index(row, 0));
         QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     }
     QWidget* panel(const char* name) { return mustFind<QGroupBox>(screen, name); }
@@ -54,6 +58,30 @@ TEST_F(SearchPanels, MemberTypingFiltersByPrefixAndSkipsCardsWithMissingValues) 
     EXPECT_EQ(column("lvSearch", 4), QStringList{"12"});
 }
 
+TEST_F(SearchPanels, AFinderReadsItsFirstRowsAtOnceAndTheRestAsTheListScrolls) {
+    {
+        db::Transaction t(core::mainDb());
+        for (int i = 0; i < 300; ++i)
+            testdata::addCard(1000 + i, QString("Zed %1").arg(299 - i, 3, 10, QChar('0')), group);
+        t.commit();
+    }
+    open<circulation::frmBookIssue>();
+    click("cmdAdd");
+    box("txtCardNo")->setFocus();
+    QTest::keyClick(box("txtCardNo"), Qt::Key_F4);
+    QTest::keyClicks(box("txtSrch_0"), "z");
+    QAbstractItemModel* rows = list("lvSearch")->model();
+    EXPECT_LT(rows->rowCount(), 300) << "one page, not every card";
+    EXPECT_TRUE(rows->canFetchMore({}));
+    QStringList names;
+    for (int i = 0; i < 300; ++i)
+        names << QString("Zed %1").arg(i, 3, 10, QChar('0'));
+    EXPECT_EQ(column("lvSearch", 1), names) << "by name, each once, wherever a page ends";
+    EXPECT_EQ(column("lvSearch", 4).first(), "1299");
+    doubleClick("lvSearch", 250);
+    EXPECT_EQ(box("txtCardNo")->text(), "1049");
+}
+
 TEST_F(SearchPanels, AMemberPickedByEnterFillsTheCardAndMovesOnToTheCopy) {
     open<circulation::frmBookReceipt>();
     click("cmdAdd");
@@ -62,7 +90,7 @@ TEST_F(SearchPanels, AMemberPickedByEnterFillsTheCardAndMovesOnToTheCopy) {
     QTest::keyClicks(box("txtSrch_0"), "Ra");
     QTest::keyClick(box("txtSrch_0"), Qt::Key_Down);
     EXPECT_EQ(focused(), "lvSearch");
-    list("lvSearch")->setCurrentItem(list("lvSearch")->topLevelItem(0));
+    list("lvSearch")->setCurrentIndex(list("lvSearch")->model()->index(0, 0));
     pressEnter(list("lvSearch"));
     EXPECT_FALSE(panel("fraSearch")->isVisible());
     EXPECT_EQ(box("txtCardNo")->text(), "12");
@@ -81,13 +109,16 @@ TEST_F(SearchPanels, BooksOfTheSessionComeInAccessionValueOrder) {
     core::mainDb().execute("UPDATE Book SET Author = NULL, OT12 = NULL WHERE BookID = ?", {noAuthor});
     const qint64 other = testdata::addBook("11", "Other session");
     core::mainDb().execute("UPDATE Book SET SessionID = 2 WHERE BookID = ?", {other});
-    const auto hits = circulation::searchBooks(core::MainDatabase, 0, "AccessionNo", "", "Title", "");
+    ui::QueryListModel hits;
+    hits.setColumns(circulation::bookFinderColumns());
+    circulation::runFinder(hits, core::MainDatabase, circulation::bookFinder(0, "AccessionNo", "", "Title", ""));
+    hits.fetchAll();
     QStringList order;
-    for (const auto& h : hits)
-        order << h.accessionNo;
+    for (int r = 0; r < hits.rowCount(); ++r)
+        order << hits.text(r, 1);
     EXPECT_EQ(order, (QStringList{"B7", "9", "9", "10", "100", "101", "102"}));
-    EXPECT_EQ(hits[2].title, "Yoga") << "equal values by title";
-    EXPECT_EQ(hits[1].author, "") << "a missing value shows empty and the list goes on";
+    EXPECT_EQ(hits.text(2, 2), "Yoga") << "equal values by title";
+    EXPECT_EQ(hits.text(1, 3), "") << "a missing value shows empty and the list goes on";
     EXPECT_EQ(circulation::bookSearchColumn("", ""), "OT13") << "the empty ISBN item";
     EXPECT_EQ(circulation::bookSearchColumn("Topic", "ISBN"), "OT12");
     EXPECT_THROW(circulation::bookSearchColumn("Title; DROP", "ISBN"), AppError);
@@ -192,7 +223,7 @@ TEST_F(SearchPanels, PanelsLieOverTheDetailsAndLeaveTheScreenItsSize) {
         EXPECT_EQ(screen->layout()->minimumSize().height(), height) << which;
         EXPECT_EQ(panel("Frame2")->geometry(), details) << "the frames under the panel keep their shape " << which;
         EXPECT_TRUE(shown->geometry().intersects(details)) << which;
-        QTreeWidget* found = list(which == 1 ? "lvSearch1" : "lvSearch");
+        QTreeView* found = list(which == 1 ? "lvSearch1" : "lvSearch");
         EXPECT_GE(found->viewport()->height(), 4 * found->fontMetrics().height()) << which;
         screen->close();
     }

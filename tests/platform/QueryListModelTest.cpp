@@ -311,3 +311,45 @@ TEST_F(QueryListModelTest, TheSameLookUpAgainReadsTheNewValuesItIsGiven) {
     EXPECT_EQ(keysOf(model), QList<qint64>{7});
     model.clear();
 }
+
+TEST_F(QueryListModelTest, PagesGoOnAfterTheLastRowThroughNullsInEitherDirection) {
+    // Many Nulls in both sort fields, so that pages end inside runs of Nulls.
+    database->execute("CREATE TABLE Item (ItemID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE, Rank INTEGER)");
+    {
+        db::Transaction t(*database);
+        for (int i = 1; i <= 1500; ++i)
+            database->execute("INSERT INTO Item VALUES (?, ?, ?)",
+                              {i, i % 3 == 0 ? QVariant() : QVariant(QString(i % 2 ? "name %1" : "Name %1").arg(i % 40)),
+                               i % 5 == 0 ? QVariant() : QVariant(i % 4)});
+        t.commit();
+    }
+    const struct {
+        QList<ui::ListOrder> order;
+        const char* orderBy;
+    } cases[] = {
+        {{{"Name"}}, "Name, ItemID"},
+        {{{"Name", Qt::DescendingOrder}}, "Name DESC, ItemID"},
+        {{{"Rank"}, {"Name", Qt::DescendingOrder}}, "Rank, Name DESC, ItemID"},
+        {{{"Rank", Qt::DescendingOrder}, {"Name"}}, "Rank DESC, Name, ItemID"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orderBy);
+        QList<qint64> expected;
+        auto q = database->query(QString("SELECT ItemID FROM Item WHERE ItemID <> 700 ORDER BY ") + c.orderBy);
+        while (q.next())
+            expected << q.value(0).toLongLong();
+        ui::QueryListModel model;
+        model.setColumns({{"ID", "ItemID", 1}, {"Name", "Name", 3000}});
+        model.setQuery(database, "SELECT ItemID, Name, Rank FROM Item WHERE ItemID <> ?", {700}, "ItemID", c.order);
+        int pages = 0;
+        while (model.canFetchMore()) {   // each page from a statement of its own
+            model.fetchMore();
+            ++pages;
+        }
+        EXPECT_GT(pages, 4);
+        QList<qint64> keys;
+        for (int r = 0; r < model.rowCount(); ++r)
+            keys << model.keyAt(r);
+        EXPECT_EQ(keys, expected);
+    }
+}

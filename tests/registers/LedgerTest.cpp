@@ -12,7 +12,6 @@
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QTreeView>
-#include <QTreeWidget>
 
 namespace {
 const QString Ledger = QStringLiteral("frmLedger");
@@ -170,11 +169,11 @@ TEST_F(LedgerTest, SearchPanelFindsByEachBoxInNameOrderAcrossSessions) {
     EXPECT_TRUE(panel->isVisible());
     QLineEdit* first = box(s, "txtSrch_0");
     EXPECT_TRUE(first->hasFocus());
-    QTreeWidget* found = mustFind<QTreeWidget>(s, "lvSearch");
+    QTreeView* found = mustFind<QTreeView>(s, "lvSearch");
     auto names = [&] {
         QStringList out;
-        for (int i = 0; i < found->topLevelItemCount(); ++i)
-            out << found->topLevelItem(i)->text(1);
+        for (int i = 0; i < found->model()->rowCount(); ++i)
+            out << found->model()->index(i, 1).data().toString();
         return out;
     };
     struct Case {

@@ -16,6 +16,9 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <future>
+#include <map>
+
 #include <sys/stat.h>
 
 namespace db {
@@ -57,6 +60,12 @@ constexpr int MaxPreparedStatements = 128;
 QSet<QByteArray>& verifiedPasswords() {
     static QSet<QByteArray> verified;
     return verified;
+}
+
+// Key derivations started ahead of an open, by the verification they answer.
+std::map<QByteArray, std::future<QByteArray>>& derivationsAhead() {
+    static std::map<QByteArray, std::future<QByteArray>> pending;
+    return pending;
 }
 
 QByteArray verification(const QByteArray& salt, int iterations, const QByteArray& stored, const QString& password) {
@@ -209,13 +218,45 @@ DatabasePtr Database::open(const QString& path, const QString& password) {
         if (found) {
             const QByteArray seen = verification(salt, iterations, stored, password);
             if (!verifiedPasswords().contains(seen)) {
-                if (!sys::sameBytes(sys::pbkdf2Sha256(password, salt, iterations), stored))
+                QByteArray derived;
+                if (auto ahead = derivationsAhead().find(seen); ahead != derivationsAhead().end()) {
+                    derived = ahead->second.get();
+                    derivationsAhead().erase(ahead);
+                } else {
+                    derived = sys::pbkdf2Sha256(password, salt, iterations);
+                }
+                if (!sys::sameBytes(derived, stored))
                     throw AppError(err::InvalidPassword, QStringLiteral("Not a valid password."));
                 verifiedPasswords().insert(seen);
             }
         }
     }
     return db;
+}
+
+void Database::verifyAhead(const QString& path, const QString& password) {
+    try {
+        if (!QFileInfo(path).isFile())
+            return;
+        DatabasePtr db(new Database(path, openConnection(path)));
+        if (!db->tableExists(QLatin1String(VerifierTable)))
+            return;
+        QSqlQuery& q = db->runKept(QStringLiteral("SELECT Salt, Iterations, Hash FROM %1 LIMIT 1").arg(QLatin1String(VerifierTable)));
+        if (!q.next()) {
+            q.finish();
+            return;
+        }
+        const QByteArray salt = QByteArray::fromHex(q.value(0).toByteArray());
+        const int iterations = q.value(1).toInt();
+        const QByteArray seen = verification(salt, iterations, QByteArray::fromHex(q.value(2).toByteArray()), password);
+        q.finish();
+        if (verifiedPasswords().contains(seen) || derivationsAhead().count(seen))
+            return;
+        derivationsAhead()[seen] =
+            std::async(std::launch::async, [password, salt, iterations] { return sys::pbkdf2Sha256(password, salt, iterations); });
+    } catch (const AppError&) {
+        // The open that follows meets the same fault and reports it.
+    }
 }
 
 DatabasePtr Database::create(const QString& path) {

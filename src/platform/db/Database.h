@@ -20,6 +20,10 @@ public:
     // `password` must match it. Throws AppError: missing file (3024), not a
     // database (3343), wrong password (3031).
     static DatabasePtr open(const QString& path, const QString& password = {});
+    // Starts checking `password` against the file's verifier on another thread,
+    // so that an open of the file that follows waits only for what is left of
+    // the check. Files that cannot be read are left to the open to report.
+    static void verifyAhead(const QString& path, const QString& password);
     // Creates a new, empty file (fails when it exists). Used by the generator and tests.
     static DatabasePtr create(const QString& path);
 

@@ -12,12 +12,13 @@ namespace {
 
 // The first pages are small, as a view asks for one more page while it lays
 // itself out: opening reads a screenful or two. Scrolling on reads more at a time.
+// Each page is a statement of its own with its size written in, so the planner
+// knows how few rows it wants (a bound limit it cannot see).
 constexpr int FirstPageRows = 64;
 constexpr int PageRows = 256;
-// Rows read again before the place a parked list goes on from: enough that a
-// few rows deleted meanwhile by another desk do not make it skip any. They cost
-// little beside the offset, which steps through every row before the place anyway.
-constexpr int ResumeOverlap = 64;
+constexpr int NoLimit = -1;
+// Statements kept prepared: the first page's and a few forms of the next page's.
+constexpr int KeptStatements = 4;
 
 QString quoted(const QString& name) {
     QString q = name;
@@ -41,7 +42,7 @@ bool isNumber(const QVariant& v) {
 // Text in the order of SQLite's NOCASE, which our text columns use: the bytes
 // of UTF-8 with only A to Z folded to small letters. Qt's own comparison
 // without case folds other letters too ("É" and "é"), which would put rows
-// elsewhere than the database does and make a reopened read skip one.
+// elsewhere than the database does.
 int compareText(const QString& a, const QString& b) {
     const QByteArray x = a.toUtf8(), y = b.toUtf8();
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? uchar(c - 'A' + 'a') : uchar(c); };
@@ -97,7 +98,7 @@ void QueryListModel::setQuery(db::DatabasePtr db, const QString& select, const Q
                               const QString& keyField, const QList<ListOrder>& order) {
     beginResetModel();
     if (db != db_)
-        kept_.reset();   // prepared on the other file's connection
+        kept_.clear();   // prepared on the other file's connection
     db_ = std::move(db);
     select_ = select;
     params_ = params;
@@ -109,7 +110,7 @@ void QueryListModel::setQuery(db::DatabasePtr db, const QString& select, const Q
         // A failed query leaves an empty list rather than a half-set one.
         cursor_.reset();
         parked_ = false;
-        kept_.reset();
+        kept_.clear();
         db_.reset();
         rows_.clear();
         endResetModel();
@@ -130,7 +131,7 @@ void QueryListModel::setOrder(const QList<ListOrder>& order) {
 void QueryListModel::clear() {
     beginResetModel();
     closeCursor();
-    kept_.reset();
+    kept_.clear();
     db_.reset();
     rows_.clear();
     pending_.clear();
@@ -157,13 +158,13 @@ void QueryListModel::run(bool keepChecks) {
     pending_.clear();
     touched_.clear();
     lastTaken_.reset();
-    skipThroughLast_ = false;
     count_.reset();
     if (!keepChecks) {
         allChecked_ = false;
         checkExceptions_.clear();
     }
-    openCursor(0);
+    pageLimit_ = FirstPageRows;
+    openCursor(select_, {});
     const QSqlRecord record = cursor_->record();
     fields_.clear();
     for (int i = 0; i < record.count(); ++i)
@@ -180,32 +181,38 @@ void QueryListModel::run(bool keepChecks) {
     fetchPage(true);
 }
 
-void QueryListModel::openCursor(int offset) {
-    const QString sql = select_ + QStringLiteral(" ORDER BY ") + orderBy() + QStringLiteral(" LIMIT -1 OFFSET ?");
-    if (kept_ && keptSql_ == sql) {
-        cursor_ = std::move(kept_);
+void QueryListModel::openCursor(const QString& select, const QVariantList& after) {
+    const QString sql = select + QStringLiteral(" ORDER BY ") + orderBy() + QStringLiteral(" LIMIT %1").arg(pageLimit_);
+    const auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.sql == sql; });
+    if (kept != kept_.end()) {
+        cursor_ = std::move(kept->query);
+        kept_.erase(kept);
     } else {
-        kept_.reset();
         cursor_ = std::make_unique<QSqlQuery>(db_->connection());
         cursor_->setForwardOnly(true);
         if (!cursor_->prepare(sql))
             db::throwSqlError(cursor_->lastError());
-        keptSql_ = sql;
     }
-    for (int i = 0; i < params_.size(); ++i)
-        cursor_->bindValue(i, db::toSqlValue(params_[i]));
-    cursor_->bindValue(int(params_.size()), offset);
+    cursorSql_ = sql;
+    int i = 0;
+    for (const QVariant& p : params_)
+        cursor_->bindValue(i++, db::toSqlValue(p));
+    for (const QVariant& p : after)
+        cursor_->bindValue(i++, p);
     if (!cursor_->exec())
         db::throwSqlError(cursor_->lastError());
-    cursorTaken_ = offset;
-    removedFetched_ = 0;
+    cursorLimit_ = pageLimit_;
+    cursorTaken_ = 0;
 }
 
 void QueryListModel::closeCursor() {
     if (cursor_) {
         cursor_->finish();   // holds no lock from here on
-        if (!cursor_->lastError().isValid())
-            kept_ = std::move(cursor_);
+        if (!cursor_->lastError().isValid()) {
+            kept_.push_front({cursorSql_, std::move(cursor_)});
+            if (kept_.size() > KeptStatements)
+                kept_.pop_back();
+        }
     }
     cursor_.reset();
     parked_ = false;
@@ -221,8 +228,39 @@ void QueryListModel::park() {
 }
 
 void QueryListModel::resume() {
-    openCursor(std::max(0, cursorTaken_ - removedFetched_ - ResumeOverlap));
-    skipThroughLast_ = lastTaken_.has_value();
+    if (!lastTaken_) {
+        openCursor(select_, {});
+        return;
+    }
+    // Goes on after the last row read, by its sort values and key: a page deep
+    // in the list costs what the first one does, and rows another desk added or
+    // removed meanwhile neither repeat nor hide one.
+    QVariantList after;
+    const QString condition = afterCondition(0, after);
+    openCursor(QStringLiteral("SELECT * FROM (%1) WHERE %2").arg(select_, condition), after);
+}
+
+QString QueryListModel::afterCondition(int level, QVariantList& values) const {
+    const int f = orderFields_[level];
+    const QString name = quoted(fields_[f]);
+    const QVariant& v = lastTaken_->values[f];
+    if (level + 1 == orderFields_.size()) {   // the key: a number, never Null
+        values << v;
+        return name + QStringLiteral(" > ?");
+    }
+    const bool descending = order_[level].order == Qt::DescendingOrder;
+    // Null sorts first going up, last going down. The ">=" (or "<=") stands on its
+    // own beside the rest, so an index on the first sort field serves the range.
+    if (v.isNull()) {
+        const QString rest = afterCondition(level + 1, values);
+        return descending ? QStringLiteral("(%1 IS NULL AND %2)").arg(name, rest)
+                          : QStringLiteral("(%1 IS NOT NULL OR %2)").arg(name, rest);
+    }
+    values << v << v;
+    const QString rest = afterCondition(level + 1, values);
+    if (descending)
+        return QStringLiteral("(%1 IS NULL OR (%1 <= ? AND (%1 < ? OR %2)))").arg(name, rest);
+    return QStringLiteral("(%1 >= ? AND (%1 > ? OR %2))").arg(name, rest);
 }
 
 int QueryListModel::fieldIndex(const QString& field) const {
@@ -242,19 +280,12 @@ QueryListModel::Row QueryListModel::rowFrom(const QSqlQuery& q) const {
 }
 
 bool QueryListModel::takeFromCursor(Row& row) {
-    while (cursor_->next()) {
-        ++cursorTaken_;
-        Row r = rowFrom(*cursor_);
-        // After a reopen the rows up to the last one taken were read before,
-        // wherever rows added or removed meanwhile have moved them.
-        if (skipThroughLast_ && !sortsBefore(*lastTaken_, r))
-            continue;
-        skipThroughLast_ = false;
-        lastTaken_ = r;
-        row = std::move(r);
-        return true;
-    }
-    return false;
+    if (!cursor_->next())
+        return false;
+    ++cursorTaken_;
+    row = rowFrom(*cursor_);
+    lastTaken_ = row;
+    return true;
 }
 
 bool QueryListModel::nextFromCursor(Row& row) {
@@ -263,19 +294,22 @@ bool QueryListModel::nextFromCursor(Row& row) {
             return false;
         resume();
     }
-    if (takeFromCursor(row))
-        return true;
-    if (!cursor_->lastError().isValid()) {
+    bool retried = false;
+    while (!takeFromCursor(row)) {
+        const bool cutOff = cursor_->lastError().isValid();
+        const bool pageFull = cursorLimit_ != NoLimit && cursorTaken_ >= cursorLimit_;
+        // A statement that ended at its page's size goes on with the next page;
+        // one cut off (a rollback on this connection ends every read in
+        // progress) goes on once from the same place with a new one.
+        if (!(pageFull || (cutOff && !retried))) {
+            closeCursor();
+            return false;
+        }
+        retried = retried || cutOff;
         closeCursor();
-        return false;
+        resume();
     }
-    // The statement was cut off (a rollback on this connection ends every
-    // read in progress): go on from the same place with a new one.
-    resume();
-    if (takeFromCursor(row))
-        return true;
-    closeCursor();
-    return false;
+    return true;
 }
 
 int QueryListModel::pendingIndex(qint64 key) const {
@@ -297,7 +331,8 @@ void QueryListModel::fetchMore(const QModelIndex& parent) {
 void QueryListModel::fetchPage(bool thenPark) {
     QList<Row> batch;
     Row row;
-    const int page = std::clamp(int(rows_.size()), FirstPageRows, PageRows);
+    const int page = rows_.size() < 2 * FirstPageRows ? FirstPageRows : PageRows;
+    pageLimit_ = thenPark ? page : NoLimit;
     while (batch.size() < page && nextFromCursor(row)) {
         // The cursor may give again a row that was saved while it was open.
         if (touched_.contains(row.key) &&
@@ -321,8 +356,7 @@ void QueryListModel::fetchPage(bool thenPark) {
 }
 
 void QueryListModel::fetchAll() {
-    // One statement for the whole read: a reopen per page would read the
-    // list again from the top each time.
+    // One statement for the rest of the list rather than a statement per page.
     while (canFetchMore())
         fetchPage(false);
 }
@@ -430,7 +464,6 @@ void QueryListModel::refreshKey(qint64 key) {
             beginRemoveRows({}, at, at);
             rows_.removeAt(at);
             endRemoveRows();
-            ++removedFetched_;
         }
         checkExceptions_.remove(key);
         if (count_ && known)
@@ -454,7 +487,6 @@ void QueryListModel::refreshKey(qint64 key) {
         beginRemoveRows({}, at, at);
         rows_.removeAt(at);
         endRemoveRows();
-        ++removedFetched_;
     }
     const int place = placeOf(*fresh);
     insertAt(place, std::move(*fresh));
@@ -472,7 +504,6 @@ void QueryListModel::removeKey(qint64 key) {
         beginRemoveRows({}, at, at);
         rows_.removeAt(at);
         endRemoveRows();
-        ++removedFetched_;
     }
     checkExceptions_.remove(key);
     if (count_ && (at >= 0 || p >= 0))

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 
@@ -129,7 +130,9 @@ private:
     };
 
     void run(bool keepChecks);
-    void openCursor(int offset);
+    // Runs `select` (the list's own or one wrapping it) in the list's order;
+    // `after` are the values bound after the list's own.
+    void openCursor(const QString& select, const QVariantList& after);
     void closeCursor();
     bool nextFromCursor(Row& row);
     // Reads the next page; the statement is closed after it unless more pages follow at once.
@@ -137,6 +140,8 @@ private:
     bool takeFromCursor(Row& row);
     void park();
     void resume();
+    // Rows after the last one taken from sort field `level` on, its values added to `values`.
+    QString afterCondition(int level, QVariantList& values) const;
     Row rowFrom(const QSqlQuery& q) const;
     std::optional<Row> readKey(qint64 key);
     // Where `row` goes among the fetched rows by the list's order: the index of
@@ -164,16 +169,21 @@ private:
     // Rows saved beyond the fetched part: merged in order as fetching reaches them.
     QList<Row> pending_;
     std::unique_ptr<QSqlQuery> cursor_;
-    // The last statement, finished and kept prepared: the same look-up again
-    // (another text typed, the next page) binds it anew instead of preparing.
-    std::unique_ptr<QSqlQuery> kept_;
-    QString keptSql_;
-    int cursorTaken_ = 0;       // rows the cursor gave, for a reopen at the same place
-    int removedFetched_ = 0;    // fetched rows removed since, which shift that place
+    QString cursorSql_;
+    int pageLimit_ = 0;     // rows the next statement reads at most (-1 all)
+    int cursorLimit_ = 0;   // the open statement's
+    int cursorTaken_ = 0;   // rows it gave
+    // The last statements, finished and kept prepared, the latest first: the
+    // same look-up again (another text typed, the next page) binds one anew
+    // instead of preparing.
+    struct Kept {
+        QString sql;
+        std::unique_ptr<QSqlQuery> query;
+    };
+    std::list<Kept> kept_;
     QSet<qint64> touched_;      // keys changed since the cursor opened (it may give them again)
     bool parked_ = false;       // more rows to read, the statement closed between pages
     std::optional<Row> lastTaken_;  // the last row the cursor gave, where a reopen goes on after
-    bool skipThroughLast_ = false;
 
     mutable std::optional<int> count_;
     bool checkable_ = false;
