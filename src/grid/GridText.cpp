@@ -10,20 +10,66 @@ int textWidth(const QFont& font, const QString& text) { return QFontMetrics(font
 
 namespace {
 
-// One paragraph broken greedily at spaces; a word is never split.
-void wrapParagraph(const QFontMetrics& fm, const QString& paragraph, int width, QStringList& out) {
-    const QStringList words = paragraph.split(QLatin1Char(' '));
-    QString line;
-    for (int i = 0; i < words.size(); ++i) {
-        const QString candidate = i == 0 ? words[i] : line + QLatin1Char(' ') + words[i];
-        if (i > 0 && fm.horizontalAdvance(candidate) > width && !line.isEmpty()) {
-            out << line;
-            line = words[i];
+// One paragraph broken greedily at spaces; a word is never split. A line is
+// broken before the word that would make it wider than `width`, measured whole.
+// Measuring each candidate line is slow for long texts, so each word is
+// measured once and the widths summed; only where the sum lies too close to
+// `width` for the difference (kerning at the spaces, rounding) to be sure is
+// the line measured whole. The breaks are therefore those of measuring every
+// candidate line. `onLine` gets each line's start and length in the paragraph.
+template <class OnLine>
+void wrapParagraph(const QFontMetrics& fm, const QFontMetricsF& fmf, const QString& paragraph, int width, OnLine onLine) {
+    const qreal space = fmf.horizontalAdvance(QLatin1Char(' '));
+    // What one join of a word may differ from the sum of its parts.
+    const qreal slack = 1.0 + fmf.height() / 8.0;
+    qsizetype lineStart = 0, lineEnd = -1;   // the line so far; none before the first word
+    qreal lineWidth = 0;                     // its estimated width
+    qreal doubt = 0;                         // how far that estimate may be off
+    qsizetype pos = 0;
+    const qsizetype size = paragraph.size();
+    while (pos <= size) {
+        qsizetype next = paragraph.indexOf(QLatin1Char(' '), pos);
+        if (next < 0)
+            next = size;
+        const QString word = paragraph.mid(pos, next - pos);
+        const qreal wordWidth = word.isEmpty() ? 0 : fmf.horizontalAdvance(word);
+        if (lineEnd < 0) {
+            lineEnd = next;
+            lineWidth = wordWidth;
+            doubt = 1.0;
         } else {
-            line = candidate;
+            const qreal estimate = lineWidth + space + wordWidth;
+            const qreal candidateDoubt = doubt + slack;
+            bool tooWide;
+            qreal exact = -1;
+            if (estimate + candidateDoubt < width)
+                tooWide = false;
+            else if (estimate - candidateDoubt > width + 1)
+                tooWide = true;
+            else {
+                exact = fm.horizontalAdvance(paragraph.mid(lineStart, next - lineStart));
+                tooWide = exact > width;
+            }
+            if (tooWide && lineEnd > lineStart) {
+                onLine(lineStart, lineEnd - lineStart);
+                lineStart = pos;
+                lineEnd = next;
+                lineWidth = wordWidth;
+                doubt = 1.0;
+            } else {
+                lineEnd = next;
+                if (exact >= 0) {
+                    lineWidth = exact;
+                    doubt = 1.0;
+                } else {
+                    lineWidth = estimate;
+                    doubt = candidateDoubt;
+                }
+            }
         }
+        pos = next + 1;
     }
-    out << line;
+    onLine(lineStart, lineEnd - lineStart);
 }
 
 }  // namespace
@@ -42,9 +88,10 @@ QStringList layoutLines(const QFont& font, const QString& text, int width, qint3
     if (!(flags & DT_WORDBREAK))
         return paragraphs;
     const QFontMetrics fm(font);
+    const QFontMetricsF fmf(font);
     QStringList lines;
     for (const QString& paragraph : paragraphs)
-        wrapParagraph(fm, paragraph, width, lines);
+        wrapParagraph(fm, fmf, paragraph, width, [&](qsizetype at, qsizetype n) { lines << paragraph.mid(at, n); });
     return lines;
 }
 
@@ -70,10 +117,11 @@ int lineCount(const QFontMetrics& fm, const QString& text, int width, qint32 fla
     }
     QString normal = text;
     normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines;
+    const QFontMetricsF fmf(fm);
+    int lines = 0;
     for (const QString& paragraph : normal.split(QLatin1Char('\n')))
-        wrapParagraph(fm, paragraph, width, lines);
-    return int(lines.size());
+        wrapParagraph(fm, fmf, paragraph, width, [&](qsizetype, qsizetype) { ++lines; });
+    return lines;
 }
 
 QRect calcRect(const QFont& font, const QString& text, const QRect& rect, qint32 flags) {
