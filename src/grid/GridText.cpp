@@ -1,6 +1,7 @@
 #include "grid/GridText.h"
 
 #include <QFontMetrics>
+#include <QHash>
 
 namespace grid::text {
 
@@ -17,8 +18,38 @@ namespace {
 // `width` for the difference (kerning at the spaces, rounding) to be sure is
 // the line measured whole. The breaks are therefore those of measuring every
 // candidate line. `onLine` gets each line's start and length in the paragraph.
+// The widths of the words wrapped last, for one font at a time: the texts of a
+// grid repeat their words, and a word is measured once.
+class WordWidths {
+public:
+    explicit WordWidths(const QFont& font) : fmf_(font) {
+        const QString key = font.key();
+        if (key != fontKey_) {
+            fontKey_ = key;
+            widths_.clear();
+        }
+        if (widths_.size() > 50000)
+            widths_.clear();
+    }
+    const QFontMetricsF& metrics() const { return fmf_; }
+    qreal operator()(const QString& word) {
+        if (word.isEmpty())
+            return 0;
+        auto it = widths_.constFind(word);
+        if (it == widths_.constEnd())
+            it = widths_.insert(word, fmf_.horizontalAdvance(word));
+        return it.value();
+    }
+
+private:
+    QFontMetricsF fmf_;
+    static inline QString fontKey_;
+    static inline QHash<QString, qreal> widths_;
+};
+
 template <class OnLine>
-void wrapParagraph(const QFontMetrics& fm, const QFontMetricsF& fmf, const QString& paragraph, int width, OnLine onLine) {
+void wrapParagraph(const QFontMetrics& fm, WordWidths& words, const QString& paragraph, int width, OnLine onLine) {
+    const QFontMetricsF& fmf = words.metrics();
     const qreal space = fmf.horizontalAdvance(QLatin1Char(' '));
     // What one join of a word may differ from the sum of its parts.
     const qreal slack = 1.0 + fmf.height() / 8.0;
@@ -32,7 +63,7 @@ void wrapParagraph(const QFontMetrics& fm, const QFontMetricsF& fmf, const QStri
         if (next < 0)
             next = size;
         const QString word = paragraph.mid(pos, next - pos);
-        const qreal wordWidth = word.isEmpty() ? 0 : fmf.horizontalAdvance(word);
+        const qreal wordWidth = words(word);
         if (lineEnd < 0) {
             lineEnd = next;
             lineWidth = wordWidth;
@@ -88,14 +119,14 @@ QStringList layoutLines(const QFont& font, const QString& text, int width, qint3
     if (!(flags & DT_WORDBREAK))
         return paragraphs;
     const QFontMetrics fm(font);
-    const QFontMetricsF fmf(font);
+    WordWidths words(font);
     QStringList lines;
     for (const QString& paragraph : paragraphs)
-        wrapParagraph(fm, fmf, paragraph, width, [&](qsizetype at, qsizetype n) { lines << paragraph.mid(at, n); });
+        wrapParagraph(fm, words, paragraph, width, [&](qsizetype at, qsizetype n) { lines << paragraph.mid(at, n); });
     return lines;
 }
 
-int lineCount(const QFontMetrics& fm, const QString& text, int width, qint32 flags) {
+int lineCount(const QFont& font, const QString& text, int width, qint32 flags) {
     if (text.isEmpty())
         return 0;
     if (flags & DT_SINGLELINE)
@@ -117,10 +148,11 @@ int lineCount(const QFontMetrics& fm, const QString& text, int width, qint32 fla
     }
     QString normal = text;
     normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QFontMetricsF fmf(fm);
+    const QFontMetrics fm(font);
+    WordWidths words(font);
     int lines = 0;
     for (const QString& paragraph : normal.split(QLatin1Char('\n')))
-        wrapParagraph(fm, fmf, paragraph, width, [&](qsizetype, qsizetype) { ++lines; });
+        wrapParagraph(fm, words, paragraph, width, [&](qsizetype, qsizetype) { ++lines; });
     return lines;
 }
 

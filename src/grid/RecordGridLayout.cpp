@@ -73,7 +73,7 @@ void RecordGrid::CalcRowHeight(qint32 displayRow) {
         const bool wraps = HasFlag(cell.Flags, CellFlagWordWrap);
         const qint32 top = wraps ? 2 : 0;
         const qint32 flags = text::DT_CALCRECT | lm_.TextFlags | text::DT_NOPREFIX | (wraps ? text::DT_WORDBREAK : 0);
-        const int lines = text::lineCount(fm, cell.Text, wraps ? width - 5 : width, flags);
+        const int lines = text::lineCount(cellFont(), cell.Text, wraps ? width - 5 : width, flags);
         bottom = qMax(bottom, top + qint64(lines) * line);
     }
     const qint64 base = qint64(DefaultRowHeight) - 2 * qint64(p_.MinVerticalOffset) - 2;

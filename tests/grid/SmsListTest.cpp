@@ -164,7 +164,7 @@ TEST(WordWrapTest, breaksWhereMeasuringEveryLineBreaks) {
                 const QStringList want = plainWrap(font, text, width);
                 ASSERT_EQ(text::layoutLines(font, text, width, text::DT_WORDBREAK), want)
                     << text.toStdString() << " at " << width;
-                ASSERT_EQ(text::lineCount(QFontMetrics(font), text, width, text::DT_WORDBREAK), want.size());
+                ASSERT_EQ(text::lineCount(font, text, width, text::DT_WORDBREAK), want.size());
                 ++checked;
             }
         }
