@@ -29,23 +29,12 @@ public:
 };
 
 // A grid on the screen, taking real keys and clicks, every box answered.
-class RobustnessTest : public GridTest {
+class RobustnessTest : public ShownGridTest {
 protected:
-    void SetUp() override {
-        GridTest::SetUp();
-        useFixedFont();
-        grid->resize(300, 200);
-        grid->show();
-    }
-    void rows(int n, qint32 type = 0) {
-        QStringList texts;
-        for (int i = 0; i < n; ++i)
-            texts << QString("row %1\t%2").arg(i).arg(i);
-        fill({type, 1}, texts);
-        grid->setRedraw(true);
+    void rows(int n) {
+        ShownGridTest::rows(n);
         events.log.clear();
     }
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(grid.get(), k, mods); }
     void click(const QPoint& at) {
         press(at);
         release(at);

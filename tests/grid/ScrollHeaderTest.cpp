@@ -29,14 +29,8 @@ TEST(ScrollBarModelTest, pagesRangesAndPositions) {
     EXPECT_EQ(m.nPos, 0);
 }
 
-class ScrollTest : public GridTest {
+class ScrollTest : public ShownGridTest {
 protected:
-    void SetUp() override {
-        GridTest::SetUp();
-        useFixedFont();
-        grid->resize(300, 200);
-        grid->show();
-    }
     void fillRows(int n, int cols = 1) {
         QStringList rows;
         for (int i = 0; i < n; ++i)
