@@ -13,6 +13,8 @@
 #include <QStandardItemModel>
 #include <QStringList>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,19 +50,120 @@ double addItems(const QStringList& texts, bool wordWrap) {
     return ms;
 }
 
-// The least a table of rows must do: split each text into its cells and keep them.
-double bareRows(const QStringList& texts) {
+// A Qt item model taking the same rows: each text split into its cells, one
+// item per cell, and the numbers summed as the grid's totals are.
+double standardModelRows(const QStringList& texts) {
     QElapsedTimer timer;
     timer.start();
-    std::vector<std::vector<QString>> rows;
+    QStandardItemModel model(0, 2);
+    double totals[2] = {0, 0};
     for (const QString& text : texts) {
         const QStringList cells = text.split(QChar(9));
-        rows.emplace_back(cells.begin(), cells.end());
+        QList<QStandardItem*> items;
+        for (int c = 0; c < 2; ++c) {
+            const QString cell = c < cells.size() ? cells[c] : QString();
+            totals[c] += grid::conv::rVal(cell);
+            items << new QStandardItem(cell);
+        }
+        model.appendRow(items);
     }
     const double ms = timer.nsecsElapsed() / 1e6;
-    if (rows.size() != size_t(texts.size()))
+    if (model.rowCount() != texts.size() || totals[1] < 0)
         std::printf("wrong row count\n");
     return ms;
+}
+
+// The same rows in a QTableWidget, sized once, one item per cell.
+double tableWidgetRows(const QStringList& texts) {
+    QElapsedTimer timer;
+    timer.start();
+    QTableWidget table(0, 2);
+    double totals[2] = {0, 0};
+    for (const QString& text : texts) {
+        const QStringList cells = text.split(QChar(9));
+        const int row = table.rowCount();
+        table.insertRow(row);
+        for (int c = 0; c < 2; ++c) {
+            const QString cell = c < cells.size() ? cells[c] : QString();
+            totals[c] += grid::conv::rVal(cell);
+            table.setItem(row, c, new QTableWidgetItem(cell));
+        }
+    }
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (table.rowCount() != texts.size() || totals[1] < 0)
+        std::printf("wrong row count\n");
+    return ms;
+}
+
+// Texts that wrap in a column of 5001 twips (333 pixels): two to four lines each.
+QStringList wrappingTexts(int rows) {
+    static const char* words[] = {"Dear", "member,", "the", "book", "you", "borrowed", "is", "due", "tomorrow.",
+                                  "Please", "return", "it", "to", "the", "library", "on", "time", "and", "thank",
+                                  "you", "for", "reading", "with", "us", "this", "term."};
+    QRandomGenerator random(5);
+    QStringList texts;
+    texts.reserve(rows);
+    for (int i = 0; i < rows; ++i) {
+        QStringList line;
+        const int count = 14 + random.bounded(20);
+        for (int w = 0; w < count; ++w)
+            line << words[random.bounded(26)];
+        line << QString::number(i);
+        texts << line.join(QChar(' '));
+    }
+    return texts;
+}
+
+// AddItem of every text into a word-wrapping column: each row's height is
+// measured for its text.
+double wrapRows(const QStringList& texts, const QFont& font, int* heightSum) {
+    grid::RecordGrid grid;
+    grid.resize(600, 400);
+    grid.readProperties(grid::VariantMapStore(), true);
+    grid.setFont(std::make_shared<QFont>(font));
+    grid.setRedraw(false);
+    grid.ClearAll();
+    grid.setAllowWordWrap(true);
+    grid.AddColumn(QStringLiteral("Message"), 5000, 4, 0, QString(), QString(), 4, true);
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString& text : texts)
+        grid.AddItem(text);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    *heightSum = 0;
+    for (int r = 0; r < grid.Rows(); ++r)
+        *heightSum += int(grid.RowHeight(r));
+    return ms;
+}
+
+// The same rows kept with their heights measured by Qt's own text layout at
+// the same width and font: the lines QTextLayout breaks the text into.
+double bareWrapRows(const QStringList& texts, const QFont& font, int width, int* lineSum) {
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::pair<QString, int>> rows;
+    rows.reserve(size_t(texts.size()));
+    *lineSum = 0;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    for (const QString& text : texts) {
+        const QStringList cells = text.split(QChar(9));
+        QTextLayout layout(cells.first(), font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lines = 0;
+        while (true) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            ++lines;
+        }
+        layout.endLayout();
+        *lineSum += lines;
+        rows.emplace_back(cells.first(), lines);
+    }
+    return timer.nsecsElapsed() / 1e6;
 }
 
 // Milliseconds per full repaint of the page in view.
@@ -187,6 +290,18 @@ double gridSort(int kind, const QStringList& cells) {
     return best;
 }
 
+// Texts that rise and then fall again: the keys of the first half ascending,
+// of the second descending.
+QStringList zigzagCells(int rows) {
+    QStringList cells;
+    cells.reserve(rows);
+    for (int i = 0; i < rows; ++i) {
+        const int key = i < rows / 2 ? i : rows - 1 - i;
+        cells << QStringLiteral("Book %1").arg(key, 6, 10, QChar('0'));
+    }
+    return cells;
+}
+
 // The same keys read the same way, then std::stable_sort.
 template <class Key, class Make, class Less>
 double stableSort(const QStringList& cells, Make make, Less less) {
@@ -249,9 +364,25 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     const QStringList texts = makeTexts(rows);
-    bareRows(texts);   // warms the allocator so that neither side pays for it alone
-    line("grid-additem-nowrap", addItems(texts, false), bareRows(texts));
-    line("grid-additem-wrap", addItems(texts, true), bareRows(texts));
+    standardModelRows(texts);   // warms the allocator so that neither side pays for it alone
+    const double added = addItems(texts, false);
+    line("grid-additem-vs-qstandarditemmodel", added, standardModelRows(texts));
+    line("grid-additem-vs-qtablewidget", added, tableWidgetRows(texts));
+    {
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(13);
+        const QStringList wrapping = wrappingTexts(rows);
+        int heights = 0, lines = 0;
+        const double ours = wrapRows(wrapping, font, &heights);
+        // The grid wraps inside the cell's margins: 333 pixels less 5.
+        const double bare = bareWrapRows(wrapping, font, 333 - 5, &lines);
+        line(QStringLiteral("grid-wrap-%1").arg(rows).toUtf8().constData(), ours, bare);
+        std::printf("  (row heights %d px; Qt's layout breaks into %d lines)\n", heights, lines);
+    }
+    {
+        const QStringList zigzag = zigzagCells(rows);
+        line(QStringLiteral("grid-sort-zigzag-%1").arg(rows).toUtf8().constData(), gridSort(0, zigzag), bareSort(0, zigzag));
+    }
     line("grid-repaint-middle-of-100000-rows", repaint(rows, true), tableViewRepaint(100));
     line("grid-repaint-100-rows", repaint(100, false), tableViewRepaint(100));
     const auto filtered = filter(texts);

@@ -13,7 +13,7 @@ class CaseValidator : public QValidator {
 public:
     CaseValidator(GridEditBox* box) : QValidator(box), box_(box) {}
     State validate(QString& input, int&) const override {
-        input = box_->applyCase(input);
+        box_->applyCaseToInserted(input);
         return Acceptable;
     }
 
@@ -23,7 +23,32 @@ private:
 
 }  // namespace
 
-GridEditBox::GridEditBox(QWidget* parent) : QLineEdit(parent) {}
+GridEditBox::GridEditBox(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { lastText_ = text; });
+}
+
+void GridEditBox::setTextAsIs(const QString& text) {
+    asIs_ = true;
+    setText(text);
+    asIs_ = false;
+    lastText_ = this->text();
+}
+
+// What lies between the part the text kept at its start and the part it kept
+// at its end is what was typed or pasted.
+void GridEditBox::applyCaseToInserted(QString& input) const {
+    if (asIs_ || case_ == Case::AsTyped)
+        return;
+    const qsizetype n = input.size(), old = lastText_.size();
+    qsizetype head = 0;
+    while (head < n && head < old && input.at(head) == lastText_.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < n - head && tail < old - head && input.at(n - 1 - tail) == lastText_.at(old - 1 - tail))
+        ++tail;
+    if (n - head - tail > 0)
+        input.replace(head, n - head - tail, applyCase(input.mid(head, n - head - tail)));
+}
 
 void GridEditBox::setForcedCase(Case c) {
     if (c == case_)

@@ -8,7 +8,8 @@ namespace grid {
 
 // The grid's in-place text box. Its keys and double-clicks are handed to the
 // grid first, which decides what the box itself still gets; the box may also
-// turn every letter typed or pasted into lower or upper case.
+// turn every letter typed or pasted into lower or upper case (the text it is
+// opened with stays as stored).
 class GridEditBox : public QLineEdit {
 public:
     enum class Case { AsTyped, Lower, Upper };
@@ -24,6 +25,10 @@ public:
 
     void setForcedCase(Case c);
     QString applyCase(const QString& text) const;
+    // Shows a text as it is, whatever the forced case.
+    void setTextAsIs(const QString& text);
+    // The forced case applied to what an edit put into `input` since the last text.
+    void applyCaseToInserted(QString& input) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -32,6 +37,8 @@ protected:
 
 private:
     Case case_ = Case::AsTyped;
+    bool asIs_ = false;
+    QString lastText_;
 };
 
 }

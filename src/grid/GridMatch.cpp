@@ -2,7 +2,20 @@
 
 namespace grid {
 
+// A cell never written holds a null text, one written empty an empty text; Qt
+// tells them apart in startsWith and endsWith, so an empty text is settled
+// here by its length alone and both behave the same.
 bool textMatches(const QString& s, const QString& t, qint32 mode) {
+    if (t.isEmpty()) {
+        switch (mode) {
+        case 0: return s.isEmpty();
+        case 1:
+        case 2:
+        case 5:
+        case 6: return true;
+        default: return false;
+        }
+    }
     switch (mode) {
     case 0: return s == t;
     case 1: return QString::compare(s, t, Qt::CaseSensitive) >= 0;

@@ -1,5 +1,7 @@
 #include "grid/GridScale.h"
 
+#include "grid/GridConvert.h"
+
 #include "platform/ui/Drawing.h"
 
 namespace grid::scale {
@@ -22,7 +24,8 @@ bool isScaleMode(qint32 scaleMode) { return scaleMode >= 1 && scaleMode <= 7; }
 qint32 toPixels(double value, qint32 scaleMode, bool vertical) {
     // A mode we do not know reads as twips, the grid's own unit.
     const double perUnit = isScaleMode(scaleMode) ? twipsPerUnit(scaleMode, vertical) : 1.0;
-    return ui::twipsToPixels(value * perUnit);
+    // Error 6 for a size with no pixels (infinite, not a number, beyond 32 bits).
+    return conv::toInt32(value * perUnit / ui::pixelsToTwips(1));
 }
 
 double fromPixels(qint32 pixels, qint32 scaleMode, bool vertical) {

@@ -1,10 +1,6 @@
-// The row order. The quicksort's sequence of exchanges fixes where equal keys
-// end up, so it is kept exactly; what makes it fast is that every key is read
-// once per row before the sort (a collation key, a number, a date), that a
-// pass whose outcome is known without comparing is applied directly (a pivot
-// that nothing can go before, a part of texts that are not dates), and that
-// the recursion goes into the smaller part and loops over the larger, so its
-// depth stays logarithmic even when every key is the same.
+// The row order: every key is read once per row before the sort (a collation
+// key, a number, a date), then a stable sort orders the rows in n log n on any
+// input, rows with equal keys keeping the order they had.
 #include "grid/GridSort.h"
 
 #include "core/Dates.h"
@@ -20,16 +16,6 @@
 #include <vector>
 
 namespace grid::sort {
-
-void SwapLong(qint32& a, qint32& b) { std::swap(a, b); }
-
-qint32 Middle(qint32 lo, qint32 hi) {
-    const qint64 sum = qint64(lo) + qint64(hi);
-    qint64 m = sum / 2;
-    if (sum % 2 != 0 && m % 2 != 0)
-        ++m;
-    return qint32(m);
-}
 
 QDate DateKey(const QString& text) {
     QDate date;
@@ -76,180 +62,45 @@ void writeBack(GridTables& t, qint32 lo, const std::vector<Entry<Key>>& entries)
         t.RowIndex[size_t(lo) + k] = entries[k].row;
 }
 
-// The quicksort for keys with a total order: a row goes before the pivot when
-// its key is smaller (larger when descending). Each part carries a bound, a
-// key that no row of the part goes before; a pivot equal to it has nothing
-// going before it, and its pass is one exchange.
-template <class Key, class Compare>
-class OrderedSort {
-public:
-    OrderedSort(std::vector<Entry<Key>>& entries, qint32 base, bool descending, Compare compare)
-        : e_(entries), base_(base), descending_(descending), compare_(compare) {}
+// Sorts entries by a key with a strict weak order, ascending or descending,
+// rows with equal keys keeping the order they had.
+template <class Key, class Less>
+void sortEntries(std::vector<Entry<Key>>& entries, bool descending, Less less) {
+    if (descending)
+        std::stable_sort(entries.begin(), entries.end(),
+                         [&](const Entry<Key>& a, const Entry<Key>& b) { return less(b.key, a.key); });
+    else
+        std::stable_sort(entries.begin(), entries.end(),
+                         [&](const Entry<Key>& a, const Entry<Key>& b) { return less(a.key, b.key); });
+}
 
-    void run(qint32 lo, qint32 hi) {
-        if (hi <= lo)
-            return;
-        qint32 extreme = lo;
-        for (qint32 p = lo + 1; p <= hi; ++p)
-            if (before(at(p).key, at(extreme).key))
-                extreme = p;
-        part(lo, hi, at(extreme).key);
+// A merge sort that stays inside its arrays whatever the comparison answers,
+// for orders decided by the host, which need not be consistent.
+template <class Before>
+void mergeSort(std::vector<qint32>& items, std::vector<qint32>& buffer, size_t lo, size_t hi, Before& before) {
+    if (hi - lo < 2)
+        return;
+    const size_t mid = lo + (hi - lo) / 2;
+    mergeSort(items, buffer, lo, mid, before);
+    mergeSort(items, buffer, mid, hi, before);
+    size_t a = lo, b = mid, out = lo;
+    while (a < mid && b < hi) {
+        // The right one goes first only when it goes before the left one.
+        if (before(items[b], items[a]))
+            buffer[out++] = items[b++];
+        else
+            buffer[out++] = items[a++];
     }
-
-private:
-    Entry<Key>& at(qint32 p) { return e_[size_t(p - base_)]; }
-    bool before(const Key& a, const Key& b) const {
-        const int c = compare_(a, b);
-        return descending_ ? c > 0 : c < 0;
-    }
-
-    void part(qint32 lo, qint32 hi, Key bound) {
-        while (hi > lo) {
-            std::swap(at(lo), at(Middle(lo, hi)));
-            if (!before(bound, at(lo).key)) {
-                ++lo;   // the pivot stays first; the rest is the next part
-                continue;
-            }
-            qint32 last = lo;
-            const Key& pivot = at(lo).key;
-            for (qint32 j = lo + 1; j <= hi; ++j) {
-                if (before(at(j).key, pivot)) {
-                    ++last;
-                    std::swap(at(last), at(j));
-                }
-            }
-            std::swap(at(lo), at(last));
-            Key pivotKey = at(last).key;
-            if (last - lo < hi - last) {
-                part(lo, last - 1, bound);
-                lo = last + 1;
-                bound = std::move(pivotKey);
-            } else {
-                part(last + 1, hi, std::move(pivotKey));
-                hi = last - 1;
-            }
-        }
-    }
-
-    std::vector<Entry<Key>>& e_;
-    qint32 base_;
-    bool descending_;
-    Compare compare_;
-};
-
-template <class Key, class Compare>
-void orderedSort(std::vector<Entry<Key>>& entries, qint32 lo, qint32 hi, bool descending, Compare compare) {
-    OrderedSort<Key, Compare>(entries, lo, descending, compare).run(lo, hi);
+    while (a < mid)
+        buffer[out++] = items[a++];
+    while (b < hi)
+        buffer[out++] = items[b++];
+    std::copy(buffer.begin() + std::ptrdiff_t(lo), buffer.begin() + std::ptrdiff_t(hi), items.begin() + std::ptrdiff_t(lo));
 }
 
 struct DateValue {
     bool date = false;
     qint64 day = 0;
-};
-
-// Dates: ascending, a text that is not a date goes before any pivot, and a date
-// before a larger date; descending, a date goes before a pivot that is no date
-// or a smaller date. Each part knows whether it holds only texts that are not
-// dates, only dates, and a bound on its dates (the smallest ascending, the
-// largest descending).
-class DateSort {
-public:
-    struct Part {
-        bool onlyNonDates = false;
-        bool onlyDates = false;
-        bool hasBound = false;
-        qint64 bound = 0;
-    };
-
-    DateSort(std::vector<Entry<DateValue>>& entries, qint32 base, bool descending)
-        : e_(entries), base_(base), descending_(descending) {}
-
-    void run(qint32 lo, qint32 hi) {
-        Part whole;
-        bool anyDate = false, anyOther = false;
-        for (qint32 p = lo; p <= hi; ++p) {
-            const DateValue& k = at(p).key;
-            if (!k.date) {
-                anyOther = true;
-                continue;
-            }
-            if (!anyDate || (descending_ ? k.day > whole.bound : k.day < whole.bound))
-                whole.bound = k.day;
-            anyDate = true;
-        }
-        whole.onlyNonDates = !anyDate;
-        whole.onlyDates = !anyOther;
-        whole.hasBound = anyDate;
-        part(lo, hi, whole);
-    }
-
-private:
-    Entry<DateValue>& at(qint32 p) { return e_[size_t(p - base_)]; }
-    bool before(const DateValue& j, const DateValue& p) const {
-        if (!descending_)
-            return !j.date || (p.date && j.day < p.day);
-        return j.date && (!p.date || j.day > p.day);
-    }
-
-    void part(qint32 lo, qint32 hi, Part s) {
-        while (hi > lo) {
-            std::swap(at(lo), at(Middle(lo, hi)));
-            const DateValue pivot = at(lo).key;
-            if (s.onlyNonDates) {
-                if (!descending_) {
-                    // Every row goes before the pivot, which lands last.
-                    std::swap(at(lo), at(hi));
-                    --hi;
-                } else {
-                    ++lo;   // none does
-                }
-                continue;
-            }
-            if (pivot.date && s.hasBound && pivot.day == s.bound && (descending_ || s.onlyDates)) {
-                ++lo;
-                continue;
-            }
-            qint32 last = lo;
-            for (qint32 j = lo + 1; j <= hi; ++j) {
-                if (before(at(j).key, pivot)) {
-                    ++last;
-                    std::swap(at(last), at(j));
-                }
-            }
-            std::swap(at(lo), at(last));
-            Part left, right;
-            if (!descending_) {
-                if (!pivot.date) {
-                    left = {true, false, false, 0};
-                    right = {false, true, s.hasBound, s.bound};
-                } else {
-                    left = {false, s.onlyDates, s.hasBound, s.bound};
-                    right = {false, true, true, pivot.day};
-                }
-            } else {
-                if (!pivot.date) {
-                    left = {false, true, s.hasBound, s.bound};
-                    right = {true, false, false, 0};
-                } else {
-                    left = {false, true, s.hasBound, s.bound};
-                    right = {false, s.onlyDates, true, pivot.day};
-                }
-            }
-            if (last - lo < hi - last) {
-                part(lo, last - 1, left);
-                lo = last + 1;
-                s = right;
-            } else {
-                part(last + 1, hi, right);
-                hi = last - 1;
-                s = left;
-            }
-        }
-    }
-
-    std::vector<Entry<DateValue>>& e_;
-    qint32 base_;
-    bool descending_;
 };
 
 }  // namespace
@@ -284,9 +135,8 @@ void RowSorter::SortSecondary(qint32 col1, qint32 col2, qint16 direction2) {
     }
 }
 
-// Collation keys are compared through two indirections each; the quicksort
-// runs on their ranks instead (equal keys, equal ranks), which a single sort of
-// the keys gives.
+// Collation keys are sorted once; descending takes the runs of equal keys
+// from the last to the first, each run in its own order.
 void RowSorter::sortText(qint32 lo, qint32 hi, qint32 col, bool descending) {
     if (hi <= lo)
         return;
@@ -296,25 +146,30 @@ void RowSorter::sortText(qint32 lo, qint32 hi, qint32 col, bool descending) {
     std::vector<std::pair<QCollatorSortKey, qint32>> byKey;
     byKey.reserve(n);
     for (qint32 p = lo; p <= hi; ++p)
-        byKey.emplace_back(collator_->sortKey(t_.cellAt(p, col).Text), p - lo);
+        byKey.emplace_back(collator_->sortKey(t_.cellAt(p, col).Text), t_.RowIndex[size_t(p)]);
     std::stable_sort(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
-    std::vector<Entry<qint32>> entries(n);
-    qint32 rank = 0;
-    for (size_t k = 0; k < n; ++k) {
-        if (k > 0 && byKey[k - 1].first.compare(byKey[k].first) != 0)
-            ++rank;
-        const size_t at = size_t(byKey[k].second);
-        entries[at] = {rank, t_.RowIndex[size_t(lo) + at]};
+    size_t out = size_t(lo);
+    if (!descending) {
+        for (const auto& entry : byKey)
+            t_.RowIndex[out++] = entry.second;
+        return;
     }
-    orderedSort(entries, lo, hi, descending, [](qint32 a, qint32 b) { return a < b ? -1 : (b < a ? 1 : 0); });
-    writeBack(t_, lo, entries);
+    size_t end = n;
+    while (end > 0) {
+        size_t begin = end - 1;
+        while (begin > 0 && byKey[begin - 1].first.compare(byKey[end - 1].first) == 0)
+            --begin;
+        for (size_t k = begin; k < end; ++k)
+            t_.RowIndex[out++] = byKey[k].second;
+        end = begin;
+    }
 }
 
 void RowSorter::sortNumber(qint32 lo, qint32 hi, qint32 col, bool descending) {
     if (hi <= lo)
         return;
     auto entries = readKeys<double>(t_, lo, hi, col, [](const CellRecord& c) { return conv::rVal(c.Text); });
-    orderedSort(entries, lo, hi, descending, [](double a, double b) { return a < b ? -1 : (b < a ? 1 : 0); });
+    sortEntries(entries, descending, [](double a, double b) { return a < b; });
     writeBack(t_, lo, entries);
 }
 
@@ -325,7 +180,7 @@ void RowSorter::sortChecked(qint32 lo, qint32 hi, qint32 col, bool descending) {
     auto entries = readKeys<qint16>(t_, lo, hi, col, [](const CellRecord& c) {
         return qint16(HasFlag(c.Flags, CellFlagChecked) ? -1 : 0);
     });
-    orderedSort(entries, lo, hi, descending, [](qint16 a, qint16 b) { return int(a) - int(b); });
+    sortEntries(entries, descending, [](qint16 a, qint16 b) { return a < b; });
     writeBack(t_, lo, entries);
 }
 
@@ -336,35 +191,30 @@ void RowSorter::sortDate(qint32 lo, qint32 hi, qint32 col, bool descending) {
         const QDate d = DateKey(c.Text);
         return d.isValid() ? DateValue{true, d.toJulianDay()} : DateValue{};
     });
-    DateSort(entries, lo, descending).run(lo, hi);
+    // Texts that are no dates are equal among themselves: they come before
+    // every date ascending and after every date descending.
+    sortEntries(entries, descending, [](const DateValue& a, const DateValue& b) {
+        return a.date ? (b.date && a.day < b.day) : b.date;
+    });
     writeBack(t_, lo, entries);
 }
 
-// The container decides each comparison, so nothing is read ahead and no pass
-// is skipped: one event per comparison, on the cells' current texts.
+// The container decides each comparison, on the cells' current texts: one
+// event per comparison, nothing read ahead.
 void RowSorter::sortCustom(qint32 lo, qint32 hi, qint32 col, qint16 direction) {
+    if (hi <= lo)
+        return;
     const bool ascending = direction == 1;
-    while (hi > lo) {
-        SwapLong(t_.RowIndex[size_t(lo)], t_.RowIndex[size_t(Middle(lo, hi))]);
-        qint32 last = lo;
-        for (qint32 j = lo + 1; j <= hi; ++j) {
-            bool goesBefore = false;
-            if (custom_)
-                goesBefore = custom_(ascending, col, t_.cellAt(j, col).Text, t_.cellAt(lo, col).Text);
-            if (goesBefore) {
-                ++last;
-                SwapLong(t_.RowIndex[size_t(last)], t_.RowIndex[size_t(j)]);
-            }
-        }
-        SwapLong(t_.RowIndex[size_t(lo)], t_.RowIndex[size_t(last)]);
-        if (last - lo < hi - last) {
-            sortCustom(lo, last - 1, col, direction);
-            lo = last + 1;
-        } else {
-            sortCustom(last + 1, hi, col, direction);
-            hi = last - 1;
-        }
-    }
+    std::vector<qint32> rows(t_.RowIndex.begin() + lo, t_.RowIndex.begin() + hi + 1);
+    std::vector<qint32> buffer(rows.size());
+    auto before = [&](qint32 a, qint32 b) {
+        if (!custom_)
+            return false;
+        return custom_(ascending, col, t_.RowTable[size_t(a)].Cells[size_t(col)].Text,
+                       t_.RowTable[size_t(b)].Cells[size_t(col)].Text);
+    };
+    mergeSort(rows, buffer, 0, rows.size(), before);
+    std::copy(rows.begin(), rows.end(), t_.RowIndex.begin() + lo);
 }
 
 }

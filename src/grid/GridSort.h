@@ -10,17 +10,10 @@
 
 class QCollator;
 
-// The order of the rows as shown: one quicksort, in place on RowIndex, whose
-// exchanges decide where rows with equal keys end up. The row records never
-// move. Plain code over the tables; no widget involved.
+// The order of the rows as shown: a stable sort of RowIndex, so rows with
+// equal keys keep the order they had. The row records never move. Plain code
+// over the tables; no widget involved.
 namespace grid::sort {
-
-// Exchanges two display-order entries.
-void SwapLong(qint32& a, qint32& b);
-
-// The middle of a part, a half going to the even neighbour: (0, 1) gives 0,
-// (0, 3) gives 2, (1, 4) gives 2.
-qint32 Middle(qint32 lo, qint32 hi);
 
 // A column's text read as a date: the typed form (day, month, year) or ISO;
 // invalid when it is neither.
@@ -34,7 +27,7 @@ std::unique_ptr<QCollator> TextCollator();
 class RowSorter {
 public:
     // Asked once per comparison in a custom-sort column: whether the row whose
-    // text is value1 goes before the pivot row whose text is value2. Both are
+    // text is value1 goes before the row whose text is value2. Both are
     // the cells' own texts, so an assignment changes the cell.
     using CustomCompare = std::function<bool(bool ascending, qint32 col, QString& value1, QString& value2)>;
 

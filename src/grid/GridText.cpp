@@ -1,6 +1,7 @@
 #include "grid/GridText.h"
 
 #include <QFontMetrics>
+#include <QHash>
 
 namespace grid::text {
 
@@ -10,20 +11,96 @@ int textWidth(const QFont& font, const QString& text) { return QFontMetrics(font
 
 namespace {
 
-// One paragraph broken greedily at spaces; a word is never split.
-void wrapParagraph(const QFontMetrics& fm, const QString& paragraph, int width, QStringList& out) {
-    const QStringList words = paragraph.split(QLatin1Char(' '));
-    QString line;
-    for (int i = 0; i < words.size(); ++i) {
-        const QString candidate = i == 0 ? words[i] : line + QLatin1Char(' ') + words[i];
-        if (i > 0 && fm.horizontalAdvance(candidate) > width && !line.isEmpty()) {
-            out << line;
-            line = words[i];
-        } else {
-            line = candidate;
+// One paragraph broken greedily at spaces; a word is never split. A line is
+// broken before the word that would make it wider than `width`, measured whole.
+// Measuring each candidate line is slow for long texts, so each word is
+// measured once and the widths summed; only where the sum lies too close to
+// `width` for the difference (kerning at the spaces, rounding) to be sure is
+// the line measured whole. The breaks are therefore those of measuring every
+// candidate line. `onLine` gets each line's start and length in the paragraph.
+// The widths of the words wrapped last, for one font at a time: the texts of a
+// grid repeat their words, and a word is measured once.
+class WordWidths {
+public:
+    explicit WordWidths(const QFont& font) : fmf_(font) {
+        const QString key = font.key();
+        if (key != fontKey_) {
+            fontKey_ = key;
+            widths_.clear();
         }
+        if (widths_.size() > 50000)
+            widths_.clear();
     }
-    out << line;
+    const QFontMetricsF& metrics() const { return fmf_; }
+    qreal operator()(const QString& word) {
+        if (word.isEmpty())
+            return 0;
+        auto it = widths_.constFind(word);
+        if (it == widths_.constEnd())
+            it = widths_.insert(word, fmf_.horizontalAdvance(word));
+        return it.value();
+    }
+
+private:
+    QFontMetricsF fmf_;
+    static inline QString fontKey_;
+    static inline QHash<QString, qreal> widths_;
+};
+
+template <class OnLine>
+void wrapParagraph(const QFontMetrics& fm, WordWidths& words, const QString& paragraph, int width, OnLine onLine) {
+    const QFontMetricsF& fmf = words.metrics();
+    const qreal space = fmf.horizontalAdvance(QLatin1Char(' '));
+    // What one join of a word may differ from the sum of its parts.
+    const qreal slack = 1.0 + fmf.height() / 8.0;
+    qsizetype lineStart = 0, lineEnd = -1;   // the line so far; none before the first word
+    qreal lineWidth = 0;                     // its estimated width
+    qreal doubt = 0;                         // how far that estimate may be off
+    qsizetype pos = 0;
+    const qsizetype size = paragraph.size();
+    while (pos <= size) {
+        qsizetype next = paragraph.indexOf(QLatin1Char(' '), pos);
+        if (next < 0)
+            next = size;
+        const QString word = paragraph.mid(pos, next - pos);
+        const qreal wordWidth = words(word);
+        if (lineEnd < 0) {
+            lineEnd = next;
+            lineWidth = wordWidth;
+            doubt = 1.0;
+        } else {
+            const qreal estimate = lineWidth + space + wordWidth;
+            const qreal candidateDoubt = doubt + slack;
+            bool tooWide;
+            qreal exact = -1;
+            if (estimate + candidateDoubt < width)
+                tooWide = false;
+            else if (estimate - candidateDoubt > width + 1)
+                tooWide = true;
+            else {
+                exact = fm.horizontalAdvance(paragraph.mid(lineStart, next - lineStart));
+                tooWide = exact > width;
+            }
+            if (tooWide && lineEnd > lineStart) {
+                onLine(lineStart, lineEnd - lineStart);
+                lineStart = pos;
+                lineEnd = next;
+                lineWidth = wordWidth;
+                doubt = 1.0;
+            } else {
+                lineEnd = next;
+                if (exact >= 0) {
+                    lineWidth = exact;
+                    doubt = 1.0;
+                } else {
+                    lineWidth = estimate;
+                    doubt = candidateDoubt;
+                }
+            }
+        }
+        pos = next + 1;
+    }
+    onLine(lineStart, lineEnd - lineStart);
 }
 
 }  // namespace
@@ -42,13 +119,14 @@ QStringList layoutLines(const QFont& font, const QString& text, int width, qint3
     if (!(flags & DT_WORDBREAK))
         return paragraphs;
     const QFontMetrics fm(font);
+    WordWidths words(font);
     QStringList lines;
     for (const QString& paragraph : paragraphs)
-        wrapParagraph(fm, paragraph, width, lines);
+        wrapParagraph(fm, words, paragraph, width, [&](qsizetype at, qsizetype n) { lines << paragraph.mid(at, n); });
     return lines;
 }
 
-int lineCount(const QFontMetrics& fm, const QString& text, int width, qint32 flags) {
+int lineCount(const QFont& font, const QString& text, int width, qint32 flags) {
     if (text.isEmpty())
         return 0;
     if (flags & DT_SINGLELINE)
@@ -70,10 +148,12 @@ int lineCount(const QFontMetrics& fm, const QString& text, int width, qint32 fla
     }
     QString normal = text;
     normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines;
+    const QFontMetrics fm(font);
+    WordWidths words(font);
+    int lines = 0;
     for (const QString& paragraph : normal.split(QLatin1Char('\n')))
-        wrapParagraph(fm, paragraph, width, lines);
-    return int(lines.size());
+        wrapParagraph(fm, words, paragraph, width, [&](qsizetype, qsizetype) { ++lines; });
+    return lines;
 }
 
 QRect calcRect(const QFont& font, const QString& text, const QRect& rect, qint32 flags) {

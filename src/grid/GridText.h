@@ -34,7 +34,7 @@ int textWidth(const QFont& font, const QString& text);
 QStringList layoutLines(const QFont& font, const QString& text, int width, qint32 flags);
 
 // How many lines layoutLines gives, measuring only when words must be broken.
-int lineCount(const QFontMetrics& fm, const QString& text, int width, qint32 flags);
+int lineCount(const QFont& font, const QString& text, int width, qint32 flags);
 
 // DT_CALCRECT: the rectangle that bounds the text, grown down from `rect`'s top
 // (and its right edge set to the widest line, or to the longest word when that

@@ -26,9 +26,9 @@ RecordGrid::RecordGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     auto* box = new GridEditBox(viewport());
-    box->onKeyPress = [this](QKeyEvent* event) { editorKeyPress(event); };
-    box->onKeyRelease = [this](QKeyEvent* event) { keyReleaseEvent(event); };
-    box->onDoubleClick = [this] { txtEdit_DblClick(); };
+    box->onKeyPress = [this](QKeyEvent* event) { guarded([&] { editorKeyPress(event); }); };
+    box->onKeyRelease = [this](QKeyEvent* event) { guarded([&] { keyReleaseEvent(event); }); };
+    box->onDoubleClick = [this] { guarded([&] { txtEdit_DblClick(); }); };
     txtEdit = box;
     txtEdit->setObjectName(QStringLiteral("txtEdit"));
     txtEdit->setFrame(false);
@@ -49,7 +49,7 @@ RecordGrid::RecordGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     HoverTimer->setObjectName(QStringLiteral("ToolTipHoverWait"));
     HoverTimer->setSingleShot(true);
     HoverTimer->setInterval(1500);
-    connect(HoverTimer, &QTimer::timeout, this, &RecordGrid::HoverWaitEnded);
+    connect(HoverTimer, &QTimer::timeout, this, [this] { guarded([&] { HoverWaitEnded(); }); });
     viewport()->setAcceptDrops(true);
 }
 

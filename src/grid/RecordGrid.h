@@ -7,6 +7,8 @@
 #include "grid/PropertyStore.h"
 #include "grid/ScrollBarModel.h"
 
+#include "platform/system/AppError.h"
+
 #include <QAbstractScrollArea>
 #include <QCursor>
 #include <QDateTime>
@@ -529,8 +531,34 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Every event of the grid's own window runs through the guard below.
+    bool event(QEvent* event) override;
 
 private:
+    // Runs one entry from the event loop (an event, a timer, a scroll-bar or
+    // editor signal). No error may leave it: a host's misuse must not end the
+    // program. An error nobody expected is shown once in the standard error box,
+    // and the grid's transient state is put back so that it stays usable.
+    template <typename F>
+    bool guarded(F&& body) noexcept {
+        ++GuardDepth;
+        bool ok = true;
+        try {
+            body();
+        } catch (const AppError& e) {
+            ok = false;
+            afterUnexpectedError(e);
+        } catch (const std::exception& e) {
+            ok = false;
+            afterUnexpectedError(AppError(5, QString::fromUtf8(e.what())));
+        }
+        --GuardDepth;
+        return ok;
+    }
+    void afterUnexpectedError(const AppError& error) noexcept;
+    qint32 GuardDepth = 0;
+    bool ReportingError = false;
+
     // window messages (installed once by a run-time readProperties)
     void HookWindow();
     bool sc_Subclass(qint64 hWndTarget);
@@ -553,6 +581,7 @@ private:
     void MouseUp(qint16& Button, qint16& Shift, float& X, float& Y);
     void Click();
     void DblClick();
+    void clickCellCheckBox(qint32 row, qint32 col);
     // keyboard
     void KeyDown(qint16& KeyCode, qint16& Shift);
     void KeyPress(qint16& KeyAscii);
@@ -612,6 +641,7 @@ private:
     ScrollBarModel& scrollModel(qint32 bar) { return bar == 0 ? HorzBar : VertBar; }
     const ScrollBarModel& scrollModel(qint32 bar) const { return bar == 0 ? HorzBar : VertBar; }
     void syncScrollBar(qint32 bar);
+    void resetVerticalPosition();
 
     // tables
     bool FixRef(qint32& r, qint32& c) const;
@@ -619,6 +649,7 @@ private:
     qint32 ColumnPosition(qint32 col) const { return t_.ColumnPosition(col); }
     void MarkCellChanged(qint32 displayRow, qint32 col, bool on);
     void storeCellText(qint32 displayRow, qint32 col, const QString& text, double newValue);
+    void setCellCheck(qint32 displayRow, qint32 col, bool checked);
 
     // formats
     void ApplyCellFormat(qint32 storedRow, qint32 col, qint32 attribute, const QVariant& value);
@@ -671,6 +702,7 @@ private:
     void repaintGrid() { DrawGrid(RedrawEffective, false); }
 
     // the paint pass
+    void paintPass(bool noFocus);
     void paintRows(PaintContext& pc, qint32 E, qint32& last, qint32& y);
     void paintCell(PaintContext& pc, qint32 row, qint32 pos, qint32 x, qint32 y, bool selected);
     void paintCheckBox(PaintContext& pc, const WinRect& rect, bool checked);

@@ -43,9 +43,10 @@ float RecordGrid::ColWidth(qint32 vCol) const { return t_.column(vCol).Width; }
 
 void RecordGrid::setColWidth(qint32 vCol, float v) {
     if (vCol >= 0 && vCol < Cols()) {
+        const qint32 px = scale::toPixels(double(v), p_.ScaleUnits);
         ColumnRecord& col = t_.ColumnTable[size_t(vCol)];
         col.Width = v;
-        col.WidthPx = scale::toPixels(double(v), p_.ScaleUnits);
+        col.WidthPx = px;
     }
     repaintGrid();
 }

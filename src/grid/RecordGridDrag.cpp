@@ -18,7 +18,7 @@ namespace grid {
 
 namespace {
 
-qint32 roundPx(double v) { return qint32(ui::roundHalfEven(v)); }
+qint32 roundPx(double v) { return conv::toInt32(v); }
 
 }  // namespace
 
@@ -135,7 +135,7 @@ qint32 RecordGrid::BorderScan(float X, float Y) {
             return p;
         MouseMoveBusy = true;
         const qint32 h = GetScrollBarPos(0);
-        qint32 x = RowNumberWidth;
+        qint64 x = RowNumberWidth;
         for (qint32 c = 0; c < Cols(); ++c) {
             const ColumnRecord& col = t_.ColumnTable[size_t(t_.ColumnOrder[size_t(c)])];
             if ((c < h && c > p_.FreezeAtCol) || !col.Visible)
@@ -151,7 +151,7 @@ qint32 RecordGrid::BorderScan(float X, float Y) {
         MouseMoveBusy = false;
     } else if (p_.AllowRowResizing) {
         MouseMoveBusy = true;
-        qint32 y = lm_.HeaderHeight;
+        qint64 y = lm_.HeaderHeight;
         for (qint32 r = qMax(GetScrollBarPos(1), 0); r <= t_.RowCount; ++r) {
             const RowRecord& row = t_.rowAt(r);
             if (row.Visible)

@@ -169,7 +169,7 @@ void RecordGrid::fillTextBox(qint32 col) {
                                                       : GridEditBox::Case::AsTyped);
     applyEditLook(box, col);
     box->setAlignment(alignment);
-    box->setText(cell.Text);
+    box->setTextAsIs(cell.Text);
     box->setSelection(0, qint32(cell.Text.size()));
     box->show();
     box->raise();

@@ -2,6 +2,8 @@
 // sizing to the widest text.
 #include "grid/RecordGrid.h"
 
+#include "grid/GridConvert.h"
+
 #include "grid/GridFormat.h"
 #include "grid/GridText.h"
 
@@ -34,7 +36,7 @@ void RecordGrid::ColForceFit() {
         qint32 total = 0;
         for (qint32 i = 0; i < Cols(); ++i)
             if (ColVisible(i))
-                total = qint32(ui::roundHalfEven(double(total) + double(ColWidth(i))));
+                total = conv::toInt32(double(total) + double(ColWidth(i)));
         if (p_.ShowRowNumbers && RowNumberWidth == 0)
             RowNumberWidth = 19;
         if (total != 0) {

@@ -122,8 +122,26 @@ void RecordGrid::FormatCells(qint32 RowFrom, qint32 RowTo, qint32 ColFrom, qint3
     if (ColTo == -1)
         ColTo = Cols() - 1;
     const double number = conv::rVal(vNewValue);
-    for (qint32 r = RowFrom; r <= RowTo; ++r) {
-        for (qint32 c = ColFrom; c <= ColTo; ++c) {
+    // The cell members take a row below 0 as the current row and one past the
+    // last as the last row, and skip a column past the last: each cell such a
+    // range names is formatted once, however far the range reaches.
+    std::vector<qint32> rows, cols;
+    if (RowFrom <= RowTo) {
+        if (RowFrom < 0)
+            rows.push_back(-1);
+        for (qint32 r = qMax(RowFrom, 0); r <= qMin(RowTo, t_.RowCount); ++r)
+            rows.push_back(r);
+        if (RowFrom > t_.RowCount)
+            rows.push_back(t_.RowCount);
+    }
+    if (ColFrom <= ColTo) {
+        if (ColFrom < 0)
+            cols.push_back(-1);
+        for (qint32 c = qMax(ColFrom, 0); c <= qMin(ColTo, Cols() - 1); ++c)
+            cols.push_back(c);
+    }
+    for (const qint32 r : rows) {
+        for (const qint32 c : cols) {
             // Each cell goes through its member, with that member's row and
             // column rules; a cell that fails is skipped.
             try {
@@ -155,16 +173,17 @@ void RecordGrid::FormatCellsAlignment(qint32 RowFrom, qint32 RowTo, qint32 ColFr
         ColTo = Cols() - 1;
     if (RowTo == -1)
         RowTo = t_.RowCount;
+    // A range beyond the rows or columns fails before any cell changes.
+    const qint16 alignment = conv::toInt16(qint64(vAlignment));
+    if (RowFrom <= RowTo && (RowFrom < 0 || RowTo > t_.RowCount))
+        throw GridError(gerr::OutOfRange);
+    if (RowFrom <= RowTo && ColFrom <= ColTo && (ColFrom < 0 || ColTo >= Cols()))
+        throw GridError(gerr::OutOfRange);
     // Stored rows, in the order they were added, whatever the display order.
     for (qint32 r = RowFrom; r <= RowTo; ++r) {
-        if (r < 0 || r > t_.RowCount)
-            throw GridError(gerr::OutOfRange);
         RowRecord& row = t_.RowTable[size_t(r)];
-        for (qint32 c = ColFrom; c <= ColTo; ++c) {
-            if (c < 0 || c >= qint32(row.Cells.size()))
-                throw GridError(gerr::OutOfRange);
-            row.Cells[size_t(c)].Alignment = conv::toInt16(qint64(vAlignment));
-        }
+        for (qint32 c = ColFrom; c <= ColTo; ++c)
+            row.Cells[size_t(c)].Alignment = alignment;
     }
     repaintGrid();
 }

@@ -155,7 +155,7 @@ void RecordGrid::DrawColumnHeader(qint32 i, qint32 state, bool SingleLine, bool 
         pc.p.setClipRect(cell.toQRect());
         if (p_.ColumnHeaderLines > 1 && !SingleLine) {
             const QString fitted = text::FitTextWithEllipsis(pc.font, col.Heading, text.width(), p_.ColumnHeaderLines);
-            const qint32 height = text::lineCount(QFontMetrics(pc.font), fitted, text.width(), 0) * text::lineHeight(pc.font);
+            const qint32 height = text::lineCount(pc.font, fitted, text.width(), 0) * text::lineHeight(pc.font);
             text.top += qint32(ui::roundHalfEven((lm_.HeaderHeight - lm_.CaptionHeight - height) / 2.0));
             DrawTextAuto(pc, fitted, text, col.Alignment | text::DT_WORD_ELLIPSIS | text::DT_WORDBREAK);
         } else {

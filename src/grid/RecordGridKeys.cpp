@@ -59,7 +59,8 @@ void RecordGrid::KeyDown(qint16& KeyCode, qint16& Shift) {
     case 46:
         if (!p_.AllowDelete || EditPending_)
             break;
-        if (t_.RowCount != -1) {
+        // Without a current row there is nothing to delete, and nothing to ask the host about.
+        if (t_.RowCount != -1 && CurrentRow >= 0 && CurrentRow <= t_.RowCount) {
             if (p_.FocusRectMode != 2) {
                 bool cancel = false;
                 const qint32 at = CurrentRow;
@@ -69,7 +70,7 @@ void RecordGrid::KeyDown(qint16& KeyCode, qint16& Shift) {
                     raise([](RecordGridEvents& e) { e.AfterDelete(); });
                     repaint = true;
                 }
-            } else if (CurrentCol != -1 && CurrentRow >= 0 && CurrentRow <= t_.RowCount) {
+            } else if (CurrentCol != -1) {
                 const qint32 col = t_.ColumnOrder[size_t(CurrentCol)];
                 const ColumnRecord& column = t_.ColumnTable[size_t(col)];
                 if (column.ColType != ColTypeCheckBox && !column.Locked) {
@@ -129,15 +130,9 @@ void RecordGrid::KeyDown(qint16& KeyCode, qint16& Shift) {
                     bool cancel = false;
                     raise([&](RecordGridEvents& e) { e.BeforeEdit(row, col, cancel); });
                     if (!cancel) {
-                        CellRecord& cell = t_.cellAt(row, col);
-                        const bool checked = !HasFlag(cell.Flags, CellFlagChecked);
-                        SetFlag(cell.Flags, CellFlagChecked, checked);
-                        // The text and the total move together, as CellText keeps them.
-                        const QString text = conv::boolToText(checked);
-                        t_.ColumnTotals[size_t(col)] += conv::rVal(text) - conv::rVal(cell.Text);
-                        cell.Text = text;
-                        MarkCellChanged(row, col, true);
-                        QString value = text;
+                        const bool checked = !HasFlag(t_.cellAt(row, col).Flags, CellFlagChecked);
+                        setCellCheck(row, col, checked);
+                        QString value = conv::boolToText(checked);
                         bool ignored = false;
                         raise([&](RecordGridEvents& e) { e.AfterEdit(row, col, value, ignored); });
                         SetRedrawState(true);
@@ -296,8 +291,9 @@ void RecordGrid::KeyPress(qint16& KeyAscii) {
         handled = true;
     } else if (!handled && !SuppressTypeAhead && !EditPending_ && KeyAscii > 0) {
         const QChar ch{char16_t(KeyAscii)};
-        // Letters and digits of any script start or extend the search.
-        if (ch.isLetterOrNumber()) {
+        // Letters and digits of any script start or extend the search; a
+        // search column the grid does not have leaves nothing to search.
+        if (ch.isLetterOrNumber() && p_.SearchColumn < Cols()) {
             const QDateTime now = sys::now();
             if (!TypeAheadTick.isValid() || TypeAheadTick.msecsTo(now) >= 1000)
                 TypeAheadText = QString(ch);

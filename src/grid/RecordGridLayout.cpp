@@ -1,6 +1,7 @@
 // Layout metrics: the pixel geometry every painter, hit test and scroll bar reads.
 #include "grid/RecordGrid.h"
 
+#include "grid/GridConvert.h"
 #include "grid/GridScale.h"
 #include "grid/GridText.h"
 
@@ -44,7 +45,7 @@ void RecordGrid::CalcLayoutMetrics() {
     DefaultRowHeight = scale::toPixels(p_.MinRowHeight, p_.ScaleUnits, true);
     if (DefaultRowHeight < lm_.HeaderTextHeight)
         DefaultRowHeight = lm_.HeaderTextHeight;
-    DefaultRowHeight += 2 * p_.MinVerticalOffset + 2;
+    DefaultRowHeight = conv::toInt32(qint64(DefaultRowHeight) + 2 * qint64(p_.MinVerticalOffset) + 2);
     lm_.TextFlags = p_.DisplayEllipsis ? text::DT_WORD_ELLIPSIS : 0;
 }
 
@@ -64,7 +65,7 @@ void RecordGrid::CalcRowHeight(qint32 displayRow) {
     RowRecord& row = t_.rowAt(displayRow);
     const QFontMetrics fm(cellFont());
     const qint32 line = fm.height();
-    qint32 bottom = 0;
+    qint64 bottom = 0;
     // Only the height of each cell's text counts here.
     for (qint32 c = 0; c < Cols() && c < qint32(row.Cells.size()); ++c) {
         const CellRecord& cell = row.Cells[size_t(c)];
@@ -72,16 +73,16 @@ void RecordGrid::CalcRowHeight(qint32 displayRow) {
         const bool wraps = HasFlag(cell.Flags, CellFlagWordWrap);
         const qint32 top = wraps ? 2 : 0;
         const qint32 flags = text::DT_CALCRECT | lm_.TextFlags | text::DT_NOPREFIX | (wraps ? text::DT_WORDBREAK : 0);
-        const int lines = text::lineCount(fm, cell.Text, wraps ? width - 5 : width, flags);
-        bottom = qMax(bottom, top + lines * line);
+        const int lines = text::lineCount(cellFont(), cell.Text, wraps ? width - 5 : width, flags);
+        bottom = qMax(bottom, top + qint64(lines) * line);
     }
-    const qint32 base = DefaultRowHeight - 2 * p_.MinVerticalOffset - 2;
-    qint32 height = bottom;
+    const qint64 base = qint64(DefaultRowHeight) - 2 * qint64(p_.MinVerticalOffset) - 2;
+    qint64 height = bottom;
     if (bottom < base)
         height = base;
     else if (p_.MaxLineCount > 0 && bottom > p_.MaxLineCount * base)
         height = p_.MaxLineCount * base;
-    row.Height = height + 2 * p_.MinVerticalOffset;
+    row.Height = conv::toInt32(height + 2 * qint64(p_.MinVerticalOffset));
 }
 
 qint32 RecordGrid::RowTop(qint32 row, qint32 first) const {
@@ -89,13 +90,13 @@ qint32 RecordGrid::RowTop(qint32 row, qint32 first) const {
         first = GetScrollBarPos(1);
     if (row < first)
         return -1;
-    qint32 y = lm_.HeaderHeight;
+    qint64 y = lm_.HeaderHeight;
     for (qint32 r = qMax(first, 0); r < row && r <= t_.RowCount; ++r) {
         const RowRecord& rec = t_.rowAt(r);
         if (rec.Visible)
             y += rec.Height;
     }
-    return y;
+    return conv::toInt32(y);
 }
 
 void RecordGrid::ColumnLeft(qint32 col, ColumnSpan& rect) const {

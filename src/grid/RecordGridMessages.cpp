@@ -13,6 +13,7 @@
 #include "grid/GridNavigation.h"
 #include "grid/RecordGridEvents.h"
 
+#include "platform/ui/ErrorTrap.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QFocusEvent>
@@ -85,13 +86,15 @@ bool RecordGrid::sc_Subclass(qint64 hWndTarget) {
     for (qint32 bar : {0, 1}) {
         QScrollBar* widget = bar == 0 ? horizontalScrollBar() : verticalScrollBar();
         ScrollActionLinks.push_back(connect(widget, &QAbstractSlider::actionTriggered, this, [this, bar, widget](int action) {
-            const qint32 request = requestOf(action);
-            if (request >= 0)
-                GridWndProc(bar == 0 ? WM_HSCROLL : WM_VSCROLL, request, widget->sliderPosition());
+            guarded([&] {
+                const qint32 request = requestOf(action);
+                if (request >= 0)
+                    GridWndProc(bar == 0 ? WM_HSCROLL : WM_VSCROLL, request, widget->sliderPosition());
+            });
             syncScrollBar(bar);
         }));
         ScrollActionLinks.push_back(connect(widget, &QAbstractSlider::sliderReleased, this, [this, bar]() {
-            GridWndProc(bar == 0 ? WM_HSCROLL : WM_VSCROLL, SB_ENDSCROLL, 0);
+            guarded([&] { GridWndProc(bar == 0 ? WM_HSCROLL : WM_VSCROLL, SB_ENDSCROLL, 0); });
             syncScrollBar(bar);
         }));
     }
@@ -211,8 +214,9 @@ void RecordGrid::ScrollMessage(qint32 uMsg, qint32 wParam, qint32 trackPos) {
             SetScrollBarPos(bar, qMin(target, ScrollMax(bar)));
         }
         break;
-    case SB_PAGEUP: SetScrollBarPos(bar, p - SBLargeChange(bar)); break;
-    case SB_PAGEDOWN: SetScrollBarPos(bar, p + SBLargeChange(bar)); break;
+    // The bar keeps a position within its range, however large the page.
+    case SB_PAGEUP: SetScrollBarPos(bar, qint32(qMax<qint64>(qint64(p) - SBLargeChange(bar), ScrollMin(bar)))); break;
+    case SB_PAGEDOWN: SetScrollBarPos(bar, qint32(qMin<qint64>(qint64(p) + SBLargeChange(bar), ScrollMax(bar)))); break;
     case SB_THUMBTRACK:
         SetScrollBarPos(bar, trackPos);
         repaint = p_.ScrollTrack;
@@ -269,12 +273,41 @@ void RecordGrid::wheelEvent(QWheelEvent* event) {
 // mouse handling has run.
 bool RecordGrid::viewportEvent(QEvent* event) {
     const QEvent::Type type = event->type();
-    const bool result = QAbstractScrollArea::viewportEvent(event);
-    if (type == QEvent::MouseMove)
-        GridWndProc(WM_MOUSEMOVE, 0, 0);
-    else if (type == QEvent::Leave)
-        GridWndProc(WM_MOUSELEAVE, 0, 0);
+    bool result = true;
+    guarded([&] {
+        result = QAbstractScrollArea::viewportEvent(event);
+        if (type == QEvent::MouseMove)
+            GridWndProc(WM_MOUSEMOVE, 0, 0);
+        else if (type == QEvent::Leave)
+            GridWndProc(WM_MOUSELEAVE, 0, 0);
+    });
     return result;
+}
+
+bool RecordGrid::event(QEvent* event) {
+    bool result = true;
+    guarded([&] { result = QAbstractScrollArea::event(event); });
+    return result;
+}
+
+// Whatever the failing handler left half done is put back: painting resumes,
+// no pass counts as running, no mouse scan as busy. Nested entries (a box's own
+// event loop runs them) leave that to the outermost one.
+void RecordGrid::afterUnexpectedError(const AppError& error) noexcept {
+    if (GuardDepth == 1) {
+        pass_ = nullptr;
+        Painting = false;
+        MouseMoveBusy = false;
+        RedrawEffective = Redraw_;
+    }
+    if (ReportingError)
+        return;
+    ReportingError = true;
+    try {
+        ui::showStandardError(error);
+    } catch (...) {
+    }
+    ReportingError = false;
 }
 
 void RecordGrid::changeEvent(QEvent* event) {

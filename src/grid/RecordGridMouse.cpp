@@ -4,6 +4,7 @@
 // DblClick after it, as its hosts expect.
 #include "grid/RecordGrid.h"
 
+#include "grid/GridConvert.h"
 #include "grid/GridDrawing.h"
 #include "grid/GridNavigation.h"
 #include "grid/RecordGridEvents.h"
@@ -38,12 +39,12 @@ qint32 RecordGrid::ColumnAtX(float x) const {
     if (Cols() == 0)
         return 0;
     const qint32 h = GetScrollBarPos(0);
-    float acc = 0;
+    double acc = 0;
     for (qint32 c = 0; c < Cols(); ++c) {
         const ColumnRecord& col = t_.ColumnTable[size_t(t_.ColumnOrder[size_t(c)])];
         if ((c < h && c > p_.FreezeAtCol) || !col.Visible)
             continue;
-        if (x > acc && x <= acc + col.WidthPx + 4 + RowNumberWidth)
+        if (x > acc && x <= acc + double(col.WidthPx) + 4 + RowNumberWidth)
             return c;
         acc += col.WidthPx;
     }
@@ -53,7 +54,7 @@ qint32 RecordGrid::ColumnAtX(float x) const {
 qint32 RecordGrid::RowAtY(float y) const {
     if (t_.RowCount == -1)
         return -1;
-    qint32 acc = lm_.HeaderHeight > 0 ? lm_.HeaderHeight : 0;
+    qint64 acc = lm_.HeaderHeight > 0 ? lm_.HeaderHeight : 0;
     if (lm_.HeaderHeight > 0 && y <= lm_.HeaderHeight)
         return -1;
     for (qint32 i = qMax(GetScrollBarPos(1), 0); i <= t_.RowCount; ++i) {
@@ -69,7 +70,7 @@ qint32 RecordGrid::RowAtY(float y) const {
 qint32 RecordGrid::PageUpTopRow(qint32 n) const {
     if (n < 0)
         return n;
-    qint32 acc = lm_.HeaderHeight;
+    qint64 acc = lm_.HeaderHeight;
     for (qint32 i = qMin(n, t_.RowCount); i >= 0; --i) {
         const RowRecord& row = t_.rowAt(i);
         if (!row.Visible)
@@ -142,6 +143,15 @@ void RecordGrid::MouseDown(qint16& Button, qint16& Shift, float& X, float& Y) {
                     if (col != -1)
                         repaintGrid();
                 } else {
+                    if (col != -1 && CanEdit() && t_.column(t_.columnAtPosition(col)).ColType == ColTypeCheckBox) {
+                        WinRect box;
+                        CellPartRect(row, col, RowTop(row), box, 1);
+                        if (box.left <= X && X <= box.left + lm_.CheckBoxSize && box.top <= Y &&
+                            Y <= box.top + lm_.CheckBoxSize) {
+                            repaint = true;
+                            clickCellCheckBox(row, t_.columnAtPosition(col));
+                        }
+                    }
                     const bool ctrl = Shift & 2, shift = Shift & 1;
                     const auto clearAll = [&] {
                         qint32 first = -1, last = -1;
@@ -169,7 +179,7 @@ void RecordGrid::MouseDown(qint16& Button, qint16& Shift, float& X, float& Y) {
                         SetFlag(rec.Flags, RowFlagSelected, true);
                         selectionChanged = true;
                     }
-                    repaint = SetCurrentCell(row, col, false, true);
+                    repaint = SetCurrentCell(row, col, false, true) || repaint;
                     const bool button = col != -1 && t_.ColumnTable[size_t(t_.ColumnOrder[size_t(col)])].ColType == ColTypeButton;
                     if (button || repaint || selectionChanged)
                         repaintGrid();
@@ -180,6 +190,20 @@ void RecordGrid::MouseDown(qint16& Button, qint16& Shift, float& X, float& Y) {
     if (selectionChanged)
         raise([](RecordGridEvents& e) { e.SelectionChanged(); });
     raise([&](RecordGridEvents& e) { e.MouseDown(Button, Shift, X, Y); });
+}
+
+// A click on a cell's check box is an edit the host may refuse before and after:
+// the new state is offered in AfterEdit and taken only when it is not cancelled.
+void RecordGrid::clickCellCheckBox(qint32 row, qint32 col) {
+    bool cancel = false;
+    raise([&](RecordGridEvents& e) { e.BeforeEdit(row, col, cancel); });
+    if (cancel)
+        return;
+    const bool checked = !HasFlag(t_.cellAt(row, col).Flags, CellFlagChecked);
+    QString value = conv::boolToText(checked);
+    raise([&](RecordGridEvents& e) { e.AfterEdit(row, col, value, cancel); });
+    if (!cancel)
+        setCellCheck(row, col, checked);
 }
 
 void RecordGrid::Click() {

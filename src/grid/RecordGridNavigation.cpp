@@ -125,6 +125,9 @@ void RecordGrid::RowColSetAt(qint32 lNewRow, qint32 position) {
         return;
     if (!t_.rowAt(lNewRow).Visible)
         return;
+    // A locked row cannot be made current, not even through the selection.
+    if (lNewRow != CurrentRow && HasFlag(t_.rowAt(lNewRow).Flags, RowFlagLocked))
+        return;
     bool changed = false;
     if (lNewRow != CurrentRow) {
         qint32 first = -1, last = -1;

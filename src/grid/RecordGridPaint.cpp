@@ -3,12 +3,16 @@
 #include "grid/RecordGrid.h"
 
 #include "grid/GridColors.h"
+#include "grid/GridConvert.h"
 #include "grid/GridDrawing.h"
+#include "grid/GridError.h"
 #include "grid/GridPaintContext.h"
 #include "grid/GridText.h"
 #include "grid/RecordGridEvents.h"
 
 #include "platform/ui/Drawing.h"
+
+#include <limits>
 
 namespace grid {
 
@@ -27,7 +31,7 @@ qint32 RecordGrid::layoutColumns(qint32 H) {
         if ((c > p_.FreezeAtCol && c < H) || !col.Visible)
             continue;
         col.LeftX = x - RowNumberWidth;
-        x += col.WidthPx;
+        x = conv::toInt32(qint64(x) + col.WidthPx);
     }
     return x;
 }
@@ -77,11 +81,28 @@ void RecordGrid::DrawGrid(bool paint, bool noFocus) {
         return;
     }
     ++counts_.passes;
+    // A pass never reports an error: a failing step is skipped, and a pass that
+    // fails outside its steps still ends, so that the next one can run.
+    try {
+        paintPass(noFocus);
+    } catch (...) {
+        pass_ = nullptr;
+        Painting = false;
+        viewport()->update();
+    }
+    if (PassAskedDuringPass) {
+        PassAskedDuringPass = false;
+        DrawGrid(RedrawEffective, false);
+    }
+}
 
+void RecordGrid::paintPass(bool noFocus) {
     qint32 H = GetScrollBarPos(0);
     if (H < p_.FreezeAtCol) {
-        H = p_.FreezeAtCol + 1;
-        SetScrollBarPos(0, H);
+        skipFailure([&] {
+            H = conv::toInt32(qint64(p_.FreezeAtCol) + 1);
+            SetScrollBarPos(0, H);
+        });
     }
     const QSize size = viewport()->size().expandedTo(QSize(1, 1));
     if (buffer_.size() != size)
@@ -94,8 +115,8 @@ void RecordGrid::DrawGrid(bool paint, bool noFocus) {
 
     bool requestLast = false;
     if (t_.RowCount == -1) {
-        DrawCaptionBar();
-        pc.R = UpdateHotHeader(false);
+        skipFailure([&] { DrawCaptionBar(); });
+        skipFailure([&] { pc.R = UpdateHotHeader(false); });
         pass_ = nullptr;
         painter.end();
         Painting = false;
@@ -109,7 +130,7 @@ void RecordGrid::DrawGrid(bool paint, bool noFocus) {
             // Rows taller than the default may push the current row out of view after Down.
             qint32 units = FirstVisibleRow;
             const qint32 room = qint32(ui::roundHalfEven(double(VisibleHeight()) / ui::pixelsToTwips(1))) - lm_.HeaderHeight;
-            qint32 used = p_.TotalsLineShow ? DefaultRowHeight : 0;
+            qint64 used = p_.TotalsLineShow ? DefaultRowHeight : 0;
             for (qint32 r = FirstVisibleRow; r <= E && r <= t_.RowCount; ++r) {
                 const RowRecord& row = t_.rowAt(r);
                 if (row.Visible) {
@@ -132,8 +153,8 @@ void RecordGrid::DrawGrid(bool paint, bool noFocus) {
             const qint32 n = p_.ShowRowNumbersVary ? E + 1 : Rows();
             RowNumberWidth = qMax(text::textWidth(pc.font, QString::number(n)) + 5, 19);
         }
-        DrawCaptionBar();
-        pc.R = UpdateHotHeader(false);
+        skipFailure([&] { DrawCaptionBar(); });
+        skipFailure([&] { pc.R = UpdateHotHeader(false); });
 
         qint32 last = FirstVisibleRow;
         qint32 y = pc.rowsTop;
@@ -145,7 +166,7 @@ void RecordGrid::DrawGrid(bool paint, bool noFocus) {
         if (!p_.TotalsLineShow) {
             draw::DrawLine(painter, 0, y, pc.R, y, pc.gridColor, p_.GridLineWidth);
         } else if (last > t_.RowCount) {
-            paintTotalsLine(pc, y);
+            skipFailure([&] { paintTotalsLine(pc, y); });
             totalsPainted = true;
         }
         if (p_.GridLines == 1 || p_.GridLines == 2) {
@@ -166,7 +187,7 @@ void RecordGrid::DrawGrid(bool paint, bool noFocus) {
             draw::DrawLine(painter, x, pc.rowsTop, x, bottom, pc.gridColor, p_.GridLineWidth);
         }
         if (!noFocus)
-            paintFocusRect(pc);
+            skipFailure([&] { paintFocusRect(pc); });
         pass_ = nullptr;
         painter.end();
         viewport()->update();
@@ -175,10 +196,6 @@ void RecordGrid::DrawGrid(bool paint, bool noFocus) {
             const qint32 lastRow = LastVisibleRow;
             raise([lastRow](RecordGridEvents& e) { e.RequestRowData(lastRow); });
         }
-    }
-    if (PassAskedDuringPass) {
-        PassAskedDuringPass = false;
-        DrawGrid(RedrawEffective, false);
     }
 }
 
@@ -203,7 +220,7 @@ void RecordGrid::paintRows(PaintContext& pc, qint32 E, qint32& last, qint32& y) 
         const qint32 h = row.Height;
         parity = !parity;
         if (p_.ShowRowNumbers)
-            paintRowNumber(pc, i, y, h);
+            skipFailure([&] { paintRowNumber(pc, i, y, h); });
         const bool selected = HasFlag(row.Flags, RowFlagSelected) && (p_.MultiSelect > 0 || p_.FocusRowHighlight);
         const QColor rowColor = qc(p_.BackColorEvenRowsEnabled && !parity ? p_.BackColorEvenRows : p_.BackColor);
         if (!selected) {
@@ -253,7 +270,7 @@ void RecordGrid::paintRows(PaintContext& pc, qint32 E, qint32& last, qint32& y) 
             } else if (p_.FocusRowHighlightKeepTextForecolor) {
                 pc.textColor = qc(look.ForeColor);
             }
-            paintCell(pc, i, c, x, y, selected);
+            skipFailure([&] { paintCell(pc, i, c, x, y, selected); });
             p.restore();
             x += w;
             if (x > scaleWidth)
@@ -264,7 +281,8 @@ void RecordGrid::paintRows(PaintContext& pc, qint32 E, qint32& last, qint32& y) 
             if (p_.ShowRowNumbers)
                 draw::DrawLine(p, 0, y, RowNumberWidth, y, qc(pc.darkHeaderColor), p_.GridLineWidth);
         }
-        y += h;
+        // Rows far taller than the window end the page; y stays within 32 bits.
+        y = qint32(qMin<qint64>(qint64(y) + h, std::numeric_limits<qint32>::max()));
         if (y > scaleHeight)
             break;
     }

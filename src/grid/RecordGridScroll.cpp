@@ -3,6 +3,7 @@
 #include "grid/RecordGrid.h"
 
 #include "grid/GridConvert.h"
+#include "grid/GridError.h"
 
 #include "grid/GridNavigation.h"
 #include "grid/GridText.h"
@@ -29,8 +30,8 @@ void RecordGrid::AttachScrollBars() {
     // The user's moves of a bar become the grid's scroll positions.
     if (!scrollBarsConnected_) {
         scrollBarsConnected_ = true;
-        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) { scrollBarMoved(0, v); });
-        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) { scrollBarMoved(1, v); });
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) { guarded([&] { scrollBarMoved(0, v); }); });
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) { guarded([&] { scrollBarMoved(1, v); }); });
     }
 }
 
@@ -44,33 +45,38 @@ void RecordGrid::scrollBarMoved(qint32 bar, int value) {
 
 void RecordGrid::SetScrollExtent(qint32 bar, qint32 v) {
     ScrollBarModel& m = scrollModel(bar);
-    m.setRange(m.nMin, v + m.nPage);
+    m.setRange(m.nMin, conv::toInt32(qint64(v) + m.nPage));
     syncScrollBar(bar);
 }
 
 void RecordGrid::UpdateScrollBars() {
     ++counts_.scrollBarUpdates;
     if (Rows() == 0) {
+        // No row to keep a position on: the rows that come next start at the top.
+        resetVerticalPosition();
         ShowScrollBarEx(0, false);
         ShowScrollBarEx(1, false);
         return;
     }
     if (ScrollBarWindow == 0)
         return;
-    qint32 totalWidth = 0;
+    qint64 totalWidth = 0;
     for (const ColumnRecord& col : t_.ColumnTable)
         if (col.Visible)
             totalWidth += col.WidthPx;
     bool horizontal = false;
-    if (viewport()->width() < totalWidth) {
-        SetScrollExtent(0, Cols() - 2);
-        horizontal = true;
-    } else {
-        SetScrollExtent(0, Cols() - 1);
-        // A grid scrolled sideways keeps its bar until it is scrolled back.
-        horizontal = GetScrollBarPos(0) > ScrollMin(0);
-    }
-    qint32 totalHeight = text::lineHeight(cellFont()) + lm_.HeaderHeight;
+    // A failing step (a range beyond 32 bits) is skipped; the next one runs.
+    skipFailure([&] {
+        if (viewport()->width() < totalWidth) {
+            horizontal = true;
+            SetScrollExtent(0, Cols() - 2);
+        } else {
+            SetScrollExtent(0, Cols() - 1);
+            // A grid scrolled sideways keeps its bar until it is scrolled back.
+            horizontal = GetScrollBarPos(0) > ScrollMin(0);
+        }
+    });
+    qint64 totalHeight = text::lineHeight(cellFont()) + lm_.HeaderHeight;
     for (qint32 r = 0; r <= t_.RowCount; ++r)
         if (t_.RowTable[size_t(r)].Visible)
             totalHeight += t_.RowTable[size_t(r)].Height;
@@ -78,7 +84,8 @@ void RecordGrid::UpdateScrollBars() {
     bool vertical = false;
     if (height < totalHeight) {
         // The rows that fit at the bottom decide the last first row.
-        qint32 y = lm_.HeaderHeight, count = 0;
+        qint64 y = lm_.HeaderHeight;
+        qint32 count = 0;
         for (qint32 r = t_.RowCount; r >= 0; --r) {
             const RowRecord& row = t_.rowAt(r);
             if (row.Visible)
@@ -87,14 +94,21 @@ void RecordGrid::UpdateScrollBars() {
                 break;
             ++count;
         }
-        SetScrollExtent(1, Rows() - 1 - count + (p_.TotalsLineShow ? 2 : 0));
         vertical = true;
+        skipFailure([&] { SetScrollExtent(1, Rows() - 1 - count + (p_.TotalsLineShow ? 2 : 0)); });
     } else {
-        SetScrollExtent(1, Rows() - 1);
-        SetScrollBarPos(1, 0);
+        skipFailure([&] { SetScrollExtent(1, Rows() - 1); });
+        // Directly, not through SetScrollBarPos: a bar hidden while the grid was
+        // empty would keep its old position, and rows above it out of reach.
+        resetVerticalPosition();
     }
     ShowScrollBarEx(0, horizontal && (p_.ScrollBars == 0 || p_.ScrollBars == 2));
     ShowScrollBarEx(1, vertical && (p_.ScrollBars == 1 || p_.ScrollBars == 2));
+}
+
+void RecordGrid::resetVerticalPosition() {
+    VertBar.setPos(VertBar.nMin);
+    syncScrollBar(1);
 }
 
 void RecordGrid::AutoScrollDrag(qint32 direction) {
@@ -103,7 +117,7 @@ void RecordGrid::AutoScrollDrag(qint32 direction) {
         AutoScrollTimer = new QTimer(this);
         AutoScrollTimer->setObjectName(QStringLiteral("AutoScrollTimer"));
         AutoScrollTimer->setInterval(25);
-        connect(AutoScrollTimer, &QTimer::timeout, this, &RecordGrid::autoScrollStep);
+        connect(AutoScrollTimer, &QTimer::timeout, this, [this] { guarded([&] { autoScrollStep(); }); });
     }
     AutoScrollTimer->setProperty("direction", direction);
     AutoScrollTimer->start();
@@ -173,13 +187,15 @@ void RecordGrid::ShowScrollBarEx(qint32 bar, bool show) {
 }
 
 void RecordGrid::SBLargeChange(qint32 bar, qint32 value) {
+    const ScrollBarModel& m = scrollModel(bar);
+    conv::toInt32(qint64(m.nMax) - m.nPage + value);   // error 6 before anything changes
     scrollModel(bar).setLargeChange(value);
     syncScrollBar(bar);
 }
 
 void RecordGrid::SetScrollBarRange(qint32 bar, qint32 minimum) {
     ScrollBarModel& m = scrollModel(bar);
-    m.setRange(minimum, m.nMax + m.nPage);
+    m.setRange(minimum, conv::toInt32(qint64(m.nMax) + m.nPage));
     syncScrollBar(bar);
 }
 

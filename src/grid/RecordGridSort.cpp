@@ -64,6 +64,9 @@ void RecordGrid::Sort(qint32 vCol1, qint32 vCol1SortType, qint32 vCol2, qint32 v
 
     for (qint32 i = 0; i <= t_.RowCount; ++i) {
         if (t_.RowIndex[size_t(i)] == stored) {
+            // A locked current row cannot be moved to; it is followed directly.
+            if (CurrentRow != -1 && HasFlag(t_.rowAt(i).Flags, RowFlagLocked))
+                CurrentRow = i;
             RowColSet(i, -1);
             break;
         }

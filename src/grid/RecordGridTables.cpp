@@ -188,7 +188,9 @@ void RecordGrid::RemoveRow(qint32 vRow) {
             else
                 SetFlag(t_.rowAt(vRow > t_.RowCount ? t_.RowCount : vRow).Flags, RowFlagSelected, true);
         }
-        if (vRow > t_.RowCount)
+        // Only a current row that no longer exists moves up; another current
+        // row stays on its record.
+        if (vRow > t_.RowCount && CurrentRow > t_.RowCount)
             SetCurrentCell(CurrentRow - 1, CurrentCol, false, true);
     }
     SetRedrawState(true);

@@ -29,6 +29,17 @@ void RecordGrid::storeCellText(qint32 displayRow, qint32 col, const QString& tex
     MarkCellChanged(displayRow, col, true);
 }
 
+// A check-box cell ticked or cleared by the user: flag, text and total move
+// together, as CellText keeps them, and the cell counts as changed.
+void RecordGrid::setCellCheck(qint32 displayRow, qint32 col, bool checked) {
+    CellRecord& cell = t_.cellAt(displayRow, col);
+    SetFlag(cell.Flags, CellFlagChecked, checked);
+    const QString text = conv::boolToText(checked);
+    t_.ColumnTotals.at(size_t(col)) += conv::rVal(text) - conv::rVal(cell.Text);
+    cell.Text = text;
+    MarkCellChanged(displayRow, col, true);
+}
+
 QString RecordGrid::CellText(qint32 vRow, qint32 vCol) {
     if (!FixRef(vRow, vCol))
         return QString();

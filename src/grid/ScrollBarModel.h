@@ -12,11 +12,12 @@ struct ScrollBarModel {
     qint32 nPage = 0;
     qint32 nPos = 0;
 
-    qint32 lastReachable() const { return qMax(nMin, nMax - qMax(nPage, 1) + 1); }
+    qint32 lastReachable() const { return qint32(qMax<qint64>(nMin, qint64(nMax) - qMax(nPage, 1) + 1)); }
     void clampPos() { nPos = qBound(nMin, nPos, lastReachable()); }
-    // A new page that keeps the last reachable position where it was.
+    // A new page that keeps the last reachable position where it was (the
+    // caller checks that the maximum stays within 32 bits).
     void setLargeChange(qint32 page) {
-        nMax = nMax - nPage + page;
+        nMax = qint32(qint64(nMax) - nPage + page);
         nPage = page;
         clampPos();
     }

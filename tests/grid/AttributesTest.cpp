@@ -132,8 +132,8 @@ TEST_F(GridTest, formatCellsGoesThroughEachCellsMember) {
     grid->setRedraw(true);
     const int passes = grid->repaintCounts().passes;
     grid->FormatCells(5, 9, 0, 0, 1, "255");
-    // Rows 8 and 9 are taken as the last row: rows 5 and 6, then row 6 three more times.
-    EXPECT_EQ(grid->repaintCounts().passes - passes, 5);
+    // Rows 7 to 9 would be the last row again: each cell is formatted once, rows 5 and 6.
+    EXPECT_EQ(grid->repaintCounts().passes - passes, 2);
     for (qint32 r = 0; r < 7; ++r)
         EXPECT_EQ(grid->CellBackColor(r, 0), r >= 5 ? 255 : grid->BackColor()) << r;
 

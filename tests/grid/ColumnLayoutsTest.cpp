@@ -205,4 +205,19 @@ TEST_F(ColumnLayoutsTest, anEmptySectionNameIsTheStoresError) {
     EXPECT_EQ(columnOrder(), (QList<qint32>{0, 1}));
 }
 
+// Columns moved by code only (no key or click chose a column): restoring the
+// order keeps the current column current, at its own place again.
+TEST_F(ColumnLayoutsTest, restoringTheOrderKeepsTheCurrentColumn) {
+    columns(3);
+    write("Main", {{"Count", "2"}, {"0", "2"}, {"1", "0"}, {"2", "1"}});
+    grid->ColOrderLoad("Main");
+    ASSERT_EQ(columnOrder(), (QList<qint32>{2, 0, 1}));
+    grid->RowColSet(0, 1);
+    ASSERT_EQ(grid->Col(), 1);
+    grid->ColOrderRestore();
+    EXPECT_EQ(columnOrder(), (QList<qint32>{0, 1, 2}));
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(grid->Row(), 0);
+}
+
 }

@@ -181,6 +181,30 @@ TEST_F(EditTest, angleFiltersForceTheCaseOfTypedLetters) {
     }
 }
 
+// The forced case is for what the user types or pastes: a cell opened and
+// committed as it was keeps its stored text.
+TEST_F(EditTest, anAngleFilterLeavesTheTextTheEditorOpensWith) {
+    fillEdit({0}, {"alpha"});
+    grid->setColInputFilter(0, ">");
+    grid->RowColSet(0, 0);
+    key(Qt::Key_F2);
+    ASSERT_TRUE(grid->EditPending());
+    EXPECT_EQ(box()->text(), "alpha");
+    key(Qt::Key_F2);
+    EXPECT_EQ(grid->CellText(0, 0), "alpha");
+    EXPECT_FALSE(grid->CellChanged(0, 0));
+
+    key(Qt::Key_F2);
+    keyInBox(Qt::Key_End);
+    QTest::keyClicks(box(), "b c");
+    EXPECT_EQ(box()->text(), "alphaB C");
+    box()->setSelection(0, 1);
+    box()->insert("z");
+    EXPECT_EQ(box()->text(), "ZlphaB C");
+    key(Qt::Key_F2);
+    EXPECT_EQ(grid->CellText(0, 0), "ZlphaB C");
+}
+
 TEST_F(EditTest, aCommitWritesTheTextKeepsTheTotalAndMarksCellRowAndGrid) {
     fillEdit({0, 1}, {"a\t5", "b\t7"});
     EXPECT_EQ(grid->TotalsCol(1), 12);

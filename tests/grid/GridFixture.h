@@ -136,3 +136,23 @@ protected:
     RecordingEvents events;
     std::unique_ptr<grid::RecordGrid> grid;
 };
+
+// A grid on the screen in the fixed font, 300 by 200 pixels, taking real keys.
+class ShownGridTest : public GridTest {
+protected:
+    void SetUp() override {
+        GridTest::SetUp();
+        useFixedFont();
+        grid->resize(300, 200);
+        grid->show();
+    }
+    // n rows of a text column ("row i") and a number column (i), painted.
+    void rows(int n) {
+        QStringList texts;
+        for (int i = 0; i < n; ++i)
+            texts << QString("row %1\t%2").arg(i).arg(i);
+        fill({0, 1}, texts);
+        grid->setRedraw(true);
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(grid.get(), k, mods); }
+};

@@ -8,26 +8,12 @@ using namespace grid;
 
 namespace {
 
-class KeysTest : public GridTest {
+class KeysTest : public ShownGridTest {
 protected:
-    void SetUp() override {
-        GridTest::SetUp();
-        useFixedFont();
-        grid->resize(300, 200);
-        grid->show();
-    }
     void TearDown() override {
         sys::setClockForTesting({});
         GridTest::TearDown();
     }
-    void rows(int n) {
-        QStringList texts;
-        for (int i = 0; i < n; ++i)
-            texts << QString("row %1\t%2").arg(i).arg(i);
-        fill({0, 1}, texts);
-        grid->setRedraw(true);
-    }
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(grid.get(), k, mods); }
 };
 
 TEST_F(KeysTest, shiftHomeSelectsUpToTheCurrentRow) {

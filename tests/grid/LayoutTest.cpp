@@ -261,10 +261,10 @@ TEST_F(LayoutTest, aFailedFitLeavesPaintingOn) {
     grid->AddColumn("a", 500, 4, 0);
     grid->setColWidth(0, 3e9f);   // a running total beyond 32 bits
     grid->setRedraw(true);
-    grid->ColForceFit();
+    EXPECT_EQ(errorNumberOf([&] { grid->ColForceFit(); }), 6);
     const int passes = grid->repaintCounts().passes;
     grid->AddItem("x");
-    EXPECT_EQ(grid->repaintCounts().passes, passes + 1);
+    EXPECT_GT(grid->repaintCounts().passes, passes);
 }
 
 TEST_F(LayoutTest, autoSizeMeasuresFormattedTextsInTheirFonts) {

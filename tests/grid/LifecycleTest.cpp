@@ -369,9 +369,24 @@ TEST_F(GridTest, expandRowImageTakesNumbersAndKeys) {
 }
 
 TEST_F(GridTest, localeInformation) {
-    EXPECT_EQ(grid->GetInfo(4097), QLocale::languageToString(QLocale().language()));
-    EXPECT_EQ(grid->GetInfo(0xE), QLocale().decimalPoint());
-    EXPECT_EQ(grid->GetInfo(123456), "");
+    struct Case { qint32 info; const char* english; const char* german; };
+    const Case cases[] = {
+        {4097, "English", "German"},   // the language's English name
+        {0x1002, "United States", "Germany"},
+        {0xE, ".", ","},               // decimal separator
+        {0xF, ",", "."},               // thousands separator
+        {0x38, "January", "Januar"},   // first month
+        {0x2A, "Monday", "Montag"},    // first day, Monday first
+        {123456, "", ""},
+    };
+    const QLocale before;
+    for (const bool german : {false, true}) {
+        QLocale::setDefault(german ? QLocale(QLocale::German, QLocale::Germany)
+                                   : QLocale(QLocale::English, QLocale::UnitedStates));
+        for (const Case& c : cases)
+            EXPECT_EQ(grid->GetInfo(c.info), QString(german ? c.german : c.english)) << c.info;
+    }
+    QLocale::setDefault(before);
 }
 
 // The SMS panel's grid: loaded from nothing, set up, saved and loaded again.

@@ -222,15 +222,63 @@ TEST_F(PaintTest, lookOfTheSmsListAndOfEveryColumnType) {
     grid->setCellFontBold(0, 0, true);
     grid->setTotalsLineShow(true);
     grid->setTotalsLineCaption(0, "Totals");
+    texts.clear();
     grid->setRedraw(true);
     grid->Refresh();
     keepPicture(grid->backBuffer(), "paint-column-types");
 
+    const auto middleOf = [&](qint32 r, qint32 c) {
+        RecordGrid::ColumnSpan span;
+        grid->ColumnLeft(c, span);
+        return QPoint((span.Left + span.Right) / 2, grid->RowTop(r) + int(grid->RowHeight(r)) / 2);
+    };
+    const auto leftOf = [&](qint32 c) {
+        RecordGrid::ColumnSpan span;
+        grid->ColumnLeft(c, span);
+        return span.Left;
+    };
+    // The image at the left of its cell, the picture in its cell, both in their own colours.
+    EXPECT_EQ(pixel(leftOf(0) + 4, middleOf(1, 0).y()), 0x008000u);
+    EXPECT_EQ(pixel(leftOf(2) + 5, middleOf(2, 2).y()), 0xFF0000u);
+    // Progress bars from x + 2 to x + (w - 2) * value / 100: 30 and 80 per cent.
+    const qint32 w = grid->tables().column(4).WidthPx;
+    const QRgb bar = rgb(grid->CellProgressBarColor());
+    EXPECT_EQ(pixel(leftOf(4) + 4, middleOf(0, 4).y()), bar);
+    EXPECT_NE(pixel(leftOf(4) + w / 2, middleOf(0, 4).y()), bar);
+    EXPECT_EQ(pixel(leftOf(4) + w * 3 / 4, middleOf(1, 4).y()), bar);
+    EXPECT_NE(pixel(leftOf(4) + w * 9 / 10, middleOf(1, 4).y()), bar);
+    EXPECT_NE(pixel(leftOf(4) + 4, middleOf(2, 4).y()), bar);
+    // The ticked boxes carry a dark mark in their middle, the empty one none.
+    const auto darkPixels = [&](QPoint at) {
+        int dark = 0;
+        for (int dx = -3; dx <= 3; ++dx)
+            for (int dy = -3; dy <= 3; ++dy)
+                dark += qGray(pixel(at.x() + dx, at.y() + dy)) < 100 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_GT(darkPixels(middleOf(0, 3)), 4);
+    EXPECT_EQ(darkPixels(middleOf(1, 3)), 0);
+    EXPECT_GT(darkPixels(middleOf(2, 3)), 4);
+    // The totals line: the caption, and the number column's total.
+    EXPECT_TRUE(texts.contains("Totals"));
+    EXPECT_TRUE(texts.contains("119.5"));
+
+    // The focus rectangle across row 0 from its top edge, in the focus colour:
+    // dotted, a 3-pixel pen on the edge, a one-pixel frame.
+    ASSERT_TRUE(grid->FocusRowHighlight());
+    const QRgb focus = rgb(grid->FocusRectColor()), band = rgb(grid->BackColorSel());
+    grid->setRow(0);
+    grid->setFocusRectMode(1);
+    const int top = grid->RowTop(0);
     for (qint32 style : {0, 1, 2}) {
-        grid->setRow(0);
-        grid->setFocusRectMode(1);
+        SCOPED_TRACE(style);
         grid->setFocusRectStyle(style);
         keepPicture(grid->backBuffer(), QString("paint-focus-style-%1").arg(style));
+        int onEdge = 0;
+        for (int x = 10; x < 40; ++x)
+            onEdge += pixel(x, top + 1) == focus ? 1 : 0;
+        EXPECT_EQ(onEdge, style == 0 ? 10 : 30);
+        EXPECT_EQ(pixel(20, top + 2), style == 1 ? focus : band);
     }
 }
 

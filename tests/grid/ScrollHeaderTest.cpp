@@ -29,14 +29,8 @@ TEST(ScrollBarModelTest, pagesRangesAndPositions) {
     EXPECT_EQ(m.nPos, 0);
 }
 
-class ScrollTest : public GridTest {
+class ScrollTest : public ShownGridTest {
 protected:
-    void SetUp() override {
-        GridTest::SetUp();
-        useFixedFont();
-        grid->resize(300, 200);
-        grid->show();
-    }
     void fillRows(int n, int cols = 1) {
         QStringList rows;
         for (int i = 0; i < n; ++i)
@@ -165,6 +159,23 @@ TEST_F(ScrollTest, headerFacesFollowTheThemeStyle) {
     // The caption bar sits above the headers, in the same face.
     EXPECT_EQ(grid->backBuffer().pixel(x, lm.CaptionHeight / 2 + 2) & 0xFFFFFF, rgb(blend));
 
+    // The lines the flat and Office faces draw along a header's bottom (B the
+    // header row's bottom), and the classic face's top line.
+    const int bottom = lm.HeaderHeight;
+    const QRgb from = rgb(grid->ThemeCustomColorFrom());
+    struct Case { qint32 style; int y; QRgb want; };
+    const Case cases[] = {
+        {2, bottom - 1, 0xC5C2B2}, {2, bottom - 2, 0xD2CFBE}, {2, bottom - 3, 0xDCD8C8},   // no visual styles: as 4
+        {4, bottom - 1, 0xC5C2B2}, {4, bottom - 2, 0xD2CFBE}, {4, bottom - 3, 0xDCD8C8},
+        {5, bottom - 1, from}, {5, bottom - 2, from}, {5, bottom - 3, from},
+        {3, lm.CaptionHeight, from},
+        {7, bottom - 1, 0xBFBFBF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        grid->setThemeStyle(c.style);
+        EXPECT_EQ(grid->backBuffer().pixel(x, c.y) & 0xFFFFFF, c.want) << c.y;
+    }
     for (qint32 style = 0; style < 8; ++style) {
         grid->setThemeStyle(style);
         keepPicture(grid->backBuffer(), QString("headers-style-%1").arg(style));

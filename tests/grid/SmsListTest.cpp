@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QPainter>
+#include <QRandomGenerator>
 
 using namespace grid;
 
@@ -17,6 +18,30 @@ const QStringList templates = {
     "Welcome to the school library! Your card is ready; you may borrow two books at a time for fourteen days.",
     "Dear member,\r\nyour fine is pending.\r\nThe library",
 };
+
+// A text broken into lines the plain way: each paragraph's words joined while
+// the line with the next word, measured whole, is no wider than `width`.
+QStringList plainWrap(const QFont& font, const QString& text, int width) {
+    const QFontMetrics fm(font);
+    QStringList lines;
+    QString normal = text;
+    normal.replace("\r\n", "\n");
+    for (const QString& paragraph : normal.split('\n')) {
+        const QStringList words = paragraph.split(' ');
+        QString line = words.first();
+        for (int i = 1; i < words.size(); ++i) {
+            const QString longer = line + ' ' + words[i];
+            if (fm.horizontalAdvance(longer) > width && !line.isEmpty()) {
+                lines << line;
+                line = words[i];
+            } else {
+                line = longer;
+            }
+        }
+        lines << line;
+    }
+    return lines;
+}
 
 // The SMS panel's list as the panel fills it.
 void buildSmsList(RecordGrid& g) {
@@ -88,7 +113,7 @@ TEST_F(GridTest, smsListWithWrappingCellsGrowsItsRows) {
     const int base = grid->defaultRowHeight() - 6;
     const int line = QFontMetrics(font).height();
     for (qint32 r = 0; r < grid->Rows(); ++r) {
-        const int lines = int(text::layoutLines(font, templates[r], width, text::DT_WORDBREAK).size());
+        const int lines = int(plainWrap(font, templates[r], width).size());
         EXPECT_FLOAT_EQ(grid->RowHeight(r), std::max(2 + lines * line, base) + 4) << r;
     }
     EXPECT_GT(grid->RowHeight(2), grid->RowHeight(1));
@@ -111,6 +136,40 @@ TEST_F(GridTest, smsListScrollsWithTheWheel) {
     EXPECT_EQ(grid->RowFirstVisible(), 3);
     EXPECT_EQ(events.count("Scroll"), 1);
     keepPicture(grid->backBuffer(), "sms-list-wheel");
+}
+
+// Measuring each word once must break lines exactly where measuring every
+// candidate line does: texts of all sorts, several fonts and widths.
+TEST(WordWrapTest, breaksWhereMeasuringEveryLineBreaks) {
+    static const char* words[] = {"a", "I", "to", "the", "WWWW", "library", "fi", "AV", "Ta", "l.", "été",
+                                  "borrowed,", "tomorrow.", "iiiiiiiiii", "MMMMMMMMMMMMMMMMMMMM", "", "7", "1234567"};
+    QRandomGenerator random(17);
+    QFont sans("Liberation Sans"), serif("Liberation Serif"), big("Liberation Sans");
+    sans.setPixelSize(13);
+    serif.setPointSize(11);
+    big.setPixelSize(31);
+    int checked = 0;
+    for (const QFont& font : {sans, serif, big}) {
+        for (int width : {1, 40, 97, 160, 333}) {
+            for (int t = 0; t < 300; ++t) {
+                QStringList parts;
+                const int count = random.bounded(40);
+                for (int w = 0; w < count; ++w)
+                    parts << words[random.bounded(int(std::size(words)))];
+                QString text = parts.join(' ');
+                if (random.bounded(4) == 0)
+                    text.insert(random.bounded(int(text.size()) + 1), "\r\n");
+                if (text.isEmpty())
+                    continue;
+                const QStringList want = plainWrap(font, text, width);
+                ASSERT_EQ(text::layoutLines(font, text, width, text::DT_WORDBREAK), want)
+                    << text.toStdString() << " at " << width;
+                ASSERT_EQ(text::lineCount(font, text, width, text::DT_WORDBREAK), want.size());
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 4000);
 }
 
 }

@@ -26,27 +26,17 @@ public:
     int comparisons = 0;
 };
 
-// The row order written down plainly, one comparison at a time with keys read
-// again each time, and the recursion as it stands: what the fast sort must equal.
+// The row order written down plainly: an insertion sort that moves a row up
+// past another only when it goes before it (so equal keys keep their order),
+// with keys read again for every comparison. What the fast sort must equal.
 class PlainSort {
 public:
     PlainSort(GridTables& t, RecordGridEvents* events) : t_(t), events_(events), collator_(sort::TextCollator()) {}
 
     void range(qint32 lo, qint32 hi, qint32 c, qint32 d) {
-        if (hi <= lo)
-            return;
-        const qint32 m = qint32(std::lrint((double(lo) + double(hi)) / 2.0));
-        std::swap(t_.RowIndex[size_t(lo)], t_.RowIndex[size_t(m)]);
-        qint32 last = lo;
-        for (qint32 j = lo + 1; j <= hi; ++j) {
-            if (goesBefore(j, lo, c, d)) {
-                ++last;
-                std::swap(t_.RowIndex[size_t(last)], t_.RowIndex[size_t(j)]);
-            }
-        }
-        std::swap(t_.RowIndex[size_t(lo)], t_.RowIndex[size_t(last)]);
-        range(lo, last - 1, c, d);
-        range(last + 1, hi, c, d);
+        for (qint32 i = lo + 1; i <= hi; ++i)
+            for (qint32 j = i; j > lo && goesBefore(j, j - 1, c, d); --j)
+                std::swap(t_.RowIndex[size_t(j)], t_.RowIndex[size_t(j - 1)]);
     }
 
     void secondary(qint32 c1, qint32 c2, qint32 d2) {
@@ -73,9 +63,10 @@ private:
         }
         case ColTypeDate: {
             const QDate da = sort::DateKey(a), db = sort::DateKey(b);
+            // Texts that are no dates are equal among themselves.
             if (d == 1)
                 return (da.isValid() && !db.isValid()) || (da.isValid() && db.isValid() && da > db);
-            return !da.isValid() || (db.isValid() && da < db);
+            return (!da.isValid() && db.isValid()) || (da.isValid() && db.isValid() && da < db);
         }
         case ColTypeCustomSort: {
             bool ascending = d == 1, swap = false;
@@ -114,9 +105,10 @@ TEST_F(SortTest, ordersEachKindOfColumnBothWays) {
         QList<qint32> ascending, descending;
     };
     const Case cases[] = {
-        {"texts ignore case", ColTypeText, {"pear", "Apple", "fig", "apple", "Fig"}, {}, {3, 1, 2, 4, 0}, {0, 2, 4, 3, 1}},
-        {"buttons sort as texts", ColTypeButton, {"pear", "Apple", "fig", "apple", "Fig"}, {}, {3, 1, 2, 4, 0}, {0, 2, 4, 3, 1}},
-        {"check boxes: checked first", ColTypeCheckBox, {"", "", "", "", ""}, {1, 3, 4}, {1, 3, 4, 2, 0}, {2, 0, 3, 4, 1}},
+        // Equal keys (case is ignored) keep the order they had: the stored order here.
+        {"texts ignore case", ColTypeText, {"pear", "Apple", "fig", "apple", "Fig"}, {}, {1, 3, 2, 4, 0}, {0, 2, 4, 1, 3}},
+        {"buttons sort as texts", ColTypeButton, {"pear", "Apple", "fig", "apple", "Fig"}, {}, {1, 3, 2, 4, 0}, {0, 2, 4, 1, 3}},
+        {"check boxes: checked first", ColTypeCheckBox, {"", "", "", "", ""}, {1, 3, 4}, {1, 3, 4, 0, 2}, {0, 2, 1, 3, 4}},
         {"numbers by their value", ColTypeNumber, {"10", "9", "1.5", "-2", "abc"}, {}, {3, 4, 2, 1, 0}, {0, 1, 2, 4, 3}},
         {"a text that is no date", ColTypeDate, {"05-03-2024", "soon", "2023-12-31"}, {}, {1, 2, 0}, {0, 2, 1}},
     };
@@ -278,7 +270,7 @@ TEST_F(SortTest, customSortAsksTheHostForEveryComparison) {
 
 // Columns full of repeated keys of every kind, sorted by Sort and by the plain
 // version, primary alone and with a secondary, in both directions.
-TEST_F(SortTest, equalsThePlainQuicksortOnColumnsFullOfDuplicates) {
+TEST_F(SortTest, equalsThePlainStableSortOnColumnsFullOfDuplicates) {
     NumberOrderEvents host;
     grid->setEvents(&host);
     const QStringList texts = {"a", "A", "b", "B", "\u00e4", "c", " c", "", "apple", "Apple"};
@@ -361,10 +353,33 @@ TEST_F(SortTest, hundredThousandEqualKeysSortWithoutDeepRecursion) {
     }
 }
 
-TEST(SortMiddle, roundsHalvesToTheEvenNeighbour) {
-    const qint32 cases[][3] = {{0, 1, 0}, {0, 3, 2}, {1, 4, 2}, {3, 4, 4}, {2, 4, 3}, {0, 0, 0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(sort::Middle(c[0], c[1]), c[2]) << c[0] << "," << c[1];
+// Rising then falling keys, the input on which a middle-pivot quicksort needs a
+// pass per row: sorted, each key's rows in the order they had.
+TEST_F(SortTest, risingThenFallingKeysSortCompletelyAndStably) {
+    grid->setRedraw(false);
+    grid->AddColumn("n", 1000, 4, ColTypeNumber);
+    grid->AddColumn("t", 1000, 4, ColTypeText);
+    const qint32 half = 20000;
+    for (qint32 i = 0; i < 2 * half; ++i) {
+        const qint32 key = i < half ? i : 2 * half - 1 - i;
+        grid->AddItem(QString("%1\tk%2").arg(key).arg(key, 6, 10, QChar('0')));
+    }
+    for (qint32 col : {0, 1}) {
+        SCOPED_TRACE(col);
+        grid->Sort(col, 2);
+        const QList<qint32> order = rowIndex();
+        ASSERT_EQ(order.size(), 2 * half);
+        for (qint32 k = 0; k < half; ++k) {
+            // Key k was added at stored rows k (rising) and 2 * half - 1 - k (falling).
+            ASSERT_EQ(order[2 * k], k);
+            ASSERT_EQ(order[2 * k + 1], 2 * half - 1 - k);
+        }
+        grid->Sort(col, 1);
+        EXPECT_EQ(rowIndex().first(), half - 1);
+        EXPECT_EQ(rowIndex()[1], half);
+        EXPECT_EQ(rowIndex().last(), 2 * half - 1);
+        grid->Sort(col, 0);
+    }
 }
 
 }

@@ -288,10 +288,10 @@ TEST_F(GridTest, removeRowKeepsTheCurrentRowNumberOrMovesUpFromTheEnd) {
     grid->RemoveRow(2);
     EXPECT_EQ(events.take(), (QStringList{"RowColChanged", "RowCountChanged"}));
     EXPECT_EQ(grid->Row(), 1);
-    // From row 0 that leaves no row current.
+    // Another row current stays current, on its own record.
     grid->setRow(0);
     grid->RemoveRow(1);
-    EXPECT_EQ(grid->Row(), -1);
+    EXPECT_EQ(grid->Row(), 0);
     EXPECT_EQ(shownTexts(), QStringList{"2"});
 }
 
