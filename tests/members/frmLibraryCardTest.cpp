@@ -146,6 +146,26 @@ TEST_F(frmLibraryCardTest, SaveChecksInOrderThenStoresTheCard) {
     EXPECT_EQ(column(list, 3), QStringList{QStringLiteral("OBrien")});
 }
 
+// The other desk has begun adding card 2 when this one saves: the save waits for
+// it and takes the key after it, and the new-member message names that key.
+TEST_F(frmLibraryCardTest, ACardSavedWhileAnotherDeskAddsOneTakesTheKeyAfterIt) {
+    card(1, QStringLiteral("Asha"));
+    openScreen();
+    startNewCard(QStringLiteral("Ravi"));
+    cardScreenHooks().sendNewMemberSms = [](frmLibraryCard& s) { return mustFind<QLineEdit>(&s, "txtCardID")->text() + " sent"; };
+    {
+        DeskHoldingWrite other(file("Vexmoor12.mdb"),
+                               {QStringLiteral("INSERT INTO Card (CardID, CardNo, Name, SessionID) VALUES (2, 7, 'Other desk', 0)")},
+                               300);
+        click(screen, "cmdAdd");
+    }
+    EXPECT_EQ(responder->texts(), QStringList{QStringLiteral("New Card has been Added.\n3 sent")});
+    ASSERT_TRUE(findCard(db(), 3));
+    EXPECT_EQ(findCard(db(), 3)->name, QStringLiteral("Ravi"));
+    EXPECT_EQ(findCard(db(), 2)->name, QStringLiteral("Other desk"));
+    EXPECT_EQ(addCaption(), QStringLiteral("&Add"));
+}
+
 TEST_F(frmLibraryCardTest, FailedSaveStoresNothingAndKeepsTheEntry) {
     openScreen();
     startNewCard(QStringLiteral("Asha"));
