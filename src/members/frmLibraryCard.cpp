@@ -488,7 +488,9 @@ void frmLibraryCard::LoadSmsTemplates() {
 QString frmLibraryCard::SendNewMemberSms() {
     QString answer;
     if (const auto& hook = cardScreenHooks().sendNewMemberSms)
-        core::reportedStep([&] { answer = hook(*this); });
+        core::reportedStep([&] {
+            answer = hook({qint64(db::Val(txtCardID->text())), txtContact1->text(), txtContact2->text()});
+        });
     return answer;
 }
 
