@@ -4,6 +4,7 @@
 #include "administration/clsHuffman.h"
 #include "administration/modBrowseForFolder.h"
 #include "core/Globals.h"
+#include "core/SchoolTasks.h"
 #include "core/ScreenFrame.h"
 #include "platform/system/AppError.h"
 #include "platform/system/TempFile.h"
@@ -121,7 +122,7 @@ void frmBackup::setRunning(bool running) {
 }
 
 void frmBackup::cmdSelectCompany_Click() {
-    core::CompanyTask = 22;
+    core::setSchoolTask(core::SchoolTask::Backup);
     ui::errorTrap([] { ui::showScreen(QStringLiteral("frmSelectCompany")); });
 }
 

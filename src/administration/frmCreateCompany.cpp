@@ -5,6 +5,7 @@
 #include "administration/clsHuffman.h"
 #include "core/Databases.h"
 #include "core/Globals.h"
+#include "core/SchoolTasks.h"
 #include "core/MakeDatabases.h"
 #include "core/MenuState.h"
 #include "core/Procedures.h"
@@ -216,7 +217,7 @@ void frmCreateCompany::showEvent(QShowEvent* event) {
 }
 
 void frmCreateCompany::Form_Load() {
-    core::CompanyTask = 24;
+    core::setSchoolTask(core::SchoolTask::NewSchool);
     ui::errorTrap(
         [this] {
             ClearTextBoxes();

@@ -3,6 +3,7 @@
 #include "administration/SchoolFiles.h"
 #include "core/Databases.h"
 #include "core/Globals.h"
+#include "core/SchoolTasks.h"
 #include "core/ScreenFrame.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/ErrorTrap.h"
@@ -79,7 +80,7 @@ void frmDeleteCompany::Form_Load() {
 }
 
 void frmDeleteCompany::cmdSelectCompany_Click() {
-    core::CompanyTask = 25;
+    core::setSchoolTask(core::SchoolTask::DeleteSchool);
     ui::errorTrap([] { ui::showScreen(QStringLiteral("frmSelectCompany")); });
 }
 

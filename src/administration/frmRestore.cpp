@@ -3,6 +3,7 @@
 #include "administration/SchoolFiles.h"
 #include "administration/clsHuffman.h"
 #include "core/Globals.h"
+#include "core/SchoolTasks.h"
 #include "core/ScreenFrame.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
@@ -216,7 +217,7 @@ void frmRestore::File1_Click() {
 }
 
 void frmRestore::cmdSelectCompany_Click() {
-    core::CompanyTask = 26;
+    core::setSchoolTask(core::SchoolTask::Restore);
     ui::errorTrap([] { ui::showScreen(QStringLiteral("frmSelectCompany")); });
 }
 

@@ -3,6 +3,7 @@
 #include "core/Databases.h"
 #include "core/Dates.h"
 #include "core/Globals.h"
+#include "core/SchoolTasks.h"
 #include "core/ScreenFrame.h"
 #include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
@@ -27,12 +28,12 @@ void setBox(QWidget* screen, const char* name, const QString& text) {
 
 }
 
-QString pickTargetScreen(int companyTask) {
-    switch (companyTask) {
-    case 22: return QStringLiteral("frmBackup");
-    case 24: return QStringLiteral("frmCreateCompany");
-    case 25: return QStringLiteral("frmDeleteCompany");
-    case 26: return QStringLiteral("frmRestore");
+QString pickTargetScreen(core::SchoolTask task) {
+    switch (task) {
+    case core::SchoolTask::Backup: return QStringLiteral("frmBackup");
+    case core::SchoolTask::NewSchool: return QStringLiteral("frmCreateCompany");
+    case core::SchoolTask::DeleteSchool: return QStringLiteral("frmDeleteCompany");
+    case core::SchoolTask::Restore: return QStringLiteral("frmRestore");
     default: return {};
     }
 }
@@ -104,17 +105,17 @@ void frmSelectCompany::LV1_DblClick() {
         const QString name = row->text(0);
         core::CompanyPath = row->text(2);
 
-        const QString target = pickTargetScreen(core::CompanyTask);
+        const QString target = pickTargetScreen(core::schoolTask());
         if (QWidget* screen = target.isEmpty() ? nullptr : ui::loadScreen(target)) {
-            switch (core::CompanyTask) {
-            case 24:
+            switch (core::schoolTask()) {
+            case core::SchoolTask::NewSchool:
                 setBox(screen, "txtCompany", core::CompanyPath);
                 break;
-            case 25:
+            case core::SchoolTask::DeleteSchool:
                 setBox(screen, "txtCompany", core::CompanyPath);
                 setBox(screen, "txtCompanyID", QString::number(number));
                 break;
-            default:   // 22 and 26
+            default:   // backup and restore
                 setBox(screen, "txtCompanyID", QString::number(number));
                 setBox(screen, "txtCompanyName", name);
                 setBox(screen, "txtCompany", core::CompanyPath);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SchoolTasks.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -12,7 +14,7 @@ class KeyHelper;
 namespace administration {
 
 // The registry names of the screens the picker hands a school to, by CompanyTask.
-QString pickTargetScreen(int companyTask);
+QString pickTargetScreen(core::SchoolTask task);
 
 // Lists the schools of the company list and hands the picked one to the screen
 // that asked (CompanyTask).

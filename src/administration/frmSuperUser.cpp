@@ -2,6 +2,7 @@
 
 #include "core/Databases.h"
 #include "core/Globals.h"
+#include "core/SchoolTasks.h"
 #include "core/ScreenFrame.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/NamedWidgets.h"
@@ -86,7 +87,7 @@ bool frmSuperUser::mayDelete(const core::UserAccount&) const {
 
 void frmSuperUser::cmdClose_Click() {
     ui::errorTrap([this] {
-        if (core::CompanyTask == 24) {
+        if (core::schoolTask() == core::SchoolTask::NewSchool) {
             shell::SetMenusClosed();
             core::MainDatabase.reset();
             ui::showScreen(QStringLiteral("frmLogin"));

@@ -5,10 +5,8 @@
 #include "core/RecordHandOff.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "printing/ReportNumbers.h"
 
-#include <QLineEdit>
-#include <QMetaObject>
-#include <QWidget>
 
 namespace circulation {
 namespace {
@@ -29,6 +27,10 @@ std::function<void()>& noticeFollowUp() {
     static std::function<void()> f;
     return f;
 }
+LedgerOpener& ledgerOpener() {
+    static LedgerOpener o;
+    return o;
+}
 
 }
 
@@ -36,6 +38,7 @@ void setIssueSlipWriter(IssueSlipWriter writer) { slipWriter() = std::move(write
 void setIssueSmsSender(IssueSmsSender sender) { issueSms() = std::move(sender); }
 void setReceiptSmsSender(ReceiptSmsSender sender) { receiptSms() = std::move(sender); }
 void setSmsNoticeFollowUp(std::function<void()> followUp) { noticeFollowUp() = std::move(followUp); }
+void setMemberLedgerOpener(LedgerOpener opener) { ledgerOpener() = std::move(opener); }
 
 // These run after a save has been stored, so they report and carry on.
 bool writeIssueSlip(const IssueSlip& slip) {
@@ -64,21 +67,12 @@ void smsNoticeFollowUp() {
 void showIssueSlip() {
     // The viewer waits a moment for the slip rows just written.
     sys::delay(2500);
-    core::ReportNo = 1002;
-    core::ShowReportViewer();
+    core::ShowReportViewer(printing::IssueSlipReport);
 }
 
 void openMemberLedger(const LedgerCard& card) {
-    QWidget* ledger = ui::showNewScreen(QStringLiteral("frmLedger"));
-    if (!ledger)
-        return;
-    const std::pair<const char*, QString> boxes[] = {{"txtCardID", card.cardId}, {"txtCardNo", card.cardNo},
-                                                     {"txtName", card.name}, {"txtGroupName", card.groupName},
-                                                     {"txtRollNo", card.rollNo}};
-    for (const auto& [name, text] : boxes)
-        if (auto* box = ledger->findChild<QLineEdit*>(QLatin1String(name)))
-            box->setText(text);
-    QMetaObject::invokeMethod(ledger, "cmdOK_Click");
+    if (ledgerOpener())
+        ledgerOpener()(card);
 }
 
 void openRegister(const QString& screenName) { ui::showNewScreen(screenName); }

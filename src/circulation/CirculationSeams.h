@@ -46,6 +46,9 @@ void setReceiptSmsSender(ReceiptSmsSender sender);
 // Runs after the success box of a save that sent a message (what the sender
 // could only report once the box was closed).
 void setSmsNoticeFollowUp(std::function<void()> followUp);
+// Opens a new member-ledger window on a card (installed by the registers).
+using LedgerOpener = std::function<void(const LedgerCard&)>;
+void setMemberLedgerOpener(LedgerOpener opener);
 
 // Fills the print table with the slip of one issue voucher. False when the
 // writer failed (it has been reported): then no slip may be shown.

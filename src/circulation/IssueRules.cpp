@@ -73,11 +73,12 @@ IssueResult saveIssue(const db::DatabasePtr& db, const IssueForm& form) {
     db::Transaction tx(db);
     if (auto refusal = issueChecks(db, form))
         return {refusal, 0};
-    const VoucherRow row = voucherRowFrom(form, IssueKind, nextVoucherId(db));
+    VoucherRow row = voucherRowFrom(form, IssueKind, nextVoucherId(db));
+    row.srNo = serialToStore(db, IssueKind, form.srNo, form.proposedSrNo);
     insertVoucher(db, row);
     markCopyIssued(db, row.bookId, row.voucherId, row.name, row.rollNo, row.cardId, row.cardNo, row.date);
     tx.commit();
-    return {std::nullopt, row.voucherId};
+    return {std::nullopt, row.voucherId, row.srNo};
 }
 
 IssueResult updateIssue(const db::DatabasePtr& db, const IssueForm& form) {
@@ -87,7 +88,7 @@ IssueResult updateIssue(const db::DatabasePtr& db, const IssueForm& form) {
     const VoucherRow row = voucherRowFrom(form, IssueKind, numericValue(form.voucherId));
     rewriteVoucher(db, row);
     tx.commit();
-    return {std::nullopt, row.voucherId};
+    return {std::nullopt, row.voucherId, row.srNo};
 }
 
 void deleteIssue(const db::DatabasePtr& db, qint64 voucherId) {

@@ -50,10 +50,11 @@ std::optional<Notice> cardAndCopyFilled(const VoucherBoxes& boxes);
 // user meets them, with the keys checked against the boxes.
 std::optional<Notice> issueChecks(const db::DatabasePtr& db, const IssueForm& form);
 
-// The refusal, or the key of the voucher written.
+// The refusal, or the key and the serial of the voucher written.
 struct VoucherResult {
     std::optional<Notice> refusal;
     qint64 voucherId = 0;
+    QString srNo;
 };
 using IssueResult = VoucherResult;
 // A new issue voucher and the copy marked as out, together or not at all.

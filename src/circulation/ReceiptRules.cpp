@@ -57,11 +57,12 @@ ReceiptResult saveReceipt(const db::DatabasePtr& db, const ReceiptForm& form) {
     db::Transaction tx(db);
     if (auto refusal = stillOut(db, form))
         return {refusal, 0};
-    const VoucherRow row = rowFrom(form, nextVoucherId(db));
+    VoucherRow row = rowFrom(form, nextVoucherId(db));
+    row.srNo = serialToStore(db, ReceiptKind, form.srNo, form.proposedSrNo);
     insertVoucher(db, row);
     freeCopy(db, row.bookId);
     tx.commit();
-    return {std::nullopt, row.voucherId};
+    return {std::nullopt, row.voucherId, row.srNo};
 }
 
 ReceiptResult updateReceipt(const db::DatabasePtr& db, const ReceiptForm& form) {
@@ -69,7 +70,7 @@ ReceiptResult updateReceipt(const db::DatabasePtr& db, const ReceiptForm& form) 
         return {refusal, 0};
     const VoucherRow row = rowFrom(form, numericValue(form.voucherId));
     rewriteVoucher(db, row);
-    return {std::nullopt, row.voucherId};
+    return {std::nullopt, row.voucherId, row.srNo};
 }
 
 void deleteReceipt(const db::DatabasePtr& db, qint64 voucherId) {

@@ -101,6 +101,16 @@ QString nextSrNo(const db::DatabasePtr& db, const QString& kind) {
     return core::plainNumber(db::Val(top) + 1);
 }
 
+QString serialToStore(const db::DatabasePtr& db, const QString& kind, const QString& typed, const QString& proposed) {
+    // A serial the user typed is stored as typed, taken or not.
+    if (proposed.isEmpty() || typed.trimmed() != proposed)
+        return typed;
+    const bool taken = !db->scalar(QStringLiteral("SELECT 1 FROM Voucher WHERE TransactionType = ? AND SrNo = ? LIMIT 1"),
+                                   {kind, srNoValue(proposed)})
+                            .isNull();
+    return taken ? nextSrNo(db, kind) : typed;
+}
+
 void insertVoucher(const db::DatabasePtr& db, const VoucherRow& row) {
     QStringList marks;
     for (int i = 0; i < VoucherColumns.count(QLatin1Char(',')) + 1; ++i)

@@ -40,6 +40,8 @@ struct VoucherBoxes {
     QDate date;
     QString name, groupName, rollNo, contact1, contact2, remarks;
     QString title, author, subject, publisher, edition, year, pages, vol;
+    // Not a box: the serial the screen proposed when the voucher was begun.
+    QString proposedSrNo;
 };
 // The number a box's text begins with (0 when it begins with none): how the
 // screens read every number they store or look up.
@@ -55,6 +57,10 @@ QString deleteQuestion(const db::DatabasePtr& db, qint64 voucherId);
 qint64 nextVoucherId(const db::DatabasePtr& db);
 // Largest SrNo among the rows of `kind` plus one, as plain decimal text; "1" when none.
 QString nextSrNo(const db::DatabasePtr& db, const QString& kind);
+// The serial a new voucher of `kind` stores, taken inside its save's transaction:
+// the box's text, unless that is still the proposal and another desk has saved
+// a voucher of the kind under it since; then the next serial.
+QString serialToStore(const db::DatabasePtr& db, const QString& kind, const QString& typed, const QString& proposed);
 
 // Adds the row (voucherId must be set). Issue rows take the group's loan days.
 void insertVoucher(const db::DatabasePtr& db, const VoucherRow& row);

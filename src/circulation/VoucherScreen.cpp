@@ -30,6 +30,25 @@ VoucherScreen::VoucherScreen(const QString& kind, QWidget* parent) : QWidget(par
 
 qint64 VoucherScreen::num(const QLineEdit* box) { return numericValue(box->text()); }
 
+void VoucherScreen::proposeSrNo() {
+    proposedSrNo_.clear();
+    proposedSrNo_ = nextSrNo(core::mainHandle(), kind_);
+    txtSrNo->setText(proposedSrNo_);
+}
+
+VoucherBoxes VoucherScreen::voucherBoxes() const {
+    VoucherBoxes boxes = readVoucherBoxes(this, dtpDate);
+    boxes.proposedSrNo = proposedSrNo_;
+    return boxes;
+}
+
+// Another desk may have saved a voucher under the proposed serial meanwhile:
+// the slip, the message and the notice show the serial stored.
+void VoucherScreen::showSavedVoucher(const VoucherResult& saved) {
+    txtVoucherId->setText(QString::number(saved.voucherId));
+    txtSrNo->setText(saved.srNo);
+}
+
 QGridLayout* VoucherScreen::buildEntryGrid(const QString& dateCaption) {
     fraForm = newFrame(QString(), QStringLiteral("fraForm"), this);
     entryFrames_ << fraForm;

@@ -24,6 +24,8 @@ namespace circulation {
 class ClickLabel;
 class MemberSearchPanel;
 struct CopyInfo;
+struct VoucherBoxes;
+struct VoucherResult;
 
 // What the issue and receipt screens share: the entry row, the member and book
 // frames, the hidden keys, the buttons, and the handlers that act alike on both.
@@ -87,10 +89,17 @@ protected:
     // unlocks the entry; error 91 when there is no such row.
     void showStoredVoucher(std::initializer_list<std::pair<const char*, const char*>> boxColumns);
     void navigate(VoucherMove move);
+    // Proposes the next serial of the screen's kind in the Sr No. box.
+    void proposeSrNo();
+    // The boxes as they stand, with the serial proposed when the voucher was begun.
+    VoucherBoxes voucherBoxes() const;
+    // A new voucher is stored: the boxes show its key and the serial it took.
+    void showSavedVoucher(const VoucherResult& saved);
 
     static qint64 num(const QLineEdit* box);
 
     const QString kind_;
+    QString proposedSrNo_;
     // The frames the user types in while a voucher is open.
     QList<QGroupBox*> entryFrames_;
 

@@ -133,7 +133,7 @@ void frmBookIssue::ClearIssueForm() {
     ui::errorTrap([&] { clearBoxes(this); });
 }
 
-void frmBookIssue::NextIssueSrNo() { txtSrNo->setText(nextSrNo(core::mainHandle(), IssueKind)); }
+void frmBookIssue::NextIssueSrNo() { proposeSrNo(); }
 
 void frmBookIssue::startNewVoucher() {
     UnlockEntry();
@@ -144,13 +144,13 @@ void frmBookIssue::startNewVoucher() {
     NextIssueSrNo();
 }
 
-IssueForm frmBookIssue::readForm() const { return readVoucherBoxes(this, dtpDate); }
+IssueForm frmBookIssue::readForm() const { return voucherBoxes(); }
 
 void frmBookIssue::saveVoucher() {
     const IssueResult saved = saveIssue(core::mainHandle(), readForm());
     if (showNotice(this, saved.refusal))
         return;
-    txtVoucherId->setText(QString::number(saved.voucherId));
+    showSavedVoucher(saved);
     const bool slipWritten = SendToPrinting();
     const QString answer = SendIssueSms();
     members::notice(QStringLiteral("Book has been issued successfully.\n") + answer);

@@ -132,7 +132,7 @@ void frmBookReceipt::ClearReceiptForm() {
     });
 }
 
-void frmBookReceipt::NextReceiptSrNo() { txtSrNo->setText(nextSrNo(core::mainHandle(), ReceiptKind)); }
+void frmBookReceipt::NextReceiptSrNo() { proposeSrNo(); }
 
 void frmBookReceipt::startNewVoucher() {
     UnlockEntry();
@@ -146,7 +146,7 @@ void frmBookReceipt::startNewVoucher() {
 
 ReceiptForm frmBookReceipt::WriteReceiptFields() const {
     ReceiptForm f;
-    static_cast<VoucherBoxes&>(f) = readVoucherBoxes(this, dtpDate);
+    static_cast<VoucherBoxes&>(f) = voucherBoxes();
     f.remarks = txtRemarks1->text();   // the member's own remark is not kept with a receipt
     f.issueId = txtIssueID->text();
     f.daysDelayed = txtDaysDelayed->text();
@@ -166,7 +166,7 @@ void frmBookReceipt::saveVoucher() {
     const ReceiptResult saved = saveReceipt(core::mainHandle(), WriteReceiptFields());
     if (showNotice(this, saved.refusal))
         return;
-    txtVoucherId->setText(QString::number(saved.voucherId));
+    showSavedVoucher(saved);
     const QString answer = SendReceiptSms();
     members::notice(QStringLiteral("Book has been received successfully\n") + answer);
     smsNoticeFollowUp();

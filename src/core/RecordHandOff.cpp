@@ -66,4 +66,9 @@ void ShowReportViewer() {
     ui::showScreen(viewer);
 }
 
+void ShowReportViewer(int reportNo) {
+    ReportNo = reportNo;
+    ShowReportViewer();
+}
+
 }

@@ -24,5 +24,7 @@ void ModifyBook(qint64 bookId);
 // Shows the report viewer on ReportNo. A viewer that is already open is
 // replaced, so the report just asked for is the one shown.
 void ShowReportViewer();
+// The same for `reportNo`, which goes into ReportNo for the viewer to read.
+void ShowReportViewer(int reportNo);
 
 }

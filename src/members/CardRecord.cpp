@@ -94,7 +94,7 @@ qint64 nextCardId(db::Database& db) { return db.nextKey(QStringLiteral("Card"), 
 qint64 addCard(db::Database& db, Card card) {
     db::Transaction tx(db);
     if (card.cardId == 0)
-        card.cardId = nextCardId(db);
+        card.cardId = tx.newKey(QStringLiteral("Card"), QStringLiteral("CardID"));
     detail::insertRow(db, QStringLiteral("Card"), Columns, values(card));
     tx.commit();
     return card.cardId;

@@ -290,9 +290,13 @@ bool frmLibraryCard::entryChecksPass() {
 }
 
 void frmLibraryCard::saveNewCard() {
-    txtCardID->setText(QString::number(nextCardId(core::mainDb())));
-    // The card is stored whole or not at all; only then does the screen move on.
-    const qint64 newKey = addCard(core::mainDb(), WriteCardFields());
+    // The card is stored whole or not at all, under a key taken where it is
+    // inserted (another desk may add a card meanwhile); only then does the
+    // screen move on.
+    Card card = WriteCardFields();
+    card.cardId = 0;
+    const qint64 newKey = addCard(core::mainDb(), card);
+    txtCardID->setText(QString::number(newKey));
     // What follows the stored card reports its failure and carries on, so
     // nothing invites a second Save of the same card.
     core::reportedStep([&] { cards_->refreshKey(newKey); });
@@ -484,7 +488,9 @@ void frmLibraryCard::LoadSmsTemplates() {
 QString frmLibraryCard::SendNewMemberSms() {
     QString answer;
     if (const auto& hook = cardScreenHooks().sendNewMemberSms)
-        core::reportedStep([&] { answer = hook(*this); });
+        core::reportedStep([&] {
+            answer = hook({qint64(db::Val(txtCardID->text())), txtContact1->text(), txtContact2->text()});
+        });
     return answer;
 }
 

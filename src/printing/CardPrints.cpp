@@ -11,6 +11,7 @@
 #include "platform/system/SafePath.h"
 #include "printing/Barcode39.h"
 #include "printing/PrintTableWriter.h"
+#include "printing/ReportNumbers.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -101,8 +102,7 @@ void PrintIdentityCards(const QList<qint64>& cardIds) {
         if (writeCardRows(cardIds, true) == 0)
             return;
         sys::delay(2500);
-        core::ReportNo = 1001;
-        core::ShowReportViewer();
+        core::ShowReportViewer(IdentityCardReport);
     });
 }
 

@@ -8,8 +8,7 @@ namespace printing {
 
 void printToViewer(int reportNo, const QList<PrintRow>& rows) {
     PrintTableWriter(PrintCopy::A, rows).write();
-    core::ReportNo = reportNo;
-    core::ShowReportViewer();
+    core::ShowReportViewer(reportNo);
 }
 
 void printToReportFile(const QString& fileName, const QList<PrintRow>& rows) {

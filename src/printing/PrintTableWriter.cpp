@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "printing/PrintHandOff.h"
 #include "printing/ReportFileWindow.h"
 
 #include <QSqlRecord>
@@ -120,7 +121,9 @@ void PrintTableWriter::write() {
                        values)
             .finish();
     }
+    WrittenRows written(target, QStringLiteral("Printing"));
     transaction.commit();
+    written.keep();
 }
 
 report::RowSource readPrintTable(PrintCopy copy) {
@@ -129,20 +132,7 @@ report::RowSource readPrintTable(PrintCopy copy) {
             throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
         return *core::CompanyListDatabase;
     }();
-    // The table has no key: the order of writing is the order of its row numbers.
-    QSqlQuery query = source.query(QStringLiteral("Select * From Printing Order By rowid"));
-    const QSqlRecord record = query.record();
-    QStringList columns;
-    for (int i = 0; i < record.count(); ++i)
-        columns << record.fieldName(i);
-    report::RowSource rows(columns);
-    while (query.next()) {
-        QVariantList values;
-        for (int i = 0; i < record.count(); ++i)
-            values << query.value(i);
-        rows.addRow(values);
-    }
-    return rows;
+    return rowsToShow(source, QStringLiteral("Printing"));
 }
 
 void RunReportFile(const QString& fileName) {

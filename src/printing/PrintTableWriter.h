@@ -52,7 +52,9 @@ private:
     QList<PrintRow> rows_;
 };
 
-// The rows of one copy in the order they were written.
+// The rows of one copy in the order they were written: the rows this program
+// wrote last into that copy's file (another desk's print may have replaced
+// them in the table since), else the table as it stands.
 report::RowSource readPrintTable(PrintCopy copy);
 
 // Shows a report file from the program's folder over copy B in a window of

@@ -16,6 +16,10 @@ struct ReportNumber {
     QString file;      // layout file below the program's folder
 };
 
+// The numbers the print paths ask the viewer for.
+inline constexpr int IdentityCardReport = 1001;
+inline constexpr int IssueSlipReport = 1002;
+
 // The entry of `number`, or nullptr for a number no viewer knows.
 const ReportNumber* reportNumber(int number);
 

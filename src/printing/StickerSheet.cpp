@@ -10,6 +10,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "printing/Barcode39.h"
 #include "printing/CardPrints.h"
+#include "printing/PrintHandOff.h"
 
 #include <QMdiSubWindow>
 #include <QSqlQuery>
@@ -117,7 +118,9 @@ StickerSheetResult writeStickerSheet(int blanks, const QList<StickerBook>& books
         sheet.execute(insertBlank, QVariantList(columns.size(), emptyText()));
         ++result.rows;
     }
+    WrittenRows written(sheet, QStringLiteral("Cake"));
     transaction.commit();
+    written.keep();
     return result;
 }
 

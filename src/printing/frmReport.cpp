@@ -8,6 +8,7 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/SafePath.h"
 #include "platform/ui/WaitCursor.h"
+#include "printing/PrintHandOff.h"
 #include "printing/ReportNumbers.h"
 
 #include <QCloseEvent>
@@ -29,12 +30,11 @@ report::RowSource cakeRows() {
     report::RowSource rows(cakeColumns());
     if (!core::BarcodeConnection)
         return rows;
-    QSqlQuery query = core::BarcodeConnection->query(QStringLiteral("SELECT * FROM Cake ORDER BY rowid"));
-    while (query.next()) {
+    const report::RowSource sheet = printing::rowsToShow(*core::BarcodeConnection, QStringLiteral("Cake"));
+    for (int row = 0; row < sheet.count(); ++row) {
         QHash<QString, QVariant> values;
-        const QSqlRecord record = query.record();
-        for (int i = 0; i < record.count(); ++i)
-            values.insert(record.fieldName(i), record.value(i));
+        for (const QString& column : sheet.columns())
+            values.insert(column, sheet.value(row, column));
         rows.addRow(values);
     }
     return rows;

@@ -227,6 +227,15 @@ void frmLedger::Form_Load() {
     showSessionRange(dtpFromDate, dtpToDate);
 }
 
+void frmLedger::showMemberLedger(const circulation::LedgerCard& card) {
+    txtCardID->setText(card.cardId);
+    txtCardNo->setText(card.cardNo);
+    txtName->setText(card.name);
+    txtGroupName->setText(card.groupName);
+    txtRollNo->setText(card.rollNo);
+    cmdOK_Click();
+}
+
 void frmLedger::cmdOK_Click() {
     OpenLedgerQuery();
     FillLedgerGrid();

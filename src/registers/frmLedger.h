@@ -1,5 +1,6 @@
 #pragma once
 
+#include "circulation/CirculationSeams.h"
 #include "registers/LedgerQuery.h"
 
 #include <QWidget>
@@ -23,14 +24,15 @@ namespace registers {
 
 
 // One member's issues over a date range with their returns and fines; prints
-// report 26. The circulation screens open a window of their own, set the five
-// member boxes and call cmdOK_Click.
+// report 26. The circulation screens open a window of their own on a card.
 class frmLedger : public QWidget {
     Q_OBJECT
 public:
     explicit frmLedger(QWidget* parent = nullptr);
 
-    Q_INVOKABLE void cmdOK_Click();
+    // The card's five member boxes filled, then OK.
+    void showMemberLedger(const circulation::LedgerCard& card);
+    void cmdOK_Click();
     void cmdPrint_Click();
     void cmdClose_Click();
 

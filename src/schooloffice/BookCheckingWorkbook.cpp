@@ -62,12 +62,15 @@ int importCheckingBooks(db::Database& db, const wb::Sheet& sheet, double count,
     for (qint64 i = 1; i <= count; ++i) {
         const int row = int(std::min<qint64>(i + 1, INT_MAX));
         members::storeSheetRow(row, [&] {
-            QVariantList values{db.nextKey(QStringLiteral("Book"), QStringLiteral("BookID"))};
+            // Each row stands by itself, its key taken where it is inserted.
+            db::Transaction tx(db);
+            QVariantList values{tx.newKey(QStringLiteral("Book"), QStringLiteral("BookID"))};
             for (int c = 1; c <= kColumnCount; ++c) {
                 const QString text = members::CleanCellText(sheet.valueText(row, c));
                 values << (c == kCostColumn ? QVariant(db::Val(text)) : QVariant(text));
             }
             db.execute(insert, values);
+            tx.commit();
         });
         ++stored;
         if (progress)

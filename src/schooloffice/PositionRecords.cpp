@@ -59,10 +59,6 @@ bool positionNameExists(db::Database& database, const QString& name) {
     return database.scalar(QStringLiteral("SELECT COUNT(*) FROM Position WHERE PositionName = ?"), {name}).toLongLong() > 0;
 }
 
-qint64 nextPositionId(db::Database& database) {
-    return database.nextKey(QStringLiteral("Position"), QStringLiteral("PositionID"));
-}
-
 bool positionInUse(db::Database& database, const QString& name) {
     return database.scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE UserPosition = ?"), {name}).toLongLong() > 0;
 }
@@ -89,10 +85,12 @@ Rights readRights(db::Database& database, const QString& positionName) {
     return rights;
 }
 
-void addPosition(db::Database& database, const Position& position, const Rights& rights) {
+qint64 addPosition(db::Database& database, Position position, const Rights& rights) {
     db::Transaction tx(database);
+    position.positionId = tx.newKey(QStringLiteral("Position"), QStringLiteral("PositionID"));
     insertPosition(database, position, rights);
     tx.commit();
+    return position.positionId;
 }
 
 void rewritePosition(db::Database& database, const Position& position, const Rights& rights) {

@@ -45,14 +45,14 @@ bool sessionNameExists(db::Database& database, const QString& name) {
     return database.scalar(QStringLiteral("SELECT COUNT(*) FROM Session WHERE SessionName = ?"), {name}).toLongLong() > 0;
 }
 
-qint64 nextSessionId(db::Database& database) { return database.nextKey(QStringLiteral("Session"), QStringLiteral("SessionID")); }
-
-void addSession(db::Database& database, const Session& session, bool onlyActive) {
+qint64 addSession(db::Database& database, Session session, bool onlyActive) {
     db::Transaction tx(database);
+    session.sessionId = tx.newKey(QStringLiteral("Session"), QStringLiteral("SessionID"));
     if (onlyActive)
         markAllInactive(database);
     database.execute(QStringLiteral("INSERT INTO Session (%1) VALUES (?, ?, ?, ?, ?)").arg(Columns), fields(session));
     tx.commit();
+    return session.sessionId;
 }
 
 void updateSession(db::Database& database, qint64 originalId, const Session& session, bool onlyActive) {

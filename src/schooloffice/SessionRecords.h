@@ -25,10 +25,9 @@ struct Session {
 QVector<Session> listSessions(db::Database& database, const QString& prefix);
 std::optional<Session> findSession(db::Database& database, qint64 sessionId);
 bool sessionNameExists(db::Database& database, const QString& name);
-qint64 nextSessionId(db::Database& database);
-// Stores a new session; with `onlyActive` every other session is marked "N" in
-// the same transaction.
-void addSession(db::Database& database, const Session& session, bool onlyActive);
+// Stores a new session under the next key, taken in the same transaction, and
+// returns that key; with `onlyActive` every other session is marked "N" in it too.
+qint64 addSession(db::Database& database, Session session, bool onlyActive);
 // Rewrites the session `originalId` with these fields, the same way.
 void updateSession(db::Database& database, qint64 originalId, const Session& session, bool onlyActive);
 void deleteSession(db::Database& database, qint64 sessionId);

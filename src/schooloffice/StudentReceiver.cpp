@@ -4,21 +4,21 @@
 
 namespace schooloffice {
 namespace {
-QHash<int, StudentReceiver>& receivers() {
-    static QHash<int, StudentReceiver> r;
+QHash<int, StudentReceiverFinder>& receivers() {
+    static QHash<int, StudentReceiverFinder> r;
     return r;
 }
 }
 
-void setStudentReceiver(int task, StudentReceiver receiver) {
-    if (receiver)
-        receivers().insert(task, std::move(receiver));
+void setStudentReceiver(core::SchoolTask task, StudentReceiverFinder finder) {
+    if (finder)
+        receivers().insert(static_cast<int>(task), std::move(finder));
     else
-        receivers().remove(task);
+        receivers().remove(static_cast<int>(task));
 }
 
-QWidget* studentReceiver(int task) {
-    const auto it = receivers().constFind(task);
+StudentReceiver* studentReceiver(core::SchoolTask task) {
+    const auto it = receivers().constFind(static_cast<int>(task));
     return it == receivers().constEnd() ? nullptr : (*it)();
 }
 

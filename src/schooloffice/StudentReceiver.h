@@ -1,14 +1,25 @@
 #pragma once
 
-#include <QWidget>
+#include "core/SchoolTasks.h"
+
+#include <QPair>
+#include <QString>
+#include <QVector>
 #include <functional>
 
 namespace schooloffice {
 
-// The screen a picked student goes to, by the task that asked for the search
-// (CompanyTask 101 or 102). It gives the open receiving screen, or nullptr.
-using StudentReceiver = std::function<QWidget*()>;
-void setStudentReceiver(int task, StudentReceiver receiver);   // an empty one removes it
-QWidget* studentReceiver(int task);
+// A screen that takes the student picked in the student search: the fields of
+// the hand-off, each with the name of the box that shows it, in hand-off order.
+class StudentReceiver {
+public:
+    virtual ~StudentReceiver() = default;
+    virtual void receiveStudent(const QVector<QPair<QString, QString>>& fields) = 0;
+};
+
+// The open receiving screen for a task (StudentFirst or StudentSecond), or nullptr.
+using StudentReceiverFinder = std::function<StudentReceiver*()>;
+void setStudentReceiver(core::SchoolTask task, StudentReceiverFinder finder);   // an empty one removes it
+StudentReceiver* studentReceiver(core::SchoolTask task);
 
 }

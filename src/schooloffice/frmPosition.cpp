@@ -179,9 +179,8 @@ void frmPosition::savePosition() {
         txtPositionName->setFocus();
         return;
     }
-    const Position position{nextPositionId(core::mainDb()), txtPositionName->text()};
-    txtPositionID->setText(QString::number(position.positionId));
-    addPosition(core::mainDb(), position, matrix());
+    const qint64 positionId = addPosition(core::mainDb(), Position{0, txtPositionName->text()}, matrix());
+    txtPositionID->setText(QString::number(positionId));
     {
         const QSignalBlocker quiet(txtSearch);
         txtSearch->clear();

@@ -120,17 +120,16 @@ void frmSearch::LV1_DblClick() {
         [&] {
             if (LV1->topLevelItemCount() == 0)
                 return;
-            if (core::CompanyTask != 101 && core::CompanyTask != 102)
+            const core::SchoolTask task = core::schoolTask();
+            if (task != core::SchoolTask::StudentFirst && task != core::SchoolTask::StudentSecond)
                 return;
             QTreeWidgetItem* row = LV1->currentItem() ? LV1->currentItem() : LV1->topLevelItem(0);
-            QWidget* receiver = studentReceiver(core::CompanyTask);
+            StudentReceiver* receiver = studentReceiver(task);
             if (!receiver) {
                 ui::msgBox(QStringLiteral("There is no screen to receive the picked student."), ui::Information);
                 return;
             }
-            for (const auto& [box, value] : studentHandOff(core::mainDb(), qint64(db::Val(row->text(0)))))
-                if (auto* target = receiver->findChild<QLineEdit*>(box))
-                    target->setText(value);
+            receiver->receiveStudent(studentHandOff(core::mainDb(), qint64(db::Val(row->text(0)))));
             core::unloadScreen(this);
         },
         ui::ErrorBox::TrailingBlank);

@@ -13,7 +13,7 @@ class KeyHelper;
 namespace schooloffice {
 
 // Finds pupils by the beginnings of their names, class and father's name, and
-// hands the one picked to the screen that asked (CompanyTask 101 or 102).
+// hands the one picked to the screen that asked (CompanyTask StudentFirst or StudentSecond).
 class frmSearch : public QWidget {
     Q_OBJECT
 public:

@@ -166,8 +166,8 @@ void frmSession::saveNewSession() {
     if (!checkFields())
         return;
     ResetTextBoxColors();
-    txtSessionID->setText(QString::number(nextSessionId(core::mainDb())));
-    addSession(core::mainDb(), WriteSessionFields(), askActive());
+    const bool onlyActive = askActive();
+    txtSessionID->setText(QString::number(addSession(core::mainDb(), WriteSessionFields(), onlyActive)));
     {
         const QSignalBlocker quiet(txtSearch);
         txtSearch->clear();

@@ -42,11 +42,6 @@ QString contact(qint64 cardId, const char* column) {
     return core::CardField(cardId, QString::fromLatin1(column)).toString();
 }
 
-QString boxText(QWidget& screen, const char* name) {
-    const auto* box = screen.findChild<QLineEdit*>(QLatin1String(name));
-    return box ? box->text() : QString();
-}
-
 }
 
 QString sendAutomaticSms(const AutomaticSms& sms) {
@@ -92,11 +87,10 @@ void installAutomaticSenders() {
     });
     circulation::setSmsNoticeFollowUp(&reportLogFailure);
     auto& hooks = members::cardScreenHooks();
-    hooks.sendNewMemberSms = [](members::frmLibraryCard& screen) {
-        const qint64 cardId = boxText(screen, "txtCardID").toLongLong();
-        return sendAutomaticSms({QString::fromLatin1(NewMemberEntry), [&] { return boxText(screen, "txtContact1"); },
-                                 [&] { return boxText(screen, "txtContact2"); },
-                                 [=](const QString& text) { return fillMemberTemplate(text, cardId); }});
+    hooks.sendNewMemberSms = [](const members::NewMember& member) {
+        return sendAutomaticSms({QString::fromLatin1(NewMemberEntry), [=] { return member.contact1; },
+                                 [=] { return member.contact2; },
+                                 [=](const QString& text) { return fillMemberTemplate(text, member.cardId); }});
     };
     hooks.afterNewMemberNotice = &reportLogFailure;
 }

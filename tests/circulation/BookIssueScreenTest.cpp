@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/MessageBox.h"
+#include "support/SecondDesk.h"
 
 #include <QGroupBox>
 
@@ -287,6 +288,42 @@ TEST_F(BookIssueScreen, TheSmsAnswerFollowsTheSuccessMessage) {
     responder->clear();
     issueTo(12, "101");
     EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\nUnable to Send SMS"});
+}
+
+// The serial is proposed at Add and another desk may save under it before this
+// one does: the proposal is then replaced at the save, and the slip and the
+// message carry the serial stored. A serial the user typed is stored as typed.
+TEST_F(BookIssueScreen, AProposedSerialAnotherDeskTookMeanwhileIsReplacedAtTheSave) {
+    QStringList slipSerials, smsSerials;
+    circulation::setIssueSlipWriter([&](const circulation::IssueSlip& s) { slipSerials << s.srNo; });
+    circulation::setIssueSmsSender([&](const circulation::IssueSms& sms) {
+        smsSerials << sms.srNo;
+        return QString();
+    });
+    SecondDesk other(core::mainDb().path());
+
+    startWith("11", "100");
+    EXPECT_EQ(box("txtSrNo")->text(), "1");
+    other.run("INSERT INTO Voucher (VoucherID, TransactionType, SrNo) VALUES (40, 'Issue', 1)");
+    responder->clear();
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});
+
+    startWith("11", "101");
+    EXPECT_EQ(box("txtSrNo")->text(), "3");
+    box("txtSrNo")->setText("2");
+    click("cmdAdd");
+
+    startWith("12", "102");
+    other.run("INSERT INTO Voucher (VoucherID, TransactionType, SrNo) VALUES (50, 'Issue', 9)");
+    click("cmdAdd");
+
+    EXPECT_EQ(slipSerials, (QStringList{"2", "2", "3"}));
+    EXPECT_EQ(smsSerials, slipSerials);
+    EXPECT_EQ(testdata::count("SELECT COUNT(*) FROM Voucher WHERE CardID > 0"), 3);
+    EXPECT_EQ(testdata::voucherField(41, "SrNo").toString(), "2");
+    EXPECT_EQ(testdata::voucherField(42, "SrNo").toString(), "2");
+    EXPECT_EQ(testdata::voucherField(51, "SrNo").toString(), "3");
 }
 
 TEST_F(BookIssueScreen, LookedUpDetailsReadInNormalColoursThoughTheyCannotBeTyped) {

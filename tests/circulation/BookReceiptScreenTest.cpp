@@ -10,6 +10,7 @@
 #include "circulation/CirculationScreens.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/MessageBox.h"
+#include "support/SecondDesk.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -75,6 +76,23 @@ TEST_F(BookReceiptScreen, TakesBackALateCopyWithItsFine) {
     EXPECT_EQ(button("cmdClose")->text(), "&Close");
     EXPECT_TRUE(box("txtCardNo")->text().isEmpty());
     EXPECT_TRUE(mustFind<QLabel>(screen, "lblIssuedOn")->text().isEmpty());
+}
+
+TEST_F(BookReceiptScreen, AProposedSerialAnotherDeskTookMeanwhileIsReplacedAtTheSave) {
+    QString smsSerial;
+    circulation::setReceiptSmsSender([&](const circulation::ReceiptSms& sms) {
+        smsSerial = sms.srNo;
+        return QString();
+    });
+    lookUp("11", "BC-100");
+    EXPECT_EQ(box("txtSrNo")->text(), "1");
+    SecondDesk(core::mainDb().path()).run("INSERT INTO Voucher (VoucherID, TransactionType, SrNo) VALUES (40, 'Receipt', 1)");
+    responder->clear();
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{"Book has been received successfully\n"});
+    EXPECT_EQ(smsSerial, "2");
+    EXPECT_EQ(testdata::voucherField(41, "SrNo").toString(), "2");
+    EXPECT_EQ(testdata::voucherField(41, "TransactionType").toString(), "Receipt");
 }
 
 TEST_F(BookReceiptScreen, ACopyBackOnTimeOwesNothing) {

@@ -11,6 +11,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "printing/PrintingScreens.h"
 #include "printing/frmCRViewer.h"
+#include "support/SecondDesk.h"
 
 using circulation::frmBookIssue;
 
@@ -56,6 +57,26 @@ TEST_F(IssueSlipPrint, ASaveOffersTheSlipAndYesShowsIt) {
     EXPECT_EQ(slip->rows().value(0, "FromDate").toString(), "2026-03-05");
     EXPECT_EQ(slip->rows().value(0, "ToDate").toString(), "2026-03-19");
     EXPECT_EQ(slip->rows().value(0, "c1").toString(), "Riverside School Library");
+}
+
+// Both desks print through the one print table of the company list: the other
+// desk's slip, written while this desk's question is open, does not show here.
+TEST_F(IssueSlipPrint, TheViewerShowsThisDesksSlipThoughAnotherDeskPrintedSince) {
+    startWith("11", "100");
+    SecondDesk other(file("Companies12.mdb"));
+    ui::setResponder([&](const ui::BoxRecord& box) {
+        if (!(box.style & ui::YesNo))
+            return ui::BoxAnswer{ui::OK, {}};
+        other.run("DELETE FROM Printing");
+        other.run("INSERT INTO Printing (T4, T16, c1) VALUES ('Other desk member', 'Other book', 'Riverside School Library')");
+        return ui::BoxAnswer{ui::Yes, {}};
+    });
+    click("cmdAdd");
+    const report::Report* slip = shownSlip();
+    ASSERT_NE(slip, nullptr);
+    ASSERT_EQ(slip->rows().count(), 1);
+    EXPECT_EQ(slip->rows().value(0, "T4").toString(), "Asha");
+    EXPECT_EQ(slip->rows().value(0, "T16").toString(), "Atlas");
 }
 
 TEST_F(IssueSlipPrint, AFailedSlipIsReportedOnceAndNeitherOfferedNorShown) {

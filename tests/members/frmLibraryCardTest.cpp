@@ -128,7 +128,7 @@ TEST_F(frmLibraryCardTest, SaveChecksInOrderThenStoresTheCard) {
     EXPECT_EQ(responder->boxes[3].style, ui::OKOnly);
     EXPECT_EQ(count("SELECT count(*) FROM Card"), 0);
 
-    cardScreenHooks().sendNewMemberSms = [](frmLibraryCard& s) { return mustFind<QLineEdit>(&s, "txtCardID")->text() + " sent"; };
+    cardScreenHooks().sendNewMemberSms = [](const NewMember& m) { return QString::number(m.cardId) + " sent"; };
     find(screen, "txtPhoto")->setText(QString(255, QLatin1Char('p')));
     responder->clear();
     click(screen, "cmdAdd");
@@ -144,6 +144,26 @@ TEST_F(frmLibraryCardTest, SaveChecksInOrderThenStoresTheCard) {
     EXPECT_EQ(addCaption(), QStringLiteral("&Add"));
     EXPECT_TRUE(find<QPushButton>(screen, "cmdDelete")->isEnabled());
     EXPECT_EQ(column(list, 3), QStringList{QStringLiteral("OBrien")});
+}
+
+// The other desk has begun adding card 2 when this one saves: the save waits for
+// it and takes the key after it, and the new-member message names that key.
+TEST_F(frmLibraryCardTest, ACardSavedWhileAnotherDeskAddsOneTakesTheKeyAfterIt) {
+    card(1, QStringLiteral("Asha"));
+    openScreen();
+    startNewCard(QStringLiteral("Ravi"));
+    cardScreenHooks().sendNewMemberSms = [](const NewMember& m) { return QString::number(m.cardId) + " sent"; };
+    {
+        DeskHoldingWrite other(file("Vexmoor12.mdb"),
+                               {QStringLiteral("INSERT INTO Card (CardID, CardNo, Name, SessionID) VALUES (2, 7, 'Other desk', 0)")},
+                               300);
+        click(screen, "cmdAdd");
+    }
+    EXPECT_EQ(responder->texts(), QStringList{QStringLiteral("New Card has been Added.\n3 sent")});
+    ASSERT_TRUE(findCard(db(), 3));
+    EXPECT_EQ(findCard(db(), 3)->name, QStringLiteral("Ravi"));
+    EXPECT_EQ(findCard(db(), 2)->name, QStringLiteral("Other desk"));
+    EXPECT_EQ(addCaption(), QStringLiteral("&Add"));
 }
 
 TEST_F(frmLibraryCardTest, FailedSaveStoresNothingAndKeepsTheEntry) {

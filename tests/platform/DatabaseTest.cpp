@@ -2,7 +2,9 @@
 #include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
 #include "support/Errors.h"
+#include "support/SecondDesk.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -141,4 +143,24 @@ TEST_F(DatabaseTest, KeptStatementsSeeSchemaChangesAndFailuresLeaveThemUsable) {
     EXPECT_EQ(database->scalar("SELECT COUNT(*) FROM Users WHERE UserName LIKE ?", {"user*"}).toInt(), 5);
     database->execute("DROP TABLE Users");
     EXPECT_NE(errorNumberOf([&] { database->execute("INSERT INTO Users (UserName) VALUES (?)", {"x"}); }), 0);
+}
+
+// Another desk's long operation holds its transaction past the few seconds an
+// old time-out allowed: a save waits for it, then takes the key after its row.
+TEST_F(DatabaseTest, ASaveWaitsOutAnotherDesksLongTransactionAndTakesTheKeyAfterIt) {
+    auto database = db::Database::open(path, "secret");
+    QElapsedTimer waited;
+    {
+        DeskHoldingWrite other(path, {"INSERT INTO Book VALUES (3, 'Gamma', 1)"}, 3500);
+        waited.start();
+        db::Transaction tx(*database);
+        database->execute("INSERT INTO Book VALUES (?, 'Delta', 2)", {tx.newKey("Book", "BookID")});
+        tx.commit();
+        EXPECT_GE(waited.elapsed(), 3000);
+    }
+    QStringList titles;
+    QSqlQuery q = database->query("SELECT BookID || ':' || Title FROM Book ORDER BY BookID");
+    while (q.next())
+        titles << q.value(0).toString();
+    EXPECT_EQ(titles, (QStringList{"1:Alpha", "2:Beta", "3:Gamma", "4:Delta"}));
 }

@@ -4,6 +4,7 @@
 #include "printing/PrintTableWriter.h"
 #include "support/Errors.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/SecondDesk.h"
 
 using printing::PrintCopy;
 using printing::PrintTableWriter;
@@ -105,4 +106,32 @@ TEST_F(PrintTableTest, OnlyThePrintTablesColumnsCanBeSet) {
     for (const char* name : {"T42", "c1", "T1; DROP TABLE Printing", "N5"})
         EXPECT_EQ(errorNumberOf([&] { writer.addRow().set(QLatin1String(name), 1); }), 3265) << name;
     EXPECT_EQ(errorNumberOf([&] { writer.addRow().set(QStringLiteral("t41"), 1).set(QStringLiteral("todate"), QDate(2026, 1, 2)); }), 0);
+}
+
+// Two desks print at once through the same tables: each desk's viewer reads
+// back what that desk wrote, whichever desk wrote the table last.
+TEST_F(PrintTableTest, EachDeskReadsBackItsOwnPrintWhileAnotherDeskPrintsToo) {
+    const QString otherPrint[] = {QStringLiteral("DELETE FROM Printing"),
+                                  QStringLiteral("INSERT INTO Printing (T1, c1) VALUES ('other desk', 'Riverside School Library')")};
+    for (const PrintCopy copy : {PrintCopy::A, PrintCopy::B}) {
+        SCOPED_TRACE(copy == PrintCopy::A ? "A" : "B");
+        const QString path = copy == PrintCopy::A ? core::MainDatabase->path() : copyB().path();
+        {
+            // The other desk is writing its print when this one writes: this one waits, then replaces it.
+            DeskHoldingWrite other(path, {otherPrint[0], otherPrint[1]}, 300);
+            print(copy, {QStringLiteral("this desk 1"), QStringLiteral("this desk 2")});
+        }
+        db::Database& target = copy == PrintCopy::A ? *core::MainDatabase : copyB();
+        EXPECT_EQ(column(printRows(target), QStringLiteral("T1")),
+                  (QStringList{QStringLiteral("this desk 1"), QStringLiteral("this desk 2")}));
+        // Before this desk's viewer reads, the other desk prints again.
+        SecondDesk again(path);
+        again.run(otherPrint[0]);
+        again.run(otherPrint[1]);
+        const report::RowSource shown = printing::readPrintTable(copy);
+        ASSERT_EQ(shown.count(), 2);
+        EXPECT_EQ(shown.value(0, QStringLiteral("T1")).toString(), QStringLiteral("this desk 1"));
+        EXPECT_EQ(shown.value(1, QStringLiteral("T1")).toString(), QStringLiteral("this desk 2"));
+        EXPECT_EQ(shown.value(1, QStringLiteral("c1")).toString(), QStringLiteral("Riverside School Library"));
+    }
 }

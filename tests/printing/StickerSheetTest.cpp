@@ -10,6 +10,7 @@
 #include "printing/StickerSheet.h"
 #include "printing/frmReport.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/SecondDesk.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -289,4 +290,25 @@ TEST_F(StickerSheetTest, ABrokenSheetFileIsReportedByItsLineAndAMissingOneLeaves
     ASSERT_NE(catalogue(), nullptr);
     EXPECT_EQ(catalogue()->CRViewer1->report(), nullptr);
     EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+// The other desk prints its own sheet before this desk's catalogue opens again:
+// the catalogue still shows the sheet this desk wrote.
+TEST_F(StickerSheetTest, TheCatalogueShowsThisDesksSheetThoughAnotherDeskPrintedSince) {
+    printing::PrintBarcodeStickers(QString(), {book(QStringLiteral("2031"), QStringLiteral("Wings of Fire"), QStringLiteral("BC-9"))});
+    {
+        SecondDesk other(core::BarcodeConnection->path());
+        other.run(QStringLiteral("DELETE FROM Cake"));
+        for (int i = 0; i < 2; ++i)
+            other.run(QStringLiteral("INSERT INTO Cake (CakeName, OT1) VALUES ('OTHER', '9999')"));
+    }
+    ui::closeScreen(QStringLiteral("frmReport"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(ui::openScreen(QStringLiteral("frmReport")), nullptr);
+    ASSERT_NE(ui::showScreen(QStringLiteral("frmReport")), nullptr);
+    ASSERT_NE(catalogue(), nullptr);
+    const report::RowSource& shown = catalogue()->CRViewer1->report()->rows();
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(shown.value(0, QStringLiteral("CakeName")).toString(), QStringLiteral("BC-9"));
+    EXPECT_EQ(shown.value(0, QStringLiteral("OT1")).toString(), QStringLiteral("2031"));
 }

@@ -1,5 +1,6 @@
 #include "OfficeScreenTest.h"
 
+#include "support/SecondDesk.h"
 #include "support/WorkbookPane.h"
 
 #include "core/Databases.h"
@@ -83,6 +84,18 @@ TEST_F(BookCheckingWorkbookTest, ExportThenImportAddsASecondCopyOfEachBook) {
                                     "5|2|Title 2|12.5|Available", "6|3|Title 3|12.5|Available"}));
     EXPECT_TRUE(mustFind<QGroupBox>(screen, "fraImport")->isHidden());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(BookCheckingWorkbookTest, RowsImportedWhileAnotherDeskAddsACopyTakeTheKeysAfterIt) {
+    const QString path = exportTo(file("desks.xlsx"));
+    responder->clear();
+    {
+        DeskHoldingWrite other(core::mainDb().path(),
+                               {"INSERT INTO Book (BookID, AccessionNo, Status) VALUES (4, 'other', 'Available')"}, 300);
+        importFile(path, "3");
+    }
+    EXPECT_EQ(responder->texts().last(), "3 of 3 records successfully fetched");
+    EXPECT_EQ(books("BookID, AccessionNo"), (QStringList{"1|3", "2|1", "3|2", "4|other", "5|1", "6|2", "7|3"}));
 }
 
 TEST_F(BookCheckingWorkbookTest, FixtureRowsCountsAndCosts) {

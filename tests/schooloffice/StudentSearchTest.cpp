@@ -12,6 +12,16 @@ using namespace schooloffice;
 
 namespace {
 
+// A receiving screen: the fourteen boxes of the hand-off, each written by name.
+class Receiver : public QWidget, public StudentReceiver {
+public:
+    void receiveStudent(const QVector<QPair<QString, QString>>& fields) override {
+        for (const auto& [box, value] : fields)
+            if (auto* target = findChild<QLineEdit*>(box))
+                target->setText(value);
+    }
+};
+
 class StudentSearchTest : public OfficeScreenTest {
 protected:
     void SetUp() override {
@@ -24,7 +34,7 @@ protected:
         screen = showClosingScreen<frmSearch>();
     }
     void TearDown() override {
-        setStudentReceiver(101, {});
+        setStudentReceiver(core::SchoolTask::StudentFirst, {});
         OfficeScreenTest::TearDown();
     }
 };
@@ -64,7 +74,7 @@ TEST_F(StudentSearchTest, APickWithoutAReceivingScreenSaysSoAndTheSearchStays) {
 }
 
 TEST_F(StudentSearchTest, APickFillsTheFourteenBoxesOfTheReceivingScreen) {
-    QWidget receiver;
+    Receiver receiver;
     auto* form = new QFormLayout(&receiver);
     const QStringList boxes{"txtRegnNo", "txtStudentID", "txtFirstName", "txtLastName", "txtStudent1",
                             "txtStudent2", "txtStudent3", "txtStudent4", "txtClassID", "txtClassName",
@@ -76,7 +86,7 @@ TEST_F(StudentSearchTest, APickFillsTheFourteenBoxesOfTheReceivingScreen) {
         QObject::connect(box, &QLineEdit::textChanged, [&written, name] { written << name; });
         form->addRow(name, box);
     }
-    setStudentReceiver(101, [&receiver] { return &receiver; });
+    setStudentReceiver(core::SchoolTask::StudentFirst, [&receiver] { return &receiver; });
     core::CompanyTask = 101;
     find("txtSearch")->setText("Omar");
     QPointer<QWidget> search(screen);

@@ -1,8 +1,10 @@
 #include "OfficeScreenTest.h"
 
 #include "core/Accounts.h"
+#include "core/Databases.h"
 #include "platform/ui/MessageBox.h"
 #include "schooloffice/frmPosition.h"
+#include "support/SecondDesk.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -67,6 +69,18 @@ TEST_F(frmPositionTest, ASavedPositionHasFourProfileRowsInMatrixOrder) {
 
     // The user accounts screen offers it.
     EXPECT_TRUE(core::positionChoices(core::mainHandle(), "SUPER USER").contains("Clerk"));
+}
+
+TEST_F(frmPositionTest, APositionSavedWhileAnotherDeskAddsOneTakesTheKeyAfterIt) {
+    click("cmdAdd");
+    type("txtPositionName", "Clerk");
+    {
+        DeskHoldingWrite other(core::mainDb().path(), {"INSERT INTO Position VALUES (2, 'Other desk')"}, 300);
+        click("cmdAdd");
+    }
+    EXPECT_EQ(responder->texts(), QStringList{"New Position has been Added."});
+    EXPECT_EQ(rows("SELECT * FROM Position ORDER BY PositionID"), (QStringList{"1|Librarian", "2|Other desk", "3|Clerk"}));
+    EXPECT_EQ(value("SELECT count(*) FROM UserProfile WHERE Position = 'Clerk'").toInt(), 4);
 }
 
 TEST_F(frmPositionTest, AnOlderAreaNameShowsInItsRowAndAnUpdateRewritesIt) {

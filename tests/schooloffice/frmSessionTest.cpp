@@ -1,9 +1,12 @@
 #include "OfficeScreenTest.h"
 
+#include "core/Databases.h"
+
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "schooloffice/SchoolofficeScreens.h"
 #include "schooloffice/frmSession.h"
+#include "support/SecondDesk.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -52,6 +55,17 @@ TEST_F(frmSessionTest, NewSessionsAreNumberedAndTheActiveQuestionDecidesTheOther
     EXPECT_EQ(responder->texts(), QStringList{"New Session has been Added."});
     EXPECT_EQ(value("SELECT Active FROM Session WHERE SessionID = 4").toString(), "YN");
     savePicture("frmSession");
+}
+
+TEST_F(frmSessionTest, ASessionSavedWhileAnotherDeskAddsOneTakesTheKeyAfterIt) {
+    {
+        DeskHoldingWrite other(core::mainDb().path(),
+                               {"INSERT INTO Session VALUES (1, 'Other desk', '2019-01-01', '2019-12-31', 'N')"}, 300);
+        addSession("2024-25", "yn");
+    }
+    EXPECT_EQ(responder->texts(), QStringList{"New Session has been Added."});
+    EXPECT_EQ(rows("SELECT SessionID, SessionName FROM Session ORDER BY SessionID"),
+              (QStringList{"1|Other desk", "2|2024-25"}));
 }
 
 TEST_F(frmSessionTest, AnUpdateStoresThePickedDaysAndAFailedOneStoresNothing) {

@@ -91,7 +91,11 @@ QHash<QString, std::weak_ptr<Database::Shared>>& openFiles() {
     return files;
 }
 
-int busyTimeoutMs = 3000;
+// Another desk's longest operation (a workbook import of a whole library, a
+// renumbering, a session transfer) holds the database in one transaction, all
+// or nothing; an ordinary save waits that long rather than fail.
+constexpr int LongestOperationMs = 10 * 60 * 1000;
+int busyTimeoutMs = LongestOperationMs;
 int failCountdown = 0;
 QString failContaining;
 
@@ -405,7 +409,7 @@ void closeAllConnections() {
     openFiles().clear();
 }
 
-void setBusyTimeoutForTesting(int milliseconds) { busyTimeoutMs = milliseconds > 0 ? milliseconds : 3000; }
+void setBusyTimeoutForTesting(int milliseconds) { busyTimeoutMs = milliseconds > 0 ? milliseconds : LongestOperationMs; }
 
 void failStatementForTesting(int count, const QString& containing) {
     failCountdown = count;

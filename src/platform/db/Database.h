@@ -80,6 +80,11 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void commit();
+    // The key of a row this transaction is about to insert: the largest plus
+    // one, taken under the transaction's write lock, so that no other desk can
+    // take the same key before the row is in. A number shown on a screen before
+    // the save is only a proposal.
+    qint64 newKey(const QString& table, const QString& keyColumn) { return db_.nextKey(table, keyColumn); }
 
 private:
     Database& db_;
@@ -99,7 +104,8 @@ QVariant toSqlValue(const QVariant& value);
 void closeAllConnections();
 
 // How long a connection opened from now on waits for another desk's lock
-// (3000 ms; 0 restores that) before the "in use by another desk" error.
+// (as long as the program's longest operation; 0 restores that) before the
+// "in use by another desk" error.
 void setBusyTimeoutForTesting(int milliseconds);
 
 // Test seam: the `count`-th statement that writes (optionally: whose text contains

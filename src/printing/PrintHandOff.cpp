@@ -1,0 +1,46 @@
+#include "printing/PrintHandOff.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace printing {
+namespace {
+
+// The tables have no key: the order of writing is the order of their row numbers.
+report::RowSource readTable(db::Database& database, const QString& table) {
+    QSqlQuery query = database.query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+    const QSqlRecord record = query.record();
+    QStringList columns;
+    for (int i = 0; i < record.count(); ++i)
+        columns << record.fieldName(i);
+    report::RowSource rows(columns);
+    while (query.next()) {
+        QVariantList values;
+        for (int i = 0; i < record.count(); ++i)
+            values << query.value(i);
+        rows.addRow(values);
+    }
+    return rows;
+}
+
+QString keyOf(const QString& path, const QString& table) { return path + QLatin1Char('\n') + table.toLower(); }
+
+QHash<QString, report::RowSource>& keptRows() {
+    static QHash<QString, report::RowSource> kept;
+    return kept;
+}
+
+}
+
+WrittenRows::WrittenRows(db::Database& database, const QString& table)
+    : path_(database.path()), table_(table), rows_(readTable(database, table)) {}
+
+void WrittenRows::keep() { keptRows().insert(keyOf(path_, table_), rows_); }
+
+report::RowSource rowsToShow(db::Database& database, const QString& table) {
+    const auto kept = keptRows().constFind(keyOf(database.path(), table));
+    return kept != keptRows().constEnd() ? *kept : readTable(database, table);
+}
+
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/db/Database.h"
+#include "platform/report/RowSource.h"
+
+#include <QString>
+
+namespace printing {
+
+// Every desk on the database empties and refills the same scratch tables
+// (Printing, Cake), and a viewer opens a moment after the print was written.
+// So the rows a print writes are read back inside the transaction that writes
+// them, while no other desk can write the table, and kept for this program's
+// viewers once that transaction is committed.
+class WrittenRows {
+public:
+    // Reads back `table` of `database`: call it after the last insert, before the commit.
+    WrittenRows(db::Database& database, const QString& table);
+    // After the commit: these rows are what the viewers of this table show.
+    void keep();
+
+private:
+    QString path_, table_;
+    report::RowSource rows_;
+};
+
+// The rows of `table` in the order written: those this program wrote last into
+// that table of that file, else the table as it stands.
+report::RowSource rowsToShow(db::Database& database, const QString& table);
+
+}
