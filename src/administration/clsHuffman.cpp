@@ -1,7 +1,7 @@
 #include "administration/clsHuffman.h"
 
 #include "administration/SchoolFiles.h"
-#include "administration/huffman/HuffmanCoder.h"
+#include "platform/huffman/HuffmanCoder.h"
 #include "core/Databases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
