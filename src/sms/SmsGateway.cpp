@@ -6,6 +6,7 @@
 #include "platform/net/HttpGet.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -141,7 +142,10 @@ SmsAnswer DoWebRequest(const QString& URL, const QString& vMobileNo, const QStri
         answer.text = QString::fromLatin1(UnableToSend);
         return answer;
     }
-    const net::HttpResponse response = net::httpGet(URL);
+    const net::HttpResponse response = [&] {
+        ui::WaitCursor busy;
+        return net::httpGet(URL);
+    }();
     if (!response.ok) {
         answer.text = QString::fromLatin1(UnableToSend);
         return answer;

@@ -1,6 +1,5 @@
 #include "platform/net/HttpGet.h"
 
-#include "platform/ui/WaitCursor.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -84,7 +83,6 @@ HttpResponse httpGet(const QString& url) {
         return transfer(address);
 
     HttpResponse result;
-    ui::WaitCursor busy;
     QEventLoop waiting;
     std::unique_ptr<QThread> worker(QThread::create([&] { result = transfer(address); }));
     QObject::connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit, Qt::QueuedConnection);

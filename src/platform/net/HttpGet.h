@@ -13,8 +13,8 @@ struct HttpResponse {
 
 // One blocking GET of the address exactly as given; only http and https.
 // The transfer runs off the calling thread; on the screen's thread the caller
-// waits with the windows painting, the busy pointer shown and the user's input
-// held back, so no handler runs twice and nothing looks frozen.
+// waits with the windows painting and the user's input held back, so no handler
+// runs twice and nothing looks frozen. The caller shows the busy pointer.
 // Connect time-out 10 s, whole request 30 s.
 HttpResponse httpGet(const QString& url);
 
