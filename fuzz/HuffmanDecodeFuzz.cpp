@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the container decoder: it must either refuse them,
 // leaving the buffer as it was, or decode them without touching memory it does
 // not own. Run: huffman_decode_fuzz -max_len=4096 corpus/
-#include "administration/huffman/HuffmanCoder.h"
+#include "platform/huffman/HuffmanCoder.h"
 
 #include <cstdlib>
 #include <vector>

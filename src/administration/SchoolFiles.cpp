@@ -81,6 +81,10 @@ void deleteSchool(db::Database& companyList, qint64 companyId, const QString& fo
     const QString defaultPath = companyList.scalar(QStringLiteral("SELECT DefaultPath FROM Path LIMIT 1")).toString();
     if (isProtectedFolder(folder, defaultPath))
         throw AppError(75, QStringLiteral("Path/File access error: '%1' is not a school folder.").arg(folder));
+    // A link would lead the deletion into the folder it points to.
+    if (QFileInfo(QDir::cleanPath(folder)).isSymLink())
+        throw AppError(75, QStringLiteral("Path/File access error: '%1' is a link to another folder, not a school folder.")
+                               .arg(folder));
 
     companyList.execute(QStringLiteral("DELETE FROM Company WHERE CompanyID = ?"), {companyId});
     const QString database = folder + QLatin1Char('/') + SchoolDatabaseName;

@@ -9,6 +9,8 @@ namespace administration {
 
 inline const QString SchoolDatabaseName = QStringLiteral("Vexmoor12.mdb");
 inline const QString SchoolDatabaseTemporary = QStringLiteral("Vexmoor12_bk.mdb");
+// A restore keeps the database it replaces under this name until the new one opens.
+inline const QString SchoolDatabaseReplaced = QStringLiteral("Vexmoor12_replaced.mdb");
 
 // "<folder>/<number>_<name>_Backup.bk", with the name part made safe so the file
 // stays in the folder: separators, ".." and control characters become "_".
@@ -23,8 +25,8 @@ void snapshotDatabase(const QString& source, const QString& target);
 bool isProtectedFolder(const QString& folder, const QString& defaultPath);
 
 // Deletes a school: first checks that row `companyId` of the school list still
-// names `folder` and that the folder may go (AppError otherwise, nothing
-// deleted); then the row, the database file and the folder, stopping at the
+// names `folder` and that the folder may go, being neither protected nor a
+// symbolic link (AppError otherwise, nothing deleted); then the row, the database file and the folder, stopping at the
 // first failure.
 void deleteSchool(db::Database& companyList, qint64 companyId, const QString& folder);
 

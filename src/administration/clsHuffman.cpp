@@ -1,15 +1,18 @@
 #include "administration/clsHuffman.h"
 
-#include "administration/huffman/HuffmanCoder.h"
+#include "administration/SchoolFiles.h"
+#include "platform/huffman/HuffmanCoder.h"
 #include "core/Databases.h"
 #include "platform/db/Database.h"
+#include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -18,8 +21,6 @@
 
 namespace administration {
 namespace {
-
-const QString InstalledName = QStringLiteral("Vexmoor12.mdb");
 
 std::vector<std::uint8_t> bytesOf(const QByteArray& a, qint32 length) {
     const qsizetype n = qBound(qsizetype(0), qsizetype(length), a.size());
@@ -49,23 +50,83 @@ std::vector<std::uint8_t> readWhole(const QString& path) {
 
 const char* charsOf(const std::vector<std::uint8_t>& v) { return reinterpret_cast<const char*>(v.data()); }
 
-// Writes beside the target and renames over it, so a failed write keeps the old file.
-void writeReplacing(const QString& path, const std::vector<std::uint8_t>& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(charsOf(bytes), qint64(bytes.size())) != qint64(bytes.size()) ||
-        !file.commit())
-        throw AppError(75, QStringLiteral("Path/File access error: %1").arg(file.errorString()));
+[[noreturn]] void throwAccessError(const QString& why) {
+    throw AppError(75, QStringLiteral("Path/File access error: %1").arg(why));
 }
 
-// A school database is a SQLite file that opens with the database password and
-// has the program's tables.
+// Writes beside the target and renames over its name, so a failed write keeps the
+// old file. The name itself is replaced: a symbolic link there is never followed
+// to a file outside the folder.
+void writeReplacing(const QString& path, const std::vector<std::uint8_t>& bytes) {
+    const QFileInfo target(path);
+    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.~") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(charsOf(bytes), qint64(bytes.size())) != qint64(bytes.size()) || !file.flush() ||
+        ::fsync(file.handle()) != 0)
+        throwAccessError(file.errorString());
+    const auto ordinary = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                          | QFile::ReadGroup | QFile::ReadOther;
+    file.setPermissions(target.isFile() && !target.isSymLink() ? target.permissions() : ordinary);
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        throwAccessError(QStringLiteral("cannot replace '%1': %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    file.setAutoRemove(false);
+}
+
+// The files SQLite keeps beside a database while it works on it.
+const char* const Companions[] = {"-journal", "-wal", "-shm"};
+
+void removeWithCompanions(const QString& database) {
+    QFile::remove(database);
+    for (const char* suffix : Companions)
+        QFile::remove(database + QLatin1String(suffix));
+}
+
+// Moves a database with whatever SQLite keeps beside it; a missing file is skipped.
+void moveWithCompanions(const QString& from, const QString& to) {
+    const auto move = [](const QString& a, const QString& b) {
+        if (QFileInfo(a).exists() || QFileInfo(a).isSymLink())
+            if (std::rename(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()) != 0)
+                throwAccessError(QStringLiteral("cannot move '%1': %2").arg(a, QString::fromLocal8Bit(std::strerror(errno))));
+    };
+    move(from, to);
+    for (const char* suffix : Companions)
+        move(from + QLatin1String(suffix), to + QLatin1String(suffix));
+}
+
+void refuse(const QString& path) {
+    throw AppError(err::NotADatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+}
+
+// A school database is a SQLite file that carries the database password's
+// verifier, opens with that password and has every table and column of the
+// program's school database.
 void requireOurDatabase(const std::vector<std::uint8_t>& bytes, const QString& path) {
     static const char magic[] = "SQLite format 3";   // with its closing zero: 16 bytes
     if (bytes.size() < sizeof magic || std::memcmp(bytes.data(), magic, sizeof magic) != 0)
-        throw AppError(err::NotADatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+        refuse(path);
     const db::DatabasePtr candidate = db::Database::open(path, core::mainDatabasePassword());
-    if (!candidate->tableExists(QStringLiteral("Users")) || !candidate->tableExists(QStringLiteral("Options")))
-        throw AppError(err::NotADatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+    if (!candidate->hasPasswordVerifier() || !schema::hasSchema(*candidate, schema::DbFile::Main))
+        refuse(path);
+}
+
+// Puts the decoded file in place of the school's database. The replaced database
+// (with its journal, if any) is kept beside it until the new one has opened, and
+// comes back if it does not; a leftover journal never reaches the new file.
+void install(const QString& decoded, const QString& target, const QString& kept) {
+    // A run stopped between its two renames left the old database under the kept name.
+    if (!QFileInfo::exists(target) && QFileInfo::exists(kept))
+        moveWithCompanions(kept, target);
+    removeWithCompanions(kept);
+    moveWithCompanions(target, kept);
+    try {
+        if (std::rename(QFile::encodeName(decoded).constData(), QFile::encodeName(target).constData()) != 0)
+            throwAccessError(QStringLiteral("cannot replace '%1'").arg(target));
+        db::Database::open(target, core::mainDatabasePassword());
+    } catch (...) {
+        removeWithCompanions(target);
+        moveWithCompanions(kept, target);
+        throw;
+    }
+    removeWithCompanions(kept);
 }
 
 }
@@ -144,24 +205,22 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile, 
     std::vector<std::uint8_t> bytes = readWhole(SourceFile);
     decodeBuffer(bytes);
 
-    const QString target = companyPath + QLatin1Char('/') + InstalledName;
+    const QString target = companyPath + QLatin1Char('/') + SchoolDatabaseName;
     try {
-        QFile::remove(DestFile);
+        // A journal left by an earlier run would roll back into the new file on its first open.
+        removeWithCompanions(DestFile);
         {
             QFile out(DestFile);
             if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
                 out.write(charsOf(bytes), qint64(bytes.size())) != qint64(bytes.size()) ||
                 !out.flush() || ::fsync(out.handle()) != 0)
-                throw AppError(75, QStringLiteral("Path/File access error: %1").arg(out.errorString()));
+                throwAccessError(out.errorString());
             out.close();
         }
         requireOurDatabase(bytes, DestFile);
-        // rename() replaces the target in one step: the old database stays whole
-        // until the new one is complete.
-        if (std::rename(QFile::encodeName(DestFile).constData(), QFile::encodeName(target).constData()) != 0)
-            throw AppError(75, QStringLiteral("Path/File access error: cannot replace '%1'").arg(target));
+        install(DestFile, target, companyPath + QLatin1Char('/') + SchoolDatabaseReplaced);
     } catch (...) {
-        QFile::remove(DestFile);
+        removeWithCompanions(DestFile);
         throw;
     }
 }

@@ -2,7 +2,7 @@
 
 #include "core/Databases.h"
 #include "core/Accounts.h"
-#include "administration/huffman/HuffmanCoder.h"
+#include "platform/huffman/HuffmanCoder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/system/AppError.h"

@@ -11,6 +11,7 @@
 #include "platform/workbook/WorkbookWriter.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 #include <climits>
@@ -56,6 +57,8 @@ private:
 
 // The card a row names by its key, when there is one.
 std::optional<Card> namedCard(db::Database& db, const QString& keyText) {
+    if (const std::optional<qint64> exact = exactWholeNumber(keyText))
+        return *exact == 0 ? std::nullopt : findCard(db, *exact);
     const double key = db::Val(keyText);
     if (key == 0 || key != std::floor(key) || std::fabs(key) > 9e15)
         return std::nullopt;
@@ -137,9 +140,19 @@ void exportCards(db::Database& db, const QString& path, const QDate& today) {
 
 QString CleanCellText(const QString& text) {
     // Never a null string: an empty cell is stored as empty text, not as Null.
-    QString out = text.isNull() ? QStringLiteral("") : text;
-    out.remove(QLatin1Char('\'')).remove(QLatin1Char('#'));
-    return out;
+    // Apostrophes and "#" stay: every value is bound, and names such as O'Brien need them.
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+std::optional<qint64> exactWholeNumber(const QString& text) {
+    QString digits = text;
+    digits.remove(QLatin1Char(' ')).remove(QLatin1Char('\t')).remove(QLatin1Char('\n'));   // as the number reader does
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!whole.match(digits).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = digits.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
 void storeSheetRow(int row, const std::function<void()>& store) {

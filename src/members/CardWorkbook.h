@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace wb {
 class Sheet;
@@ -24,8 +25,13 @@ const QStringList& cardWorkbookHeaders();
 // Throws AppError when the workbook cannot be written (an older file stays whole).
 void exportCards(db::Database& db, const QString& path, const QDate& today);
 
-// Cell text as it is stored: without any "'" and "#", otherwise untouched.
+// Cell text as it is stored: never Null, otherwise untouched.
 QString CleanCellText(const QString& text);
+
+// A key cell's whole number, exactly: digits (blanks ignored, an optional sign)
+// that fit 64 bits. Empty for anything else, which the caller reads as a number.
+// A key beyond 2^53 comes as text, since a number cell cannot hold it.
+std::optional<qint64> exactWholeNumber(const QString& text);
 
 // Runs `store` for sheet row `row`; an AppError it throws comes out with the
 // row named after its text, so the box tells where the import stopped.

@@ -12,7 +12,11 @@ QString textOf(const QSqlQuery& q, const char* column) {
 double numberOf(const QSqlQuery& q, const char* column) { return q.value(QLatin1String(column)).toDouble(); }
 
 qint64 integerOf(const QSqlQuery& q, const char* column) {
-    return qint64(q.value(QLatin1String(column)).toDouble());
+    const QVariant value = q.value(QLatin1String(column));
+    // A stored whole number is taken as it is: through a double a key beyond 2^53 becomes another key.
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+        return value.toLongLong();
+    return qint64(value.toDouble());
 }
 
 namespace {

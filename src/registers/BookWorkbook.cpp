@@ -75,7 +75,8 @@ public:
 
     void store(const wb::Sheet& sheet, int row) {
         QVariantList values = rowValues(sheet, row);
-        const qint64 bookId = qint64(db::Val(sheet.valueText(row, kBookIdColumn)));
+        const QString keyText = sheet.valueText(row, kBookIdColumn);
+        const qint64 bookId = members::exactWholeNumber(keyText).value_or(qint64(db::Val(keyText)));
         if (bookId != 0) {
             run(status_, {bookId});
             if (status_.next()) {

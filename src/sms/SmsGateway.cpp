@@ -6,10 +6,13 @@
 #include "platform/net/HttpGet.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -163,7 +166,13 @@ SmsAnswer DoWebRequest(const QString& URL, const QString& vMobileNo, const QStri
         answer.text = QString::fromLatin1(UnableToSend);
         return answer;
     }
-    const net::HttpResponse response = net::httpGet(URL, cancel);
+    const net::HttpResponse response = [&] {
+        // With a Cancel to press, the pointer stays an arrow.
+        std::optional<ui::WaitCursor> busy;
+        if (!cancel)
+            busy.emplace();
+        return net::httpGet(URL, cancel);
+    }();
     if (!response.ok) {
         answer.text = QString::fromLatin1(UnableToSend);
         answer.timedOut = response.timedOut;

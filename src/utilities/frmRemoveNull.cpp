@@ -1,6 +1,7 @@
 #include "utilities/frmRemoveNull.h"
 
 #include "core/Databases.h"
+#include "platform/db/Database.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
@@ -17,7 +18,7 @@ namespace {
 QString refusedText(const NullRepairRefused& e) {
     return QStringLiteral("The empty fields of table %1 could not be filled: the database refused column %2.\r"
                           "Error No. : %3\r%4\r\r"
-                          "Table %1 was left unchanged and the repair stopped.")
+                          "Tables Book and Card were left unchanged and the repair stopped.")
         .arg(e.table(), e.column())
         .arg(e.number())
         .arg(e.description());
@@ -54,8 +55,11 @@ frmRemoveNull::frmRemoveNull(QWidget* parent) : QWidget(parent) {
 void frmRemoveNull::cmdRemoveNull_Click() {
     ui::WaitCursor busy;
     try {
+        // Both tables or neither: a refused card column keeps the books as they were too.
+        db::Transaction tx(core::mainDb());
         RemoveBookNulls();
         RemoveCardNulls();
+        tx.commit();
     } catch (const NullRepairRefused& e) {
         busy.restore();
         ui::msgBox(refusedText(e), ui::OKOnly | ui::Critical);

@@ -151,6 +151,21 @@ TEST_F(BackupRestoreTest, AFailedBackupKeepsTheEarlierFile) {
     QFile::setPermissions(saves, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// A link at the backup's name is replaced by the backup, never written through.
+TEST_F(BackupRestoreTest, BackupNeverWritesThroughALink) {
+    const QString outside = file("outside.txt");
+    writeFile(outside, "not a backup");
+    const QString container = saves + "/3_Green Hill_Backup.bk";
+    ASSERT_TRUE(QFile::link(outside, container));
+    backup(0);
+    EXPECT_EQ(responder->texts().last(),
+              "Your database is now Backed up and saved.\r\nRemember to Back your database everyday");
+    EXPECT_EQ(readFile(outside), "not a backup");
+    EXPECT_FALSE(QFileInfo(container).isSymLink());
+    EXPECT_TRUE(readFile(container).startsWith("HE3\r"));
+    EXPECT_EQ(QDir(saves).entryList(QDir::Files | QDir::Hidden), QStringList{"3_Green Hill_Backup.bk"});
+}
+
 TEST_F(BackupRestoreTest, AFailedRestoreChangesNothingAndStaysOpen) {
     backup(0);
     const QByteArray good = readFile(saves + "/3_Green Hill_Backup.bk");

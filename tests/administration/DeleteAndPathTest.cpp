@@ -80,6 +80,25 @@ TEST_F(DeleteCompanyTest, NeverDeletesTheProgramFolderOrAboveIt) {
     }
 }
 
+TEST_F(DeleteCompanyTest, AFolderThatIsALinkIsNeverFollowed) {
+    // The school's folder is a link to a folder elsewhere that holds a database and more.
+    const QString elsewhere = file("elsewhere");
+    QDir().mkpath(elsewhere);
+    ASSERT_TRUE(QFile::copy(file("Vexmoor12.mdb"), elsewhere + "/Vexmoor12.mdb"));
+    writeFile(elsewhere + "/keep.txt", "mine");
+    const QString folder = addSchool(3, "Green Hill", false);
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    ASSERT_TRUE(QFile::link(elsewhere, folder));
+    pickAndDelete(0);
+    ASSERT_EQ(responder->boxes.size(), 2);
+    EXPECT_TRUE(responder->last().text.startsWith("Error No. : 75")) << responder->last().text.toStdString();
+    EXPECT_TRUE(responder->last().text.contains("is a link to another folder")) << responder->last().text.toStdString();
+    EXPECT_EQ(schools(), 1);
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + "/Vexmoor12.mdb"));
+    EXPECT_EQ(readFile(elsewhere + "/keep.txt"), "mine");
+    EXPECT_TRUE(QFileInfo(folder).isSymLink());
+}
+
 TEST_F(DeleteCompanyTest, AMissingDatabaseFileLeavesTheFolder) {
     const QString folder = addSchool(3, "Green Hill");
     QFile::remove(folder + "/Vexmoor12.mdb");

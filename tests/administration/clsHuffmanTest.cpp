@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <unistd.h>
 
@@ -120,6 +122,20 @@ TEST_F(HuffmanFileTest, RestoreRefusesWhatIsNoDatabaseOfOurs) {
     ASSERT_TRUE(coder.EncodeFile(file("jet.mdb"), file("jet.bk")));
     writeFile(file("text.bk"), "just some words\n");
     writeFile(file("cut.bk"), good.left(good.size() / 2));
+    // Our password, but not the program's tables: only Users and Options.
+    QDir().mkpath(file("bare"));
+    {
+        auto bare = db::Database::create(file("bare/Vexmoor12.mdb"));
+        bare->execute("CREATE TABLE Users (UserID INTEGER)");
+        bare->execute("CREATE TABLE Options (OT1 TEXT)");
+        bare->setPassword(core::mainDatabasePassword());
+    }
+    ASSERT_TRUE(coder.EncodeFile(file("bare/Vexmoor12.mdb"), file("bare.bk")));
+    // The program's tables without the password verifier.
+    QDir().mkpath(file("open"));
+    ASSERT_TRUE(QFile::copy(database(), file("open/Vexmoor12.mdb")));
+    db::Database::open(file("open/Vexmoor12.mdb"), core::mainDatabasePassword())->execute("DROP TABLE TomevaleDbKey");
+    ASSERT_TRUE(coder.EncodeFile(file("open/Vexmoor12.mdb"), file("open.bk")));
     QByteArray flipped = good;
     flipped[4] = char(flipped[4] ^ 0x5A);
     writeFile(file("flipped.bk"), flipped);
@@ -127,7 +143,7 @@ TEST_F(HuffmanFileTest, RestoreRefusesWhatIsNoDatabaseOfOurs) {
     struct Case { const char* file; qint64 number; };
     const Case cases[] = {
         {"missing.bk", -2147221504}, {"text.bk", -2147221504}, {"cut.bk", -2147221504},
-        {"flipped.bk", -2147221504}, {"jet.bk", 3343}, {"foreign.bk", 3031},
+        {"flipped.bk", -2147221504}, {"jet.bk", 3343}, {"bare.bk", 3343}, {"open.bk", 3343}, {"foreign.bk", 3031},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -136,6 +152,47 @@ TEST_F(HuffmanFileTest, RestoreRefusesWhatIsNoDatabaseOfOurs) {
         EXPECT_FALSE(QFileInfo::exists(temporary()));
     }
     EXPECT_EQ(lastError, "Not a valid password.");
+}
+
+// A journal left beside the school's database by a cut-off transaction must not
+// roll back into the restored file; the replaced database is gone once the new one opens.
+TEST_F(HuffmanFileTest, ALeftoverJournalNeverReachesTheRestoredFile) {
+    clsHuffman coder;
+    ASSERT_TRUE(coder.EncodeFile(database(), file("good.bk")));
+    const QByteArray original = readFile(database());
+    QByteArray journal;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "cut-off");
+        c.setDatabaseName(database());
+        ASSERT_TRUE(c.open());
+        QSqlQuery q(c);
+        ASSERT_TRUE(q.exec("CREATE TABLE Filler (x BLOB)"));   // the database changed since the backup
+        ASSERT_TRUE(q.exec("PRAGMA cache_size = 2"));
+        ASSERT_TRUE(q.exec("BEGIN"));
+        for (int i = 0; i < 200; ++i)
+            ASSERT_TRUE(q.exec("INSERT INTO Filler VALUES (randomblob(2000))"));
+        ASSERT_TRUE(q.exec("UPDATE Options SET OT1 = 'cut off'"));
+        journal = readFile(database() + "-journal");
+        ASSERT_TRUE(q.exec("ROLLBACK"));
+        q = QSqlQuery();
+        c.close();
+    }
+    QSqlDatabase::removeDatabase("cut-off");
+    ASSERT_GT(journal.size(), 4096);
+    writeFile(database() + "-journal", journal);
+    writeFile(school + "/Vexmoor12_replaced.mdb", "left by an earlier run");
+
+    coder.DecodeFile(file("good.bk"), temporary(), school);
+    EXPECT_EQ(readFile(database()), original);
+    for (const char* left : {"/Vexmoor12.mdb-journal", "/Vexmoor12.mdb-wal", "/Vexmoor12.mdb-shm", "/Vexmoor12_replaced.mdb",
+                             "/Vexmoor12_replaced.mdb-journal", "/Vexmoor12_bk.mdb"})
+        EXPECT_FALSE(QFileInfo::exists(school + left)) << left;
+    {
+        auto restored = db::Database::open(database(), core::mainDatabasePassword());
+        EXPECT_EQ(restored->scalar("PRAGMA integrity_check").toString(), "ok");
+        EXPECT_FALSE(restored->tableExists("Filler"));
+    }
+    EXPECT_EQ(readFile(database()), original);
 }
 
 TEST_F(HuffmanFileTest, RandomDamageNeverChangesTheInstalledDatabase) {

@@ -140,8 +140,8 @@ TEST_F(CardWorkbookTest, WorkbooksMadeByAnotherProgramAddCardsAndGroups) {
         EXPECT_EQ(asha->groupId, five);
         EXPECT_EQ(asha->contact1, "9876543210");
         EXPECT_EQ(asha->validUpto, QDate(2027, 8, 15));
-        EXPECT_EQ(obrien->name, "OBrien 2");
-        EXPECT_EQ(obrien->fatherName, "Sean OBrien");
+        EXPECT_EQ(obrien->name, "O'Brien #2");   // apostrophe and "#" kept
+        EXPECT_EQ(obrien->fatherName, "Sean O'Brien");
         EXPECT_EQ(obrien->rollNo, "8");
         EXPECT_EQ(obrien->remarks, "2.75");
         EXPECT_EQ(obrien->validUpto, QDate(2026, 8, 15));   // "15-Aug-2026"
@@ -241,16 +241,63 @@ TEST_F(CardWorkbookTest, AFailingRowStoresNothingAndNamesTheRow) {
     EXPECT_EQ(table("Group1", "GroupID"), groups);
 }
 
-TEST_F(CardWorkbookTest, CleanedTextsAndTheGroupLookUp) {
-    const qint64 obrien = group("OBrien House");
-    const wb::Sheet sheet = sheetOf({row({{1, "#12'"}, {2, " O'Neil #3 "}, {4, "O'Brien House#"}, {12, "5/3/24"}})});
+TEST_F(CardWorkbookTest, CellTextsKeepTheirCharactersAndFindTheirGroup) {
+    const qint64 obrien = group("O'Brien House#");
+    const wb::Sheet sheet = sheetOf({row({{1, "12"}, {2, " O'Neil #3 "}, {4, "O'Brien House#"}, {12, "5/3/24"}})});
     EXPECT_EQ(importCards(db(), sheet, options(1)), 1);
     const Card c = *findCard(db(), 1);
     EXPECT_EQ(c.cardNo, 12);
-    EXPECT_EQ(c.name, " ONeil 3 ");
+    EXPECT_EQ(c.name, " O'Neil #3 ");
     EXPECT_EQ(c.groupId, obrien);
     EXPECT_EQ(c.validUpto, QDate(2024, 3, 5));
-    EXPECT_EQ(CleanCellText("a'b#c''##d"), "abcd");
+    EXPECT_EQ(CleanCellText("a'b#c''##d"), "a'b#c''##d");
+    EXPECT_TRUE(!CleanCellText(QString()).isNull());
+}
+
+// Awkward texts in every column and keys a double cannot hold come back unchanged.
+TEST_F(CardWorkbookTest, ARoundTripKeepsEveryColumnOfAwkwardCards) {
+    const qint64 house = group("O'Brien House #1");
+    Card c;
+    c.cardNo = 5;
+    c.groupId = house;
+    c.groupName = "O'Brien House #1";
+    c.rollNo = "A#1'";
+    c.name = "Zoë O'Connor";
+    c.fatherName = "Seán D'Arcy";
+    c.address = "12 Rue d'Été\nFlat #3";
+    c.city = "Kraków";
+    c.distt = "Dist #9";
+    c.contact1 = "#44 (0)20";
+    c.contact2 = "'0123";
+    c.remarks = "Charlotte's Web, BC#32";
+    c.validUpto = QDate(2027, 1, 31);
+    const qint64 first = addCard(db(), c);
+    c.cardNo = 6;
+    c.name = "Second";
+    const qint64 second = addCard(db(), c);
+    const qint64 big = (qint64(1) << 53) + 1;
+    db().execute("UPDATE Card SET CardID = ? WHERE CardID = ?", {big - 1, first});
+    db().execute("UPDATE Card SET CardID = ? WHERE CardID = ?", {big, second});
+    const QStringList cardsBefore = table("Card", "CardID");
+    const QStringList groupsBefore = table("Group1", "GroupID");
+
+    const QString path = file("awkward.xlsx");
+    exportCards(db(), path, Today);
+    const wb::Sheet sheet = wb::readActiveSheet(path);
+    EXPECT_EQ(sheet.cell(3, 13), QString::number(big));
+    EXPECT_EQ(importCards(db(), sheet, options(2)), 2);
+    EXPECT_EQ(table("Card", "CardID"), cardsBefore);
+    EXPECT_EQ(table("Group1", "GroupID"), groupsBefore);
+}
+
+TEST(CardWorkbookKeys, WholeNumbersAreReadExactly) {
+    struct Case { const char* text; std::optional<qint64> want; };
+    for (const Case& k : {Case{"9007199254740993", 9007199254740993LL}, Case{" 12 ", 12}, Case{"-7", -7},
+                          Case{"9223372036854775807", 9223372036854775807LL}, Case{"9223372036854775808", {}},
+                          Case{"12.0", {}}, Case{"1E3", {}}, Case{"", {}}, Case{"#3", {}}}) {
+        SCOPED_TRACE(k.text);
+        EXPECT_EQ(exactWholeNumber(k.text), k.want);
+    }
 }
 
 TEST(CardWorkbookEstimate, MinutesAtAHundredRowsASecond) {

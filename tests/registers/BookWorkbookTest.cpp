@@ -7,6 +7,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "platform/workbook/WorkbookWriter.h"
+#include "registers/BookWorkbook.h"
 
 #include <QApplication>
 #include <QFile>
@@ -118,6 +119,40 @@ TEST_F(BookWorkbookTest, ExportThenImportChangesNothingAndALoanStaysOpen) {
     EXPECT_TRUE(pane()->isHidden());
 }
 
+// Apostrophes, "#", accents and line breaks in every written column, and keys a
+// double cannot hold: export then import gives every column back unchanged.
+TEST_F(BookWorkbookTest, ARoundTripKeepsAwkwardTextsAndLargeKeys) {
+    const qint64 big = qint64(1) << 53;
+    QVariantMap awkward;
+    for (const char* column : {"AccessionNo", "Title", "Author", "Subject", "Publisher", "Edition", "Year", "Pages",
+                               "Vol", "Source", "BillNo", "Class", "BookNo", "WithdrawlNo", "Remarks", "OT11", "OT12",
+                               "OT13", "OT14", "Date", "OT15", "OT16", "OT17", "OT18"})
+        awkward.insert(column, QString("Charlotte's Web BC#32 ") + column + QString::fromUtf8(" Zoë\nKraków"));
+    awkward.insert("Cost", 12.75);
+    awkward.insert("BookID", big);
+    addBook(awkward);
+    awkward.insert("BookID", big + 1);
+    awkward.insert("Title", "Second copy #2 'b'");
+    addBook(awkward);
+    const QList<QVariantMap> before = books();
+
+    const QString path = file("awkward.xlsx");
+    registers::exportBooks(core::mainDb(), path, "ISBN");
+    EXPECT_EQ(registers::importBooks(core::mainDb(), wb::readActiveSheet(path), {5, 1, "2026-27"}), 5);
+    const QList<QVariantMap> after = books();
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i)
+        for (auto it = before[i].cbegin(); it != before[i].cend(); ++it) {
+            SCOPED_TRACE(it.key().toStdString());
+            if (it.value().isNull())
+                EXPECT_TRUE(after[i][it.key()].toString().isEmpty());
+            else
+                EXPECT_EQ(after[i][it.key()].toString(), it.value().toString());
+        }
+    EXPECT_EQ(after.last()["BookID"].toLongLong(), big + 1);
+    EXPECT_EQ(after.last()["Title"].toString(), "Second copy #2 'b'");
+}
+
 TEST_F(BookWorkbookTest, FixtureRowsFromAnotherProgram) {
     for (const char* name : {"books.xlsx", "books.xls"}) {
         SCOPED_TRACE(name);
@@ -141,7 +176,7 @@ TEST_F(BookWorkbookTest, FixtureRowsFromAnotherProgram) {
             const char* title;
             double cost;
         };
-        const Want news[] = {{4, "502", "Toms 1", 12.5}, {5, "503", "Botany", 99.5}, {6, "504", "Chemistry", 0}};
+        const Want news[] = {{4, "502", "Tom's #1", 12.5}, {5, "503", "Botany", 99.5}, {6, "504", "Chemistry", 0}};
         for (int i = 0; i < 3; ++i) {
             const QVariantMap& r = rows[3 + i];
             EXPECT_EQ(r["BookID"].toLongLong(), news[i].id);

@@ -98,12 +98,30 @@ TEST_F(BookCheckingWorkbookTest, RowsImportedWhileAnotherDeskAddsACopyTakeTheKey
     EXPECT_EQ(books("BookID, AccessionNo"), (QStringList{"1|3", "2|1", "3|2", "4|other", "5|1", "6|2", "7|3"}));
 }
 
+TEST_F(BookCheckingWorkbookTest, ARoundTripKeepsAwkwardTextsInEveryColumn) {
+    const QString columns = "AccessionNo, Title, Author, Subject, Publisher, Edition, Year, Pages, Vol, Source, "
+                            "BillNo, Cost, Class, BookNo, WithdrawlNo, Remarks, OT11, OT12, OT13, OT14, Date";
+    core::mainDb().execute("DELETE FROM Book");
+    QVariantList values;
+    for (const QString& column : columns.split(", "))
+        values << (column == "Cost" ? QVariant(7.5)
+                                    : QVariant("O'Brien's #" + column + QString::fromUtf8(" Zoë\nKraków")));
+    core::mainDb().execute("INSERT INTO Book (BookID, " + columns + ") VALUES (7" + QString(", ?").repeated(21) + ")",
+                           values);
+    const QStringList before = books(columns);
+
+    const QString path = file("awkward.xlsx");
+    schooloffice::exportCheckedBooks(core::mainDb(), path, {7});
+    EXPECT_EQ(schooloffice::importCheckingBooks(core::mainDb(), wb::readActiveSheet(path), 1), 1);
+    EXPECT_EQ(books(columns), before + before);
+}
+
 TEST_F(BookCheckingWorkbookTest, FixtureRowsCountsAndCosts) {
     core::mainDb().execute("DELETE FROM Book");
     responder->clear();
     importFile(TOMEVALE_FIXTURES "/books.xls", "2.5");
     EXPECT_EQ(responder->texts().last(), "2 of 2.5 records successfully fetched");
-    EXPECT_EQ(books(), (QStringList{"1|101|Atlas Revised|150|Available", "2|502|Toms 1|12.5|Available"}));
+    EXPECT_EQ(books(), (QStringList{"1|101|Atlas Revised|150|Available", "2|502|Tom's #1|12.5|Available"}));
     core::mainDb().execute("DELETE FROM Book");
     responder->clear();
     importFile(TOMEVALE_FIXTURES "/books.xlsx", "7");   // two rows past the sheet, one blank row inside
@@ -135,7 +153,7 @@ TEST_F(BookCheckingWorkbookTest, CostsAreReadByTheNumberReader) {
     }
     core::mainDb().execute("DELETE FROM Book");
     importFile(path, "3");
-    EXPECT_EQ(books("AccessionNo, Cost"), (QStringList{"12AB|1", "12AB|250.5", "12AB|0"}));
+    EXPECT_EQ(books("AccessionNo, Cost"), (QStringList{"12#A'B|1", "12#A'B|250.5", "12#A'B|0"}));   // "#" and "'" kept
 }
 
 TEST_F(BookCheckingWorkbookTest, BadFilesAndNoChangeNothing) {

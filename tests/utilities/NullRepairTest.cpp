@@ -98,9 +98,10 @@ TEST_F(NullRepairTest, ASecondPressWritesNothingAndEmptyTablesSayOkAtOnce) {
     EXPECT_TRUE(mustFind<QLineEdit>(screen, "Text1")->text().isEmpty());
 }
 
-TEST_F(NullRepairTest, ARefusedWriteIsReportedOnceAndLeavesThatTableUnchanged) {
+TEST_F(NullRepairTest, ARefusedWriteIsReportedOnceAndLeavesBothTablesUnchanged) {
     db().execute("INSERT INTO Book (BookID, Title, Author) VALUES (1, NULL, NULL)");
     db().execute("INSERT INTO Card (CardID, CardNo, Name, GroupName) VALUES (1, NULL, NULL, NULL)");
+    const QString bookBefore = snapshot("Book");
     const QString cardBefore = snapshot("Card");
     // The third update of the card pass fails: two columns are already filled in its transaction.
     db::failStatementForTesting(3, "UPDATE \"Card\"");
@@ -112,9 +113,15 @@ TEST_F(NullRepairTest, ARefusedWriteIsReportedOnceAndLeavesThatTableUnchanged) {
     EXPECT_TRUE(text.contains("table Card")) << text.toStdString();
     EXPECT_TRUE(text.contains("column GroupName")) << text.toStdString();
     EXPECT_TRUE(text.contains("ODBC--call failed.")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Table Card was left unchanged and the repair stopped.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Tables Book and Card were left unchanged and the repair stopped.")) << text.toStdString();
     EXPECT_EQ(snapshot("Card"), cardBefore);
+    EXPECT_EQ(snapshot("Book"), bookBefore);   // one repair: the books wait for the cards
+    // The next press, with nothing refused, repairs both.
+    responder->clear();
+    press();
+    EXPECT_EQ(responder->texts(), QStringList{"OK"});
     EXPECT_FALSE(snapshot("Book").contains("<null>"));
+    EXPECT_FALSE(snapshot("Card").contains("<null>"));
 }
 
 TEST_F(NullRepairTest, AccountDetailsLoseOnlyAPlaceholderOneInTheAddressColumns) {

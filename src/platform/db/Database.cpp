@@ -359,6 +359,11 @@ QString Database::column(const QString& table, const QString& name) {
     throw AppError(err::NoSuchColumn, QStringLiteral("Too few parameters. Expected 1."));
 }
 
+bool Database::hasPasswordVerifier() {
+    return tableExists(QLatin1String(VerifierTable)) &&
+           scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(VerifierTable))).toLongLong() > 0;
+}
+
 void Database::setPassword(const QString& password) {
     const QByteArray salt = sys::randomSalt();
     const QByteArray hash = sys::pbkdf2Sha256(password, salt, VerifierIterations);

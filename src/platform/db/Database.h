@@ -56,6 +56,8 @@ public:
     // person; error 3061 for a name the table lacks, so no other text reaches SQL.
     QString column(const QString& table, const QString& name);
 
+    // Whether the file holds a password verifier (open() has compared it).
+    bool hasPasswordVerifier();
     // Writes the password verifier into this file (replacing an earlier one).
     void setPassword(const QString& password);
 

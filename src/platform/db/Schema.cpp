@@ -4,6 +4,8 @@
 #include "platform/db/SchemaTables.h"
 
 #include <QHash>
+#include <QSet>
+#include <QSqlQuery>
 
 namespace schema {
 
@@ -113,6 +115,18 @@ void createSchema(db::Database& database, DbFile file) {
     for (const QString& sql : fixedRowStatements(file))
         database.execute(sql);
     tx.commit();
+}
+
+bool hasSchema(db::Database& database, DbFile file) {
+    QSet<QString> present;
+    QSqlQuery q = database.query(QStringLiteral(
+        "SELECT m.name, p.name FROM sqlite_master AS m, pragma_table_info(m.name) AS p WHERE m.type = 'table'"));
+    while (q.next())
+        present.insert(q.value(0).toString().toLower() + QLatin1Char('\n') + q.value(1).toString().toLower());
+    for (const ColumnDef& c : detail::columns(file))
+        if (!present.contains(QString::fromUtf8(c.table).toLower() + QLatin1Char('\n') + QString::fromUtf8(c.column).toLower()))
+            return false;
+    return true;
 }
 
 QString partsType(const QString& table, const QString& column) {

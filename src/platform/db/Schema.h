@@ -36,6 +36,9 @@ void createSchema(db::Database& database, DbFile file);
 // Empty when the table or column is unknown.
 QString partsType(const QString& table, const QString& column);
 
+// Whether `database` has every table of `file` with every column of it (more are fine).
+bool hasSchema(db::Database& database, DbFile file);
+
 // Columns of a table of the main database in definition order (empty when unknown).
 QStringList tableColumns(const QString& table);
 

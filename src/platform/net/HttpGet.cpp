@@ -1,6 +1,5 @@
 #include "platform/net/HttpGet.h"
 
-#include "platform/ui/WaitCursor.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -153,10 +152,6 @@ HttpResponse httpGet(const QString& url, const std::atomic<bool>* cancel) {
         return transfer(address, cancel);
 
     HttpResponse result;
-    // With a Cancel to press, the pointer stays an arrow.
-    std::optional<ui::WaitCursor> busy;
-    if (!cancel)
-        busy.emplace();
     QEventLoop waiting;
     std::unique_ptr<QThread> worker(QThread::create([&] { result = transfer(address, cancel); }));
     QObject::connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit, Qt::QueuedConnection);

@@ -21,10 +21,10 @@ constexpr qsizetype MaxAnswerBytes = 4096;
 // One blocking GET of the address exactly as given; only http and https, and
 // never an address holding a NUL or another control character.
 // The transfer runs off the calling thread; on the screen's thread the caller
-// waits with the windows painting. Without `cancel` the busy pointer shows and
-// the user's input is held back meanwhile; with it, input flows (the caller
-// holds the rest of the program with a modal window) and setting the flag
-// stops the request at once.
+// waits with the windows painting. Without `cancel` the user's input is held
+// back meanwhile; with it, input flows (the caller holds the rest of the
+// program with a modal window) and setting the flag stops the request at once.
+// The caller shows the busy pointer where it wants one.
 // Connect time-out 10 s, whole request 30 s.
 HttpResponse httpGet(const QString& url, const std::atomic<bool>* cancel = nullptr);
 

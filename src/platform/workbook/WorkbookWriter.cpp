@@ -79,9 +79,25 @@ void WorkbookWriter::setNumber(int row, int column, double number) {
 void WorkbookWriter::setValue(int row, int column, const QVariant& value) {
     if (value.isNull())
         return;
+    // A spreadsheet shows and reads back 15 digits of a number: a longer whole
+    // number (a large key) would come back as another one, so it is written as its digits.
+    constexpr qint64 exactLimit = 999'999'999'999'999;
     switch (value.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::LongLong: case QMetaType::Long:
+        if (const qint64 v = value.toLongLong(); v > exactLimit || v < -exactLimit) {
+            setText(row, column, QString::number(v));
+            break;
+        }
+        setNumber(row, column, value.toDouble());
+        break;
+    case QMetaType::ULongLong: case QMetaType::ULong:
+        if (const quint64 v = value.toULongLong(); v > quint64(exactLimit)) {
+            setText(row, column, QString::number(v));
+            break;
+        }
+        setNumber(row, column, value.toDouble());
+        break;
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::Double: case QMetaType::Float:
     case QMetaType::Short: case QMetaType::UShort:
         setNumber(row, column, value.toDouble());
         break;

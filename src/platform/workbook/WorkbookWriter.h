@@ -23,7 +23,8 @@ public:
     // Rows and columns count from 1, as the staff see them.
     void setText(int row, int column, const QString& text);
     void setNumber(int row, int column, double number);
-    // Numbers stay numbers; Null leaves the cell empty; anything else is text.
+    // Numbers stay numbers (whole numbers of more than 15 digits as their digits,
+    // so they read back exactly); Null leaves the cell empty; anything else is text.
     void setValue(int row, int column, const QVariant& value);
     // Widens every column to its longest text.
     void fitColumns();

@@ -1,4 +1,4 @@
-#include "administration/huffman/HuffmanCoder.h"
+#include "platform/huffman/HuffmanCoder.h"
 
 #include <algorithm>
 #include <array>
