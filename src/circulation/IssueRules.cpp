@@ -72,7 +72,7 @@ std::optional<Notice> issueChecks(const db::DatabasePtr& db, const IssueForm& fo
 IssueResult saveIssue(const db::DatabasePtr& db, const IssueForm& form) {
     db::Transaction tx(db);
     if (auto refusal = issueChecks(db, form))
-        return {refusal, 0};
+        return {refusal, 0, {}};
     VoucherRow row = voucherRowFrom(form, IssueKind, nextVoucherId(db));
     row.srNo = serialToStore(db, IssueKind, form.srNo, form.proposedSrNo);
     insertVoucher(db, row);
@@ -84,7 +84,7 @@ IssueResult saveIssue(const db::DatabasePtr& db, const IssueForm& form) {
 IssueResult updateIssue(const db::DatabasePtr& db, const IssueForm& form) {
     db::Transaction tx(db);
     if (auto refusal = issueChecks(db, form))
-        return {refusal, 0};
+        return {refusal, 0, {}};
     const VoucherRow row = voucherRowFrom(form, IssueKind, numericValue(form.voucherId));
     rewriteVoucher(db, row);
     tx.commit();

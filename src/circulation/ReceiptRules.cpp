@@ -53,10 +53,10 @@ std::optional<Notice> receiptChecks(const ReceiptForm& form) {
 
 ReceiptResult saveReceipt(const db::DatabasePtr& db, const ReceiptForm& form) {
     if (auto refusal = receiptChecks(form))
-        return {refusal, 0};
+        return {refusal, 0, {}};
     db::Transaction tx(db);
     if (auto refusal = stillOut(db, form))
-        return {refusal, 0};
+        return {refusal, 0, {}};
     VoucherRow row = rowFrom(form, nextVoucherId(db));
     row.srNo = serialToStore(db, ReceiptKind, form.srNo, form.proposedSrNo);
     insertVoucher(db, row);
@@ -67,7 +67,7 @@ ReceiptResult saveReceipt(const db::DatabasePtr& db, const ReceiptForm& form) {
 
 ReceiptResult updateReceipt(const db::DatabasePtr& db, const ReceiptForm& form) {
     if (auto refusal = receiptChecks(form))
-        return {refusal, 0};
+        return {refusal, 0, {}};
     const VoucherRow row = rowFrom(form, numericValue(form.voucherId));
     rewriteVoucher(db, row);
     return {std::nullopt, row.voucherId, row.srNo};

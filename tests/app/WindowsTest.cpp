@@ -154,8 +154,9 @@ TEST_F(WindowsTest, AMaximisedWindowLeavesLaterScreensAtTheirOwnSize) {
         EXPECT_FALSE(frame->windowFlags() & Qt::FramelessWindowHint);
         EXPECT_TRUE(frame->windowFlags() & Qt::WindowTitleHint);
         // The screen inside keeps its designed size.
-        if (screen->minimumSize() == screen->maximumSize())
+        if (screen->minimumSize() == screen->maximumSize()) {
             EXPECT_EQ(screen->size(), screen->minimumSize());
+        }
         EXPECT_LT(frame->height(), area->viewport()->height());
     }
 
