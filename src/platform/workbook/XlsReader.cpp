@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHash>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QVector>
 #include <QtEndian>
 
@@ -103,6 +104,11 @@ public:
     // between one and two bytes a character.
     QString characters(qint64 count, bool wide) {
         QString out;
+        characters(count, wide, out);
+        return out;
+    }
+    // The same appended to `out`.
+    void characters(qint64 count, bool wide, QString& out) {
         while (count > 0) {
             if (at_ >= current().size()) {
                 nextSegment();
@@ -126,7 +132,6 @@ public:
             }
             count -= n;
         }
-        return out;
     }
     // A BIFF8 string: its length (one or two bytes), flags, formatting runs
     // and phonetic data are read and only the characters kept.
@@ -139,6 +144,21 @@ public:
         skip(qint64(runs) * 4);
         skip(extra);
         return text;
+    }
+    // The same in UTF-8 in `utf8`, through `units`; both keep their room
+    // from one string to the next, so a run of strings allocates nothing.
+    void unicodeString(QString& units, QByteArray& utf8) {
+        const quint16 length = u16();
+        const quint8 flags = u8();
+        const quint16 runs = (flags & 0x08) ? u16() : 0;
+        const quint32 extra = (flags & 0x04) ? u32() : 0;
+        units.resize(0);
+        characters(length, flags & 0x01, units);
+        skip(qint64(runs) * 4);
+        skip(extra);
+        utf8.resize(units.size() * 3);
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        utf8.resize(encoder.appendToBuffer(utf8.data(), units) - utf8.constData());
     }
     qsizetype size() const {
         qsizetype total = 0;
@@ -461,9 +481,13 @@ private:
             fail(QStringLiteral("it holds more strings than this program reads"));
         // The count is a claim; every string takes at least three bytes.
         strings_.reserve(std::min<qsizetype>(unique, p.size() / 3));
+        QString units;
+        QByteArray utf8;
         try {
-            for (quint32 i = 0; i < unique; ++i)
-                strings_.append(sheet_.addText(p.unicodeString(false).toUtf8()));
+            for (quint32 i = 0; i < unique; ++i) {
+                p.unicodeString(units, utf8);
+                strings_.append(sheet_.addText(utf8));
+            }
         } catch (const AppError&) {
             fail(QStringLiteral("its shared strings are fewer or shorter than it says"));
         }
