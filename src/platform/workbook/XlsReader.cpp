@@ -654,18 +654,22 @@ Sheet readXls(const QString& path) {
         throwDamaged(path, QStringLiteral("it is larger than a workbook this program reads"));
     if (!file.open(QIODevice::ReadOnly))
         throwDamaged(path, QStringLiteral("it cannot be opened"));
+    QByteArray data = file.read(std::min(file.size(), MaxLegacyFileBytes));
+    if (!file.atEnd())   // grown since it was measured
+        throwDamaged(path, QStringLiteral("it is larger than a workbook this program reads"));
+    file.close();
     std::optional<QByteArray> stream;
     {
-        // The file and its container are let go before the records are read.
-        const QByteArray data = file.read(std::min(file.size(), MaxLegacyFileBytes));
-        if (!file.atEnd())   // grown since it was measured
-            throwDamaged(path, QStringLiteral("it is larger than a workbook this program reads"));
-        file.close();
         const CompoundFile compound(path, data);
         stream = compound.stream(QStringLiteral("Workbook"));
         if (!stream)
             stream = compound.stream(QStringLiteral("Book"));
     }
+    // The stream borrows the file's bytes when they lie in one piece; else it
+    // is a copy and the file is let go before the records are read.
+    const auto at = [](const char* p) { return quintptr(p); };
+    if (stream && (at(stream->constData()) < at(data.constData()) || at(stream->constData()) >= at(data.constData()) + quintptr(data.size())))
+        data = QByteArray();
     if (!stream)
         throwDamaged(path, QStringLiteral("it holds no workbook stream"));
     return Workbook(path, *stream).readActiveSheet();
