@@ -62,18 +62,32 @@ public:
             nextSegment();
         return quint8(current()[at_++]);
     }
+    // Values that lie whole in the current piece are read at once.
     quint16 u16() {
+        if (at_ + 2 <= current().size()) {
+            at_ += 2;
+            return qFromLittleEndian<quint16>(current().data() + at_ - 2);
+        }
         const quint16 low = u8();
         return quint16(low | (u8() << 8));
     }
     quint32 u32() {
+        if (at_ + 4 <= current().size()) {
+            at_ += 4;
+            return qFromLittleEndian<quint32>(current().data() + at_ - 4);
+        }
         const quint32 low = u16();
         return low | (quint32(u16()) << 16);
     }
     double f64() {
         quint64 bits = 0;
-        for (int i = 0; i < 8; ++i)
-            bits |= quint64(u8()) << (8 * i);
+        if (at_ + 8 <= current().size()) {
+            bits = qFromLittleEndian<quint64>(current().data() + at_);
+            at_ += 8;
+        } else {
+            for (int i = 0; i < 8; ++i)
+                bits |= quint64(u8()) << (8 * i);
+        }
         double value;
         std::memcpy(&value, &bits, sizeof value);
         return value;
