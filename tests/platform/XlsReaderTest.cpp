@@ -207,6 +207,30 @@ TEST(XlsRead, ExcelFiveWorkbooksReadTheirTextsInTheirCodePage) {
     EXPECT_EQ(read.cell(2, 2), "42");
 }
 
+TEST(XlsRead, AStreamInSectorsOutOfOrderReadsLikeOneInOrder) {
+    QTemporaryDir dir;
+    Book book;
+    for (int row = 0; row < 200; ++row)
+        book.sheet += record(Label, cell(row, 0, 0) + text(QStringLiteral("Row %1 ").arg(row).repeated(3)));
+    const QByteArray stream = workbookStream(book);
+    ASSERT_GT(stream.size(), 4 * 512);
+    // The stream's first two sectors swapped, a free sector after the last.
+    const QByteArray scattered = compound(stream, [](Container& c) {
+        const quint32 count = quint32(c.stream.size() / 512);
+        c.stream = c.stream.mid(512, 512) + c.stream.first(512) + c.stream.mid(1024) + QByteArray(512, '\0');
+        put(c.fat, 4 * 3, u32(2));
+        put(c.fat, 4 * 2, u32(4));
+        put(c.directory, 128 + 0x74, u32(3));
+        ASSERT_GT(count, 3u);
+    });
+    const wb::Sheet inOrder = wb::readActiveSheet(writeFile(dir, "in-order.xls", compound(stream)));
+    const wb::Sheet outOfOrder = wb::readActiveSheet(writeFile(dir, "out-of-order.xls", scattered));
+    ASSERT_EQ(inOrder.rowCount(), 200);
+    ASSERT_EQ(outOfOrder.rowCount(), 200);
+    for (int row = 1; row <= 200; ++row)
+        EXPECT_EQ(outOfOrder.cell(row, 1), QStringLiteral("Row %1 ").arg(row - 1).repeated(3)) << row;
+}
+
 TEST(XlsRead, DamagedContainersAndRecordsGiveTheWorkbookErrorNamingTheFile) {
     QTemporaryDir dir;
     const QByteArray good = workbookStream(Book());

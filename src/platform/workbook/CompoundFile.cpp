@@ -105,6 +105,17 @@ QByteArray CompoundFile::readRegular(quint32 start, quint64 size, const char* wh
     if (size > quint64(data_.size()))
         fail(QStringLiteral("its %1 is larger than the file").arg(QLatin1String(what)));
     const QVector<quint32> ids = chain(start, fat_, sectorCount_, what);
+    // Sectors that follow one another in the file, as writers lay out a
+    // stream, are lent rather than copied.
+    const quint64 needed = (size + quint64(sectorSize_) - 1) / quint64(sectorSize_);
+    if (quint64(ids.size()) >= needed) {
+        bool adjacent = true;
+        for (quint64 i = 1; adjacent && i < needed; ++i)
+            adjacent = ids[qsizetype(i)] == ids[0] + i;
+        const quint64 first = (quint64(ids[0]) + 1) * quint64(sectorSize_);
+        if (adjacent && first + size <= quint64(data_.size()))
+            return QByteArray::fromRawData(data_.constData() + first, qsizetype(size));
+    }
     QByteArray out;
     out.reserve(qsizetype(size));
     for (quint32 id : ids) {

@@ -19,7 +19,8 @@ public:
     CompoundFile(const QString& path, const QByteArray& data);
 
     // The bytes of the stream `name` in the root storage (the name is compared
-    // without regard to case); nothing when there is no such stream.
+    // without regard to case); nothing when there is no such stream. A stream
+    // may borrow the file's bytes: keep `data` alive while it is read.
     std::optional<QByteArray> stream(const QString& name) const;
 
 private:

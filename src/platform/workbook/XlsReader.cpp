@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHash>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QVector>
 #include <QtEndian>
 
@@ -61,18 +62,32 @@ public:
             nextSegment();
         return quint8(current()[at_++]);
     }
+    // Values that lie whole in the current piece are read at once.
     quint16 u16() {
+        if (at_ + 2 <= current().size()) {
+            at_ += 2;
+            return qFromLittleEndian<quint16>(current().data() + at_ - 2);
+        }
         const quint16 low = u8();
         return quint16(low | (u8() << 8));
     }
     quint32 u32() {
+        if (at_ + 4 <= current().size()) {
+            at_ += 4;
+            return qFromLittleEndian<quint32>(current().data() + at_ - 4);
+        }
         const quint32 low = u16();
         return low | (quint32(u16()) << 16);
     }
     double f64() {
         quint64 bits = 0;
-        for (int i = 0; i < 8; ++i)
-            bits |= quint64(u8()) << (8 * i);
+        if (at_ + 8 <= current().size()) {
+            bits = qFromLittleEndian<quint64>(current().data() + at_);
+            at_ += 8;
+        } else {
+            for (int i = 0; i < 8; ++i)
+                bits |= quint64(u8()) << (8 * i);
+        }
         double value;
         std::memcpy(&value, &bits, sizeof value);
         return value;
@@ -103,6 +118,11 @@ public:
     // between one and two bytes a character.
     QString characters(qint64 count, bool wide) {
         QString out;
+        characters(count, wide, out);
+        return out;
+    }
+    // The same appended to `out`.
+    void characters(qint64 count, bool wide, QString& out) {
         while (count > 0) {
             if (at_ >= current().size()) {
                 nextSegment();
@@ -126,7 +146,6 @@ public:
             }
             count -= n;
         }
-        return out;
     }
     // A BIFF8 string: its length (one or two bytes), flags, formatting runs
     // and phonetic data are read and only the characters kept.
@@ -139,6 +158,21 @@ public:
         skip(qint64(runs) * 4);
         skip(extra);
         return text;
+    }
+    // The same in UTF-8 in `utf8`, through `units`; both keep their room
+    // from one string to the next, so a run of strings allocates nothing.
+    void unicodeString(QString& units, QByteArray& utf8) {
+        const quint16 length = u16();
+        const quint8 flags = u8();
+        const quint16 runs = (flags & 0x08) ? u16() : 0;
+        const quint32 extra = (flags & 0x04) ? u32() : 0;
+        units.resize(0);
+        characters(length, flags & 0x01, units);
+        skip(qint64(runs) * 4);
+        skip(extra);
+        utf8.resize(units.size() * 3);
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        utf8.resize(encoder.appendToBuffer(utf8.data(), units) - utf8.constData());
     }
     qsizetype size() const {
         qsizetype total = 0;
@@ -461,9 +495,13 @@ private:
             fail(QStringLiteral("it holds more strings than this program reads"));
         // The count is a claim; every string takes at least three bytes.
         strings_.reserve(std::min<qsizetype>(unique, p.size() / 3));
+        QString units;
+        QByteArray utf8;
         try {
-            for (quint32 i = 0; i < unique; ++i)
-                strings_.append(sheet_.addText(p.unicodeString(false).toUtf8()));
+            for (quint32 i = 0; i < unique; ++i) {
+                p.unicodeString(units, utf8);
+                strings_.append(sheet_.addText(utf8));
+            }
         } catch (const AppError&) {
             fail(QStringLiteral("its shared strings are fewer or shorter than it says"));
         }
@@ -630,18 +668,22 @@ Sheet readXls(const QString& path) {
         throwDamaged(path, QStringLiteral("it is larger than a workbook this program reads"));
     if (!file.open(QIODevice::ReadOnly))
         throwDamaged(path, QStringLiteral("it cannot be opened"));
+    QByteArray data = file.read(std::min(file.size(), MaxLegacyFileBytes));
+    if (!file.atEnd())   // grown since it was measured
+        throwDamaged(path, QStringLiteral("it is larger than a workbook this program reads"));
+    file.close();
     std::optional<QByteArray> stream;
     {
-        // The file and its container are let go before the records are read.
-        const QByteArray data = file.read(std::min(file.size(), MaxLegacyFileBytes));
-        if (!file.atEnd())   // grown since it was measured
-            throwDamaged(path, QStringLiteral("it is larger than a workbook this program reads"));
-        file.close();
         const CompoundFile compound(path, data);
         stream = compound.stream(QStringLiteral("Workbook"));
         if (!stream)
             stream = compound.stream(QStringLiteral("Book"));
     }
+    // The stream borrows the file's bytes when they lie in one piece; else it
+    // is a copy and the file is let go before the records are read.
+    const auto at = [](const char* p) { return quintptr(p); };
+    if (stream && (at(stream->constData()) < at(data.constData()) || at(stream->constData()) >= at(data.constData()) + quintptr(data.size())))
+        data = QByteArray();
     if (!stream)
         throwDamaged(path, QStringLiteral("it holds no workbook stream"));
     return Workbook(path, *stream).readActiveSheet();
