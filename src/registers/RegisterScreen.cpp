@@ -170,8 +170,20 @@ void RegisterScreen::FillRegisterGrid() {
                  listedFrom_ = queriedFrom_;
                  listedTo_ = queriedTo_;
              });
-    if (model_->rowCount() > 0)
-        LV1->setCurrentIndex(model_->index(0, 0));
+    // The first row becomes current when the event loop next turns, before the
+    // list paints: set at once, it would lay the view out (and read its next
+    // page) inside every keystroke; typed quickly, several keystrokes share one.
+    if (currentRowPending_)
+        return;
+    currentRowPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            currentRowPending_ = false;
+            if (model_->rowCount() > 0)
+                LV1->setCurrentIndex(model_->index(0, 0));
+        },
+        Qt::QueuedConnection);
 }
 
 void RegisterScreen::cmdPrint_Click() {

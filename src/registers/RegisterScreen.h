@@ -93,6 +93,7 @@ private:
     std::optional<ui::ListStatement> statement_;
     QDate queriedFrom_, queriedTo_, listedFrom_, listedTo_;
     bool framed_ = false;
+    bool currentRowPending_ = false;
 };
 
 }

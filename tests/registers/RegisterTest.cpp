@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,6 +162,10 @@ TEST_F(RegisterTest, EachKeystrokeNarrowsTheList) {
     EXPECT_EQ(ids(s), (QStringList{"2", "3"}));
     QTest::keyClick(acc, '3');
     EXPECT_EQ(ids(s), QStringList{"3"});
+    // The first row is current once the keystrokes have been handled.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list(s)->currentIndex().row(), 0);
+    EXPECT_EQ(list(s)->currentIndex().data().toString(), "3");
 }
 
 TEST_F(RegisterTest, ColumnTextsOfBothRegisters) {
