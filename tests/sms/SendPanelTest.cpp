@@ -70,6 +70,19 @@ protected:
                 model->setChecked(model->keyAt(i), true);
     }
 
+    // The card screen's send panel with three members ticked and a message typed,
+    // the gateway taking requests and never answering.
+    QWidget* threeMembersTickedForAGatewayThatHangs() {
+        for (int i = 1; i <= 3; ++i)
+            addCard({{"CardNo", i}, {"Name", QString("Member %1").arg(i)}, {"Contact1", QString("98%1").arg(i)}});
+        QWidget* s = cardScreen();
+        in<QPushButton>(s, "cmdSMS")->click();
+        tick(s, {"Member 1", "Member 2", "Member 3"});
+        message(s)->setPlainText("Return your books");
+        gateway.hang();
+        return s;
+    }
+
     LoopbackGateway gateway;
 };
 
@@ -340,13 +353,7 @@ TEST_F(SendPanelTest, TheGatewaysAnswerIsShownAsPlainTextAndCutShort) {
 }
 
 TEST_F(SendPanelTest, ADeadGatewayAsksOnceWhetherToGoOn) {
-    for (int i = 1; i <= 3; ++i)
-        addCard({{"CardNo", i}, {"Name", QString("Member %1").arg(i)}, {"Contact1", QString("98%1").arg(i)}});
-    QWidget* s = cardScreen();
-    in<QPushButton>(s, "cmdSMS")->click();
-    tick(s, {"Member 1", "Member 2", "Member 3"});
-    message(s)->setPlainText("Return your books");
-    gateway.hang();
+    QWidget* s = threeMembersTickedForAGatewayThatHangs();
     net::setTimeoutsForTesting(200, 300);
 
     responder->answer(ui::No);
@@ -369,13 +376,7 @@ TEST_F(SendPanelTest, ADeadGatewayAsksOnceWhetherToGoOn) {
 }
 
 TEST_F(SendPanelTest, CancelStopsTheRunAtOnceAndTheProgramStaysAlive) {
-    for (int i = 1; i <= 3; ++i)
-        addCard({{"CardNo", i}, {"Name", QString("Member %1").arg(i)}, {"Contact1", QString("98%1").arg(i)}});
-    QWidget* s = cardScreen();
-    in<QPushButton>(s, "cmdSMS")->click();
-    tick(s, {"Member 1", "Member 2", "Member 3"});
-    message(s)->setPlainText("Return your books");
-    gateway.hang();
+    QWidget* s = threeMembersTickedForAGatewayThatHangs();
     net::setTimeoutsForTesting(5000, 10000);
 
     QString shown;
