@@ -187,6 +187,13 @@ public:
             skip(extra);
             return;
         }
+        // So do wide ones without surrogates; a pair (or half of one) takes the general path.
+        if ((flags & 0x01) && at_ + 2 * qsizetype(length) <= current().size() && wideToUtf8(length, utf8)) {
+            at_ += 2 * qsizetype(length);
+            skip(qint64(runs) * 4);
+            skip(extra);
+            return;
+        }
         units.resize(0);
         characters(length, flags & 0x01, units);
         skip(qint64(runs) * 4);
@@ -203,6 +210,28 @@ public:
     }
 
 private:
+    bool wideToUtf8(quint16 length, QByteArray& utf8) const {
+        const char* from = current().data() + at_;
+        utf8.resize(qsizetype(length) * 3);
+        char* to = utf8.data();
+        for (quint16 i = 0; i < length; ++i) {
+            const quint16 c = qFromLittleEndian<quint16>(from + 2 * i);
+            if (c < 0x80) {
+                *to++ = char(c);
+            } else if (c < 0x800) {
+                *to++ = char(0xC0 | (c >> 6));
+                *to++ = char(0x80 | (c & 0x3F));
+            } else if (c >= 0xD800 && c <= 0xDFFF) {
+                return false;
+            } else {
+                *to++ = char(0xE0 | (c >> 12));
+                *to++ = char(0x80 | ((c >> 6) & 0x3F));
+                *to++ = char(0x80 | (c & 0x3F));
+            }
+        }
+        utf8.resize(to - utf8.constData());
+        return true;
+    }
     QByteArrayView current() const { return segments_[segment_]; }
     void nextSegment() {
         if (segment_ + 1 >= qsizetype(segments_.size()))
