@@ -8,7 +8,9 @@ TEST(WorkbookCellText, NumbersReadAsASpreadsheetShowsThem) {
     struct Case { double in; const char* want; };
     for (const Case& c : {Case{12, "12"}, Case{12.0, "12"}, Case{-3, "-3"}, Case{2.75, "2.75"},
                           Case{0.1 + 0.2, "0.3"}, Case{9822012345.0, "9822012345"}, Case{-0.0, "0"},
-                          Case{1.0 / 3, "0.333333333333333"}, Case{1e20, "1E+20"}}) {
+                          Case{1.0 / 3, "0.333333333333333"}, Case{1e20, "1E+20"},
+                          Case{999999999999999.0, "999999999999999"}, Case{-999999999999999.0, "-999999999999999"},
+                          Case{1e15, "1E+15"}}) {
         SCOPED_TRACE(c.want);
         EXPECT_EQ(numberText(c.in), QString::fromLatin1(c.want));
     }

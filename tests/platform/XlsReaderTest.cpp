@@ -119,8 +119,10 @@ TEST(XlsRead, RecordsOfEveryKindOfCellReadAsText) {
     QTemporaryDir dir;
     Book book;
     // The second string goes on in a CONTINUE record that switches to two-byte characters.
-    book.strings = record(Sst, u32(3) + u32(2) + text("plain") + u16(4) + char(0) + "ab")
-                   + record(Continue, QByteArray(1, '\x01') + u16(0x03A9) + u16('z'));
+    // The third holds one-byte characters past ASCII; the fourth and fifth are two-byte ones, the fifth with a surrogate pair.
+    book.strings = record(Sst, u32(6) + u32(5) + text("plain") + u16(4) + char(0) + "ab")
+                   + record(Continue, QByteArray(1, '\x01') + u16(0x03A9) + u16('z') + text(QStringLiteral("Zoë ÿ ©"))
+                                          + text(QStringLiteral("日本 Ωé x"), true) + text(QStringLiteral("書 😀 é"), true));
     const QByteArray stringResult = f64(0).replace(0, 1, QByteArray(1, '\0')).replace(6, 2, "\xFF\xFF");
     const auto special = [](int kind, int value) {
         QByteArray r(8, '\0');
@@ -143,7 +145,8 @@ TEST(XlsRead, RecordsOfEveryKindOfCellReadAsText) {
                  + record(Formula, cell(3, 3, 0) + special(2, 0x2A) + formulaTail)
                  + record(Formula, cell(3, 4, 0) + special(3, 0) + formulaTail)
                  + record(BoolErr, cell(4, 0, 0) + char(0) + char(0)) + record(BoolErr, cell(4, 1, 0) + char(0x07) + char(1))
-                 + record(Number, cell(5, 200, 0) + f64(-3));
+                 + record(Number, cell(5, 200, 0) + f64(-3)) + record(LabelSst, cell(5, 201, 0) + u32(2))
+                 + record(LabelSst, cell(5, 202, 0) + u32(3)) + record(LabelSst, cell(5, 203, 0) + u32(4));
     const wb::Sheet sheet = wb::readActiveSheet(writeFile(dir, "kinds.xls", compound(workbookStream(book))));
     const struct {
         int row, column;
@@ -155,6 +158,7 @@ TEST(XlsRead, RecordsOfEveryKindOfCellReadAsText) {
         {3, 1, "101", false}, {3, 2, "16-07-2023", false}, {3, 3, "16-07-2023", false},
         {4, 1, "0.3", false}, {4, 2, "from formula", false}, {4, 3, "1", false}, {4, 4, "#N/A", true}, {4, 5, "", false},
         {5, 1, "0", false}, {5, 2, "#DIV/0!", true}, {6, 201, "-3", false},
+        {6, 202, "Zoë ÿ ©", false}, {6, 203, "日本 Ωé x", false}, {6, 204, "書 😀 é", false},
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(std::to_string(e.row) + "," + std::to_string(e.column));

@@ -31,6 +31,9 @@ qsizetype numberChars(double value, char* out) {
         out[0] = '0';
         return 1;
     }
+    // Whole numbers below 10^15 read the same written as integers, and most cells hold them.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value))
+        return std::to_chars(out, out + MaxNumberChars, qint64(value)).ptr - out;
     // A number whose shortest form has at most 15 digits needs no rounding, and
     // the standard conversions write it as the slower rounding path below
     // would; the rest (and their halfway cases) take that path.

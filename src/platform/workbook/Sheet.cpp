@@ -3,6 +3,7 @@
 #include "platform/system/AppError.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -13,7 +14,15 @@ Sheet::Text Sheet::addText(QByteArrayView utf8) {
     if (qint64(texts_.size()) + utf8.size() > qint64(std::numeric_limits<quint32>::max()))
         throw std::length_error("sheet texts exceed their store");
     const Text text{quint32(texts_.size()), quint32(utf8.size())};
-    texts_.append(utf8.data(), utf8.size());
+    // Within the room taken, a plain copy; appending takes a slower general path.
+    if (texts_.size() + utf8.size() <= texts_.capacity()) {
+        const qsizetype at = texts_.size();
+        texts_.resize(at + utf8.size());
+        if (!utf8.isEmpty())
+            std::memcpy(texts_.data() + at, utf8.data(), size_t(utf8.size()));
+    } else {
+        texts_.append(utf8.data(), utf8.size());
+    }
     return text;
 }
 
@@ -32,16 +41,16 @@ void Sheet::setCell(int row, int column, Text text) {
     if (row < 1 || column < 1 || row > MaxRows || column > MaxColumns || text.size == 0)
         return;
     const Cell cell{quint32(row), quint16(column), 0, text};
-    if (!cells_.isEmpty()) {
-        const quint64 last = key(cells_.constLast());
+    if (!cells_.empty()) {
+        const quint64 last = key(cells_.back());
         if (last == key(cell)) {
-            cells_.last() = cell;
+            cells_.back() = cell;
             return;
         }
         if (last > key(cell))
             ordered_ = false;
     }
-    cells_.append(cell);
+    cells_.push_back(cell);
     lastRow_ = std::max(lastRow_, row);
 }
 
@@ -50,8 +59,8 @@ void Sheet::arrange() const {
         return;
     std::stable_sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) { return key(a) < key(b); });
     // Of cells set twice the last one stands.
-    qsizetype kept = 0;
-    for (qsizetype i = 0; i < cells_.size(); ++i) {
+    size_t kept = 0;
+    for (size_t i = 0; i < cells_.size(); ++i) {
         if (i + 1 < cells_.size() && key(cells_[i]) == key(cells_[i + 1]))
             continue;
         cells_[kept++] = cells_[i];
@@ -72,7 +81,7 @@ const Sheet::Cell* Sheet::find(int row, int column) const {
 
 qsizetype Sheet::cellCount() const {
     arrange();
-    return cells_.size();
+    return qsizetype(cells_.size());
 }
 
 QString Sheet::cell(int row, int column) const {
@@ -81,8 +90,8 @@ QString Sheet::cell(int row, int column) const {
 }
 
 void Sheet::markError(int row, int column) {
-    if (!cells_.isEmpty() && key(cells_.constLast()) == key(quint32(row), quint32(column))) {
-        cells_.last().error = 1;
+    if (!cells_.empty() && key(cells_.back()) == key(quint32(row), quint32(column))) {
+        cells_.back().error = 1;
         return;
     }
     if (const Cell* c = find(row, column))

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 namespace wb {
 
 // The largest sheet a workbook can hold.
@@ -58,7 +60,7 @@ private:
     void arrange() const;
     const Cell* find(int row, int column) const;
 
-    mutable QList<Cell> cells_;
+    mutable std::vector<Cell> cells_;
     mutable bool ordered_ = true;
     QByteArray texts_;
     int lastRow_ = 0;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 // Excel 97-2003 workbooks (BIFF8, in the "Workbook" stream) and Excel 5.0/95
 // ones (BIFF5, "Book" or "Workbook"), read from the compound document.
@@ -55,7 +56,7 @@ constexpr quint16 WorksheetKind = 0x0010;
 class Pieces {
 public:
     // Both are borrowed: a record's pieces are read before the next record.
-    Pieces(const QString& path, const QVector<QByteArrayView>& segments) : path_(path), segments_(segments) {}
+    Pieces(const QString& path, const std::vector<QByteArrayView>& segments) : path_(path), segments_(segments) {}
 
     quint8 u8() {
         while (at_ >= current().size())
@@ -166,6 +167,33 @@ public:
         const quint8 flags = u8();
         const quint16 runs = (flags & 0x08) ? u16() : 0;
         const quint32 extra = (flags & 0x04) ? u32() : 0;
+        // Narrow characters that lie whole in this piece go straight into UTF-8.
+        if (!(flags & 0x01) && at_ + length <= current().size()) {
+            const auto* from = reinterpret_cast<const uchar*>(current().data() + at_);
+            utf8.resize(qsizetype(length) * 2);
+            char* to = utf8.data();
+            for (quint16 i = 0; i < length; ++i) {
+                const uchar c = from[i];
+                if (c < 0x80) {
+                    *to++ = char(c);
+                } else {
+                    *to++ = char(0xC0 | (c >> 6));
+                    *to++ = char(0x80 | (c & 0x3F));
+                }
+            }
+            utf8.resize(to - utf8.constData());
+            at_ += length;
+            skip(qint64(runs) * 4);
+            skip(extra);
+            return;
+        }
+        // So do wide ones without surrogates; a pair (or half of one) takes the general path.
+        if ((flags & 0x01) && at_ + 2 * qsizetype(length) <= current().size() && wideToUtf8(length, utf8)) {
+            at_ += 2 * qsizetype(length);
+            skip(qint64(runs) * 4);
+            skip(extra);
+            return;
+        }
         units.resize(0);
         characters(length, flags & 0x01, units);
         skip(qint64(runs) * 4);
@@ -182,9 +210,31 @@ public:
     }
 
 private:
+    bool wideToUtf8(quint16 length, QByteArray& utf8) const {
+        const char* from = current().data() + at_;
+        utf8.resize(qsizetype(length) * 3);
+        char* to = utf8.data();
+        for (quint16 i = 0; i < length; ++i) {
+            const quint16 c = qFromLittleEndian<quint16>(from + 2 * i);
+            if (c < 0x80) {
+                *to++ = char(c);
+            } else if (c < 0x800) {
+                *to++ = char(0xC0 | (c >> 6));
+                *to++ = char(0x80 | (c & 0x3F));
+            } else if (c >= 0xD800 && c <= 0xDFFF) {
+                return false;
+            } else {
+                *to++ = char(0xE0 | (c >> 12));
+                *to++ = char(0x80 | ((c >> 6) & 0x3F));
+                *to++ = char(0x80 | (c & 0x3F));
+            }
+        }
+        utf8.resize(to - utf8.constData());
+        return true;
+    }
     QByteArrayView current() const { return segments_[segment_]; }
     void nextSegment() {
-        if (segment_ + 1 >= segments_.size())
+        if (segment_ + 1 >= qsizetype(segments_.size()))
             fail();
         ++segment_;
         at_ = 0;
@@ -192,14 +242,14 @@ private:
     [[noreturn]] void fail() const { throwDamaged(path_, QStringLiteral("a record is shorter than its contents")); }
 
     const QString& path_;
-    const QVector<QByteArrayView>& segments_;
+    const std::vector<QByteArrayView>& segments_;
     qsizetype segment_ = 0;
     qsizetype at_ = 0;
 };
 
 struct Record {
     quint16 type = 0;
-    QVector<QByteArrayView> segments;
+    std::vector<QByteArrayView> segments;
 };
 
 // The records of a stream from one offset on.
@@ -213,10 +263,10 @@ public:
         QByteArrayView data;
         record.type = header(data);
         record.segments.clear();   // keeps its room for the next record
-        record.segments.append(data);
+        record.segments.push_back(data);
         while (at_ + 4 <= stream_.size() && qFromLittleEndian<quint16>(stream_.constData() + at_) == Continue) {
             header(data);
-            record.segments.append(data);
+            record.segments.push_back(data);
         }
         return true;
     }
