@@ -584,6 +584,22 @@ private:
     void clickCellCheckBox(qint32 row, qint32 col);
     // keyboard
     void KeyDown(qint16& KeyCode, qint16& Shift);
+    // Where a key moves the current cell to, and how it ends.
+    struct KeyMove {
+        qint32 row = -1;
+        qint32 col = -1;
+        bool clearSelection = true;
+        bool repaint = false;
+    };
+    void finishKeyMove(KeyMove& move);
+    void editingKey(qint16& KeyCode, KeyMove& move);
+    void spaceKey(qint16& KeyCode, KeyMove& move);
+    void insertKey(qint16& KeyCode, KeyMove& move);
+    void deleteKey(qint16& KeyCode, KeyMove& move);
+    bool clearCurrentCell();
+    void clipboardKey(qint16& KeyCode, qint16 Shift, KeyMove& move);
+    void navigationKey(qint16& KeyCode, qint16 Shift, KeyMove& move);
+    void homeEndKey(qint16& KeyCode, qint16 Shift, KeyMove& move);
     void KeyPress(qint16& KeyAscii);
     void KeyUp(qint16& KeyCode, qint16& Shift);
     // in-place editing
