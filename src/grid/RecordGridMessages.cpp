@@ -55,8 +55,9 @@ void RecordGrid::SubclassErrorBox(const QString& sRoutine, const QString& sMsg) 
     ui::msgBox(sMsg + QLatin1Char('.'), ui::OKOnly | ui::Exclamation, QStringLiteral("Error in RecordGrid.") + sRoutine);
 }
 
-// Without a visible focus rectangle, a change of focus repaints; outside English
-// only when the mouse agrees (over the grid on gaining, away on losing).
+// A grid that hides its focus rectangle without the focus repaints as the focus
+// comes and goes; outside English only when the mouse agrees (over the grid on
+// gaining, away from it on losing).
 void RecordGrid::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     if (Subclassed && p_.FocusRectHide && (MouseInside || IsEnglishLocale))
