@@ -4,7 +4,6 @@
 #include "catalogue/CatalogueScreens.h"
 #include "circulation/CirculationScreens.h"
 #include "core/CoreScreens.h"
-#include "grid/GridScreens.h"
 #include "members/MembersScreens.h"
 #include "printing/PrintingScreens.h"
 #include "registers/RegistersScreens.h"
@@ -21,7 +20,6 @@ void registerAllScreens() {
     circulation::registerScreens();
     registers::registerScreens();
     printing::registerScreens();
-    grid::registerScreens();
     sms::registerScreens();
     utilities::registerScreens();
     administration::registerScreens();

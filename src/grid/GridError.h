@@ -18,12 +18,13 @@ inline constexpr qint64 InvalidPropertyValue = 380;
 // (for instance the store key whose value could not be read).
 AppError GridError(qint64 number, const QString& detail = QString());
 
-// Runs one step of a routine that carries on when the step fails.
+// Runs one step of a routine that carries on when the step fails with one of
+// the program's own errors. Anything else is a fault and goes on to the caller.
 template <typename F>
 void skipFailure(F&& step) {
     try {
         step();
-    } catch (...) {
+    } catch (const AppError&) {
     }
 }
 

@@ -525,7 +525,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    // window messages: focus, wheel, scroll bars, mouse entering and leaving, style
+    // focus, wheel, scroll bars, mouse entering and leaving, style
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -559,17 +559,18 @@ private:
     qint32 GuardDepth = 0;
     bool ReportingError = false;
 
-    // window messages (installed once by a run-time readProperties)
+    // focus, wheel, scroll bars, mouse entering and leaving, style (hooked up
+    // once by a run-time readProperties)
     void HookWindow();
-    bool sc_Subclass(qint64 hWndTarget);
-    void SubclassAddMsg(qint64 hWndTarget, qint32 uMsg, qint32 When);
+    bool sc_Subclass();
     void SubclassRemoveAll();
     void SubclassErrorBox(const QString& sRoutine, const QString& sMsg);
-    void StartMouseTracking(qint64 hWndTarget);
-    void GridWndProc(qint32 uMsg, qint32 wParam, qint32 trackPos);
-    void ScrollMessage(qint32 uMsg, qint32 wParam, qint32 trackPos);
+    void mouseMoved();
+    void mouseLeft();
+    void themeChanged();
+    void scrollAction(qint32 bar, int action, qint32 trackPos, qint32 rowsPerLine = 1);
+    void scrollEnded();
     bool MouseInside = false;
-    std::vector<qint32> AfterMessages;
     std::vector<QMetaObject::Connection> ScrollActionLinks;
     qint32 WheelDelta = 0;
 
@@ -584,6 +585,22 @@ private:
     void clickCellCheckBox(qint32 row, qint32 col);
     // keyboard
     void KeyDown(qint16& KeyCode, qint16& Shift);
+    // Where a key moves the current cell to, and how it ends.
+    struct KeyMove {
+        qint32 row = -1;
+        qint32 col = -1;
+        bool clearSelection = true;
+        bool repaint = false;
+    };
+    void finishKeyMove(KeyMove& move);
+    void editingKey(qint16& KeyCode, KeyMove& move);
+    void spaceKey(qint16& KeyCode, KeyMove& move);
+    void insertKey(qint16& KeyCode, KeyMove& move);
+    void deleteKey(qint16& KeyCode, KeyMove& move);
+    bool clearCurrentCell();
+    void clipboardKey(qint16& KeyCode, qint16 Shift, KeyMove& move);
+    void navigationKey(qint16& KeyCode, qint16 Shift, KeyMove& move);
+    void homeEndKey(qint16& KeyCode, qint16 Shift, KeyMove& move);
     void KeyPress(qint16& KeyAscii);
     void KeyUp(qint16& KeyCode, qint16& Shift);
     // in-place editing
@@ -747,8 +764,6 @@ private:
     qint32 LastVisibleRow = 0;
 
     // life and window state
-    bool IsNTPlatform = true;
-    bool IsXPOrLater = true;
     bool IsEnglishLocale = false;
     bool StoredEnabled = false;
     bool UserMode = false;

@@ -300,7 +300,7 @@ void RecordGrid::ForceCellEdit(qint32 lNewRow, qint32 lNewCol, bool bBlankCell) 
     RowColSet(row, col);
     if (t_.RowCount == -1)
         return;
-    LastKeyCode = 113;
+    LastKeyCode = ui::vbKeyF2;
     const bool allowEdit = p_.AllowEdit;
     p_.AllowEdit = true;
     try {

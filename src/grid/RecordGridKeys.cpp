@@ -1,4 +1,5 @@
-// The keyboard: the key table of KeyDown, type-ahead in KeyPress, KeyUp.
+// The keyboard: KeyDown's keys by kind (editing, insert and delete, clipboard,
+// navigation), type-ahead in KeyPress, KeyUp.
 #include "grid/RecordGrid.h"
 
 #include "grid/GridConvert.h"
@@ -19,172 +20,233 @@ void RecordGrid::KeyDown(qint16& KeyCode, qint16& Shift) {
     RowChangeRefused = ColChangeRefused = false;
     ShiftState = Shift;
     SetRedrawState(false);
-    qint32 targetRow = CurrentRow, targetCol = CurrentCol;
-    bool clearSelection = true, repaint = false;
+    KeyMove move{CurrentRow, CurrentCol};
     qint16 incoming = KeyCode;
-    const bool shift = Shift & 1, ctrl = Shift & 2;
     switch (KeyCode) {
-    case 13:
-    case 27:
-        LastKeyCode = KeyCode;
-        clearSelection = false;
-        if (p_.EditTrigger & 32) {
-            KeyCode = 0;
-        } else if (KeyCode == 27) {
-            CancelEdit();
-            KeyCode = 0;
-        } else if (TryStartEdit(false)) {
-            KeyCode = 0;
+    case ui::vbKeyReturn:
+    case ui::vbKeyEscape:
+    case ui::vbKeyF2: editingKey(KeyCode, move); break;
+    case ui::vbKeySpace: spaceKey(KeyCode, move); break;
+    case ui::vbKeyInsert: insertKey(KeyCode, move); break;
+    case ui::vbKeyDelete: deleteKey(KeyCode, move); break;
+    case ui::vbKeyA:
+    case ui::vbKeyC:
+    case ui::vbKeyV: clipboardKey(KeyCode, Shift, move); break;
+    case ui::vbKeyHome:
+    case ui::vbKeyEnd: homeEndKey(KeyCode, Shift, move); break;
+    default: navigationKey(KeyCode, Shift, move); break;
+    }
+    SetRedrawState(true);
+    if (KeyCode == 0)
+        finishKeyMove(move);
+    raise([&](RecordGridEvents& e) { e.KeyDown(incoming, Shift); });
+}
+
+// The move a handled key ends with: the target row selected (alone, unless the
+// key keeps the selection) and the target cell made current. Paging moved only
+// the view.
+void RecordGrid::finishKeyMove(KeyMove& move) {
+    if (LastKeyCode == ui::vbKeyPageUp || LastKeyCode == ui::vbKeyPageDown) {
+        if (move.repaint)
+            repaintGrid();
+        return;
+    }
+    if (move.row != -1 && move.row <= t_.RowCount) {
+        if (move.clearSelection && move.row != CurrentRow) {
+            qint32 first = -1, last = -1;
+            move.repaint = SelectRange(false, first, last) || move.repaint;
         }
-        break;
-    case 45:
-        LastKeyCode = 45;
-        if (p_.AllowInsert && !EditPending_) {
-            bool cancel = false;
-            const qint32 at = CurrentRow;
-            raise([&](RecordGridEvents& e) { e.BeforeInsert(at, cancel); });
-            if (!cancel) {
-                if (CurrentRow == -1)
-                    CurrentRow = 0;
-                AddItem(QString(), CurrentRow, false, true, false, true, 0);
-                CurrentRow += 1;
-                RowColSet(CurrentRow - 1, -1);
-                const qint32 row = CurrentRow;
-                raise([row](RecordGridEvents& e) { e.AfterInsert(row); });
-                repaint = true;
-            }
+        RowRecord& row = t_.rowAt(move.row);
+        if (!HasFlag(row.Flags, RowFlagSelected)) {
+            move.repaint = true;
+            SetFlag(row.Flags, RowFlagSelected, true);
+            raise([](RecordGridEvents& e) { e.SelectionChanged(); });
         }
-        KeyCode = 0;
-        break;
-    case 46:
-        if (!p_.AllowDelete || EditPending_)
-            break;
-        // Without a current row there is nothing to delete, and nothing to ask the host about.
-        if (t_.RowCount != -1 && CurrentRow >= 0 && CurrentRow <= t_.RowCount) {
-            if (p_.FocusRectMode != 2) {
-                bool cancel = false;
-                const qint32 at = CurrentRow;
-                raise([&](RecordGridEvents& e) { e.BeforeDelete(at, cancel); });
-                if (!cancel) {
-                    RemoveItem(-1);
-                    raise([](RecordGridEvents& e) { e.AfterDelete(); });
-                    repaint = true;
-                }
-            } else if (CurrentCol != -1) {
-                const qint32 col = t_.ColumnOrder[size_t(CurrentCol)];
-                const ColumnRecord& column = t_.ColumnTable[size_t(col)];
-                if (column.ColType != ColTypeCheckBox && !column.Locked) {
-                    bool cancel = false;
-                    const qint32 row = CurrentRow;
-                    raise([&](RecordGridEvents& e) { e.BeforeEdit(row, col, cancel); });
-                    raise([&](RecordGridEvents& e) { e.BeforeDelete(row, cancel); });
-                    if (!cancel) {
-                        CellRecord& cell = t_.cellAt(row, col);
-                        t_.ColumnTotals[size_t(col)] -= conv::rVal(cell.Text);
-                        cell.Text.clear();
-                        // A cleared cell is a changed cell, for hosts that save changed rows.
-                        MarkCellChanged(row, col, true);
-                        QString empty;
-                        bool ignored = false;
-                        raise([&](RecordGridEvents& e) { e.AfterEdit(row, col, empty, ignored); });
-                        raise([](RecordGridEvents& e) { e.AfterDelete(); });
-                        repaint = true;
-                    }
-                }
-            }
-        }
-        if (targetRow > t_.RowCount)
-            targetRow = -1;
-        KeyCode = 0;
-        break;
-    case 113:
-        LastKeyCode = 113;
-        clearSelection = false;
+    }
+    if (SetCurrentCell(move.row, move.col, true, true) || move.repaint)
+        repaintGrid();
+}
+
+// Enter, Esc and F2: opening, committing and cancelling the editor.
+void RecordGrid::editingKey(qint16& KeyCode, KeyMove& move) {
+    LastKeyCode = KeyCode;
+    move.clearSelection = false;
+    if (KeyCode == ui::vbKeyF2) {
         if ((p_.EditTrigger & 4) && TryStartEdit(false))
             KeyCode = 0;
-        break;
-    case 32:
-        clearSelection = false;
-        // A space typed into the editor is text, not a click on the row's boxes.
-        if (EditPending_)
-            break;
-        try {
-            if (p_.RowCheckBoxes && CurrentRow >= 0 && CurrentRow <= t_.RowCount) {
-                SuppressTypeAhead = true;
-                repaint = true;
-                quint16& flags = t_.rowAt(CurrentRow).Flags;
-                SetFlag(flags, RowFlagChecked, !HasFlag(flags, RowFlagChecked));
-                const qint32 row = CurrentRow;
-                raise([row](RecordGridEvents& e) { e.RowCheckToggled(row); });
-                KeyCode = 0;
-            } else if (CurrentCol != -1 && CurrentRow >= 0) {
-                // Cell events of a key carry the current cell, not the cell under the mouse.
-                const qint32 col = t_.ColumnOrder.at(size_t(CurrentCol));
-                const qint32 row = CurrentRow;
-                if (IsHandCursor()) {
-                    raise([&](RecordGridEvents& e) { e.CellHandClick(row, col, ShiftState); });
-                } else if (t_.column(col).ColType == ColTypeButton) {
-                    raise([row, col](RecordGridEvents& e) { e.CellButtonClick(row, col); });
-                } else if (CanEdit() && t_.column(col).ColType == ColTypeCheckBox) {
-                    repaint = true;
-                    bool cancel = false;
-                    raise([&](RecordGridEvents& e) { e.BeforeEdit(row, col, cancel); });
-                    if (!cancel) {
-                        const bool checked = !HasFlag(t_.cellAt(row, col).Flags, CellFlagChecked);
-                        setCellCheck(row, col, checked);
-                        QString value = conv::boolToText(checked);
-                        bool ignored = false;
-                        raise([&](RecordGridEvents& e) { e.AfterEdit(row, col, value, ignored); });
-                        SetRedrawState(true);
-                        repaintGrid();
-                        SetRedrawState(false);
-                        KeyCode = 0;
-                    }
+    } else if (p_.EditTrigger & 32) {
+        KeyCode = 0;
+    } else if (KeyCode == ui::vbKeyEscape) {
+        CancelEdit();
+        KeyCode = 0;
+    } else if (TryStartEdit(false)) {
+        KeyCode = 0;
+    }
+}
+
+// Space: the row's check box, else a click on the current cell's hand, button or
+// check box. A failing step leaves the rest undone and the key as it was.
+void RecordGrid::spaceKey(qint16& KeyCode, KeyMove& move) {
+    move.clearSelection = false;
+    // A space typed into the editor is text, not a click on the row's boxes.
+    if (EditPending_)
+        return;
+    try {
+        if (p_.RowCheckBoxes && CurrentRow >= 0 && CurrentRow <= t_.RowCount) {
+            SuppressTypeAhead = true;
+            move.repaint = true;
+            quint16& flags = t_.rowAt(CurrentRow).Flags;
+            SetFlag(flags, RowFlagChecked, !HasFlag(flags, RowFlagChecked));
+            const qint32 row = CurrentRow;
+            raise([row](RecordGridEvents& e) { e.RowCheckToggled(row); });
+            KeyCode = 0;
+        } else if (CurrentCol != -1 && CurrentRow >= 0) {
+            // Cell events of a key carry the current cell, not the cell under the mouse.
+            const qint32 col = t_.ColumnOrder.at(size_t(CurrentCol));
+            const qint32 row = CurrentRow;
+            if (IsHandCursor()) {
+                raise([&](RecordGridEvents& e) { e.CellHandClick(row, col, ShiftState); });
+            } else if (t_.column(col).ColType == ColTypeButton) {
+                raise([row, col](RecordGridEvents& e) { e.CellButtonClick(row, col); });
+            } else if (CanEdit() && t_.column(col).ColType == ColTypeCheckBox) {
+                move.repaint = true;
+                bool cancel = false;
+                raise([&](RecordGridEvents& e) { e.BeforeEdit(row, col, cancel); });
+                if (!cancel) {
+                    const bool checked = !HasFlag(t_.cellAt(row, col).Flags, CellFlagChecked);
+                    setCellCheck(row, col, checked);
+                    QString value = conv::boolToText(checked);
+                    bool ignored = false;
+                    raise([&](RecordGridEvents& e) { e.AfterEdit(row, col, value, ignored); });
+                    SetRedrawState(true);
+                    repaintGrid();
+                    SetRedrawState(false);
+                    KeyCode = 0;
                 }
             }
-        } catch (const AppError&) {
         }
-        break;
-    case 65:
-        clearSelection = false;
-        if (ctrl && (p_.MultiSelect & 2)) {
-            SuppressTypeAhead = true;
-            qint32 first = -1, last = -1;
-            SelectRange(true, first, last);
-            repaint = true;
-            raise([](RecordGridEvents& e) { e.SelectionChanged(); });
-            KeyCode = 0;
+    } catch (const AppError&) {
+    }
+}
+
+// Insert: an empty new row at the current one, which then follows it down.
+void RecordGrid::insertKey(qint16& KeyCode, KeyMove& move) {
+    LastKeyCode = ui::vbKeyInsert;
+    KeyCode = 0;
+    if (!p_.AllowInsert || EditPending_)
+        return;
+    bool cancel = false;
+    const qint32 at = CurrentRow;
+    raise([&](RecordGridEvents& e) { e.BeforeInsert(at, cancel); });
+    if (cancel)
+        return;
+    if (CurrentRow == -1)
+        CurrentRow = 0;
+    AddItem(QString(), CurrentRow, false, true, false, true, 0);
+    CurrentRow += 1;
+    RowColSet(CurrentRow - 1, -1);
+    const qint32 row = CurrentRow;
+    raise([row](RecordGridEvents& e) { e.AfterInsert(row); });
+    move.repaint = true;
+}
+
+// Delete: the current row, or with cell focus the current cell's text.
+void RecordGrid::deleteKey(qint16& KeyCode, KeyMove& move) {
+    if (!p_.AllowDelete || EditPending_)
+        return;
+    // Without a current row there is nothing to delete, and nothing to ask the host about.
+    if (t_.RowCount != -1 && CurrentRow >= 0 && CurrentRow <= t_.RowCount) {
+        if (p_.FocusRectMode != 2) {
+            bool cancel = false;
+            const qint32 at = CurrentRow;
+            raise([&](RecordGridEvents& e) { e.BeforeDelete(at, cancel); });
+            if (!cancel) {
+                RemoveItem(-1);
+                raise([](RecordGridEvents& e) { e.AfterDelete(); });
+                move.repaint = true;
+            }
+        } else if (CurrentCol != -1) {
+            move.repaint = clearCurrentCell() || move.repaint;
         }
-        break;
-    case 67:
-    case 86:
+    }
+    if (move.row > t_.RowCount)
+        move.row = -1;
+    KeyCode = 0;
+}
+
+// Empties the current cell when its column takes it and the host agrees.
+bool RecordGrid::clearCurrentCell() {
+    const qint32 col = t_.ColumnOrder[size_t(CurrentCol)];
+    const ColumnRecord& column = t_.ColumnTable[size_t(col)];
+    if (column.ColType == ColTypeCheckBox || column.Locked)
+        return false;
+    bool cancel = false;
+    const qint32 row = CurrentRow;
+    raise([&](RecordGridEvents& e) { e.BeforeEdit(row, col, cancel); });
+    raise([&](RecordGridEvents& e) { e.BeforeDelete(row, cancel); });
+    if (cancel)
+        return false;
+    CellRecord& cell = t_.cellAt(row, col);
+    t_.ColumnTotals[size_t(col)] -= conv::rVal(cell.Text);
+    cell.Text.clear();
+    // A cleared cell is a changed cell, for hosts that save changed rows.
+    MarkCellChanged(row, col, true);
+    QString empty;
+    bool ignored = false;
+    raise([&](RecordGridEvents& e) { e.AfterEdit(row, col, empty, ignored); });
+    raise([](RecordGridEvents& e) { e.AfterDelete(); });
+    return true;
+}
+
+// Ctrl+A selects every row; Ctrl+C and Ctrl+V (there is no copy or paste) only
+// keep their control character from starting a search.
+void RecordGrid::clipboardKey(qint16& KeyCode, qint16 Shift, KeyMove& move) {
+    const bool ctrl = Shift & ui::CtrlMask;
+    if (KeyCode != ui::vbKeyA) {
         if (ctrl)
             SuppressTypeAhead = true;
-        break;
-    case 38:
-    case 40:
+        return;
+    }
+    move.clearSelection = false;
+    if (ctrl && (p_.MultiSelect & 2)) {
+        SuppressTypeAhead = true;
+        qint32 first = -1, last = -1;
+        SelectRange(true, first, last);
+        move.repaint = true;
+        raise([](RecordGridEvents& e) { e.SelectionChanged(); });
+        KeyCode = 0;
+    }
+}
+
+// The arrows and paging.
+void RecordGrid::navigationKey(qint16& KeyCode, qint16 Shift, KeyMove& move) {
+    switch (KeyCode) {
+    case ui::vbKeyUp:
+    case ui::vbKeyDown:
         LastKeyCode = KeyCode;
-        if (shift && (p_.MultiSelect & 1))
-            clearSelection = false;
+        if ((Shift & ui::ShiftMask) && (p_.MultiSelect & 1))
+            move.clearSelection = false;
         if (UpdateCell(false)) {
-            targetRow = NextUnlockedRow(KeyCode == 38);
-            if (targetRow != -1 && (targetRow < FirstVisibleRow || targetRow > LastVisibleRow)) {
+            move.row = NextUnlockedRow(KeyCode == ui::vbKeyUp);
+            if (move.row != -1 && (move.row < FirstVisibleRow || move.row > LastVisibleRow)) {
                 if (IsScrollBarShown(1))
-                    SetScrollBarPos(1, targetRow);
+                    SetScrollBarPos(1, move.row);
                 else
-                    targetRow = CurrentRow;
+                    move.row = CurrentRow;
             }
             KeyCode = 0;
         }
         break;
-    case 37:
-    case 39:
+    case ui::vbKeyLeft:
+    case ui::vbKeyRight:
         if (!EditPending_) {
-            targetCol = KeyCode == 37 ? PrevVisibleCol(false) : NextVisibleCol(false);
+            move.col = KeyCode == ui::vbKeyLeft ? PrevVisibleCol(false) : NextVisibleCol(false);
             LastKeyCode = 0;
             KeyCode = 0;
-        } else if (LastKeyCode != 113) {
-            const bool atEdge = KeyCode == 37 ? editSelStart() == 0 : editSelStart() == txtEdit->text().size();
+        } else if (LastKeyCode != ui::vbKeyF2) {
+            // An editor opened by F2 keeps the arrows for its caret; others give them
+            // up at their ends.
+            const bool atEdge = KeyCode == ui::vbKeyLeft ? editSelStart() == 0 : editSelStart() == txtEdit->text().size();
             if (atEdge) {
                 LastKeyCode = KeyCode;
                 if (TryStartEdit(false))
@@ -192,78 +254,56 @@ void RecordGrid::KeyDown(qint16& KeyCode, qint16& Shift) {
             }
         }
         break;
-    case 33:
-        LastKeyCode = 33;
+    case ui::vbKeyPageUp:
+        LastKeyCode = ui::vbKeyPageUp;
         KeyCode = 0;
         if (!EditPending_ && UpdateCell(false) && CurrentRow != -1) {
             SetScrollBarPos(1, qMax(PageUpTopRow(FirstVisibleRow), 0));
-            repaint = true;
+            move.repaint = true;
         }
         break;
-    case 34:
-        LastKeyCode = 34;
+    case ui::vbKeyPageDown:
+        LastKeyCode = ui::vbKeyPageDown;
         KeyCode = 0;
         if (!EditPending_ && UpdateCell(false) && CurrentRow < t_.RowCount) {
             SetScrollBarPos(1, qMin(LastVisibleRow, t_.RowCount));
-            repaint = true;
+            move.repaint = true;
         }
         break;
-    case 36:
-    case 35: {
-        const bool home = KeyCode == 36;
-        LastKeyCode = KeyCode;
-        if (shift || ctrl) {
-            if (UpdateCell(false)) {
-                if (shift && p_.MultiSelect != 0) {
-                    clearSelection = false;
-                    qint32 first = -1, last = -1;
-                    SelectRange(false, first, last);
-                    if (home) {
-                        first = 0;
-                        SelectRange(true, first, CurrentRow);
-                    } else {
-                        last = t_.RowCount;
-                        SelectRange(true, CurrentRow, last);
-                    }
-                    raise([](RecordGridEvents& e) { e.SelectionChanged(); });
-                }
-                targetRow = home ? 0 : t_.RowCount;
-                SetScrollBarPos(1, home ? ScrollMin(1) : ScrollMax(1));
-                KeyCode = 0;
+    default: break;
+    }
+}
+
+// Home and End: with Shift or Ctrl the first or last row (Shift selecting up to
+// it), alone the first or last column.
+void RecordGrid::homeEndKey(qint16& KeyCode, qint16 Shift, KeyMove& move) {
+    const bool home = KeyCode == ui::vbKeyHome;
+    const bool shift = Shift & ui::ShiftMask, ctrl = Shift & ui::CtrlMask;
+    LastKeyCode = KeyCode;
+    if (shift || ctrl) {
+        if (!UpdateCell(false))
+            return;
+        if (shift && p_.MultiSelect != 0) {
+            move.clearSelection = false;
+            qint32 first = -1, last = -1;
+            SelectRange(false, first, last);
+            if (home) {
+                first = 0;
+                SelectRange(true, first, CurrentRow);
+            } else {
+                last = t_.RowCount;
+                SelectRange(true, CurrentRow, last);
             }
-        } else if (!EditPending_) {
-            targetCol = home ? NextVisibleCol(true) : PrevVisibleCol(true);
-            SetScrollBarPos(0, home ? ScrollMin(0) : ScrollMax(0));
-            KeyCode = 0;
+            raise([](RecordGridEvents& e) { e.SelectionChanged(); });
         }
-        break;
+        move.row = home ? 0 : t_.RowCount;
+        SetScrollBarPos(1, home ? ScrollMin(1) : ScrollMax(1));
+        KeyCode = 0;
+    } else if (!EditPending_) {
+        move.col = home ? NextVisibleCol(true) : PrevVisibleCol(true);
+        SetScrollBarPos(0, home ? ScrollMin(0) : ScrollMax(0));
+        KeyCode = 0;
     }
-    default:
-        break;
-    }
-    SetRedrawState(true);
-    if (KeyCode == 0) {
-        if (LastKeyCode == 33 || LastKeyCode == 34) {
-            if (repaint)
-                repaintGrid();
-        } else {
-            if (targetRow != -1 && targetRow <= t_.RowCount) {
-                if (clearSelection && targetRow != CurrentRow) {
-                    qint32 first = -1, last = -1;
-                    repaint = SelectRange(false, first, last) || repaint;
-                }
-                RowRecord& row = t_.rowAt(targetRow);
-                if (!HasFlag(row.Flags, RowFlagSelected)) {
-                    repaint = true;
-                    SetFlag(row.Flags, RowFlagSelected, true);
-                    raise([](RecordGridEvents& e) { e.SelectionChanged(); });
-                }
-            }
-            if (SetCurrentCell(targetRow, targetCol, true, true) || repaint)
-                repaintGrid();
-        }
-    }
-    raise([&](RecordGridEvents& e) { e.KeyDown(incoming, Shift); });
 }
 
 void RecordGrid::KeyPress(qint16& KeyAscii) {
@@ -271,22 +311,22 @@ void RecordGrid::KeyPress(qint16& KeyAscii) {
         return;
     bool handled = false;
     if (p_.EditTrigger & 32) {
-        if (EditPending_ && KeyAscii == 27) {
+        if (EditPending_ && KeyAscii == ui::vbKeyEscape) {
             CancelEdit();
             KeyAscii = 0;
             handled = true;
-        } else if (EditPending_ && KeyAscii == 13) {
+        } else if (EditPending_ && KeyAscii == ui::vbKeyReturn) {
             if (TryStartEdit(true)) {
                 KeyAscii = 0;
                 handled = true;
             }
-        } else if (!EditPending_ && (KeyAscii >= 32 || KeyAscii == 13)) {
+        } else if (!EditPending_ && (KeyAscii >= ui::vbKeySpace || KeyAscii == ui::vbKeyReturn)) {
             // Other control characters never open the editor.
             if (TryStartEdit(false))
                 typedIntoNewEdit(KeyAscii);
         }
     }
-    if (!handled && (KeyAscii == 27 || KeyAscii == 13) && (p_.EditTrigger & 2)) {
+    if (!handled && (KeyAscii == ui::vbKeyEscape || KeyAscii == ui::vbKeyReturn) && (p_.EditTrigger & 2)) {
         KeyAscii = 0;
         handled = true;
     } else if (!handled && !SuppressTypeAhead && !EditPending_ && KeyAscii > 0) {

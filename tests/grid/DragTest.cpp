@@ -129,6 +129,46 @@ TEST_F(DragTest, aColumnBorderDragsToFivePixelsAtLeast) {
     EXPECT_EQ(span.Left, left + 90);
 }
 
+// A step of a mouse move that fails with the program's own error is skipped and
+// the move goes on; any other failure is a fault, shown once and not swallowed.
+TEST_F(DragTest, aFailingStepIsSkippedOnlyForTheProgramsOwnError) {
+    struct FailingResize : RecordingEvents {
+        std::function<void()> fail;
+        void ColumnSizeChanged(qint32 Col, qint32 MoveControl) override {
+            RecordingEvents::ColumnSizeChanged(Col, MoveControl);
+            fail();
+        }
+    };
+    struct Case { const char* name; std::function<void()> fail; int boxes; int moveEvents; };
+    const Case cases[] = {
+        {"the program's own error", [] { throw AppError(9, "Subscript out of range"); }, 0, 1},
+        {"anything else", [] { throw std::runtime_error("unexpected fault"); }, 1, 0},
+    };
+    fill({0, 0}, {"a\tb", "c\td"});
+    grid->setAllowColumnResizing(true);
+    grid->setRedraw(true);
+    const int header = grid->layoutMetrics().HeaderHeight / 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FailingResize failing;
+        failing.fail = c.fail;
+        grid->setEvents(&failing);
+        BoxResponder boxes;
+        const int border = columnBorder(0);
+        move({border + 2, header});
+        press({border + 2, header});
+        failing.log.clear();
+        move({border + 30, header}, Qt::LeftButton);
+        EXPECT_EQ(failing.log.filter("ColumnSizeChanged").size(), 1);
+        EXPECT_EQ(failing.log.filter("MouseMove").size(), c.moveEvents);
+        ASSERT_EQ(boxes.boxes.size(), c.boxes);
+        if (c.boxes)
+            EXPECT_TRUE(boxes.last().text.contains("unexpected fault")) << boxes.last().text.toStdString();
+        release({border + 30, header});
+        grid->setEvents(&events);
+    }
+}
+
 TEST_F(DragTest, aBorderLeftBehindIsNotDragged) {
     fill({0, 0}, {"a\tb", "c\td", "e\tf", "g\th"});
     grid->setAllowColumnResizing(true);

@@ -53,17 +53,11 @@ Recordset::Recordset(DatabasePtr db, const QString& sql, const QVariantList& par
     q.finish();
 }
 
-void Recordset::MoveFirst() { pos_ = 0; }
 void Recordset::MoveLast() { pos_ = int(rows_.size()) - 1; }
 void Recordset::MoveNext() {
     if (pos_ < rows_.size())
         ++pos_;
 }
-void Recordset::MovePrevious() {
-    if (pos_ >= 0)
-        --pos_;
-}
-void Recordset::Move(int absolutePosition) { pos_ = absolutePosition; }
 
 int Recordset::columnIndex(const QString& name) const {
     const auto it = index_.find(name.toLower());
@@ -75,7 +69,7 @@ int Recordset::columnIndex(const QString& name) const {
 bool Recordset::hasField(const QString& name) const { return index_.contains(name.toLower()); }
 
 void Recordset::requireCurrent() const {
-    if (EOF_() || BOF())
+    if (EOF_() || pos_ < 0)
         throw err::noCurrentRecord();
 }
 

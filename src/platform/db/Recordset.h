@@ -20,16 +20,11 @@ public:
     Recordset(DatabasePtr db, const QString& sql, const QVariantList& params = {});
 
     bool EOF_() const { return rows_.isEmpty() || pos_ >= rows_.size(); }
-    bool BOF() const { return rows_.isEmpty() || pos_ < 0; }
     bool isEmpty() const { return rows_.isEmpty(); }
     int RecordCount() const { return int(rows_.size()); }
-    int AbsolutePosition() const { return pos_; }
 
-    void MoveFirst();
     void MoveLast();
     void MoveNext();
-    void MovePrevious();
-    void Move(int absolutePosition);
 
     // Field of the current row; throws 3021 with no current row, 3265 for an unknown name.
     QVariant field(const QString& name) const;

@@ -32,6 +32,5 @@ void delay(int milliseconds) {
 
 void setClockForTesting(std::function<QDateTime()> clock) { clockHook() = std::move(clock); }
 void setInstantDelaysForTesting(bool value) { instant() = value; }
-bool instantDelays() { return instant(); }
 
 }

@@ -15,6 +15,5 @@ void delay(int milliseconds);
 
 void setClockForTesting(std::function<QDateTime()> clock);   // empty restores the real clock
 void setInstantDelaysForTesting(bool instant);
-bool instantDelays();
 
 }

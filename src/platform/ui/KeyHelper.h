@@ -17,11 +17,12 @@ namespace ui {
 // Shift state of a KeyDown, as the old key events gave it.
 enum ShiftState : int { ShiftMask = 1, CtrlMask = 2, AltMask = 4 };
 
-// Key codes of KeyDown for keys that are not characters.
+// Key codes of KeyDown.
 enum KeyCode : int {
     vbKeyBack = 8, vbKeyTab = 9, vbKeyReturn = 13, vbKeyEscape = 27, vbKeySpace = 32,
     vbKeyPageUp = 33, vbKeyPageDown = 34, vbKeyEnd = 35, vbKeyHome = 36,
     vbKeyLeft = 37, vbKeyUp = 38, vbKeyRight = 39, vbKeyDown = 40, vbKeyInsert = 45, vbKeyDelete = 46,
+    vbKeyA = 65, vbKeyC = 67, vbKeyV = 86,
     vbKeyF1 = 112, vbKeyF2, vbKeyF3, vbKeyF4, vbKeyF5, vbKeyF6, vbKeyF7, vbKeyF8,
     vbKeyF9, vbKeyF10, vbKeyF11, vbKeyF12,
 };

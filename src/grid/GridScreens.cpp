@@ -1,5 +1,0 @@
-#include "grid/GridScreens.h"
-
-namespace grid {
-void registerScreens() {}
-}

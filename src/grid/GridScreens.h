@@ -1,6 +1,0 @@
-#pragma once
-
-namespace grid {
-// Adds this folder's screens to the screen registry; called once at start-up.
-void registerScreens();
-}
