@@ -22,6 +22,7 @@ class QLabel;
 class QTimer;
 class QLineEdit;
 class QKeyEvent;
+class QWheelEvent;
 class QFont;
 // drags, drops and tooltips
 class QDragEnterEvent;
@@ -565,6 +566,8 @@ private:
     bool sc_Subclass();
     void SubclassRemoveAll();
     void SubclassErrorBox(const QString& sRoutine, const QString& sMsg);
+    void GridWndProc(QEvent* event);
+    void wheelTurned(const QWheelEvent& event);
     void mouseMoved();
     void mouseLeft();
     void themeChanged();

@@ -55,31 +55,85 @@ void RecordGrid::SubclassErrorBox(const QString& sRoutine, const QString& sMsg) 
     ui::msgBox(sMsg + QLatin1Char('.'), ui::OKOnly | ui::Exclamation, QStringLiteral("Error in RecordGrid.") + sRoutine);
 }
 
-// A grid that hides its focus rectangle without the focus repaints as the focus
-// comes and goes; outside English only when the mouse agrees (over the grid on
-// gaining, away from it on losing).
+// Qt's own handling of each hooked event runs first; then the grid's.
 void RecordGrid::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
-    if (Subclassed && p_.FocusRectHide && (MouseInside || IsEnglishLocale))
-        DrawGrid(RedrawEffective, false);
+    GridWndProc(event);
 }
 
 void RecordGrid::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
-    if (Subclassed && p_.FocusRectHide && (!MouseInside || IsEnglishLocale))
-        DrawGrid(RedrawEffective, true);
+    GridWndProc(event);
 }
 
-// Each 120 of the wheel's angle, summed over the events, is one line step (three
-// rows, or one column with Ctrl); the size of an event's delta is not used.
 void RecordGrid::wheelEvent(QWheelEvent* event) {
     if (!Subclassed) {
         event->ignore();
         return;
     }
     event->accept();
-    const qint32 bar = (event->modifiers() & Qt::ControlModifier) ? 0 : 1;
-    WheelDelta += event->angleDelta().y();
+    GridWndProc(event);
+}
+
+bool RecordGrid::viewportEvent(QEvent* event) {
+    bool result = true;
+    guarded([&] {
+        result = QAbstractScrollArea::viewportEvent(event);
+        // The viewport also passes on wheel, style and palette events that reach
+        // the grid itself; only the mouse's own are the viewport's.
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave)
+            GridWndProc(event);
+    });
+    return result;
+}
+
+void RecordGrid::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    GridWndProc(event);
+}
+
+// What the grid does with the events it hooks, once a run-time readProperties
+// has hooked them. Mouse moves and the mouse leaving come from the viewport,
+// after the grid's own mouse handling.
+void RecordGrid::GridWndProc(QEvent* event) {
+    if (!Subclassed)
+        return;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        // A grid that hides its focus rectangle without the focus repaints as the
+        // focus comes and goes; outside English only when the mouse agrees (over
+        // the grid on gaining, away from it on losing).
+        if (p_.FocusRectHide && (MouseInside || IsEnglishLocale))
+            DrawGrid(RedrawEffective, false);
+        break;
+    case QEvent::FocusOut:
+        if (p_.FocusRectHide && (!MouseInside || IsEnglishLocale))
+            DrawGrid(RedrawEffective, true);
+        break;
+    case QEvent::Wheel:
+        wheelTurned(*static_cast<QWheelEvent*>(event));
+        break;
+    case QEvent::MouseMove:
+        mouseMoved();
+        break;
+    case QEvent::Leave:
+        mouseLeft();
+        break;
+    case QEvent::StyleChange:
+    case QEvent::ThemeChange:
+    case QEvent::ApplicationPaletteChange:
+        themeChanged();
+        break;
+    default:
+        break;
+    }
+}
+
+// Each 120 of the wheel's angle, summed over the events, is one line step (three
+// rows, or one column with Ctrl); the size of an event's delta is not used.
+void RecordGrid::wheelTurned(const QWheelEvent& event) {
+    const qint32 bar = (event.modifiers() & Qt::ControlModifier) ? 0 : 1;
+    WheelDelta += event.angleDelta().y();
     while (WheelDelta >= 120) {
         WheelDelta -= 120;
         scrollAction(bar, QAbstractSlider::SliderSingleStepSub, 0, 3);
@@ -88,22 +142,6 @@ void RecordGrid::wheelEvent(QWheelEvent* event) {
         WheelDelta += 120;
         scrollAction(bar, QAbstractSlider::SliderSingleStepAdd, 0, 3);
     }
-}
-
-// Mouse moves and the mouse leaving are seen after the grid's own mouse handling.
-bool RecordGrid::viewportEvent(QEvent* event) {
-    const QEvent::Type type = event->type();
-    bool result = true;
-    guarded([&] {
-        result = QAbstractScrollArea::viewportEvent(event);
-        if (!Subclassed)
-            return;
-        if (type == QEvent::MouseMove)
-            mouseMoved();
-        else if (type == QEvent::Leave)
-            mouseLeft();
-    });
-    return result;
 }
 
 void RecordGrid::mouseMoved() {
@@ -123,13 +161,6 @@ void RecordGrid::mouseLeft() {
     UpdateHotHeader(false);
     viewport()->repaint();
     raise([](RecordGridEvents& e) { e.MouseLeave(); });
-}
-
-void RecordGrid::changeEvent(QEvent* event) {
-    QAbstractScrollArea::changeEvent(event);
-    const QEvent::Type type = event->type();
-    if (Subclassed && (type == QEvent::StyleChange || type == QEvent::ThemeChange || type == QEvent::ApplicationPaletteChange))
-        themeChanged();
 }
 
 void RecordGrid::themeChanged() {

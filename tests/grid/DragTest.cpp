@@ -162,8 +162,9 @@ TEST_F(DragTest, aFailingStepIsSkippedOnlyForTheProgramsOwnError) {
         EXPECT_EQ(failing.log.filter("ColumnSizeChanged").size(), 1);
         EXPECT_EQ(failing.log.filter("MouseMove").size(), c.moveEvents);
         ASSERT_EQ(boxes.boxes.size(), c.boxes);
-        if (c.boxes)
+        if (c.boxes) {
             EXPECT_TRUE(boxes.last().text.contains("unexpected fault")) << boxes.last().text.toStdString();
+        }
         release({border + 30, header});
         grid->setEvents(&events);
     }
