@@ -444,4 +444,6 @@ void frmCreateCompany::cmdClose_Click() {
         ui::ErrorBox::TrailingBlank);
 }
 
+void frmCreateCompany::receiveSchool(const PickedSchool& school) { showPickedSchool(school, nullptr, nullptr, txtCompany); }
+
 }

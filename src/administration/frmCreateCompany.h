@@ -1,5 +1,7 @@
 #pragma once
 
+#include "administration/SchoolReceiver.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -15,10 +17,12 @@ class clsHuffman;
 // Sets up a new school: its number, its folder below the data path with a
 // database from the template, its list row, its first rows in the main
 // database, optionally the masters of another school, then its super user.
-class frmCreateCompany : public QWidget {
+class frmCreateCompany : public QWidget, public SchoolReceiver {
     Q_OBJECT
 public:
     explicit frmCreateCompany(QWidget* parent = nullptr);
+
+    void receiveSchool(const PickedSchool& school) override;
 
     void cmdAdd_Click();
     void cmdClose_Click();
