@@ -1,8 +1,11 @@
 #pragma once
 
+#include "administration/CompanyRecord.h"
 #include "administration/SchoolReceiver.h"
 
 #include <QWidget>
+
+#include <optional>
 
 class QCheckBox;
 class QDateEdit;
@@ -41,8 +44,10 @@ private:
     void setFramesEnabled(bool enabled);
     void ClearTextBoxes();
     void startEntry();
+    NewSchool readEntry(qint64 companyId) const;
+    std::optional<qint64> checkedEntry();
     void save();
-    void WriteCompanyListRow(qint64 companyId);
+    void showCreated(qint64 sessionId, const QString& sessionName);
     void txtCompanyName_LostFocus();
     void dtpStartDate_Change();
     void showIdle();
