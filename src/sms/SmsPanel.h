@@ -10,6 +10,7 @@
 
 class QGroupBox;
 class QLabel;
+class QPalette;
 class QProgressDialog;
 class QPushButton;
 class QTextEdit;
@@ -20,6 +21,8 @@ class RecordGrid;
 }
 
 namespace sms {
+
+struct Gateway;
 
 // The four list screens that carry a send panel.
 enum class PanelHost { LibraryCard, IssueRegister, ReceiptRegister, PendingBooks };
@@ -60,12 +63,26 @@ public:
     QList<Recipient> checkedRecipients() const;
 
 private:
+    struct SendRun;
+
     SmsPanel(QWidget& screen, PanelHost host);
     void build();
+    void buildFrame();
+    void buildTitle();
+    void buildMessage();
+    void buildLinks();
+    void buildProgress();
+    void buildTemplateList();
+    void connectHandlers();
+    QPalette greyText() const;
     void place();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void setFullHeight();
     void send(bool personalised);
+    QList<QWidget*> holdScreen();
+    void showProgress(int total);
+    bool sendTo(SendRun& run, int index, const Recipient& r, const QString& text, const Gateway* personal);
+    void finishRun(const SendRun& run, const QList<QWidget*>& held);
     std::pair<QString, QString> numbersOf(const Recipient& r) const;
     QString fill(const QString& text, qint64 key) const;
     QString messageType() const;
