@@ -15,6 +15,7 @@
 #include "platform/ui/QueryListModel.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "printing/PendingBooksHooks.h"
+#include "printing/frmPendingBooks.h"
 #include "registers/RegisterScreen.h"
 #include "registers/RegisterSmsHooks.h"
 #include "sms/SmsGateway.h"
@@ -100,15 +101,16 @@ qint64 numberOf(const QVariant& v) {
 
 SmsPanel* SmsPanel::of(const QWidget& screen) { return screen.findChild<SmsPanel*>(QLatin1String(PanelName), Qt::FindDirectChildrenOnly); }
 
-SmsPanel* SmsPanel::attach(QWidget& screen, PanelHost host) {
+SmsPanel* SmsPanel::attach(QWidget& screen, PanelHost host, const PanelControls& controls) {
     if (SmsPanel* existing = of(screen))
         return existing;
-    auto* panel = new SmsPanel(screen, host);
+    auto* panel = new SmsPanel(screen, host, controls);
     panel->build();
     return panel;
 }
 
-SmsPanel::SmsPanel(QWidget& screen, PanelHost host) : QObject(&screen), screen_(screen), host_(host) {
+SmsPanel::SmsPanel(QWidget& screen, PanelHost host, const PanelControls& controls)
+    : QObject(&screen), screen_(screen), host_(host), controls_(controls) {
     setObjectName(QLatin1String(PanelName));
     heightTwips_ = int(placeOf(host).height);
 }
@@ -127,7 +129,7 @@ void SmsPanel::build() {
 }
 
 void SmsPanel::buildFrame() {
-    fraSMS = screen_.findChild<QGroupBox*>(QStringLiteral("fraSMS"));
+    fraSMS = controls_.frame;
     if (!fraSMS) {
         fraSMS = new QGroupBox(&screen_);
         fraSMS->setObjectName(QStringLiteral("fraSMS"));
@@ -234,7 +236,7 @@ void SmsPanel::connectHandlers() {
     // the screen as it is.
     connect(txtMessage, &QTextEdit::textChanged, this, [this] { core::reportedStep([&] { txtMessage_Change(); }); });
     connect(cmdSendSMS, &QPushButton::clicked, this, [this] { core::reportedStep([&] { cmdSendSMS_Click(); }); });
-    if (auto* cmdSMS = screen_.findChild<QPushButton*>(QStringLiteral("cmdSMS")))
+    if (QPushButton* cmdSMS = controls_.button)
         connect(cmdSMS, &QPushButton::clicked, this, [this] { core::reportedStep([&] { cmdSMS_Click(); }); });
 }
 
@@ -267,7 +269,7 @@ QString SmsPanel::messageType() const {
     return {};
 }
 
-QWidget* SmsPanel::list() const { return screen_.findChild<QWidget*>(QStringLiteral("LV1")); }
+QWidget* SmsPanel::list() const { return controls_.list; }
 
 void SmsPanel::cmdSMS_Click() {
     fraSMS->show();
@@ -430,8 +432,7 @@ void SmsPanel::send(bool personalised) {
 // The screen stays painted while the gateway answers; what the run reads
 // from stays as it was until the run is over.
 QList<QWidget*> SmsPanel::holdScreen() {
-    QList<QWidget*> held{txtMessage, cmdSendSMS, lblSelect, lblDefine, lblClose1, GridSMS, list(),
-                         screen_.findChild<QWidget*>(QStringLiteral("cmdSMS"))};
+    QList<QWidget*> held{txtMessage, cmdSendSMS, lblSelect, lblDefine, lblClose1, GridSMS, list(), controls_.button};
     held.removeAll(nullptr);
     for (QWidget* w : held)
         w->setEnabled(false);
@@ -503,14 +504,17 @@ void SmsPanel::finishRun(const SendRun& run, const QList<QWidget*>& held) {
 void installSendPanels() {
     members::cardScreenHooks().loadSmsTemplates = [](members::frmLibraryCard& screen) {
         // Errors here end the card screen's load in its own trap.
-        SmsPanel::attach(screen, PanelHost::LibraryCard)->LoadSmsTemplates();
+        SmsPanel::attach(screen, PanelHost::LibraryCard, {screen.smsPanel(), screen.smsButton(), screen.listView()})
+            ->LoadSmsTemplates();
     };
     registers::registerSmsHooks().loadSmsTemplates = [](registers::RegisterScreen& screen) {
         const PanelHost host = screen.objectName() == QLatin1String("frmBookReceiptRegister") ? PanelHost::ReceiptRegister
                                                                                                : PanelHost::IssueRegister;
-        SmsPanel::attach(screen, host)->LoadSmsTemplates();
+        SmsPanel::attach(screen, host, {screen.smsPanel(), screen.smsButton(), screen.listView()})->LoadSmsTemplates();
     };
-    printing::pendingBooksHooks().attachSmsPanel = [](QWidget& screen) { SmsPanel::attach(screen, PanelHost::PendingBooks); };
+    printing::pendingBooksHooks().attachSmsPanel = [](frmPendingBooks& screen) {
+        SmsPanel::attach(screen, PanelHost::PendingBooks, {screen.fraSMS, screen.cmdSMS, screen.LV1});
+    };
 }
 
 }

@@ -34,6 +34,13 @@ struct Recipient {
     QString contact1, contact2;
 };
 
+// The host screen's controls the panel works with.
+struct PanelControls {
+    QGroupBox* frame = nullptr;      // "fraSMS", which the panel builds into
+    QPushButton* button = nullptr;   // "cmdSMS", which shows the panel
+    QWidget* list = nullptr;         // the list whose ticked rows receive the messages
+};
+
 // The send panel laid over a list screen: a message typed or picked from the
 // templates of the screen's type, sent once per ticked row, personalised when
 // the text holds both braces. It lives as a child of its screen and builds its
@@ -42,7 +49,7 @@ class SmsPanel : public QObject, public grid::RecordGridEvents {
     Q_OBJECT
 public:
     // The panel of `screen`, built on first use.
-    static SmsPanel* attach(QWidget& screen, PanelHost host);
+    static SmsPanel* attach(QWidget& screen, PanelHost host, const PanelControls& controls);
     static SmsPanel* of(const QWidget& screen);
 
     void cmdSMS_Click();
@@ -65,7 +72,7 @@ public:
 private:
     struct SendRun;
 
-    SmsPanel(QWidget& screen, PanelHost host);
+    SmsPanel(QWidget& screen, PanelHost host, const PanelControls& controls);
     void build();
     void buildFrame();
     void buildTitle();
@@ -90,6 +97,7 @@ private:
 
     QWidget& screen_;
     PanelHost host_;
+    PanelControls controls_;
     QGroupBox* fraSMS = nullptr;
     QLabel *Label17 = nullptr, *lblClose1 = nullptr, *Label16 = nullptr, *lblLength = nullptr, *lblSMS = nullptr;
     QLabel *lblDefine = nullptr, *lblSelect = nullptr, *lblStatus = nullptr;
