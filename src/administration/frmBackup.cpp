@@ -185,4 +185,6 @@ void frmBackup::Huffman_Progress(qint16& Procent) {
 
 void frmBackup::Command1_Click() { core::unloadScreen(this); }
 
+void frmBackup::receiveSchool(const PickedSchool& school) { showPickedSchool(school, txtCompanyID, txtCompanyName, txtCompany); }
+
 }

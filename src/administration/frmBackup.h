@@ -1,5 +1,7 @@
 #pragma once
 
+#include "administration/SchoolReceiver.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -12,10 +14,12 @@ namespace administration {
 class clsHuffman;
 
 // Backs the picked school's database up into a container file in a chosen folder.
-class frmBackup : public QWidget {
+class frmBackup : public QWidget, public SchoolReceiver {
     Q_OBJECT
 public:
     explicit frmBackup(QWidget* parent = nullptr);
+
+    void receiveSchool(const PickedSchool& school) override;
 
     void cmdSelectCompany_Click();
     void cmdBrowse_Click();

@@ -1,18 +1,16 @@
 #include "administration/frmCreateCompany.h"
 
+#include "administration/CompanyRecord.h"
 #include "administration/MasterCopy.h"
-#include "administration/SchoolFiles.h"
 #include "administration/clsHuffman.h"
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "core/SchoolTasks.h"
-#include "core/MakeDatabases.h"
 #include "core/MenuState.h"
 #include "core/Procedures.h"
 #include "core/ScreenFrame.h"
 #include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
-#include "platform/system/ProgramFolder.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
@@ -22,8 +20,6 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDir>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -50,27 +46,6 @@ QDateEdit* datePicker(const QString& name, const QDate& date, QWidget* parent) {
     picker->setToolTip(QStringLiteral("Click to Choose Date"));
     return picker;
 }
-
-// What a failed save has done so far, so that it can be undone.
-struct SaveUndo {
-    QString folder;            // created by this save
-    qint64 listRow = -1;       // school-list row written by this save
-    ~SaveUndo() = default;
-    void undo() {
-        if (listRow >= 0 && core::CompanyListDatabase) {
-            try {
-                core::CompanyListDatabase->execute(QStringLiteral("DELETE FROM Company WHERE CompanyID = ?"), {listRow});
-            } catch (const AppError&) {
-                // The error already being reported is the one the user needs.
-            }
-        }
-        if (!folder.isEmpty()) {
-            if (core::CompanyDatabase && core::CompanyDatabase->path().startsWith(folder + QLatin1Char('/')))
-                core::CompanyDatabase.reset();
-            QDir(folder).removeRecursively();
-        }
-    }
-};
 
 }
 
@@ -274,58 +249,51 @@ void frmCreateCompany::startEntry() {
     txtPath->setText(path.text(QStringLiteral("DefaultPath")));
 }
 
-void frmCreateCompany::WriteCompanyListRow(qint64 companyId) {
-    core::CompanyListDatabase->execute(
-        QStringLiteral("INSERT INTO Company (CompanyID, CompanyName, DealsIn, Address, Address2, City, Phone, Mobile, "
-                       "Email, WebSite, CSTNo, ITPAN, TINNO, Path, StartDate, EndDate) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {companyId, txtCompanyName->text(), txtDealsIn->text(), txtAddress->text(), txtAddress2->text(), txtCity->text(),
-         txtPhone->text(), txtMobile->text(), txtEmail->text(), txtWebsite->text(), txtCSTNo->text(), txtITPAN->text(),
-         txtTinNo->text(), txtPath->text(), dtpStartDate->date(), dtpEndDate->date()});
+NewSchool frmCreateCompany::readEntry(qint64 companyId) const {
+    return {companyId,          txtCompanyName->text(), txtDealsIn->text(), txtAddress->text(), txtAddress2->text(),
+            txtCity->text(),    txtPhone->text(),       txtMobile->text(),  txtEmail->text(),   txtWebsite->text(),
+            txtCSTNo->text(),   txtITPAN->text(),       txtTinNo->text(),   txtSessionName->text(),
+            dtpStartDate->date(), dtpEndDate->date()};
 }
 
-// All of a school or none of it: every step that fails undoes the steps before
-// it, and the screen stays as it was for another try under the same number.
-void frmCreateCompany::save() {
+// The school's number when the entry may be saved; otherwise tells the user
+// what is missing.
+std::optional<qint64> frmCreateCompany::checkedEntry() {
     if (txtCompanyName->text().isEmpty()) {
         notice(QStringLiteral("Fill up Company Name"));
         txtCompanyName->setFocus();
-        return;
+        return std::nullopt;
     }
     if (txtSessionName->text().isEmpty()) {
         notice(QStringLiteral("Fill up Starting Session"));
         txtSessionName->setFocus();
-        return;
+        return std::nullopt;
     }
     if (txtPath->text().isEmpty()) {
         notice(QStringLiteral("Fill up Database Path"));
-        return;
+        return std::nullopt;
     }
     bool numeric = false;
     const qint64 companyId = txtCompanyID->text().toLongLong(&numeric);
     if (!numeric)
-        return;
+        return std::nullopt;
+    return companyId;
+}
 
+// All of a school or none of it: a step that fails takes back the steps before
+// it, and the screen stays as it was for another try under the same number.
+void frmCreateCompany::save() {
+    const std::optional<qint64> companyId = checkedEntry();
+    if (!companyId)
+        return;
+    const NewSchool school = readEntry(*companyId);
     const QString defaultPath = txtPath->text();
     core::CompanyPath = defaultPath;
-    // Always "Data " and the number, directly below the data path.
-    const QString folder = QDir::cleanPath(defaultPath) + QStringLiteral("/Data ") + QString::number(companyId);
-    if (QFileInfo::exists(folder))
-        throw AppError(58, QStringLiteral("File already exists: %1").arg(folder));
-    if (!QFileInfo(defaultPath).isDir())
-        throw AppError(76, QStringLiteral("Path not found: %1").arg(defaultPath));
-
-    SaveUndo undo;
-    qint64 sessionId = 1;
+    SchoolCreation creation(defaultPath, *companyId);
+    qint64 sessionId = 0;
     try {
-        if (!QDir().mkdir(folder))
-            throw AppError(75, QStringLiteral("Path/File access error: %1").arg(folder));
-        undo.folder = folder;
-        core::CompanyPath = QFileInfo(folder).canonicalFilePath();
-        Huffman->DecodeFile(sys::programFile(QLatin1String(core::SchoolTemplateFile)),
-                            core::CompanyPath + QLatin1Char('/') + SchoolDatabaseTemporary, core::CompanyPath);
+        core::CompanyPath = creation.makeFolder(*Huffman);
         txtPath->setText(core::CompanyPath);
-
         if (chkCopyMasters->isChecked()) {
             const CopyOutcome copied = CopyMasters(txtCompany->text(), txtPath->text());
             if (copied == CopyOutcome::Failed)
@@ -333,43 +301,23 @@ void frmCreateCompany::save() {
             if (copied == CopyOutcome::NotSelected)
                 txtCompany->setFocus();
         }
-
-        {
-            db::Transaction tx(core::CompanyListDatabase);
-            WriteCompanyListRow(companyId);
-            tx.commit();
-        }
-        undo.listRow = companyId;
-
+        creation.addToSchoolList(core::CompanyListDatabase, school, txtPath->text());
         core::OpenMainDatabase();
-        db::Database& main = core::mainDb();
-        db::Transaction tx(main);
-        // A second school finds session 1 taken: its first session takes the next number.
-        if (main.scalar(QStringLiteral("SELECT Count(*) FROM Session WHERE SessionID = 1")).toLongLong() > 0)
-            sessionId = main.nextKey(QStringLiteral("Session"), QStringLiteral("SessionID"));
-        main.execute(QStringLiteral("INSERT INTO Company (CompanyName, DealsIn, Address, Address2, City, Phone, Mobile, "
-                                    "Email, WebSite, CSTNo, ITPAN, TINNO, SessionID, SessionName) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {txtCompanyName->text(), txtDealsIn->text(), txtAddress->text(), txtAddress2->text(), txtCity->text(),
-                      txtPhone->text(), txtMobile->text(), txtEmail->text(), txtWebsite->text(), txtCSTNo->text(),
-                      txtITPAN->text(), txtTinNo->text(), sessionId, txtSessionName->text()});
-        main.execute(QStringLiteral("INSERT INTO FinancialYear (StartDate, EndDate) VALUES (?, ?)"),
-                     {dtpStartDate->date(), dtpEndDate->date()});
-        main.execute(QStringLiteral("INSERT INTO Session (SessionID, SessionName, StartDate, EndDate, Active) "
-                                    "VALUES (?, ?, ?, ?, 'Y')"),
-                     {sessionId, txtSessionName->text(), dtpStartDate->date(), dtpEndDate->date()});
-        tx.commit();
+        sessionId = creation.writeFirstRows(core::mainDb(), school);
+        creation.keep();
     } catch (const AppError& e) {
-        undo.undo();
         txtPath->setText(defaultPath);
         core::CompanyPath = defaultPath;
         if (e.number() != 0)
             throw;
         return;
     }
+    showCreated(sessionId, school.sessionName);
+}
 
+void frmCreateCompany::showCreated(qint64 sessionId, const QString& sessionName) {
     core::CurrentSessionID = sessionId;
-    core::CurrentSessionName = txtSessionName->text();
+    core::CurrentSessionName = sessionName;
     ui::msgBox(QStringLiteral("New Company has been successflly created.\r\rIn the next screen you will be prompted to add "
                               "user information"),
                ui::OKOnly | ui::Information, QStringLiteral("Company Created Successfully"));
@@ -443,5 +391,7 @@ void frmCreateCompany::cmdClose_Click() {
         },
         ui::ErrorBox::TrailingBlank);
 }
+
+void frmCreateCompany::receiveSchool(const PickedSchool& school) { showPickedSchool(school, nullptr, nullptr, txtCompany); }
 
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "administration/CompanyRecord.h"
+#include "administration/SchoolReceiver.h"
+
 #include <QWidget>
+
+#include <optional>
 
 class QCheckBox;
 class QDateEdit;
@@ -15,10 +20,12 @@ class clsHuffman;
 // Sets up a new school: its number, its folder below the data path with a
 // database from the template, its list row, its first rows in the main
 // database, optionally the masters of another school, then its super user.
-class frmCreateCompany : public QWidget {
+class frmCreateCompany : public QWidget, public SchoolReceiver {
     Q_OBJECT
 public:
     explicit frmCreateCompany(QWidget* parent = nullptr);
+
+    void receiveSchool(const PickedSchool& school) override;
 
     void cmdAdd_Click();
     void cmdClose_Click();
@@ -37,8 +44,10 @@ private:
     void setFramesEnabled(bool enabled);
     void ClearTextBoxes();
     void startEntry();
+    NewSchool readEntry(qint64 companyId) const;
+    std::optional<qint64> checkedEntry();
     void save();
-    void WriteCompanyListRow(qint64 companyId);
+    void showCreated(qint64 sessionId, const QString& sessionName);
     void txtCompanyName_LostFocus();
     void dtpStartDate_Change();
     void showIdle();

@@ -107,4 +107,6 @@ void frmDeleteCompany::cmdDelete_Click() {
 
 void frmDeleteCompany::cmdClose_Click() { core::unloadScreen(this); }
 
+void frmDeleteCompany::receiveSchool(const PickedSchool& school) { showPickedSchool(school, txtCompanyID, nullptr, txtCompany); }
+
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "administration/SchoolReceiver.h"
+
 #include <QWidget>
 
 class QLineEdit;
@@ -9,10 +11,12 @@ namespace administration {
 
 // Removes a school picked through the school picker: its list row, its database
 // file and its folder.
-class frmDeleteCompany : public QWidget {
+class frmDeleteCompany : public QWidget, public SchoolReceiver {
     Q_OBJECT
 public:
     explicit frmDeleteCompany(QWidget* parent = nullptr);
+
+    void receiveSchool(const PickedSchool& school) override;
 
     void cmdSelectCompany_Click();
     void cmdDelete_Click();

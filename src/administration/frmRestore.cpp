@@ -264,4 +264,6 @@ void frmRestore::Huffman_Progress(qint16& Procent) {
 
 void frmRestore::cmdExit_Click() { core::unloadScreen(this); }
 
+void frmRestore::receiveSchool(const PickedSchool& school) { showPickedSchool(school, txtCompanyID, txtCompanyName, txtCompany); }
+
 }

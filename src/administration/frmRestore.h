@@ -1,5 +1,7 @@
 #pragma once
 
+#include "administration/SchoolReceiver.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -14,10 +16,12 @@ namespace administration {
 class clsHuffman;
 
 // Installs a container file the user picks as the picked school's database.
-class frmRestore : public QWidget {
+class frmRestore : public QWidget, public SchoolReceiver {
     Q_OBJECT
 public:
     explicit frmRestore(QWidget* parent = nullptr);
+
+    void receiveSchool(const PickedSchool& school) override;
 
     void cmdSelectCompany_Click();
     void cmdRestore_Click();

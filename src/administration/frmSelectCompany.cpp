@@ -14,16 +14,19 @@
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace administration {
 namespace {
 
-void setBox(QWidget* screen, const char* name, const QString& text) {
-    if (auto* box = screen->findChild<QLineEdit*>(QLatin1String(name)))
-        box->setText(text);
+// What the screen that asked for the pick takes of the school.
+PickedSchool handedOver(core::SchoolTask task, qint64 number, const QString& name, const QString& folder) {
+    switch (task) {
+    case core::SchoolTask::NewSchool: return {std::nullopt, std::nullopt, folder};
+    case core::SchoolTask::DeleteSchool: return {number, std::nullopt, folder};
+    default: return {number, name, folder};   // backup and restore
+    }
 }
 
 }
@@ -106,22 +109,9 @@ void frmSelectCompany::LV1_DblClick() {
         core::CompanyPath = row->text(2);
 
         const QString target = pickTargetScreen(core::schoolTask());
-        if (QWidget* screen = target.isEmpty() ? nullptr : ui::loadScreen(target)) {
-            switch (core::schoolTask()) {
-            case core::SchoolTask::NewSchool:
-                setBox(screen, "txtCompany", core::CompanyPath);
-                break;
-            case core::SchoolTask::DeleteSchool:
-                setBox(screen, "txtCompany", core::CompanyPath);
-                setBox(screen, "txtCompanyID", QString::number(number));
-                break;
-            default:   // backup and restore
-                setBox(screen, "txtCompanyID", QString::number(number));
-                setBox(screen, "txtCompanyName", name);
-                setBox(screen, "txtCompany", core::CompanyPath);
-                break;
-            }
-        }
+        QWidget* screen = target.isEmpty() ? nullptr : ui::loadScreen(target);
+        if (auto* receiver = dynamic_cast<SchoolReceiver*>(screen))
+            receiver->receiveSchool(handedOver(core::schoolTask(), number, name, core::CompanyPath));
         core::unloadScreen(this);
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "administration/SchoolReceiver.h"
 #include "core/SchoolTasks.h"
 
 #include <QWidget>

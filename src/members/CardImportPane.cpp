@@ -108,6 +108,8 @@ CardImportPane::CardImportPane(Hooks hooks, QWidget* parent)
     connect(cmdImportData, &QPushButton::clicked, this, &CardImportPane::cmdImportData_Click);
 }
 
+void CardImportPane::setPathReadOnly(bool readOnly) { txtChallanDBPath->setReadOnly(readOnly); }
+
 void CardImportPane::cmdBack_Click() { hide(); }
 
 void CardImportPane::cmdSelectExcelFile_Click() {

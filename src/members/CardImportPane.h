@@ -27,6 +27,8 @@ public:
     using RowImport = std::function<int(const wb::Sheet& sheet, double count, const std::function<void(int done)>& progress)>;
     void setRowImport(RowImport import) { importRows_ = std::move(import); }
     explicit CardImportPane(Hooks hooks, QWidget* parent = nullptr);
+    // Whether the workbook's path may only come from the file choice.
+    void setPathReadOnly(bool readOnly);
 
     void cmdBack_Click();
     void cmdSelectExcelFile_Click();

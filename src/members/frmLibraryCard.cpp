@@ -163,7 +163,7 @@ QWidget* frmLibraryCard::buildButtons() {
     cmdExport = ui::namedButton(QStringLiteral("cmdExport"), QStringLiteral("Export to Excel"), bar);
     cmdImport = ui::namedButton(QStringLiteral("cmdImport"), QStringLiteral("Import From Excel"), bar);
     // The SMS panel answers this button (it plugs in through the screen's hooks).
-    auto* cmdSMS = ui::namedButton(QStringLiteral("cmdSMS"), QStringLiteral("SMS"), bar);
+    cmdSMS = ui::namedButton(QStringLiteral("cmdSMS"), QStringLiteral("SMS"), bar);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     for (QPushButton* b : {cmdAdd, cmdDelete, cmdClose})

@@ -76,6 +76,8 @@ public:
     QList<qint64> checkedCardIds() const;
 
     QGroupBox* smsPanel() const { return fraSMS; }
+    QPushButton* smsButton() const { return cmdSMS; }
+    QTreeView* listView() const { return LV1; }
     QGroupBox* importPane() const { return fraImport; }
 
 private:
@@ -134,6 +136,7 @@ private:
     QPushButton* cmdPrintList;
     QPushButton* cmdExport;
     QPushButton* cmdImport;
+    QPushButton* cmdSMS;
 
     QComboBox* cboSearch;
     QLineEdit* txtSearch;

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-class QWidget;
+class frmPendingBooks;
 
 namespace printing {
 
@@ -12,7 +12,7 @@ struct PendingBooksHooks {
     // Sets the panel up on the screen's "fraSMS" frame with its "cmdSMS" button
     // and its checkable "LV1" list (row text: the copy's BookID). The list of
     // templates stays empty until the user asks for it. Call once, at load.
-    std::function<void(QWidget& screen)> attachSmsPanel;
+    std::function<void(frmPendingBooks& screen)> attachSmsPanel;
 };
 
 PendingBooksHooks& pendingBooksHooks();

@@ -43,6 +43,9 @@ public:
     void LoadSmsTemplates();
 
     ui::QueryListModel* rows() const { return model_; }
+    QGroupBox* smsPanel() const { return fraSMS; }
+    QPushButton* smsButton() const { return cmdSMS; }
+    QTreeView* listView() const { return LV1; }
 
 protected:
     RegisterScreen(const QString& name, const QString& heading, VoucherKind kind, QWidget* parent);

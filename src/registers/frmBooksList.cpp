@@ -194,8 +194,7 @@ void frmBooksList::buildImportPane() {
     hooks.refillList = [this] { cmdOK_Click(); };
     auto* pane = new members::CardImportPane(std::move(hooks), this);
     // The path comes from the file choice only.
-    if (auto* path = pane->findChild<QLineEdit*>(QStringLiteral("txtChallanDBPath")))
-        path->setReadOnly(true);
+    pane->setPathReadOnly(true);
     pane->setRowImport([](const wb::Sheet& sheet, double count, const std::function<void(int)>& progress) {
         return importBooks(core::mainDb(), sheet, {count, core::CurrentSessionID, core::CurrentSessionName}, progress);
     });

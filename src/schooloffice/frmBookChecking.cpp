@@ -66,6 +66,19 @@ frmBookChecking::frmBookChecking(QWidget* parent) : QWidget(parent) {
     heading->setFont(f);
     heading->setAlignment(Qt::AlignCenter);
 
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addWidget(buildSearch());
+    layout->addLayout(buildTools());
+    layout->addWidget(buildList(), 1);
+    layout->addLayout(buildStatusLine());
+    resize(ui::listScreenSize());
+    buildImportPane();
+    connectHandlers();
+    ui::errorTrap([&] { Form_Load(); });
+}
+
+QGroupBox* frmBookChecking::buildSearch() {
     auto* search = new QGroupBox(QStringLiteral("Search"), this);
     cboSearch = new QComboBox(search);
     cboSearch->setObjectName(QStringLiteral("cboSearch"));
@@ -88,7 +101,10 @@ frmBookChecking::frmBookChecking(QWidget* parent) : QWidget(parent) {
     row->addWidget(txtSearch1, 1);
     for (QPushButton* b : {cmdOK, cmdPrint, cmdExport, cmdClose})
         row->addWidget(b);
+    return search;
+}
 
+QHBoxLayout* frmBookChecking::buildTools() {
     chkSelectAll = new QCheckBox(QStringLiteral("Select &All"), this);
     chkSelectAll->setObjectName(QStringLiteral("chkSelectAll"));
     txtBlank = ui::namedBox(QStringLiteral("txtBlank"), this);
@@ -103,7 +119,10 @@ frmBookChecking::frmBookChecking(QWidget* parent) : QWidget(parent) {
     tools->addWidget(txtBlank);
     tools->addWidget(cmdSticker);
     tools->addWidget(cmdImport);
+    return tools;
+}
 
+QTreeView* frmBookChecking::buildList() {
     const QStringList fields = {"BookID", "AccessionNo", "Title",  "Author", "Subject", "Publisher", "Edition",
                                 "Year",   "Pages",       "Vol",    "Source", "BillNo",  "Date",      "Cost",
                                 "BookNo", "Class",       "WithdrawlNo", "Remarks", "OT11", "OT12", "OT13",
@@ -117,7 +136,10 @@ frmBookChecking::frmBookChecking(QWidget* parent) : QWidget(parent) {
         columns.push_back({headers[c], fields[c], c == 0 ? 1000 : 1300});   // the first also holds the check box
     model_ = registers::newListModel(columns, true, this);
     LV1 = ui::newRowListView(QStringLiteral("LV1"), model_, this, false);
+    return LV1;
+}
 
+QHBoxLayout* frmBookChecking::buildStatusLine() {
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     QFont sf = lblStatus->font();
@@ -134,15 +156,10 @@ frmBookChecking::frmBookChecking(QWidget* parent) : QWidget(parent) {
     bottom->addWidget(lblStatus, 1);
     bottom->addWidget(ui::namedLabel(QStringLiteral("Label2"), QStringLiteral("No. of Books"), this));
     bottom->addWidget(txtNetFees);
+    return bottom;
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
-    layout->addWidget(search);
-    layout->addLayout(tools);
-    layout->addWidget(LV1, 1);
-    layout->addLayout(bottom);
-    resize(ui::listScreenSize());
-
+void frmBookChecking::buildImportPane() {
     members::CardImportPane::Hooks hooks;
     hooks.clearList = [this] { model_->clear(); };
     // As after any import here, the list fills again at the next search.
@@ -153,7 +170,9 @@ frmBookChecking::frmBookChecking(QWidget* parent) : QWidget(parent) {
     });
     pane->setGeometry(ui::twipsToPixels(3000), ui::twipsToPixels(2400), ui::twipsToPixels(8400), ui::twipsToPixels(4800));
     fraImport = pane;
+}
 
+void frmBookChecking::connectHandlers() {
     connect(cmdOK, &QPushButton::clicked, this, &frmBookChecking::cmdOK_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmBookChecking::cmdPrint_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmBookChecking::cmdClose_Click);
@@ -166,7 +185,6 @@ frmBookChecking::frmBookChecking(QWidget* parent) : QWidget(parent) {
     lblStatus->installEventFilter(this);
     keys_ = new ui::KeyHelper(this);
     keys_->setEnterAsTab(true);
-    ui::errorTrap([&] { Form_Load(); });
 }
 
 void frmBookChecking::Form_Load() {

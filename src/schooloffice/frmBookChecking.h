@@ -7,6 +7,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -56,6 +58,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QGroupBox* buildSearch();
+    QHBoxLayout* buildTools();
+    QTreeView* buildList();
+    QHBoxLayout* buildStatusLine();
+    void buildImportPane();
+    void connectHandlers();
     void Form_Load();
     void LV1_Click();
 

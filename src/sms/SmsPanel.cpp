@@ -15,6 +15,7 @@
 #include "platform/ui/QueryListModel.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "printing/PendingBooksHooks.h"
+#include "printing/frmPendingBooks.h"
 #include "registers/RegisterScreen.h"
 #include "registers/RegisterSmsHooks.h"
 #include "sms/SmsGateway.h"
@@ -100,21 +101,35 @@ qint64 numberOf(const QVariant& v) {
 
 SmsPanel* SmsPanel::of(const QWidget& screen) { return screen.findChild<SmsPanel*>(QLatin1String(PanelName), Qt::FindDirectChildrenOnly); }
 
-SmsPanel* SmsPanel::attach(QWidget& screen, PanelHost host) {
+SmsPanel* SmsPanel::attach(QWidget& screen, PanelHost host, const PanelControls& controls) {
     if (SmsPanel* existing = of(screen))
         return existing;
-    auto* panel = new SmsPanel(screen, host);
+    auto* panel = new SmsPanel(screen, host, controls);
     panel->build();
     return panel;
 }
 
-SmsPanel::SmsPanel(QWidget& screen, PanelHost host) : QObject(&screen), screen_(screen), host_(host) {
+SmsPanel::SmsPanel(QWidget& screen, PanelHost host, const PanelControls& controls)
+    : QObject(&screen), screen_(screen), host_(host), controls_(controls) {
     setObjectName(QLatin1String(PanelName));
     heightTwips_ = int(placeOf(host).height);
 }
 
 void SmsPanel::build() {
-    fraSMS = screen_.findChild<QGroupBox*>(QStringLiteral("fraSMS"));
+    buildFrame();
+    buildTitle();
+    buildMessage();
+    buildLinks();
+    buildProgress();
+    buildTemplateList();
+    connectHandlers();
+    fraSMS->hide();
+    place();
+    screen_.installEventFilter(this);
+}
+
+void SmsPanel::buildFrame() {
+    fraSMS = controls_.frame;
     if (!fraSMS) {
         fraSMS = new QGroupBox(&screen_);
         fraSMS->setObjectName(QStringLiteral("fraSMS"));
@@ -128,7 +143,9 @@ void SmsPanel::build() {
     fraSMS->setStyleSheet(placeOf(host_).border
                               ? QStringLiteral("QGroupBox#fraSMS { background: rgb(255,192,255); border: 1px solid rgb(64,64,64); margin: 0; }")
                               : QStringLiteral("QGroupBox#fraSMS { background: rgb(255,192,255); border: none; margin: 0; }"));
+}
 
+void SmsPanel::buildTitle() {
     Label17 = label(QStringLiteral("Label17"), QStringLiteral("SEND SMS TO SELECTED STUDENTS"), fraSMS, twipsRect(0, 0, 10095, 345));
     Label17->setAlignment(Qt::AlignCenter);
     Label17->setAutoFillBackground(true);
@@ -145,12 +162,12 @@ void SmsPanel::build() {
     lblClose1->setFont(bold);
     lblClose1->setPalette(title);
     lblClose1->setAlignment(Qt::AlignCenter);
+}
 
-    QPalette grey = fraSMS->palette();
-    grey.setColor(QPalette::WindowText, QColor(64, 64, 64));
+void SmsPanel::buildMessage() {
     Label16 = label(QStringLiteral("Label16"), QStringLiteral("Send this message to the selected students"), fraSMS,
                     twipsRect(240, 480, 3675, 270));
-    Label16->setPalette(grey);
+    Label16->setPalette(greyText());
     txtMessage = new QTextEdit(fraSMS);
     txtMessage->setObjectName(QStringLiteral("txtMessage"));
     txtMessage->setAcceptRichText(false);
@@ -164,6 +181,9 @@ void SmsPanel::build() {
     cmdSendSMS = new QPushButton(QStringLiteral("Send SMS"), fraSMS);
     cmdSendSMS->setObjectName(QStringLiteral("cmdSendSMS"));
     cmdSendSMS->setGeometry(twipsRect(7680, 1440, 2100, 570));
+}
+
+void SmsPanel::buildLinks() {
     lblDefine = link(QStringLiteral("lblDefine"), QStringLiteral("Define a New SMS Template"), fraSMS,
                      twipsRect(7560, 2160, 2400, 240), [this] { core::reportedStep([&] { lblDefine_Click(); }); });
     lblSelect = link(QStringLiteral("lblSelect"), QStringLiteral("Select SMS Template to Send"), fraSMS,
@@ -171,9 +191,18 @@ void SmsPanel::build() {
     lblStatus = label(QStringLiteral("lblStatus"),
                       QStringLiteral("To Enable sending SMS, make sure you have correctly entered SMS API in Options"), fraSMS,
                       twipsRect(240, 2760, 7335, 270));
-    lblStatus->setPalette(grey);
+    lblStatus->setPalette(greyText());
     // The gateway's answer is remote text: shown as it is, never as markup.
     lblStatus->setTextFormat(Qt::PlainText);
+}
+
+QPalette SmsPanel::greyText() const {
+    QPalette grey = fraSMS->palette();
+    grey.setColor(QPalette::WindowText, QColor(64, 64, 64));
+    return grey;
+}
+
+void SmsPanel::buildProgress() {
     // A run holds the rest of the program behind its progress and its Cancel.
     prgSend = new QProgressDialog(&screen_);
     prgSend->setObjectName(QStringLiteral("prgSend"));
@@ -186,14 +215,18 @@ void SmsPanel::build() {
     prgSend->reset();
     prgSend->hide();
     connect(prgSend, &QProgressDialog::canceled, this, [this] { cancel_ = true; });
+}
 
+void SmsPanel::buildTemplateList() {
     GridSMS = new grid::RecordGrid(fraSMS);
     GridSMS->setObjectName(QStringLiteral("GridSMS"));
     GridSMS->readProperties(grid::VariantMapStore());
     const QRect g = placeOf(host_).grid;
     GridSMS->setGeometry(twipsRect(g.x(), g.y(), g.width(), g.height()));
     GridSMS->setEvents(this);
+}
 
+void SmsPanel::connectHandlers() {
     if (host_ == PanelHost::ReceiptRegister)
         QWidget::setTabOrder(cmdSendSMS, txtMessage), QWidget::setTabOrder(txtMessage, GridSMS);
     else
@@ -203,12 +236,8 @@ void SmsPanel::build() {
     // the screen as it is.
     connect(txtMessage, &QTextEdit::textChanged, this, [this] { core::reportedStep([&] { txtMessage_Change(); }); });
     connect(cmdSendSMS, &QPushButton::clicked, this, [this] { core::reportedStep([&] { cmdSendSMS_Click(); }); });
-    if (auto* cmdSMS = screen_.findChild<QPushButton*>(QStringLiteral("cmdSMS")))
+    if (QPushButton* cmdSMS = controls_.button)
         connect(cmdSMS, &QPushButton::clicked, this, [this] { core::reportedStep([&] { cmdSMS_Click(); }); });
-
-    fraSMS->hide();
-    place();
-    screen_.installEventFilter(this);
 }
 
 void SmsPanel::place() {
@@ -240,7 +269,7 @@ QString SmsPanel::messageType() const {
     return {};
 }
 
-QWidget* SmsPanel::list() const { return screen_.findChild<QWidget*>(QStringLiteral("LV1")); }
+QWidget* SmsPanel::list() const { return controls_.list; }
 
 void SmsPanel::cmdSMS_Click() {
     fraSMS->show();
@@ -354,6 +383,14 @@ QString SmsPanel::fill(const QString& text, qint64 key) const {
     return {};
 }
 
+// What one run of sends has done so far.
+struct SmsPanel::SendRun {
+    int total = 0, attempted = 0, failed = 0, done = 0;
+    bool asked = false, stopped = false;
+    QString last;
+    std::optional<AppError> logFailure;
+};
+
 void SmsPanel::send(bool personalised) {
     const QString text = txtMessage->toPlainText();
     const QList<Recipient> recipients = checkedRecipients();
@@ -369,99 +406,115 @@ void SmsPanel::send(bool personalised) {
     if (recipients.isEmpty())
         return;
 
-    // The screen stays painted while the gateway answers; what the run reads
-    // from stays as it was until the run is over.
-    QList<QWidget*> held{txtMessage, cmdSendSMS, lblSelect, lblDefine, lblClose1, GridSMS, list(),
-                         screen_.findChild<QWidget*>(QStringLiteral("cmdSMS"))};
+    const QList<QWidget*> held = holdScreen();
+    SendRun run;
+    run.total = int(recipients.size());
+    showProgress(run.total);
+    // Also when the run stops on an error: what was sent stays sent and is told.
+    try {
+        for (int i = 0; i < run.total && !run.stopped; ++i) {
+            prgSend->setLabelText(sendingText(i + 1, run.total));
+            if (!sendTo(run, i, recipients[i], text, personalised ? &*gateway : nullptr)) {
+                run.stopped = true;
+                break;
+            }
+            run.done = i + 1;
+            prgSend->setValue(run.done);
+            run.stopped = run.stopped || cancel_;
+        }
+    } catch (...) {
+        finishRun(run, held);
+        throw;
+    }
+    finishRun(run, held);
+}
+
+// The screen stays painted while the gateway answers; what the run reads
+// from stays as it was until the run is over.
+QList<QWidget*> SmsPanel::holdScreen() {
+    QList<QWidget*> held{txtMessage, cmdSendSMS, lblSelect, lblDefine, lblClose1, GridSMS, list(), controls_.button};
     held.removeAll(nullptr);
     for (QWidget* w : held)
         w->setEnabled(false);
-    const int total = int(recipients.size());
+    return held;
+}
+
+void SmsPanel::showProgress(int total) {
     cancel_ = false;
     prgSend->setRange(0, total);
     prgSend->setValue(0);
     prgSend->setLabelText(sendingText(1, total));
     prgSend->show();
+}
 
-    int attempted = 0, failed = 0, done = 0;
-    bool asked = false, stopped = false;
-    QString last;
-    std::optional<AppError> logFailure;
-    // Also when the run stops on an error: what was sent stays sent and is told.
-    auto finish = [&] {
-        prgSend->hide();
-        prgSend->reset();
-        for (QWidget* w : held)
-            w->setEnabled(true);
-        QString status = stopped ? QStringLiteral("Sending stopped after %1 of %2").arg(done).arg(total) : last;
-        if (failed > 0)
-            status += QStringLiteral(" (%1 of %2 not sent)").arg(failed).arg(attempted);
-        if (stopped || failed > 0)
-            lblStatus->setText(status);
-        if (logFailure)
-            core::ShowErrorInfo(double(logFailure->number()),
-                                QStringLiteral("The SMS were sent, but they could not be written to the SMS log.\r") +
-                                    logFailure->description());
-    };
-    try {
-        for (int i = 0; i < total && !stopped; ++i) {
-            prgSend->setLabelText(sendingText(i + 1, total));
-            const Recipient& r = recipients[i];
-            const auto [first, second] = numbersOf(r);
-            const QString numbers = numberList(first, second);
-            QString message = text;
-            std::optional<Gateway> rowGateway = gateway;
-            if (personalised) {
-                message = numbers.isEmpty() ? QString() : fill(text, r.key);
-            } else if (!text.isEmpty() && !numbers.isEmpty()) {
-                rowGateway = readGateway(core::mainDb());
-                if (!rowGateway)
-                    throw err::noCurrentRecord();
-            }
-            if (!numbers.isEmpty() && !message.isEmpty() && rowGateway && rowGateway->configured()) {
-                const SmsAnswer answer =
-                    DoWebRequest(requestAddress(*rowGateway, numbers, message), numbers, message, true, &cancel_);
-                if (answer.cancelled) {
-                    stopped = true;
-                    break;
-                }
-                ++attempted;
-                if (failedAnswer(answer.text))
-                    ++failed;
-                if (answer.logError && !logFailure)
-                    logFailure = answer.logError;
-                last = answer.text;
-                lblStatus->setText(last);
-                // A gateway that does not answer would hold every further member
-                // as long: the user decides once whether to wait for them.
-                if (answer.timedOut && !asked && i + 1 < total) {
-                    asked = true;
-                    if (ui::msgBox(goOnQuestion(total - i - 1), ui::YesNo | ui::Question) != ui::Yes)
-                        stopped = true;
-                }
-            }
-            done = i + 1;
-            prgSend->setValue(done);
-            stopped = stopped || cancel_;
-        }
-    } catch (...) {
-        finish();
-        throw;
+// One recipient of the run: `personal` is the gateway of a personalised run,
+// read once before it; a plain message reads the gateway for each member.
+// False when the user cancelled the request.
+bool SmsPanel::sendTo(SendRun& run, int index, const Recipient& r, const QString& text, const Gateway* personal) {
+    const auto [first, second] = numbersOf(r);
+    const QString numbers = numberList(first, second);
+    QString message = text;
+    std::optional<Gateway> gateway;
+    if (personal) {
+        gateway = *personal;
+        message = numbers.isEmpty() ? QString() : fill(text, r.key);
+    } else if (!text.isEmpty() && !numbers.isEmpty()) {
+        gateway = readGateway(core::mainDb());
+        if (!gateway)
+            throw err::noCurrentRecord();
     }
-    finish();
+    if (numbers.isEmpty() || message.isEmpty() || !gateway || !gateway->configured())
+        return true;
+    const SmsAnswer answer = DoWebRequest(requestAddress(*gateway, numbers, message), numbers, message, true, &cancel_);
+    if (answer.cancelled)
+        return false;
+    ++run.attempted;
+    if (failedAnswer(answer.text))
+        ++run.failed;
+    if (answer.logError && !run.logFailure)
+        run.logFailure = answer.logError;
+    run.last = answer.text;
+    lblStatus->setText(run.last);
+    // A gateway that does not answer would hold every further member as long:
+    // the user decides once whether to wait for them.
+    if (answer.timedOut && !run.asked && index + 1 < run.total) {
+        run.asked = true;
+        if (ui::msgBox(goOnQuestion(run.total - index - 1), ui::YesNo | ui::Question) != ui::Yes)
+            run.stopped = true;
+    }
+    return true;
+}
+
+void SmsPanel::finishRun(const SendRun& run, const QList<QWidget*>& held) {
+    prgSend->hide();
+    prgSend->reset();
+    for (QWidget* w : held)
+        w->setEnabled(true);
+    QString status = run.stopped ? QStringLiteral("Sending stopped after %1 of %2").arg(run.done).arg(run.total) : run.last;
+    if (run.failed > 0)
+        status += QStringLiteral(" (%1 of %2 not sent)").arg(run.failed).arg(run.attempted);
+    if (run.stopped || run.failed > 0)
+        lblStatus->setText(status);
+    if (run.logFailure)
+        core::ShowErrorInfo(double(run.logFailure->number()),
+                            QStringLiteral("The SMS were sent, but they could not be written to the SMS log.\r") +
+                                run.logFailure->description());
 }
 
 void installSendPanels() {
     members::cardScreenHooks().loadSmsTemplates = [](members::frmLibraryCard& screen) {
         // Errors here end the card screen's load in its own trap.
-        SmsPanel::attach(screen, PanelHost::LibraryCard)->LoadSmsTemplates();
+        SmsPanel::attach(screen, PanelHost::LibraryCard, {screen.smsPanel(), screen.smsButton(), screen.listView()})
+            ->LoadSmsTemplates();
     };
     registers::registerSmsHooks().loadSmsTemplates = [](registers::RegisterScreen& screen) {
         const PanelHost host = screen.objectName() == QLatin1String("frmBookReceiptRegister") ? PanelHost::ReceiptRegister
                                                                                                : PanelHost::IssueRegister;
-        SmsPanel::attach(screen, host)->LoadSmsTemplates();
+        SmsPanel::attach(screen, host, {screen.smsPanel(), screen.smsButton(), screen.listView()})->LoadSmsTemplates();
     };
-    printing::pendingBooksHooks().attachSmsPanel = [](QWidget& screen) { SmsPanel::attach(screen, PanelHost::PendingBooks); };
+    printing::pendingBooksHooks().attachSmsPanel = [](frmPendingBooks& screen) {
+        SmsPanel::attach(screen, PanelHost::PendingBooks, {screen.fraSMS, screen.cmdSMS, screen.LV1});
+    };
 }
 
 }

@@ -10,6 +10,7 @@
 
 class QGroupBox;
 class QLabel;
+class QPalette;
 class QProgressDialog;
 class QPushButton;
 class QTextEdit;
@@ -21,6 +22,8 @@ class RecordGrid;
 
 namespace sms {
 
+struct Gateway;
+
 // The four list screens that carry a send panel.
 enum class PanelHost { LibraryCard, IssueRegister, ReceiptRegister, PendingBooks };
 
@@ -31,6 +34,13 @@ struct Recipient {
     QString contact1, contact2;
 };
 
+// The host screen's controls the panel works with.
+struct PanelControls {
+    QGroupBox* frame = nullptr;      // "fraSMS", which the panel builds into
+    QPushButton* button = nullptr;   // "cmdSMS", which shows the panel
+    QWidget* list = nullptr;         // the list whose ticked rows receive the messages
+};
+
 // The send panel laid over a list screen: a message typed or picked from the
 // templates of the screen's type, sent once per ticked row, personalised when
 // the text holds both braces. It lives as a child of its screen and builds its
@@ -39,7 +49,7 @@ class SmsPanel : public QObject, public grid::RecordGridEvents {
     Q_OBJECT
 public:
     // The panel of `screen`, built on first use.
-    static SmsPanel* attach(QWidget& screen, PanelHost host);
+    static SmsPanel* attach(QWidget& screen, PanelHost host, const PanelControls& controls);
     static SmsPanel* of(const QWidget& screen);
 
     void cmdSMS_Click();
@@ -60,12 +70,26 @@ public:
     QList<Recipient> checkedRecipients() const;
 
 private:
-    SmsPanel(QWidget& screen, PanelHost host);
+    struct SendRun;
+
+    SmsPanel(QWidget& screen, PanelHost host, const PanelControls& controls);
     void build();
+    void buildFrame();
+    void buildTitle();
+    void buildMessage();
+    void buildLinks();
+    void buildProgress();
+    void buildTemplateList();
+    void connectHandlers();
+    QPalette greyText() const;
     void place();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void setFullHeight();
     void send(bool personalised);
+    QList<QWidget*> holdScreen();
+    void showProgress(int total);
+    bool sendTo(SendRun& run, int index, const Recipient& r, const QString& text, const Gateway* personal);
+    void finishRun(const SendRun& run, const QList<QWidget*>& held);
     std::pair<QString, QString> numbersOf(const Recipient& r) const;
     QString fill(const QString& text, qint64 key) const;
     QString messageType() const;
@@ -73,6 +97,7 @@ private:
 
     QWidget& screen_;
     PanelHost host_;
+    PanelControls controls_;
     QGroupBox* fraSMS = nullptr;
     QLabel *Label17 = nullptr, *lblClose1 = nullptr, *Label16 = nullptr, *lblLength = nullptr, *lblSMS = nullptr;
     QLabel *lblDefine = nullptr, *lblSelect = nullptr, *lblStatus = nullptr;

@@ -1,4 +1,5 @@
 #include "administration/AdministrationScreens.h"
+#include "administration/SchoolReceiver.h"
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -14,18 +15,34 @@
 
 namespace {
 
-// A screen that only has the boxes a pick is written into.
-QWidget* standIn(const QString& name) {
-    auto* w = new QWidget;
-    w->setObjectName(name);
-    auto* layout = new QVBoxLayout(w);
-    for (const char* box : {"txtCompanyID", "txtCompanyName", "txtCompany"}) {
-        auto* edit = new QLineEdit(w);
-        edit->setObjectName(box);
-        layout->addWidget(edit);
+// A screen that only has the boxes a pick is written into, each showing what
+// the picker handed over.
+class StandIn : public QWidget, public administration::SchoolReceiver {
+public:
+    explicit StandIn(const QString& name) {
+        setObjectName(name);
+        auto* layout = new QVBoxLayout(this);
+        for (QLineEdit** box : {&id_, &name_, &folder_}) {
+            *box = new QLineEdit(this);
+            layout->addWidget(*box);
+        }
+        id_->setObjectName("txtCompanyID");
+        name_->setObjectName("txtCompanyName");
+        folder_->setObjectName("txtCompany");
     }
-    return w;
-}
+    void receiveSchool(const administration::PickedSchool& school) override {
+        if (school.number)
+            id_->setText(QString::number(*school.number));
+        if (school.name)
+            name_->setText(*school.name);
+        folder_->setText(school.folder);
+    }
+
+private:
+    QLineEdit* id_;
+    QLineEdit* name_;
+    QLineEdit* folder_;
+};
 
 class SelectCompanyTest : public ProgramFolderTest {
 protected:
@@ -33,7 +50,7 @@ protected:
         ProgramFolderTest::SetUp();
         administration::registerScreens();
         for (const char* name : {"frmBackup", "frmCreateCompany", "frmDeleteCompany", "frmRestore"})
-            ui::registerScreen(name, [name] { return standIn(name); });
+            ui::registerScreen(name, [name] { return new StandIn(name); });
         core::OpenCompanyList();
     }
     void addSchool(qint64 id, const QString& name, const QString& path, const QString& start) {

@@ -302,6 +302,7 @@ TEST_F(BookWorkbookTest, ThePaneShowsAndHides) {
     EXPECT_TRUE(pane()->isHidden());
     button("cmdImport")->click();
     EXPECT_TRUE(pane()->isVisible());
+    EXPECT_TRUE(box("txtChallanDBPath")->isReadOnly()) << "the path comes from the file choice only";
     button("cmdBack")->click();
     EXPECT_TRUE(pane()->isHidden());
     button("cmdImport")->click();

@@ -256,17 +256,21 @@ std::vector<Peek> buildPeeks(const std::vector<DecodeNode>& nodes) {
     return peeks;
 }
 
+// The xor of all bytes, reporting `start` plus the share done of `span` per
+// block of 10000 bytes.
+std::uint8_t checksumOf(const std::uint8_t* bytes, std::size_t n, Reporter& reporter, double span, double start) {
+    std::uint8_t checksum = 0;
+    for (std::size_t i = 0; i < n; i += 10000) {
+        reporter.report(double(i) / double(n) * span + start);
+        const std::size_t end = std::min(n, i + 10000);
+        for (std::size_t j = i; j < end; ++j)
+            checksum ^= bytes[j];
+    }
+    return checksum;
 }
 
-void encode(std::vector<std::uint8_t>& buffer, std::int32_t byteLen, const Progress& progress) {
-    const std::size_t n = usableLength(buffer, byteLen);
-    Reporter reporter(progress);
-    if (n == 0) {
-        buffer.assign(std::begin(StoredId), std::end(StoredId));
-        return;
-    }
-    const std::uint8_t* source = buffer.data();
-
+// How often each byte value occurs, reporting up to 7 %.
+std::array<std::int64_t, 256> countValues(const std::uint8_t* source, std::size_t n, Reporter& reporter) {
     // Four tallies side by side: runs of one value (pages of zeros) would
     // otherwise wait on the same counter at every byte.
     std::array<std::array<std::int64_t, 256>, 4> tally{};
@@ -286,39 +290,36 @@ void encode(std::vector<std::uint8_t>& buffer, std::int32_t byteLen, const Progr
     std::array<std::int64_t, 256> count{};
     for (std::size_t v = 0; v < 256; ++v)
         count[v] = tally[0][v] + tally[1][v] + tally[2][v] + tally[3][v];
+    return count;
+}
 
-    const std::vector<EncodeNode> nodes = buildTree(count);
-    std::array<Code, 256> codes{};
-    AssignBitCodes(nodes, codes);
+// The sizes of a coded container's sections.
+struct CodedSize {
+    int distinct = 0;
+    std::size_t codeBytes = 0;
+    std::uint64_t dataBytes = 0;
+};
 
+CodedSize codedSize(const std::array<std::int64_t, 256>& count, const std::array<Code, 256>& codes) {
     std::uint64_t dataBits = 0;
     std::uint64_t codeBits = 0;
-    int distinct = 0;
+    CodedSize size;
     for (std::size_t v = 0; v < 256; ++v) {
         if (count[v] == 0)
             continue;
-        ++distinct;
+        ++size.distinct;
         dataBits += std::uint64_t(count[v]) * std::uint64_t(codes[v].length);
         codeBits += std::uint64_t(codes[v].length);
     }
-    const std::uint64_t dataBytes = (dataBits + 7) / 8;
-    if (dataBytes > n || dataBytes == 0) {
-        storeForm(buffer, n);
-        return;
-    }
+    size.codeBytes = std::size_t((codeBits + 7) / 8);
+    size.dataBytes = (dataBits + 7) / 8;
+    return size;
+}
 
-    std::uint8_t checksum = 0;
-    for (std::size_t i = 0; i < n; i += 10000) {
-        reporter.report(double(i) / double(n) * 5 + 7);
-        const std::size_t end = std::min(n, i + 10000);
-        for (std::size_t j = i; j < end; ++j)
-            checksum ^= source[j];
-    }
-
-    const std::size_t codeBytes = std::size_t((codeBits + 7) / 8);
-    const std::size_t total = HeaderSize + 2 * std::size_t(distinct) + codeBytes + std::size_t(dataBytes);
-    std::vector<std::uint8_t> out(total + 8, 0);   // room for the writer's whole-word stores
-    std::uint8_t* at = out.data();
+// The identification, checksum, length, the table of values with their code
+// lengths and the code bits; returns where the data section starts.
+std::uint8_t* writeHeaderAndCodes(std::uint8_t* at, std::uint8_t checksum, std::size_t n, int distinct,
+                                  const std::array<std::int64_t, 256>& count, const std::array<Code, 256>& codes) {
     std::memcpy(at, CodedId, 4);
     at[4] = checksum;
     putLe(at + 5, std::uint32_t(n), 4);
@@ -334,8 +335,12 @@ void encode(std::vector<std::uint8_t>& buffer, std::int32_t byteLen, const Progr
     for (std::size_t v = 0; v < 256; ++v)
         if (count[v] != 0)
             codeWriter.put(codes[v]);
-    at = codeWriter.flush();
+    return codeWriter.flush();
+}
 
+// The source's codes, reporting from 12 % up to 100 %.
+void writeData(std::uint8_t* at, const std::uint8_t* source, std::size_t n, const std::array<Code, 256>& codes,
+               Reporter& reporter) {
     BitWriter dataWriter(at);
     bool shortCodes = true;
     std::array<std::uint32_t, 256> bits{};
@@ -357,6 +362,150 @@ void encode(std::vector<std::uint8_t>& buffer, std::int32_t byteLen, const Progr
         }
     }
     dataWriter.flush();
+}
+
+// The fixed head of a coded container.
+struct CodedHeader {
+    std::uint8_t checksum = 0;
+    std::int32_t length = 0;
+    std::int16_t distinct = 0;
+};
+
+CodedHeader readHeader(const std::uint8_t* in, std::size_t m) {
+    if (m < HeaderSize)
+        corrupt();
+    CodedHeader h;
+    h.checksum = in[4];
+    h.length = std::int32_t(std::uint32_t(in[5]) | std::uint32_t(in[6]) << 8 | std::uint32_t(in[7]) << 16 |
+                            std::uint32_t(in[8]) << 24);
+    h.distinct = std::int16_t(std::uint16_t(in[9] | in[10] << 8));
+    // A zero length would leave the container itself as the "decoded" bytes.
+    if (h.length <= 0 || h.distinct < 1 || h.distinct > 256)
+        corrupt();
+    if (m < HeaderSize + 2 * std::size_t(h.distinct))
+        corrupt();
+    return h;
+}
+
+// The code length of each value, from the table after the head.
+struct CodeLengths {
+    std::array<int, 256> lengths{};
+    std::size_t codeBits = 0;
+    int shortest = 256;
+};
+
+CodeLengths readCodeLengths(const std::uint8_t* in, int distinct) {
+    CodeLengths table;
+    int previous = -1;
+    for (int k = 0; k < distinct; ++k) {
+        const int value = in[HeaderSize + 2 * std::size_t(k)];
+        const int length = in[HeaderSize + 2 * std::size_t(k) + 1];
+        if (value <= previous || length == 0)
+            corrupt();
+        previous = value;
+        table.lengths[std::size_t(value)] = length;
+        table.codeBits += std::size_t(length);
+        table.shortest = std::min(table.shortest, length);
+    }
+    return table;
+}
+
+// Bits of the data section from the least significant end of each byte.
+// Container positions count from 1; a report falls on each multiple of 10000
+// as its byte is read, up to 89 %.
+class BitReader {
+public:
+    BitReader(const std::uint8_t* in, std::size_t start, std::size_t end, Reporter& reporter)
+        : in_(in), pos_(start), end_(end), nextReport_((start / 10000 + 1) * 10000), reporter_(reporter) {}
+
+    void refill() {
+        while (bits_ <= 56 && pos_ < end_) {
+            if (pos_ + 1 == nextReport_) {
+                reporter_.report(double(pos_ + 1) / double(end_) * 89);
+                nextReport_ += 10000;
+            }
+            acc_ |= std::uint64_t(in_[pos_++]) << bits_;
+            bits_ += 8;
+        }
+    }
+    int available() const { return bits_; }
+    std::uint64_t peek() const { return acc_; }
+    void skip(int count) {
+        acc_ >>= count;
+        bits_ -= count;
+    }
+    // The next bit; the data ending before the last value is a damaged container.
+    bool next() {
+        if (bits_ == 0) {
+            refill();
+            if (bits_ == 0)
+                corrupt();
+        }
+        const bool one = acc_ & 1;
+        skip(1);
+        return one;
+    }
+
+private:
+    const std::uint8_t* in_;
+    std::size_t pos_;
+    std::size_t end_;
+    std::size_t nextReport_;
+    Reporter& reporter_;
+    std::uint64_t acc_ = 0;
+    int bits_ = 0;
+};
+
+// One value: the lookup table first, then bit by bit from the node it reached.
+std::uint8_t decodeValue(BitReader& reader, const std::vector<DecodeNode>& nodes, const std::vector<Peek>& peeks) {
+    reader.refill();
+    int at = 0;
+    if (reader.available() >= PeekBits) {
+        const Peek& peek = peeks[reader.peek() & ((1u << PeekBits) - 1)];
+        if (peek.kind == PeekKind::Value) {
+            reader.skip(peek.length);
+            return std::uint8_t(peek.target);
+        }
+        if (peek.kind == PeekKind::Dead)
+            corrupt();
+        at = peek.target;
+        reader.skip(PeekBits);
+    }
+    for (;;) {
+        const int child = reader.next() ? nodes[std::size_t(at)].right : nodes[std::size_t(at)].left;
+        if (child < 0)
+            corrupt();   // the data leaves the tree
+        if (nodes[std::size_t(child)].value >= 0)
+            return std::uint8_t(nodes[std::size_t(child)].value);
+        at = child;
+    }
+}
+
+}
+
+void encode(std::vector<std::uint8_t>& buffer, std::int32_t byteLen, const Progress& progress) {
+    const std::size_t n = usableLength(buffer, byteLen);
+    Reporter reporter(progress);
+    if (n == 0) {
+        buffer.assign(std::begin(StoredId), std::end(StoredId));
+        return;
+    }
+    const std::uint8_t* source = buffer.data();
+    const std::array<std::int64_t, 256> count = countValues(source, n, reporter);
+    std::array<Code, 256> codes{};
+    AssignBitCodes(buildTree(count), codes);
+
+    const CodedSize size = codedSize(count, codes);
+    if (size.dataBytes > n || size.dataBytes == 0) {
+        storeForm(buffer, n);
+        return;
+    }
+    const std::uint8_t checksum = checksumOf(source, n, reporter, 5, 7);
+
+    const std::size_t total = HeaderSize + 2 * std::size_t(size.distinct) + size.codeBytes + std::size_t(size.dataBytes);
+    std::vector<std::uint8_t> out(total + 8, 0);   // room for the writer's whole-word stores
+    std::uint8_t* data = writeHeaderAndCodes(out.data(), checksum, n, size.distinct, count, codes);
+    writeData(data, source, n, codes, reporter);
 
     out.resize(total);
     buffer.swap(out);
@@ -374,109 +523,28 @@ void decode(std::vector<std::uint8_t>& buffer, std::int32_t byteLen, const Progr
         return;
     }
 
-    if (m < HeaderSize)
-        corrupt();
-    const std::uint8_t expected = in[4];
-    const auto n = std::int32_t(std::uint32_t(in[5]) | std::uint32_t(in[6]) << 8 | std::uint32_t(in[7]) << 16 |
-                                std::uint32_t(in[8]) << 24);
-    const auto distinct = std::int16_t(std::uint16_t(in[9] | in[10] << 8));
-    // A zero length would leave the container itself as the "decoded" bytes.
-    if (n <= 0 || distinct < 1 || distinct > 256)
-        corrupt();
-    const std::size_t codeStart = HeaderSize + 2 * std::size_t(distinct);
-    if (m < codeStart)
-        corrupt();
-
-    std::array<int, 256> lengths{};
-    std::size_t codeBits = 0;
-    int shortest = 256;
-    int previous = -1;
-    for (int k = 0; k < distinct; ++k) {
-        const int value = in[HeaderSize + 2 * std::size_t(k)];
-        const int length = in[HeaderSize + 2 * std::size_t(k) + 1];
-        if (value <= previous || length == 0)
-            corrupt();
-        previous = value;
-        lengths[std::size_t(value)] = length;
-        codeBits += std::size_t(length);
-        shortest = std::min(shortest, length);
-    }
-    const std::size_t dataStart = codeStart + (codeBits + 7) / 8;
+    const CodedHeader header = readHeader(in, m);
+    const CodeLengths table = readCodeLengths(in, header.distinct);
+    const std::size_t codeStart = HeaderSize + 2 * std::size_t(header.distinct);
+    const std::size_t dataStart = codeStart + (table.codeBits + 7) / 8;
     if (m < dataStart)
         corrupt();
     // Every value takes at least the shortest code's bits: a length beyond what
     // the data can hold is refused before anything is allocated for it.
-    if (std::uint64_t(n) * std::uint64_t(shortest) > std::uint64_t(m - dataStart) * 8)
+    if (std::uint64_t(header.length) * std::uint64_t(table.shortest) > std::uint64_t(m - dataStart) * 8)
         corrupt();
 
-    const std::vector<DecodeNode> nodes = BuildDecodeTree(lengths, in + codeStart);
+    const std::vector<DecodeNode> nodes = BuildDecodeTree(table.lengths, in + codeStart);
     const std::vector<Peek> peeks = buildPeeks(nodes);
 
     Reporter reporter(progress);
-    const std::size_t wanted = std::size_t(n);
+    const std::size_t wanted = std::size_t(header.length);
     std::vector<std::uint8_t> out(wanted);
-    std::size_t done = 0;
+    BitReader reader(in, dataStart, m, reporter);
+    for (std::size_t done = 0; done < wanted; ++done)
+        out[done] = decodeValue(reader, nodes, peeks);
 
-    // Bits come from the least significant end of each byte. Container positions
-    // count from 1; a report falls on each multiple of 10000 as its byte is read.
-    std::uint64_t acc = 0;
-    int bits = 0;
-    std::size_t pos = dataStart;
-    std::size_t nextReport = (dataStart / 10000 + 1) * 10000;
-    auto refill = [&] {
-        while (bits <= 56 && pos < m) {
-            if (pos + 1 == nextReport) {
-                reporter.report(double(pos + 1) / double(m) * 89);
-                nextReport += 10000;
-            }
-            acc |= std::uint64_t(in[pos++]) << bits;
-            bits += 8;
-        }
-    };
-    while (done < wanted) {
-        refill();
-        int at = 0;
-        if (bits >= PeekBits) {
-            const Peek& peek = peeks[acc & ((1u << PeekBits) - 1)];
-            if (peek.kind == PeekKind::Value) {
-                out[done++] = std::uint8_t(peek.target);
-                acc >>= peek.length;
-                bits -= peek.length;
-                continue;
-            }
-            if (peek.kind == PeekKind::Dead)
-                corrupt();
-            at = peek.target;
-            acc >>= PeekBits;
-            bits -= PeekBits;
-        }
-        for (;;) {
-            if (bits == 0) {
-                refill();
-                if (bits == 0)
-                    corrupt();   // the data ends before the last value
-            }
-            const int child = (acc & 1) ? nodes[std::size_t(at)].right : nodes[std::size_t(at)].left;
-            acc >>= 1;
-            --bits;
-            if (child < 0)
-                corrupt();   // the data leaves the tree
-            if (nodes[std::size_t(child)].value >= 0) {
-                out[done++] = std::uint8_t(nodes[std::size_t(child)].value);
-                break;
-            }
-            at = child;
-        }
-    }
-
-    std::uint8_t checksum = 0;
-    for (std::size_t i = 0; i < wanted; i += 10000) {
-        reporter.report(double(i) / double(wanted) * 11 + 89);
-        const std::size_t end = std::min(wanted, i + 10000);
-        for (std::size_t j = i; j < end; ++j)
-            checksum ^= out[j];
-    }
-    if (checksum != expected)
+    if (checksumOf(out.data(), wanted, reporter, 11, 89) != header.checksum)
         throw Error(DecodeSource, ChecksumError);
 
     buffer.swap(out);

@@ -407,14 +407,7 @@ void Report::paginate() {
     const Section* pageFooter = layout_.sectionOfKind(SectionKind::PageFooter);
     const Section* reportFooter = layout_.sectionOfKind(SectionKind::ReportFooter);
 
-    // The rows that print: a detail row with nothing in its fields is left out.
-    QVector<int> shown;
-    if (detail && detail->height > 0) {
-        shown.reserve(rows_.count());
-        for (int r = 0; r < rows_.count(); ++r)
-            if (detail->keepEmpty || !isBlankRow(*detail, r))
-                shown << r;
-    }
+    const QVector<int> shown = shownRows(detail);
 
     const double top = layout_.marginTop;
     const double bottom = layout_.pageSize.height() - layout_.marginBottom;
@@ -477,13 +470,29 @@ void Report::paginate() {
         addBand(reportFooter, -1, rows_.count() - 1, layout_.marginLeft);
     }
     if (pageFooter)
-        for (Page& page : pages_) {
-            int last = -1;
-            for (const Band& band : page.bands)
-                last = std::max(last, band.row);
-            // The footer keeps its height: its texts fit it by size, not by growing.
-            page.bands.append(Band{pageFooter, -1, last, layout_.marginLeft, footerTop, {}});
-        }
+        addPageFooters(pageFooter, footerTop);
+}
+
+// The rows that print: a detail row with nothing in its fields is left out.
+QVector<int> Report::shownRows(const Section* detail) const {
+    QVector<int> shown;
+    if (detail && detail->height > 0) {
+        shown.reserve(rows_.count());
+        for (int r = 0; r < rows_.count(); ++r)
+            if (detail->keepEmpty || !isBlankRow(*detail, r))
+                shown << r;
+    }
+    return shown;
+}
+
+void Report::addPageFooters(const Section* pageFooter, double footerTop) {
+    for (Page& page : pages_) {
+        int last = -1;
+        for (const Band& band : page.bands)
+            last = std::max(last, band.row);
+        // The footer keeps its height: its texts fit it by size, not by growing.
+        page.bands.append(Band{pageFooter, -1, last, layout_.marginLeft, footerTop, {}});
+    }
 }
 
 void Report::paintBand(QPainter& painter, const Band& band, int page) const {

@@ -63,6 +63,8 @@ private:
     };
     void prepare();
     void paginate();
+    QVector<int> shownRows(const Section* detail) const;
+    void addPageFooters(const Section* pageFooter, double footerTop);
     const QVector<Prepared>& prepared(const Section* section) const;
     // The band's lines for `dataRow`, and the height it grows by.
     QVector<quint16> lineCounts(const Section& section, int dataRow, int page, int row) const;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QString>
+
+// The rows and files of a new school, without any screen.
+namespace administration {
+
+class clsHuffman;
+
+// What the new-school screen gathers about a school.
+struct NewSchool {
+    qint64 companyId = 0;
+    QString companyName, dealsIn, address, address2, city, phone, mobile, email, webSite, cstNo, itPan, tinNo;
+    QString sessionName;
+    QDate startDate, endDate;
+};
+
+// The school's row in the school list, with `folder` as its path.
+void WriteCompanyListRow(db::Database& companyList, const NewSchool& school, const QString& folder);
+
+// A new school set up step by step; every step throws AppError. Unless keep()
+// ran, the destructor takes back what the steps did (the school-list row and
+// the folder), so that another try can take the same number.
+class SchoolCreation {
+public:
+    SchoolCreation(const QString& dataPath, qint64 companyId);
+    ~SchoolCreation();
+    SchoolCreation(const SchoolCreation&) = delete;
+    SchoolCreation& operator=(const SchoolCreation&) = delete;
+
+    // Creates "Data <number>" directly below the data path and decodes the
+    // template into it; returns the folder's full path.
+    QString makeFolder(clsHuffman& coder);
+    // The school-list row, committed at once.
+    void addToSchoolList(const db::DatabasePtr& companyList, const NewSchool& school, const QString& folder);
+    // The Company, FinancialYear and Session rows of the main database, all or
+    // none. Returns the number the first session takes: 1, or the next free
+    // one when an earlier school holds session 1.
+    qint64 writeFirstRows(db::Database& main, const NewSchool& school);
+    void keep() { kept_ = true; }
+
+private:
+    void undo();
+
+    QString dataPath_;
+    qint64 companyId_;
+    QString folder_;                // created by this school
+    db::DatabasePtr listedIn_;      // holds this school's list row
+    bool kept_ = false;
+};
+
+}
