@@ -62,6 +62,10 @@ TEST(Values, ProgramFormatsAndLayoutPatterns) {
         EXPECT_EQ(values::formatValue(c.value, c.format), QString::fromLatin1(c.program));
         EXPECT_EQ(values::layoutValue(c.value, c.format), QString::fromLatin1(c.layout));
     }
+    // With AM/PM a program format counts the hours of the twelve-hour clock.
+    const QVariant afternoon = QStringLiteral("2024-03-05 14:07:09");
+    EXPECT_EQ(values::formatValue(afternoon, QStringLiteral("hh:mm:ss AM/PM")), QStringLiteral("02:07:09 PM"));
+    EXPECT_EQ(values::formatValue(afternoon, QStringLiteral("hh:mm:ss")), QStringLiteral("14:07:09"));
     EXPECT_EQ(values::layoutValue(QVariant(), QStringLiteral("0.00")), QString());
     EXPECT_EQ(values::formatValue(QVariant(), QStringLiteral("#,##0.00")), std::nullopt);
     EXPECT_EQ(values::plainNumber(-0.0), QStringLiteral("0"));

@@ -43,8 +43,10 @@ QString formatNumberPattern(double number, const QString& pattern) {
 
 namespace {
 
-// An old runtime date pattern as a Qt one: mm is the month unless it follows h.
+// An old runtime date pattern as a Qt one: mm is the month unless it follows h;
+// with AM/PM the hours are those of the twelve-hour clock.
 QString qtDatePattern(const QString& pattern) {
+    const QLatin1Char hour(pattern.contains(QLatin1String("AM/PM"), Qt::CaseInsensitive) ? 'h' : 'H');
     QString out;
     bool afterHour = false;
     for (int i = 0; i < pattern.size();) {
@@ -63,7 +65,7 @@ QString qtDatePattern(const QString& pattern) {
         } else if (lower == QLatin1Char('n')) {
             out += QString(run, QLatin1Char('m'));
         } else if (lower == QLatin1Char('h')) {
-            out += QString(run, QLatin1Char('H'));
+            out += QString(run, hour);
             afterHour = true;
         } else if (lower == QLatin1Char('d') || lower == QLatin1Char('y') || lower == QLatin1Char('s')) {
             out += QString(run, lower);
