@@ -88,6 +88,8 @@ TEST(Values, ThreeReadingsOfANumber) {
         EXPECT_EQ(values::textToDouble(text), c.strict);
         EXPECT_DOUBLE_EQ(values::rVal(text), c.lenient);
     }
+    // A hexadecimal number too long for any integer reads its first fifteen digits.
+    EXPECT_DOUBLE_EQ(values::Val(QStringLiteral("&H") + QString(40, QLatin1Char('F'))), 1152921504606846975.0);
 }
 
 TEST(Values, IsoDatesInAndOut) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace values {
 
@@ -22,7 +23,8 @@ double Val(const QString& text) {
             for (; i < s.size(); ++i) {
                 bool ok = false;
                 const int digit = QStringView(s).mid(i, 1).toInt(&ok, base);
-                if (!ok)
+                // Digits past the 64-bit range are not read.
+                if (!ok || value > (std::numeric_limits<qint64>::max() - digit) / base)
                     break;
                 value = value * base + digit;
             }
