@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/values/Dates.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -14,16 +16,16 @@ QDate SessionFirstDate(QDateEdit* picker);
 QDate SessionLastDate(QDateEdit* picker);
 
 // Reads typed date text (day, month, year; "/", "." or "-"; three-letter month
-// names; two-digit years). A valid date is put into the picker (when one is
-// given) and returned; anything else is "no date": an invalid QDate, picker
-// untouched. A part that is not a number throws AppError 13.
-QDate ParseDateText(const QString& text, QDateEdit* picker = nullptr);
+// names; two-digit years). Anything but a valid date is "no date": an invalid
+// QDate. A part that is not a number throws AppError 13. The caller puts a
+// valid date into its picker.
+QDate ParseDateText(const QString& text);
 // "Jan" gives "1" ... "Dec" "12" (exact); other text comes back unchanged.
 QString MonthNumber(const QString& text);
 
 // Dates are kept as ISO text; these convert at the edges.
-QString isoDate(const QDate& date);            // "yyyy-MM-dd", empty for invalid
-QDate dateFromIso(const QVariant& value);      // invalid for Null or unreadable
-QString displayDate(const QDate& date);        // "dd-MM-yyyy"
+using values::dateFromIso;   // invalid for Null or unreadable
+using values::displayDate;   // "dd-MM-yyyy"
+using values::isoDate;       // "yyyy-MM-dd", empty for invalid
 
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/values/Numbers.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -20,10 +22,10 @@ QString FormatValue(const QVariant& value, const QString& formatName);
 QString FormatAmount(const QVariant& amount, int decimals = 2, bool leadingZero = true,
                      bool brackets = false, bool grouping = true);
 
-// The second input language of the settings row and its font.
 // Numbers in their plain shortest form (15 significant digits): 2.5, 0, 10.
-QString plainNumber(double value);
+using values::plainNumber;
 
+// The second input language of the settings row and its font.
 QString LocalLanguage();
 QString LocalFontName();
 

@@ -1,32 +1,25 @@
 #pragma once
 
+#include "platform/values/Numbers.h"
+
 #include <QLocale>
 #include <QString>
 #include <QVariant>
-
-#include <optional>
 
 // The grid's conversions between texts, numbers and booleans, in the manner of
 // the old runtime the grid's hosts were written against. No widget involved.
 namespace grid::conv {
 
+// The old runtime's reading and writing of numbers, shared with the rest of the program.
+using values::doubleToText;
+using values::rVal;
+using values::singleToText;
+using values::textToBool;
+using values::textToDouble;
+
 // The locale whose separators the conversions use; tests set a fixed one.
-void setLocale(const QLocale& locale);
-const QLocale& locale();
-
-// A text as a number: leading or trailing sign, thousands separators in the
-// whole part, one decimal separator, an exponent (E or D), or &H / &O numbers
-// (4 digits or fewer give a 16-bit value, up to 8 hex / 11 octal a 32-bit one).
-// Nothing else may stand in the text but blanks around it.
-std::optional<double> textToDouble(const QString& text);
-
-// "True" / "False" in any case, or a number (non-zero is true).
-std::optional<bool> textToBool(const QString& text);
-
-// Numbers in their shortest general form: 15 significant digits for a double,
-// 7 for a single, the locale's decimal separator, no thousands separators.
-QString doubleToText(double value);
-QString singleToText(float value);
+inline void setLocale(const QLocale& locale) { values::setNumberLocale(locale); }
+inline const QLocale& locale() { return values::numberLocale(); }
 
 // A boolean as text, the way the old runtime wrote it.
 inline QString boolToText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
@@ -44,9 +37,5 @@ qint32 toInt32(qint64 value);
 // the dividend's sign; error 11 on a zero divisor.
 qint64 intDiv(qint64 dividend, qint64 divisor);
 qint64 intMod(qint64 dividend, qint64 divisor);
-
-// The grid's lenient text-to-number reader: it never fails, a text it cannot
-// read gives 0.
-double rVal(const QString& text);
 
 }

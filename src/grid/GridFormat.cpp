@@ -1,33 +1,20 @@
 #include "grid/GridFormat.h"
 
-#include "core/Procedures.h"
-#include "platform/db/SqlFunctions.h"
-
-#include <cmath>
+#include "platform/values/Formats.h"
+#include "platform/values/Numbers.h"
 
 namespace grid {
 
-namespace {
-
-const QString amountFormat = QStringLiteral("#,##0.00");
-
-// The largest amount the four-decimal fixed-point amount type holds.
-constexpr double largestAmount = 922337203685477.5807;
-
-bool amountFits(double value) { return std::isfinite(value) && std::fabs(value) <= largestAmount; }
-
-}  // namespace
-
 QString FormatCellText(const QString& text, const QString& format) {
-    if (format == amountFormat && !amountFits(db::Val(text)))
+    if (format == values::AmountFormat && !values::amountFits(values::Val(text)))
         return QString();
-    return core::FormatValue(text, format);
+    return values::formatValue(text, format).value_or(QString());
 }
 
 QString FormatCellNumber(double value, const QString& format) {
-    if (format == amountFormat && !amountFits(value))
+    if (format == values::AmountFormat && !values::amountFits(value))
         return QString();
-    return core::FormatValue(value, format);
+    return values::formatValue(value, format).value_or(QString());
 }
 
 }

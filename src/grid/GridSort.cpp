@@ -3,10 +3,8 @@
 // input, rows with equal keys keeping the order they had.
 #include "grid/GridSort.h"
 
-#include "core/Dates.h"
 #include "grid/GridConvert.h"
-
-#include "platform/system/AppError.h"
+#include "platform/values/Dates.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -18,15 +16,9 @@
 namespace grid::sort {
 
 QDate DateKey(const QString& text) {
-    QDate date;
-    try {
-        date = core::ParseDateText(text);
-    } catch (const AppError&) {
-        date = QDate();   // a part that is no number: not a date
-    }
-    if (!date.isValid())
-        date = QDate::fromString(text.trimmed(), Qt::ISODate);
-    return date;
+    // A typed date first (a part that is no number makes it none), then stored ISO text.
+    const QDate typed = values::readTypedDate(text).date;
+    return typed.isValid() ? typed : values::dateFromIso(text);
 }
 
 std::unique_ptr<QCollator> TextCollator() {

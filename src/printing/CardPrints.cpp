@@ -1,6 +1,7 @@
 #include "printing/CardPrints.h"
 
 #include "core/Databases.h"
+#include "core/Dates.h"
 #include "core/Globals.h"
 #include "core/Procedures.h"
 #include "core/RecordHandOff.h"
@@ -33,13 +34,10 @@ QString cardText(const db::Recordset& card, const QString& column) {
 // "Valid Upto" as the card prints it; no date (Null, unreadable, or the old
 // engine's zero date) prints nothing.
 QVariant validity(const QVariant& stored) {
-    if (stored.isNull())
-        return {};
-    const QString text = stored.toString().trimmed().left(10);
-    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    const QDate date = core::dateFromIso(stored);
     if (!date.isValid() || date == QDate(1899, 12, 30))
         return {};
-    return date.toString(QStringLiteral("dd-MM-yyyy"));
+    return core::displayDate(date);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "registers/LedgerQuery.h"
 
+#include "core/Dates.h"
 #include "platform/db/PrefixCondition.h"
 
 #include <QRegularExpression>
@@ -52,7 +53,7 @@ ui::ListStatement ledgerStatement(qint64 cardId, const QDate& from, const QDate&
                        "LEFT JOIN Voucher r ON r.VoucherID = "
                        "(SELECT MIN(x.VoucherID) FROM Voucher x WHERE x.IssueID = v.VoucherID) "
                        "WHERE v.TransactionType = 'Issue' AND v.CardID = ? AND v.\"Date\" >= ? AND v.\"Date\" < ?)");
-    return {select, {cardId, from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate)}};
+    return {select, {cardId, core::isoDate(from), core::isoDate(to.addDays(1))}};
 }
 
 ui::ListStatement ledgerMemberStatement(const QStringList& boxes) {

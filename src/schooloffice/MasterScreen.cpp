@@ -1,5 +1,6 @@
 #include "schooloffice/MasterScreen.h"
 
+#include "core/Dates.h"
 #include "core/ScreenFrame.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
@@ -24,7 +25,7 @@ const QString CloseCaption = QStringLiteral("&Close");
 const QString CancelCaption = QStringLiteral("&Cancel");
 }
 
-QString dateText(const QDate& date) { return date.isValid() ? date.toString(QStringLiteral("dd-MM-yyyy")) : QString(); }
+QString dateText(const QDate& date) { return core::displayDate(date); }
 
 MasterScreen::MasterScreen(const QString& objectName, ui::ErrorBox errorBox, QWidget* parent)
     : QWidget(parent), errorBox_(errorBox) {

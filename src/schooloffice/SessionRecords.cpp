@@ -1,6 +1,7 @@
 #include "schooloffice/SessionRecords.h"
 
 #include "platform/db/Database.h"
+#include "platform/values/Dates.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -10,10 +11,9 @@ namespace {
 
 const QString Columns = QStringLiteral("SessionID, SessionName, StartDate, EndDate, Active");
 
-QDate dateOf(const QVariant& v) { return v.isNull() ? QDate() : QDate::fromString(v.toString().left(10), Qt::ISODate); }
-
 Session read(const QSqlQuery& q) {
-    return {q.value(0).toLongLong(), q.value(1).toString(), dateOf(q.value(2)), dateOf(q.value(3)), q.value(4).toString()};
+    return {q.value(0).toLongLong(), q.value(1).toString(), values::dateFromIso(q.value(2)),
+            values::dateFromIso(q.value(3)), q.value(4).toString()};
 }
 
 QVariantList fields(const Session& s) {

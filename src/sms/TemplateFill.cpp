@@ -86,10 +86,7 @@ QString plain(const QVariant& value) {
     }
 }
 
-QString dateText(const QVariant& stored) {
-    const QDate date = core::dateFromIso(stored);
-    return date.isValid() ? date.toString(QStringLiteral("dd-MM-yyyy")) : QString();
-}
+QString dateText(const QVariant& stored) { return core::displayDate(core::dateFromIso(stored)); }
 
 struct Record {
     qint64 cardId = 0;
@@ -118,7 +115,7 @@ QString valueOf(const Name& n, const Record& r) {
     if (r.boxes) {
         const VoucherBoxes& b = *r.boxes;
         if (column == QLatin1String("Date"))
-            return b.date.isValid() ? b.date.toString(QStringLiteral("dd-MM-yyyy")) : QString();
+            return core::displayDate(b.date);
         if (column == QLatin1String("SrNo")) return b.srNo;
         if (column == QLatin1String("DaysDelayed")) return b.daysDelayed;
         if (column == QLatin1String("TotalFine")) return b.totalFine;

@@ -21,10 +21,17 @@ TEST(ParseDateText, ReadsTypedDates) {
 }
 
 TEST(ParseDateText, AnImpossibleDateLeavesThePickerAlone) {
+    // The parser knows no widget: its caller puts only a valid date into the picker.
     QDateEdit picker(QDate(2020, 1, 1));
-    EXPECT_FALSE(core::ParseDateText("31/02/2024", &picker).isValid());
+    const auto typeInto = [&](const char* text) {
+        const QDate date = core::ParseDateText(QString::fromLatin1(text));
+        if (date.isValid())
+            picker.setDate(date);
+        return date;
+    };
+    EXPECT_FALSE(typeInto("31/02/2024").isValid());
     EXPECT_EQ(picker.date(), QDate(2020, 1, 1));
-    EXPECT_EQ(core::ParseDateText("5/3/24", &picker), QDate(2024, 3, 5));
+    EXPECT_EQ(typeInto("5/3/24"), QDate(2024, 3, 5));
     EXPECT_EQ(picker.date(), QDate(2024, 3, 5));
 }
 

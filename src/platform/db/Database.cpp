@@ -3,6 +3,7 @@
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
 #include "platform/system/KeyDerivation.h"
+#include "platform/values/Dates.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -128,10 +129,9 @@ QSqlQuery run(const QSqlDatabase& c, const QString& sql, const QVariantList& par
 QVariant toSqlValue(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::QDate:
-        return v.toDate().isValid() ? QVariant(v.toDate().toString(Qt::ISODate)) : QVariant();
+        return v.toDate().isValid() ? QVariant(values::isoDate(v.toDate())) : QVariant();
     case QMetaType::QDateTime:
-        return v.toDateTime().isValid() ? QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                                        : QVariant();
+        return v.toDateTime().isValid() ? QVariant(values::isoDateTime(v.toDateTime())) : QVariant();
     default:
         return v;
     }

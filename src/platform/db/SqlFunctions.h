@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/values/Numbers.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -7,10 +9,8 @@ class QSqlDatabase;
 
 namespace db {
 
-// The old engine's numeric reading of text: leading number, blanks, tabs and
-// line feeds ignored, sign, one decimal point, exponent E or D, &H and &O.
-double Val(const QString& text);
-double Val(const QVariant& value);
+// VAL() in SQL and Val in code read numbers alike.
+using values::Val;
 
 // The old engine's Like: * any run, ? one character, # one digit, [abc], [!abc];
 // without regard to case. A Null value never matches.

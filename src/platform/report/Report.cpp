@@ -2,12 +2,11 @@
 
 #include "platform/system/AppError.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/values/Formats.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImageReader>
-#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -28,38 +27,6 @@ QFont fontOf(const ReportObject& o) {
     font.setUnderline(o.underline);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
-}
-
-bool isDateFormat(const QString& format) {
-    for (QChar c : format)
-        if (c == QLatin1Char('0') || c == QLatin1Char('#'))
-            return false;
-    return format.contains(QLatin1Char('d')) || format.contains(QLatin1Char('M')) ||
-           format.contains(QLatin1Char('y'));
-}
-
-QDateTime dateOf(const QVariant& value) {
-    if (value.typeId() == QMetaType::QDate)
-        return QDateTime(value.toDate(), QTime(0, 0));
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime();
-    const QString text = value.toString().trimmed();
-    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss"}) {
-        const QDateTime d = QDateTime::fromString(text, QLatin1String(f));
-        if (d.isValid())
-            return d;
-    }
-    return {};
-}
-
-QString plainText(const QVariant& value) {
-    if (value.typeId() == QMetaType::Double) {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
-    }
-    return value.toString();
 }
 
 QString expand(const QString& text, int page, int pages, int row, int rows, const RowSource& source, int dataRow) {
@@ -226,27 +193,7 @@ void drawPicture(QPainter& painter, const ReportObject& o, const QImage& image) 
 
 }  // namespace
 
-QString formatValue(const QVariant& value, const QString& format) {
-    if (value.isNull() || !value.isValid())
-        return {};
-    if (format.isEmpty())
-        return plainText(value);
-    if (isDateFormat(format)) {
-        const QDateTime d = dateOf(value);
-        return d.isValid() ? d.toString(format) : value.toString();
-    }
-    bool ok = false;
-    const double number = value.toString().trimmed().toDouble(&ok);
-    if (!ok)
-        return value.toString();
-    const int point = int(format.indexOf(QLatin1Char('.')));
-    const int decimals = point < 0 ? 0 : int(format.size() - point - 1);
-    if (format.contains(QLatin1Char(','))) {
-        QLocale english(QLocale::English);
-        return english.toString(number, 'f', decimals);
-    }
-    return QString::number(number, 'f', decimals);
-}
+QString formatValue(const QVariant& value, const QString& format) { return values::layoutValue(value, format); }
 
 QImage loadPicture(const QString& path) {
     if (path.isEmpty())

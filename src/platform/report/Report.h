@@ -87,8 +87,8 @@ double textWidth(const ReportObject& style, const QString& text);
 // Text objects may show values of the band's row as {=COLUMN}; a header band
 // reads the first row of its page, a footer the last.
 // The text a field shows for `value` in `format`: dates ("dd-MM-yyyy") from
-// stored ISO text, numbers ("0", "0.00", "#,##0.00"), anything else as stored.
-// Null shows as empty text.
+// stored ISO text, numbers ("0", "0.00", "#,##0.00" with thousands in threes),
+// anything else as stored. Null shows as empty text.
 QString formatValue(const QVariant& value, const QString& format);
 
 // Reads a picture by its content, whatever its file name ends with; a null

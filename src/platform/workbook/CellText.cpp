@@ -1,5 +1,7 @@
 #include "platform/workbook/CellText.h"
 
+#include "platform/values/Dates.h"
+
 #include <QDate>
 #include <QLocale>
 
@@ -76,15 +78,10 @@ QString serialDateText(double serial, bool epoch1904) {
     else if (days >= 1)
         // Serials before March 1900 count the day 29 February 1900 that never was.
         date = QDate(1899, 12, 31).addDays(days);
-    return date.isValid() ? date.toString(QStringLiteral("dd-MM-yyyy")) : QString();
+    return values::displayDate(date);
 }
 
-QString isoDateText(const QString& text) {
-    const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
-    return date.isValid() && (text.size() == 10 || text.at(10) == QLatin1Char('T') || text.at(10) == QLatin1Char(' '))
-               ? date.toString(QStringLiteral("dd-MM-yyyy"))
-               : text;
-}
+QString isoDateText(const QString& text) { return values::isoTextAsDisplayDate(text); }
 
 bool isDateFormat(int formatId, const QString& formatCode) {
     if ((formatId >= 14 && formatId <= 17) || formatId == 22 || (formatId >= 27 && formatId <= 36)

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+// Dates are kept as ISO text ("yyyy-MM-dd", or "yyyy-MM-dd HH:mm:ss" with a
+// time) and shown as "dd-MM-yyyy"; these convert at the edges.
+namespace values {
+
+QString isoDate(const QDate& date);              // empty for an invalid date
+QString isoDateTime(const QDateTime& when);      // "yyyy-MM-dd HH:mm:ss", empty for invalid
+QString displayDate(const QDate& date);          // "dd-MM-yyyy", empty for invalid
+
+// A stored date: date values as they are; text, blanks around it ignored, by
+// the ISO date it starts with (a time after it does not matter). Null and
+// unreadable text are no date.
+QDate dateFromIso(const QVariant& value);
+// The same with its time: "yyyy-MM-dd HH:mm:ss" (or "T" for the blank); a
+// date alone is midnight.
+QDateTime dateTimeFromIso(const QVariant& value);
+
+// A workbook text that is an ISO date, alone or before a time ("T" or a
+// blank), as "dd-MM-yyyy"; any other text comes back unchanged.
+QString isoTextAsDisplayDate(const QString& text);
+
+// Typed date text: day, month, year separated by "/", "." or "-"; three-letter
+// month names; two-digit years (60 to 99 are 1960 to 1999, the rest 2000 on);
+// a month above 12 with a day of 12 or less is read month first. An impossible
+// or incomplete date gives an invalid date; a part that is not a whole number
+// sets `partIsNoNumber` (the caller reports the type mismatch).
+struct TypedDate {
+    QDate date;
+    bool partIsNoNumber = false;
+};
+TypedDate readTypedDate(const QString& text);
+
+// "Jan" gives "1" ... "Dec" "12" (exact); other text comes back unchanged.
+QString monthNumber(const QString& text);
+
+}

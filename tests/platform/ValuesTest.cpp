@@ -1,0 +1,138 @@
+#include "platform/values/Dates.h"
+#include "platform/values/Formats.h"
+#include "platform/values/Numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+TEST(Values, AmountsTakeIndianGroupingAndFourDecimalsFirst) {
+    struct Case { double amount; int decimals; bool leadingZero, brackets, grouping; const char* want; };
+    for (const Case& c : {
+             // Where the groups start: three digits, then pairs.
+             Case{999, 2, true, false, true, "999.00"}, Case{1000, 2, true, false, true, "1,000.00"},
+             Case{99999, 2, true, false, true, "99,999.00"}, Case{100000, 0, true, false, true, "1,00,000"},
+             Case{9999999, 2, true, false, true, "99,99,999.00"},
+             Case{123456789012345.67, 2, true, false, true, "12,34,56,78,90,12,345.67"},
+             Case{1e18, 0, true, false, true, "10,00,00,00,00,00,00,00,000"},
+             // Rounding can carry into a new group.
+             Case{99999.999, 2, true, false, true, "1,00,000.00"},
+             // The amount type keeps four decimals before the shown ones are rounded.
+             Case{0.00499, 2, true, false, true, "0.01"}, Case{0.00004, 4, true, false, true, "0.0000"},
+             // Signs: a blank and a minus, or brackets; a negative that rounds to zero has none.
+             Case{-1234567.5, 2, true, false, true, " -12,34,567.50"}, Case{-0.5, 2, false, true, true, "(.50)"},
+             Case{-0.00001, 2, true, false, true, "0.00"}, Case{0, 2, true, false, true, "0.00"},
+             Case{-1234567.5, 1, true, false, false, " -1234567.5"}}) {
+        SCOPED_TRACE(c.amount);
+        EXPECT_EQ(values::formatAmount(c.amount, c.decimals, c.leadingZero, c.brackets, c.grouping), c.want);
+    }
+    EXPECT_EQ(values::formatAmountValue(QStringLiteral("1,234")), QStringLiteral("1.00")) << "read the old way";
+    EXPECT_EQ(values::formatAmountValue(QVariant()), std::nullopt) << "Null is the caller's to report";
+}
+
+TEST(Values, AmountsFitTheAmountType) {
+    EXPECT_TRUE(values::amountFits(922337203685477.0));
+    EXPECT_TRUE(values::amountFits(-922337203685477.0));
+    EXPECT_FALSE(values::amountFits(1e15));
+    EXPECT_FALSE(values::amountFits(qInf()));
+    EXPECT_FALSE(values::amountFits(qQNaN()));
+}
+
+// The program's format names and a report layout's patterns differ on the
+// amount pattern and on text that is no number.
+TEST(Values, ProgramFormatsAndLayoutPatterns) {
+    struct Case { QVariant value; QString format; const char* program; const char* layout; };
+    const QDate day(2024, 3, 5);
+    for (const Case& c : {Case{1234567.891, QStringLiteral("#,##0.00"), "12,34,567.89", "1,234,567.89"},
+                          Case{QStringLiteral("abc"), QStringLiteral("#,##0.00"), "0.00", "abc"},
+                          Case{QStringLiteral("12 kg"), QStringLiteral("0.00"), "12.00", "12 kg"},
+                          Case{1234567, QStringLiteral("#,##0"), "1,234,567", "1,234,567"},
+                          Case{2.345, QStringLiteral("0.0"), "2.3", "2.3"},
+                          Case{day, QStringLiteral("dd-MM-yyyy"), "05-03-2024", "05-03-2024"},
+                          Case{QStringLiteral(" 2024-03-05 14:07:00"), QStringLiteral("dd-MM-yyyy"), "05-03-2024",
+                               "05-03-2024"},
+                          // mm after an hour is minutes in a program format, always minutes in a layout.
+                          Case{QDateTime(day, QTime(14, 7)), QStringLiteral("hh:mm dd/mm/yyyy"), "14:07 05/03/2024",
+                               "14:07 05/07/2024"},
+                          Case{QStringLiteral("not a date"), QStringLiteral("dd-MM-yyyy"), "not a date", "not a date"},
+                          Case{7.0, QString(), "7", "7"}}) {
+        SCOPED_TRACE(c.value.toString().toStdString() + " in " + c.format.toStdString());
+        EXPECT_EQ(values::formatValue(c.value, c.format), QString::fromLatin1(c.program));
+        EXPECT_EQ(values::layoutValue(c.value, c.format), QString::fromLatin1(c.layout));
+    }
+    // With AM/PM a program format counts the hours of the twelve-hour clock.
+    const QVariant afternoon = QStringLiteral("2024-03-05 14:07:09");
+    EXPECT_EQ(values::formatValue(afternoon, QStringLiteral("hh:mm:ss AM/PM")), QStringLiteral("02:07:09 PM"));
+    EXPECT_EQ(values::formatValue(afternoon, QStringLiteral("hh:mm:ss")), QStringLiteral("14:07:09"));
+    EXPECT_EQ(values::layoutValue(QVariant(), QStringLiteral("0.00")), QString());
+    EXPECT_EQ(values::formatValue(QVariant(), QStringLiteral("#,##0.00")), std::nullopt);
+    EXPECT_EQ(values::plainNumber(-0.0), QStringLiteral("0"));
+    EXPECT_EQ(values::plainNumber(0.1 + 0.2), QStringLiteral("0.3"));
+}
+
+// The three readings of a text as a number: Val stops at the first character
+// that cannot belong to the number; the strict conversion refuses any such
+// character; rVal skips signs of money and blanks and never fails.
+TEST(Values, ThreeReadingsOfANumber) {
+    values::setNumberLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case { const char* text; double val; std::optional<double> strict; double lenient; };
+    for (const Case& c : {Case{"1,234", 1, 1234, 1234}, Case{"12 ab", 12, std::nullopt, 12},
+                          Case{" 1 2 ", 12, std::nullopt, 12}, Case{"3.5-", 3.5, -3.5, -3.5},
+                          Case{"$7", 0, std::nullopt, 7}, Case{"&H10", 16, 16, 16}, Case{"2D2", 200, 200, 2},
+                          Case{"True", 0, std::nullopt, -1}, Case{"", 0, std::nullopt, 0}}) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_DOUBLE_EQ(values::Val(text), c.val);
+        EXPECT_EQ(values::textToDouble(text), c.strict);
+        EXPECT_DOUBLE_EQ(values::rVal(text), c.lenient);
+    }
+    // A hexadecimal number too long for any integer reads its first fifteen digits.
+    EXPECT_DOUBLE_EQ(values::Val(QStringLiteral("&H") + QString(40, QLatin1Char('F'))), 1152921504606846975.0);
+}
+
+TEST(Values, IsoDatesInAndOut) {
+    struct Case { QVariant stored; QDate date; QDateTime when; };
+    const QDate day(2026, 3, 5);
+    for (const Case& c : {Case{QStringLiteral("2026-03-05"), day, QDateTime(day, QTime(0, 0))},
+                          Case{QStringLiteral(" 2026-03-05 14:30:00 "), day, QDateTime(day, QTime(14, 30))},
+                          Case{QStringLiteral("2026-03-05T14:30:00"), day, QDateTime(day, QTime(14, 30))},
+                          Case{QDateTime(day, QTime(9, 1)), day, QDateTime(day, QTime(9, 1))},
+                          Case{day, day, QDateTime(day, QTime(0, 0))},
+                          Case{QStringLiteral("2026-02-30"), QDate(), QDateTime()},
+                          Case{QStringLiteral("05-03-2026"), QDate(), QDateTime()},
+                          Case{QStringLiteral(""), QDate(), QDateTime()}, Case{QVariant(), QDate(), QDateTime()}}) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        EXPECT_EQ(values::dateFromIso(c.stored), c.date);
+        EXPECT_EQ(values::dateTimeFromIso(c.stored), c.when);
+    }
+    EXPECT_EQ(values::isoDate(day), QStringLiteral("2026-03-05"));
+    EXPECT_EQ(values::isoDateTime(QDateTime(day, QTime(14, 30, 5))), QStringLiteral("2026-03-05 14:30:05"));
+    EXPECT_EQ(values::displayDate(day), QStringLiteral("05-03-2026"));
+    EXPECT_EQ(values::isoDate(QDate()), QString());
+    EXPECT_EQ(values::displayDate(QDate()), QString());
+
+    // A workbook text is a date only when the date stands alone or before a time.
+    struct Text { const char* in; const char* shown; };
+    for (const Text& t : {Text{"2026-03-05", "05-03-2026"}, Text{"2026-03-05T10:00:00", "05-03-2026"},
+                          Text{"2026-03-05 10:00", "05-03-2026"}, Text{"2026-03-05x", "2026-03-05x"},
+                          Text{"2026-13-05", "2026-13-05"}, Text{"Room 12", "Room 12"}}) {
+        SCOPED_TRACE(t.in);
+        EXPECT_EQ(values::isoTextAsDisplayDate(QString::fromLatin1(t.in)), QString::fromLatin1(t.shown));
+    }
+}
+
+TEST(Values, TypedDatesReportAPartThatIsNoNumber) {
+    struct Case { const char* in; QDate date; bool noNumber; };
+    for (const Case& c : {Case{"5-Mar-75", QDate(1975, 3, 5), false}, Case{"12/25/2024", QDate(2024, 12, 25), false},
+                          Case{"31/02/2024", QDate(), false}, Case{"5/March/2024", QDate(), true},
+                          Case{"x/3/2024", QDate(), true}, Case{"5/3/20x4", QDate(), true}}) {
+        SCOPED_TRACE(c.in);
+        const values::TypedDate typed = values::readTypedDate(QString::fromLatin1(c.in));
+        EXPECT_EQ(typed.date, c.date);
+        EXPECT_EQ(typed.partIsNoNumber, c.noNumber);
+    }
+}
+
+}  // namespace
