@@ -11,6 +11,7 @@
 #include <QVector>
 #include <QtEndian>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -160,47 +161,35 @@ public:
         skip(extra);
         return text;
     }
-    // The same in UTF-8 in `utf8`, through `units`; both keep their room
-    // from one string to the next, so a run of strings allocates nothing.
-    void unicodeString(QString& units, QByteArray& utf8) {
+    // The same in UTF-8 at the end of `sheet`'s texts, through `units`,
+    // which keeps its room from one string to the next.
+    Sheet::Text unicodeString(QString& units, Sheet& sheet) {
         const quint16 length = u16();
         const quint8 flags = u8();
         const quint16 runs = (flags & 0x08) ? u16() : 0;
         const quint32 extra = (flags & 0x04) ? u32() : 0;
-        // Narrow characters that lie whole in this piece go straight into UTF-8.
-        if (!(flags & 0x01) && at_ + length <= current().size()) {
-            const auto* from = reinterpret_cast<const uchar*>(current().data() + at_);
-            utf8.resize(qsizetype(length) * 2);
-            char* to = utf8.data();
-            for (quint16 i = 0; i < length; ++i) {
-                const uchar c = from[i];
-                if (c < 0x80) {
-                    *to++ = char(c);
-                } else {
-                    *to++ = char(0xC0 | (c >> 6));
-                    *to++ = char(0x80 | (c & 0x3F));
-                }
+        Sheet::Text text;
+        const qsizetype bytes = (flags & 0x01) ? 2 * qsizetype(length) : length;
+        // Characters that lie whole in this piece go straight into UTF-8.
+        if (at_ + bytes <= current().size()) {
+            const char* from = current().data() + at_;
+            char* to = sheet.textRoom(3 * qsizetype(length));
+            const qsizetype written = (flags & 0x01) ? wideToUtf8(from, length, to) : narrowToUtf8(from, length, to);
+            if (written >= 0) {
+                text = sheet.keepText(written);
+                at_ += bytes;
+                skip(qint64(runs) * 4);
+                skip(extra);
+                return text;
             }
-            utf8.resize(to - utf8.constData());
-            at_ += length;
-            skip(qint64(runs) * 4);
-            skip(extra);
-            return;
-        }
-        // So do wide ones without surrogates; a pair (or half of one) takes the general path.
-        if ((flags & 0x01) && at_ + 2 * qsizetype(length) <= current().size() && wideToUtf8(length, utf8)) {
-            at_ += 2 * qsizetype(length);
-            skip(qint64(runs) * 4);
-            skip(extra);
-            return;
         }
         units.resize(0);
         characters(length, flags & 0x01, units);
         skip(qint64(runs) * 4);
         skip(extra);
-        utf8.resize(units.size() * 3);
+        char* to = sheet.textRoom(3 * units.size());
         QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-        utf8.resize(encoder.appendToBuffer(utf8.data(), units) - utf8.constData());
+        return sheet.keepText(encoder.appendToBuffer(to, units) - to);
     }
     qsizetype size() const {
         qsizetype total = 0;
@@ -210,27 +199,66 @@ public:
     }
 
 private:
-    bool wideToUtf8(quint16 length, QByteArray& utf8) const {
-        const char* from = current().data() + at_;
-        utf8.resize(qsizetype(length) * 3);
-        char* to = utf8.data();
+    // One-byte characters (Latin-1) into UTF-8; returns the bytes written.
+    static qsizetype narrowToUtf8(const char* from, quint16 length, char* to) {
+        const char* start = to;
+        quint16 i = 0;
+        // Most characters are ASCII: eight are copied at once, and as many of
+        // them as come before the first that is not.
+        while (i + 8 <= length) {
+            std::memcpy(to, from + i, 8);
+            const quint64 high = qFromLittleEndian<quint64>(from + i) & 0x8080808080808080ULL;
+            if (!high) {
+                to += 8;
+                i += 8;
+                continue;
+            }
+            const int ascii = std::countr_zero(high) / 8;
+            to += ascii;
+            i += quint16(ascii);
+            const uchar c = uchar(from[i++]);
+            *to++ = char(0xC0 | (c >> 6));
+            *to++ = char(0x80 | (c & 0x3F));
+        }
+        for (; i < length; ++i) {
+            const uchar c = uchar(from[i]);
+            if (c < 0x80) {
+                *to++ = char(c);
+            } else {
+                *to++ = char(0xC0 | (c >> 6));
+                *to++ = char(0x80 | (c & 0x3F));
+            }
+        }
+        return to - start;
+    }
+    // Two-byte characters into UTF-8, a surrogate pair into one four-byte
+    // character; -1 for half a pair, which the general path mends.
+    static qsizetype wideToUtf8(const char* from, quint16 length, char* to) {
+        const char* start = to;
         for (quint16 i = 0; i < length; ++i) {
-            const quint16 c = qFromLittleEndian<quint16>(from + 2 * i);
+            const char32_t c = qFromLittleEndian<quint16>(from + 2 * i);
             if (c < 0x80) {
                 *to++ = char(c);
             } else if (c < 0x800) {
                 *to++ = char(0xC0 | (c >> 6));
                 *to++ = char(0x80 | (c & 0x3F));
-            } else if (c >= 0xD800 && c <= 0xDFFF) {
-                return false;
-            } else {
+            } else if (c < 0xD800 || c > 0xDFFF) {
                 *to++ = char(0xE0 | (c >> 12));
                 *to++ = char(0x80 | ((c >> 6) & 0x3F));
                 *to++ = char(0x80 | (c & 0x3F));
+            } else {
+                const char32_t low = i + 1 < length ? qFromLittleEndian<quint16>(from + 2 * (i + 1)) : 0;
+                if (c > 0xDBFF || low < 0xDC00 || low > 0xDFFF)
+                    return -1;
+                const char32_t u = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                *to++ = char(0xF0 | (u >> 18));
+                *to++ = char(0x80 | ((u >> 12) & 0x3F));
+                *to++ = char(0x80 | ((u >> 6) & 0x3F));
+                *to++ = char(0x80 | (u & 0x3F));
+                ++i;
             }
         }
-        utf8.resize(to - utf8.constData());
-        return true;
+        return to - start;
     }
     QByteArrayView current() const { return segments_[segment_]; }
     void nextSegment() {
@@ -435,11 +463,7 @@ struct SheetEntry {
 
 class Workbook {
 public:
-    Workbook(const QString& path, const QByteArray& stream) : path_(path), stream_(stream) {
-        // A cell takes at least 10 bytes of records (6 in a run of numbers).
-        sheet_.reserve(stream.size() / 10, stream.size());
-        readGlobals();
-    }
+    Workbook(const QString& path, const QByteArray& stream) : path_(path), stream_(stream) { readGlobals(); }
 
     Sheet readActiveSheet() {
         qsizetype chosen = -1;
@@ -545,13 +569,13 @@ private:
             fail(QStringLiteral("it holds more strings than this program reads"));
         // The count is a claim; every string takes at least three bytes.
         strings_.reserve(std::min<qsizetype>(unique, p.size() / 3));
+        // Their text in UTF-8 takes about as much as in the file; more is
+        // taken as it comes.
+        sheet_.reserve(0, p.size() + p.size() / 8);
         QString units;
-        QByteArray utf8;
         try {
-            for (quint32 i = 0; i < unique; ++i) {
-                p.unicodeString(units, utf8);
-                strings_.append(sheet_.addText(utf8));
-            }
+            for (quint32 i = 0; i < unique; ++i)
+                strings_.push_back(p.unicodeString(units, sheet_));
         } catch (const AppError&) {
             fail(QStringLiteral("its shared strings are fewer or shorter than it says"));
         }
@@ -577,12 +601,13 @@ private:
             if (bof.u16() != WorksheetKind)
                 fail(QStringLiteral("its sheet is not a worksheet"));
         }
+        // A cell takes at least 14 bytes of records, but 6 in a run of numbers.
+        sheet_.reserve((stream_.size() - offset) / 14, 0);
         Sheet& sheet = sheet_;
         const auto put = [&](quint16 row, quint16 column, const QString& value) { sheet.setCell(int(row) + 1, int(column) + 1, value); };
         const auto putNumber = [&](quint16 row, quint16 column, double value, quint16 xf) {
             if (showsOf(xf) == Shows::Number) {
-                char text[cell::MaxNumberChars];
-                sheet.setCell(int(row) + 1, int(column) + 1, sheet.addText(QByteArrayView(text, cell::numberChars(value, text))));
+                sheet.setNumber(int(row) + 1, int(column) + 1, value);
             } else {
                 put(row, column, numberText(value, xf));
             }
@@ -622,7 +647,7 @@ private:
                 const quint16 row = p.u16(), column = p.u16();
                 p.u16();
                 const quint32 index = p.u32();
-                if (index >= quint32(strings_.size()))
+                if (index >= strings_.size())
                     fail(QStringLiteral("a cell names a shared string that is not there"));
                 sheet.setCell(int(row) + 1, int(column) + 1, strings_[index]);
                 break;
@@ -706,7 +731,7 @@ private:
     QVector<SheetEntry> sheets_;
     QVector<quint16> xfShows_;   // a format id until the globals are read
     QHash<int, QString> formats_;
-    QList<Sheet::Text> strings_;   // in sheet_'s store
+    std::vector<Sheet::Text> strings_;   // in sheet_'s store
     Sheet sheet_;
 };
 
