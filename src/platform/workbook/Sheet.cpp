@@ -4,7 +4,6 @@
 #include "platform/workbook/CellText.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -47,35 +46,9 @@ void Sheet::reserveTexts(qsizetype bytes) {
 }
 
 void Sheet::setCell(int row, int column, const QString& text) {
-    if (row < 1 || column < 1 || row > MaxRows || column > MaxColumns || text.isEmpty())
+    if (!inSheet(row, column) || text.isEmpty())
         return;
     setCell(row, column, addText(text.toUtf8()));
-}
-
-void Sheet::setCell(int row, int column, Text text) {
-    if (row < 1 || column < 1 || row > MaxRows || column > MaxColumns || text.size == 0)
-        return;
-    place(Cell{quint32(row), quint16(column), 0, text.offset | (quint64(text.size) << 32)});
-}
-
-void Sheet::setNumber(int row, int column, double value) {
-    if (row < 1 || column < 1 || row > MaxRows || column > MaxColumns || !std::isfinite(value))
-        return;
-    place(Cell{quint32(row), quint16(column), Number, std::bit_cast<quint64>(value)});
-}
-
-void Sheet::place(const Cell& cell) {
-    if (!cells_.empty()) {
-        const quint64 last = key(cells_.back());
-        if (last == key(cell)) {
-            cells_.back() = cell;
-            return;
-        }
-        if (last > key(cell))
-            ordered_ = false;
-    }
-    cells_.push_back(cell);
-    lastRow_ = std::max(lastRow_, int(cell.row));
 }
 
 void Sheet::arrange() const {
@@ -94,7 +67,7 @@ void Sheet::arrange() const {
 }
 
 const Sheet::Cell* Sheet::find(int row, int column) const {
-    if (row < 1 || column < 1 || row > MaxRows || column > MaxColumns)
+    if (!inSheet(row, column))
         return nullptr;
     arrange();
     const quint64 wanted = key(quint32(row), quint32(column));

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <vector>
 
 namespace wb {
@@ -32,9 +35,15 @@ public:
     // Empty text and places outside the largest sheet are not stored; a place
     // set twice keeps its last text.
     void setCell(int row, int column, const QString& text);
-    void setCell(int row, int column, Text text);
+    void setCell(int row, int column, Text text) {
+        if (inSheet(row, column) && text.size != 0)
+            place(Cell{quint32(row), quint16(column), 0, text.offset | (quint64(text.size) << 32)});
+    }
     // A number shown in its general form; one that is not finite stores nothing.
-    void setNumber(int row, int column, double value);
+    void setNumber(int row, int column, double value) {
+        if (inSheet(row, column) && std::isfinite(value))
+            place(Cell{quint32(row), quint16(column), Number, std::bit_cast<quint64>(value)});
+    }
     Text addText(QByteArrayView utf8);
     // Room for a text of at most `most` bytes at the end of the store, for a
     // reader to write it in place; keepText keeps the first `size` of them.
@@ -64,7 +73,21 @@ private:
     };
     static quint64 key(quint32 row, quint32 column) { return (quint64(row) << 16) | column; }
     static quint64 key(const Cell& c) { return key(c.row, c.column); }
-    void place(const Cell& cell);
+    static bool inSheet(int row, int column) { return row >= 1 && column >= 1 && row <= MaxRows && column <= MaxColumns; }
+    // Cells are set many thousands of times in a reading, so this stays inline.
+    void place(const Cell& cell) {
+        if (!cells_.empty()) {
+            const quint64 last = key(cells_.back());
+            if (last == key(cell)) {
+                cells_.back() = cell;
+                return;
+            }
+            if (last > key(cell))
+                ordered_ = false;
+        }
+        cells_.push_back(cell);
+        lastRow_ = std::max(lastRow_, int(cell.row));
+    }
     void reserveTexts(qsizetype bytes);
     // Cells come in reading order; one out of order is put in place before the next look-up.
     void arrange() const;

@@ -57,7 +57,8 @@ constexpr quint16 WorksheetKind = 0x0010;
 class Pieces {
 public:
     // Both are borrowed: a record's pieces are read before the next record.
-    Pieces(const QString& path, const std::vector<QByteArrayView>& segments) : path_(path), segments_(segments) {}
+    Pieces(const QString& path, QByteArrayView first, const std::vector<QByteArrayView>& rest)
+        : path_(path), current_(first), rest_(rest), size_(first.size()) {}
 
     quint8 u8() {
         while (at_ >= current().size())
@@ -192,8 +193,8 @@ public:
         return sheet.keepText(encoder.appendToBuffer(to, units) - to);
     }
     qsizetype size() const {
-        qsizetype total = 0;
-        for (const auto& s : segments_)
+        qsizetype total = size_;
+        for (const auto& s : rest_)
             total += s.size();
         return total;
     }
@@ -260,24 +261,27 @@ private:
         }
         return to - start;
     }
-    QByteArrayView current() const { return segments_[segment_]; }
+    QByteArrayView current() const { return current_; }
     void nextSegment() {
-        if (segment_ + 1 >= qsizetype(segments_.size()))
+        if (next_ >= rest_.size())
             fail();
-        ++segment_;
+        current_ = rest_[next_++];
         at_ = 0;
     }
     [[noreturn]] void fail() const { throwDamaged(path_, QStringLiteral("a record is shorter than its contents")); }
 
     const QString& path_;
-    const std::vector<QByteArrayView>& segments_;
-    qsizetype segment_ = 0;
+    QByteArrayView current_;
+    const std::vector<QByteArrayView>& rest_;
+    qsizetype size_;   // of the first piece
+    size_t next_ = 0;   // in rest_
     qsizetype at_ = 0;
 };
 
 struct Record {
     quint16 type = 0;
-    std::vector<QByteArrayView> segments;
+    QByteArrayView first;
+    std::vector<QByteArrayView> rest;   // the CONTINUE records' data
 };
 
 // The records of a stream from one offset on.
@@ -288,17 +292,17 @@ public:
     bool next(Record& record) {
         if (at_ >= stream_.size())
             return false;
+        record.type = header(record.first);
+        if (!record.rest.empty())
+            record.rest.clear();   // keeps its room for the next record
         QByteArrayView data;
-        record.type = header(data);
-        record.segments.clear();   // keeps its room for the next record
-        record.segments.push_back(data);
         while (at_ + 4 <= stream_.size() && qFromLittleEndian<quint16>(stream_.constData() + at_) == Continue) {
             header(data);
-            record.segments.push_back(data);
+            record.rest.push_back(data);
         }
         return true;
     }
-    Pieces pieces(const Record& record) const { return Pieces(path_, record.segments); }
+    Pieces pieces(const Record& record) const { return Pieces(path_, record.first, record.rest); }
 
 private:
     quint16 header(QByteArrayView& data) {
@@ -583,143 +587,144 @@ private:
 
     Shows showsOf(quint16 xf) const { return xf < xfShows_.size() ? Shows(xfShows_[xf]) : Shows::Number; }
 
-    QString numberText(double value, quint16 xf) const {
-        const Shows shows = showsOf(xf);
-        return shows == Shows::Number ? cell::numberText(value) : dateCellText(value, epoch1904_, shows);
+    Sheet readSheet(quint32 offset) {
+        Records records = sheetRecords(offset);
+        // A cell takes at least 14 bytes of records, but 6 in a run of numbers.
+        sheet_.reserve((stream_.size() - offset) / 14, 0);
+        Record record;
+        int depth = 1;
+        while (depth > 0 && records.next(record)) {
+            if (record.type == Bof) {
+                ++depth;   // a chart inside the sheet, up to its own EOF
+            } else if (record.type == Eof) {
+                --depth;
+            } else if (depth == 1) {
+                Pieces p = records.pieces(record);
+                readCell(record.type, p);
+            }
+        }
+        return std::move(sheet_);
     }
 
-    Sheet readSheet(quint32 offset) {
+    // The records of the sheet at `offset` after its BOF, which must be a worksheet's.
+    Records sheetRecords(quint32 offset) const {
         if (offset >= quint32(stream_.size()))
             fail(QStringLiteral("its sheet lies outside the workbook stream"));
         Records records(path_, stream_, offset);
         Record record;
         if (!records.next(record) || record.type != Bof)
             fail(QStringLiteral("its sheet does not start like one"));
-        {
-            Pieces bof = records.pieces(record);
-            bof.u16();
-            if (bof.u16() != WorksheetKind)
-                fail(QStringLiteral("its sheet is not a worksheet"));
+        Pieces bof = records.pieces(record);
+        bof.u16();
+        if (bof.u16() != WorksheetKind)
+            fail(QStringLiteral("its sheet is not a worksheet"));
+        return records;
+    }
+
+    void readCell(quint16 type, Pieces& p) {
+        // Only a formula's shared or array definition may come between it and its text.
+        if (type != StringResult && type != SharedFormula && type != ArrayFormula && type != DataTable)
+            awaitingRow_ = -1;
+        switch (type) {
+        case LabelSst: {
+            const quint16 row = p.u16(), column = p.u16();
+            p.u16();
+            const quint32 index = p.u32();
+            if (index >= strings_.size())
+                fail(QStringLiteral("a cell names a shared string that is not there"));
+            sheet_.setCell(int(row) + 1, int(column) + 1, strings_[index]);
+            break;
         }
-        // A cell takes at least 14 bytes of records, but 6 in a run of numbers.
-        sheet_.reserve((stream_.size() - offset) / 14, 0);
-        Sheet& sheet = sheet_;
-        const auto put = [&](quint16 row, quint16 column, const QString& value) { sheet.setCell(int(row) + 1, int(column) + 1, value); };
-        const auto putNumber = [&](quint16 row, quint16 column, double value, quint16 xf) {
-            if (showsOf(xf) == Shows::Number) {
-                sheet.setNumber(int(row) + 1, int(column) + 1, value);
-            } else {
-                put(row, column, numberText(value, xf));
-            }
-        };
-        // A formula whose result is text gets that text from the STRING record after it.
-        int awaitingRow = -1;   // none
-        quint16 awaitingColumn = 0;
-        int depth = 1;
-        while (depth > 0 && records.next(record)) {
-            Pieces p = records.pieces(record);
-            if (record.type == Bof) {
-                ++depth;   // a chart inside the sheet, up to its own EOF
-                continue;
-            }
-            if (record.type == Eof) {
-                --depth;
-                continue;
-            }
-            if (depth > 1)
-                continue;
-            // Only a formula's shared or array definition may come between it and its text.
-            if (record.type != StringResult && record.type != SharedFormula && record.type != ArrayFormula
-                && record.type != DataTable)
-                awaitingRow = -1;
-            switch (record.type) {
-            case Dimensions: {
-                // Only a claim: the cells are stored as they come, so a sheet
-                // may reach its last row and column; beyond any sheet is damage.
-                const qint64 rows = biff8_ ? (p.u32(), qint64(p.u32())) : (p.u16(), qint64(p.u16()));
-                p.u16();
-                const qint64 columns = p.u16();
-                if (rows > MaxRows || columns > MaxColumns)
-                    fail(QStringLiteral("its sheet is larger than a sheet can be"));
-                break;
-            }
-            case LabelSst: {
-                const quint16 row = p.u16(), column = p.u16();
-                p.u16();
-                const quint32 index = p.u32();
-                if (index >= strings_.size())
-                    fail(QStringLiteral("a cell names a shared string that is not there"));
-                sheet.setCell(int(row) + 1, int(column) + 1, strings_[index]);
-                break;
-            }
-            case Label:
-            case RString: {
-                const quint16 row = p.u16(), column = p.u16();
-                p.u16();
-                put(row, column, text(p));
-                break;
-            }
-            case Number: {
-                const quint16 row = p.u16(), column = p.u16(), xf = p.u16();
-                putNumber(row, column, p.f64(), xf);
-                break;
-            }
-            case Rk: {
-                const quint16 row = p.u16(), column = p.u16(), xf = p.u16();
-                putNumber(row, column, rkValue(p.u32()), xf);
-                break;
-            }
-            case MulRk: {
-                if (p.size() < 6 || (p.size() - 6) % 6 != 0)
-                    fail(QStringLiteral("a record is shorter than its contents"));
-                const qsizetype count = (p.size() - 6) / 6;
-                const quint16 row = p.u16(), first = p.u16();
-                for (qsizetype i = 0; i < count; ++i) {
-                    const quint16 xf = p.u16();
-                    putNumber(row, quint16(first + i), rkValue(p.u32()), xf);
-                }
-                break;
-            }
-            case BoolErr: {
-                const quint16 row = p.u16(), column = p.u16();
-                p.u16();
-                const quint8 value = p.u8();
-                if (p.u8()) {
-                    put(row, column, errorText(value));
-                    sheet.markError(int(row) + 1, int(column) + 1);
-                } else {
-                    put(row, column, value ? QStringLiteral("1") : QStringLiteral("0"));
-                }
-                break;
-            }
-            case Formula: {
-                const quint16 row = p.u16(), column = p.u16(), xf = p.u16();
-                const QByteArray result = p.bytes(8);
-                if (quint8(result[6]) != 0xFF || quint8(result[7]) != 0xFF) {
-                    double value;
-                    std::memcpy(&value, result.constData(), sizeof value);
-                    putNumber(row, column, value, xf);
-                } else if (result[0] == 0) {
-                    awaitingRow = row;
-                    awaitingColumn = column;
-                } else if (result[0] == 1) {
-                    put(row, column, result[2] ? QStringLiteral("1") : QStringLiteral("0"));
-                } else if (result[0] == 2) {
-                    put(row, column, errorText(quint8(result[2])));
-                    sheet.markError(int(row) + 1, int(column) + 1);
-                }
-                break;
-            }
-            case StringResult:
-                if (awaitingRow >= 0) {
-                    put(quint16(awaitingRow), awaitingColumn, text(p));
-                    awaitingRow = -1;
-                }
-                break;
-            default: break;
-            }
+        case Number: {
+            const quint16 row = p.u16(), column = p.u16(), xf = p.u16();
+            putNumber(row, column, p.f64(), xf);
+            break;
         }
-        return std::move(sheet_);
+        case Rk: {
+            const quint16 row = p.u16(), column = p.u16(), xf = p.u16();
+            putNumber(row, column, rkValue(p.u32()), xf);
+            break;
+        }
+        case MulRk: {
+            if (p.size() < 6 || (p.size() - 6) % 6 != 0)
+                fail(QStringLiteral("a record is shorter than its contents"));
+            const qsizetype count = (p.size() - 6) / 6;
+            const quint16 row = p.u16(), first = p.u16();
+            for (qsizetype i = 0; i < count; ++i) {
+                const quint16 xf = p.u16();
+                putNumber(row, quint16(first + i), rkValue(p.u32()), xf);
+            }
+            break;
+        }
+        case Label:
+        case RString: {
+            const quint16 row = p.u16(), column = p.u16();
+            p.u16();
+            put(row, column, text(p));
+            break;
+        }
+        case BoolErr: {
+            const quint16 row = p.u16(), column = p.u16();
+            p.u16();
+            const quint8 value = p.u8();
+            if (p.u8())
+                putError(row, column, value);
+            else
+                put(row, column, value ? QStringLiteral("1") : QStringLiteral("0"));
+            break;
+        }
+        case Formula: readFormula(p); break;
+        case StringResult:
+            if (awaitingRow_ >= 0) {
+                put(quint16(awaitingRow_), awaitingColumn_, text(p));
+                awaitingRow_ = -1;
+            }
+            break;
+        case Dimensions: checkDimensions(p); break;
+        default: break;
+        }
+    }
+
+    // A formula's last result; a text one comes in the STRING record after it.
+    void readFormula(Pieces& p) {
+        const quint16 row = p.u16(), column = p.u16(), xf = p.u16();
+        const QByteArray result = p.bytes(8);
+        if (quint8(result[6]) != 0xFF || quint8(result[7]) != 0xFF) {
+            double value;
+            std::memcpy(&value, result.constData(), sizeof value);
+            putNumber(row, column, value, xf);
+        } else if (result[0] == 0) {
+            awaitingRow_ = row;
+            awaitingColumn_ = column;
+        } else if (result[0] == 1) {
+            put(row, column, result[2] ? QStringLiteral("1") : QStringLiteral("0"));
+        } else if (result[0] == 2) {
+            putError(row, column, quint8(result[2]));
+        }
+    }
+
+    // The sheet's size is only a claim: the cells are stored as they come, so
+    // a sheet may reach its last row and column; beyond any sheet is damage.
+    void checkDimensions(Pieces& p) const {
+        const qint64 rows = biff8_ ? (p.u32(), qint64(p.u32())) : (p.u16(), qint64(p.u16()));
+        p.u16();
+        const qint64 columns = p.u16();
+        if (rows > MaxRows || columns > MaxColumns)
+            fail(QStringLiteral("its sheet is larger than a sheet can be"));
+    }
+
+    // Rows and columns as the records count them, from 0.
+    void put(quint16 row, quint16 column, const QString& value) { sheet_.setCell(int(row) + 1, int(column) + 1, value); }
+    void putNumber(quint16 row, quint16 column, double value, quint16 xf) {
+        const Shows shows = showsOf(xf);
+        if (shows == Shows::Number)
+            sheet_.setNumber(int(row) + 1, int(column) + 1, value);
+        else
+            put(row, column, dateCellText(value, epoch1904_, shows));
+    }
+    void putError(quint16 row, quint16 column, quint8 code) {
+        put(row, column, errorText(code));
+        sheet_.markError(int(row) + 1, int(column) + 1);
     }
 
     QString path_;
@@ -733,6 +738,9 @@ private:
     QHash<int, QString> formats_;
     std::vector<Sheet::Text> strings_;   // in sheet_'s store
     Sheet sheet_;
+    // A formula whose result is text, waiting for the record that holds it (-1: none).
+    int awaitingRow_ = -1;
+    quint16 awaitingColumn_ = 0;
 };
 
 }
