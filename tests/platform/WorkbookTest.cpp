@@ -256,13 +256,12 @@ TEST(WorkbookSheet, ANumberCellReadsAsItsGeneralTextAndItsPlaceKeepsTheLastValue
     sheet.markError(1, 4);
     EXPECT_EQ(sheet.cellCount(), 6);
     EXPECT_EQ(sheet.rowCount(), 2);
-    EXPECT_EQ(sheet.cell(1, 1), "2.5");
-    EXPECT_EQ(sheet.cell(1, 2), "1E+20");
-    EXPECT_EQ(sheet.valueText(1, 3), "0.3");
-    EXPECT_EQ(sheet.cell(2, 1), "-7");
-    EXPECT_EQ(sheet.cell(2, 2), "four");
-    EXPECT_EQ(sheet.cell(3, 1), "");
-    EXPECT_EQ(sheet.cell(3, 2), "");
+    const struct {
+        int row, column;
+        const char* text;
+    } expected[] = {{1, 1, "2.5"}, {1, 2, "1E+20"}, {1, 3, "0.3"}, {2, 1, "-7"}, {2, 2, "four"}, {3, 1, ""}, {3, 2, ""}};
+    for (const auto& e : expected)
+        EXPECT_EQ(sheet.valueText(e.row, e.column), QString::fromUtf8(e.text)) << e.row << "," << e.column;
     EXPECT_TRUE(sheet.isError(1, 4));
     EXPECT_EQ(errorNumberOf([&] { sheet.valueText(1, 4); }), err::TypeMismatch);
 }
