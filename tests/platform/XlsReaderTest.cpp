@@ -205,6 +205,8 @@ TEST(XlsRead, SharedStringsReadBackAsWrittenWhereverTheirCharactersPastAsciiFall
     }
     Book book;
     book.strings = record(Sst, u32(quint32(written.size())) + u32(quint32(written.size())) + strings);
+    // The sheet claims a size far smaller than its cells: they are all read.
+    book.sheet = record(Dimensions, u32(0) + u32(1) + u16(0) + u16(1) + u16(0));
     for (qsizetype i = 0; i < written.size(); ++i)
         book.sheet += record(LabelSst, cell(int(i), 0, 0) + u32(quint32(i)));
     QTemporaryDir dir;

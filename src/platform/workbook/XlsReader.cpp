@@ -589,8 +589,7 @@ private:
 
     Sheet readSheet(quint32 offset) {
         Records records = sheetRecords(offset);
-        // A cell takes at least 14 bytes of records, but 6 in a run of numbers.
-        sheet_.reserve((stream_.size() - offset) / 14, 0);
+        sheetBytes_ = stream_.size() - offset;
         Record record;
         int depth = 1;
         while (depth > 0 && records.next(record)) {
@@ -680,7 +679,7 @@ private:
                 awaitingRow_ = -1;
             }
             break;
-        case Dimensions: checkDimensions(p); break;
+        case Dimensions: takeRoomForCells(p); break;
         default: break;
         }
     }
@@ -705,12 +704,15 @@ private:
 
     // The sheet's size is only a claim: the cells are stored as they come, so
     // a sheet may reach its last row and column; beyond any sheet is damage.
-    void checkDimensions(Pieces& p) const {
+    // Room is taken for as many cells as it claims, but no more than its
+    // records can hold (a cell takes at least 6 bytes of them).
+    void takeRoomForCells(Pieces& p) {
         const qint64 rows = biff8_ ? (p.u32(), qint64(p.u32())) : (p.u16(), qint64(p.u16()));
         p.u16();
         const qint64 columns = p.u16();
         if (rows > MaxRows || columns > MaxColumns)
             fail(QStringLiteral("its sheet is larger than a sheet can be"));
+        sheet_.reserve(std::min(rows * columns, qint64(sheetBytes_) / 6), 0);
     }
 
     // Rows and columns as the records count them, from 0.
@@ -738,6 +740,7 @@ private:
     QHash<int, QString> formats_;
     std::vector<Sheet::Text> strings_;   // in sheet_'s store
     Sheet sheet_;
+    qsizetype sheetBytes_ = 0;   // from the sheet's start to the stream's end
     // A formula whose result is text, waiting for the record that holds it (-1: none).
     int awaitingRow_ = -1;
     quint16 awaitingColumn_ = 0;
