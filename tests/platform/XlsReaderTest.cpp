@@ -330,6 +330,7 @@ TEST(XlsRead, DamagedContainersAndRecordsGiveTheWorkbookErrorNamingTheFile) {
              return compound(workbookStream(book));
          }()},
         {"sst-index.xls", compound(withSheet(record(LabelSst, cell(0, 0, 0) + u32(5))))},
+        {"sst-index-last.xls", compound(withSheet(record(LabelSst, cell(0, 0, 0) + u32(0xFFFFFFFF))))},
         {"record-past-stream.xls", compound(withSheet(record(Label, cell(0, 0, 0) + text("x")).left(4) + QByteArray("\x00\x10", 2)))},
         {"record-cut.xls", compound(withSheet(record(Label, cell(0, 0, 0) + u16(40) + char(0) + "short")))},
         {"huge-dimension.xls", compound(withSheet(record(Dimensions, u32(0) + u32(0x7FFFFFFF) + u16(0) + u16(256) + u16(0))))},

@@ -572,14 +572,18 @@ private:
         if (unique > quint32(MaxLegacyStrings))
             fail(QStringLiteral("it holds more strings than this program reads"));
         // The count is a claim; every string takes at least three bytes.
-        strings_.reserve(std::min<qsizetype>(unique, p.size() / 3));
+        stringEnds_.reserve(std::min<qsizetype>(unique, p.size() / 3) + 1);
         // Their text in UTF-8 takes about as much as in the file; more is
         // taken as it comes.
         sheet_.reserve(0, p.size() + p.size() / 8);
         QString units;
         try {
-            for (quint32 i = 0; i < unique; ++i)
-                strings_.push_back(p.unicodeString(units, sheet_));
+            for (quint32 i = 0; i < unique; ++i) {
+                const Sheet::Text text = p.unicodeString(units, sheet_);
+                if (stringEnds_.empty())
+                    stringEnds_.push_back(text.offset);
+                stringEnds_.push_back(text.offset + text.size);
+            }
         } catch (const AppError&) {
             fail(QStringLiteral("its shared strings are fewer or shorter than it says"));
         }
@@ -629,9 +633,9 @@ private:
             const quint16 row = p.u16(), column = p.u16();
             p.u16();
             const quint32 index = p.u32();
-            if (index >= strings_.size())
+            if (qsizetype(index) + 1 >= qsizetype(stringEnds_.size()))
                 fail(QStringLiteral("a cell names a shared string that is not there"));
-            sheet_.setCell(int(row) + 1, int(column) + 1, strings_[index]);
+            sheet_.setCell(int(row) + 1, int(column) + 1, Sheet::Text{stringEnds_[index], stringEnds_[index + 1] - stringEnds_[index]});
             break;
         }
         case Number: {
@@ -738,7 +742,9 @@ private:
     QVector<SheetEntry> sheets_;
     QVector<quint16> xfShows_;   // a format id until the globals are read
     QHash<int, QString> formats_;
-    std::vector<Sheet::Text> strings_;   // in sheet_'s store
+    // The shared strings lie one after another in sheet_'s store: the first
+    // one's start, then where each ends.
+    std::vector<quint32> stringEnds_;
     Sheet sheet_;
     qsizetype sheetBytes_ = 0;   // from the sheet's start to the stream's end
     // A formula whose result is text, waiting for the record that holds it (-1: none).
