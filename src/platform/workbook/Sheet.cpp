@@ -4,7 +4,6 @@
 #include "platform/workbook/CellText.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <stdexcept>

@@ -74,7 +74,8 @@ private:
     static quint64 key(quint32 row, quint32 column) { return (quint64(row) << 16) | column; }
     static quint64 key(const Cell& c) { return key(c.row, c.column); }
     static bool inSheet(int row, int column) { return row >= 1 && column >= 1 && row <= MaxRows && column <= MaxColumns; }
-    // Cells are set many thousands of times in a reading, so this stays inline.
+    // Appends a cell, or replaces the last one when it is of the same place;
+    // a reading calls this for every cell, so it lies here to be inlined.
     void place(const Cell& cell) {
         if (!cells_.empty()) {
             const quint64 last = key(cells_.back());

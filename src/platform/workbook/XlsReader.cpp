@@ -56,7 +56,7 @@ constexpr quint16 WorksheetKind = 0x0010;
 // run of bytes; every read is checked against what the records hold.
 class Pieces {
 public:
-    // Both are borrowed: a record's pieces are read before the next record.
+    // All are borrowed: a record's pieces are read before the next record.
     Pieces(const QString& path, QByteArrayView first, const std::vector<QByteArrayView>& rest)
         : path_(path), current_(first), rest_(rest), size_(first.size()) {}
 
@@ -169,7 +169,6 @@ public:
         const quint8 flags = u8();
         const quint16 runs = (flags & 0x08) ? u16() : 0;
         const quint32 extra = (flags & 0x04) ? u32() : 0;
-        Sheet::Text text;
         const qsizetype bytes = (flags & 0x01) ? 2 * qsizetype(length) : length;
         // Characters that lie whole in this piece go straight into UTF-8.
         if (at_ + bytes <= current().size()) {
@@ -177,7 +176,7 @@ public:
             char* to = sheet.textRoom(3 * qsizetype(length));
             const qsizetype written = (flags & 0x01) ? wideToUtf8(from, length, to) : narrowToUtf8(from, length, to);
             if (written >= 0) {
-                text = sheet.keepText(written);
+                const Sheet::Text text = sheet.keepText(written);
                 at_ += bytes;
                 skip(qint64(runs) * 4);
                 skip(extra);
@@ -635,7 +634,8 @@ private:
             const quint32 index = p.u32();
             if (qsizetype(index) + 1 >= qsizetype(stringEnds_.size()))
                 fail(QStringLiteral("a cell names a shared string that is not there"));
-            sheet_.setCell(int(row) + 1, int(column) + 1, Sheet::Text{stringEnds_[index], stringEnds_[index + 1] - stringEnds_[index]});
+            const quint32 start = stringEnds_[index];
+            sheet_.setCell(int(row) + 1, int(column) + 1, Sheet::Text{start, stringEnds_[index + 1] - start});
             break;
         }
         case Number: {
