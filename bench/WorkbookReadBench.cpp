@@ -22,6 +22,7 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <sys/resource.h>
 #include <functional>
 #include <string>
 
@@ -83,6 +84,14 @@ QByteArray xlsBytes(int rows) {
             book.number(r - 1, TextColumns + c, number(r, c));
     }
     return book.file();
+}
+
+// Memory pages the process has touched for the first time so far: where the
+// allocator hands out pages not touched before, a run pays for each of them.
+long pagesFirstTouched() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return use.ru_minflt;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -222,11 +231,15 @@ int main(int argc, char** argv) {
 
     const QString xls = dir.filePath(QStringLiteral("rows.xls"));
     writeFile(xls, xlsBytes(rows));
+    const long pagesBefore = pagesFirstTouched();
     const double oursXls = bench::bestOf(3, [&] { sheet = wb::readActiveSheet(xls); });
+    const long oursPages = pagesFirstTouched() - pagesBefore;
     const double bareXlsMs = bench::bestOf(3, [&] { bareXls(xls); });
+    const long barePages = pagesFirstTouched() - pagesBefore - oursPages;
     line(qPrintable(QStringLiteral("xls-read-%1").arg(rows)), oursXls, bareXlsMs);
     std::printf("  (%lld bytes of file, %lld cells, %s)\n", qlonglong(QFile(xls).size()), qlonglong(sheet.cellCount()),
                 sheet.cell(rows, 6) == text(rows, 5) && sheet.cell(rows, 11) == QString::number(rows) ? "cells as written" : "CELLS DIFFER");
+    std::printf("  (memory pages first touched in the three runs: ours=%ld bare=%ld)\n", oursPages, barePages);
     sheet = wb::Sheet();
 
     // The worst of each kind: a styles part near its bound of 24 MB, one

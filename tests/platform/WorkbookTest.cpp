@@ -12,6 +12,7 @@
 
 #include <zip.h>
 
+#include <limits>
 #include <map>
 
 namespace {
@@ -237,4 +238,30 @@ TEST(WorkbookSheet, APlaceKeepsItsLastTextWhateverTheOrderCellsCameIn) {
     EXPECT_FALSE(sheet.isError(1, 1));
     EXPECT_EQ(sheet.cell(2, 4), "");
     EXPECT_EQ(sheet.cell(-1, 4), "");
+}
+
+TEST(WorkbookSheet, ANumberCellReadsAsItsGeneralTextAndItsPlaceKeepsTheLastValue) {
+    wb::Sheet sheet;
+    sheet.setNumber(1, 1, 2.5);
+    sheet.setNumber(1, 2, 1e20);
+    sheet.setNumber(1, 3, 0.1 + 0.2);
+    sheet.setCell(2, 1, QStringLiteral("text first"));
+    sheet.setNumber(2, 1, -7);
+    sheet.setNumber(2, 2, 4);
+    sheet.setCell(2, 2, QStringLiteral("four"));
+    sheet.setNumber(3, 1, std::numeric_limits<double>::quiet_NaN());   // no number: nothing stored
+    sheet.setNumber(3, 2, std::numeric_limits<double>::infinity());
+    sheet.setNumber(0, 1, 1);
+    sheet.setNumber(1, 4, 42);
+    sheet.markError(1, 4);
+    EXPECT_EQ(sheet.cellCount(), 6);
+    EXPECT_EQ(sheet.rowCount(), 2);
+    const struct {
+        int row, column;
+        const char* text;
+    } expected[] = {{1, 1, "2.5"}, {1, 2, "1E+20"}, {1, 3, "0.3"}, {2, 1, "-7"}, {2, 2, "four"}, {3, 1, ""}, {3, 2, ""}};
+    for (const auto& e : expected)
+        EXPECT_EQ(sheet.valueText(e.row, e.column), QString::fromUtf8(e.text)) << e.row << "," << e.column;
+    EXPECT_TRUE(sheet.isError(1, 4));
+    EXPECT_EQ(errorNumberOf([&] { sheet.valueText(1, 4); }), err::TypeMismatch);
 }

@@ -168,6 +168,54 @@ TEST(XlsRead, RecordsOfEveryKindOfCellReadAsText) {
     EXPECT_EQ(sheet.rowCount(), 6);
 }
 
+TEST(XlsRead, SharedStringsReadBackAsWrittenWhereverTheirCharactersPastAsciiFall) {
+    // One-byte strings of every length up to 24 with one character past ASCII
+    // at each place, since runs of ASCII are copied eight characters at a time;
+    // two-byte ones with a surrogate pair at their end and halves of a pair
+    // alone, which read as the replacement character.
+    QList<QString> written, wanted;
+    const QString pastAscii = QStringLiteral("éÿ©\u0080");
+    for (int length = 1; length <= 24; ++length) {
+        QString ascii;
+        for (int i = 0; i < length; ++i)
+            ascii += QChar(u'a' + i % 26);
+        written.append(ascii);
+        for (int at = 0; at < length; ++at) {
+            QString s = ascii;
+            s[at] = pastAscii[(length + at) % pastAscii.size()];
+            written.append(s);
+        }
+    }
+    wanted = written;
+    const QChar high(0xD83D), low(0xDE00), replacement(QChar::ReplacementCharacter);
+    const QList<std::pair<QString, QString>> wide = {
+        {QStringLiteral("書 ") + high + low, QStringLiteral("書 😀")},
+        {QStringLiteral("書") + high + QStringLiteral("b"), QStringLiteral("書") + replacement + QStringLiteral("b")},
+        {QStringLiteral("書") + high + QStringLiteral("，"), QStringLiteral("書") + replacement + QStringLiteral("，")},
+        {QStringLiteral("書") + low, QStringLiteral("書") + replacement},
+        {QStringLiteral("書") + high, QStringLiteral("書") + replacement},
+    };
+    QByteArray strings;
+    for (const QString& s : written)
+        strings += text(s);
+    for (const auto& [in, out] : wide) {
+        strings += text(in, true);
+        written.append(in);
+        wanted.append(out);
+    }
+    Book book;
+    book.strings = record(Sst, u32(quint32(written.size())) + u32(quint32(written.size())) + strings);
+    // The sheet claims a size far smaller than its cells: they are all read.
+    book.sheet = record(Dimensions, u32(0) + u32(1) + u16(0) + u16(1) + u16(0));
+    for (qsizetype i = 0; i < written.size(); ++i)
+        book.sheet += record(LabelSst, cell(int(i), 0, 0) + u32(quint32(i)));
+    QTemporaryDir dir;
+    const wb::Sheet sheet = wb::readActiveSheet(writeFile(dir, "strings.xls", compound(workbookStream(book))));
+    ASSERT_EQ(sheet.rowCount(), wanted.size());
+    for (qsizetype i = 0; i < wanted.size(); ++i)
+        EXPECT_EQ(sheet.cell(int(i) + 1, 1), wanted[i]) << i;
+}
+
 TEST(XlsRead, ActiveSheetAndDateSystemComeFromTheWorkbook) {
     QTemporaryDir dir;
     Book book;
@@ -282,6 +330,7 @@ TEST(XlsRead, DamagedContainersAndRecordsGiveTheWorkbookErrorNamingTheFile) {
              return compound(workbookStream(book));
          }()},
         {"sst-index.xls", compound(withSheet(record(LabelSst, cell(0, 0, 0) + u32(5))))},
+        {"sst-index-last.xls", compound(withSheet(record(LabelSst, cell(0, 0, 0) + u32(0xFFFFFFFF))))},
         {"record-past-stream.xls", compound(withSheet(record(Label, cell(0, 0, 0) + text("x")).left(4) + QByteArray("\x00\x10", 2)))},
         {"record-cut.xls", compound(withSheet(record(Label, cell(0, 0, 0) + u16(40) + char(0) + "short")))},
         {"huge-dimension.xls", compound(withSheet(record(Dimensions, u32(0) + u32(0x7FFFFFFF) + u16(0) + u16(256) + u16(0))))},

@@ -1,6 +1,7 @@
 #include "platform/workbook/Sheet.h"
 
 #include "platform/system/AppError.h"
+#include "platform/workbook/CellText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,49 +10,44 @@
 
 namespace wb {
 
-Sheet::Text Sheet::addText(QByteArrayView utf8) {
+char* Sheet::textRoom(qsizetype most) {
     // Every workbook part is bounded far below this; a text past it is a fault here.
-    if (qint64(texts_.size()) + utf8.size() > qint64(std::numeric_limits<quint32>::max()))
+    if (qint64(textsUsed_) + most > qint64(std::numeric_limits<quint32>::max()))
         throw std::length_error("sheet texts exceed their store");
-    const Text text{quint32(texts_.size()), quint32(utf8.size())};
-    // Within the room taken, a plain copy; appending takes a slower general path.
-    if (texts_.size() + utf8.size() <= texts_.capacity()) {
-        const qsizetype at = texts_.size();
-        texts_.resize(at + utf8.size());
-        if (!utf8.isEmpty())
-            std::memcpy(texts_.data() + at, utf8.data(), size_t(utf8.size()));
-    } else {
-        texts_.append(utf8.data(), utf8.size());
-    }
+    if (textsUsed_ + most > texts_.size())
+        reserveTexts(std::max(textsUsed_ + most, texts_.size() + texts_.size() / 2));
+    return texts_.data() + textsUsed_;
+}
+
+Sheet::Text Sheet::keepText(qsizetype size) {
+    const Text text{quint32(textsUsed_), quint32(size)};
+    textsUsed_ += size;
     return text;
+}
+
+Sheet::Text Sheet::addText(QByteArrayView utf8) {
+    char* room = textRoom(utf8.size());
+    if (!utf8.isEmpty())
+        std::memcpy(room, utf8.data(), size_t(utf8.size()));
+    return keepText(utf8.size());
 }
 
 void Sheet::reserve(qsizetype cells, qsizetype textBytes) {
     cells_.reserve(cells);
-    texts_.reserve(textBytes);
+    if (textBytes > texts_.size())
+        reserveTexts(textBytes);
+}
+
+void Sheet::reserveTexts(qsizetype bytes) {
+    // Exactly so much: growing by the array's own steps could double a large store.
+    texts_.reserve(bytes);
+    texts_.resize(texts_.capacity());
 }
 
 void Sheet::setCell(int row, int column, const QString& text) {
-    if (row < 1 || column < 1 || row > MaxRows || column > MaxColumns || text.isEmpty())
+    if (!inSheet(row, column) || text.isEmpty())
         return;
     setCell(row, column, addText(text.toUtf8()));
-}
-
-void Sheet::setCell(int row, int column, Text text) {
-    if (row < 1 || column < 1 || row > MaxRows || column > MaxColumns || text.size == 0)
-        return;
-    const Cell cell{quint32(row), quint16(column), 0, text};
-    if (!cells_.empty()) {
-        const quint64 last = key(cells_.back());
-        if (last == key(cell)) {
-            cells_.back() = cell;
-            return;
-        }
-        if (last > key(cell))
-            ordered_ = false;
-    }
-    cells_.push_back(cell);
-    lastRow_ = std::max(lastRow_, row);
 }
 
 void Sheet::arrange() const {
@@ -70,7 +66,7 @@ void Sheet::arrange() const {
 }
 
 const Sheet::Cell* Sheet::find(int row, int column) const {
-    if (row < 1 || column < 1 || row > MaxRows || column > MaxColumns)
+    if (!inSheet(row, column))
         return nullptr;
     arrange();
     const quint64 wanted = key(quint32(row), quint32(column));
@@ -86,21 +82,25 @@ qsizetype Sheet::cellCount() const {
 
 QString Sheet::cell(int row, int column) const {
     const Cell* c = find(row, column);
-    return c ? QString::fromUtf8(texts_.constData() + c->text.offset, c->text.size) : QString();
+    if (!c)
+        return {};
+    if (c->flags & Number)
+        return cell::numberText(std::bit_cast<double>(c->value));
+    return QString::fromUtf8(texts_.constData() + quint32(c->value), qsizetype(c->value >> 32));
 }
 
 void Sheet::markError(int row, int column) {
     if (!cells_.empty() && key(cells_.back()) == key(quint32(row), quint32(column))) {
-        cells_.back().error = 1;
+        cells_.back().flags |= Error;
         return;
     }
     if (const Cell* c = find(row, column))
-        const_cast<Cell*>(c)->error = 1;
+        const_cast<Cell*>(c)->flags |= Error;
 }
 
 bool Sheet::isError(int row, int column) const {
     const Cell* c = find(row, column);
-    return c && c->error;
+    return c && (c->flags & Error);
 }
 
 QString Sheet::valueText(int row, int column) const {

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <vector>
 
 namespace wb {
@@ -17,7 +20,8 @@ inline constexpr int MaxColumns = 16384;
 // numbers in their shortest form ("12", not "12.0"), date cells as "dd-MM-yyyy".
 // Only cells that hold text are stored, so a lone cell far out costs no more
 // than one near the corner. A cell costs a few bytes beside its text, kept
-// once in UTF-8, so a whole catalogue's sheet takes about the room of its file.
+// once in UTF-8, so a whole catalogue's sheet takes about the room of its file;
+// a number cell keeps its number and becomes text only when it is read.
 class Sheet {
 public:
     // A text kept once for any number of cells (a workbook's shared strings).
@@ -31,8 +35,20 @@ public:
     // Empty text and places outside the largest sheet are not stored; a place
     // set twice keeps its last text.
     void setCell(int row, int column, const QString& text);
-    void setCell(int row, int column, Text text);
+    void setCell(int row, int column, Text text) {
+        if (inSheet(row, column) && text.size != 0)
+            place(Cell{quint32(row), quint16(column), 0, text.offset | (quint64(text.size) << 32)});
+    }
+    // A number shown in its general form; one that is not finite stores nothing.
+    void setNumber(int row, int column, double value) {
+        if (inSheet(row, column) && std::isfinite(value))
+            place(Cell{quint32(row), quint16(column), Number, std::bit_cast<quint64>(value)});
+    }
     Text addText(QByteArrayView utf8);
+    // Room for a text of at most `most` bytes at the end of the store, for a
+    // reader to write it in place; keepText keeps the first `size` of them.
+    char* textRoom(qsizetype most);
+    Text keepText(qsizetype size);
     // Room for about so many cells and bytes of text, taken before reading so
     // that growing never copies what was read (room not filled costs no memory).
     void reserve(qsizetype cells, qsizetype textBytes);
@@ -48,21 +64,40 @@ public:
     QString valueText(int row, int column) const;
 
 private:
+    enum Flag : quint16 { Error = 1, Number = 2 };
     struct Cell {
         quint32 row;
         quint16 column;
-        quint16 error;
-        Text text;
+        quint16 flags;
+        quint64 value;   // a Text, or the bits of a number
     };
     static quint64 key(quint32 row, quint32 column) { return (quint64(row) << 16) | column; }
     static quint64 key(const Cell& c) { return key(c.row, c.column); }
+    static bool inSheet(int row, int column) { return row >= 1 && column >= 1 && row <= MaxRows && column <= MaxColumns; }
+    // Appends a cell, or replaces the last one when it is of the same place;
+    // a reading calls this for every cell, so it lies here to be inlined.
+    void place(const Cell& cell) {
+        if (!cells_.empty()) {
+            const quint64 last = key(cells_.back());
+            if (last == key(cell)) {
+                cells_.back() = cell;
+                return;
+            }
+            if (last > key(cell))
+                ordered_ = false;
+        }
+        cells_.push_back(cell);
+        lastRow_ = std::max(lastRow_, int(cell.row));
+    }
+    void reserveTexts(qsizetype bytes);
     // Cells come in reading order; one out of order is put in place before the next look-up.
     void arrange() const;
     const Cell* find(int row, int column) const;
 
     mutable std::vector<Cell> cells_;
     mutable bool ordered_ = true;
-    QByteArray texts_;
+    QByteArray texts_;   // all of it is room: the first textsUsed_ bytes hold texts
+    qsizetype textsUsed_ = 0;
     int lastRow_ = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <QVector>
 #include <QtEndian>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -55,8 +56,9 @@ constexpr quint16 WorksheetKind = 0x0010;
 // run of bytes; every read is checked against what the records hold.
 class Pieces {
 public:
-    // Both are borrowed: a record's pieces are read before the next record.
-    Pieces(const QString& path, const std::vector<QByteArrayView>& segments) : path_(path), segments_(segments) {}
+    // All are borrowed: a record's pieces are read before the next record.
+    Pieces(const QString& path, QByteArrayView first, const std::vector<QByteArrayView>& rest)
+        : path_(path), current_(first), rest_(rest), size_(first.size()) {}
 
     quint8 u8() {
         while (at_ >= current().size())
@@ -160,96 +162,125 @@ public:
         skip(extra);
         return text;
     }
-    // The same in UTF-8 in `utf8`, through `units`; both keep their room
-    // from one string to the next, so a run of strings allocates nothing.
-    void unicodeString(QString& units, QByteArray& utf8) {
+    // The same in UTF-8 at the end of `sheet`'s texts, through `units`,
+    // which keeps its room from one string to the next.
+    Sheet::Text unicodeString(QString& units, Sheet& sheet) {
         const quint16 length = u16();
         const quint8 flags = u8();
         const quint16 runs = (flags & 0x08) ? u16() : 0;
         const quint32 extra = (flags & 0x04) ? u32() : 0;
-        // Narrow characters that lie whole in this piece go straight into UTF-8.
-        if (!(flags & 0x01) && at_ + length <= current().size()) {
-            const auto* from = reinterpret_cast<const uchar*>(current().data() + at_);
-            utf8.resize(qsizetype(length) * 2);
-            char* to = utf8.data();
-            for (quint16 i = 0; i < length; ++i) {
-                const uchar c = from[i];
-                if (c < 0x80) {
-                    *to++ = char(c);
-                } else {
-                    *to++ = char(0xC0 | (c >> 6));
-                    *to++ = char(0x80 | (c & 0x3F));
-                }
+        const qsizetype bytes = (flags & 0x01) ? 2 * qsizetype(length) : length;
+        // Characters that lie whole in this piece go straight into UTF-8.
+        if (at_ + bytes <= current().size()) {
+            const char* from = current().data() + at_;
+            char* to = sheet.textRoom(3 * qsizetype(length));
+            const qsizetype written = (flags & 0x01) ? wideToUtf8(from, length, to) : narrowToUtf8(from, length, to);
+            if (written >= 0) {
+                const Sheet::Text text = sheet.keepText(written);
+                at_ += bytes;
+                skip(qint64(runs) * 4);
+                skip(extra);
+                return text;
             }
-            utf8.resize(to - utf8.constData());
-            at_ += length;
-            skip(qint64(runs) * 4);
-            skip(extra);
-            return;
-        }
-        // So do wide ones without surrogates; a pair (or half of one) takes the general path.
-        if ((flags & 0x01) && at_ + 2 * qsizetype(length) <= current().size() && wideToUtf8(length, utf8)) {
-            at_ += 2 * qsizetype(length);
-            skip(qint64(runs) * 4);
-            skip(extra);
-            return;
         }
         units.resize(0);
         characters(length, flags & 0x01, units);
         skip(qint64(runs) * 4);
         skip(extra);
-        utf8.resize(units.size() * 3);
+        char* to = sheet.textRoom(3 * units.size());
         QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-        utf8.resize(encoder.appendToBuffer(utf8.data(), units) - utf8.constData());
+        return sheet.keepText(encoder.appendToBuffer(to, units) - to);
     }
     qsizetype size() const {
-        qsizetype total = 0;
-        for (const auto& s : segments_)
+        qsizetype total = size_;
+        for (const auto& s : rest_)
             total += s.size();
         return total;
     }
 
 private:
-    bool wideToUtf8(quint16 length, QByteArray& utf8) const {
-        const char* from = current().data() + at_;
-        utf8.resize(qsizetype(length) * 3);
-        char* to = utf8.data();
+    // One-byte characters (Latin-1) into UTF-8; returns the bytes written.
+    static qsizetype narrowToUtf8(const char* from, quint16 length, char* to) {
+        const char* start = to;
+        quint16 i = 0;
+        // Most characters are ASCII: eight are copied at once, and as many of
+        // them as come before the first that is not.
+        while (i + 8 <= length) {
+            std::memcpy(to, from + i, 8);
+            const quint64 high = qFromLittleEndian<quint64>(from + i) & 0x8080808080808080ULL;
+            if (!high) {
+                to += 8;
+                i += 8;
+                continue;
+            }
+            const int ascii = std::countr_zero(high) / 8;
+            to += ascii;
+            i += quint16(ascii);
+            const uchar c = uchar(from[i++]);
+            *to++ = char(0xC0 | (c >> 6));
+            *to++ = char(0x80 | (c & 0x3F));
+        }
+        for (; i < length; ++i) {
+            const uchar c = uchar(from[i]);
+            if (c < 0x80) {
+                *to++ = char(c);
+            } else {
+                *to++ = char(0xC0 | (c >> 6));
+                *to++ = char(0x80 | (c & 0x3F));
+            }
+        }
+        return to - start;
+    }
+    // Two-byte characters into UTF-8, a surrogate pair into one four-byte
+    // character; -1 for half a pair, which the general path mends.
+    static qsizetype wideToUtf8(const char* from, quint16 length, char* to) {
+        const char* start = to;
         for (quint16 i = 0; i < length; ++i) {
-            const quint16 c = qFromLittleEndian<quint16>(from + 2 * i);
+            const char32_t c = qFromLittleEndian<quint16>(from + 2 * i);
             if (c < 0x80) {
                 *to++ = char(c);
             } else if (c < 0x800) {
                 *to++ = char(0xC0 | (c >> 6));
                 *to++ = char(0x80 | (c & 0x3F));
-            } else if (c >= 0xD800 && c <= 0xDFFF) {
-                return false;
-            } else {
+            } else if (c < 0xD800 || c > 0xDFFF) {
                 *to++ = char(0xE0 | (c >> 12));
                 *to++ = char(0x80 | ((c >> 6) & 0x3F));
                 *to++ = char(0x80 | (c & 0x3F));
+            } else {
+                const char32_t low = i + 1 < length ? qFromLittleEndian<quint16>(from + 2 * (i + 1)) : 0;
+                if (c > 0xDBFF || low < 0xDC00 || low > 0xDFFF)
+                    return -1;
+                const char32_t u = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                *to++ = char(0xF0 | (u >> 18));
+                *to++ = char(0x80 | ((u >> 12) & 0x3F));
+                *to++ = char(0x80 | ((u >> 6) & 0x3F));
+                *to++ = char(0x80 | (u & 0x3F));
+                ++i;
             }
         }
-        utf8.resize(to - utf8.constData());
-        return true;
+        return to - start;
     }
-    QByteArrayView current() const { return segments_[segment_]; }
+    QByteArrayView current() const { return current_; }
     void nextSegment() {
-        if (segment_ + 1 >= qsizetype(segments_.size()))
+        if (next_ >= rest_.size())
             fail();
-        ++segment_;
+        current_ = rest_[next_++];
         at_ = 0;
     }
     [[noreturn]] void fail() const { throwDamaged(path_, QStringLiteral("a record is shorter than its contents")); }
 
     const QString& path_;
-    const std::vector<QByteArrayView>& segments_;
-    qsizetype segment_ = 0;
+    QByteArrayView current_;
+    const std::vector<QByteArrayView>& rest_;
+    qsizetype size_;   // of the first piece
+    size_t next_ = 0;   // in rest_
     qsizetype at_ = 0;
 };
 
 struct Record {
     quint16 type = 0;
-    std::vector<QByteArrayView> segments;
+    QByteArrayView first;
+    std::vector<QByteArrayView> rest;   // the CONTINUE records' data
 };
 
 // The records of a stream from one offset on.
@@ -260,17 +291,17 @@ public:
     bool next(Record& record) {
         if (at_ >= stream_.size())
             return false;
+        record.type = header(record.first);
+        if (!record.rest.empty())
+            record.rest.clear();   // keeps its room for the next record
         QByteArrayView data;
-        record.type = header(data);
-        record.segments.clear();   // keeps its room for the next record
-        record.segments.push_back(data);
         while (at_ + 4 <= stream_.size() && qFromLittleEndian<quint16>(stream_.constData() + at_) == Continue) {
             header(data);
-            record.segments.push_back(data);
+            record.rest.push_back(data);
         }
         return true;
     }
-    Pieces pieces(const Record& record) const { return Pieces(path_, record.segments); }
+    Pieces pieces(const Record& record) const { return Pieces(path_, record.first, record.rest); }
 
 private:
     quint16 header(QByteArrayView& data) {
@@ -435,11 +466,7 @@ struct SheetEntry {
 
 class Workbook {
 public:
-    Workbook(const QString& path, const QByteArray& stream) : path_(path), stream_(stream) {
-        // A cell takes at least 10 bytes of records (6 in a run of numbers).
-        sheet_.reserve(stream.size() / 10, stream.size());
-        readGlobals();
-    }
+    Workbook(const QString& path, const QByteArray& stream) : path_(path), stream_(stream) { readGlobals(); }
 
     Sheet readActiveSheet() {
         qsizetype chosen = -1;
@@ -544,13 +571,17 @@ private:
         if (unique > quint32(MaxLegacyStrings))
             fail(QStringLiteral("it holds more strings than this program reads"));
         // The count is a claim; every string takes at least three bytes.
-        strings_.reserve(std::min<qsizetype>(unique, p.size() / 3));
+        stringEnds_.reserve(std::min<qsizetype>(unique, p.size() / 3) + 1);
+        // Their text in UTF-8 takes about as much as in the file; more is
+        // taken as it comes.
+        sheet_.reserve(0, p.size() + p.size() / 8);
         QString units;
-        QByteArray utf8;
         try {
             for (quint32 i = 0; i < unique; ++i) {
-                p.unicodeString(units, utf8);
-                strings_.append(sheet_.addText(utf8));
+                const Sheet::Text text = p.unicodeString(units, sheet_);
+                if (stringEnds_.empty())
+                    stringEnds_.push_back(text.offset);
+                stringEnds_.push_back(text.offset + text.size);
             }
         } catch (const AppError&) {
             fail(QStringLiteral("its shared strings are fewer or shorter than it says"));
@@ -559,142 +590,147 @@ private:
 
     Shows showsOf(quint16 xf) const { return xf < xfShows_.size() ? Shows(xfShows_[xf]) : Shows::Number; }
 
-    QString numberText(double value, quint16 xf) const {
-        const Shows shows = showsOf(xf);
-        return shows == Shows::Number ? cell::numberText(value) : dateCellText(value, epoch1904_, shows);
+    Sheet readSheet(quint32 offset) {
+        Records records = sheetRecords(offset);
+        sheetBytes_ = stream_.size() - offset;
+        Record record;
+        int depth = 1;
+        while (depth > 0 && records.next(record)) {
+            if (record.type == Bof) {
+                ++depth;   // a chart inside the sheet, up to its own EOF
+            } else if (record.type == Eof) {
+                --depth;
+            } else if (depth == 1) {
+                Pieces p = records.pieces(record);
+                readCell(record.type, p);
+            }
+        }
+        return std::move(sheet_);
     }
 
-    Sheet readSheet(quint32 offset) {
+    // The records of the sheet at `offset` after its BOF, which must be a worksheet's.
+    Records sheetRecords(quint32 offset) const {
         if (offset >= quint32(stream_.size()))
             fail(QStringLiteral("its sheet lies outside the workbook stream"));
         Records records(path_, stream_, offset);
         Record record;
         if (!records.next(record) || record.type != Bof)
             fail(QStringLiteral("its sheet does not start like one"));
-        {
-            Pieces bof = records.pieces(record);
-            bof.u16();
-            if (bof.u16() != WorksheetKind)
-                fail(QStringLiteral("its sheet is not a worksheet"));
+        Pieces bof = records.pieces(record);
+        bof.u16();
+        if (bof.u16() != WorksheetKind)
+            fail(QStringLiteral("its sheet is not a worksheet"));
+        return records;
+    }
+
+    void readCell(quint16 type, Pieces& p) {
+        // Only a formula's shared or array definition may come between it and its text.
+        if (type != StringResult && type != SharedFormula && type != ArrayFormula && type != DataTable)
+            awaitingRow_ = -1;
+        switch (type) {
+        case LabelSst: {
+            const quint16 row = p.u16(), column = p.u16();
+            p.u16();
+            const quint32 index = p.u32();
+            if (qsizetype(index) + 1 >= qsizetype(stringEnds_.size()))
+                fail(QStringLiteral("a cell names a shared string that is not there"));
+            const quint32 start = stringEnds_[index];
+            sheet_.setCell(int(row) + 1, int(column) + 1, Sheet::Text{start, stringEnds_[index + 1] - start});
+            break;
         }
-        Sheet& sheet = sheet_;
-        const auto put = [&](quint16 row, quint16 column, const QString& value) { sheet.setCell(int(row) + 1, int(column) + 1, value); };
-        const auto putNumber = [&](quint16 row, quint16 column, double value, quint16 xf) {
-            if (showsOf(xf) == Shows::Number) {
-                char text[cell::MaxNumberChars];
-                sheet.setCell(int(row) + 1, int(column) + 1, sheet.addText(QByteArrayView(text, cell::numberChars(value, text))));
-            } else {
-                put(row, column, numberText(value, xf));
-            }
-        };
-        // A formula whose result is text gets that text from the STRING record after it.
-        int awaitingRow = -1;   // none
-        quint16 awaitingColumn = 0;
-        int depth = 1;
-        while (depth > 0 && records.next(record)) {
-            Pieces p = records.pieces(record);
-            if (record.type == Bof) {
-                ++depth;   // a chart inside the sheet, up to its own EOF
-                continue;
-            }
-            if (record.type == Eof) {
-                --depth;
-                continue;
-            }
-            if (depth > 1)
-                continue;
-            // Only a formula's shared or array definition may come between it and its text.
-            if (record.type != StringResult && record.type != SharedFormula && record.type != ArrayFormula
-                && record.type != DataTable)
-                awaitingRow = -1;
-            switch (record.type) {
-            case Dimensions: {
-                // Only a claim: the cells are stored as they come, so a sheet
-                // may reach its last row and column; beyond any sheet is damage.
-                const qint64 rows = biff8_ ? (p.u32(), qint64(p.u32())) : (p.u16(), qint64(p.u16()));
-                p.u16();
-                const qint64 columns = p.u16();
-                if (rows > MaxRows || columns > MaxColumns)
-                    fail(QStringLiteral("its sheet is larger than a sheet can be"));
-                break;
-            }
-            case LabelSst: {
-                const quint16 row = p.u16(), column = p.u16();
-                p.u16();
-                const quint32 index = p.u32();
-                if (index >= quint32(strings_.size()))
-                    fail(QStringLiteral("a cell names a shared string that is not there"));
-                sheet.setCell(int(row) + 1, int(column) + 1, strings_[index]);
-                break;
-            }
-            case Label:
-            case RString: {
-                const quint16 row = p.u16(), column = p.u16();
-                p.u16();
-                put(row, column, text(p));
-                break;
-            }
-            case Number: {
-                const quint16 row = p.u16(), column = p.u16(), xf = p.u16();
-                putNumber(row, column, p.f64(), xf);
-                break;
-            }
-            case Rk: {
-                const quint16 row = p.u16(), column = p.u16(), xf = p.u16();
-                putNumber(row, column, rkValue(p.u32()), xf);
-                break;
-            }
-            case MulRk: {
-                if (p.size() < 6 || (p.size() - 6) % 6 != 0)
-                    fail(QStringLiteral("a record is shorter than its contents"));
-                const qsizetype count = (p.size() - 6) / 6;
-                const quint16 row = p.u16(), first = p.u16();
-                for (qsizetype i = 0; i < count; ++i) {
-                    const quint16 xf = p.u16();
-                    putNumber(row, quint16(first + i), rkValue(p.u32()), xf);
-                }
-                break;
-            }
-            case BoolErr: {
-                const quint16 row = p.u16(), column = p.u16();
-                p.u16();
-                const quint8 value = p.u8();
-                if (p.u8()) {
-                    put(row, column, errorText(value));
-                    sheet.markError(int(row) + 1, int(column) + 1);
-                } else {
-                    put(row, column, value ? QStringLiteral("1") : QStringLiteral("0"));
-                }
-                break;
-            }
-            case Formula: {
-                const quint16 row = p.u16(), column = p.u16(), xf = p.u16();
-                const QByteArray result = p.bytes(8);
-                if (quint8(result[6]) != 0xFF || quint8(result[7]) != 0xFF) {
-                    double value;
-                    std::memcpy(&value, result.constData(), sizeof value);
-                    putNumber(row, column, value, xf);
-                } else if (result[0] == 0) {
-                    awaitingRow = row;
-                    awaitingColumn = column;
-                } else if (result[0] == 1) {
-                    put(row, column, result[2] ? QStringLiteral("1") : QStringLiteral("0"));
-                } else if (result[0] == 2) {
-                    put(row, column, errorText(quint8(result[2])));
-                    sheet.markError(int(row) + 1, int(column) + 1);
-                }
-                break;
-            }
-            case StringResult:
-                if (awaitingRow >= 0) {
-                    put(quint16(awaitingRow), awaitingColumn, text(p));
-                    awaitingRow = -1;
-                }
-                break;
-            default: break;
-            }
+        case Number: {
+            const quint16 row = p.u16(), column = p.u16(), xf = p.u16();
+            putNumber(row, column, p.f64(), xf);
+            break;
         }
-        return std::move(sheet_);
+        case Rk: {
+            const quint16 row = p.u16(), column = p.u16(), xf = p.u16();
+            putNumber(row, column, rkValue(p.u32()), xf);
+            break;
+        }
+        case MulRk: {
+            if (p.size() < 6 || (p.size() - 6) % 6 != 0)
+                fail(QStringLiteral("a record is shorter than its contents"));
+            const qsizetype count = (p.size() - 6) / 6;
+            const quint16 row = p.u16(), first = p.u16();
+            for (qsizetype i = 0; i < count; ++i) {
+                const quint16 xf = p.u16();
+                putNumber(row, quint16(first + i), rkValue(p.u32()), xf);
+            }
+            break;
+        }
+        case Label:
+        case RString: {
+            const quint16 row = p.u16(), column = p.u16();
+            p.u16();
+            put(row, column, text(p));
+            break;
+        }
+        case BoolErr: {
+            const quint16 row = p.u16(), column = p.u16();
+            p.u16();
+            const quint8 value = p.u8();
+            if (p.u8())
+                putError(row, column, value);
+            else
+                put(row, column, value ? QStringLiteral("1") : QStringLiteral("0"));
+            break;
+        }
+        case Formula: readFormula(p); break;
+        case StringResult:
+            if (awaitingRow_ >= 0) {
+                put(quint16(awaitingRow_), awaitingColumn_, text(p));
+                awaitingRow_ = -1;
+            }
+            break;
+        case Dimensions: takeRoomForCells(p); break;
+        default: break;
+        }
+    }
+
+    // A formula's last result; a text one comes in the STRING record after it.
+    void readFormula(Pieces& p) {
+        const quint16 row = p.u16(), column = p.u16(), xf = p.u16();
+        const QByteArray result = p.bytes(8);
+        if (quint8(result[6]) != 0xFF || quint8(result[7]) != 0xFF) {
+            double value;
+            std::memcpy(&value, result.constData(), sizeof value);
+            putNumber(row, column, value, xf);
+        } else if (result[0] == 0) {
+            awaitingRow_ = row;
+            awaitingColumn_ = column;
+        } else if (result[0] == 1) {
+            put(row, column, result[2] ? QStringLiteral("1") : QStringLiteral("0"));
+        } else if (result[0] == 2) {
+            putError(row, column, quint8(result[2]));
+        }
+    }
+
+    // The sheet's size is only a claim: the cells are stored as they come, so
+    // a sheet may reach its last row and column; beyond any sheet is damage.
+    // Room is taken for as many cells as it claims, but no more than its
+    // records can hold (a cell takes at least 6 bytes of them).
+    void takeRoomForCells(Pieces& p) {
+        const qint64 rows = biff8_ ? (p.u32(), qint64(p.u32())) : (p.u16(), qint64(p.u16()));
+        p.u16();
+        const qint64 columns = p.u16();
+        if (rows > MaxRows || columns > MaxColumns)
+            fail(QStringLiteral("its sheet is larger than a sheet can be"));
+        sheet_.reserve(std::min(rows * columns, qint64(sheetBytes_) / 6), 0);
+    }
+
+    // Rows and columns as the records count them, from 0.
+    void put(quint16 row, quint16 column, const QString& value) { sheet_.setCell(int(row) + 1, int(column) + 1, value); }
+    void putNumber(quint16 row, quint16 column, double value, quint16 xf) {
+        const Shows shows = showsOf(xf);
+        if (shows == Shows::Number)
+            sheet_.setNumber(int(row) + 1, int(column) + 1, value);
+        else
+            put(row, column, dateCellText(value, epoch1904_, shows));
+    }
+    void putError(quint16 row, quint16 column, quint8 code) {
+        put(row, column, errorText(code));
+        sheet_.markError(int(row) + 1, int(column) + 1);
     }
 
     QString path_;
@@ -706,8 +742,14 @@ private:
     QVector<SheetEntry> sheets_;
     QVector<quint16> xfShows_;   // a format id until the globals are read
     QHash<int, QString> formats_;
-    QList<Sheet::Text> strings_;   // in sheet_'s store
+    // The shared strings lie one after another in sheet_'s store: the first
+    // one's start, then where each ends.
+    std::vector<quint32> stringEnds_;
     Sheet sheet_;
+    qsizetype sheetBytes_ = 0;   // from the sheet's start to the stream's end
+    // A formula whose result is text, waiting for the record that holds it (-1: none).
+    int awaitingRow_ = -1;
+    quint16 awaitingColumn_ = 0;
 };
 
 }
