@@ -714,6 +714,21 @@ private:
     qint32 DrawTextAuto(PaintContext& pc, const QString& text, WinRect& rect, qint32 flags);
     void CellPartRect(qint32 row, qint32 col, qint32 top, WinRect& rect, qint32 part) const;
 
+    // steps of the paint pass, the tooltip, loading and the mouse handlers
+    qint32 passHorizontalStart();
+    void clearSurface();
+    void paintCaptionAndHeaders(PaintContext& pc);
+    void endPass(QPainter& painter);
+    qint32 passRowRange();
+    qint32 keepCurrentRowInView(qint32 E, qint32 capacity);
+    void setRowNumberWidth(const QFont& font, qint32 E);
+    bool paintBelowRows(PaintContext& pc, qint32 last, qint32 y);
+    void paintVerticalGridLines(PaintContext& pc, qint32 bottom);
+    bool startingParity() const;
+    void paintRowBand(PaintContext& pc, const RowRecord& row, qint32 y, qint32 h, bool parity, bool selected);
+    QColor selectionColor(const RowRecord& row) const;
+    void paintRowCells(PaintContext& pc, qint32 i, qint32 y, qint32 h, bool selected);
+
     // raising events
     template <typename F>
     void raise(F&& call) {
