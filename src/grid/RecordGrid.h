@@ -715,6 +715,7 @@ private:
     void CellPartRect(qint32 row, qint32 col, qint32 top, WinRect& rect, qint32 part) const;
 
     // steps of the paint pass, the tooltip, loading and the mouse handlers
+    struct CellPaint;
     qint32 passHorizontalStart();
     void clearSurface();
     void paintCaptionAndHeaders(PaintContext& pc);
@@ -728,6 +729,13 @@ private:
     void paintRowBand(PaintContext& pc, const RowRecord& row, qint32 y, qint32 h, bool parity, bool selected);
     QColor selectionColor(const RowRecord& row) const;
     void paintRowCells(PaintContext& pc, qint32 i, qint32 y, qint32 h, bool selected);
+    void paintRowMarks(PaintContext& pc, const RowRecord& rec, qint32 y, qint32 h, bool selected);
+    bool paintCellKind(PaintContext& pc, CellPaint& cp, const ColumnRecord& col, const RowRecord& rec,
+                       const CellRecord& cell);
+    void layoutCellText(PaintContext& pc, CellPaint& cp, const ColumnRecord& col, const RowRecord& rec,
+                        const CellRecord& cell, qint32 formatImage);
+    void paintCellPicture(PaintContext& pc, const CellPaint& cp, const ColumnRecord& col, const QPixmap& picture);
+    void paintCellImage(PaintContext& pc, CellPaint& cp, const ColumnRecord& col);
 
     // raising events
     template <typename F>
