@@ -736,6 +736,14 @@ private:
                         const CellRecord& cell, qint32 formatImage);
     void paintCellPicture(PaintContext& pc, const CellPaint& cp, const ColumnRecord& col, const QPixmap& picture);
     void paintCellImage(PaintContext& pc, CellPaint& cp, const ColumnRecord& col);
+    QFont toolTipFont(const CellRecord& cell) const;
+    WinRect measureToolTipText(const QFont& font, const QString& text, qint32 width, qint32 flags) const;
+    qint32 toolTipColumnRoom(qint32 k) const;
+    bool toolTipTextFits(const QFont& font, const QString& text, const CellRecord& cell, qint32 k, qint32 h,
+                         qint32 p) const;
+    void showToolTipWindow(const QFont& font, const QString& text, const CellRecord& cell, qint32 row, qint32 col,
+                           qint32 h, qint32 p);
+    void drawToolTip(const QFont& font, const QString& text, WinRect textRect, qint32 format);
 
     // raising events
     template <typename F>
