@@ -744,6 +744,7 @@ private:
     void showToolTipWindow(const QFont& font, const QString& text, const CellRecord& cell, qint32 row, qint32 col,
                            qint32 h, qint32 p);
     void drawToolTip(const QFont& font, const QString& text, WinRect textRect, qint32 format);
+    void startRunTime();
 
     // raising events
     template <typename F>
