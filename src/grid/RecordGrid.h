@@ -745,6 +745,12 @@ private:
                            qint32 h, qint32 p);
     void drawToolTip(const QFont& font, const QString& text, WinRect textRect, qint32 format);
     void startRunTime();
+    bool otherButtonDown(qint32 row, qint32 col);
+    bool leftButtonDown(qint32 row, qint32 col, qint16 Shift, float X, float Y);
+    void pressHeader(qint32 col);
+    bool pressCellCheckBox(qint32 row, qint32 col, float X, float Y);
+    bool selectOnPress(qint32 row, qint16 Shift);
+    bool deselectAll();
 
     // raising events
     template <typename F>
