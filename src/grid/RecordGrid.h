@@ -751,6 +751,17 @@ private:
     bool pressCellCheckBox(qint32 row, qint32 col, float X, float Y);
     bool selectOnPress(qint32 row, qint16 Shift);
     bool deselectAll();
+    void trackMouseCell(qint32 col, qint32 row);
+    void trackHeaders(qint16 Button, float Y);
+    void leftButtonDrag(qint16 Shift, float X, float Y);
+    void resizeRowTo(float Y);
+    void resizeColumnTo(float X);
+    void endDrags();
+    bool leftButtonUp(qint16 Shift, float X, float Y);
+    void releaseOverLockedRow(qint32 col);
+    void dropMovedColumn(qint32 col);
+    void releaseOverHeader(qint32 col, qint16 Shift);
+    void raiseCellButtonAndHand();
 
     // raising events
     template <typename F>
