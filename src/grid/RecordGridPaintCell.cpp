@@ -119,15 +119,11 @@ void RecordGrid::paintCheckBox(PaintContext& pc, const WinRect& area, bool check
 // One cell on its way through the painting steps: where it lies, and what its
 // text rectangle, text, text flags and image have come to so far.
 struct RecordGrid::CellPaint {
-    qint32 row = 0;
-    qint32 pos = 0;
-    qint32 x = 0;
-    qint32 y = 0;
-    qint32 w = 0;
-    qint32 h = 0;
-    bool selected = false;
-    WinRect T;
-    QString shown;
+    qint32 row, pos;       // display row and position
+    qint32 x, y, w, h;     // the cell rectangle
+    bool selected;
+    WinRect T;             // where the text goes
+    QString shown = QString();
     qint32 flags = 0;
     qint32 image = 0;
     bool drawText = true;
@@ -139,15 +135,7 @@ void RecordGrid::paintCell(PaintContext& pc, qint32 row, qint32 pos, qint32 x, q
     const ColumnRecord& col = t_.ColumnTable[size_t(k)];
     const RowRecord& rec = t_.rowAt(row);
     const CellRecord& cell = rec.Cells[size_t(k)];
-    CellPaint cp;
-    cp.row = row;
-    cp.pos = pos;
-    cp.x = x;
-    cp.y = y;
-    cp.w = col.WidthPx;
-    cp.h = rec.Height;
-    cp.selected = selected;
-    cp.T = {x + 3, y, x + cp.w - 3, y + cp.h};
+    CellPaint cp{row, pos, x, y, col.WidthPx, rec.Height, selected, {x + 3, y, x + col.WidthPx - 3, y + rec.Height}};
     if (pos == 0) {
         paintRowMarks(pc, rec, y, cp.h, selected);
         cp.T = {RowNumberWidth + lm_.RowTextX + 3, y, x + cp.w - 3, y + cp.h};
