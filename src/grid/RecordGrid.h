@@ -762,6 +762,8 @@ private:
     void dropMovedColumn(qint32 col);
     void releaseOverHeader(qint32 col, qint16 Shift);
     void raiseCellButtonAndHand();
+    void setEachCellOfRow(qint32 vRow, const std::function<void(qint32, qint32)>& setCell);
+    double innerTwips(bool vertical);
 
     // raising events
     template <typename F>
