@@ -95,6 +95,16 @@ struct DateValue {
     qint64 day = 0;
 };
 
+// Sorts display rows lo..hi by a key read once from each row's cell in col.
+template <class Key, class MakeKey, class Less>
+void sortByKey(GridTables& t, qint32 lo, qint32 hi, qint32 col, bool descending, MakeKey make, Less less) {
+    if (hi <= lo)
+        return;
+    auto entries = readKeys<Key>(t, lo, hi, col, make);
+    sortEntries(entries, descending, less);
+    writeBack(t, lo, entries);
+}
+
 }  // namespace
 
 RowSorter::RowSorter(GridTables& t, CustomCompare custom) : t_(t), custom_(std::move(custom)) {}
@@ -158,37 +168,27 @@ void RowSorter::sortText(qint32 lo, qint32 hi, qint32 col, bool descending) {
 }
 
 void RowSorter::sortNumber(qint32 lo, qint32 hi, qint32 col, bool descending) {
-    if (hi <= lo)
-        return;
-    auto entries = readKeys<double>(t_, lo, hi, col, [](const CellRecord& c) { return conv::rVal(c.Text); });
-    sortEntries(entries, descending, [](double a, double b) { return a < b; });
-    writeBack(t_, lo, entries);
+    sortByKey<double>(t_, lo, hi, col, descending, [](const CellRecord& c) { return conv::rVal(c.Text); },
+                      [](double a, double b) { return a < b; });
 }
 
 void RowSorter::sortChecked(qint32 lo, qint32 hi, qint32 col, bool descending) {
-    if (hi <= lo)
-        return;
     // A checked cell is -1, so ascending puts the checked cells first.
-    auto entries = readKeys<qint16>(t_, lo, hi, col, [](const CellRecord& c) {
-        return qint16(HasFlag(c.Flags, CellFlagChecked) ? -1 : 0);
-    });
-    sortEntries(entries, descending, [](qint16 a, qint16 b) { return a < b; });
-    writeBack(t_, lo, entries);
+    sortByKey<qint16>(
+        t_, lo, hi, col, descending, [](const CellRecord& c) { return qint16(HasFlag(c.Flags, CellFlagChecked) ? -1 : 0); },
+        [](qint16 a, qint16 b) { return a < b; });
 }
 
 void RowSorter::sortDate(qint32 lo, qint32 hi, qint32 col, bool descending) {
-    if (hi <= lo)
-        return;
-    auto entries = readKeys<DateValue>(t_, lo, hi, col, [](const CellRecord& c) {
-        const QDate d = DateKey(c.Text);
-        return d.isValid() ? DateValue{true, d.toJulianDay()} : DateValue{};
-    });
     // Texts that are no dates are equal among themselves: they come before
     // every date ascending and after every date descending.
-    sortEntries(entries, descending, [](const DateValue& a, const DateValue& b) {
-        return a.date ? (b.date && a.day < b.day) : b.date;
-    });
-    writeBack(t_, lo, entries);
+    sortByKey<DateValue>(
+        t_, lo, hi, col, descending,
+        [](const CellRecord& c) {
+            const QDate d = DateKey(c.Text);
+            return d.isValid() ? DateValue{true, d.toJulianDay()} : DateValue{};
+        },
+        [](const DateValue& a, const DateValue& b) { return a.date ? (b.date && a.day < b.day) : b.date; });
 }
 
 // The container decides each comparison, on the cells' current texts: one

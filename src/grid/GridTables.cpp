@@ -23,6 +23,15 @@ auto& checked(V& vector, qint64 index) {
     return vector[size_t(index)];
 }
 
+// Puts entry n (the order's last) at position `at`, the entries from there on
+// moving one place towards the end; answers `at`.
+qint32 placeInOrder(std::vector<qint32>& order, qint32 n, qint32 at) {
+    for (qint32 k = n; k > at; --k)
+        order[size_t(k)] = order[size_t(k) - 1];
+    order[size_t(at)] = n;
+    return at;
+}
+
 }  // namespace
 
 GridTables::GridTables() {
@@ -40,14 +49,7 @@ qint32 GridTables::appendColumnSlot() {
 }
 
 qint32 GridTables::placeNewColumn(qint32 n, qint32 index) {
-    if (index >= 1 && index <= n - 1) {
-        for (qint32 k = n; k > index; --k)
-            ColumnOrder[size_t(k)] = ColumnOrder[size_t(k) - 1];
-        ColumnOrder[size_t(index)] = n;
-        return index;
-    }
-    ColumnOrder[size_t(n)] = n;
-    return n;
+    return placeInOrder(ColumnOrder, n, index >= 1 && index <= n - 1 ? index : n);
 }
 
 qint32 GridTables::reserveRow(qint32 increment) {
@@ -64,14 +66,7 @@ qint32 GridTables::reserveRow(qint32 increment) {
 }
 
 qint32 GridTables::placeNewRow(qint32 r, qint32 vRow) {
-    if (vRow >= 0 && vRow < r) {
-        for (qint32 k = r; k > vRow; --k)
-            RowIndex[size_t(k)] = RowIndex[size_t(k) - 1];
-        RowIndex[size_t(vRow)] = r;
-        return vRow;
-    }
-    RowIndex[size_t(r)] = r;
-    return r;
+    return placeInOrder(RowIndex, r, vRow >= 0 && vRow < r ? vRow : r);
 }
 
 void GridTables::removeDisplayRow(qint32 vRow) {

@@ -734,6 +734,57 @@ private:
     qint32 DrawTextAuto(PaintContext& pc, const QString& text, WinRect& rect, qint32 flags);
     void CellPartRect(qint32 row, qint32 col, qint32 top, WinRect& rect, qint32 part) const;
 
+    // steps of the paint pass, the tooltip, loading and the mouse handlers
+    struct CellPaint;
+    qint32 passHorizontalStart();
+    void clearSurface();
+    void paintCaptionAndHeaders(PaintContext& pc);
+    void endPass(QPainter& painter);
+    qint32 passRowRange();
+    qint32 keepCurrentRowInView(qint32 E, qint32 capacity);
+    void setRowNumberWidth(const QFont& font, qint32 E);
+    bool paintBelowRows(PaintContext& pc, qint32 last, qint32 y);
+    void paintVerticalGridLines(PaintContext& pc, qint32 bottom);
+    bool startingParity() const;
+    void paintRowBand(PaintContext& pc, const RowRecord& row, qint32 y, qint32 h, bool parity, bool selected);
+    QColor selectionColor(const RowRecord& row) const;
+    void paintRowCells(PaintContext& pc, qint32 i, qint32 y, qint32 h, bool selected);
+    void paintRowMarks(PaintContext& pc, const RowRecord& rec, qint32 y, qint32 h, bool selected);
+    bool paintCellKind(PaintContext& pc, CellPaint& cp, const ColumnRecord& col, const RowRecord& rec,
+                       const CellRecord& cell);
+    void layoutCellText(PaintContext& pc, CellPaint& cp, const ColumnRecord& col, const RowRecord& rec,
+                        const CellRecord& cell, qint32 formatImage);
+    void paintCellPicture(PaintContext& pc, const CellPaint& cp, const ColumnRecord& col, const QPixmap& picture);
+    void paintCellImage(PaintContext& pc, CellPaint& cp, const ColumnRecord& col);
+    QFont toolTipFont(const CellRecord& cell) const;
+    WinRect measureToolTipText(const QFont& font, const QString& text, qint32 width, qint32 flags) const;
+    qint32 toolTipColumnRoom(qint32 k) const;
+    bool toolTipTextFits(const QFont& font, const QString& text, const CellRecord& cell, qint32 k, qint32 h,
+                         qint32 p) const;
+    void showToolTipWindow(const QFont& font, const QString& text, const CellRecord& cell, qint32 row, qint32 col,
+                           qint32 h, qint32 p);
+    void drawToolTip(const QFont& font, const QString& text, WinRect textRect, qint32 format);
+    void startRunTime();
+    bool otherButtonDown(qint32 row, qint32 col);
+    bool leftButtonDown(qint32 row, qint32 col, qint16 Shift, float X, float Y);
+    void pressHeader(qint32 col);
+    bool pressCellCheckBox(qint32 row, qint32 col, float X, float Y);
+    bool selectOnPress(qint32 row, qint16 Shift);
+    bool deselectAll();
+    void trackMouseCell(qint32 col, qint32 row);
+    void trackHeaders(qint16 Button, float Y);
+    void leftButtonDrag(qint16 Shift, float X, float Y);
+    void resizeRowTo(float Y);
+    void resizeColumnTo(float X);
+    void endDrags();
+    bool leftButtonUp(qint16 Shift, float X, float Y);
+    void releaseOverLockedRow(qint32 col);
+    void dropMovedColumn(qint32 col);
+    void releaseOverHeader(qint32 col, qint16 Shift);
+    void raiseCellButtonAndHand();
+    void setEachCellOfRow(qint32 vRow, const std::function<void(qint32, qint32)>& setCell);
+    double innerTwips(bool vertical);
+
     // raising events
     template <typename F>
     void raise(F&& call) {

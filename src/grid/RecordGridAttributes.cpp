@@ -55,29 +55,24 @@ bool RecordGrid::ColWordWrap(qint32 vCol) const { return HasFlag(t_.column(vCol)
 void RecordGrid::setColWordWrap(qint32 vCol, bool v) { SetFlag(t_.column(vCol).Flags, ColFlagWordWrap, v); }
 
 void RecordGrid::setRowBackColor(qint32 vRow, qint32 v) {
-    qint32 c = 0;
-    if (!FixRef(vRow, c))
-        return;
-    for (qint32 col = 0; col < Cols(); ++col)
-        setCellBackColor(vRow, col, v);
-    repaintGrid();
+    setEachCellOfRow(vRow, [&](qint32 row, qint32 col) { setCellBackColor(row, col, v); });
 }
 
 void RecordGrid::setRowForeColor(qint32 vRow, qint32 v) {
-    qint32 c = 0;
-    if (!FixRef(vRow, c))
-        return;
-    for (qint32 col = 0; col < Cols(); ++col)
-        setCellForeColor(vRow, col, v);
-    repaintGrid();
+    setEachCellOfRow(vRow, [&](qint32 row, qint32 col) { setCellForeColor(row, col, v); });
 }
 
 void RecordGrid::setRowFontBold(qint32 vRow, bool v) {
+    setEachCellOfRow(vRow, [&](qint32 row, qint32 col) { setCellFontBold(row, col, v); });
+}
+
+// A row's look is its cells' look: each cell of the row is set, then the grid repaints.
+void RecordGrid::setEachCellOfRow(qint32 vRow, const std::function<void(qint32, qint32)>& setCell) {
     qint32 c = 0;
     if (!FixRef(vRow, c))
         return;
     for (qint32 col = 0; col < Cols(); ++col)
-        setCellFontBold(vRow, col, v);
+        setCell(vRow, col);
     repaintGrid();
 }
 

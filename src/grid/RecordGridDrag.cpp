@@ -46,69 +46,11 @@ void RecordGrid::MouseMove(qint16& Button, qint16& Shift, float& X, float& Y) {
     if (MouseMoveBusy)
         return;
     if (t_.RowCount != -1) {
-        skipFailure([&] {
-            const qint32 col = ColumnAtX(X), row = RowAtY(Y);
-            if (col != MouseColumn || row != MouseRowIndex) {
-                hideToolTip();
-                MouseColumn = col;
-                MouseRowIndex = row;
-                if (row == -1)
-                    CancelHoverWait();
-                else
-                    ToolTipHoverWait(row, col);
-            }
-        });
-        if (p_.AllowColumnSort || p_.AllowColumnSwap || p_.AllowColumnDrag) {
-            skipFailure([&] {
-                if (PressedHeaderCol != -1) {
-                    const bool onIt = MouseRowIndex == -1 && MouseColumn == PressedHeaderCol;
-                    DrawColumnHeader(PressedHeaderCol, onIt ? 3 : 1, false, false);
-                    viewport()->update();
-                }
-            });
-            skipFailure([&] {
-                if (Button != 0 || !p_.AllowColumnHover)
-                    return;
-                if (Y < lm_.HeaderHeight) {
-                    if (MouseColumn != HotHeaderCol) {
-                        UpdateHotHeader(false);
-                        DrawColumnHeader(MouseColumn, 2, false, false);
-                        HotHeaderCol = MouseColumn;
-                        viewport()->update();
-                    }
-                } else if (HotHeaderCol != -1) {
-                    UpdateHotHeader(false);
-                    viewport()->update();
-                }
-            });
-        }
+        skipFailure([&] { trackMouseCell(ColumnAtX(X), RowAtY(Y)); });
+        if (p_.AllowColumnSort || p_.AllowColumnSwap || p_.AllowColumnDrag)
+            trackHeaders(Button, Y);
         if (Button == 1) {
-            skipFailure([&] {
-                if (ResizeRow != -1) {
-                    const qint32 h = roundPx(double(Y) - ResizeStartY);
-                    if (h > DefaultRowHeight) {
-                        t_.rowAt(ResizeRow).Height = h;
-                        repaintGrid();
-                    }
-                } else if (ResizeCol != -1) {
-                    const qint32 w = roundPx(double(X) - ResizeStartX);
-                    if (w > 4) {
-                        const qint32 k = t_.ColumnOrder.at(size_t(ResizeCol));
-                        ColumnRecord& col = t_.ColumnTable.at(size_t(k));
-                        col.WidthPx = w;
-                        col.Width = float(scale::fromPixels(w, scale::isScaleMode(p_.ScaleUnits) ? p_.ScaleUnits : 1));
-                        repaintGrid();
-                        const qint32 moveControl = col.MoveControl;
-                        raise([k, moveControl](RecordGridEvents& e) { e.ColumnSizeChanged(k, moveControl); });
-                        if (EditPending_)
-                            PositionEditor();
-                    }
-                } else if (MouseDownRow != -1) {
-                    DragSelect(Shift, Y);
-                } else if (!EditPending_) {
-                    HeaderDrag(X);
-                }
-            });
+            skipFailure([&] { leftButtonDrag(Shift, X, Y); });
         } else if (Button == 0) {
             skipFailure([&] {
                 const qint32 p = BorderScan(X, Y);
@@ -122,6 +64,83 @@ void RecordGrid::MouseMove(qint16& Button, qint16& Shift, float& X, float& Y) {
         });
     }
     raise([&](RecordGridEvents& e) { e.MouseMove(Button, Shift, X, Y); });
+}
+
+// A move onto another cell hides the tooltip and starts the wait for the next.
+void RecordGrid::trackMouseCell(qint32 col, qint32 row) {
+    if (col == MouseColumn && row == MouseRowIndex)
+        return;
+    hideToolTip();
+    MouseColumn = col;
+    MouseRowIndex = row;
+    if (row == -1)
+        CancelHoverWait();
+    else
+        ToolTipHoverWait(row, col);
+}
+
+// The pressed header follows the mouse on and off it; without a button the
+// header under the mouse shows hot.
+void RecordGrid::trackHeaders(qint16 Button, float Y) {
+    skipFailure([&] {
+        if (PressedHeaderCol != -1) {
+            const bool onIt = MouseRowIndex == -1 && MouseColumn == PressedHeaderCol;
+            DrawColumnHeader(PressedHeaderCol, onIt ? 3 : 1, false, false);
+            viewport()->update();
+        }
+    });
+    skipFailure([&] {
+        if (Button != 0 || !p_.AllowColumnHover)
+            return;
+        if (Y < lm_.HeaderHeight) {
+            if (MouseColumn != HotHeaderCol) {
+                UpdateHotHeader(false);
+                DrawColumnHeader(MouseColumn, 2, false, false);
+                HotHeaderCol = MouseColumn;
+                viewport()->update();
+            }
+        } else if (HotHeaderCol != -1) {
+            UpdateHotHeader(false);
+            viewport()->update();
+        }
+    });
+}
+
+// With the left button held: a row or column resize, a drag-select, or a header drag.
+void RecordGrid::leftButtonDrag(qint16 Shift, float X, float Y) {
+    if (ResizeRow != -1)
+        resizeRowTo(Y);
+    else if (ResizeCol != -1)
+        resizeColumnTo(X);
+    else if (MouseDownRow != -1)
+        DragSelect(Shift, Y);
+    else if (!EditPending_)
+        HeaderDrag(X);
+}
+
+// A row is never dragged to the default height or lower.
+void RecordGrid::resizeRowTo(float Y) {
+    const qint32 h = roundPx(double(Y) - ResizeStartY);
+    if (h > DefaultRowHeight) {
+        t_.rowAt(ResizeRow).Height = h;
+        repaintGrid();
+    }
+}
+
+// A column keeps at least 5 pixels; the host hears of every step of the drag.
+void RecordGrid::resizeColumnTo(float X) {
+    const qint32 w = roundPx(double(X) - ResizeStartX);
+    if (w <= 4)
+        return;
+    const qint32 k = t_.ColumnOrder.at(size_t(ResizeCol));
+    ColumnRecord& col = t_.ColumnTable.at(size_t(k));
+    col.WidthPx = w;
+    col.Width = float(scale::fromPixels(w, scale::isScaleMode(p_.ScaleUnits) ? p_.ScaleUnits : 1));
+    repaintGrid();
+    const qint32 moveControl = col.MoveControl;
+    raise([k, moveControl](RecordGridEvents& e) { e.ColumnSizeChanged(k, moveControl); });
+    if (EditPending_)
+        PositionEditor();
 }
 
 // Which border rests under a mouse without a button: 9 a column's right border
@@ -181,14 +200,8 @@ void RecordGrid::DragSelect(qint16 Shift, float Y) {
             DragScrollDirection = 0;
             return;
         }
-        qint32 first = -1, last = -1;
-        SelectRange(false, first, last);
-        if (p_.MultiSelect != 0) {
-            first = MouseDownRow;
-            last = MouseRowIndex;
-        } else {
-            first = last = MouseRowIndex;
-        }
+        deselectAll();
+        qint32 first = p_.MultiSelect != 0 ? MouseDownRow : MouseRowIndex, last = MouseRowIndex;
         SelectRange(true, first, last);
         if (SetCurrentCell(MouseRowIndex, MouseColumn, false, true)) {
             raise([](RecordGridEvents& e) { e.SelectionChanged(); });
@@ -218,86 +231,13 @@ void RecordGrid::HeaderDrag(float X) {
 void RecordGrid::MouseUp(qint16& Button, qint16& Shift, float& X, float& Y) {
     if (Cols() == 0)
         return;
-    const auto endDrags = [this] {
-        PressedHeaderCol = SwapSourceCol = DragSourceCol = ResizeCol = -1;
-        DragScrollDirection = 0;
-    };
-    if (Button == 1) {
-        const qint32 col = ColumnAtX(X), row = RowAtY(Y);
-        if (row != -1 && HasFlag(t_.rowAt(row).Flags, RowFlagLocked)) {
-            RowChangeRefused = ColChangeRefused = true;
-            SelectedClearAll();
-            // The current cell is selected again; without one, none is made.
-            if (CurrentRow != -1)
-                RowColSet(-1, -1);
-            // A drag that ends here is over all the same: a header left marked
-            // as dragged would be swapped by the next, unrelated release.
-            MouseButtonDown = false;
-            endDrags();
-            repaintGrid();
-            if (col != -1) {
-                const qint32 k = t_.ColumnOrder.at(size_t(col));
-                raise([k](RecordGridEvents& e) { e.ColumnClick(k); });
-            }
-            return;
-        }
-        if (SwapSourceCol != -1) {
-            if (col >= 0) {
-                std::swap(t_.ColumnOrder.at(size_t(SwapSourceCol)), t_.ColumnOrder.at(size_t(col)));
-                repaintGrid();
-                const qint32 from = SwapSourceCol;
-                raise([col, from](RecordGridEvents& e) { e.ColumnOrderChanged(col, from); });
-            }
-        } else if (DragSourceCol != -1) {
-            skipFailure([&] {
-                if (col == -1 || col == DragSourceCol)
-                    return;
-                const qint32 moved = t_.ColumnOrder.at(size_t(DragSourceCol));
-                t_.ColumnOrder.erase(t_.ColumnOrder.begin() + DragSourceCol);
-                t_.ColumnOrder.insert(t_.ColumnOrder.begin() + col, moved);
-                RowColSetAt(-1, LastNavColumn);
-                repaintGrid();
-                const qint32 from = DragSourceCol;
-                raise([col, from](RecordGridEvents& e) { e.ColumnOrderChanged(col, from); });
-            });
-        } else if (ResizeCol != -1 || ResizeRow != -1) {
-            UpdateScrollBars();
-            repaintGrid();
-        } else if (row == -1) {
-            if (col != -1 && col == PressedHeaderCol) {
-                if (p_.AllowColumnSort) {
-                    HeaderClickSort(col, Shift);
-                } else {
-                    UpdateHotHeader(false);
-                    viewport()->update();
-                }
-            }
-            if (col != -1) {
-                const qint32 k = t_.ColumnOrder.at(size_t(col));
-                raise([k](RecordGridEvents& e) { e.ColumnClick(k); });
-            }
-        } else if (MouseDownRow == -1) {
-            UpdateHotHeader(false);
-            viewport()->update();
-        } else {
-            ReleaseOverCell(X, Y);
-        }
-    }
+    if (Button == 1 && !leftButtonUp(Shift, X, Y))
+        return;
     MouseButtonDown = false;
-    if (MouseRowIndex != -1 && MouseColumn != -1 && MouseColumn < Cols()) {
-        const qint32 k = t_.ColumnOrder[size_t(MouseColumn)];
-        if (t_.ColumnTable[size_t(k)].ColType == ColTypeButton) {
-            repaintGrid();
-            const qint32 row = MouseRowIndex;
-            raise([row, k](RecordGridEvents& e) { e.CellButtonClick(row, k); });
-        }
-        if (IsHandCursor() && CurrentCol >= 0) {
-            const qint32 row = MouseRowIndex, current = t_.ColumnOrder[size_t(CurrentCol)];
-            raise([&](RecordGridEvents& e) { e.CellHandClick(row, current, ShiftState); });
-        }
-    } else if (MouseDownRow == -1) {
+    if (MouseRowIndex != -1 && MouseColumn != -1 && MouseColumn < Cols())
+        raiseCellButtonAndHand();
+    else if (MouseDownRow == -1)
         repaintGrid();
-    }
     endDrags();
     if (MouseDownRow == -1) {
         UpdateHotHeader(false);
@@ -305,6 +245,105 @@ void RecordGrid::MouseUp(qint16& Button, qint16& Shift, float& X, float& Y) {
     }
     raise([&](RecordGridEvents& e) { e.MouseUp(Button, Shift, X, Y); });
     ShiftState = Shift;
+}
+
+void RecordGrid::endDrags() {
+    PressedHeaderCol = SwapSourceCol = DragSourceCol = ResizeCol = -1;
+    DragScrollDirection = 0;
+}
+
+// The left release ends what the press began: a column swap or move, a
+// resize, a header click, a click on a cell. False when it fell on a locked
+// row, which ends the handler.
+bool RecordGrid::leftButtonUp(qint16 Shift, float X, float Y) {
+    const qint32 col = ColumnAtX(X), row = RowAtY(Y);
+    if (row != -1 && HasFlag(t_.rowAt(row).Flags, RowFlagLocked)) {
+        releaseOverLockedRow(col);
+        return false;
+    }
+    if (SwapSourceCol != -1) {
+        if (col >= 0) {
+            std::swap(t_.ColumnOrder.at(size_t(SwapSourceCol)), t_.ColumnOrder.at(size_t(col)));
+            repaintGrid();
+            const qint32 from = SwapSourceCol;
+            raise([col, from](RecordGridEvents& e) { e.ColumnOrderChanged(col, from); });
+        }
+    } else if (DragSourceCol != -1) {
+        skipFailure([&] { dropMovedColumn(col); });
+    } else if (ResizeCol != -1 || ResizeRow != -1) {
+        UpdateScrollBars();
+        repaintGrid();
+    } else if (row == -1) {
+        releaseOverHeader(col, Shift);
+    } else if (MouseDownRow == -1) {
+        UpdateHotHeader(false);
+        viewport()->update();
+    } else {
+        ReleaseOverCell(X, Y);
+    }
+    return true;
+}
+
+void RecordGrid::releaseOverLockedRow(qint32 col) {
+    RowChangeRefused = ColChangeRefused = true;
+    SelectedClearAll();
+    // The current cell is selected again; without one, none is made.
+    if (CurrentRow != -1)
+        RowColSet(-1, -1);
+    // A drag that ends here is over all the same: a header left marked
+    // as dragged would be swapped by the next, unrelated release.
+    MouseButtonDown = false;
+    endDrags();
+    repaintGrid();
+    if (col != -1) {
+        const qint32 k = t_.ColumnOrder.at(size_t(col));
+        raise([k](RecordGridEvents& e) { e.ColumnClick(k); });
+    }
+}
+
+// The dragged column takes the place it is dropped on, the columns between moving towards the gap.
+void RecordGrid::dropMovedColumn(qint32 col) {
+    if (col == -1 || col == DragSourceCol)
+        return;
+    const qint32 moved = t_.ColumnOrder.at(size_t(DragSourceCol));
+    t_.ColumnOrder.erase(t_.ColumnOrder.begin() + DragSourceCol);
+    t_.ColumnOrder.insert(t_.ColumnOrder.begin() + col, moved);
+    RowColSetAt(-1, LastNavColumn);
+    repaintGrid();
+    const qint32 from = DragSourceCol;
+    raise([col, from](RecordGridEvents& e) { e.ColumnOrderChanged(col, from); });
+}
+
+// A release on the pressed header sorts by it; any release where no row lies
+// raises ColumnClick for the column there.
+void RecordGrid::releaseOverHeader(qint32 col, qint16 Shift) {
+    if (col != -1 && col == PressedHeaderCol) {
+        if (p_.AllowColumnSort) {
+            HeaderClickSort(col, Shift);
+        } else {
+            UpdateHotHeader(false);
+            viewport()->update();
+        }
+    }
+    if (col != -1) {
+        const qint32 k = t_.ColumnOrder.at(size_t(col));
+        raise([k](RecordGridEvents& e) { e.ColumnClick(k); });
+    }
+}
+
+// A release over a cell of a button column clicks it; under the hand pointer
+// it is a hand click on the current column.
+void RecordGrid::raiseCellButtonAndHand() {
+    const qint32 k = t_.ColumnOrder[size_t(MouseColumn)];
+    if (t_.ColumnTable[size_t(k)].ColType == ColTypeButton) {
+        repaintGrid();
+        const qint32 row = MouseRowIndex;
+        raise([row, k](RecordGridEvents& e) { e.CellButtonClick(row, k); });
+    }
+    if (IsHandCursor() && CurrentCol >= 0) {
+        const qint32 row = MouseRowIndex, current = t_.ColumnOrder[size_t(CurrentCol)];
+        raise([&](RecordGridEvents& e) { e.CellHandClick(row, current, ShiftState); });
+    }
 }
 
 // The end of a click on a cell: its image, the expand image of a wrapped cell,

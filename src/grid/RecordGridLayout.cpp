@@ -125,23 +125,21 @@ qint32 RecordGrid::VisibleRowCapacity() const {
     return qint32(ui::roundHalfEven(double(viewport()->height() - lm_.HeaderHeight - border) / DefaultRowHeight));
 }
 
-qint32 RecordGrid::VisibleHeight() {
-    if (!Redraw_)
-        UpdateScrollBars();
-    const double border = p_.BorderStyle == 1 ? double(ui::roundHalfEven(ui::pixelsToTwips(4))) : 0.0;
-    const qint32 extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const double bar = IsScrollBarShown(0) ? ui::pixelsToTwips(extent) : 0.0;
-    return qint32(ui::roundHalfEven(ui::pixelsToTwips(height()) - bar - border));
-}
+qint32 RecordGrid::VisibleHeight() { return qint32(ui::roundHalfEven(innerTwips(true))); }
 
 qint32 RecordGrid::VisibleWidth() {
+    const double inner = double(ui::roundHalfEven(innerTwips(false)));
+    return qint32(ui::roundHalfEven(inner - ui::pixelsToTwips(1) - ui::pixelsToTwips(RowNumberWidth)));
+}
+
+// The control's height (or width) in twips less its border and the scroll bar across it.
+double RecordGrid::innerTwips(bool vertical) {
     if (!Redraw_)
         UpdateScrollBars();
     const double border = p_.BorderStyle == 1 ? double(ui::roundHalfEven(ui::pixelsToTwips(4))) : 0.0;
     const qint32 extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const double bar = IsScrollBarShown(1) ? ui::pixelsToTwips(extent) : 0.0;
-    const double inner = double(ui::roundHalfEven(ui::pixelsToTwips(width()) - bar - border));
-    return qint32(ui::roundHalfEven(inner - ui::pixelsToTwips(1) - ui::pixelsToTwips(RowNumberWidth)));
+    const double bar = IsScrollBarShown(vertical ? 0 : 1) ? ui::pixelsToTwips(extent) : 0.0;
+    return ui::pixelsToTwips(vertical ? height() : width()) - bar - border;
 }
 
 }

@@ -29,52 +29,26 @@ public:
         const QVariant v = store_.read(QString::fromLatin1(key), def);
         if (v.metaType().id() == QMetaType::Bool)
             return v.toBool();
-        if (v.metaType().id() == QMetaType::QString) {
-            if (const auto b = conv::textToBool(v.toString()))
-                return *b;
-            throw GridError(gerr::TypeMismatch, QString::fromLatin1(key));
-        }
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (!ok)
-            throw GridError(gerr::TypeMismatch, QString::fromLatin1(key));
-        return d != 0.0;
+        if (v.metaType().id() == QMetaType::QString)
+            return orMismatch(conv::textToBool(v.toString()), key);
+        return numeric(v, key) != 0.0;
     }
 
     double number(const char* key, double def) const {
         const QVariant v = store_.read(QString::fromLatin1(key), def);
         if (v.metaType().id() == QMetaType::Bool)
             return v.toBool() ? -1.0 : 0.0;
-        if (v.metaType().id() == QMetaType::QString) {
-            if (const auto d = conv::textToDouble(v.toString()))
-                return *d;
-            throw GridError(gerr::TypeMismatch, QString::fromLatin1(key));
-        }
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (!ok)
-            throw GridError(gerr::TypeMismatch, QString::fromLatin1(key));
-        return d;
+        if (v.metaType().id() == QMetaType::QString)
+            return orMismatch(conv::textToDouble(v.toString()), key);
+        return numeric(v, key);
     }
 
     qint32 long32(const char* key, qint32 def) const {
-        try {
-            return conv::toInt32(number(key, def));
-        } catch (const AppError& e) {
-            if (e.number() == gerr::Overflow)
-                throw GridError(gerr::Overflow, QString::fromLatin1(key));
-            throw;
-        }
+        return narrowed(key, [&] { return conv::toInt32(number(key, def)); });
     }
 
     qint16 int16(const char* key, qint16 def) const {
-        try {
-            return conv::toInt16(number(key, def));
-        } catch (const AppError& e) {
-            if (e.number() == gerr::Overflow)
-                throw GridError(gerr::Overflow, QString::fromLatin1(key));
-            throw;
-        }
+        return narrowed(key, [&] { return conv::toInt16(number(key, def)); });
     }
 
     QString string(const char* key, const QString& def) const {
@@ -102,8 +76,127 @@ public:
     }
 
 private:
+    template <typename T>
+    static T orMismatch(const std::optional<T>& value, const char* key) {
+        if (!value)
+            throw GridError(gerr::TypeMismatch, QString::fromLatin1(key));
+        return *value;
+    }
+
+    static double numeric(const QVariant& v, const char* key) {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        return orMismatch(ok ? std::optional<double>(d) : std::nullopt, key);
+    }
+
+    // An overflow while narrowing names the key.
+    template <typename Convert>
+    static auto narrowed(const char* key, Convert convert) -> decltype(convert()) {
+        try {
+            return convert();
+        } catch (const AppError& e) {
+            if (e.number() == gerr::Overflow)
+                throw GridError(gerr::Overflow, QString::fromLatin1(key));
+            throw;
+        }
+    }
+
     const PropertyStore& store_;
 };
+
+// What loading reads into the control's window rather than into a property.
+struct WindowValues {
+    qint16 appearance = 1;
+    bool enabled = true;
+    bool storedEnabled = true;
+    QFont font;
+};
+
+// The colours, lines, theme and caption, in the stored order.
+void readLook(const Reader& in, GridProperties& q) {
+    q.ApplySelectionToImages = in.boolean("ApplySelectionToImages", false);
+    q.BackColor = in.long32("BackColor", qint32(0x80000005));
+    q.BackColorBkg = in.long32("BackColorBkg", qint32(0x8000000C));
+    q.BackColorEdit = in.long32("BackColorEdit", qint32(0x80000018));
+    q.BackColorSel = in.long32("BackColorSel", qint32(0x8000000D));
+    q.ForeColor = in.long32("ForeColor", qint32(0x80000008));
+    q.ForeColorEdit = in.long32("ForeColorEdit", qint32(0x80000017));
+    q.ForeColorHdr = in.long32("ForeColorHdr", qint32(0x80000008));
+    q.ForeColorSel = in.long32("ForeColorSel", qint32(0x8000000E));
+    q.ColumnHeaders = in.boolean("ShowColumnHeaders", true);
+    q.CenterRowImage = in.boolean("CenterRowImage", true);
+    q.ScrollBars = in.long32("ScrollBars", 2);
+    q.MinVerticalOffset = in.long32("MinVerticalOffset", 2);
+    q.BackColorEvenRows = in.long32("BackColorEvenRows", 0x00EDEBE0);
+    q.BackColorEvenRowsEnabled = in.boolean("BackColorEvenRowsEnabled", true);
+    q.GridColor = in.long32("GridColor", 0x00C0C0C0);
+    q.CellProgressBarColor = in.long32("ProgressBarColor", 0x008080FF);
+    q.AlphaBlendSelection = in.boolean("AlphaBlendSelection", false);
+    q.BorderStyle = in.long32("BorderStyle", 1);
+    q.DisplayEllipsis = in.boolean("DisplayEllipsis", true);
+    q.FocusRectColor = in.long32("FocusRectColor", 0x0000FFFF);
+    q.FocusRectMode = in.long32("FocusRectMode", 0);
+    q.FocusRectStyle = in.long32("FocusRectStyle", 1);
+    q.GridLines = conv::toInt32(qAbs(qint64(in.long32("GridLines", 1))));
+    q.GridLineWidth = in.long32("GridLineWidth", 1);
+    q.ThemeColor = in.long32("ThemeColor", 6);
+    q.ThemeStyle = in.long32("ThemeStyle", 2);
+    q.ColumnHeaderSmall = in.boolean("ColumnHeaderSmall", false);
+    q.ThemeCustomColorFrom = in.long32("CustomColorFrom", colors::TranslateColor(PlainColorFrom));
+    q.ThemeCustomColorTo = in.long32("CustomColorTo", colors::TranslateColor(PlainColorTo));
+    q.ColumnHeaderLines = in.int16("ColumnHeaderLines", 1);
+    q.Caption = in.string("Caption", QString());
+    q.CaptionAlignment = in.long32("CaptionAlignment", 5);
+}
+
+// The window's appearance, then behaviour and layout, in the stored order.
+void readBehaviour(const Reader& in, GridProperties& q, WindowValues& window) {
+    window.appearance = in.int16("Appearance", 1);
+    q.ScrollBarStyle = in.long32("ScrollBarStyle", 0);
+    q.TotalsLineShow = in.boolean("TotalsLineShow", false);
+    q.FocusRowHighlightKeepTextForecolor = in.boolean("FocusRowHighlightKeepTextForecolor", false);
+    q.ShowRowNumbers = in.boolean("ShowRowNumbers", false);
+    q.ShowRowNumbersVary = in.boolean("ShowRowNumbersVary", true);
+    q.AllowColumnResizing = in.boolean("AllowColumnResizing", false);
+    q.AllowRowResizing = in.boolean("AllowRowResizing", false);
+    q.AllowWordWrap = in.boolean("AllowWordWrap", false);
+    q.RowCheckBoxes = in.boolean("Checkboxes", false);
+    q.AllowColumnDrag = in.boolean("ColumnDrag", false);
+    q.AllowColumnSwap = in.boolean("ColumnSwap", false);
+    q.AllowColumnSort = in.boolean("ColumnSort", false);
+    q.AllowEdit = in.boolean("Editable", false);
+    q.AllowDelete = in.boolean("AllowDelete", false);
+    q.AllowInsert = in.boolean("AllowInsert", false);
+    q.EditTrigger = in.long32("EditTrigger", 52);
+    q.EditMove = in.long32("EditMove", 0);
+    q.FocusRowHighlight = in.boolean("FullRowSelect", true);
+    q.FocusRowHighlightStyle = in.long32("FocusRowHighlightStyle", 0);
+    q.FocusRectHide = in.boolean("HideSelection", false);
+    q.AllowColumnHover = in.boolean("HotHeaderTracking", true);
+    q.MultiSelect = conv::toInt32(qAbs(qint64(in.long32("MultiSelect", 0))));
+    q.ScrollTrack = in.boolean("ScrollTrack", true);
+    q.AutoToolTips = in.boolean("AutoToolTips", true);
+    window.enabled = in.boolean("Enabled", true);
+    q.FreezeAtCol = in.long32("FreezeAtCol", -1);
+    // A negative increment is kept as the setter keeps it, else no row could be added.
+    q.CacheIncrement = in.long32("CacheIncrement", 10);
+    if (q.CacheIncrement < 0)
+        q.CacheIncrement = 10;
+    window.storedEnabled = in.boolean("Enabled", true);
+    q.MaxLineCount = in.long32("MaxLineCount", 0);
+    q.ScaleUnits = in.long32("ScaleUnits", 1);
+    q.SearchColumn = in.long32("SearchColumn", 0);
+    q.MinRowHeight = in.long32("MinRowHeight", 0);
+}
+
+// The cell font, the window's font and the header font, last in the stored order.
+void readFonts(const Reader& in, GridProperties& q, WindowValues& window, const QFont& ambient) {
+    q.Font = std::make_shared<QFont>(in.font("Font", ambient));
+    window.font = in.font("Font", ambient);
+    // Without a header font of its own the header shares the cell font object.
+    const std::optional<QFont> header = in.fontOrNothing("FontHeader");
+    q.FontHeader = header ? std::make_shared<QFont>(*header) : q.Font;
+}
 
 }  // namespace
 
@@ -187,87 +280,16 @@ void RecordGrid::readProperties(const PropertyStore& store, bool userMode) {
     // leaves the grid as it was.
     const Reader in(store);
     GridProperties q = p_;
-    q.ApplySelectionToImages = in.boolean("ApplySelectionToImages", false);
-    q.BackColor = in.long32("BackColor", qint32(0x80000005));
-    q.BackColorBkg = in.long32("BackColorBkg", qint32(0x8000000C));
-    q.BackColorEdit = in.long32("BackColorEdit", qint32(0x80000018));
-    q.BackColorSel = in.long32("BackColorSel", qint32(0x8000000D));
-    q.ForeColor = in.long32("ForeColor", qint32(0x80000008));
-    q.ForeColorEdit = in.long32("ForeColorEdit", qint32(0x80000017));
-    q.ForeColorHdr = in.long32("ForeColorHdr", qint32(0x80000008));
-    q.ForeColorSel = in.long32("ForeColorSel", qint32(0x8000000E));
-    q.ColumnHeaders = in.boolean("ShowColumnHeaders", true);
-    q.CenterRowImage = in.boolean("CenterRowImage", true);
-    q.ScrollBars = in.long32("ScrollBars", 2);
-    q.MinVerticalOffset = in.long32("MinVerticalOffset", 2);
-    q.BackColorEvenRows = in.long32("BackColorEvenRows", 0x00EDEBE0);
-    q.BackColorEvenRowsEnabled = in.boolean("BackColorEvenRowsEnabled", true);
-    q.GridColor = in.long32("GridColor", 0x00C0C0C0);
-    q.CellProgressBarColor = in.long32("ProgressBarColor", 0x008080FF);
-    q.AlphaBlendSelection = in.boolean("AlphaBlendSelection", false);
-    q.BorderStyle = in.long32("BorderStyle", 1);
-    q.DisplayEllipsis = in.boolean("DisplayEllipsis", true);
-    q.FocusRectColor = in.long32("FocusRectColor", 0x0000FFFF);
-    q.FocusRectMode = in.long32("FocusRectMode", 0);
-    q.FocusRectStyle = in.long32("FocusRectStyle", 1);
-    q.GridLines = conv::toInt32(qAbs(qint64(in.long32("GridLines", 1))));
-    q.GridLineWidth = in.long32("GridLineWidth", 1);
-    q.ThemeColor = in.long32("ThemeColor", 6);
-    q.ThemeStyle = in.long32("ThemeStyle", 2);
-    q.ColumnHeaderSmall = in.boolean("ColumnHeaderSmall", false);
-    q.ThemeCustomColorFrom = in.long32("CustomColorFrom", colors::TranslateColor(PlainColorFrom));
-    q.ThemeCustomColorTo = in.long32("CustomColorTo", colors::TranslateColor(PlainColorTo));
-    q.ColumnHeaderLines = in.int16("ColumnHeaderLines", 1);
-    q.Caption = in.string("Caption", QString());
-    q.CaptionAlignment = in.long32("CaptionAlignment", 5);
-    const qint16 appearance = in.int16("Appearance", 1);
-    q.ScrollBarStyle = in.long32("ScrollBarStyle", 0);
-    q.TotalsLineShow = in.boolean("TotalsLineShow", false);
-    q.FocusRowHighlightKeepTextForecolor = in.boolean("FocusRowHighlightKeepTextForecolor", false);
-    q.ShowRowNumbers = in.boolean("ShowRowNumbers", false);
-    q.ShowRowNumbersVary = in.boolean("ShowRowNumbersVary", true);
-    q.AllowColumnResizing = in.boolean("AllowColumnResizing", false);
-    q.AllowRowResizing = in.boolean("AllowRowResizing", false);
-    q.AllowWordWrap = in.boolean("AllowWordWrap", false);
-    q.RowCheckBoxes = in.boolean("Checkboxes", false);
-    q.AllowColumnDrag = in.boolean("ColumnDrag", false);
-    q.AllowColumnSwap = in.boolean("ColumnSwap", false);
-    q.AllowColumnSort = in.boolean("ColumnSort", false);
-    q.AllowEdit = in.boolean("Editable", false);
-    q.AllowDelete = in.boolean("AllowDelete", false);
-    q.AllowInsert = in.boolean("AllowInsert", false);
-    q.EditTrigger = in.long32("EditTrigger", 52);
-    q.EditMove = in.long32("EditMove", 0);
-    q.FocusRowHighlight = in.boolean("FullRowSelect", true);
-    q.FocusRowHighlightStyle = in.long32("FocusRowHighlightStyle", 0);
-    q.FocusRectHide = in.boolean("HideSelection", false);
-    q.AllowColumnHover = in.boolean("HotHeaderTracking", true);
-    q.MultiSelect = conv::toInt32(qAbs(qint64(in.long32("MultiSelect", 0))));
-    q.ScrollTrack = in.boolean("ScrollTrack", true);
-    q.AutoToolTips = in.boolean("AutoToolTips", true);
-    const bool windowEnabled = in.boolean("Enabled", true);
-    q.FreezeAtCol = in.long32("FreezeAtCol", -1);
-    // A negative increment is kept as the setter keeps it, else no row could be added.
-    q.CacheIncrement = in.long32("CacheIncrement", 10);
-    if (q.CacheIncrement < 0)
-        q.CacheIncrement = 10;
-    const bool storedEnabled = in.boolean("Enabled", true);
-    q.MaxLineCount = in.long32("MaxLineCount", 0);
-    q.ScaleUnits = in.long32("ScaleUnits", 1);
-    q.SearchColumn = in.long32("SearchColumn", 0);
-    q.MinRowHeight = in.long32("MinRowHeight", 0);
-    const QFont ambient = *AmbientFont();
-    q.Font = std::make_shared<QFont>(in.font("Font", ambient));
-    const QFont windowFont = in.font("Font", ambient);
-    // Without a header font of its own the header shares the cell font object.
-    const std::optional<QFont> header = in.fontOrNothing("FontHeader");
-    q.FontHeader = header ? std::make_shared<QFont>(*header) : q.Font;
+    WindowValues window;
+    readLook(in, q);
+    readBehaviour(in, q, window);
+    readFonts(in, q, window, *AmbientFont());
 
     p_ = q;
-    WindowAppearance = appearance;
-    QWidget::setEnabled(windowEnabled);
-    StoredEnabled = storedEnabled;
-    QAbstractScrollArea::setFont(windowFont);
+    WindowAppearance = window.appearance;
+    QWidget::setEnabled(window.enabled);
+    StoredEnabled = window.storedEnabled;
+    QAbstractScrollArea::setFont(window.font);
     UserMode = userMode;
 
     ApplyThemeColors();
@@ -275,21 +297,25 @@ void RecordGrid::readProperties(const PropertyStore& store, bool userMode) {
     applyFrame();
     // A tooltip's bold and italic are always the cell's own; only the name
     // is kept.
-    ToolTipFontName = windowFont.family();
+    ToolTipFontName = window.font.family();
     Clear();
     CalcLayoutMetrics();
     DrawCaptionBar();
-    if (userMode) {
-        HookWindow();
-        AttachScrollBars();
-        ApplyScrollBarStyle(1);
-        SBLargeChange(0, 5);
-        SBLargeChange(1, 5);
-        SetScrollBarRange(1, 0);
-        SetScrollBarRange(0, 0);
-        MouseIcon = QCursor(Qt::PointingHandCursor);
-        HasMouseIcon = true;
-    }
+    if (userMode)
+        startRunTime();
+}
+
+// Only a grid loaded at run time takes input, scroll bars and the hand cursor.
+void RecordGrid::startRunTime() {
+    HookWindow();
+    AttachScrollBars();
+    ApplyScrollBarStyle(1);
+    SBLargeChange(0, 5);
+    SBLargeChange(1, 5);
+    SetScrollBarRange(1, 0);
+    SetScrollBarRange(0, 0);
+    MouseIcon = QCursor(Qt::PointingHandCursor);
+    HasMouseIcon = true;
 }
 
 void RecordGrid::writeProperties(PropertyStore& store) const {

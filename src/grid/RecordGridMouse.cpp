@@ -110,86 +110,124 @@ void RecordGrid::MouseDown(qint16& Button, qint16& Shift, float& X, float& Y) {
         const qint32 row = ResizeRow != -1 ? ResizeRow : RowAtY(Y);
         MouseDownX = qint32(qRound(X));
         if (Button != 1) {
-            MouseDownRow = row;
-            if (row != -1 && (!HasFlag(t_.rowAt(row).Flags, RowFlagSelected) || p_.MultiSelect == 0) && UpdateCell(false)) {
-                SetCurrentCell(row, col, false, true);
-                qint32 first = -1, last = -1;
-                selectionChanged = SelectRange(false, first, last);
-                first = last = row;
-                selectionChanged = SelectRange(true, first, last) || selectionChanged;
-                repaintGrid();
-            }
+            selectionChanged = otherButtonDown(row, col);
         } else if (row != -1 && HasFlag(t_.rowAt(row).Flags, RowFlagLocked)) {
             RowChangeRefused = ColChangeRefused = true;
             return;
         } else {
-            MouseDownRow = row;
-            MouseButtonDown = true;
-            bool repaint = false;
-            if (Y < lm_.HeaderHeight) {
-                if ((p_.AllowColumnSort || p_.AllowColumnSwap || p_.AllowColumnDrag) && viewport()->cursor().shape() != Qt::SizeHorCursor) {
-                    PressedHeaderCol = col;
-                    if (col != -1) {
-                        DrawColumnHeader(MouseColumn, 3, false, false);
-                        viewport()->update();
-                    }
-                }
-            } else if (row != -1 && UpdateCell(false)) {
-                RowRecord& rec = t_.rowAt(row);
-                if (p_.RowCheckBoxes && X <= RowNumberWidth + 15) {
-                    MouseButtonDown = false;
-                    SetFlag(rec.Flags, RowFlagChecked, !HasFlag(rec.Flags, RowFlagChecked));
-                    raise([row](RecordGridEvents& e) { e.RowCheckToggled(row); });
-                    if (col != -1)
-                        repaintGrid();
-                } else {
-                    if (col != -1 && CanEdit() && t_.column(t_.columnAtPosition(col)).ColType == ColTypeCheckBox) {
-                        WinRect box;
-                        CellPartRect(row, col, RowTop(row), box, 1);
-                        if (box.left <= X && X <= box.left + lm_.CheckBoxSize && box.top <= Y &&
-                            Y <= box.top + lm_.CheckBoxSize) {
-                            repaint = true;
-                            clickCellCheckBox(row, t_.columnAtPosition(col));
-                        }
-                    }
-                    const bool ctrl = Shift & 2, shift = Shift & 1;
-                    const auto clearAll = [&] {
-                        qint32 first = -1, last = -1;
-                        return SelectRange(false, first, last);
-                    };
-                    if (p_.MultiSelect != 0) {
-                        if (p_.MultiSelect == 2 || ctrl) {
-                            SetFlag(rec.Flags, RowFlagSelected, !HasFlag(rec.Flags, RowFlagSelected));
-                            selectionChanged = true;
-                        } else if (shift) {
-                            selectionChanged = clearAll();
-                            qint32 last = row;
-                            selectionChanged = SelectRange(true, CurrentRow, last) || selectionChanged;
-                        } else {
-                            clearAll();
-                            SetFlag(rec.Flags, RowFlagSelected, true);
-                            selectionChanged = true;
-                        }
-                    } else if (ctrl) {
-                        clearAll();
-                        SetFlag(rec.Flags, RowFlagSelected, !HasFlag(rec.Flags, RowFlagSelected));
-                        selectionChanged = true;
-                    } else if (!HasFlag(rec.Flags, RowFlagSelected)) {
-                        clearAll();
-                        SetFlag(rec.Flags, RowFlagSelected, true);
-                        selectionChanged = true;
-                    }
-                    repaint = SetCurrentCell(row, col, false, true) || repaint;
-                    const bool button = col != -1 && t_.ColumnTable[size_t(t_.ColumnOrder[size_t(col)])].ColType == ColTypeButton;
-                    if (button || repaint || selectionChanged)
-                        repaintGrid();
-                }
-            }
+            selectionChanged = leftButtonDown(row, col, Shift, X, Y);
         }
     }
     if (selectionChanged)
         raise([](RecordGridEvents& e) { e.SelectionChanged(); });
     raise([&](RecordGridEvents& e) { e.MouseDown(Button, Shift, X, Y); });
+}
+
+// The right or middle button makes the row pressed current and its only
+// selected row, unless it is one of several selected. Answers whether the
+// selection changed.
+bool RecordGrid::otherButtonDown(qint32 row, qint32 col) {
+    MouseDownRow = row;
+    if (row == -1 || (HasFlag(t_.rowAt(row).Flags, RowFlagSelected) && p_.MultiSelect != 0) || !UpdateCell(false))
+        return false;
+    SetCurrentCell(row, col, false, true);
+    bool changed = deselectAll();
+    qint32 first = row, last = row;
+    changed = SelectRange(true, first, last) || changed;
+    repaintGrid();
+    return changed;
+}
+
+// The left button on the header area, a row's check box or a cell. Answers
+// whether the selection changed.
+bool RecordGrid::leftButtonDown(qint32 row, qint32 col, qint16 Shift, float X, float Y) {
+    MouseDownRow = row;
+    MouseButtonDown = true;
+    if (Y < lm_.HeaderHeight) {
+        pressHeader(col);
+        return false;
+    }
+    if (row == -1 || !UpdateCell(false))
+        return false;
+    if (p_.RowCheckBoxes && X <= RowNumberWidth + 15) {
+        MouseButtonDown = false;
+        RowRecord& rec = t_.rowAt(row);
+        SetFlag(rec.Flags, RowFlagChecked, !HasFlag(rec.Flags, RowFlagChecked));
+        raise([row](RecordGridEvents& e) { e.RowCheckToggled(row); });
+        if (col != -1)
+            repaintGrid();
+        return false;
+    }
+    bool repaint = col != -1 && pressCellCheckBox(row, col, X, Y);
+    const bool selectionChanged = selectOnPress(row, Shift);
+    repaint = SetCurrentCell(row, col, false, true) || repaint;
+    const bool button = col != -1 && t_.ColumnTable[size_t(t_.ColumnOrder[size_t(col)])].ColType == ColTypeButton;
+    if (button || repaint || selectionChanged)
+        repaintGrid();
+    return selectionChanged;
+}
+
+// A header pressed where it may be sorted, swapped or dragged shows pressed;
+// a press on a column border starts a resize instead.
+void RecordGrid::pressHeader(qint32 col) {
+    if (!(p_.AllowColumnSort || p_.AllowColumnSwap || p_.AllowColumnDrag) || viewport()->cursor().shape() == Qt::SizeHorCursor)
+        return;
+    PressedHeaderCol = col;
+    if (col != -1) {
+        DrawColumnHeader(MouseColumn, 3, false, false);
+        viewport()->update();
+    }
+}
+
+// A press on the box of a check-box cell where edits are allowed clicks it.
+// Answers whether it was on the box.
+bool RecordGrid::pressCellCheckBox(qint32 row, qint32 col, float X, float Y) {
+    if (!CanEdit() || t_.column(t_.columnAtPosition(col)).ColType != ColTypeCheckBox)
+        return false;
+    WinRect box;
+    CellPartRect(row, col, RowTop(row), box, 1);
+    if (!(box.left <= X && X <= box.left + lm_.CheckBoxSize && box.top <= Y && Y <= box.top + lm_.CheckBoxSize))
+        return false;
+    clickCellCheckBox(row, t_.columnAtPosition(col));
+    return true;
+}
+
+// The selection a left press makes: Ctrl (or MultiSelect 2) toggles the row,
+// Shift selects from the current row, a plain press selects the row alone.
+// Answers whether the selection changed.
+bool RecordGrid::selectOnPress(qint32 row, qint16 Shift) {
+    RowRecord& rec = t_.rowAt(row);
+    const bool ctrl = Shift & 2, shift = Shift & 1;
+    if (p_.MultiSelect != 0) {
+        if (p_.MultiSelect == 2 || ctrl) {
+            SetFlag(rec.Flags, RowFlagSelected, !HasFlag(rec.Flags, RowFlagSelected));
+            return true;
+        }
+        if (shift) {
+            const bool changed = deselectAll();
+            qint32 last = row;
+            return SelectRange(true, CurrentRow, last) || changed;
+        }
+        deselectAll();
+        SetFlag(rec.Flags, RowFlagSelected, true);
+        return true;
+    }
+    if (ctrl) {
+        deselectAll();
+        SetFlag(rec.Flags, RowFlagSelected, !HasFlag(rec.Flags, RowFlagSelected));
+        return true;
+    }
+    if (!HasFlag(rec.Flags, RowFlagSelected)) {
+        deselectAll();
+        SetFlag(rec.Flags, RowFlagSelected, true);
+        return true;
+    }
+    return false;
+}
+
+bool RecordGrid::deselectAll() {
+    qint32 first = -1, last = -1;
+    return SelectRange(false, first, last);
 }
 
 // A click on a cell's check box is an edit the host may refuse before and after:

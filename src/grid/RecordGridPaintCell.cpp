@@ -116,120 +116,159 @@ void RecordGrid::paintCheckBox(PaintContext& pc, const WinRect& area, bool check
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &pc.p, this);
 }
 
+// One cell on its way through the painting steps: where it lies, and what its
+// text rectangle, text, text flags and image have come to so far.
+struct RecordGrid::CellPaint {
+    qint32 row, pos;       // display row and position
+    qint32 x, y, w, h;     // the cell rectangle
+    bool selected;
+    WinRect T;             // where the text goes
+    QString shown = QString();
+    qint32 flags = 0;
+    qint32 image = 0;
+    bool drawText = true;
+    bool plainFont = false;
+};
+
 void RecordGrid::paintCell(PaintContext& pc, qint32 row, qint32 pos, qint32 x, qint32 y, bool selected) {
-    QPainter& p = pc.p;
     const qint32 k = t_.ColumnOrder[size_t(pos)];
     const ColumnRecord& col = t_.ColumnTable[size_t(k)];
     const RowRecord& rec = t_.rowAt(row);
     const CellRecord& cell = rec.Cells[size_t(k)];
-    const qint32 w = col.WidthPx, h = rec.Height;
-    const bool drawImages = lm_.HasImageList && ImageList_;
-
-    WinRect T{x + 3, y, x + w - 3, y + h};
+    CellPaint cp{row, pos, x, y, col.WidthPx, rec.Height, selected, {x + 3, y, x + col.WidthPx - 3, y + rec.Height}};
     if (pos == 0) {
-        if (!rec.GroupHeader && p_.RowCheckBoxes)
-            paintCheckBox(pc, {RowNumberWidth + 3, y, RowNumberWidth + lm_.CheckBoxSize, y + h},
-                          HasFlag(rec.Flags, RowFlagChecked));
-        if (drawImages && rec.Image != 0) {
-            if (!pc.rowImageXKnown) {
-                pc.rowImageX = lm_.RowImageX + RowNumberWidth;
-                pc.rowImageXKnown = true;
-            }
-            const qint32 v = p_.CenterRowImage ? (h - lm_.ImageHeight) / 2 : p_.MinVerticalOffset;
-            if (const auto* image = ImageList_->ListImages(qAbs(rec.Image)))
-                image->Draw(p, pc.rowImageX, y + v, selected && p_.ApplySelectionToImages);
-        }
-        T = {RowNumberWidth + lm_.RowTextX + 3, y, x + w - 3, y + h};
+        paintRowMarks(pc, rec, y, cp.h, selected);
+        cp.T = {RowNumberWidth + lm_.RowTextX + 3, y, x + cp.w - 3, y + cp.h};
     }
+    if (!paintCellKind(pc, cp, col, rec, cell))
+        return;
+    // The cell's font stays on the surface for what is painted next.
+    const CellFormatRecord look = cell.FormatIndex >= 0 ? pool_.entry(cell.FormatIndex) : defaultFormat();
+    pc.font.setFamily(look.FontName);
+    pc.font.setBold(!cp.plainFont && HasFlag(cell.Flags, CellFlagBold));
+    pc.font.setItalic(!cp.plainFont && HasFlag(cell.Flags, CellFlagItalic));
+    pc.font.setUnderline(!cp.plainFont && HasFlag(cell.Flags, CellFlagUnderline));
+    layoutCellText(pc, cp, col, rec, cell, look.Image);
+    if (cell.Picture && !cell.Picture->isNull() && cell.Picture->width() > 0 && cell.Picture->height() > 0)
+        paintCellPicture(pc, cp, col, *cell.Picture);
+    else if (cp.image != 0 && lm_.HasImageList && ImageList_)
+        paintCellImage(pc, cp, col);
+    if (cp.drawText)
+        DrawTextAuto(pc, cp.shown, cp.T, cp.flags);
+}
 
-    bool drawText = true;
-    bool plainFont = false;
+// The first column carries the row's own check box and image.
+void RecordGrid::paintRowMarks(PaintContext& pc, const RowRecord& rec, qint32 y, qint32 h, bool selected) {
+    if (!rec.GroupHeader && p_.RowCheckBoxes)
+        paintCheckBox(pc, {RowNumberWidth + 3, y, RowNumberWidth + lm_.CheckBoxSize, y + h},
+                      HasFlag(rec.Flags, RowFlagChecked));
+    if (lm_.HasImageList && ImageList_ && rec.Image != 0) {
+        if (!pc.rowImageXKnown) {
+            pc.rowImageX = lm_.RowImageX + RowNumberWidth;
+            pc.rowImageXKnown = true;
+        }
+        const qint32 v = p_.CenterRowImage ? (h - lm_.ImageHeight) / 2 : p_.MinVerticalOffset;
+        if (const auto* image = ImageList_->ListImages(qAbs(rec.Image)))
+            image->Draw(pc.p, pc.rowImageX, y + v, selected && p_.ApplySelectionToImages);
+    }
+}
+
+// What the column type adds: a check box instead of the text, a push button,
+// a progress bar. False when the cell stays empty.
+bool RecordGrid::paintCellKind(PaintContext& pc, CellPaint& cp, const ColumnRecord& col, const RowRecord& rec,
+                               const CellRecord& cell) {
+    const qint32 x = cp.x, y = cp.y, w = cp.w, h = cp.h;
     if (col.ColType == ColTypeCheckBox) {
         if (rec.GroupHeader)
-            return;
+            return false;
         WinRect box;
-        CellPartRect(row, pos, y, box, 1);
+        CellPartRect(cp.row, cp.pos, y, box, 1);
         paintCheckBox(pc, box, HasFlag(cell.Flags, CellFlagChecked));
-        drawText = false;
+        cp.drawText = false;
     } else if (!rec.GroupHeader && col.ColType == ColTypeButton) {
-        const bool pressed = MouseButtonDown && MouseDownRow == row && CurrentCol == pos;
+        const bool pressed = MouseButtonDown && MouseDownRow == cp.row && CurrentCol == cp.pos;
         DrawHeaderButton(pc, {x, y, x + w, y + h}, pressed ? 3 : 1);
         pc.textColor = qc(qint32(0x80000012));
     } else if (!rec.GroupHeader && col.ColType == ColTypeProgressBar) {
         const qint32 v = cell.Progress;
         if (v >= 1) {
             const qint32 b = qint32(ui::roundHalfEven(double(w - 2) / 100.0 * v));
-            draw::FillOrFrameRect(p, {x + 2, y + 2, x + b, y + h - 2}, qc(p_.CellProgressBarColor), true);
+            draw::FillOrFrameRect(pc.p, {x + 2, y + 2, x + b, y + h - 2}, qc(p_.CellProgressBarColor), true);
         }
-        T = {x + 3, y, x + w - 3, y + h};
-        plainFont = true;
+        cp.T = {x + 3, y, x + w - 3, y + h};
+        cp.plainFont = true;
     }
+    return true;
+}
 
-    // The cell's font stays on the surface for what is painted next.
-    const CellFormatRecord look = cell.FormatIndex >= 0 ? pool_.entry(cell.FormatIndex) : defaultFormat();
-    pc.font.setFamily(look.FontName);
-    pc.font.setBold(!plainFont && HasFlag(cell.Flags, CellFlagBold));
-    pc.font.setItalic(!plainFont && HasFlag(cell.Flags, CellFlagItalic));
-    pc.font.setUnderline(!plainFont && HasFlag(cell.Flags, CellFlagUnderline));
-
-    qint32 available = w - 15;
-    const QString shown = col.Format.isEmpty() ? cell.Text : FormatCellText(cell.Text, col.Format);
-    qint32 flags = cell.Alignment | text::DT_SINGLELINE;
-    qint32 image = look.Image;
-    if (image != 0 || (pos == 0 && rec.Image != 0))
+// The text as the column formats it, on one line with the cell's alignment or,
+// when it must wrap, from the top left, with the expand image in place of the
+// format's image.
+void RecordGrid::layoutCellText(PaintContext& pc, CellPaint& cp, const ColumnRecord& col, const RowRecord& rec,
+                                const CellRecord& cell, qint32 formatImage) {
+    qint32 available = cp.w - 15;
+    cp.shown = col.Format.isEmpty() ? cell.Text : FormatCellText(cell.Text, col.Format);
+    cp.flags = cell.Alignment | text::DT_SINGLELINE;
+    cp.image = formatImage;
+    if (cp.image != 0 || (cp.pos == 0 && rec.Image != 0))
         available -= lm_.ImageWidth;
-    bool breaks = shown.contains(QChar(13));
+    bool breaks = cp.shown.contains(QChar(13));
     const bool wraps = p_.AllowWordWrap && HasFlag(cell.Flags, CellFlagWordWrap);
     if (wraps && p_.MinRowHeight > 0 && !breaks)
-        breaks = text::FitTextWithEllipsis(pc.font, shown, available, -1).contains(QChar(13));
-    WinRect measure{0, 0, available, h};
-    DrawTextAuto(pc, shown, measure, text::DT_CALCRECT | text::DT_SINGLELINE);
+        breaks = text::FitTextWithEllipsis(pc.font, cp.shown, available, -1).contains(QChar(13));
+    WinRect measure{0, 0, available, cp.h};
+    DrawTextAuto(pc, cp.shown, measure, text::DT_CALCRECT | text::DT_SINGLELINE);
     const qint32 oneLine = measure.right;
-    if (wraps && ((oneLine + 6 > available && h > DefaultRowHeight) || breaks)) {
-        WinRect wrapped{0, 0, available, h};
-        DrawTextAuto(pc, shown, wrapped, text::DT_CALCRECT | text::DT_WORDBREAK);
-        flags = text::DT_WORDBREAK;
-        image = wrapped.bottom > lm_.HeaderTextHeight ? p_.ExpandRowImage : 0;
-        T.top += p_.MinVerticalOffset;
+    if (wraps && ((oneLine + 6 > available && cp.h > DefaultRowHeight) || breaks)) {
+        WinRect wrapped{0, 0, available, cp.h};
+        DrawTextAuto(pc, cp.shown, wrapped, text::DT_CALCRECT | text::DT_WORDBREAK);
+        cp.flags = text::DT_WORDBREAK;
+        cp.image = wrapped.bottom > lm_.HeaderTextHeight ? p_.ExpandRowImage : 0;
+        cp.T.top += p_.MinVerticalOffset;
     }
+}
 
-    if (cell.Picture && !cell.Picture->isNull() && cell.Picture->width() > 0 && cell.Picture->height() > 0) {
-        WinRect P;
-        CellPartRect(row, pos, y, P, 0);
-        const double ratio = double(cell.Picture->height()) / cell.Picture->width();
-        double pw = P.width(), ph = P.height();
-        if (pw > 0 && ph / pw > ratio)
-            ph = ratio * pw;
-        else
-            pw = ph / ratio;
-        const qint32 natural = cell.Picture->width();
-        const qint32 align = col.ImageAlignment;
-        if ((align == 2 || align == 6 || align == 10) && natural < w)
-            P.left += (w - natural) - 5;
-        else if (align == 5 && natural < w)
-            P.left += qint32(ui::roundHalfEven(qAbs(w - pw))) / 2 - 2;
-        p.drawPixmap(QRect(P.left, P.top, qint32(pw), qint32(ph)), *cell.Picture);
-    } else if (image != 0 && drawImages) {
-        WinRect G;
-        CellPartRect(row, pos, y, G, 2);
-        const qint32 gw = G.width();
-        qint32 v = p_.MinVerticalOffset;
-        switch (col.ImageAlignment) {
-        case 0: case 1: v = p_.MinVerticalOffset; T.left += gw; break;
-        case 4: v = (h - lm_.ImageHeight) / 2; T.left += gw; break;
-        case 8: case 9: v = h - lm_.ImageHeight - p_.MinVerticalOffset; T.left += gw; break;
-        case 2: v = p_.MinVerticalOffset; T.right -= gw; break;
-        case 6: v = (h - lm_.ImageHeight) / 2; T.right -= gw; break;
-        case 10: v = h - lm_.ImageHeight - p_.MinVerticalOffset; T.right -= gw; break;
-        case 5: v = (h - lm_.ImageHeight - p_.MinVerticalOffset) / 2; T.right += (T.right - gw) / 2; break;
-        default: break;   // not a place: the image keeps the top offset
-        }
-        if (G.left >= 0)
-            if (const auto* picture = ImageList_->ListImages(qAbs(qint32(image))))
-                picture->Draw(p, G.left, y + v, selected && p_.ApplySelectionToImages);
+// The picture keeps its proportions within the cell, placed by the column's image alignment.
+void RecordGrid::paintCellPicture(PaintContext& pc, const CellPaint& cp, const ColumnRecord& col, const QPixmap& picture) {
+    const qint32 w = cp.w;
+    WinRect P;
+    CellPartRect(cp.row, cp.pos, cp.y, P, 0);
+    const double ratio = double(picture.height()) / picture.width();
+    double pw = P.width(), ph = P.height();
+    if (pw > 0 && ph / pw > ratio)
+        ph = ratio * pw;
+    else
+        pw = ph / ratio;
+    const qint32 natural = picture.width();
+    const qint32 align = col.ImageAlignment;
+    if ((align == 2 || align == 6 || align == 10) && natural < w)
+        P.left += (w - natural) - 5;
+    else if (align == 5 && natural < w)
+        P.left += qint32(ui::roundHalfEven(qAbs(w - pw))) / 2 - 2;
+    pc.p.drawPixmap(QRect(P.left, P.top, qint32(pw), qint32(ph)), picture);
+}
+
+// The list image, placed by the column's image alignment, narrows the text rectangle.
+void RecordGrid::paintCellImage(PaintContext& pc, CellPaint& cp, const ColumnRecord& col) {
+    const qint32 h = cp.h;
+    WinRect& T = cp.T;
+    WinRect G;
+    CellPartRect(cp.row, cp.pos, cp.y, G, 2);
+    const qint32 gw = G.width();
+    qint32 v = p_.MinVerticalOffset;
+    switch (col.ImageAlignment) {
+    case 0: case 1: v = p_.MinVerticalOffset; T.left += gw; break;
+    case 4: v = (h - lm_.ImageHeight) / 2; T.left += gw; break;
+    case 8: case 9: v = h - lm_.ImageHeight - p_.MinVerticalOffset; T.left += gw; break;
+    case 2: v = p_.MinVerticalOffset; T.right -= gw; break;
+    case 6: v = (h - lm_.ImageHeight) / 2; T.right -= gw; break;
+    case 10: v = h - lm_.ImageHeight - p_.MinVerticalOffset; T.right -= gw; break;
+    case 5: v = (h - lm_.ImageHeight - p_.MinVerticalOffset) / 2; T.right += (T.right - gw) / 2; break;
+    default: break;   // not a place: the image keeps the top offset
     }
-    if (drawText)
-        DrawTextAuto(pc, shown, T, flags);
+    if (G.left >= 0)
+        if (const auto* picture = ImageList_->ListImages(qAbs(qint32(cp.image))))
+            picture->Draw(pc.p, G.left, cp.y + v, cp.selected && p_.ApplySelectionToImages);
 }
 
 void RecordGrid::paintRowNumber(PaintContext& pc, qint32 row, qint32 y, qint32 h) {

@@ -86,71 +86,83 @@ void RecordGrid::ShowCellToolTip(qint32 row, qint32 col) {
     const qint32 k = t_.ColumnOrder[size_t(col)];
     const ColumnRecord& column = t_.ColumnTable[size_t(k)];
     const qint32 h = t_.rowAt(row).Height;
+    const QFont font = toolTipFont(cell);
+    const QString text = column.Format.isEmpty() ? cell.Text : FormatCellText(cell.Text, column.Format);
+    // p, the padding on either side of the text.
+    const qint32 p = qint32(ui::roundHalfEven(text::textWidth(font, QStringLiteral("ABCDWXYZ")) / 14.0));
+    if (toolTipTextFits(font, text, cell, k, h, p))
+        return;
+    showToolTipWindow(font, text, cell, row, col, h, p);
+}
 
-    // The cell's font at the grid's size: its own bold and italic, its
-    // format's font name, else the name the grid's font had when its
-    // properties were loaded (a later Font leaves that name alone).
+// The cell's font at the grid's size: its own bold and italic, its format's
+// font name, else the name the grid's font had when its properties were
+// loaded (a later Font leaves that name alone).
+QFont RecordGrid::toolTipFont(const CellRecord& cell) const {
     QFont font = cellFont();
     if (!ToolTipFontName.isEmpty())
         font.setFamily(ToolTipFontName);
     font.setBold(HasFlag(cell.Flags, CellFlagBold));
     font.setItalic(HasFlag(cell.Flags, CellFlagItalic));
-    const bool hasEntry = cell.FormatIndex >= 0;
-    const CellFormatRecord entry = hasEntry ? pool_.entry(cell.FormatIndex) : CellFormatRecord();
-    if (hasEntry && !entry.FontName.isEmpty())
-        font.setFamily(entry.FontName);
+    if (cell.FormatIndex >= 0) {
+        const CellFormatRecord entry = pool_.entry(cell.FormatIndex);
+        if (!entry.FontName.isEmpty())
+            font.setFamily(entry.FontName);
+    }
+    return font;
+}
 
-    QString text = cell.Text;
-    if (!column.Format.isEmpty())
-        text = FormatCellText(text, column.Format);
+// DT_CALCRECT from (0, 0, width, 0): the right and bottom of the text's box.
+WinRect RecordGrid::measureToolTipText(const QFont& font, const QString& text, qint32 width, qint32 flags) const {
+    const QRect r = text::calcRect(font, text, QRect(0, 0, width, 0), flags | lm_.TextFlags | text::DT_NOPREFIX);
+    return WinRect{0, 0, r.right() + 1, r.bottom() + 1};
+}
 
-    const qint32 flagsBase = lm_.TextFlags | text::DT_NOPREFIX;
-    // DT_CALCRECT from (0, 0, width, 0): the right and bottom of the text's box.
-    const auto measure = [&](qint32 width, qint32 flags) {
-        const QRect r = text::calcRect(font, text, QRect(0, 0, width, 0), flags | flagsBase);
-        return WinRect{0, 0, r.right() + 1, r.bottom() + 1};
-    };
-    const qint32 p = qint32(ui::roundHalfEven(text::textWidth(font, QStringLiteral("ABCDWXYZ")) / 14.0));
+// The room the cell's column gives its text: the first column less its indent.
+qint32 RecordGrid::toolTipColumnRoom(qint32 k) const {
+    const ColumnRecord& column = t_.ColumnTable[size_t(k)];
+    return ColumnClipTest(k) ? column.WidthPx - lm_.RowTextX : column.WidthPx;
+}
+
+// Whether the cell shows its text whole, wrapped or on one line, beside its images.
+bool RecordGrid::toolTipTextFits(const QFont& font, const QString& text, const CellRecord& cell, qint32 k, qint32 h,
+                                 qint32 p) const {
+    const ColumnRecord& column = t_.ColumnTable[size_t(k)];
     const qint32 v = 2 * p_.MinVerticalOffset + 2;
-    qint32 w = text::textWidth(font, text);
-    qint32 a = column.WidthPx;
-    if (ColumnClipTest(k))
-        a = column.WidthPx - lm_.RowTextX;
-    if (w < a)
-        w = a;
-    if (hasEntry && entry.Image != 0)
-        a = a - p - lm_.ImageWidth;
-    else
-        a = a - p;
+    const bool hasImage = cell.FormatIndex >= 0 && pool_.entry(cell.FormatIndex).Image != 0;
+    qint32 a = toolTipColumnRoom(k) - p;
+    if (hasImage)
+        a -= lm_.ImageWidth;
     if (HasFlag(cell.Flags, CellFlagWordWrap) && p_.AllowWordWrap) {
         if (h > lm_.HeaderTextHeight + v && p_.ExpandRowImage >= 1)
             a = a - p - lm_.ImageWidth;
         a = a - 2;
-        WinRect r = measure(column.WidthPx, text::DT_WORDBREAK);
+        WinRect r = measureToolTipText(font, text, column.WidthPx, text::DT_WORDBREAK);
         r.right += p;
-        if (r.bottom + v <= h && r.right <= a)
-            return;
-    } else {
-        WinRect r = measure(column.WidthPx, text::DT_SINGLELINE);
-        r.right += p;
-        if (r.right <= a)
-            return;
+        return r.bottom + v <= h && r.right <= a;
     }
+    WinRect r = measureToolTipText(font, text, column.WidthPx, text::DT_SINGLELINE);
+    r.right += p;
+    return r.right <= a;
+}
 
-    // The text is cut: the tooltip shows it whole.
+// The text is cut: the tooltip shows it whole over the cell, wrapped where the
+// screen ends.
+void RecordGrid::showToolTipWindow(const QFont& font, const QString& text, const CellRecord& cell, qint32 row,
+                                   qint32 col, qint32 h, qint32 p) {
+    const qint32 v = 2 * p_.MinVerticalOffset + 2;
     const qint32 q = 2 * p;
-    WinRect r = measure(w, text::DT_WORDBREAK);
+    qint32 w = qMax(text::textWidth(font, text), toolTipColumnRoom(t_.ColumnOrder[size_t(col)]));
+    WinRect r = measureToolTipText(font, text, w, text::DT_WORDBREAK);
     ColumnSpan span;
     ColumnLeft(col, span);
-    const qint32 x0 = span.Left;
-    const qint32 y0 = RowTop(row, -1);
-    const QPoint origin = viewport()->mapToGlobal(QPoint(x0, y0));
+    const QPoint origin = viewport()->mapToGlobal(QPoint(span.Left, RowTop(row, -1)));
     bool wrap = false;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const qint32 room = screen->geometry().width() - origin.x();
         if (room < w) {
             w = room - q;
-            r = measure(w, text::DT_WORDBREAK);
+            r = measureToolTipText(font, text, w, text::DT_WORDBREAK);
             wrap = true;
         }
     }
@@ -161,8 +173,15 @@ void RecordGrid::ShowCellToolTip(qint32 row, qint32 col) {
 
     picToolTip->setFont(font);
     picToolTip->setGeometry(origin.x(), origin.y(), qMax(r.right, 1), qMax(r.bottom, 1));
-    // The window's inside, within its one-pixel border, is drawn as a picture
-    // (a recorded one: the window is disabled, which would grey a pixmap).
+    const qint32 format = (text.contains(QChar(13)) || wrap)
+        ? qint32(text::DT_WORDBREAK)
+        : qint32(cell.Alignment) | text::DT_WORDBREAK | text::DT_SINGLELINE;
+    drawToolTip(font, text, {r.left + 3, r.top, r.right - 6, r.bottom}, format);
+}
+
+// The window's inside, within its one-pixel border, is drawn as a picture
+// (a recorded one: the window is disabled, which would grey a pixmap).
+void RecordGrid::drawToolTip(const QFont& font, const QString& text, WinRect textRect, qint32 format) {
     const QRect inside = picToolTip->contentsRect();
     QPicture picture;
     {
@@ -173,10 +192,6 @@ void RecordGrid::ShowCellToolTip(qint32 row, qint32 col) {
         PaintContext pc(painter);
         pc.font = font;
         pc.textColor = QColor(Qt::black);
-        WinRect textRect{r.left + 3, r.top, r.right - 6, r.bottom};
-        const qint32 format = (text.contains(QChar(13)) || wrap)
-            ? qint32(text::DT_WORDBREAK)
-            : qint32(cell.Alignment) | text::DT_WORDBREAK | text::DT_SINGLELINE;
         DrawTextAuto(pc, text, textRect, format);
     }
     picToolTip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
