@@ -256,7 +256,7 @@ void RecordGrid::Click() {
 
 void RecordGrid::DblClick() {
     if (MouseRowIndex != -1 && !RowLocked(MouseRowIndex) && (p_.EditTrigger & 16)) {
-        LastKeyCode = 113;
+        LastKeyCode = ui::vbKeyF2;
         TryStartEdit(false);
     }
     if (MouseDownRow == -1) {

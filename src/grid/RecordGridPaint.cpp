@@ -7,6 +7,7 @@
 #include "grid/GridDrawing.h"
 #include "grid/GridError.h"
 #include "grid/GridPaintContext.h"
+#include "platform/ui/KeyHelper.h"
 #include "grid/GridText.h"
 #include "grid/RecordGridEvents.h"
 
@@ -81,14 +82,23 @@ void RecordGrid::DrawGrid(bool paint, bool noFocus) {
         return;
     }
     ++counts_.passes;
-    // A pass never reports an error: a failing step is skipped, and a pass that
-    // fails outside its steps still ends, so that the next one can run.
-    try {
-        paintPass(noFocus);
-    } catch (...) {
+    // A pass never reports the program's own errors: a failing step is skipped,
+    // and a pass that fails outside its steps still ends, so that the next one
+    // can run. A fault nobody expected also ends the pass, then goes on to the
+    // error box.
+    const auto endFailedPass = [this] {
         pass_ = nullptr;
         Painting = false;
         viewport()->update();
+    };
+    try {
+        paintPass(noFocus);
+    } catch (const AppError&) {
+        endFailedPass();
+    } catch (...) {
+        endFailedPass();
+        PassAskedDuringPass = false;
+        throw;
     }
     if (PassAskedDuringPass) {
         PassAskedDuringPass = false;
@@ -166,7 +176,7 @@ qint32 RecordGrid::passRowRange() {
     const qint32 capacity = VisibleRowCapacity();
     FirstVisibleRow = qMax(GetScrollBarPos(1), 0);
     qint32 E = FirstVisibleRow + capacity;
-    if ((p_.AllowWordWrap || p_.AllowRowResizing) && CurrentRow > 0 && LastKeyCode == 40)
+    if ((p_.AllowWordWrap || p_.AllowRowResizing) && CurrentRow > 0 && LastKeyCode == ui::vbKeyDown)
         E = keepCurrentRowInView(E, capacity);
     return qMin(E, t_.RowCount);
 }

@@ -182,6 +182,32 @@ TEST_F(PaintTest, aPassAskedForDuringAPassComesAfterIt) {
     EXPECT_EQ(host.count("RequestRowData(0)"), 2);
 }
 
+// A pass skips what fails with the program's own error; any other fault ends
+// the pass and reaches its caller, and the next pass paints as usual.
+TEST_F(PaintTest, aFaultThatIsNotTheProgramsOwnEndsThePassAndIsNotSwallowed) {
+    struct FailingHost : RecordingEvents {
+        std::function<void()> fail;
+        void RequestRowData(qint32 Row) override {
+            RecordingEvents::RequestRowData(Row);
+            if (fail)
+                std::exchange(fail, nullptr)();
+        }
+    };
+    fill({0}, {"a"});
+    FailingHost host;
+    grid->setEvents(&host);
+    host.fail = [] { throw AppError(9, "Subscript out of range"); };
+    EXPECT_NO_THROW(grid->setRedraw(true));
+    host.fail = [] { throw std::runtime_error("unexpected fault"); };
+    EXPECT_THROW(grid->Refresh(), std::runtime_error);
+    host.log.clear();
+    texts.clear();
+    grid->Refresh();
+    EXPECT_EQ(host.count("RequestRowData(0)"), 1);
+    EXPECT_TRUE(texts.contains("a"));
+    grid->setEvents(&events);
+}
+
 TEST_F(PaintTest, lookOfTheSmsListAndOfEveryColumnType) {
     // The SMS template list with a selected row.
     setUpAsSmsList();
