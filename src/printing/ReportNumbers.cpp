@@ -12,9 +12,9 @@ const ReportNumber* reportNumber(int number) {
         {12, ReportData::CopyA, QStringLiteral("crtBookReceiptRegister"), {}},
         {26, ReportData::CopyA, QStringLiteral("crtFeesRegister"), {}},
         {29, ReportData::CopyA, QStringLiteral("crtBooksList"), {}},
-        {1001, ReportData::CopyB, {}, QStringLiteral("IdentityCard.rpt")},
-        {1002, ReportData::CopyB, {}, QStringLiteral("IssueSlip.rpt")},
-        {2001, ReportData::Cake, {}, QStringLiteral("Report/Catalogue.rpt")},
+        {IdentityCardReport, ReportData::CopyB, {}, QStringLiteral("IdentityCard.rpt")},
+        {IssueSlipReport, ReportData::CopyB, {}, QStringLiteral("IssueSlip.rpt")},
+        {StickerCatalogueReport, ReportData::Cake, {}, QStringLiteral("Report/Catalogue.rpt")},
         {2002, ReportData::Cake, {}, QStringLiteral("Report/Catalogue2.rpt")},
         {2003, ReportData::Cake, {}, QStringLiteral("Report/Catalogue3.rpt")},
     };

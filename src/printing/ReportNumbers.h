@@ -19,6 +19,7 @@ struct ReportNumber {
 // The numbers the print paths ask the viewer for.
 inline constexpr int IdentityCardReport = 1001;
 inline constexpr int IssueSlipReport = 1002;
+inline constexpr int StickerCatalogueReport = 2001;
 
 // The entry of `number`, or nullptr for a number no viewer knows.
 const ReportNumber* reportNumber(int number);

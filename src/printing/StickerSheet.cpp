@@ -10,6 +10,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "printing/Barcode39.h"
 #include "printing/CardPrints.h"
+#include "printing/ReportNumbers.h"
 #include "printing/PrintHandOff.h"
 
 #include <QMdiSubWindow>
@@ -68,7 +69,7 @@ StickerBook stickerBookFromRow(const QStringList& rowTexts) {
 }
 
 void PrintStickerSheet(const QString& blankText, const QList<StickerBook>& checked) {
-    core::ReportNo = 2001;
+    core::ReportNo = StickerCatalogueReport;
     PrintBarcodeStickers(blankText, checked);
 }
 

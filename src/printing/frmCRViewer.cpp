@@ -49,11 +49,11 @@ void frmCRViewer::Form_Load() {
     if (number && number->data == printing::ReportData::CopyA) {
         opened_ = std::make_shared<report::Report>(printing::builtInLayout(number->builtIn),
                                                    printing::readPrintTable(printing::PrintCopy::A));
-    } else if (core::ReportNo == 1001) {
+    } else if (core::ReportNo == printing::IdentityCardReport) {
         OpenReportFile(QStringLiteral("IdentityCard.rpt"), QStringLiteral("Printing"), QStringLiteral("D"),
                        QStringLiteral("T9"));
         sys::delay(2000);
-    } else if (core::ReportNo == 1002) {
+    } else if (core::ReportNo == printing::IssueSlipReport) {
         OpenReportFile(QStringLiteral("IssueSlip.rpt"), QStringLiteral("Printing"), {}, {});
         sys::delay(2000);
     }

@@ -11,6 +11,7 @@
 #include "platform/ui/NamedWidgets.h"
 #include "members/CardImportPane.h"
 #include "registers/BookExportDialogs.h"
+#include "printing/ReportNumbers.h"
 #include "printing/StickerSheet.h"
 #include "registers/BooksListPrint.h"
 #include "schooloffice/BookCheckingWorkbook.h"
@@ -259,7 +260,7 @@ void frmBookChecking::cmdClose_Click() {
 }
 
 void frmBookChecking::cmdSticker_Click() {
-    core::ReportNo = 2001;
+    core::ReportNo = printing::StickerCatalogueReport;
     PrintBarcodeStickers();
 }
 
