@@ -222,9 +222,12 @@ int main(int argc, char** argv) {
     std::printf("xlsx-read-%d-memory peak=%.1fMB text=%.1fMB ratio=%.2f\n", rows, growth, double(xml) / 1048576,
                 growth / (double(xml) / 1048576));
     sheet = wb::Sheet();
-    const double oursXlsx = bench::bestOf(3, [&] { sheet = wb::readActiveSheet(xlsx); });
+    // Each side reads and lets go of what it read inside the timing, so that
+    // neither holds an earlier reading while the next one runs.
+    const double oursXlsx = bench::bestOf(3, [&] { wb::readActiveSheet(xlsx); });
     const double bareXlsxMs = bench::bestOf(3, [&] { bareXlsx(xlsx); });
     line(qPrintable(QStringLiteral("xlsx-read-%1").arg(rows)), oursXlsx, bareXlsxMs);
+    sheet = wb::readActiveSheet(xlsx);
     std::printf("  (%lld bytes of XML, %lld cells, %s)\n", xml, qlonglong(sheet.cellCount()),
                 sheet.cell(rows, 6) == text(rows, 5) ? "cells as written" : "CELLS DIFFER");
     sheet = wb::Sheet();
@@ -232,11 +235,12 @@ int main(int argc, char** argv) {
     const QString xls = dir.filePath(QStringLiteral("rows.xls"));
     writeFile(xls, xlsBytes(rows));
     const long pagesBefore = pagesFirstTouched();
-    const double oursXls = bench::bestOf(3, [&] { sheet = wb::readActiveSheet(xls); });
+    const double oursXls = bench::bestOf(3, [&] { wb::readActiveSheet(xls); });
     const long oursPages = pagesFirstTouched() - pagesBefore;
     const double bareXlsMs = bench::bestOf(3, [&] { bareXls(xls); });
     const long barePages = pagesFirstTouched() - pagesBefore - oursPages;
     line(qPrintable(QStringLiteral("xls-read-%1").arg(rows)), oursXls, bareXlsMs);
+    sheet = wb::readActiveSheet(xls);
     std::printf("  (%lld bytes of file, %lld cells, %s)\n", qlonglong(QFile(xls).size()), qlonglong(sheet.cellCount()),
                 sheet.cell(rows, 6) == text(rows, 5) && sheet.cell(rows, 11) == QString::number(rows) ? "cells as written" : "CELLS DIFFER");
     std::printf("  (memory pages first touched in the three runs: ours=%ld bare=%ld)\n", oursPages, barePages);
