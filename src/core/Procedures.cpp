@@ -107,10 +107,9 @@ bool reportedStep(const std::function<void()>& step) {
     try {
         step();
         return true;
-    } catch (const AppError& e) {
+    } catch (...) {
+        const AppError e = err::caught();
         ShowErrorInfo(double(e.number()), e.description());
-    } catch (const std::exception& e) {
-        ShowErrorInfo(5, QString::fromUtf8(e.what()));
     }
     return false;
 }

@@ -125,13 +125,12 @@ void UserAccountScreen::cmdAdd_Click() {
             startNewAccount();
         else
             saveNewAccount();
-    } catch (const AppError& e) {
+    } catch (...) {
+        const AppError e = err::caught();
         if (e.number() == err::DuplicateKey)
             notice(QStringLiteral("User Name: ") + txtUserName->text() + QStringLiteral(" already exists."));
         else
             notice(e.description());
-    } catch (const std::exception& e) {
-        notice(QString::fromUtf8(e.what()));
     }
 }
 

@@ -546,12 +546,9 @@ private:
         bool ok = true;
         try {
             body();
-        } catch (const AppError& e) {
+        } catch (...) {
             ok = false;
-            afterUnexpectedError(e);
-        } catch (const std::exception& e) {
-            ok = false;
-            afterUnexpectedError(AppError(5, QString::fromUtf8(e.what())));
+            afterUnexpectedError(err::caught());
         }
         --GuardDepth;
         return ok;

@@ -46,10 +46,9 @@ template <typename F>
 void infoTrap(F&& body) {
     try {
         body();
-    } catch (const AppError& e) {
+    } catch (...) {
+        const AppError e = err::caught();
         showWorkbookError(e.number(), e.description());
-    } catch (const std::exception& e) {
-        showWorkbookError(5, QString::fromUtf8(e.what()));
     }
 }
 

@@ -77,10 +77,8 @@ QIcon mainWindowIcon() {
 void brandingStep(const std::function<void()>& body) {
     try {
         body();
-    } catch (const AppError& e) {
-        ui::msgBox(QStringLiteral("Error ") + e.description(), ui::OKOnly);
-    } catch (const std::exception& e) {
-        ui::msgBox(QStringLiteral("Error ") + QString::fromUtf8(e.what()), ui::OKOnly);
+    } catch (...) {
+        ui::msgBox(QStringLiteral("Error ") + err::caught().description(), ui::OKOnly);
     }
 }
 

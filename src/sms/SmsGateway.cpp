@@ -185,10 +185,8 @@ SmsAnswer DoWebRequest(const QString& URL, const QString& vMobileNo, const QStri
     if (saveRecord && QFileInfo(logPath).isFile()) {
         try {
             writeLogRow(logPath, URL, answer.text, vMobileNo, vMessage);
-        } catch (const AppError& e) {
-            answer.logError = e;
-        } catch (const std::exception& e) {
-            answer.logError = AppError(5, QString::fromUtf8(e.what()));
+        } catch (...) {
+            answer.logError = err::caught();
         }
     }
     return answer;

@@ -96,10 +96,8 @@ bool frmSMSTemplate::trapped(F&& body) {
     try {
         body();
         return true;
-    } catch (const AppError& e) {
-        ui::msgBox(e.description(), ui::Information, boxTitle());
-    } catch (const std::exception& e) {
-        ui::msgBox(QString::fromUtf8(e.what()), ui::Information, boxTitle());
+    } catch (...) {
+        ui::msgBox(err::caught().description(), ui::Information, boxTitle());
     }
     return false;
 }

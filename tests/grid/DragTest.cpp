@@ -139,10 +139,11 @@ TEST_F(DragTest, aFailingStepIsSkippedOnlyForTheProgramsOwnError) {
             fail();
         }
     };
-    struct Case { const char* name; std::function<void()> fail; int boxes; int moveEvents; };
+    struct Case { const char* name; std::function<void()> fail; int boxes; int moveEvents; const char* shown = ""; };
     const Case cases[] = {
         {"the program's own error", [] { throw AppError(9, "Subscript out of range"); }, 0, 1},
-        {"anything else", [] { throw std::runtime_error("unexpected fault"); }, 1, 0},
+        {"anything else", [] { throw std::runtime_error("unexpected fault"); }, 1, 0, "unexpected fault"},
+        {"not even an exception", [] { throw 42; }, 1, 0, "An unknown error occurred."},
     };
     fill({0, 0}, {"a\tb", "c\td"});
     grid->setAllowColumnResizing(true);
@@ -163,7 +164,7 @@ TEST_F(DragTest, aFailingStepIsSkippedOnlyForTheProgramsOwnError) {
         EXPECT_EQ(failing.log.filter("MouseMove").size(), c.moveEvents);
         ASSERT_EQ(boxes.boxes.size(), c.boxes);
         if (c.boxes) {
-            EXPECT_TRUE(boxes.last().text.contains("unexpected fault")) << boxes.last().text.toStdString();
+            EXPECT_TRUE(boxes.last().text.contains(c.shown)) << boxes.last().text.toStdString();
         }
         release({border + 30, header});
         grid->setEvents(&events);

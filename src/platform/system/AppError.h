@@ -39,4 +39,18 @@ inline constexpr qint64 MissingComponent = 339;
 
 // What a read or write of a row that is not there (any more) raises.
 inline AppError noCurrentRecord() { return AppError(NoCurrentRecord, QStringLiteral("No current record.")); }
+
+// Inside a catch block: the error being handled as ours. One that is not ours
+// is number 5 with what it says of itself.
+inline AppError caught() {
+    try {
+        throw;
+    } catch (const AppError& e) {
+        return e;
+    } catch (const std::exception& e) {
+        return AppError(5, QString::fromUtf8(e.what()));
+    } catch (...) {
+        return AppError(5, QStringLiteral("An unknown error occurred."));
+    }
+}
 }

@@ -27,10 +27,8 @@ bool errorTrap(F&& body, ErrorBox variant = ErrorBox::Standard) {
     try {
         std::forward<F>(body)();
         return true;
-    } catch (const AppError& e) {
-        showStandardError(e, variant);
-    } catch (const std::exception& e) {
-        showStandardError(AppError(5, QString::fromUtf8(e.what())), variant);
+    } catch (...) {
+        showStandardError(err::caught(), variant);
     }
     return false;
 }

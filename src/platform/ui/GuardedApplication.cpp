@@ -23,12 +23,8 @@ GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(ar
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const AppError& e) {
-        reportEscaped(e);
-    } catch (const std::exception& e) {
-        reportEscaped(AppError(5, QString::fromUtf8(e.what())));
     } catch (...) {
-        reportEscaped(AppError(5, QStringLiteral("An unknown error occurred.")));
+        reportEscaped(err::caught());
     }
     return false;
 }
