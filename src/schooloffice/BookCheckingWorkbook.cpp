@@ -58,24 +58,32 @@ int importCheckingBooks(db::Database& db, const wb::Sheet& sheet, double count,
     const QString insert = QStringLiteral("INSERT INTO Book (BookID, Status, ") + quotedColumns() +
                            QStringLiteral(") VALUES (?, 'Available'") + QString(QStringLiteral(", ?")).repeated(kColumnCount) +
                            QLatin1Char(')');
+    // One write transaction holds the keys for the whole sheet; a row that
+    // fails stops the import with the rows before it kept.
+    db::Transaction tx(db);
+    qint64 nextKey = tx.newKey(QStringLiteral("Book"), QStringLiteral("BookID"));
     int stored = 0;
-    for (qint64 i = 1; i <= count; ++i) {
-        const int row = int(std::min<qint64>(i + 1, INT_MAX));
-        members::storeSheetRow(row, [&] {
-            // Each row stands by itself, its key taken where it is inserted.
-            db::Transaction tx(db);
-            QVariantList values{tx.newKey(QStringLiteral("Book"), QStringLiteral("BookID"))};
-            for (int c = 1; c <= kColumnCount; ++c) {
-                const QString text = members::CleanCellText(sheet.valueText(row, c));
-                values << (c == kCostColumn ? QVariant(db::Val(text)) : QVariant(text));
-            }
-            db.execute(insert, values);
-            tx.commit();
-        });
-        ++stored;
-        if (progress)
-            progress(stored);
+    try {
+        for (qint64 i = 1; i <= count; ++i) {
+            const int row = int(std::min<qint64>(i + 1, INT_MAX));
+            members::storeSheetRow(row, [&] {
+                QVariantList values{nextKey};
+                for (int c = 1; c <= kColumnCount; ++c) {
+                    const QString text = members::CleanCellText(sheet.valueText(row, c));
+                    values << (c == kCostColumn ? QVariant(db::Val(text)) : QVariant(text));
+                }
+                db.execute(insert, values);
+            });
+            ++nextKey;
+            ++stored;
+            if (progress)
+                progress(stored);
+        }
+    } catch (...) {
+        tx.commit();
+        throw;
     }
+    tx.commit();
     return stored;
 }
 
