@@ -19,6 +19,9 @@ inline constexpr qint64 MaxSharedStringsBytes = 128 * 1024 * 1024;
 inline constexpr qint64 MaxPackageBytes = MaxSheetPartBytes + MaxSharedStringsBytes + 2 * MaxPartBytes;
 inline constexpr qint64 MaxLegacyFileBytes = 64 * 1024 * 1024;
 inline constexpr qint64 MaxLegacyStrings = 1024 * 1024;
+// Of a number format's code only so much decides whether it shows dates;
+// spreadsheets write codes of at most 255 characters.
+inline constexpr qsizetype MaxFormatCode = 1024;
 
 Sheet readXlsx(const QString& path);
 Sheet readXls(const QString& path);

@@ -327,10 +327,6 @@ private:
 // [..] sections (colours, locales, elapsed time) do not count.
 enum class Shows { Number, Date, DateTime, Time };
 
-// Of a format's code only so much is looked at; spreadsheets write codes of
-// at most 255 characters.
-constexpr qsizetype MaxFormatCode = 1024;
-
 Shows formatShows(QStringView code) {
     code = code.first(std::min(code.size(), MaxFormatCode));
     bool day = false, month = false, year = false, hour = false, minute = false, second = false;
@@ -540,7 +536,7 @@ private:
             }
             case Format: {
                 const quint16 id = p.u16();
-                formats_.insert(id, (biff8_ ? p.unicodeString(false) : eightBit(p.bytes(p.u8()))).left(MaxFormatCode));
+                formats_.insert(id, (biff8_ ? p.unicodeString(false) : eightBit(p.bytes(p.u8()))));
                 break;
             }
             case Sst:

@@ -251,9 +251,6 @@ QString partOfType(const QHash<QString, Relationship>& rels, const QString& type
 // Elements a string item may nest before the file counts as damaged; real
 // items nest three deep (<si><r><t>).
 constexpr int MaxItemDepth = 32;
-// Of a number format's code only so much decides whether it shows dates;
-// spreadsheets write codes of at most 255 characters.
-constexpr qsizetype MaxFormatCode = 1024;
 
 // "_xHHHH_" escapes undone in UTF-8 text.
 void unescape(std::string& text) {
