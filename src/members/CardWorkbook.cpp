@@ -11,7 +11,6 @@
 #include "platform/workbook/WorkbookWriter.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSqlRecord>
 
 #include <climits>
@@ -142,17 +141,6 @@ QString CleanCellText(const QString& text) {
     // Never a null string: an empty cell is stored as empty text, not as Null.
     // Apostrophes and "#" stay: every value is bound, and names such as O'Brien need them.
     return text.isNull() ? QStringLiteral("") : text;
-}
-
-std::optional<qint64> exactWholeNumber(const QString& text) {
-    QString digits = text;
-    digits.remove(QLatin1Char(' ')).remove(QLatin1Char('\t')).remove(QLatin1Char('\n'));   // as the number reader does
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!whole.match(digits).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = digits.toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
 void storeSheetRow(int row, const std::function<void()>& store) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/values/Numbers.h"
 
 #include <QDate>
 #include <QString>
@@ -28,10 +29,7 @@ void exportCards(db::Database& db, const QString& path, const QDate& today);
 // Cell text as it is stored: never Null, otherwise untouched.
 QString CleanCellText(const QString& text);
 
-// A key cell's whole number, exactly: digits (blanks ignored, an optional sign)
-// that fit 64 bits. Empty for anything else, which the caller reads as a number.
-// A key beyond 2^53 comes as text, since a number cell cannot hold it.
-std::optional<qint64> exactWholeNumber(const QString& text);
+using values::exactWholeNumber;
 
 // Runs `store` for sheet row `row`; an AppError it throws comes out with the
 // row named after its text, so the box tells where the import stopped.

@@ -2,6 +2,7 @@
 
 #include "members/CardWorkbook.h"
 #include "platform/db/SqlFunctions.h"
+#include "platform/values/Numbers.h"
 #include "platform/workbook/Sheet.h"
 #include "platform/workbook/WorkbookWriter.h"
 
@@ -76,7 +77,7 @@ public:
     void store(const wb::Sheet& sheet, int row) {
         QVariantList values = rowValues(sheet, row);
         const QString keyText = sheet.valueText(row, kBookIdColumn);
-        const qint64 bookId = members::exactWholeNumber(keyText).value_or(qint64(db::Val(keyText)));
+        const qint64 bookId = values::exactWholeNumber(keyText).value_or(qint64(db::Val(keyText)));
         if (bookId != 0) {
             run(status_, {bookId});
             if (status_.next()) {

@@ -1,5 +1,7 @@
 #include "platform/values/Numbers.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -278,6 +280,17 @@ double rVal(const QString& text) {
         value = textToDouble(commas);
     }
     return value ? *value : 0.0;
+}
+
+std::optional<qint64> exactWholeNumber(const QString& text) {
+    QString digits = text;
+    digits.remove(QLatin1Char(' ')).remove(QLatin1Char('\t')).remove(QLatin1Char('\n'));   // as the number reader does
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!whole.match(digits).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = digits.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
 }

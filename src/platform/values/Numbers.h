@@ -17,6 +17,11 @@ double Val(const QString& text);
 // Null reads as 0; numbers stay as they are; anything else reads its text.
 double Val(const QVariant& value);
 
+// A key cell's whole number, exactly: digits (blanks ignored, an optional sign)
+// that fit 64 bits. Empty for anything else, which the caller reads as a number.
+// A key beyond 2^53 comes as text, since a number cell cannot hold it.
+std::optional<qint64> exactWholeNumber(const QString& text);
+
 // Numbers in their plain shortest form (15 significant digits): 2.5, 0, 10.
 QString plainNumber(double value);
 
