@@ -24,6 +24,13 @@
 
 namespace bench {
 
+// One figure beside its baseline's, as every benchmark prints it.
+inline void line(const char* name, double ours, double bare, const char* unit = "ms", int decimals = 2) {
+    std::printf("%s ours=%.*f%s bare=%.*f%s ratio=%.2f\n", name, decimals, ours, unit, decimals, bare, unit,
+                bare > 0 ? ours / bare : 0.0);
+    std::fflush(stdout);
+}
+
 inline double bestOf(int runs, const std::function<void()>& work) {
     double best = 1e300;
     for (int i = 0; i < runs; ++i) {

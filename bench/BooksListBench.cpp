@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
             const QSignalBlocker quiet(screen->findChild<QLineEdit*>(QStringLiteral("txtSearch")));
             screen->findChild<QLineEdit*>(QStringLiteral("txtSearch"))->setText(QString::fromLatin1(typed));
         }
-            screen->OpenBooksQuery();
+        screen->OpenBooksQuery();
         screen->FillBooksGrid();
         const double ours = bench::bestOf(3, [&] {
             screen->OpenBooksQuery();

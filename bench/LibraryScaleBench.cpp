@@ -127,10 +127,7 @@ double msOfStep(int runs, const std::function<void(int)>& timed, const std::func
     return total / runs;
 }
 
-void line(const char* name, double ours, double bare, const char* unit = "ms") {
-    std::printf("%s ours=%.3f%s bare=%.3f%s ratio=%.2f\n", name, ours, unit, bare, unit, bare > 0 ? ours / bare : 0.0);
-    std::fflush(stdout);
-}
+void line(const char* name, double ours, double bare, const char* unit = "ms") { bench::line(name, ours, bare, unit, 3); }
 
 // The groups filled; a card's group is groupOf(card).
 int groupCount = 200;

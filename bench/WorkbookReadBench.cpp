@@ -28,9 +28,7 @@
 
 namespace {
 
-void line(const char* name, double ours, double bare) {
-    std::printf("%s ours=%.2fms bare=%.2fms ratio=%.2f\n", name, ours, bare, ours / bare);
-}
+using bench::line;
 
 // The awkward values of one row: accents, CJK, Hebrew, emoji, quotes, a long
 // text, and big, tiny and ordinary numbers.
