@@ -253,8 +253,7 @@ bool RecordGrid::UpdateCell(bool bAllowMove) {
                 CurrentCol = NextVisibleCol(false);
             else if (p_.EditMove == 2)
                 CurrentRow = StepRowDown(1, 0);
-            qint32 first = -1, last = -1;
-            SelectRange(false, first, last);
+            deselectAll();
             // The current cell stays on the display position reached above.
             RowColSetAt(CurrentRow, CurrentCol);
         }

@@ -53,8 +53,7 @@ void RecordGrid::finishKeyMove(KeyMove& move) {
     }
     if (move.row != -1 && move.row <= t_.RowCount) {
         if (move.clearSelection && move.row != CurrentRow) {
-            qint32 first = -1, last = -1;
-            move.repaint = SelectRange(false, first, last) || move.repaint;
+            move.repaint = deselectAll() || move.repaint;
         }
         RowRecord& row = t_.rowAt(move.row);
         if (!HasFlag(row.Flags, RowFlagSelected)) {

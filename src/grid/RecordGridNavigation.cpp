@@ -130,8 +130,7 @@ void RecordGrid::RowColSetAt(qint32 lNewRow, qint32 position) {
         return;
     bool changed = false;
     if (lNewRow != CurrentRow) {
-        qint32 first = -1, last = -1;
-        changed = SelectRange(false, first, last);
+        changed = deselectAll();
     }
     SetCurrentCell(lNewRow, position, false, true);
     RowRecord& row = t_.rowAt(lNewRow);

@@ -143,8 +143,7 @@ void RecordGrid::autoScrollStep() {
             SetFlag(t_.rowAt(GetScrollBarPos(1)).Flags, RowFlagSelected, true);
         } else {
             CurrentRow = GetScrollBarPos(1);
-            qint32 first = -1, last = -1;
-            SelectRange(false, first, last);
+            deselectAll();
             SetFlag(t_.rowAt(CurrentRow).Flags, RowFlagSelected, true);
         }
     } else {
@@ -161,8 +160,7 @@ void RecordGrid::autoScrollStep() {
                 SetFlag(t_.rowAt(r).Flags, RowFlagSelected, true);
         } else {
             CurrentRow = qMin(top + capacity - 1, Rows() - 1);
-            qint32 first = -1, last = -1;
-            SelectRange(false, first, last);
+            deselectAll();
             SetFlag(t_.rowAt(CurrentRow).Flags, RowFlagSelected, true);
         }
     }
