@@ -8,6 +8,10 @@ packages=(
     libcurl4-openssl-dev libxlsxwriter-dev libminizip-dev libexpat1-dev
     libgtest-dev libgmock-dev libcpp-httplib-dev
     fonts-liberation poppler-utils
+    # The scripts an Indian school types: Devanagari (Hindi), Gurmukhi
+    # (Punjabi), Tamil, Bengali, Gujarati, Kannada, Malayalam, Telugu, Odia.
+    fonts-lohit-deva fonts-lohit-guru fonts-lohit-taml fonts-lohit-beng-bengali fonts-lohit-gujr
+    fonts-lohit-knda fonts-lohit-mlym fonts-lohit-telu fonts-lohit-orya
 )
 
 missing=()

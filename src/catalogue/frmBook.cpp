@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Procedures.h"
 #include "platform/ui/ErrorTrap.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/QueryListModel.h"
@@ -137,7 +138,7 @@ frmBook::frmBook()
 void frmBook::applySettings() {
     ApplyIsbnCaption();
     if (const QString font = core::LocalFontName(); !font.isEmpty())
-        box("txtTitle")->setFont(QFont(font, 15));
+        box("txtTitle")->setFont(ui::localTextFont(font, 15, box("txtTitle")->font()));
 }
 
 void frmBook::addNew() {

@@ -13,6 +13,7 @@
 #include "platform/system/Clock.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/NamedWidgets.h"
 
@@ -150,7 +151,7 @@ void VoucherScreen::Form_Load() {
         core::OpenMainDatabase();   // before the font: it is read from the settings row
         const QString font = core::LocalFontName();
         if (!font.isEmpty())
-            txtTitle->setFont(QFont(font, 15));
+            txtTitle->setFont(ui::localTextFont(font, 15, txtTitle->font()));
         dtpDate->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
         dtpDate->setDate(sys::today());
         LockEntry();

@@ -8,10 +8,14 @@
 #include "printing/PrintTableWriter.h"
 #include "printing/frmCRViewer.h"
 #include "printing/frmReport.h"
+#include "support/IndianScripts.h"
 #include "support/PdfText.h"
 #include "support/ProgramFolderFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <QSet>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -329,5 +333,86 @@ TEST_F(ReportRenderTest, OneLineColumnsHoldTheWidestValueOfTheirKindAndHeadingsF
                 ++checked;
             }
         EXPECT_EQ(checked, oneLine.value(name).size()) << name.toStdString();
+    }
+}
+
+namespace {
+
+report::Report stickerSheet(const QString& layoutName, const QStringList& titles) {
+    QStringList columns = {QStringLiteral("CakeID"), QStringLiteral("CakeName"), QStringLiteral("Filename")};
+    for (int i = 1; i <= 20; ++i)
+        columns << QStringLiteral("OT%1").arg(i);
+    report::RowSource rows(columns);
+    for (int i = 0; i < titles.size(); ++i)
+        rows.addRow(QHash<QString, QVariant>{{QStringLiteral("CakeID"), QStringLiteral("Riverside School Library")},
+                                             {QStringLiteral("OT1"), QStringLiteral("A-%1").arg(101 + i)},
+                                             {QStringLiteral("OT2"), titles[i]}});
+    return report::Report(report::readLayoutFile(sys::programFile(layoutName), columns), rows);
+}
+
+}
+
+TEST_F(ReportRenderTest, TitlesInEveryIndianScriptPrintWithTheirScriptsFonts) {
+    QStringList titles;
+    for (const ScriptTitle& t : indianScriptTitles())
+        titles << t.title;
+    const QString pdf = QDir::tempPath() + QStringLiteral("/scripts-%1.pdf").arg(QCoreApplication::applicationPid());
+    stickerSheet(QStringLiteral("Report/Catalogue.rpt"), titles).writePdf(pdf);
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {pdf});
+    ASSERT_TRUE(fonts.waitForFinished(60000));
+    const QString embedded = QString::fromUtf8(fonts.readAllStandardOutput());
+    QFile::remove(pdf);
+    for (const ScriptTitle& t : indianScriptTitles()) {
+        // The glyphs come from a font of the title's script, never the empty box of the label's own font.
+        QProcess match;
+        match.start(QStringLiteral("fc-match"), {QStringLiteral("--format=%{postscriptname}"), QStringLiteral(":lang=%1").arg(QLatin1String(t.fontconfigLang))});
+        ASSERT_TRUE(match.waitForFinished(60000));
+        const QString scriptFont = QString::fromUtf8(match.readAllStandardOutput());
+        EXPECT_TRUE(embedded.contains(scriptFont)) << t.script << ": " << scriptFont.toStdString() << " not in\n" << embedded.toStdString();
+        EXPECT_EQ(emptyBoxGlyphs(QFont(QStringLiteral("Liberation Sans"), 6), t.title), 0) << t.script;
+    }
+}
+
+TEST_F(ReportRenderTest, AStickersLongTitleTakesTwoReadableLinesEndingWithAnEllipsis) {
+    const QString title = QStringLiteral(
+        "A Comprehensive Illustrated Guide to the Flora and Fauna of the Western Ghats, the Nilgiri Biosphere Reserve "
+        "and the Surrounding Coastal Plains, with Notes on Conservation and Field Study Methods for Schools");
+    ASSERT_GE(title.size(), 200);
+    for (const QString& name : {QStringLiteral("Report/Catalogue.rpt"), QStringLiteral("Report/Catalogue2.rpt"),
+                                QStringLiteral("Report/Catalogue3.rpt")}) {
+        SCOPED_TRACE(name.toStdString());
+        const report::Report sheet = stickerSheet(name, {title});
+        const QString pdf = QDir::tempPath() + QStringLiteral("/long-%1.pdf").arg(QCoreApplication::applicationPid());
+        sheet.writePdf(pdf);
+        // Each word's box in points: the title's words are those above the "Acc No." line.
+        const QString boxes = pdfText(pdf, QStringLiteral("-bbox"));
+        QFile::remove(pdf);
+        const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+        const report::Section& detail = sheet.layout().sections.front();
+        double titleTop = 0, titleBottom = 0, barcodeTop = 0;
+        for (const report::ReportObject& o : detail.objects) {
+            if (o.field == QLatin1String("OT2")) {
+                titleTop = (sheet.layout().marginTop + o.rect.top()) / 20;
+                titleBottom = (sheet.layout().marginTop + o.rect.bottom()) / 20;
+            }
+            if (o.kind == report::ObjectKind::Picture)
+                barcodeTop = (sheet.layout().marginTop + o.rect.top()) / 20;
+        }
+        QSet<int> lines;
+        QString shown;
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const auto m = it.next();
+            const double top = m.captured(2).toDouble(), bottom = m.captured(4).toDouble();
+            if (top < titleTop - 1 || bottom > titleBottom + 3)
+                continue;
+            lines.insert(int(top));
+            shown += m.captured(5) + QLatin1Char(' ');
+            EXPECT_GE(bottom - top, 6.0) << "readable: " << m.captured(5).toStdString();
+            EXPECT_LE(bottom, barcodeTop + 0.5) << "clear of the barcode: " << m.captured(5).toStdString();
+        }
+        EXPECT_EQ(lines.size(), 2) << shown.toStdString();
+        EXPECT_TRUE(shown.trimmed().endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("A Comprehensive Illustrated Guide"))) << shown.toStdString();
     }
 }

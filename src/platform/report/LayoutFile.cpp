@@ -190,7 +190,8 @@ QStringList keysOf(ObjectKind kind) {
     QStringList keys = {QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("color")};
     const QStringList rect = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("w"), QStringLiteral("h")};
     const QStringList text = {QStringLiteral("font"), QStringLiteral("size"), QStringLiteral("bold"), QStringLiteral("italic"),
-                              QStringLiteral("underline"), QStringLiteral("align"), QStringLiteral("wrap"), QStringLiteral("grow")};
+                              QStringLiteral("underline"), QStringLiteral("align"), QStringLiteral("wrap"), QStringLiteral("grow"),
+                              QStringLiteral("lines")};
     switch (kind) {
     case ObjectKind::Text:
         return keys + rect + text + QStringList{QStringLiteral("text")};
@@ -249,6 +250,7 @@ ReportObject readObject(const Reader& reader, const QJsonObject& json, const QSt
         o.underline = reader.flag(json, path, QStringLiteral("underline"), false);
         o.wrap = reader.flag(json, path, QStringLiteral("wrap"), false);
         o.grow = reader.flag(json, path, QStringLiteral("grow"), false);
+        o.lines = int(std::min(100.0, reader.number(json, path, QStringLiteral("lines"), 0, Range::NotNegative)));
         if (json.contains(QLatin1String("align"))) {
             const QString align = reader.text_(json, path, QStringLiteral("align"));
             bool found = false;
@@ -425,6 +427,7 @@ QByteArray layoutToText(const Layout& layout) {
                 if (o.underline) j[QLatin1String("underline")] = true;
                 if (o.wrap) j[QLatin1String("wrap")] = true;
                 if (o.grow) j[QLatin1String("grow")] = true;
+                if (o.lines > 0) j[QLatin1String("lines")] = o.lines;
                 j[QLatin1String("align")] = alignName(o.align);
             }
             if (o.kind == ObjectKind::Line || o.kind == ObjectKind::Box)

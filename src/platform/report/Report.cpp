@@ -117,6 +117,37 @@ int lineCount(const ReportObject& o, const QFont& font, const QFontMetricsF& met
     return std::max(1, layout.lineCount());
 }
 
+// A label's text in at most `o.lines` lines at its own size, centred in its
+// rectangle as a block; what does not fit ends the last line with "…".
+void drawClamped(QPainter& painter, const ReportObject& o, const QFont& font, const QFontMetricsF& metrics,
+                 const QString& text) {
+    const QString shown = oneLine(text);
+    QTextLayout layout(shown);
+    layOut(layout, font, o, metrics.lineSpacing());
+    const int room = std::max(1, int((o.rect.height() + 0.5) / metrics.lineSpacing()));
+    const int count = std::min({layout.lineCount(), o.lines, room});
+    const double blockHeight = (count - 1) * metrics.lineSpacing() + metrics.height();
+    const double top = o.rect.top() + (o.rect.height() - blockHeight) / 2 + metrics.ascent();
+    const Qt::Alignment h = o.align & Qt::AlignHorizontal_Mask;
+    painter.save();
+    painter.setClipRect(o.rect);   // never over the barcode below
+    painter.setFont(font);
+    for (int i = 0; i < count; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const bool last = i == count - 1;
+        QString part = last ? shown.mid(line.textStart()) : shown.mid(line.textStart(), line.textLength());
+        if (last && count < layout.lineCount())
+            part = metrics.elidedText(part.simplified(), Qt::ElideRight, o.rect.width());
+        while (!part.isEmpty() && part.back().isSpace())
+            part.chop(1);
+        const double width = metrics.horizontalAdvance(part);
+        const double free = o.rect.width() - width;
+        const double x = o.rect.left() + ((h & Qt::AlignRight) ? free : (h & Qt::AlignHCenter) ? free / 2 : 0);
+        painter.drawText(QPointF(x, top + i * metrics.lineSpacing()), part);
+    }
+    painter.restore();
+}
+
 void drawText(QPainter& painter, const ReportObject& o, const QFont& font, const QFontMetricsF& metrics,
               const QString& text, int lines) {
     if (text.isEmpty() || o.rect.isEmpty())
@@ -139,6 +170,10 @@ void drawText(QPainter& painter, const ReportObject& o, const QFont& font, const
                 part.chop(1);
             painter.drawText(QPointF(x, top + line.y()), part);
         }
+        return;
+    }
+    if (o.wrap && o.lines > 0) {
+        drawClamped(painter, o, font, metrics, text);
         return;
     }
     if (o.wrap) {

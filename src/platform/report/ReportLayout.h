@@ -31,6 +31,10 @@ struct ReportObject {
     // breaks it into as many lines as it needs and the section grows with it.
     bool wrap = false;
     bool grow = false;
+    // With `wrap`: at most this many lines at the object's own size, the last
+    // ending with "…" when the text needs more. Only a label of fixed size
+    // (a sticker) cuts its text; 0 keeps the shrinking above.
+    int lines = 0;
     double penWidth = 15;    // Line and Box
     QColor color = Qt::black;
     QColor fill;             // Box: invalid means no fill

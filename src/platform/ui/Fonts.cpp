@@ -1,6 +1,7 @@
 #include "platform/ui/Fonts.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QStringList>
 
@@ -12,6 +13,10 @@ namespace {
 const QString kSans = QStringLiteral("Liberation Sans");
 const QString kSerif = QStringLiteral("Liberation Serif");
 const QString kMono = QStringLiteral("Liberation Mono");
+// The second languages' own fonts draw their script from Latin letters; no
+// Linux machine has them, so their script's Unicode font takes their place.
+const QString kDevanagari = QStringLiteral("Lohit Devanagari");
+const QString kGurmukhi = QStringLiteral("Lohit Gurmukhi");
 
 // Every family a screen, menu or report names, and the generic names the
 // platform's default font comes under.
@@ -22,7 +27,7 @@ const std::pair<const char*, const QString*> kFallbacks[] = {
     {"sans-serif", &kSans},      {"Sans", &kSans},                 {"Times New Roman", &kSerif},
     {"Times", &kSerif},          {"Serif", &kSerif},               {"serif", &kSerif},
     {"Courier New", &kMono},     {"Courier", &kMono},              {"Monospace", &kMono},
-    {"monospace", &kMono},
+    {"monospace", &kMono},       {"Shivaji01", &kDevanagari},      {"LMP_Amrik", &kGurmukhi},
 };
 
 }
@@ -48,6 +53,15 @@ void fixFontFallbacks() {
         if (!QFont::substitutes(family).contains(*fallback))
             QFont::insertSubstitution(family, *fallback);
     }
+}
+
+QFont localTextFont(const QString& family, int pointSize, const QFont& boxFont) {
+    if (QFontDatabase::hasFamily(family))
+        return QFont(family, pointSize);
+    // Missing: the box keeps its size, and its script comes from an installed font.
+    QFont font = boxFont;
+    font.setFamilies({boxFont.family(), fallbackFamily(family)});
+    return font;
 }
 
 }

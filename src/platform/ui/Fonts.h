@@ -17,6 +17,11 @@ int textHeight(const QFont& font);
 // The family each named font falls back to when the machine lacks it.
 QString fallbackFamily(const QString& family);
 
+// The font of a box that shows the library's second language: `family` at
+// `pointSize` when the machine has it; otherwise the box's own font, at the
+// size of the other boxes, with an installed font for that family's script.
+QFont localTextFont(const QString& family, int pointSize, const QFont& boxFont);
+
 // Fixes the fallback of every family the screens and reports name, and of the
 // generic families, to the Liberation fonts the install script brings, so a
 // fresh machine and a well-used one draw the same. Called once at start.
