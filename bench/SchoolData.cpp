@@ -1,0 +1,478 @@
+#include "SchoolData.h"
+
+#include "BenchSupport.h"
+#include "members/CardWorkbook.h"
+#include "registers/BookWorkbook.h"
+
+#include <QDate>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <stdexcept>
+
+namespace bench::school {
+
+namespace {
+
+// The same numbers for the same key, on every run: splitmix64.
+struct Dice {
+    quint64 state;
+    explicit Dice(quint64 seed) : state(seed * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E5ULL) {}
+    quint64 next() {
+        quint64 z = (state += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return int(next() % quint64(n)); }
+    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
+    template <std::size_t N>
+    const char* pick(const std::array<const char*, N>& words) { return words[std::size_t(below(int(N)))]; }
+};
+
+// First words of titles by their first letter, with each letter's share of
+// the titles in percent (a school's shelves: many "The ...", few "U ...").
+struct Start {
+    int percent;
+    std::initializer_list<const char*> words;
+};
+const Start Starts[] = {
+    {13, {"The", "Tales", "Treasure", "Twenty", "Tiger", "Three", "Time", "Travels", "Thinking", "Tenali"}},
+    {11, {"My", "Mathematics", "Magic", "Mystery", "Modern", "Moonlight", "Mountain", "Malgudi", "Music", "Mapping"}},
+    {10, {"A", "An", "Adventures", "Algebra", "Ancient", "Around", "Atlas", "Amazing", "Animal", "Akbar"}},
+    {9, {"Science", "Stories", "Secret", "Small", "Selected", "Songs", "Story", "Swami", "Social", "Stars"}},
+    {7, {"History", "Hidden", "Happy", "Heroes", "House", "Himalayan", "How", "Hindi", "Harvest", "Holiday"}},
+    {4, {"Birds", "Basic", "Brave", "Beyond", "Book", "Bright"}},
+    {6, {"Chemistry", "Collected", "Children's", "Complete", "City", "Computer", "Clever"}},
+    {4, {"Dreams", "Discovering", "Dark", "Daily", "Desert", "Dictionary"}},
+    {4, {"English", "Essential", "Environmental", "Early", "Echoes", "Elements"}},
+    {4, {"Famous", "Folk", "First", "Forest", "Friends", "Fundamentals"}},
+    {4, {"Geography", "Great", "Golden", "Garden", "Grammar", "Ghost"}},
+    {4, {"Life", "Lost", "Little", "Legends", "Letters", "Learning"}},
+    {4, {"Physics", "Poems", "Practical", "Panchatantra", "People", "Princess"}},
+    {3, {"River", "Rain", "Return", "Rivers", "Road", "Rhymes"}},
+    {3, {"World", "When", "Wings", "Water", "Wonders", "Wild"}},
+    {2, {"India", "Indian", "In", "Introduction", "Island"}},
+    {2, {"King", "Kingdom", "Kite", "Kabir"}},
+    {2, {"New", "Night", "Notes", "Nature"}},
+    {1, {"Our", "On", "Old", "Ocean"}},
+    {1, {"Journey", "Jungle", "Jataka"}},
+    // Titles in the school's second language.
+    {2, {"कहानियाँ", "विज्ञान", "हिंदी", "पंचतंत्र", "बाल"}},
+};
+
+constexpr std::array Nouns{"Monsoon", "Village", "Elephant", "Garden", "Teacher", "Festival", "Ocean", "Machine",
+                           "Kingdom", "River", "Forest", "Moon", "Island", "Desert", "Market", "School",
+                           "Peacock", "Mango", "Bridge", "Lantern", "Railway", "Temple", "Harbour", "Comet"};
+constexpr std::array Tails{"", "", "", " and Other Stories", " of India", " for Class 6", " for Class 8",
+                           " for Class 10", " in the Hills", " for Young Readers", " Part II", " Made Easy",
+                           " at the Fair", " and the Tiger", " of the Night", " (Revised Edition)", " [Abridged]",
+                           " Volume 2", " Workbook", " Revisited", ": A Reader", " and Friends"};
+constexpr std::array FirstNames{"Priya", "Rahul", "Anita", "Vikram", "Sunita", "Arjun", "Meera", "Rohan", "Kavita",
+                                "Sanjay", "Neha", "Amit", "Pooja", "Rajesh", "Deepa", "Suresh", "Lakshmi", "Harpreet",
+                                "Gurpreet", "Manoj", "Ritu", "Aarav", "Ishita", "Kabir", "Zoya", "Farhan", "Anthony",
+                                "Maria", "John", "Ruskin", "Sudha", "Tara", "Nikhil", "Divya", "Imran", "Swati"};
+constexpr std::array Surnames{"Sharma", "Verma", "Patil", "Deshmukh", "Iyer", "Nair", "Singh", "Kaur", "Gupta",
+                              "Joshi", "Kulkarni", "Reddy", "Menon", "D'Souza", "Fernandes", "Khan", "Mehta", "Bose",
+                              "Chatterjee", "Pillai", "Rao", "Agarwal", "Malhotra", "Sethi", "Gill", "O'Brien",
+                              "Pinto", "Mishra", "Pandey", "Shetty", "Banerjee", "Dutta", "Saxena", "Tiwari"};
+constexpr std::array Subjects{"English Literature", "Hindi Literature", "Mathematics", "Physics", "Chemistry",
+                              "Biology", "History", "Geography", "Civics", "Economics", "Computer Science",
+                              "General Knowledge", "Fiction", "Poetry", "Biography", "Environmental Studies",
+                              "Art and Craft", "Music", "Sanskrit", "Marathi", "Punjabi", "Reference", "Sports",
+                              "Moral Science", "Accountancy"};
+constexpr std::array Publishers{"Lotus Press", "Sahyadri Books", "Ganga Publishing House", "Blue Pine Books",
+                                "Vidya Prakashan", "Riverbank Press", "Kestrel Educational", "Saraswati Book Depot",
+                                "Sunrise Publishers", "Himalaya Book House", "Orient Lane", "Banyan Tree Books",
+                                "Navbharat Sahitya", "Pearl Readers", "Deccan Educational", "Indus Valley Press",
+                                "Shivalik Prakashan", "Monsoon Books", "Little Lamp Press", "Arya Book Centre"};
+constexpr std::array Topics{"Stories", "Textbook", "Reference", "Poems", "Plays", "Science", "Nature", "Travel",
+                            "Adventure", "Exam Guide", "Atlas", "Dictionary", "Biography", "Activity"};
+constexpr std::array Streams{"General", "Science", "Commerce", "Arts", "Primary", "Middle"};
+constexpr std::array Categories{"General", "Reference", "Text Book", "Book Bank", "Gift"};
+constexpr std::array Sources{"Purchase", "Purchase", "Purchase", "Gift", "Grant", "Book Fair"};
+constexpr std::array Editions{"1st", "2nd", "3rd", "Revised", "Reprint", "5th"};
+constexpr std::array Places{"New Delhi", "Mumbai", "Pune", "Chennai", "Kolkata", "Lucknow", "Jaipur", "Bengaluru"};
+constexpr std::array Cities{"Pune", "Nagpur", "Nashik", "Jaipur", "Lucknow", "Bhopal", "Indore", "Chandigarh",
+                            "Ludhiana", "Amritsar", "Dehradun", "Patna", "Kanpur", "Coimbatore", "Mysuru"};
+constexpr std::array Streets{"Gandhi Road", "Station Road", "MG Road", "Nehru Nagar", "Shivaji Chowk",
+                             "Civil Lines", "Model Town", "Ram Nagar", "Lake View Colony", "Tilak Path"};
+
+const char* word(const std::initializer_list<const char*>& words, int i) { return *(words.begin() + i); }
+
+QString title(Dice& d) {
+    int total = 0;
+    for (const Start& s : Starts)
+        total += s.percent;
+    int roll = d.below(total);
+    const Start* start = &Starts[0];
+    for (const Start& s : Starts) {
+        if (roll < s.percent) {
+            start = &s;
+            break;
+        }
+        roll -= s.percent;
+    }
+    QString t = QString::fromUtf8(word(start->words, d.below(int(start->words.size()))));
+    if (!t.front().isLetter() || t.front().unicode() >= 128)   // a title in the second language
+        return t + QLatin1Char(' ') + QStringList{QStringLiteral("संग्रह"), QStringLiteral("की कहानियाँ"),
+                                                  QStringLiteral("भाग २"), QStringLiteral("के गीत")}[d.below(4)];
+    t += QLatin1Char(' ') + QLatin1String(d.pick(Nouns));
+    if (d.below(3) == 0)
+        t += QLatin1Char(' ') + QLatin1String(d.pick(Nouns));
+    return t + QLatin1String(d.pick(Tails));
+}
+
+QString person(Dice& d) { return QLatin1String(d.pick(FirstNames)) + QLatin1Char(' ') + QLatin1String(d.pick(Surnames)); }
+
+QString dotted(const QDate& date) { return date.toString(QStringLiteral("dd-MM-yyyy")); }
+
+// --- raw statements: the generator writes hundreds of thousands of rows ---
+
+sqlite3* handleOf(db::Database& db) {
+    const QVariant h = db.connection().driver()->handle();
+    auto* handle = *static_cast<sqlite3* const*>(h.data());
+    if (!handle)
+        throw std::runtime_error("no sqlite3 handle");
+    return handle;
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+            fail(sql);
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement& operator<<(const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text(stmt_, ++n_, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& operator<<(const char* text) {
+        sqlite3_bind_text(stmt_, ++n_, text, -1, SQLITE_STATIC);
+        return *this;
+    }
+    Statement& operator<<(qint64 v) {
+        sqlite3_bind_int64(stmt_, ++n_, v);
+        return *this;
+    }
+    Statement& operator<<(int v) { return *this << qint64(v); }
+    Statement& operator<<(double v) {
+        sqlite3_bind_double(stmt_, ++n_, v);
+        return *this;
+    }
+    Statement& null() {
+        sqlite3_bind_null(stmt_, ++n_);
+        return *this;
+    }
+    void run() {
+        if (sqlite3_step(stmt_) != SQLITE_DONE)
+            fail("step");
+        sqlite3_reset(stmt_);
+        n_ = 0;
+    }
+
+private:
+    [[noreturn]] void fail(const char* what) {
+        std::fprintf(stderr, "school data: %s: %s\n", what, sqlite3_errmsg(db_));
+        std::exit(2);
+    }
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    int n_ = 0;
+};
+
+QString groupName(int g) {
+    // Classes 1 to 12 in sections A to D, then staff.
+    if (g <= 48)
+        return QStringLiteral("Class %1-%2").arg((g - 1) / 4 + 1).arg(QChar(u'A' + (g - 1) % 4));
+    return g == 49 ? QStringLiteral("Teachers") : g == 50 ? QStringLiteral("Staff") : QStringLiteral("Group %1").arg(g);
+}
+
+// The school year `y` (0 = the earliest) runs from 1 April to 31 March.
+QDate yearStart(const Shape& s, int y) { return QDate(2026 - s.years + y, 4, 1); }
+
+}
+
+std::vector<Copy> copies(int count) {
+    std::vector<Copy> out;
+    out.reserve(std::size_t(count));
+    Dice d(1);
+    qint64 next = 1;
+    while (int(out.size()) < count) {
+        // A title and its copies, bought together: consecutive accession numbers.
+        const QString t = title(d), author = person(d);
+        const char* subject = d.pick(Subjects);
+        const char* publisher = d.pick(Publishers);
+        const char* edition = d.pick(Editions);
+        const QString year = QString::number(d.between(1985, 2025)), pages = QString::number(d.between(24, 640));
+        const double cost = double(d.between(40, 900));
+        const QString isbn = QStringLiteral("978-81-%1-%2-%3").arg(d.between(7000, 8999)).arg(d.between(100, 999)).arg(d.below(10));
+        const QDate bought = QDate(2000, 4, 1).addDays(d.below(9500));
+        const QString classNo = QString::number(d.between(0, 999)) + QLatin1Char('.') + QString::number(d.between(1, 99));
+        const char* topic = d.pick(Topics);
+        const char* category = d.pick(Categories);
+        const char* stream = d.pick(Streams);
+        const char* source = d.pick(Sources);
+        const QString bill = QStringLiteral("B/%1/%2").arg(bought.year()).arg(d.between(1, 400));
+        const int copiesOfTitle = d.between(1, 10);
+        for (int c = 0; c < copiesOfTitle && int(out.size()) < count; ++c, ++next) {
+            Copy b;
+            b.bookId = next;
+            // A few reference copies carry a lettered number, and the lists put them first (their value is 0).
+            b.accessionNo = d.below(200) == 0 ? QStringLiteral("R-%1").arg(next) : QString::number(next);
+            b.title = t;
+            b.author = author;
+            b.subject = QLatin1String(subject);
+            b.publisher = QLatin1String(publisher);
+            b.edition = QLatin1String(edition);
+            b.year = year;
+            b.pages = pages;
+            b.vol = copiesOfTitle > 6 && c % 2 ? QStringLiteral("2") : QStringLiteral("1");
+            b.source = QLatin1String(source);
+            b.billNo = bill;
+            b.cost = cost;
+            b.classNo = classNo;
+            b.bookNo = QString::number(next);
+            b.remarks = d.below(20) == 0 ? QStringLiteral("Spine repaired") : QString();
+            b.location = QStringLiteral("Shelf %1%2").arg(QChar(u'A' + d.below(12))).arg(d.between(1, 9));
+            b.topic = QLatin1String(topic);
+            b.isbn = isbn;
+            b.barcode = QStringLiteral("BC%1").arg(next, 7, 10, QLatin1Char('0'));
+            b.date = dotted(bought);
+            b.category = QLatin1String(category);
+            b.stream = QLatin1String(stream);
+            b.publicationAt = QLatin1String(d.pick(Places));
+            b.callNo = classNo + QLatin1Char(' ') + author.section(QLatin1Char(' '), 1).left(3).toUpper();
+            out.push_back(std::move(b));
+        }
+    }
+    return out;
+}
+
+std::vector<Group> groups(int count) {
+    std::vector<Group> out;
+    for (int g = 1; g <= count; ++g) {
+        Group grp;
+        grp.groupId = g;
+        grp.name = groupName(g);
+        const bool staff = g > 48;
+        grp.finePerDay = staff ? 0 : 1;
+        grp.maxBooks = staff ? 5 : 2;
+        grp.maxDays = staff ? 30 : 14;
+        out.push_back(grp);
+    }
+    return out;
+}
+
+std::vector<Member> members(int count, int groupCount) {
+    std::vector<Member> out;
+    out.reserve(std::size_t(count));
+    Dice d(2);
+    std::vector<int> roll(std::size_t(groupCount) + 1, 0);
+    for (int i = 1; i <= count; ++i) {
+        Member m;
+        m.cardId = m.cardNo = i;
+        m.groupId = 1 + d.below(groupCount);
+        m.groupName = groupName(int(m.groupId));
+        m.rollNo = QString::number(++roll[std::size_t(m.groupId)]);
+        const QString surname = QLatin1String(d.pick(Surnames));
+        m.name = QLatin1String(d.pick(FirstNames)) + QLatin1Char(' ') + surname;
+        m.father = QLatin1String(d.pick(FirstNames)) + QLatin1Char(' ') + surname;
+        m.address = QStringLiteral("%1, %2").arg(d.between(1, 250)).arg(QLatin1String(d.pick(Streets)));
+        m.city = QLatin1String(d.pick(Cities));
+        m.district = m.city;
+        m.contact1 = QStringLiteral("9%1").arg(d.between(100000000, 999999999));
+        m.contact2 = d.below(3) == 0 ? QStringLiteral("9%1").arg(d.between(100000000, 999999999)) : QString();
+        m.remarks = QString();
+        m.validUpto = QStringLiteral("2027-03-31");
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+void fill(db::Database& db, const Shape& shape) {
+    sqlite3* h = handleOf(db);
+    const std::vector<Copy> books = copies(shape.copies);
+    const std::vector<Group> grps = groups(shape.groups);
+    const std::vector<Member> cards = members(shape.cards, shape.groups);
+    const QString sessionName = shape.sessionId ? QStringLiteral("Session %1").arg(shape.sessionId) : QString();
+
+    db::Transaction tx(db);
+    auto sessionOfYear = [&](int y) { return shape.sessionPerYear ? qint64(y + 1) : shape.sessionId; };
+    auto sessionNameOfYear = [&](int y) {
+        if (!shape.sessionPerYear)
+            return sessionName;
+        const int from = yearStart(shape, y).year();
+        return QStringLiteral("%1-%2").arg(from).arg((from + 1) % 100, 2, 10, QLatin1Char('0'));
+    };
+    if (shape.sessionPerYear) {
+        Statement s(h, "INSERT INTO Session (SessionID, SessionName, StartDate, EndDate, Active) VALUES (?, ?, ?, ?, ?)");
+        for (int y = 0; y < shape.years; ++y)
+            (s << sessionOfYear(y) << sessionNameOfYear(y) << yearStart(shape, y).toString(Qt::ISODate)
+               << yearStart(shape, y + 1).addDays(-1).toString(Qt::ISODate) << (y + 1 == shape.years ? "Yes" : "No"))
+                .run();
+    }
+
+    Statement g(h, "INSERT INTO Group1 (GroupID, GroupName, FinePerDay, MaxBooks, MaxDays, Remarks, SessionID, SessionName) "
+                   "VALUES (?, ?, ?, ?, ?, '', ?, ?)");
+    for (const Group& grp : grps)
+        (g << grp.groupId << grp.name << grp.finePerDay << grp.maxBooks << grp.maxDays << shape.sessionId << sessionName).run();
+
+    Statement c(h, "INSERT INTO Card (CardID, CardNo, GroupID, GroupName, RollNo, Name, OT11, OT12, OT13, OT14, Contact1, "
+                   "Contact2, Remarks, SessionID, SessionName, OT15, OD1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?)");
+    for (const Member& m : cards)
+        (c << m.cardId << m.cardNo << m.groupId << m.groupName << m.rollNo << m.name << m.father << m.address << m.city
+           << m.district << m.contact1 << m.contact2 << m.remarks << shape.sessionId << sessionName << m.validUpto)
+            .run();
+
+    // Vouchers: issues spread evenly over the years, each returned 1 to 21 days
+    // later, but for the last few, which are still out.
+    struct Event {
+        QDate date;
+        int issue;      // index of the issue
+        bool receipt;
+    };
+    const int open = std::min(shape.vouchers, std::min(300, shape.copies));
+    const int issues = (shape.vouchers + open + 1) / 2;
+    const int receipts = shape.vouchers - issues;
+    std::vector<Event> events;
+    events.reserve(std::size_t(shape.vouchers));
+    Dice d(3);
+    const QDate first = yearStart(shape, 0), end = yearStart(shape, shape.years).addDays(-1);
+    const qint64 span = first.daysTo(end) - 22;
+    const auto n = static_cast<std::size_t>(issues);
+    std::vector<int> bookOf(n), cardOf(n);
+    std::vector<QDate> issuedOn(n);
+    for (int i = 0; i < issues; ++i) {
+        issuedOn[std::size_t(i)] = first.addDays(span * i / std::max(1, issues));
+        bookOf[std::size_t(i)] = d.below(std::max(1, shape.copies));
+        cardOf[std::size_t(i)] = d.below(std::max(1, shape.cards));
+        events.push_back({issuedOn[std::size_t(i)], i, false});
+        if (i < receipts)
+            events.push_back({std::min(end, issuedOn[std::size_t(i)].addDays(d.between(1, 21))), i, true});
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.date < b.date; });
+
+    Statement v(h, "INSERT INTO Voucher (VoucherID, \"Date\", SrNo, TransactionType, CardID, CardNo, AccessionNo, Name, "
+                   "GroupID, GroupName, RollNo, Contact1, Contact2, Remarks, BookID, Title, Author, Subject, Publisher, "
+                   "Edition, \"Year\", Pages, Vol, SessionID, SessionName, ON1, DaysDelayed, TotalFine, FineReceiptNo, "
+                   "IssueID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    std::vector<qint64> issueVoucher(n, 0);
+    qint64 voucherId = 0, issueSr = 0, receiptSr = 0;
+    int year = 0;
+    if (!books.empty() && !cards.empty()) {
+        for (const Event& e : events) {
+            while (year + 1 < shape.years && e.date >= yearStart(shape, year + 1))
+                ++year;
+            const Copy& b = books[std::size_t(bookOf[std::size_t(e.issue)])];
+            const Member& m = cards[std::size_t(cardOf[std::size_t(e.issue)])];
+            const Group& grp = grps[std::size_t(m.groupId - 1)];
+            v << ++voucherId << e.date.toString(Qt::ISODate) << (e.receipt ? ++receiptSr : ++issueSr)
+              << (e.receipt ? "Receipt" : "Issue") << m.cardId << m.cardNo << b.accessionNo << m.name << m.groupId
+              << m.groupName << m.rollNo << m.contact1 << m.contact2 << b.bookId << b.title << b.author << b.subject
+              << b.publisher << b.edition << b.year << b.pages << b.vol << sessionOfYear(year) << sessionNameOfYear(year);
+            if (e.receipt) {
+                const qint64 late = std::max<qint64>(0, issuedOn[std::size_t(e.issue)].daysTo(e.date) - grp.maxDays);
+                v.null() << late << double(late) * grp.finePerDay << (late ? QStringLiteral("F%1").arg(receiptSr) : QString())
+                         << issueVoucher[std::size_t(e.issue)];
+            } else {
+                issueVoucher[std::size_t(e.issue)] = voucherId;
+                v << grp.maxDays;
+                v.null().null().null().null();
+            }
+            v.run();
+        }
+    }
+
+    // Copies: those whose latest issue is still open are out with that member.
+    std::vector<int> openIssue(books.size(), -1);
+    for (int i = receipts; i < issues && !books.empty(); ++i)
+        openIssue[std::size_t(bookOf[std::size_t(i)])] = i;
+    Statement bk(h, "INSERT INTO Book (BookID, AccessionNo, Title, Author, Subject, Publisher, Edition, \"Year\", Pages, Vol, "
+                    "OT11, OT12, OT13, OT14, OT15, OT16, OT17, OT18, Source, BillNo, \"Date\", Cost, Class, BookNo, "
+                    "WithdrawlNo, Remarks, Status, IssueID, Name, RollNo, CardID, CardNo, IssueDate, SessionID, SessionName) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (std::size_t i = 0; i < books.size(); ++i) {
+        const Copy& b = books[i];
+        bk << b.bookId << b.accessionNo << b.title << b.author << b.subject << b.publisher << b.edition << b.year << b.pages
+           << b.vol << b.location << b.topic << b.isbn << b.barcode << b.category << b.stream << b.publicationAt << b.callNo
+           << b.source << b.billNo << b.date << b.cost << b.classNo << b.bookNo << b.remarks;
+        if (const int issue = openIssue[i]; issue >= 0) {
+            const Member& m = cards[std::size_t(cardOf[std::size_t(issue)])];
+            bk << "Issue" << issueVoucher[std::size_t(issue)] << m.name << m.rollNo << m.cardId << m.cardNo
+               << dotted(issuedOn[std::size_t(issue)]);
+        } else {
+            bk << "Available" << qint64(0) << "" << "" << qint64(0) << qint64(0) << "";
+        }
+        (bk << shape.sessionId << sessionName).run();
+    }
+    tx.commit();
+    db.execute(QStringLiteral("ANALYZE"));
+}
+
+void makeSchool(const QString& folder, const Shape& shape) {
+    bench::openFreshDatabases(folder);
+    fill(core::mainDb(), shape);
+}
+
+namespace {
+
+void writeSheet(const QString& path, const QStringList& headers, int rows,
+                const std::function<void(lxw_worksheet*, lxw_row_t)>& writeRow) {
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    for (int c = 0; c < headers.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), headers[c].toUtf8().constData(), nullptr);
+    for (int r = 1; r <= rows; ++r)
+        writeRow(sheet, lxw_row_t(r));
+    if (workbook_close(book) != LXW_NO_ERROR) {
+        std::fprintf(stderr, "school data: cannot write %s\n", qPrintable(path));
+        std::exit(2);
+    }
+}
+
+void text(lxw_worksheet* sheet, lxw_row_t row, int col, const QString& value) {
+    if (!value.isEmpty())
+        worksheet_write_string(sheet, row, lxw_col_t(col), value.toUtf8().constData(), nullptr);
+}
+
+}
+
+void writeBookWorkbook(const QString& path, int count, const QString& isbnCaption) {
+    const std::vector<Copy> books = copies(count);
+    writeSheet(path, registers::bookWorkbookHeaders(isbnCaption), count, [&](lxw_worksheet* s, lxw_row_t r) {
+        const Copy& b = books[r - 1];
+        const QString cells[] = {b.accessionNo, b.title, b.author, b.subject, b.publisher, b.edition, b.year, b.pages,
+                                 b.vol, b.source, b.billNo, QString(), b.classNo, b.bookNo, b.withdrawlNo, b.remarks,
+                                 b.location, b.topic, b.isbn, b.barcode, b.date, b.category, b.stream, b.publicationAt,
+                                 b.callNo};
+        for (int c = 0; c < int(std::size(cells)); ++c)
+            text(s, r, c, cells[c]);
+        worksheet_write_number(s, r, 11, b.cost, nullptr);
+    });
+}
+
+void writeCardWorkbook(const QString& path, int count, int groupCount) {
+    const std::vector<Member> cards = members(count, groupCount);
+    writeSheet(path, members::cardWorkbookHeaders(), count, [&](lxw_worksheet* s, lxw_row_t r) {
+        const Member& m = cards[r - 1];
+        worksheet_write_number(s, r, 0, double(m.cardNo), nullptr);
+        const QString cells[] = {m.name, m.rollNo, m.groupName, m.father, m.address, m.city, m.district, m.contact1,
+                                 m.contact2, m.remarks, dotted(QDate::fromString(m.validUpto, Qt::ISODate))};
+        for (int c = 0; c < int(std::size(cells)); ++c)
+            text(s, r, c + 1, cells[c]);
+    });
+}
+
+}
