@@ -7,7 +7,9 @@
 #include "core/MakeDatabases.h"
 #include "platform/system/ProgramFolder.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -29,6 +31,37 @@ inline void line(const char* name, double ours, double bare, const char* unit = 
     std::printf("%s ours=%.*f%s bare=%.*f%s ratio=%.2f\n", name, decimals, ours, unit, decimals, bare, unit,
                 bare > 0 ? ours / bare : 0.0);
     std::fflush(stdout);
+}
+
+// Runs the event loop until a turn of it finds nothing to do: what an action
+// left behind (layouts, a view's follow-up fetches, update requests and their
+// paints) is done.
+inline void untilIdle() {
+    struct Counter : QObject {
+        int seen = 0;
+        bool eventFilter(QObject*, QEvent*) override {
+            ++seen;
+            return false;
+        }
+    } counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    for (int turn = 0; turn < 1000; ++turn) {
+        counter.seen = 0;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (counter.seen == 0)
+            break;
+    }
+    QCoreApplication::instance()->removeEventFilter(&counter);
+}
+
+// The middle of several interleaved runs' figures.
+inline double median(std::vector<double> figures) {
+    if (figures.empty())
+        return 0;
+    std::sort(figures.begin(), figures.end());
+    const size_t half = figures.size() / 2;
+    return figures.size() % 2 ? figures[half] : (figures[half - 1] + figures[half]) / 2;
 }
 
 inline double bestOf(int runs, const std::function<void()>& work) {

@@ -1,8 +1,13 @@
-// Exports and imports 50,000 book copies: the export beside libxlsxwriter
-// writing the same 26 x 50,000 cells alone, the import beside reading the
-// sheet alone, measured in the same run.
-// Run: build/bench/book_workbook_bench [copies]
+// Importing a school's catalogue from a workbook (100,000 rows in the book
+// layout, every one a new copy) against a bare import: the same sheet read by
+// our workbook reader, and the same rows written with one statement prepared
+// once, in one transaction. Both sides start from an empty Book table; runs
+// interleave, the line gives medians. Also the export of the same copies
+// beside libxlsxwriter writing the same cells alone, and the memory the
+// reading takes beside the sheet's own text.
+// Run: build/bench/book_workbook_bench [copies] [runs]
 #include "BenchSupport.h"
+#include "SchoolData.h"
 #include "core/Databases.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/workbook/Sheet.h"
@@ -10,7 +15,6 @@
 #include "registers/BookWorkbook.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -18,35 +22,11 @@
 #include <unzip.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <vector>
 
 namespace {
-double timed(const std::function<void()>& work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-void fillBooks(db::Database& db, int count) {
-    db::Transaction tx(db);
-    QSqlQuery q(db.connection());
-    q.prepare(QStringLiteral("INSERT INTO Book (BookID, AccessionNo, Title, Author, Subject, Publisher, Edition, \"Year\", "
-                             "Pages, Vol, Source, BillNo, Cost, Class, BookNo, WithdrawlNo, Remarks, OT11, OT12, OT13, "
-                             "OT14, \"Date\", OT15, OT16, OT17, OT18, Status, SessionID) VALUES (?, ?, ?, 'An Author', "
-                             "'Science', 'Lake Press', '2nd', '2020', '300', '1', 'Gift', 'B-1', ?, 'X', 'BN', '', '', "
-                             "'Shelf A', 'Topic', ?, ?, '01-04-2020', 'General', 'Science', 'Lakeside', ?, 'Available', 1)"));
-    for (int i = 1; i <= count; ++i) {
-        int k = 0;
-        for (const QVariant& v : QVariantList{i, QString::number(i), QStringLiteral("Title of book %1").arg(i),
-                                              100.0 + i % 400, QStringLiteral("978-%1").arg(i),
-                                              QStringLiteral("BC%1").arg(i), QStringLiteral("C-%1").arg(i)})
-            q.bindValue(k++, v);
-        q.exec();
-    }
-    tx.commit();
-}
 
 // The bytes of every part of the package, inflated.
 qint64 unpackedBytes(const QString& path) {
@@ -61,66 +41,97 @@ qint64 unpackedBytes(const QString& path) {
     return total;
 }
 
-// The same cells through libxlsxwriter alone: strings, and numbers where the copy has them.
-void rawWrite(const QString& path, int count) {
+const char* const Columns = "AccessionNo, Title, Author, Subject, Publisher, Edition, \"Year\", Pages, Vol, Source, "
+                            "BillNo, Cost, Class, BookNo, WithdrawlNo, Remarks, OT11, OT12, OT13, OT14, \"Date\", "
+                            "OT15, OT16, OT17, OT18";
+
+// The same cells through libxlsxwriter alone, read with one prepared statement.
+void rawExport(const QSqlDatabase& c, const QString& path) {
     lxw_workbook* book = workbook_new(path.toLocal8Bit().constData());
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    for (int c = 0; c < 26; ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), "Header", nullptr);
-    for (int i = 1; i <= count; ++i) {
-        const QByteArray acc = QByteArray::number(i), title = "Title of book " + acc, isbn = "978-" + acc,
-                         bc = "BC" + acc, call = "C-" + acc;
-        const char* texts[] = {acc.constData(), title.constData(), "An Author", "Science", "Lake Press", "2nd", "2020",
-                               "300", "1", "Gift", "B-1", nullptr, "X", "BN", "", "", "Shelf A", "Topic",
-                               isbn.constData(), bc.constData(), "01-04-2020", "General", "Science", "Lakeside",
-                               call.constData(), nullptr};
-        for (int c = 0; c < 26; ++c) {
-            if (c == 11)
-                worksheet_write_number(sheet, lxw_row_t(i), lxw_col_t(c), 100.0 + i % 400, nullptr);
-            else if (c == 25)
-                worksheet_write_number(sheet, lxw_row_t(i), lxw_col_t(c), i, nullptr);
+    for (int col = 0; col < 26; ++col)
+        worksheet_write_string(sheet, 0, lxw_col_t(col), "Header", nullptr);
+    QSqlQuery q(c);
+    q.setForwardOnly(true);
+    q.exec(QStringLiteral("SELECT %1, BookID FROM Book ORDER BY AccessionNo, BookID").arg(QLatin1String(Columns)));
+    for (lxw_row_t row = 1; q.next(); ++row)
+        for (int col = 0; col < 26; ++col) {
+            const QVariant v = q.value(col);
+            if (v.isNull())
+                continue;
+            if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
+                worksheet_write_number(sheet, row, lxw_col_t(col), v.toDouble(), nullptr);
             else
-                worksheet_write_string(sheet, lxw_row_t(i), lxw_col_t(c), texts[c], nullptr);
+                worksheet_write_string(sheet, row, lxw_col_t(col), v.toString().toUtf8().constData(), nullptr);
         }
-    }
     workbook_close(book);
 }
+
+// What a competent engineer writes for the same rows: every row a new copy
+// under the next key, the cost as a number, the loan columns empty.
+int bareImport(const QSqlDatabase& c, const wb::Sheet& sheet, int count, qint64 session, const QString& sessionName) {
+    QSqlQuery begin(c), commit(c), largest(c), insert(c);
+    begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    insert.prepare(QStringLiteral("INSERT INTO Book (%1, BookID, Status, SessionID, SessionName, IssueID, Name, RollNo, "
+                                  "CardID, CardNo, IssueDate) VALUES (%2?, 'Available', ?, ?, 0, '', '', 0, 0, '')")
+                       .arg(QLatin1String(Columns), QString(QStringLiteral("?, ")).repeated(25)));
+    largest.exec(QStringLiteral("SELECT max(BookID) FROM Book"));
+    largest.next();
+    qint64 next = largest.value(0).toLongLong() + 1;
+    int stored = 0;
+    const int last = std::min(count + 1, sheet.rowCount());
+    for (int row = 2; row <= last; ++row) {
+        if (sheet.rowIsEmpty(row, 26))
+            continue;
+        for (int col = 1; col <= 25; ++col) {
+            const QString text = sheet.cell(row, col);
+            insert.bindValue(col - 1, col == 12 ? QVariant(text.toDouble()) : QVariant(text));
+        }
+        insert.bindValue(25, next++);
+        insert.bindValue(26, session);
+        insert.bindValue(27, sessionName);
+        insert.exec();
+        ++stored;
+    }
+    commit.exec(QStringLiteral("COMMIT"));
+    return stored;
+}
+
 }
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int copies = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 50000;
+    const int copies = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const int runs = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 3;
     QTemporaryDir dir;
     bench::openFreshDatabases(dir.path());
     db::Database& db = core::mainDb();
-    fillBooks(db, copies);
-    const QString ours = dir.filePath(QStringLiteral("books.xlsx"));
-    const QString bare = dir.filePath(QStringLiteral("raw.xlsx"));
+    const QString path = dir.filePath(QStringLiteral("books.xlsx"));
+    bench::school::writeBookWorkbook(path, copies);
+    const QString session = QStringLiteral("2026-27");
 
-    const double rawMs = timed([&] { rawWrite(bare, copies); });
-    const double exportMs = timed([&] { registers::exportBooks(db, ours, QStringLiteral("ISBN")); });
-    std::printf("book-export ours=%.2fms bare=%.2fms ratio=%.2f\n", exportMs, rawMs, exportMs / rawMs);
+    std::vector<double> ours, bare;
+    for (int i = 0; i < runs; ++i) {
+        db.execute(QStringLiteral("DELETE FROM Book"));
+        ours.push_back(bench::bestOf(1, [&] {
+            registers::importBooks(db, wb::readActiveSheet(path), {double(copies), 1, session});
+        }));
+        db.execute(QStringLiteral("DELETE FROM Book"));
+        bare.push_back(bench::bestOf(1, [&] { bareImport(db.connection(), wb::readActiveSheet(path), copies, 1, session); }));
+    }
+    bench::line("book-import", bench::median(ours), bench::median(bare));
 
-    wb::Sheet sheet;
+    const QString exported = dir.filePath(QStringLiteral("export.xlsx"));
+    const double exportMs = bench::bestOf(1, [&] { registers::exportBooks(db, exported, QStringLiteral("ISBN")); });
+    const double rawMs = bench::bestOf(1, [&] { rawExport(db.connection(), dir.filePath(QStringLiteral("raw.xlsx"))); });
+    bench::line("book-export", exportMs, rawMs);
+
     // A catalogue's sheet must take no more memory than about its own text.
-    const double text = double(unpackedBytes(ours)) / 1048576;
-    const double peak = bench::peakGrowthMb([&] { sheet = wb::readActiveSheet(ours); });
+    wb::Sheet sheet;
+    const double text = double(unpackedBytes(exported)) / 1048576;
+    const double peak = bench::peakGrowthMb([&] { sheet = wb::readActiveSheet(exported); });
     std::printf("book-import-memory peak=%.1fMB text=%.1fMB ratio=%.2f (%lld cells read of %d copies)\n", peak, text,
                 peak / text, qlonglong(sheet.cellCount()), copies);
-    sheet = wb::Sheet();
-    const double readMs = timed([&] { sheet = wb::readActiveSheet(ours); });
-    const double importMs = timed([&] {
-        sheet = wb::readActiveSheet(ours);
-        registers::importBooks(db, sheet, {double(copies), 1, QStringLiteral("2026-27")});
-    });
-    std::printf("book-import ours=%.2fms bare=%.2fms ratio=%.2f (bare: reading the sheet alone; every copy updated)\n",
-                importMs, readMs, importMs / readMs);
-    db.execute(QStringLiteral("DELETE FROM Book"));
-    const double newMs = timed([&] {
-        sheet = wb::readActiveSheet(ours);
-        registers::importBooks(db, sheet, {double(copies), 1, QStringLiteral("2026-27")});
-    });
-    std::printf("book-import-new ours=%.2fms bare=%.2fms ratio=%.2f (every copy new)\n", newMs, readMs, newMs / readMs);
     core::MainDatabase.reset();
     core::CompanyListDatabase.reset();
     sys::setProgramFolderForTesting({});

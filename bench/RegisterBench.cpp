@@ -1,72 +1,173 @@
-// The issue register over 100,000 issue vouchers of one session: the list
-// query and fill (its first page) beside the bare first page of the same
-// statement in the same order, prepared once; and the write of the report-12
-// print table.
-// Run: QT_QPA_PLATFORM=offscreen build/bench/register_bench [vouchers]
+// Opening the issue register, the receipt register and the member ledger over
+// a school's vouchers, each as the menu opens it (the shared window shown in
+// the main window's MDI area, its first list read on activation), timed until
+// the event loop is idle. The bare side is a form a competent engineer writes
+// for the same answer: the session's first and last voucher dates and, for a
+// register, a 64-row QTableView of its first rows in the same order, read by
+// statements prepared once (the ledger opens with its list empty). Runs
+// interleave; the lines give medians. The catalogue sizes are 100,000 copies
+// with 500,000 vouchers, and 25,000 / 200,000 copies with the vouchers scaled
+// alike ("-25k" / "-200k").
+// Run: QT_QPA_PLATFORM=offscreen build/bench/register_bench [runs]
 #include "BenchSupport.h"
-#include "core/Databases.h"
+#include "SchoolData.h"
 #include "core/Globals.h"
-#include "platform/system/ProgramFolder.h"
 #include "platform/ui/MessageBox.h"
-#include "registers/RegisterQuery.h"
-#include "registers/frmBookIssueRegister.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "registers/RegistersScreens.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDateEdit>
-#include <QPushButton>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
-void fillVouchers(db::Database& db, int count) {
-    db::Transaction tx(db);
-    for (int i = 1; i <= count; ++i)
-        db.execute(QStringLiteral("INSERT INTO Voucher (VoucherID, TransactionType, \"Date\", SrNo, SessionID, CardID, CardNo, "
-                                  "AccessionNo, Name, RollNo, Title, Author, Subject, Publisher, Edition, \"Year\", ON1, BookID) "
-                                  "VALUES (?, 'Issue', ?, ?, 1, ?, ?, ?, ?, ?, ?, 'An Author', 'Science', 'Lake Press', "
-                                  "'2nd', '2020', 14, ?)"),
-                   {i, QDate(2026, 4, 1).addDays(i % 300).toString(Qt::ISODate), i, i % 900, 1000 + i % 900,
-                    QString::number(i), QStringLiteral("Member %1").arg(i % 900), QString::number(i % 60),
-                    QStringLiteral("Title of book %1").arg(i), i});
-    tx.commit();
+
+QString shownDate(const QString& iso) {
+    return QDate::fromString(iso.left(10), Qt::ISODate).toString(QStringLiteral("dd-MM-yyyy"));
 }
+
+// The bare program: its statements are prepared once, when it starts.
+class BareForm {
+public:
+    explicit BareForm(const QSqlDatabase& c) : first_(c), last_(c), issues_(c), receipts_(c) {
+        for (QSqlQuery* q : {&first_, &last_, &issues_, &receipts_})
+            q->setForwardOnly(true);
+        first_.prepare(QStringLiteral("SELECT min(\"Date\") FROM Voucher WHERE SessionID = ?"));
+        last_.prepare(QStringLiteral("SELECT max(\"Date\") FROM Voucher WHERE SessionID = ?"));
+        const QString page = QStringLiteral(
+            "SELECT VoucherID, \"Date\", SrNo, CardNo, AccessionNo, Name, RollNo, Title, Author, Subject, Publisher, "
+            "Edition, %1 FROM Voucher WHERE SessionID = ? AND TransactionType = ? AND \"Date\" >= ? AND \"Date\" < ? "
+            "ORDER BY \"Date\", SrNo, VoucherID LIMIT 64");
+        issues_.prepare(page.arg(QStringLiteral("Year, date(\"Date\", '+' || ON1 || ' days')")));
+        receipts_.prepare(page.arg(QStringLiteral("DaysDelayed, TotalFine, FineReceiptNo")));
+    }
+
+    // Opens the form; `kind` empty lists nothing (the ledger).
+    void open(qint64 session, const QString& kind) {
+        auto* form = new QWidget;
+        auto* from = new QDateEdit(form);
+        auto* to = new QDateEdit(form);
+        auto* view = new QTableView(form);
+        auto* layout = new QVBoxLayout(form);
+        layout->addWidget(from);
+        layout->addWidget(to);
+        layout->addWidget(view, 1);
+        const QDate firstDate = edge(first_, session), lastDate = edge(last_, session);
+        from->setDate(firstDate);
+        to->setDate(lastDate);
+        auto* model = new QStandardItemModel(form);
+        if (!kind.isEmpty()) {
+            QSqlQuery& page = kind == QLatin1String("Issue") ? issues_ : receipts_;
+            page.bindValue(0, session);
+            page.bindValue(1, kind);
+            page.bindValue(2, firstDate.toString(Qt::ISODate));
+            page.bindValue(3, lastDate.addDays(1).toString(Qt::ISODate));
+            page.exec();
+            const int columns = kind == QLatin1String("Issue") ? 14 : 15;
+            while (page.next()) {
+                QList<QStandardItem*> row;
+                for (int c = 0; c < columns; ++c) {
+                    const bool date = c == 1 || (c == 13 && columns == 14);
+                    const QString text = page.value(c).toString();
+                    row << new QStandardItem(date ? shownDate(text) : text);
+                }
+                model->appendRow(row);
+            }
+            page.finish();
+        }
+        view->setModel(model);
+        form->resize(1014, 641);
+        form->show();
+        form_.reset(form);
+    }
+    void close() { form_.reset(); }
+
+private:
+    static QDate edge(QSqlQuery& q, qint64 session) {
+        q.bindValue(0, session);
+        q.exec();
+        const QDate d = q.next() ? QDate::fromString(q.value(0).toString().left(10), Qt::ISODate) : QDate();
+        q.finish();
+        return d.isValid() ? d : QDate::currentDate();
+    }
+    QSqlQuery first_, last_, issues_, receipts_;
+    std::unique_ptr<QWidget> form_;
+};
+
+// Each screen opened as the menu opens it and closed again, beside the bare form.
+void openScreens(const char* size, qint64 session, int runs) {
+    QMdiArea area;
+    area.resize(1400, 900);
+    area.show();
+    ui::setMdiArea(&area);
+    registers::registerScreens();
+    BareForm bare(core::mainDb().connection());
+    struct Screen {
+        const char* line;
+        const char* name;
+        QString kind;
+    };
+    const Screen screens[] = {{"issue-register-open", "frmBookIssueRegister", QStringLiteral("Issue")},
+                              {"receipt-register-open", "frmBookReceiptRegister", QStringLiteral("Receipt")},
+                              {"ledger-open", "frmLedger", QString()}};
+    for (const Screen& s : screens) {
+        std::vector<double> ours, plain;
+        for (int i = 0; i <= runs; ++i) {
+            const double o = bench::bestOf(1, [&] {
+                ui::showScreen(QLatin1String(s.name));
+                bench::untilIdle();
+            });
+            ui::closeScreen(QLatin1String(s.name));
+            bench::untilIdle();
+            const double b = bench::bestOf(1, [&] {
+                bare.open(session, s.kind);
+                bench::untilIdle();
+            });
+            bare.close();
+            bench::untilIdle();
+            if (i == 0)
+                continue;   // the first opening of each reads the file's pages in
+            ours.push_back(o);
+            plain.push_back(b);
+        }
+        bench::line((QByteArray(s.line) + size).constData(), bench::median(ours), bench::median(plain));
+    }
+    ui::setMdiArea(nullptr);
+}
+
+void measure(const char* size, int copies, int runs) {
+    bench::school::Shape shape;
+    shape.copies = copies;
+    shape.cards = copies / 5;
+    shape.vouchers = copies * 5;
+    QTemporaryDir dir;
+    bench::school::makeSchool(dir.path(), shape);
+    core::CurrentSessionID = shape.sessionId;
+    openScreens(size, shape.sessionId, runs);
+    core::MainDatabase.reset();
+    sys::setProgramFolderForTesting({});
+}
+
 }
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const int vouchers = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
-    QTemporaryDir dir;
-    bench::openFreshDatabases(dir.path());
-    core::CurrentSessionID = 1;
+    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
     ui::setResponder([](const ui::BoxRecord&) { return ui::BoxAnswer{ui::OK, QString()}; });
-    fillVouchers(core::mainDb(), vouchers);
-
-    registers::RegisterRequest request;
-    request.sessionId = 1;
-    request.from = QDate(2026, 1, 1);
-    request.to = QDate(2027, 12, 31);
-    request.first.column = QStringLiteral("Name");
-    request.second.column = QStringLiteral("AccessionNo");
-    const ui::ListStatement st = registers::registerStatement(request);
-    bench::PreparedRows page(st.select + QStringLiteral(" ORDER BY \"Date\", SrNo, VoucherID LIMIT 64"));
-    page.read(st.params);
-    const double bare = bench::bestOf(3, [&] { page.read(st.params); });
-
-    auto* screen = new registers::frmBookIssueRegister;
-    screen->findChild<QDateEdit*>(QStringLiteral("dtpFromDate"))->setDate(request.from);
-    screen->findChild<QDateEdit*>(QStringLiteral("dtpToDate"))->setDate(request.to);
-    screen->cmdOK_Click();
-    const double ours = bench::bestOf(3, [&] { screen->cmdOK_Click(); });
-    const double fetch = bench::bestOf(1, [&] { screen->rows()->fetchAll(); });
-    const double print = bench::bestOf(1, [&] { screen->cmdPrint_Click(); });
-    const qint64 printed = core::mainDb().scalar(QStringLiteral("SELECT COUNT(*) FROM Printing")).toLongLong();
-
-    std::printf("issue-register-fill ours=%.2fms bare=%.2fms ratio=%.2f\n", ours, bare, ours / bare);
-    std::printf("issue-register-print rows=%lld time=%.2fms (after reading every row: %.2fms)\n", printed, print, fetch);
-    delete screen;
+    measure("", 100000, runs);
+    measure("-25k", 25000, runs);
+    measure("-200k", 200000, runs);
     ui::setResponder({});
-    core::MainDatabase.reset();
-    sys::setProgramFolderForTesting({});
     return 0;
 }

@@ -26,7 +26,6 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::F
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(face_);
-    setPicture(builtInPicture());
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -68,6 +67,10 @@ void frmSplash::Form_Load() {
     } catch (const AppError& e) {
         ShowErrorInfo(double(e.number()), e.description());
     }
+    // Drawn only when nothing else gave a picture: its lettering would load
+    // the fonts before the splash could show.
+    if (picture_.isNull())
+        setPicture(builtInPicture());
 }
 
 void frmSplash::LoadSplashPicture() {
@@ -76,7 +79,7 @@ void frmSplash::LoadSplashPicture() {
     if (OpenBrandingRow(branding)) {
         if (!branding->isEmpty()) {
             if (!branding->isNull(QStringLiteral("SplashPicture"))) {
-                QPixmap picture = picture_;
+                QPixmap picture;
                 if (LoadPictureFromField(picture, *branding, QStringLiteral("SplashPicture")))
                     setPicture(picture);
             }

@@ -13,7 +13,7 @@
 #include <QHash>
 #include <QSqlRecord>
 
-#include <climits>
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -151,18 +151,24 @@ void storeSheetRow(int row, const std::function<void()>& store) {
     }
 }
 
+int lastSheetRow(const wb::Sheet& sheet, double count) {
+    // Rows past the sheet's last one are all empty, and an empty row is no record.
+    return int(std::min(std::floor(count) + 1, double(sheet.rowCount())));
+}
+
 int importCards(db::Database& db, const wb::Sheet& sheet, const CardImportOptions& options,
                 const std::function<void(int done)>& progress) {
     db::Transaction tx(db);
     GroupFinder groups(db, options);
     int stored = 0;
-    for (qint64 i = 1; i <= options.count; ++i) {
-        // Past the last row a sheet can have, every row reads empty.
-        const int row = int(std::min<qint64>(i + 1, INT_MAX));
-        storeSheetRow(row, [&] { storeRow(db, sheet, row, options, groups); });
-        ++stored;
+    const int last = lastSheetRow(sheet, options.count);
+    for (int row = 2; row <= last; ++row) {
+        if (!sheet.rowIsEmpty(row, ColCardID)) {
+            storeSheetRow(row, [&] { storeRow(db, sheet, row, options, groups); });
+            ++stored;
+        }
         if (progress)
-            progress(stored);
+            progress(row - 1);
     }
     tx.commit();
     return stored;

@@ -35,6 +35,10 @@ using values::exactWholeNumber;
 // row named after its text, so the box tells where the import stopped.
 void storeSheetRow(int row, const std::function<void()>& store);
 
+// The last sheet row an import of `count` rows from row 2 on reads: a row
+// beyond the sheet's last one holds nothing to store.
+int lastSheetRow(const wb::Sheet& sheet, double count);
+
 struct CardImportOptions {
     double count = 0;        // rows to read from row 2 on (2.5 reads two rows)
     qint64 sessionId = 0;    // stamped on every card stored, and on new groups
@@ -44,9 +48,10 @@ struct CardImportOptions {
 
 // Reads the rows into Card: a row whose CardID names a card updates it, any
 // other row adds a card under the next key; group names that are new become
-// groups with limits 0. All rows are stored or none: on an error nothing is
-// kept and AppError names the sheet row. Returns the number of rows stored.
-// `progress` hears the count of rows done after each row.
+// groups with limits 0. A row with all 13 cells empty is skipped. All rows are
+// stored or none: on an error nothing is kept and AppError names the sheet
+// row. Returns the number of rows stored. `progress` hears the count of rows
+// read after each row.
 int importCards(db::Database& db, const wb::Sheet& sheet, const CardImportOptions& options,
                 const std::function<void(int done)>& progress = {});
 

@@ -38,13 +38,6 @@ QString insertColumns() {
     return parts.join(QStringLiteral(", "));
 }
 
-bool blankRow(const wb::Sheet& sheet, int row) {
-    for (int c = 1; c <= kBookIdColumn; ++c)
-        if (!sheet.cell(row, c).isEmpty())
-            return false;
-    return true;
-}
-
 QVariantList rowValues(const wb::Sheet& sheet, int row) {
     QVariantList values;
     for (int c = 1; c <= kWritten; ++c) {
@@ -147,12 +140,11 @@ int importBooks(db::Database& db, const wb::Sheet& sheet, const BookImportOption
                 const std::function<void(int read)>& progress) {
     db::Transaction tx(db);
     RowWriter writer(db, options);
-    // A count larger than the sheet stops at its last row rather than adding empty copies.
-    const qint64 last = std::min<qint64>(qint64(options.count) + 1, sheet.rowCount());
+    const int last = members::lastSheetRow(sheet, options.count);
     int stored = 0;
     int read = 0;
     for (int row = 2; row <= last; ++row) {
-        if (!blankRow(sheet, row)) {
+        if (!sheet.rowIsEmpty(row, kBookIdColumn)) {
             members::storeSheetRow(row, [&] { writer.store(sheet, row); });
             ++stored;
         }

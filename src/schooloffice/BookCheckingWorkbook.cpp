@@ -8,7 +8,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <climits>
 #include <iterator>
 
 namespace schooloffice {
@@ -64,20 +63,22 @@ int importCheckingBooks(db::Database& db, const wb::Sheet& sheet, double count,
     qint64 nextKey = tx.newKey(QStringLiteral("Book"), QStringLiteral("BookID"));
     int stored = 0;
     try {
-        for (qint64 i = 1; i <= count; ++i) {
-            const int row = int(std::min<qint64>(i + 1, INT_MAX));
-            members::storeSheetRow(row, [&] {
-                QVariantList values{nextKey};
-                for (int c = 1; c <= kColumnCount; ++c) {
-                    const QString text = members::CleanCellText(sheet.valueText(row, c));
-                    values << (c == kCostColumn ? QVariant(db::Val(text)) : QVariant(text));
-                }
-                db.execute(insert, values);
-            });
-            ++nextKey;
-            ++stored;
+        const int last = members::lastSheetRow(sheet, count);
+        for (int row = 2; row <= last; ++row) {
+            if (!sheet.rowIsEmpty(row, kColumnCount)) {
+                members::storeSheetRow(row, [&] {
+                    QVariantList values{nextKey};
+                    for (int c = 1; c <= kColumnCount; ++c) {
+                        const QString text = members::CleanCellText(sheet.valueText(row, c));
+                        values << (c == kCostColumn ? QVariant(db::Val(text)) : QVariant(text));
+                    }
+                    db.execute(insert, values);
+                });
+                ++nextKey;
+                ++stored;
+            }
             if (progress)
-                progress(stored);
+                progress(row - 1);
         }
     } catch (...) {
         tx.commit();

@@ -19,8 +19,8 @@ namespace schooloffice {
 // workbook cannot be written (an older file stays whole).
 void exportCheckedBooks(db::Database& db, const QString& path, const QList<qint64>& bookIds);
 
-// Adds one new copy per sheet row from row 2, `count` rows (rows past the
-// sheet's end read empty): next key, columns cleaned, cost by the number
+// Adds one new copy per sheet row from row 2, `count` rows, skipping a row
+// whose 21 cells are all empty: next key, columns cleaned, cost by the number
 // reader, "Available". Each row is kept as it is stored; an error, or a cell
 // holding an error value (13), stops at its row (AppError naming it) with the
 // rows before kept. Returns the rows stored.

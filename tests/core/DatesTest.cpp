@@ -65,8 +65,9 @@ TEST_F(SessionDatesTest, FirstAndLastVoucherDatesOfTheSession) {
     EXPECT_EQ(core::SessionLastDate(&picker), QDate(2026, 3, 5));
 
     core::ExecuteSQL("INSERT INTO Voucher (VoucherID, TransactionType, Date, SessionID) VALUES "
-                     "(1, 'Issue', '2025-06-10', 0), (2, 'Issue', '2025-09-01', 0), (3, 'Issue', '2024-01-01', 1)");
+                     "(1, 'Issue', '2025-06-10', 0), (2, 'Issue', '2025-09-01', 0), (3, 'Issue', '2024-01-01', 1), "
+                     "(4, 'Receipt', '2025-09-15', 0), (5, 'Issue', NULL, 0), (6, 'Receipt', '2026-01-01', 1)");
     EXPECT_EQ(core::SessionFirstDate(&picker), QDate(2025, 6, 10));
-    EXPECT_EQ(core::SessionLastDate(&picker), QDate(2025, 9, 1));
+    EXPECT_EQ(core::SessionLastDate(&picker), QDate(2025, 9, 15)) << "every kind of voucher counts";
     EXPECT_EQ(picker.displayFormat(), "dd-MM-yyyy");
 }

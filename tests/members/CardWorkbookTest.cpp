@@ -214,14 +214,19 @@ TEST_F(CardWorkbookTest, UnreadableDatesNeverTakeAnotherRowsDate) {
     }
 }
 
-TEST_F(CardWorkbookTest, ACountBeyondTheDataImportsEmptyRowsIntoOneEmptyGroup) {
-    const wb::Sheet sheet = sheetOf({row({{1, "12"}, {2, "Only one"}, {4, "X"}})});
-    EXPECT_EQ(importCards(db(), sheet, options(3)), 3);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Card WHERE CardNo = 0 AND Name = '' AND GroupName = ''"), 2);
+TEST_F(CardWorkbookTest, EmptyRowsAreNoCardsAndACountBeyondTheSheetEndsThere) {
+    // Row 3 is empty, row 4 holds only a remark, row 5 only a cell past the layout.
+    wb::Sheet sheet = sheetOf({row({{1, "12"}, {2, "Only one"}, {4, "X"}}), row({}), row({{11, "just a note"}})});
+    sheet.setCell(5, 14, QStringLiteral("beside the layout"));
+    EXPECT_EQ(importCards(db(), sheet, options(1000)), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 2);
+    // The row with one cell filled is a card as any other: number 0, the empty group.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Card WHERE CardNo = 0 AND Name = '' AND Remarks = 'just a note'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Group1 WHERE GroupName = '' AND MaxBooks = 0"), 1);
 
-    EXPECT_EQ(importCards(db(), sheet, options(2.5)), 2);
+    EXPECT_EQ(importCards(db(), sheet, options(2.5)), 1);
     EXPECT_EQ(importCards(db(), sheet, options(-4)), 0);
+    EXPECT_EQ(importCards(db(), sheet, options(1e300)), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 5);
 }
 

@@ -65,6 +65,32 @@ TEST_F(CardWorkbookScreenTest, ImportFromThePaneRefillsTheCardList) {
     EXPECT_EQ(find<QDateEdit>(screen, "dtpDate")->date(), QDate(2026, 3, 5).addDays(365));
 }
 
+TEST_F(CardWorkbookScreenTest, ACountLargerThanTheSheetStoresOnlyTheFilledRows) {
+    const QString path = file("three.xlsx");
+    {
+        wb::WorkbookWriter writer(path);
+        writer.setText(1, 2, "Name");
+        writer.setText(2, 1, "11");
+        writer.setText(2, 2, "Asha");
+        writer.setText(4, 1, "12");   // row 3 is left empty
+        writer.setText(4, 2, "Ravi");
+        writer.setText(5, 11, "new pupil");
+        writer.save();
+    }
+    click(screen, "cmdImport");
+    responder->answerText(path);
+    click(screen, "cmdSelectExcelFile");
+    type(find(screen, "txtTotalRecords"), "1000");
+    responder->answer(ui::Yes);
+    click(screen, "cmdImportData");
+
+    EXPECT_EQ(responder->last().text, "3 of 1000 records successfully fetched");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Card WHERE CardNo = 0"), 1);   // the row with a remark only
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Card WHERE Name IN ('Asha', 'Ravi')"), 2);
+    EXPECT_EQ(list->model()->rowCount(), 4);
+}
+
 TEST_F(CardWorkbookScreenTest, AnErrorCellStopsTheImportAtItsRowAndStoresNothing) {
     // Row 2 is good, row 3's second column (the name) is an error value.
     const int groups = count("SELECT COUNT(*) FROM Group1");

@@ -125,10 +125,10 @@ TEST_F(BookCheckingWorkbookTest, FixtureRowsCountsAndCosts) {
     core::mainDb().execute("DELETE FROM Book");
     responder->clear();
     importFile(TOMEVALE_FIXTURES "/books.xlsx", "7");   // two rows past the sheet, one blank row inside
-    EXPECT_EQ(responder->texts().last(), "7 of 7 records successfully fetched");
+    EXPECT_EQ(responder->texts().last(), "4 of 7 records successfully fetched");
     EXPECT_EQ(books("BookID, AccessionNo, Cost, \"Date\""),
-              (QStringList{"1|101|150|01-04-2020", "2|502|12.5|01-04-2020", "3|503|99.5|01-04-2020", "4||0|",
-                           "5|504|0|01-04-2020", "6||0|", "7||0|"}));
+              (QStringList{"1|101|150|01-04-2020", "2|502|12.5|01-04-2020", "3|503|99.5|01-04-2020",
+                           "4|504|0|01-04-2020"}));
     for (const char* typed : {"0", "", "abc"}) {
         SCOPED_TRACE(typed);
         responder->clear();

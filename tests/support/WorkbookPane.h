@@ -6,10 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <QTest>
 
 // A list screen's workbook buttons, used as a person would: Export answers
 // its question Yes and saves to `path`; Import opens the pane, chooses the
-// file, types the count and confirms.
+// file, types the count key by key and confirms.
 inline QString exportWorkbook(BoxResponder& boxes, QWidget* screen, const QString& path) {
     boxes.answer(ui::Yes);
     boxes.answerText(path);
@@ -21,7 +22,9 @@ inline void importWorkbook(BoxResponder& boxes, QWidget* screen, const QString& 
     mustFind<QPushButton>(screen, "cmdImport")->click();
     boxes.answerText(path);
     mustFind<QPushButton>(screen, "cmdSelectExcelFile")->click();
-    mustFind<QLineEdit>(screen, "txtTotalRecords")->setText(count);
+    auto* total = mustFind<QLineEdit>(screen, "txtTotalRecords");
+    total->clear();
+    QTest::keyClicks(total, count);
     boxes.answer(ui::Yes);
     mustFind<QPushButton>(screen, "cmdImportData")->click();
 }

@@ -22,20 +22,21 @@ QString createTable(const QString& table, const QStringList& columnLines) {
     return QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table, columnLines.join(QStringLiteral(", ")));
 }
 
+QString indexName(const detail::IndexDef& index) {
+    QStringList parts;
+    for (const QString& c : QString::fromUtf8(index.columns).split(QLatin1Char(',')))
+        parts << QString(c).remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+    return QStringLiteral("idx_%1_%2").arg(QString::fromUtf8(index.table), parts.join(QLatin1Char('_')));
+}
+
 // An entry with a bracket is an expression (an order the screens compute, such
 // as the numeric value of an accession number) and stands as written.
 QString createIndex(const detail::IndexDef& index, bool ifNotExists = false) {
-    const QStringList cols = QString::fromUtf8(index.columns).split(QLatin1Char(','));
     QStringList quotedCols;
-    QStringList nameParts;
-    for (const QString& c : cols) {
-        const bool expression = c.contains(QLatin1Char('('));
-        quotedCols << (expression ? c : QLatin1Char('"') + c + QLatin1Char('"'));
-        nameParts << QString(c).remove(QLatin1Char('(')).remove(QLatin1Char(')'));
-    }
-    QString sql = QStringLiteral("CREATE INDEX %4\"idx_%1_%2\" ON \"%1\" (%3)")
-                      .arg(QString::fromUtf8(index.table), nameParts.join(QLatin1Char('_')),
-                           quotedCols.join(QStringLiteral(", ")),
+    for (const QString& c : QString::fromUtf8(index.columns).split(QLatin1Char(',')))
+        quotedCols << (c.contains(QLatin1Char('(')) ? c : QLatin1Char('"') + c + QLatin1Char('"'));
+    QString sql = QStringLiteral("CREATE INDEX %4\"%1\" ON \"%2\" (%3)")
+                      .arg(indexName(index), QString::fromUtf8(index.table), quotedCols.join(QStringLiteral(", ")),
                            ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString());
     if (index.where)
         sql += QStringLiteral(" WHERE ") + QString::fromUtf8(index.where);
@@ -99,8 +100,16 @@ QStringList createStatements(DbFile file) {
 }
 
 void ensureIndexes(db::Database& database, DbFile file) {
+    // One look at the schema: a file that has every index (each open but the
+    // first after an upgrade) changes nothing and runs nothing more.
+    QSet<QString> tables, present;
+    QSqlQuery q = database.query(
+        QStringLiteral("SELECT type, lower(name) FROM sqlite_master WHERE type IN ('table', 'view', 'index')"));
+    while (q.next())
+        (q.value(0).toString() == QLatin1String("index") ? present : tables).insert(q.value(1).toString());
+    q.finish();
     for (const detail::IndexDef& index : detail::indexes(file))
-        if (database.tableExists(QString::fromUtf8(index.table)))
+        if (tables.contains(QString::fromUtf8(index.table).toLower()) && !present.contains(indexName(index).toLower()))
             database.execute(createIndex(index, true));
 }
 

@@ -375,6 +375,8 @@ const IndexDef kMainIndexes[] = {
     {"Card", "OT13", nullptr},
     {"Group1", "GroupName", nullptr},
     {"Voucher", "SessionID,TransactionType,Date", nullptr},
+    // A session's first and last voucher date, each one seek.
+    {"Voucher", "SessionID,Date", nullptr},
     {"Voucher", "TransactionType,Date,VchNo,VoucherID", nullptr},
     {"Voucher", "CardID,TransactionType,Date", nullptr},
     {"Voucher", "BookID", nullptr},

@@ -6,10 +6,11 @@
 #include <QThread>
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <memory>
+#include <type_traits>
 #include <optional>
-#include <mutex>
 
 namespace net {
 namespace {
@@ -67,13 +68,67 @@ bool holdsControlCharacter(const QString& url) {
     return false;
 }
 
-HttpResponse transfer(const QByteArray& url, const std::atomic<bool>* cancel) {
-    static std::once_flag init;
-    std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl and the libraries it needs (TLS, HTTP/2, SSH, LDAP ...) are loaded
+// at the first request, not with the program: most runs send no SMS, and
+// loading them would delay the splash and hold their memory for nothing.
+struct Curl {
+    CURLcode (*global_init)(long);
+    CURL* (*easy_init)();
+    void (*easy_cleanup)(CURL*);
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+    const char* (*easy_strerror)(CURLcode);
+    CURLM* (*multi_init)();
+    CURLMcode (*multi_cleanup)(CURLM*);
+    CURLMcode (*multi_add_handle)(CURLM*, CURL*);
+    CURLMcode (*multi_remove_handle)(CURLM*, CURL*);
+    CURLMcode (*multi_perform)(CURLM*, int*);
+    CURLMsg* (*multi_info_read)(CURLM*, int*);
+    CURLMcode (*multi_poll)(CURLM*, struct curl_waitfd[], unsigned int, int, int*);
+};
 
+// Null when the library or one of its functions is missing.
+const Curl* curlLibrary() {
+    static const std::optional<Curl> loaded = []() -> std::optional<Curl> {
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return std::nullopt;
+        Curl c{};
+        bool complete = true;
+        const auto bind = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            complete = complete && function;
+        };
+        bind(c.global_init, "curl_global_init");
+        bind(c.easy_init, "curl_easy_init");
+        bind(c.easy_cleanup, "curl_easy_cleanup");
+        bind(c.easy_setopt, "curl_easy_setopt");
+        bind(c.easy_getinfo, "curl_easy_getinfo");
+        bind(c.easy_strerror, "curl_easy_strerror");
+        bind(c.multi_init, "curl_multi_init");
+        bind(c.multi_cleanup, "curl_multi_cleanup");
+        bind(c.multi_add_handle, "curl_multi_add_handle");
+        bind(c.multi_remove_handle, "curl_multi_remove_handle");
+        bind(c.multi_perform, "curl_multi_perform");
+        bind(c.multi_info_read, "curl_multi_info_read");
+        bind(c.multi_poll, "curl_multi_poll");
+        if (!complete || c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            return std::nullopt;
+        return c;
+    }();
+    return loaded ? &*loaded : nullptr;
+}
+
+HttpResponse transfer(const QByteArray& url, const std::atomic<bool>* cancel) {
     HttpResponse result;
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
+    const Curl* api = curlLibrary();
+    if (!api) {
+        result.error = QStringLiteral("The HTTP library (libcurl) could not be loaded.");
+        return result;
+    }
+    const Curl& lib = *api;
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(lib.easy_init(), lib.easy_cleanup);
+    std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi(lib.multi_init(), lib.multi_cleanup);
     if (!curl || !multi) {
         result.error = QStringLiteral("The request could not be created.");
         return result;
@@ -81,30 +136,30 @@ HttpResponse transfer(const QByteArray& url, const std::atomic<bool>* cancel) {
     Body body;
     char errorText[CURL_ERROR_SIZE] = {};
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, connectMs.load());
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, totalMs.load());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &appendBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    lib.easy_setopt(c, CURLOPT_URL, url.constData());
+    lib.easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    lib.easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, connectMs.load());
+    lib.easy_setopt(c, CURLOPT_TIMEOUT_MS, totalMs.load());
+    lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, &appendBody);
+    lib.easy_setopt(c, CURLOPT_WRITEDATA, &body);
+    lib.easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
 
-    curl_multi_add_handle(multi.get(), c);
+    lib.multi_add_handle(multi.get(), c);
     CURLcode code = CURLE_OK;
     for (;;) {
         int running = 0;
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+        if (lib.multi_perform(multi.get(), &running) != CURLM_OK) {
             code = CURLE_FAILED_INIT;
             break;
         }
         if (running == 0) {
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left))
+            while (CURLMsg* msg = lib.multi_info_read(multi.get(), &left))
                 if (msg->msg == CURLMSG_DONE && msg->easy_handle == c)
                     code = msg->data.result;
             break;
@@ -113,9 +168,9 @@ HttpResponse transfer(const QByteArray& url, const std::atomic<bool>* cancel) {
             result.cancelled = true;
             break;
         }
-        curl_multi_poll(multi.get(), nullptr, 0, CancelPollMs, nullptr);
+        lib.multi_poll(multi.get(), nullptr, 0, CancelPollMs, nullptr);
     }
-    curl_multi_remove_handle(multi.get(), c);
+    lib.multi_remove_handle(multi.get(), c);
 
     if (result.cancelled) {
         result.error = QStringLiteral("Cancelled.");
@@ -123,10 +178,10 @@ HttpResponse transfer(const QByteArray& url, const std::atomic<bool>* cancel) {
     }
     if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && body.cut)) {
         result.timedOut = code == CURLE_OPERATION_TIMEDOUT;
-        result.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+        result.error = QString::fromUtf8(errorText[0] ? errorText : lib.easy_strerror(code));
         return result;
     }
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
+    lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
     if (body.cut)
         dropPartialCharacter(body.bytes);
     result.ok = true;

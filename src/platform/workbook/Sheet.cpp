@@ -75,6 +75,15 @@ const Sheet::Cell* Sheet::find(int row, int column) const {
     return at != cells_.cend() && key(*at) == wanted ? &*at : nullptr;
 }
 
+bool Sheet::rowIsEmpty(int row, int lastColumn) const {
+    if (!inSheet(row, 1) || lastColumn < 1)
+        return true;
+    arrange();
+    const auto at = std::lower_bound(cells_.cbegin(), cells_.cend(), key(quint32(row), 1),
+                                     [](const Cell& c, quint64 k) { return key(c) < k; });
+    return at == cells_.cend() || key(*at) > key(quint32(row), quint32(std::min(lastColumn, MaxColumns)));
+}
+
 qsizetype Sheet::cellCount() const {
     arrange();
     return qsizetype(cells_.size());

@@ -54,6 +54,9 @@ public:
     void reserve(qsizetype cells, qsizetype textBytes);
     // The last row that holds a cell (0 for an empty sheet).
     int rowCount() const { return lastRow_; }
+    // Whether row `row` holds no cell in columns 1 to `lastColumn`: a row an
+    // import reads that far is no record.
+    bool rowIsEmpty(int row, int lastColumn) const;
     qsizetype cellCount() const;
     // A cell that holds an error value (#DIV/0!, #N/A ...): its text is the
     // error's name, but it has no value of its own.
