@@ -18,6 +18,15 @@ void showStandardError(qint64 number, const QString& description, ErrorBox varia
 }
 
 void showStandardError(const AppError& error, ErrorBox variant) {
+    // Once the data were restored elsewhere every later step fails the same way:
+    // the desk says so once, in its own words, and then keeps quiet.
+    if (error.number() == err::DatabaseReplaced) {
+        static bool told = false;
+        if (!told)
+            msgBox(error.description(), OKOnly | Exclamation);
+        told = true;
+        return;
+    }
     showStandardError(error.number(), error.description(), variant);
 }
 
