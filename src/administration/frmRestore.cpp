@@ -245,8 +245,8 @@ void frmRestore::cmdRestore_Click() {
     setRunning(true);
     // Another desk with the program open would go on writing to the file it
     // opened, which the restore takes away from under it.
-    const sys::SoleDesk alone;
-    if (!alone.held()) {
+    const sys::SoleDesk sole;
+    if (!sole.alone()) {
         setRunning(false);
         ui::msgBox(QStringLiteral("Another desk has the program open on these data. The other desks must close the "
                                   "program first; then restore again. Nothing was changed."),

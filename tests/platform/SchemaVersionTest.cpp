@@ -134,6 +134,24 @@ TEST_F(SchemaVersions, TheExactSchemaSeesEveryAddedOrChangedObject) {
     }
 }
 
+// The null repair's own changes leave a file the program's.
+TEST_F(SchemaVersions, TheExactSchemaTakesTheNullRepairsChanges) {
+    const QList<QStringList> changes = {schema::transaction3Statements(), schema::bardanaTypeStatements()};
+    for (int mask = 1; mask < 4; ++mask) {
+        SCOPED_TRACE(mask);
+        const db::DatabasePtr database = db::Database::create(path(QStringLiteral("r%1.mdb").arg(mask)));
+        schema::createSchema(*database, DbFile::Main);
+        database->setPassword("pass");
+        for (int i = 0; i < 2; ++i)
+            if (mask & (1 << i))
+                for (const QString& sql : changes[i])
+                    database->execute(sql);
+        EXPECT_TRUE(schema::hasExactSchema(*database, DbFile::Main));
+        database->execute("CREATE TABLE Transaction4 AS SELECT * FROM \"Transaction\"");
+        EXPECT_FALSE(schema::hasExactSchema(*database, DbFile::Main));
+    }
+}
+
 // A file left in WAL by another program opens in the rollback journal: WAL's
 // shared memory does not work for desks sharing a folder over the network.
 TEST_F(SchemaVersions, AFileInWalOpensInTheRollbackJournal) {

@@ -45,9 +45,15 @@ QString upgradeCopyName(const QString& path, int version);
 // Returns the version the file had.
 int upgradeSchema(db::Database& database, DbFile file, bool keepCopy = true);
 
+// The two changes the null-repair screen may make to a main database: a copy
+// of table Transaction named Transaction3, and two more columns of Bardana.
+QStringList transaction3Statements();
+QStringList bardanaTypeStatements();
+
 // Whether `database` holds exactly the tables, indexes and definitions the
-// program makes for `file` (with the password verifier where it has one) and
-// nothing else: no extra table, index, view or trigger.
+// program makes for `file` (with the password verifier where it has one, and
+// for a main database with or without the null repair's changes) and nothing
+// else: no extra table, index, view or trigger.
 bool hasExactSchema(db::Database& database, DbFile file);
 // `PRAGMA integrity_check` (or the quicker `quick_check`) finds nothing wrong.
 bool isIntact(db::Database& database, bool quick = false);

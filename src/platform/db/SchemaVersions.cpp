@@ -55,10 +55,19 @@ QStringList masterRows(db::Database& database) {
     return rows;
 }
 
-// What the program itself makes for `file`, read back from a scratch copy once per run.
-QStringList madeRows(DbFile file) {
+// The null repair's changes a file of `file` may carry.
+QList<QStringList> repairChanges(DbFile file) {
+    if (file != DbFile::Main)
+        return {};
+    return {transaction3Statements(), bardanaTypeStatements()};
+}
+
+// What the program itself makes for `file` with the repair changes of
+// `changes` (a bit for each), read back from a scratch copy once per run.
+QStringList madeRows(DbFile file, int changes) {
     static QHash<int, QStringList> made;
-    const auto known = made.constFind(int(file));
+    const int key = int(file) * 16 + changes;
+    const auto known = made.constFind(key);
     if (known != made.constEnd())
         return *known;
     QTemporaryDir scratch;
@@ -70,9 +79,14 @@ QStringList madeRows(DbFile file) {
         createSchema(*database, file);
         if (passwordKind(file) != PasswordKind::None)
             database->setPassword(QString());
+        const QList<QStringList> optional = repairChanges(file);
+        for (int i = 0; i < optional.size(); ++i)
+            if (changes & (1 << i))
+                for (const QString& sql : optional[i])
+                    database->execute(sql);
         rows = masterRows(*database);
     }
-    made.insert(int(file), rows);
+    made.insert(key, rows);
     return rows;
 }
 
@@ -115,7 +129,22 @@ int upgradeSchema(db::Database& database, DbFile file, bool keep) {
     return version;
 }
 
-bool hasExactSchema(db::Database& database, DbFile file) { return masterRows(database) == madeRows(file); }
+QStringList transaction3Statements() {
+    return {QStringLiteral("CREATE TABLE \"Transaction3\" AS SELECT * FROM \"Transaction\"")};
+}
+
+QStringList bardanaTypeStatements() {
+    return {QStringLiteral("ALTER TABLE \"Bardana\" ADD COLUMN \"BardanaTypeID\" INTEGER"),
+            QStringLiteral("ALTER TABLE \"Bardana\" ADD COLUMN \"BardanaTypeName\" TEXT")};
+}
+
+bool hasExactSchema(db::Database& database, DbFile file) {
+    const QStringList rows = masterRows(database);
+    for (int changes = 0; changes < (1 << repairChanges(file).size()); ++changes)
+        if (rows == madeRows(file, changes))
+            return true;
+    return false;
+}
 
 bool isIntact(db::Database& database, bool quick) {
     QStringList findings;

@@ -62,13 +62,16 @@ bool holdDeskLock() {
 
 SoleDesk::SoleDesk() {
     const int fd = openLockFile();
-    if (fd < 0)
+    if (fd < 0) {
+        alone_ = true;
         return;
+    }
     for (int attempt = 0; attempt < Tries && !held_; ++attempt) {
         if (attempt > 0)
             delay(PauseMs);
         held_ = setLock(fd, F_WRLCK);
     }
+    alone_ = held_;
 }
 
 SoleDesk::~SoleDesk() {

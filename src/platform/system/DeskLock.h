@@ -18,18 +18,20 @@ bool holdDeskLock();
 
 // While it lives, no other desk runs the program on these data: the lock is
 // taken exclusively, tried a few times over a second through the clock service.
-// Afterwards the desk holds its shared lock again.
+// Afterwards the desk holds its shared lock again. A folder that cannot hold
+// the lock file cannot hold another desk's lock either.
 class SoleDesk {
 public:
     SoleDesk();
     ~SoleDesk();
     SoleDesk(const SoleDesk&) = delete;
     SoleDesk& operator=(const SoleDesk&) = delete;
-    // False when another desk holds the lock (or the lock file cannot be made).
-    bool held() const { return held_; }
+    // False when another desk holds the lock.
+    bool alone() const { return alone_; }
 
 private:
     bool held_ = false;
+    bool alone_ = false;
 };
 
 }
