@@ -1,6 +1,7 @@
 #include "administration/SchoolFiles.h"
 
 #include "core/Databases.h"
+#include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
 #include "platform/system/ProgramFolder.h"
 
@@ -57,8 +58,15 @@ void snapshotDatabase(const QString& source, const QString& target) {
     sqlite3_close(to);
     if (rc != SQLITE_DONE) {
         QFile::remove(target);
+        if (rc == SQLITE_FULL)
+            throw AppError(err::DiskFull, QStringLiteral("Disk full: there is no room left on the disk for '%1'.").arg(target));
         throw AppError(rc, message);
     }
+}
+
+bool passesQuickCheck(const QString& path) {
+    const db::DatabasePtr database = db::Database::open(path, core::mainDatabasePassword());
+    return schema::isIntact(*database, true);
 }
 
 bool isProtectedFolder(const QString& folder, const QString& defaultPath) {

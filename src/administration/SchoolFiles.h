@@ -19,6 +19,8 @@ QString backupFileName(const QString& folder, const QString& number, const QStri
 // Copies a database page by page into a new file (SQLite's online backup), so a
 // backup never sees a half-written save. Throws AppError.
 void snapshotDatabase(const QString& source, const QString& target);
+// Whether SQLite's quick check finds the database whole. Throws AppError when it cannot be opened.
+bool passesQuickCheck(const QString& path);
 
 // Folders a school deletion must never remove: a file-system root, the home
 // folder, the program's folder or one above it, and the data path itself.

@@ -54,15 +54,38 @@ const char* charsOf(const std::vector<std::uint8_t>& v) { return reinterpret_cas
     throw AppError(75, QStringLiteral("Path/File access error: %1").arg(why));
 }
 
+int failingWrites = 0;   // an errno the next writes fail with (a test's full disk)
+
+// Writes every byte to an open file and makes it durable; a full disk says so.
+void writeAll(int fd, const std::vector<std::uint8_t>& bytes, const QString& path) {
+    std::size_t done = 0;
+    int rc = 0;
+    while (rc == 0 && done < bytes.size()) {
+        const ssize_t n = failingWrites ? (errno = failingWrites, -1) : ::write(fd, charsOf(bytes) + done, bytes.size() - done);
+        if (n > 0)
+            done += std::size_t(n);
+        else if (n < 0 && errno != EINTR)
+            rc = errno;
+    }
+    if (rc == 0 && ::fsync(fd) != 0)
+        rc = errno;
+    if (rc == ENOSPC || rc == EDQUOT)
+        throw AppError(err::DiskFull, QStringLiteral("Disk full: there is no room left on the disk for '%1'. The earlier "
+                                                     "files are kept as they were; make room or choose another folder.")
+                                          .arg(path));
+    if (rc != 0)
+        throwAccessError(QStringLiteral("cannot write '%1': %2").arg(path, QString::fromLocal8Bit(std::strerror(rc))));
+}
+
 // Writes beside the target and renames over its name, so a failed write keeps the
 // old file. The name itself is replaced: a symbolic link there is never followed
 // to a file outside the folder.
 void writeReplacing(const QString& path, const std::vector<std::uint8_t>& bytes) {
     const QFileInfo target(path);
     QTemporaryFile file(target.absolutePath() + QStringLiteral("/.~") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!file.open() || file.write(charsOf(bytes), qint64(bytes.size())) != qint64(bytes.size()) || !file.flush() ||
-        ::fsync(file.handle()) != 0)
+    if (!file.open())
         throwAccessError(file.errorString());
+    writeAll(file.handle(), bytes, path);
     const auto ordinary = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
                           | QFile::ReadGroup | QFile::ReadOther;
     file.setPermissions(target.isFile() && !target.isSymLink() ? target.permissions() : ordinary);
@@ -96,15 +119,31 @@ void refuse(const QString& path) {
     throw AppError(err::NotADatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path));
 }
 
-// A school database is a SQLite file that carries the database password's
-// verifier, opens with that password and has every table and column of the
-// program's school database.
+// A school database is a sound SQLite file that carries the database password's
+// verifier, opens with that password and, brought to this version's layout,
+// has exactly the tables and indexes of the program's school database: nothing
+// added (a trigger would run at every desk) and in the rollback journal, since
+// desks share the file over the network.
 void requireOurDatabase(const std::vector<std::uint8_t>& bytes, const QString& path) {
     static const char magic[] = "SQLite format 3";   // with its closing zero: 16 bytes
     if (bytes.size() < sizeof magic || std::memcmp(bytes.data(), magic, sizeof magic) != 0)
         refuse(path);
     const db::DatabasePtr candidate = db::Database::open(path, core::mainDatabasePassword());
-    if (!candidate->hasPasswordVerifier() || !schema::hasSchema(*candidate, schema::DbFile::Main))
+    if (!candidate->hasPasswordVerifier() || !schema::isIntact(*candidate))
+        refuse(path);
+    // Opening has taken a file out of WAL; one that stays in it is refused.
+    if (candidate->scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+        refuse(path);
+    // The container is the copy of the old version. A file whose layout the
+    // steps cannot take is no database of this program.
+    try {
+        schema::upgradeSchema(*candidate, schema::DbFile::Main, false);
+    } catch (const AppError& e) {
+        if (e.number() == err::NewerDatabase || e.number() == err::DatabaseInUse)
+            throw;
+        refuse(path);
+    }
+    if (!schema::hasExactSchema(*candidate, schema::DbFile::Main))
         refuse(path);
 }
 
@@ -130,6 +169,8 @@ void install(const QString& decoded, const QString& target, const QString& kept)
 }
 
 }
+
+void failWritesForTesting(int errnoValue) { failingWrites = errnoValue; }
 
 bool clsHuffman::FileExists(const QString& path) {
     const QFileInfo info(path);
@@ -211,11 +252,9 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile, 
         removeWithCompanions(DestFile);
         {
             QFile out(DestFile);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-                out.write(charsOf(bytes), qint64(bytes.size())) != qint64(bytes.size()) ||
-                !out.flush() || ::fsync(out.handle()) != 0)
+            if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
                 throwAccessError(out.errorString());
-            out.close();
+            writeAll(out.handle(), bytes, DestFile);
         }
         requireOurDatabase(bytes, DestFile);
         install(DestFile, target, companyPath + QLatin1Char('/') + SchoolDatabaseReplaced);

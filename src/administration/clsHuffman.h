@@ -9,6 +9,10 @@
 
 namespace administration {
 
+// Test seam: every file write of the coder fails with `errnoValue` (ENOSPC: a
+// full disk); 0 disarms.
+void failWritesForTesting(int errnoValue);
+
 // The container coder as the school screens use it: buffers, Latin-1 text and
 // whole files, with the percentage done raised through Progress.
 class clsHuffman : public QObject {

@@ -164,6 +164,14 @@ void frmBackup::cmdCreateBackup_Click() {
         if (QFileInfo(database).isFile()) {
             done.snapshot = MakeTempFileName(QStringLiteral("bak"));
             snapshotDatabase(database, done.snapshot);
+            // A damaged database would restore damaged: better no backup than one that looks good.
+            if (!passesQuickCheck(done.snapshot)) {
+                ui::msgBox(QStringLiteral("The school's database is damaged (SQLite's check finds faults in it), so no "
+                                          "backup was written: it could not be restored. The earlier backups are kept "
+                                          "as they were."),
+                           ui::OKOnly | ui::Critical, QStringLiteral("Database damaged"));
+                return;
+            }
             Huffman->EncodeFile(done.snapshot, destination);
         } else {
             Huffman->EncodeFile(database, destination);   // reports the missing source itself

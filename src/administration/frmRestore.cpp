@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/SchoolTasks.h"
 #include "core/ScreenFrame.h"
+#include "platform/system/DeskLock.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
@@ -239,11 +240,21 @@ void frmRestore::cmdRestore_Click() {
                    ui::OKOnly | ui::Information, QStringLiteral("Select Path ..."));
         return;
     }
-    ProgressBar1->setVisible(true);
-    Label3->setVisible(true);
     // The school is this screen's own pick, whatever another screen picked since.
     const QString folder = txtCompany->text();
     setRunning(true);
+    // Another desk with the program open would go on writing to the file it
+    // opened, which the restore takes away from under it.
+    const sys::SoleDesk sole;
+    if (!sole.alone()) {
+        setRunning(false);
+        ui::msgBox(QStringLiteral("Another desk has the program open on these data. The other desks must close the "
+                                  "program first; then restore again. Nothing was changed."),
+                   ui::OKOnly | ui::Exclamation, QStringLiteral("Restore"));
+        return;
+    }
+    ProgressBar1->setVisible(true);
+    Label3->setVisible(true);
     const bool restored = ui::errorTrap([&] {
         const SchoolDatabaseRelease release(folder);
         Huffman->DecodeFile(chosenFile_->text(), folder + QLatin1Char('/') + SchoolDatabaseTemporary, folder);

@@ -33,8 +33,10 @@ int main(int argc, char* argv[]) {
     sys::setProgramFolderForTesting(folder);
     try {
         const core::MadeDatabases made = core::makeDatabases(folder, password, user);
-        if (made.created.isEmpty() && made.schoolTemplate.isEmpty())
+        if (made.created.isEmpty() && made.schoolTemplate.isEmpty() && made.upgraded.isEmpty())
             out << "All databases already exist in " << folder << "; nothing was changed.\n";
+        for (const QString& line : made.upgraded)
+            out << "Upgraded " << line << "\n";
         for (const QString& path : made.created)
             out << "Created " << path << "\n";
         if (!made.schoolTemplate.isEmpty())

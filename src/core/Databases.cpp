@@ -11,9 +11,23 @@
 
 namespace core {
 namespace {
-void openInto(db::DatabasePtr& handle, const QString& path) {
+// A file made by an earlier version of the program is brought to this version's
+// layout on its first open in each run (a copy of it kept beside it); a file of
+// a newer version is refused. Either failure shows the standard error box and
+// leaves the handle as it was.
+db::DatabasePtr openUpToDate(const QString& path, const QString& password, schema::DbFile file) {
+    static QSet<QString> upToDate;
+    db::DatabasePtr opened = db::Database::open(path, password);
+    if (!upToDate.contains(path)) {
+        schema::upgradeSchema(*opened, file);
+        upToDate.insert(path);
+    }
+    return opened;
+}
+
+void openInto(db::DatabasePtr& handle, const QString& path, schema::DbFile file) {
     try {
-        handle = db::Database::open(path, mainDatabasePassword());
+        handle = openUpToDate(path, mainDatabasePassword(), file);
     } catch (const AppError& e) {
         ui::showStandardError(e);
     }
@@ -38,21 +52,23 @@ QString mainDatabasePassword() { return sys::setting(QLatin1String(MainPasswordK
 QString barcodeDatabasePassword() { return sys::setting(QLatin1String(BarcodePasswordKey)).toString(); }
 
 void OpenMainDatabase() {
-    openInto(MainDatabase, sys::programFile(schema::fileName(schema::DbFile::Main)));
+    openInto(MainDatabase, sys::programFile(schema::fileName(schema::DbFile::Main)), schema::DbFile::Main);
     addMissingIndexes(MainDatabase);
 }
 
-void OpenCompanyList() { openInto(CompanyListDatabase, sys::programFile(schema::fileName(schema::DbFile::CompanyList))); }
+void OpenCompanyList() {
+    openInto(CompanyListDatabase, sys::programFile(schema::fileName(schema::DbFile::CompanyList)), schema::DbFile::CompanyList);
+}
 
 void OpenCompanyDatabase() {
-    openInto(CompanyDatabase, CompanyFolder + QLatin1Char('/') + schema::fileName(schema::DbFile::Main));
+    openInto(CompanyDatabase, CompanyFolder + QLatin1Char('/') + schema::fileName(schema::DbFile::Main), schema::DbFile::Main);
     addMissingIndexes(CompanyDatabase);
 }
 
 bool OpenBarcodeDatabase() {
     try {
-        BarcodeConnection = db::Database::open(sys::programFile(schema::fileName(schema::DbFile::Barcode)),
-                                               barcodeDatabasePassword());
+        BarcodeConnection = openUpToDate(sys::programFile(schema::fileName(schema::DbFile::Barcode)),
+                                         barcodeDatabasePassword(), schema::DbFile::Barcode);
         return true;
     } catch (const AppError& e) {
         BarcodeConnection.reset();

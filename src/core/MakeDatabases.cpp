@@ -69,6 +69,25 @@ void makeSchoolTemplate(const QString& folder, const QString& password) {
         throw AppError(75, QStringLiteral("Path/File access error: %1").arg(target));
 }
 
+// A file made by an earlier version is brought to this version's layout, a copy
+// of it kept beside it; a newer one is refused (AppError) and left as it is.
+void upgradeExisting(const QString& folder, const QString& path, schema::DbFile file, MadeDatabases& made) {
+    QString password;
+    if (schema::passwordKind(file) != schema::PasswordKind::None) {
+        const QSettings store(folder + QStringLiteral("/Tomevale.ini"), QSettings::IniFormat);
+        const char* key = schema::passwordKind(file) == schema::PasswordKind::Main ? MainPasswordKey : BarcodePasswordKey;
+        password = store.value(QLatin1String(key)).toString();
+    }
+    const db::DatabasePtr database = db::Database::open(path, password);
+    const int from = schema::upgradeSchema(*database, file);
+    if (from != schema::currentVersion())
+        made.upgraded << QStringLiteral("%1 (layout %2 to %3; the old file kept as %4)")
+                             .arg(path)
+                             .arg(from)
+                             .arg(schema::currentVersion())
+                             .arg(schema::upgradeCopyName(path, from));
+}
+
 }
 
 MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword, const QString& adminUser) {
@@ -83,8 +102,10 @@ MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword,
                                     schema::DbFile::Package, schema::DbFile::Sms};
     for (const schema::DbFile file : files) {
         const QString path = folder + QLatin1Char('/') + schema::fileName(file);
-        if (QFileInfo::exists(path))
+        if (QFileInfo::exists(path)) {
+            upgradeExisting(folder, path, file, made);
             continue;
+        }
         QDir().mkpath(QFileInfo(path).absolutePath());
         try {
             db::DatabasePtr database = db::Database::create(path);

@@ -7,6 +7,7 @@ namespace core {
 
 struct MadeDatabases {
     QStringList created;         // paths of the files made
+    QStringList upgraded;        // files of an earlier version brought up to date, with their versions
     QString adminPassword;       // the first account's password when a main database was made
     bool passwordGenerated = false;
     QString schoolTemplate;      // path of the new-school template when it was made
@@ -18,8 +19,9 @@ inline const char* SchoolTemplateFile = "DB/Vexmoor12_Backup.bk";
 // Creates every delivered database file missing in `folder` with its fixed rows and,
 // in a new main database, the first "SUPER USER" account ("admin"); and the
 // new-school template (an empty school database without accounts, packed in the
-// container format) when it is missing. Never touches an
-// existing file. Writes the database passwords it used into the settings store when
+// container format) when it is missing. Never overwrites an existing file; one
+// made by an earlier version is upgraded (a copy of it kept beside it), one of
+// a newer version refused. Writes the database passwords it used into the settings store when
 // the store has none. Throws AppError when the folder cannot be written.
 MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword = {},
                             const QString& adminUser = QStringLiteral("admin"));

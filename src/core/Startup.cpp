@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
+#include "platform/system/DeskLock.h"
 #include "platform/system/ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -68,6 +69,8 @@ void UpdateDatabaseSchema() { UpgradePathTable(); }
 void Main() {
     QElapsedTimer started;
     started.start();
+    // Held for the whole run: a restore elsewhere waits until this desk closes.
+    sys::holdDeskLock();
     // The password checks of the main database and the company list run side
     // by side on other threads; each open below waits only for what is left of its own.
     for (const schema::DbFile file : {schema::DbFile::Main, schema::DbFile::CompanyList})

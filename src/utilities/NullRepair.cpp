@@ -153,14 +153,16 @@ void SetOptionsOT1(db::Database& database) {
                      {prefix.isNull() ? QVariant(QString(QLatin1String(""))) : prefix, q.value(0)});
 }
 
+// The statements are the schema's own, so that a restore knows the result as the program's.
 void createTransaction3(db::Database& database) {
-    database.execute(QStringLiteral("CREATE TABLE \"Transaction3\" AS SELECT * FROM \"Transaction\""));
+    for (const QString& sql : schema::transaction3Statements())
+        database.execute(sql);
 }
 
 void addBardanaTypeColumns(db::Database& database) {
     db::Transaction tx(database);
-    database.execute(QStringLiteral("ALTER TABLE \"Bardana\" ADD COLUMN \"BardanaTypeID\" INTEGER"));
-    database.execute(QStringLiteral("ALTER TABLE \"Bardana\" ADD COLUMN \"BardanaTypeName\" TEXT"));
+    for (const QString& sql : schema::bardanaTypeStatements())
+        database.execute(sql);
     tx.commit();
 }
 

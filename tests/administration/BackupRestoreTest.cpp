@@ -6,6 +6,9 @@
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+#include "platform/system/DeskLock.h"
+#include "platform/system/ProgramFolder.h"
 #include "support/Find.h"
 
 #include <QApplication>
@@ -15,10 +18,88 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QProgressBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using administration::frmRestore;
 
 namespace {
+
+// Another desk running the program on these data: a child process holding the
+// shared desk lock until it is let go. Record locks belong to a process, so
+// the lock must be taken by another one. The child only makes system calls.
+class OtherDesk {
+public:
+    explicit OtherDesk(const QString& lockFile, short type = F_RDLCK) {
+        const QByteArray path = QFile::encodeName(lockFile);
+        if (::pipe(up_) != 0 || ::pipe(down_) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(path.constData(), O_RDWR | O_CREAT, 0666);
+            struct flock lock {};
+            lock.l_type = type;
+            lock.l_whence = SEEK_SET;
+            lock.l_len = 1;
+            const char held = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
+            char go;
+            if (::write(up_[1], &held, 1) == 1)
+                while (::read(down_[0], &go, 1) < 0 && errno == EINTR) {}
+            ::_exit(0);
+        }
+        char held = 'n';
+        if (pid_ > 0 && ::read(up_[0], &held, 1) == 1)
+            holding_ = held == 'y';
+    }
+    ~OtherDesk() { close(); }
+    bool holding() const { return holding_; }
+    // The other desk closes the program.
+    void close() {
+        if (pid_ <= 0)
+            return;
+        const char go = 'x';
+        (void)!::write(down_[1], &go, 1);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        for (int fd : {up_[0], up_[1], down_[0], down_[1]})
+            ::close(fd);
+        pid_ = -1;
+        holding_ = false;
+    }
+
+private:
+    int up_[2] = {-1, -1};
+    int down_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    bool holding_ = false;
+};
+
+// Makes the Book table of a database unreadable: its root page is overwritten.
+void damageBookTable(const QString& path) {
+    int root = 0;
+    int pageSize = 0;
+    {
+        auto db = db::Database::open(path, core::mainDatabasePassword());
+        for (int i = 0; i < 300; ++i)
+            db->execute("INSERT INTO Book (BookID, AccessionNo, Title) VALUES (?, ?, ?)",
+                        {1000 + i, QString::number(1000 + i), QString("A title long enough to fill pages %1").arg(i).repeated(3)});
+        root = db->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'Book'").toInt();
+        pageSize = db->scalar("PRAGMA page_size").toInt();
+    }
+    QFile f(path);
+    ASSERT_TRUE(root > 1 && f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(qint64(root - 1) * pageSize));
+    f.write(QByteArray(pageSize, '\xff'));
+}
+
+int journalByte(const QByteArray& database) { return database.size() > 18 ? database.at(18) : -1; }
 
 class BackupRestoreTest : public SchoolScreenTest {
 protected:
@@ -60,6 +141,21 @@ protected:
         if (!found.isEmpty())
             files->setCurrentItem(found.first());
         return screen;
+    }
+    // A copy of Green Hill's database changed by `change`, packed as a backup in the saves folder.
+    QString alteredBackup(const QString& name, const std::function<void(const QString&)>& change) {
+        const QString copy = saves + "/" + name + ".mdb";
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(green + "/Vexmoor12.mdb", copy));
+        change(copy);
+        administration::clsHuffman coder;
+        EXPECT_TRUE(coder.EncodeFile(copy, saves + "/" + name + ".bk"));
+        QFile::remove(copy);
+        responder->clear();
+        return saves + "/" + name + ".bk";
+    }
+    static std::function<void(const QString&)> running(const QString& sql) {
+        return [sql](const QString& path) { db::Database::open(path, core::mainDatabasePassword())->execute(sql); };
     }
     QString green, river, saves;
 };
@@ -249,6 +345,133 @@ TEST_F(BackupRestoreTest, TheFileListFollowsTheFolders) {
     EXPECT_EQ(responder->last().text, "Folder Can not be Accessed ...");
     EXPECT_EQ(responder->last().title, "Drive not Accessed ...");
     EXPECT_EQ(screen->dirPath(), QDir::homePath());
+}
+
+}
+
+namespace {
+
+// A backup that is damaged, or holds anything the program does not make (a
+// trigger would run at every desk), is refused like a foreign file.
+TEST_F(BackupRestoreTest, DamagedOrAlteredBackupsAreRefused) {
+    changeSchool(green, "Installed");
+    struct Case { const char* name; std::function<void(const QString&)> change; };
+    const Case cases[] = {
+        {"trigger", running("CREATE TRIGGER t AFTER INSERT ON Voucher BEGIN DELETE FROM Card; END")},
+        {"view", running("CREATE VIEW v AS SELECT * FROM Card")},
+        {"index", running("CREATE INDEX extra ON Book (Remarks)")},
+        {"table", running("CREATE TABLE Extra (x)")},
+        {"damaged", [](const QString& path) { damageBookTable(path); }},
+    };
+    const QByteArray before = readFile(green + "/Vexmoor12.mdb");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString container = alteredBackup(c.name, c.change);
+        QWidget* screen = restoreScreen(0, container);
+        click(screen, "cmdRestore");
+        ASSERT_EQ(responder->boxes.size(), 1);
+        EXPECT_TRUE(responder->last().text.startsWith("Error No. : 3343\nUnrecognized database format"))
+            << responder->last().text.toStdString();
+        EXPECT_EQ(readFile(green + "/Vexmoor12.mdb"), before);
+        EXPECT_EQ(QDir(green).entryList(QDir::Files), QStringList{"Vexmoor12.mdb"});
+        EXPECT_TRUE(isOpen("frmRestore"));
+    }
+    EXPECT_EQ(titles(green), QStringList{"Installed"});
+}
+
+// Desks share the folder over the network, where WAL does not work: a backup
+// taken in WAL is installed in the rollback journal.
+TEST_F(BackupRestoreTest, ABackupInWalIsInstalledInTheRollbackJournal) {
+    changeSchool(green, "From the backup");
+    const QString container = alteredBackup("wal", [](const QString& path) {
+        const QString name = QUuid::createUuid().toString();
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", name);
+            c.setDatabaseName(path);
+            ASSERT_TRUE(c.open());
+            QSqlQuery q(c);
+            ASSERT_TRUE(q.exec("PRAGMA journal_mode = WAL"));
+            q = QSqlQuery();
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        ASSERT_EQ(journalByte(readFile(path)), 2);
+    });
+    changeSchool(green, "Dropped");
+    click(restoreScreen(0, container), "cmdRestore");
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    EXPECT_EQ(journalByte(readFile(green + "/Vexmoor12.mdb")), 1);
+    EXPECT_EQ(titles(green), QStringList{"From the backup"});
+}
+
+// A backup made by an earlier version is installed brought up to today's layout.
+TEST_F(BackupRestoreTest, AnOlderBackupIsRestoredUpgraded) {
+    changeSchool(green, "Old");
+    const QString container = alteredBackup("old", running("PRAGMA user_version = 0"));
+    changeSchool(green, "Dropped");
+    click(restoreScreen(0, container), "cmdRestore");
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    EXPECT_EQ(titles(green), QStringList{"Old"});
+    auto installed = db::Database::open(green + "/Vexmoor12.mdb", core::mainDatabasePassword());
+    EXPECT_EQ(schema::storedVersion(*installed), schema::currentVersion());
+    EXPECT_TRUE(schema::hasExactSchema(*installed, schema::DbFile::Main));
+    EXPECT_EQ(QDir(green).entryList(QDir::Files), QStringList{"Vexmoor12.mdb"});
+}
+
+// A restore while another desk runs the program would pull the file from under
+// it: the restore waits until the other desks have closed.
+TEST_F(BackupRestoreTest, RestoringWhileAnotherDeskHasTheDataOpenIsRefused) {
+    changeSchool(green, "Backed up");
+    backup(0);
+    const QString container = saves + "/3_Green Hill_Backup.bk";
+    changeSchool(green, "Current");
+    ASSERT_TRUE(sys::holdDeskLock());   // this desk's own lock stands in nobody's way
+    const QByteArray before = readFile(green + "/Vexmoor12.mdb");
+    OtherDesk other(sys::programFile(sys::DeskLockFile));
+    ASSERT_TRUE(other.holding());
+    responder->clear();
+    QWidget* screen = restoreScreen(0, container);
+    click(screen, "cmdRestore");
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.contains("The other desks must close the program first"))
+        << responder->last().text.toStdString();
+    EXPECT_EQ(readFile(green + "/Vexmoor12.mdb"), before);
+    EXPECT_TRUE(isOpen("frmRestore"));
+    EXPECT_TRUE(mustFind<QWidget>(screen, "cmdRestore")->isEnabled());
+
+    other.close();
+    responder->clear();
+    click(screen, "cmdRestore");
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    EXPECT_EQ(titles(green), QStringList{"Backed up"});
+    // This desk holds its shared lock again: a restore elsewhere would find it.
+    OtherDesk restoring(sys::programFile(sys::DeskLockFile), F_WRLCK);
+    EXPECT_FALSE(restoring.holding());
+}
+
+TEST_F(BackupRestoreTest, ADamagedDatabaseIsNotBackedUp) {
+    damageBookTable(green + "/Vexmoor12.mdb");
+    backup(0);
+    ASSERT_FALSE(responder->boxes.isEmpty());
+    EXPECT_TRUE(responder->last().text.startsWith("The school's database is damaged")) << responder->last().text.toStdString();
+    EXPECT_TRUE(QDir(saves).isEmpty());
+}
+
+// A full disk is named as such; the earlier backup stays whole.
+TEST_F(BackupRestoreTest, AFullDiskIsNamedAndKeepsTheEarlierBackup) {
+    backup(0);
+    const QString container = saves + "/3_Green Hill_Backup.bk";
+    const QByteArray earlier = readFile(container);
+    changeSchool(green, "Changed");
+    responder->clear();
+    administration::failWritesForTesting(ENOSPC);
+    backup(0);
+    administration::failWritesForTesting(0);
+    ASSERT_FALSE(responder->boxes.isEmpty());
+    EXPECT_TRUE(responder->last().text.startsWith("61\r\nDisk full: there is no room left on the disk"))
+        << responder->last().text.toStdString();
+    EXPECT_EQ(readFile(container), earlier);
+    EXPECT_EQ(QDir(saves).entryList(QDir::Files | QDir::Hidden), QStringList{"3_Green Hill_Backup.bk"});
 }
 
 }

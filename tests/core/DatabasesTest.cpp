@@ -1,18 +1,31 @@
 #include "core/Databases.h"
 #include "core/Lookups.h"
+#include "core/MakeDatabases.h"
+#include "platform/db/Schema.h"
 #include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Settings.h"
+#include "platform/ui/ErrorTrap.h"
 #include "support/Errors.h"
+#include "support/FrozenSchema.h"
 #include "support/ProgramFolderFixture.h"
 #include "support/SecondDesk.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
 #include <gtest/gtest.h>
 
-class DatabasesTest : public ProgramFolderTest {};
+class DatabasesTest : public ProgramFolderTest {
+protected:
+    static QByteArray readFile(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
 
 TEST_F(DatabasesTest, ReopeningLeavesTheEarlierHandleAndItsRecordsetUsable) {
     core::ExecuteSQL("INSERT INTO Voucher (VoucherID, TransactionType) VALUES (?, 'Issue')", {40000});
@@ -136,4 +149,69 @@ TEST_F(DatabasesTest, AFileLockedByAnotherDeskGivesTheInUseMessageAndStoresNothi
     core::ExecuteSQL("INSERT INTO Voucher (VoucherID, TransactionType) VALUES (1, 'Issue')");
     EXPECT_EQ(core::mainDb().scalar("SELECT count(*) FROM Voucher").toInt(), 1);
     db::setBusyTimeoutForTesting(0);
+}
+
+// A school's database made by an earlier version opens upgraded (the old file
+// kept beside it); one made by a newer version is refused and left as it is.
+TEST_F(DatabasesTest, AnOlderSchoolDatabaseOpensUpgradedANewerOneIsRefused) {
+    QDir().mkpath(file("old"));
+    QDir().mkpath(file("newer"));
+    const QString old = file("old/Vexmoor12.mdb");
+    const QString newer = file("newer/Vexmoor12.mdb");
+    makeVersion1Database(old, schema::DbFile::Main, 0, core::mainDatabasePassword());
+    makeVersion1Database(newer, schema::DbFile::Main, schema::currentVersion() + 1, core::mainDatabasePassword());
+    db::Database::open(old, core::mainDatabasePassword())
+        ->execute("INSERT INTO Book (BookID, AccessionNo, Title) VALUES (1, '7', 'Kept')");
+
+    core::CompanyFolder = file("old");
+    core::OpenCompanyDatabase();
+    ASSERT_TRUE(core::CompanyDatabase);
+    EXPECT_TRUE(responder->boxes.isEmpty());
+    EXPECT_EQ(schema::storedVersion(*core::CompanyDatabase), schema::currentVersion());
+    EXPECT_TRUE(schema::hasExactSchema(*core::CompanyDatabase, schema::DbFile::Main));
+    EXPECT_EQ(core::CompanyDatabase->scalar("SELECT Title FROM Book").toString(), "Kept");
+    EXPECT_TRUE(QFileInfo::exists(schema::upgradeCopyName(old, 0)));
+
+    const auto kept = core::CompanyDatabase;
+    const QByteArray before = readFile(newer);
+    core::CompanyFolder = file("newer");
+    core::OpenCompanyDatabase();
+    EXPECT_EQ(core::CompanyDatabase, kept);
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.contains("newer version of the program")) << responder->last().text.toStdString();
+    EXPECT_EQ(readFile(newer), before);
+    EXPECT_EQ(QDir(file("newer")).entryList(QDir::Files), QStringList{"Vexmoor12.mdb"});
+}
+
+// The generator never overwrites a file it finds; it brings an older one up to date.
+TEST_F(DatabasesTest, MakingTheDatabasesAgainUpgradesAnOlderFile) {
+    core::MainDatabase.reset();
+    db::closeAllConnections();
+    QFile::remove(file("SMS.mdb"));
+    makeVersion1Database(file("SMS.mdb"), schema::DbFile::Sms, 0, core::mainDatabasePassword());
+    db::Database::open(file("SMS.mdb"), core::mainDatabasePassword())->execute("INSERT INTO Printing1 (m1) VALUES ('kept')");
+    const core::MadeDatabases made = core::makeDatabases(folder());
+    EXPECT_TRUE(made.created.isEmpty());
+    ASSERT_EQ(made.upgraded.size(), 1);
+    EXPECT_TRUE(made.upgraded.first().startsWith(file("SMS.mdb") + " (layout 0 to ")) << made.upgraded.first().toStdString();
+    const auto sms = db::Database::open(file("SMS.mdb"), core::mainDatabasePassword());
+    EXPECT_EQ(schema::storedVersion(*sms), schema::currentVersion());
+    EXPECT_EQ(sms->scalar("SELECT count(*) FROM Printing1").toInt(), 1);
+    EXPECT_TRUE(QFileInfo::exists(schema::upgradeCopyName(file("SMS.mdb"), 0)));
+    EXPECT_TRUE(core::makeDatabases(folder()).upgraded.isEmpty());
+}
+
+// A desk whose database was replaced under it (a restore at another desk) says
+// so once, in plain words, and never writes into the replaced file.
+TEST_F(DatabasesTest, ADeskWhoseDatabaseWasReplacedSaysSoOnce) {
+    const QString main = file("Vexmoor12.mdb");
+    ASSERT_TRUE(QFile::copy(main, file("restored.mdb")));
+    ASSERT_EQ(std::rename(QFile::encodeName(file("restored.mdb")).constData(), QFile::encodeName(main).constData()), 0);
+    for (int attempt = 0; attempt < 3; ++attempt)
+        ui::errorTrap([] { core::ExecuteSQL("INSERT INTO Voucher (VoucherID, TransactionType) VALUES (?, 'Issue')", {41000}); });
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.startsWith("The library's data were restored at another desk"))
+        << responder->last().text.toStdString();
+    EXPECT_TRUE(responder->last().text.contains("start it again"));
+    EXPECT_EQ(db::Database::open(main, core::mainDatabasePassword())->scalar("SELECT count(*) FROM Voucher WHERE VoucherID = 41000").toInt(), 0);
 }

@@ -26,6 +26,7 @@ namespace db {
 
 struct Database::Shared {
     QString connectionName;
+    QString fileKey;   // the file on disk this connection opened
     int transactionDepth = 0;
     bool released = false;
     QHash<QString, QStringList> columns;   // by lower-case table name; cleared by any schema change
@@ -149,11 +150,35 @@ bool isBusy(const QSqlError& error) {
     return code == 5 || code == 6 || error.databaseText().contains(QLatin1String("database is locked"), Qt::CaseInsensitive);
 }
 
+[[noreturn]] void throwDatabaseReplaced() {
+    throw AppError(err::DatabaseReplaced,
+                   QStringLiteral("The library's data were restored at another desk, so this desk still works on the old "
+                                  "copy and can save nothing more. Please close the program and start it again."));
+}
+
+// Desks share the folder over the network, where the shared memory of WAL does
+// not work: a file found in WAL goes back to the rollback journal. Another desk
+// still in the file keeps it as it is, without waiting for that desk.
+void leaveWal(const QSqlDatabase& c) {
+    QSqlQuery q(c);
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode")) || !q.next() ||
+        q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        return;
+    q.finish();
+    q.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    q.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    q.finish();
+    q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeoutMs));
+}
+
 }
 
 [[noreturn]] void throwSqlError(const QSqlError& error) {
     if (isBusy(error))
         throwDatabaseInUse();
+    // SQLite's "the database file was moved or replaced" (SQLITE_READONLY_DBMOVED).
+    if (error.nativeErrorCode() == QLatin1String("1032"))
+        throwDatabaseReplaced();
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     qint64 number = error.nativeErrorCode().toLongLong();
     if (text.contains(QLatin1String("no such column"), Qt::CaseInsensitive))
@@ -202,6 +227,9 @@ static std::shared_ptr<Database::Shared> openConnection(const QString& path) {
         throw AppError(err::NotADatabase,
                        QStringLiteral("Unrecognized database format '%1'.").arg(QDir::toNativeSeparators(path)));
     }
+    probe = QSqlQuery();
+    leaveWal(c);
+    shared->fileKey = key;
     openFiles().insert(key, shared);
     return shared;
 }
@@ -289,7 +317,23 @@ QSqlQuery& Database::prepared(const QString& sql) {
     return *it;
 }
 
+// A failure on a file that another desk has since replaced says so, whatever SQLite made of it.
+template <typename F>
+auto Database::guarded(F&& body) -> decltype(body()) {
+    try {
+        return body();
+    } catch (const AppError& e) {
+        if (e.number() != err::DatabaseReplaced && e.number() != err::DatabaseInUse && fileKey(path_) != shared_->fileKey)
+            throwDatabaseReplaced();
+        throw;
+    }
+}
+
 void Database::execute(const QString& sql, const QVariantList& params) {
+    guarded([&] { executeUnguarded(sql, params); });
+}
+
+void Database::executeUnguarded(const QString& sql, const QVariantList& params) {
     static const QRegularExpression schemaChange(QStringLiteral(R"(^\s*(alter|create|drop)\b)"),
                                                  QRegularExpression::CaseInsensitiveOption);
     if (schemaChange.match(sql).hasMatch()) {
@@ -301,9 +345,15 @@ void Database::execute(const QString& sql, const QVariantList& params) {
     runKept(sql, params).finish();
 }
 
-QSqlQuery Database::query(const QString& sql, const QVariantList& params) { return run(connection(), sql, params); }
+QSqlQuery Database::query(const QString& sql, const QVariantList& params) {
+    return guarded([&] { return run(connection(), sql, params); });
+}
 
 QSqlQuery& Database::runKept(const QString& sql, const QVariantList& params) {
+    return guarded([&]() -> QSqlQuery& { return runKeptUnguarded(sql, params); });
+}
+
+QSqlQuery& Database::runKeptUnguarded(const QString& sql, const QVariantList& params) {
     maybeFailForTesting(sql);
     QSqlQuery& q = prepared(sql);
     for (int i = 0; i < params.size(); ++i)

@@ -67,6 +67,10 @@ private:
     explicit Database(QString path, std::shared_ptr<Shared> shared);
     // The connection's kept statement for `sql`, prepared on first use.
     QSqlQuery& prepared(const QString& sql);
+    template <typename F>
+    auto guarded(F&& body) -> decltype(body());
+    void executeUnguarded(const QString& sql, const QVariantList& params);
+    QSqlQuery& runKeptUnguarded(const QString& sql, const QVariantList& params);
     QString path_;
     std::shared_ptr<Shared> shared_;
     friend class Transaction;

@@ -123,6 +123,7 @@ void createSchema(db::Database& database, DbFile file) {
         database.execute(sql);
     for (const QString& sql : fixedRowStatements(file))
         database.execute(sql);
+    database.execute(QStringLiteral("PRAGMA user_version = %1").arg(currentVersion()));
     tx.commit();
 }
 

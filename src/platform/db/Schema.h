@@ -28,8 +28,35 @@ QStringList fixedRowStatements(DbFile file);
 // Adds the indexes of `file` that an older copy of it lacks (tables it lacks are left alone).
 void ensureIndexes(db::Database& database, DbFile file);
 
-// Creates every table and fixed row of `file` in an empty database, in one transaction.
+// Creates every table and fixed row of `file` in an empty database, in one
+// transaction, stamped with the current layout version.
 void createSchema(db::Database& database, DbFile file);
+
+// The layout version of the delivered files, kept in `PRAGMA user_version`.
+// A file that holds 0 was made before versions were kept and is laid out as 1.
+int currentVersion();
+int storedVersion(db::Database& database);
+// Where an upgrade keeps the file as it was: "<path>.v<version>.bak".
+QString upgradeCopyName(const QString& path, int version);
+// Brings a file of kind `file` to the current version in one transaction:
+// first (with `keepCopy`) a copy of the file beside itself, then every step
+// from its version on, then the current indexes. A file of a newer version
+// than this program knows throws AppError (err::NewerDatabase), untouched.
+// Returns the version the file had.
+int upgradeSchema(db::Database& database, DbFile file, bool keepCopy = true);
+
+// The two changes the null-repair screen may make to a main database: a copy
+// of table Transaction named Transaction3, and two more columns of Bardana.
+QStringList transaction3Statements();
+QStringList bardanaTypeStatements();
+
+// Whether `database` holds exactly the tables, indexes and definitions the
+// program makes for `file` (with the password verifier where it has one, and
+// for a main database with or without the null repair's changes) and nothing
+// else: no extra table, index, view or trigger.
+bool hasExactSchema(db::Database& database, DbFile file);
+// `PRAGMA integrity_check` (or the quicker `quick_check`) finds nothing wrong.
+bool isIntact(db::Database& database, bool quick = false);
 
 // The original type of a column ("Text", "Memo", "Long", "Integer", "Double",
 // "Date", "Currency", "Binary", ...): the null repair chooses what to write from it.

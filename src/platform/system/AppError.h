@@ -33,6 +33,12 @@ inline constexpr qint64 InvalidPassword = 3031;
 inline constexpr qint64 NoSuchColumn = 3061;
 inline constexpr qint64 ItemNotFound = 3265;
 inline constexpr qint64 NotADatabase = 3343;
+// A database laid out by a newer version of the program than this one.
+inline constexpr qint64 NewerDatabase = 3041;
+// The database file was replaced (restored) by another desk while this one had it open.
+inline constexpr qint64 DatabaseReplaced = 1032;
+// The disk holds no more room for a file being written.
+inline constexpr qint64 DiskFull = 61;
 // Another desk holds the database file locked for longer than we wait.
 inline constexpr qint64 DatabaseInUse = 3260;
 inline constexpr qint64 MissingComponent = 339;

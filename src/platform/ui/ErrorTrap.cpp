@@ -14,6 +14,15 @@ QString standardErrorText(qint64 number, const QString& description, ErrorBox va
 }
 
 void showStandardError(qint64 number, const QString& description, ErrorBox variant) {
+    // Once the data were restored elsewhere every later step fails the same way:
+    // the desk says so once, in its own words, and then keeps quiet.
+    if (number == err::DatabaseReplaced) {
+        static bool told = false;
+        if (!told)
+            msgBox(description, OKOnly | Exclamation);
+        told = true;
+        return;
+    }
     msgBox(standardErrorText(number, description, variant), OKOnly);
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+// Which desks run the program on the data folder. Every running copy holds a
+// shared byte-range lock on a small file there (POSIX record locks, which a
+// Windows or Samba share carries between computers); work that needs every
+// other desk closed takes that lock exclusively. Record locks belong to the
+// process: this one's own shared lock never stands in its own way.
+namespace sys {
+
+inline const char* DeskLockFile = "Tomevale.lock";
+
+// Takes this desk's shared lock on the lock file of the program folder
+// (again, after the folder changed). False when the folder cannot hold the
+// file; the program runs on without it.
+bool holdDeskLock();
+
+// While it lives, no other desk runs the program on these data: the lock is
+// taken exclusively, tried a few times over a second through the clock service.
+// Afterwards the desk holds its shared lock again. A folder that cannot hold
+// the lock file cannot hold another desk's lock either.
+class SoleDesk {
+public:
+    SoleDesk();
+    ~SoleDesk();
+    SoleDesk(const SoleDesk&) = delete;
+    SoleDesk& operator=(const SoleDesk&) = delete;
+    // False when another desk holds the lock.
+    bool alone() const { return alone_; }
+
+private:
+    bool held_ = false;
+    bool alone_ = false;
+};
+
+}

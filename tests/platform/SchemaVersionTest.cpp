@@ -1,0 +1,180 @@
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+#include "platform/system/AppError.h"
+#include "support/FrozenSchema.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+using schema::DbFile;
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int versionOf(const QString& path) {
+    const db::DatabasePtr database = db::Database::open(path);
+    return schema::storedVersion(*database);
+}
+
+class SchemaVersionTest : public ::testing::TestWithParam<DbFile> {
+protected:
+    QString path(const QString& name) { return dir_.filePath(name); }
+    QTemporaryDir dir_;
+};
+
+// Every kind of file made by version 1 (or before versions were kept) comes up
+// to today's layout exactly, with a copy of it as it was kept beside it.
+TEST_P(SchemaVersionTest, AVersionOneFileUpgradesToTodaysLayout) {
+    for (const int stored : {0, 1}) {
+        SCOPED_TRACE(stored);
+        const QString file = path(QStringLiteral("v%1.mdb").arg(stored));
+        makeVersion1Database(file, GetParam(), stored);
+        {
+            const db::DatabasePtr database = db::Database::open(file);
+            EXPECT_EQ(schema::upgradeSchema(*database, GetParam()), stored);
+            EXPECT_EQ(schema::storedVersion(*database), schema::currentVersion());
+            EXPECT_TRUE(schema::hasExactSchema(*database, GetParam()));
+            // A second open finds nothing to do.
+            EXPECT_EQ(schema::upgradeSchema(*database, GetParam()), schema::currentVersion());
+        }
+        const QString copy = schema::upgradeCopyName(file, stored);
+        if (stored < schema::currentVersion()) {
+            ASSERT_TRUE(QFileInfo::exists(copy));
+            EXPECT_EQ(versionOf(copy), stored);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(copy));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFile, SchemaVersionTest,
+                         ::testing::Values(DbFile::Main, DbFile::CompanyList, DbFile::Barcode, DbFile::Package, DbFile::Sms));
+
+class SchemaVersions : public ::testing::Test {
+protected:
+    QString path(const QString& name) { return dir_.filePath(name); }
+    QTemporaryDir dir_;
+};
+
+TEST_F(SchemaVersions, ANewFileIsOfTheCurrentVersion) {
+    const db::DatabasePtr database = db::Database::create(path("new.mdb"));
+    schema::createSchema(*database, DbFile::Main);
+    database->setPassword("pass");
+    EXPECT_EQ(schema::storedVersion(*database), schema::currentVersion());
+    EXPECT_TRUE(schema::hasExactSchema(*database, DbFile::Main));
+    EXPECT_TRUE(schema::isIntact(*database));
+}
+
+TEST_F(SchemaVersions, ANewerFileIsRefusedAndLeftAsItIs) {
+    const QString file = path("newer.mdb");
+    makeVersion1Database(file, DbFile::Main, schema::currentVersion() + 1);
+    const QByteArray before = bytesOf(file);
+    {
+        const db::DatabasePtr database = db::Database::open(file);
+        try {
+            schema::upgradeSchema(*database, DbFile::Main);
+            FAIL() << "a newer file was taken";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), err::NewerDatabase);
+            EXPECT_TRUE(e.description().contains("newer version of the program")) << e.what();
+        }
+    }
+    EXPECT_EQ(bytesOf(file), before);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"newer.mdb"});
+}
+
+// The upgrade is one transaction: a step that fails leaves the file at its version, its rows kept.
+TEST_F(SchemaVersions, AFailedUpgradeLeavesTheFileAsItWas) {
+    const QString file = path("old.mdb");
+    makeVersion1Database(file, DbFile::Main, 0);
+    const db::DatabasePtr database = db::Database::open(file);
+    database->execute("INSERT INTO Book (BookID, AccessionNo, Title) VALUES (1, '12', 'Kept')");
+    database->execute("DROP INDEX idx_Book_Title");   // an index the upgrade would add back
+    db::failStatementForTesting(1, "user_version");
+    EXPECT_THROW(schema::upgradeSchema(*database, DbFile::Main), AppError);
+    db::failStatementForTesting(0);
+    EXPECT_EQ(schema::storedVersion(*database), 0);
+    EXPECT_EQ(database->scalar("SELECT count(*) FROM sqlite_master WHERE name = 'idx_Book_Title'").toInt(), 0);
+    EXPECT_EQ(database->scalar("SELECT Title FROM Book").toString(), "Kept");
+    EXPECT_EQ(schema::upgradeSchema(*database, DbFile::Main), 0);
+    EXPECT_EQ(database->scalar("SELECT count(*) FROM sqlite_master WHERE name = 'idx_Book_Title'").toInt(), 1);
+    EXPECT_TRUE(schema::hasExactSchema(*database, DbFile::Main));
+}
+
+// Anything a file holds beyond what the program makes, or made otherwise, is seen.
+TEST_F(SchemaVersions, TheExactSchemaSeesEveryAddedOrChangedObject) {
+    const char* changes[] = {
+        "CREATE TRIGGER t AFTER INSERT ON Voucher BEGIN DELETE FROM Card; END",
+        "CREATE VIEW v AS SELECT * FROM Card",
+        "CREATE TABLE Extra (x)",
+        "CREATE INDEX extra ON Book (Remarks)",
+        "DROP INDEX idx_Book_Title",
+        "ALTER TABLE Card ADD COLUMN Extra TEXT",
+    };
+    int n = 0;
+    for (const char* change : changes) {
+        SCOPED_TRACE(change);
+        const db::DatabasePtr database = db::Database::create(path(QStringLiteral("f%1.mdb").arg(++n)));
+        schema::createSchema(*database, DbFile::Main);
+        database->setPassword("pass");
+        ASSERT_TRUE(schema::hasExactSchema(*database, DbFile::Main));
+        database->execute(change);
+        EXPECT_FALSE(schema::hasExactSchema(*database, DbFile::Main));
+    }
+}
+
+// The null repair's own changes leave a file the program's.
+TEST_F(SchemaVersions, TheExactSchemaTakesTheNullRepairsChanges) {
+    const QList<QStringList> changes = {schema::transaction3Statements(), schema::bardanaTypeStatements()};
+    for (int mask = 1; mask < 4; ++mask) {
+        SCOPED_TRACE(mask);
+        const db::DatabasePtr database = db::Database::create(path(QStringLiteral("r%1.mdb").arg(mask)));
+        schema::createSchema(*database, DbFile::Main);
+        database->setPassword("pass");
+        for (int i = 0; i < 2; ++i)
+            if (mask & (1 << i))
+                for (const QString& sql : changes[i])
+                    database->execute(sql);
+        EXPECT_TRUE(schema::hasExactSchema(*database, DbFile::Main));
+        database->execute("CREATE TABLE Transaction4 AS SELECT * FROM \"Transaction\"");
+        EXPECT_FALSE(schema::hasExactSchema(*database, DbFile::Main));
+    }
+}
+
+// A file left in WAL by another program opens in the rollback journal: WAL's
+// shared memory does not work for desks sharing a folder over the network.
+TEST_F(SchemaVersions, AFileInWalOpensInTheRollbackJournal) {
+    const QString file = path("wal.mdb");
+    makeVersion1Database(file, DbFile::Package, 1);
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", name);
+        c.setDatabaseName(file);
+        ASSERT_TRUE(c.open());
+        QSqlQuery q(c);
+        ASSERT_TRUE(q.exec("PRAGMA journal_mode = WAL") && q.next());
+        ASSERT_EQ(q.value(0).toString(), "wal");
+        q = QSqlQuery();
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    ASSERT_EQ(bytesOf(file).at(18), 2) << "the file is in WAL";
+    {
+        const db::DatabasePtr database = db::Database::open(file);
+        EXPECT_EQ(database->scalar("PRAGMA journal_mode").toString(), "delete");
+    }
+    EXPECT_EQ(bytesOf(file).at(18), 1);
+}
+
+}
