@@ -1,6 +1,7 @@
 // Legacy .xls workbooks of the shapes real writers leave: read as their
 // authors see them, or refused with a message that says what to do.
 #include "WorkbookFiles.h"
+#include "platform/workbook/Readers.h"
 #include "support/LegacyShapes.h"
 
 namespace {
@@ -51,6 +52,17 @@ TEST(XlsShapes, SharedStringsFewerThanAnnouncedReadUntilACellNamesOnePastThem) {
     // A cell naming a string that is not there would import as a blank: refused.
     const QString why = refusal(dir, "past.xls", legacy::sharedStringsFewerThanAnnounced(true));
     EXPECT_TRUE(why.contains("names a shared string that is not there")) << why.toStdString();
+
+    // The count is no bound, the strings present are: one past the most is refused.
+    const int most = int(wb::detail::MaxLegacyStrings) + 1;
+    QList<QByteArray> pieces{legacy::u32(0) + legacy::u32(0xFFFFFFFF)};
+    for (int i = 0; i < most; ++i) {
+        if (pieces.last().size() + 3 > 8224)
+            pieces.append(QByteArray());
+        pieces.last() += QByteArray("\0\0\0", 3);
+    }
+    const QByteArray many = legacy::workbookFile(legacy::excel97Stream({}, legacy::continued(legacy::Sst, pieces)));
+    EXPECT_TRUE(refusal(dir, "many.xls", many).contains("more strings than this program reads"));
 }
 
 TEST(XlsShapes, ShortContainersAndRecordsReadWhatIsIntact) {

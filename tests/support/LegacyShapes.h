@@ -44,9 +44,18 @@ inline QByteArray compoundOf(const QList<Stream>& streams, quint32 containerExtr
     }
     const quint32 directorySectors = quint32((streams.size() + 1 + 3) / 4);
     const quint32 miniFatSectors = quint32((miniFat.size() + S - 1) / S), containerSectors = quint32((container.size() + S - 1) / S);
-    const quint32 firstDirectory = 1, firstMiniFat = firstDirectory + directorySectors;
+    // The sector table comes first, in as many sectors as it needs (at most
+    // the 109 the header lists: files up to 7 MB).
+    const quint32 fixed = directorySectors + miniFatSectors + containerSectors + quint32(regular.size() / S);
+    quint32 fatSectors = 1;
+    while (fatSectors * (S / 4) < fatSectors + fixed)
+        ++fatSectors;
+    Q_ASSERT(fatSectors <= 109);
+    const quint32 firstDirectory = fatSectors, firstMiniFat = firstDirectory + directorySectors;
     const quint32 firstContainer = firstMiniFat + miniFatSectors, firstRegular = firstContainer + containerSectors;
-    QByteArray fat = u32(0xFFFFFFFD);
+    QByteArray fat;
+    for (quint32 i = 0; i < fatSectors; ++i)
+        fat += u32(0xFFFFFFFD);
     const auto chain = [&](quint32 first, quint32 count) {
         for (quint32 i = 0; i < count; ++i)
             fat += u32(i + 1 < count ? first + i + 1 : End);
@@ -60,15 +69,14 @@ inline QByteArray compoundOf(const QList<Stream>& streams, quint32 containerExtr
         starts[i] = firstRegular + quint32(regularAt[i]);
         chain(starts[i], quint32((streams[i].bytes.size() + S - 1) / S));
     }
-    Q_ASSERT(fat.size() <= S);
-    while (fat.size() < S)
+    while (fat.size() < fatSectors * S)
         fat += u32(Free);
     QByteArray header = QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(16, '\0') + u16(0x3E) + u16(3)
-                        + u16(0xFFFE) + u16(9) + u16(6) + QByteArray(6, '\0') + u32(0) + u32(1) + u32(firstDirectory)
-                        + u32(0) + u32(4096) + u32(miniFatSectors ? firstMiniFat : End) + u32(miniFatSectors) + u32(End)
-                        + u32(0) + u32(0);
-    while (header.size() < S)
-        header += u32(Free);
+                        + u16(0xFFFE) + u16(9) + u16(6) + QByteArray(6, '\0') + u32(0) + u32(fatSectors)
+                        + u32(firstDirectory) + u32(0) + u32(4096) + u32(miniFatSectors ? firstMiniFat : End)
+                        + u32(miniFatSectors) + u32(End) + u32(0);
+    for (quint32 i = 0; i < 109; ++i)
+        header += u32(i < fatSectors ? i : Free);
     const auto entry = [](const QString& name, int type, quint32 right, quint32 child, quint32 start, quint32 size) {
         QByteArray e;
         for (QChar ch : name)
