@@ -682,14 +682,14 @@ private:
         }
         case MulRk: {
             // Row, first column, six bytes a cell, last column: the cells
-            // whole in the record are read. Columns run on past the last one a
-            // sheet has (where the sheet drops them), never round to the first.
+            // whole in the record are read up to the last column a sheet has;
+            // those past it are dropped, never rounded into the first columns.
             const qsizetype count = std::max<qsizetype>(0, (p.size() - 4) / 6);
             const quint16 row = p.u16();
-            const int first = p.u16();
+            const qsizetype first = p.u16();
             for (qsizetype i = 0; i < count && first + i < MaxColumns; ++i) {
                 const quint16 xf = p.u16();
-                putNumber(row, int(first + i), rkValue(p.u32()), xf);
+                putNumber(row, quint16(first + i), rkValue(p.u32()), xf);
             }
             break;
         }
@@ -760,17 +760,17 @@ private:
     }
 
     // Rows and columns as the records count them, from 0.
-    void put(quint16 row, int column, const QString& value) { sheet_.setCell(int(row) + 1, column + 1, value); }
-    void putNumber(quint16 row, int column, double value, quint16 xf) {
+    void put(quint16 row, quint16 column, const QString& value) { sheet_.setCell(int(row) + 1, int(column) + 1, value); }
+    void putNumber(quint16 row, quint16 column, double value, quint16 xf) {
         const Shows shows = showsOf(xf);
         if (shows == Shows::Number)
             sheet_.setNumber(int(row) + 1, int(column) + 1, value);
         else
             put(row, column, dateCellText(value, epoch1904_, shows));
     }
-    void putError(quint16 row, int column, quint8 code) {
+    void putError(quint16 row, quint16 column, quint8 code) {
         put(row, column, errorText(code));
-        sheet_.markError(int(row) + 1, column + 1);
+        sheet_.markError(int(row) + 1, int(column) + 1);
     }
 
     QString path_;
