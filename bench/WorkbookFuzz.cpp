@@ -3,6 +3,7 @@
 // crash. Meant for the sanitizer tree: build-asan/bench/workbook_fuzz [COUNT] [SEED] [xlsx|xls|all]
 #include "platform/system/AppError.h"
 #include "platform/workbook/WorkbookReader.h"
+#include "support/LegacyShapes.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -137,11 +138,14 @@ int main(int argc, char* argv[]) {
     const QByteArray only = argc > 3 ? QByteArray(argv[3]) : QByteArray("all");
     const QString fixtures = QStringLiteral(TOMEVALE_FIXTURES);
     const Parts xlsx = unpack(fixtures + QStringLiteral("/cards.xlsx"));
-    // Legacy files from two other programs, one with an error cell.
-    const QByteArray legacy[] = {readFile(fixtures + QStringLiteral("/cards.xls")), readFile(fixtures + QStringLiteral("/books.xls")),
-                                 readFile(fixtures + QStringLiteral("/books-error.xls"))};
+    // Legacy files from two other programs, one with an error cell, and the
+    // shapes real writers and damage leave (short records and containers,
+    // older record ids, encrypted and older-version files).
+    QList<QByteArray> legacy = {readFile(fixtures + QStringLiteral("/cards.xls")), readFile(fixtures + QStringLiteral("/books.xls")),
+                                readFile(fixtures + QStringLiteral("/books-error.xls"))};
+    legacy += legacy::shapes();
     const QByteArray xlsxBytes = readFile(fixtures + QStringLiteral("/cards.xlsx"));
-    if (xlsx.empty() || std::any_of(std::begin(legacy), std::end(legacy), [](const QByteArray& b) { return b.isEmpty(); })) {
+    if (xlsx.empty() || std::any_of(legacy.cbegin(), legacy.cend(), [](const QByteArray& b) { return b.isEmpty(); })) {
         std::fprintf(stderr, "fixtures missing in %s\n", qPrintable(fixtures));
         return 2;
     }
@@ -164,7 +168,7 @@ int main(int argc, char* argv[]) {
             break;
         }
         case 1: {   // a legacy file's bytes, anywhere or in its container
-            const QByteArray& source = legacy[random.bounded(int(std::size(legacy)))];
+            const QByteArray& source = legacy[random.bounded(int(legacy.size()))];
             QFile f(path);
             f.open(QIODevice::WriteOnly);
             const quint32 how = random.bounded(3);

@@ -319,20 +319,10 @@ TEST(XlsRead, DamagedContainersAndRecordsGiveTheWorkbookErrorNamingTheFile) {
         {"cut-short.xls", compound(good).left(512 + 512 + 300)},
         {"sector-size.xls", compound(good, [](Container& c) { put(c.header, 0x1E, u16(30)); })},
         {"no-workbook.xls", compound(good, [](Container& c) { put(c.directory, 128, u16('X')); })},
-        {"sst-count.xls", [] {
-             Book book;
-             book.strings = record(Sst, u32(9) + u32(9) + text("only one"));
-             return compound(workbookStream(book));
-         }()},
-        {"sst-huge-count.xls", [] {
-             Book book;
-             book.strings = record(Sst, u32(0xFFFFFFFF) + u32(0xFFFFFFFF) + text("only one"));
-             return compound(workbookStream(book));
-         }()},
         {"sst-index.xls", compound(withSheet(record(LabelSst, cell(0, 0, 0) + u32(5))))},
         {"sst-index-last.xls", compound(withSheet(record(LabelSst, cell(0, 0, 0) + u32(0xFFFFFFFF))))},
         {"record-past-stream.xls", compound(withSheet(record(Label, cell(0, 0, 0) + text("x")).left(4) + QByteArray("\x00\x10", 2)))},
-        {"record-cut.xls", compound(withSheet(record(Label, cell(0, 0, 0) + u16(40) + char(0) + "short")))},
+        {"bof-cut.xls", compound(record(Bof, QByteArray(1, '\x06')) + QByteArray(4096, '\0'))},
         {"huge-dimension.xls", compound(withSheet(record(Dimensions, u32(0) + u32(0x7FFFFFFF) + u16(0) + u16(256) + u16(0))))},
         {"sheet-offset.xls", [&] {
              QByteArray stream = good;

@@ -99,11 +99,14 @@ QVector<quint32> CompoundFile::chain(quint32 start, const QVector<quint32>& tabl
     return ids;
 }
 
-QByteArray CompoundFile::readRegular(quint32 start, quint64 size, const char* what) const {
+QByteArray CompoundFile::readRegular(quint32 start, quint64 size, const char* what, bool whatIsThere) const {
     if (size == 0)
         return {};
-    if (size > quint64(data_.size()))
-        fail(QStringLiteral("its %1 is larger than the file").arg(QLatin1String(what)));
+    if (size > quint64(data_.size())) {
+        if (!whatIsThere)
+            fail(QStringLiteral("its %1 is larger than the file").arg(QLatin1String(what)));
+        size = quint64(data_.size());
+    }
     const QVector<quint32> ids = chain(start, fat_, sectorCount_, what);
     // Sectors that follow one another in the file, as writers lay out a
     // stream, are lent rather than copied.
@@ -124,7 +127,7 @@ QByteArray CompoundFile::readRegular(quint32 start, quint64 size, const char* wh
         const QByteArrayView s = sector(id);
         out.append(s.first(qsizetype(std::min<quint64>(quint64(s.size()), size - quint64(out.size())))));
     }
-    if (quint64(out.size()) < size)
+    if (quint64(out.size()) < size && !whatIsThere)
         fail(QStringLiteral("its %1 is shorter than it says").arg(QLatin1String(what)));
     return out;
 }
@@ -178,7 +181,9 @@ void CompoundFile::readDirectory() {
     if (entries_.isEmpty() || entries_[0].type != RootEntry)
         fail(QStringLiteral("its directory has no root"));
     const Entry& root = entries_[0];
-    miniStream_ = readRegular(root.start, root.size, "small stream container");
+    // Some writers give the small streams' container a size beyond its
+    // sectors; the small streams that lie in them read all the same.
+    miniStream_ = readRegular(root.start, root.size, "small stream container", true);
     if (u32(0x40) > 0) {
         QByteArray table;
         for (quint32 id : chain(u32(0x3C), fat_, sectorCount_, "small sector table"))
@@ -190,6 +195,13 @@ void CompoundFile::readDirectory() {
 }
 
 std::optional<QByteArray> CompoundFile::stream(const QString& name) const {
+    const Entry* e = find(name);
+    if (!e)
+        return std::nullopt;
+    return e->size < miniCutoff_ ? readMini(e->start, e->size) : readRegular(e->start, e->size, "workbook stream");
+}
+
+const CompoundFile::Entry* CompoundFile::find(const QString& name) const {
     // The root's children form a tree through their left and right siblings.
     std::vector<bool> seen(entries_.size());
     QVector<quint32> pending{entries_[0].child};
@@ -206,9 +218,9 @@ std::optional<QByteArray> CompoundFile::stream(const QString& name) const {
         pending.append(e.left);
         pending.append(e.right);
         if (e.type == StreamEntry && e.name.compare(name, Qt::CaseInsensitive) == 0)
-            return e.size < miniCutoff_ ? readMini(e.start, e.size) : readRegular(e.start, e.size, "workbook stream");
+            return &e;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 }

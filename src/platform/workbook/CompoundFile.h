@@ -22,6 +22,8 @@ public:
     // without regard to case); nothing when there is no such stream. A stream
     // may borrow the file's bytes: keep `data` alive while it is read.
     std::optional<QByteArray> stream(const QString& name) const;
+    // Whether the root storage holds a stream `name`, without reading it.
+    bool contains(const QString& name) const { return find(name) != nullptr; }
 
 private:
     struct Entry {
@@ -36,8 +38,11 @@ private:
     // Bytes of sector `id` present in the file (the last one may be cut short).
     QByteArrayView sector(quint32 id) const;
     QVector<quint32> chain(quint32 start, const QVector<quint32>& table, qsizetype limit, const char* what) const;
-    QByteArray readRegular(quint32 start, quint64 size, const char* what) const;
+    // The stream's bytes; one whose chain ends before its size is refused,
+    // or with `whatIsThere` read as far as the chain goes.
+    QByteArray readRegular(quint32 start, quint64 size, const char* what, bool whatIsThere = false) const;
     QByteArray readMini(quint32 start, quint64 size) const;
+    const Entry* find(const QString& name) const;
     void readFat();
     void readDirectory();
 

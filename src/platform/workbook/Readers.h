@@ -26,4 +26,17 @@ inline constexpr qsizetype MaxFormatCode = 1024;
 Sheet readXlsx(const QString& path);
 Sheet readXls(const QString& path);
 [[noreturn]] void throwDamaged(const QString& path, const QString& why);
+// Files that are whole but that this program does not read, with what the
+// person can do about them.
+[[noreturn]] void throwEncrypted(const QString& path);
+[[noreturn]] void throwOlderExcel(const QString& path);
+
+// Whether a record that starts a workbook stream is the BOF of Excel 2, 3 or 4:
+// their own record ids, or the later id with the version of one of them, which
+// some writers put there.
+inline bool isOlderExcelBof(quint16 type, quint16 version) {
+    if (type == 0x0009 || type == 0x0209 || type == 0x0409)
+        return true;
+    return type == 0x0809 && (version == 0x0000 || version == 0x0007 || version == 0x0200 || version == 0x0300 || version == 0x0400);
+}
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 namespace wb {
 
@@ -14,6 +15,15 @@ namespace detail {
 void throwDamaged(const QString& path, const QString& why) {
     throw AppError(NotAWorkbook, QStringLiteral("The workbook \"%1\" cannot be read: %2.")
                                      .arg(QDir::toNativeSeparators(path), why));
+}
+
+void throwEncrypted(const QString& path) {
+    throwDamaged(path, QStringLiteral("it is encrypted; save it again without a password and it can be read"));
+}
+
+void throwOlderExcel(const QString& path) {
+    throwDamaged(path, QStringLiteral("it was saved by a version of Excel older than 5.0, which this program does not "
+                                      "read; save it again as .xlsx and it can be read"));
 }
 
 }
@@ -28,6 +38,13 @@ Sheet readActiveSheet(const QString& path) {
         return detail::readXlsx(path);
     if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
         return detail::readXls(path);
+    // Excel 2, 3 and 4 wrote their records straight into the file, from a BOF record.
+    if (head.size() >= 6) {
+        const quint16 type = qFromLittleEndian<quint16>(head.constData());
+        const quint16 length = qFromLittleEndian<quint16>(head.constData() + 2);
+        if (length >= 4 && length <= 20 && detail::isOlderExcelBof(type, qFromLittleEndian<quint16>(head.constData() + 4)))
+            detail::throwOlderExcel(path);
+    }
     throw AppError(NotAWorkbook, QStringLiteral("The file \"%1\" is not an Excel workbook (.xlsx or .xls).")
                                      .arg(QDir::toNativeSeparators(path)));
 }

@@ -25,6 +25,9 @@ namespace {
 
 enum RecordType : quint16 {
     Formula = 0x0006,
+    // The ids of Excel 3 and 4, which some writers still give a formula.
+    Formula3 = 0x0206,
+    Formula4 = 0x0406,
     Eof = 0x000A,
     DateMode = 0x0022,
     FilePass = 0x002F,
@@ -52,13 +55,16 @@ enum RecordType : quint16 {
 
 constexpr quint16 WorksheetKind = 0x0010;
 
+// A record ends before the contents it declares: the reader keeps what the
+// record holds up to there and goes on with the next one.
+struct ShortRecord {};
+
 // One record with the CONTINUE records that carry on its data, read as one
 // run of bytes; every read is checked against what the records hold.
 class Pieces {
 public:
     // All are borrowed: a record's pieces are read before the next record.
-    Pieces(const QString& path, QByteArrayView first, const std::vector<QByteArrayView>& rest)
-        : path_(path), current_(first), rest_(rest), size_(first.size()) {}
+    Pieces(QByteArrayView first, const std::vector<QByteArrayView>& rest) : current_(first), rest_(rest), size_(first.size()) {}
 
     quint8 u8() {
         while (at_ >= current().size())
@@ -95,20 +101,28 @@ public:
         std::memcpy(&value, &bits, sizeof value);
         return value;
     }
+    // Skips as far as the record goes: whatever is read next fails on its own.
     void skip(qint64 count) {
         while (count > 0) {
-            while (at_ >= current().size())
+            while (at_ >= current().size()) {
+                if (next_ >= rest_.size())
+                    return;
                 nextSegment();
+            }
             const qint64 n = std::min<qint64>(count, current().size() - at_);
             at_ += n;
             count -= n;
         }
     }
+    // At most `count` bytes: a text cut short by the record's end keeps what is there.
     QByteArray bytes(qint64 count) {
         QByteArray out;
         while (count > 0) {
-            while (at_ >= current().size())
+            while (at_ >= current().size()) {
+                if (next_ >= rest_.size())
+                    return out;
                 nextSegment();
+            }
             const qint64 n = std::min<qint64>(count, current().size() - at_);
             out.append(current().sliced(at_, n));
             at_ += n;
@@ -124,18 +138,23 @@ public:
         characters(count, wide, out);
         return out;
     }
-    // The same appended to `out`.
+    // The same appended to `out`. Characters cut short by the record's end
+    // are kept as far as they go.
     void characters(qint64 count, bool wide, QString& out) {
         while (count > 0) {
             if (at_ >= current().size()) {
+                if (next_ >= rest_.size())
+                    return;
                 nextSegment();
                 wide = u8() & 0x01;
                 continue;
             }
             const qint64 room = current().size() - at_;
             const qint64 n = std::min(count, wide ? room / 2 : room);
-            if (n == 0)
-                fail();   // half a character before the record's end
+            if (n == 0) {
+                at_ = current().size();   // half a character before the piece's end
+                continue;
+            }
             const char* p = current().data() + at_;
             if (wide) {
                 const qsizetype start = out.size();
@@ -158,8 +177,7 @@ public:
         const quint16 runs = (flags & 0x08) ? u16() : 0;
         const quint32 extra = (flags & 0x04) ? u32() : 0;
         QString text = characters(length, flags & 0x01);
-        skip(qint64(runs) * 4);
-        skip(extra);
+        skip(qint64(runs) * 4 + extra);
         return text;
     }
     // The same in UTF-8 at the end of `sheet`'s texts, through `units`,
@@ -178,18 +196,17 @@ public:
             if (written >= 0) {
                 const Sheet::Text text = sheet.keepText(written);
                 at_ += bytes;
-                skip(qint64(runs) * 4);
-                skip(extra);
+                skip(qint64(runs) * 4 + extra);
                 return text;
             }
         }
         units.resize(0);
         characters(length, flags & 0x01, units);
-        skip(qint64(runs) * 4);
-        skip(extra);
         char* to = sheet.textRoom(3 * units.size());
         QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-        return sheet.keepText(encoder.appendToBuffer(to, units) - to);
+        const Sheet::Text text = sheet.keepText(encoder.appendToBuffer(to, units) - to);
+        skip(qint64(runs) * 4 + extra);
+        return text;
     }
     qsizetype size() const {
         qsizetype total = size_;
@@ -197,6 +214,7 @@ public:
             total += s.size();
         return total;
     }
+    bool atEnd() const { return at_ >= current().size() && next_ >= rest_.size(); }
 
 private:
     // One-byte characters (Latin-1) into UTF-8; returns the bytes written.
@@ -263,13 +281,11 @@ private:
     QByteArrayView current() const { return current_; }
     void nextSegment() {
         if (next_ >= rest_.size())
-            fail();
+            throw ShortRecord();
         current_ = rest_[next_++];
         at_ = 0;
     }
-    [[noreturn]] void fail() const { throwDamaged(path_, QStringLiteral("a record is shorter than its contents")); }
 
-    const QString& path_;
     QByteArrayView current_;
     const std::vector<QByteArrayView>& rest_;
     qsizetype size_;   // of the first piece
@@ -301,7 +317,7 @@ public:
         }
         return true;
     }
-    Pieces pieces(const Record& record) const { return Pieces(path_, record.first, record.rest); }
+    Pieces pieces(const Record& record) const { return Pieces(record.first, record.rest); }
 
 private:
     quint16 header(QByteArrayView& data) {
@@ -457,7 +473,7 @@ QStringDecoder decoderFor(quint16 codePage) {
 
 struct SheetEntry {
     quint32 offset = 0;
-    quint8 kind = 0;   // 0 for a worksheet
+    quint8 kind = 0xFF;   // 0 for a worksheet
 };
 
 class Workbook {
@@ -493,10 +509,13 @@ private:
     void readGlobals() {
         Records records(path_, stream_, 0);
         Record record;
-        if (!records.next(record) || record.type != Bof)
+        if (!records.next(record))
             fail(QStringLiteral("its workbook stream does not start like one"));
-        Pieces bof = records.pieces(record);
-        const quint16 version = bof.u16();
+        const quint16 version = record.first.size() >= 2 ? qFromLittleEndian<quint16>(record.first.data()) : 0;
+        if (isOlderExcelBof(record.type, version))
+            throwOlderExcel(path_);
+        if (record.type != Bof || record.first.size() < 2)
+            fail(QStringLiteral("its workbook stream does not start like one"));
         if (version == 0x0600)
             biff8_ = true;
         else if (version != 0x0500)
@@ -504,46 +523,10 @@ private:
         bool seenWindow = false;
         int depth = 1;
         while (depth > 0 && records.next(record)) {
-            Pieces p = records.pieces(record);
-            switch (record.type) {
-            case Bof: ++depth; break;
-            case Eof: --depth; break;
-            case FilePass: fail(QStringLiteral("it is protected by a password"));
-            case CodePage:
-                if (!biff8_)
-                    decoder_ = decoderFor(p.u16());
-                break;
-            case DateMode: epoch1904_ = p.u16() == 1; break;
-            case Window1:
-                if (!seenWindow) {
-                    p.skip(10);
-                    activeTab_ = p.u16();
-                    seenWindow = true;
-                }
-                break;
-            case BoundSheet: {
-                SheetEntry entry;
-                entry.offset = p.u32();
-                p.u8();   // visibility
-                entry.kind = p.u8();
-                sheets_.append(entry);
-                break;
-            }
-            case Xf: {
-                p.u16();   // font
-                xfShows_.append(p.u16());
-                break;
-            }
-            case Format: {
-                const quint16 id = p.u16();
-                formats_.insert(id, (biff8_ ? p.unicodeString(false) : eightBit(p.bytes(p.u8()))));
-                break;
-            }
-            case Sst:
-                if (biff8_)
-                    readSharedStrings(p);
-                break;
-            default: break;
+            try {
+                readGlobal(record, depth, seenWindow);
+            } catch (const ShortRecord&) {
+                // What the record held before its end is kept.
             }
         }
         if (sheets_.isEmpty())
@@ -561,26 +544,75 @@ private:
         }
     }
 
+    // Styles and sheets are counted by their place, so one cut short still
+    // takes its place (a style showing numbers, a sheet that is not chosen).
+    void readGlobal(const Record& record, int& depth, bool& seenWindow) {
+        Pieces p(record.first, record.rest);
+        switch (record.type) {
+        case Bof: ++depth; break;
+        case Eof: --depth; break;
+        case FilePass: throwEncrypted(path_);
+        case CodePage:
+            if (!biff8_)
+                decoder_ = decoderFor(p.u16());
+            break;
+        case DateMode: epoch1904_ = p.u16() == 1; break;
+        case Window1:
+            if (!seenWindow) {
+                p.skip(10);
+                activeTab_ = p.u16();
+                seenWindow = true;
+            }
+            break;
+        case BoundSheet: {
+            SheetEntry& entry = sheets_.emplace_back();
+            entry.offset = p.u32();
+            p.u8();   // visibility
+            entry.kind = p.u8();
+            break;
+        }
+        case Xf: {
+            quint16& shows = xfShows_.emplace_back(0);
+            p.u16();   // font
+            shows = p.u16();
+            break;
+        }
+        case Format: {
+            const quint16 id = p.u16();
+            formats_.insert(id, (biff8_ ? p.unicodeString(false) : eightBit(p.bytes(p.u8()))));
+            break;
+        }
+        case Sst:
+            if (biff8_)
+                readSharedStrings(p);
+            break;
+        default: break;
+        }
+    }
+
+    // The count is a claim: some writers announce more strings than they
+    // write. The strings present are read; a cell naming one past them is
+    // refused when the sheet is read.
     void readSharedStrings(Pieces& p) {
         p.u32();   // uses in the workbook
         const quint32 unique = p.u32();
-        if (unique > quint32(MaxLegacyStrings))
-            fail(QStringLiteral("it holds more strings than this program reads"));
-        // The count is a claim; every string takes at least three bytes.
+        // Every string takes at least three bytes.
         stringEnds_.reserve(std::min<qsizetype>(unique, p.size() / 3) + 1);
         // Their text in UTF-8 takes about as much as in the file; more is
         // taken as it comes.
         sheet_.reserve(0, p.size() + p.size() / 8);
         QString units;
         try {
-            for (quint32 i = 0; i < unique; ++i) {
+            for (quint32 i = 0; i < unique && !p.atEnd(); ++i) {
+                if (i == quint32(MaxLegacyStrings))
+                    fail(QStringLiteral("it holds more strings than this program reads"));
                 const Sheet::Text text = p.unicodeString(units, sheet_);
                 if (stringEnds_.empty())
                     stringEnds_.push_back(text.offset);
                 stringEnds_.push_back(text.offset + text.size);
             }
-        } catch (const AppError&) {
-            fail(QStringLiteral("its shared strings are fewer or shorter than it says"));
+        } catch (const ShortRecord&) {
+            // a string whose length or flags are cut off is not there
         }
     }
 
@@ -598,7 +630,11 @@ private:
                 --depth;
             } else if (depth == 1) {
                 Pieces p = records.pieces(record);
-                readCell(record.type, p);
+                try {
+                    readCell(record.type, p);
+                } catch (const ShortRecord&) {
+                    // a cell whose value is cut off is not stored
+                }
             }
         }
         return std::move(sheet_);
@@ -645,11 +681,13 @@ private:
             break;
         }
         case MulRk: {
-            if (p.size() < 6 || (p.size() - 6) % 6 != 0)
-                fail(QStringLiteral("a record is shorter than its contents"));
-            const qsizetype count = (p.size() - 6) / 6;
-            const quint16 row = p.u16(), first = p.u16();
-            for (qsizetype i = 0; i < count; ++i) {
+            // Row, first column, six bytes a cell, last column: the cells
+            // whole in the record are read up to the last column a sheet has;
+            // those past it are dropped, never rounded into the first columns.
+            const qsizetype count = std::max<qsizetype>(0, (p.size() - 4) / 6);
+            const quint16 row = p.u16();
+            const qsizetype first = p.u16();
+            for (qsizetype i = 0; i < count && first + i < MaxColumns; ++i) {
                 const quint16 xf = p.u16();
                 putNumber(row, quint16(first + i), rkValue(p.u32()), xf);
             }
@@ -672,7 +710,9 @@ private:
                 put(row, column, value ? QStringLiteral("1") : QStringLiteral("0"));
             break;
         }
-        case Formula: readFormula(p); break;
+        case Formula:
+        case Formula3:
+        case Formula4: readFormula(p); break;
         case StringResult:
             if (awaitingRow_ >= 0) {
                 put(quint16(awaitingRow_), awaitingColumn_, text(p));
@@ -688,6 +728,8 @@ private:
     void readFormula(Pieces& p) {
         const quint16 row = p.u16(), column = p.u16(), xf = p.u16();
         const QByteArray result = p.bytes(8);
+        if (result.size() < 8)
+            throw ShortRecord();
         if (quint8(result[6]) != 0xFF || quint8(result[7]) != 0xFF) {
             double value;
             std::memcpy(&value, result.constData(), sizeof value);
@@ -705,9 +747,11 @@ private:
     // The sheet's size is only a claim: the cells are stored as they come, so
     // a sheet may reach its last row and column; beyond any sheet is damage.
     // Room is taken for as many cells as it claims, but no more than its
-    // records can hold (a cell takes at least 6 bytes of them).
+    // records can hold (a cell takes at least 6 bytes of them). Some writers
+    // give an Excel 97 sheet the Excel 95 record, with rows of two bytes.
     void takeRoomForCells(Pieces& p) {
-        const qint64 rows = biff8_ ? (p.u32(), qint64(p.u32())) : (p.u16(), qint64(p.u16()));
+        const bool wideRows = biff8_ && p.size() >= 14;
+        const qint64 rows = wideRows ? (p.u32(), qint64(p.u32())) : (p.u16(), qint64(p.u16()));
         p.u16();
         const qint64 columns = p.u16();
         if (rows > MaxRows || columns > MaxColumns)
@@ -766,6 +810,9 @@ Sheet readXls(const QString& path) {
         stream = compound.stream(QStringLiteral("Workbook"));
         if (!stream)
             stream = compound.stream(QStringLiteral("Book"));
+        // An encrypted .xlsx travels in a compound document of its own.
+        if (!stream && compound.contains(QStringLiteral("EncryptedPackage")))
+            throwEncrypted(path);
     }
     // The stream borrows the file's bytes when they lie in one piece; else it
     // is a copy and the file is let go before the records are read.
@@ -774,7 +821,11 @@ Sheet readXls(const QString& path) {
         data = QByteArray();
     if (!stream)
         throwDamaged(path, QStringLiteral("it holds no workbook stream"));
-    return Workbook(path, *stream).readActiveSheet();
+    try {
+        return Workbook(path, *stream).readActiveSheet();
+    } catch (const ShortRecord&) {   // a record the workbook cannot do without
+        throwDamaged(path, QStringLiteral("a record is shorter than its contents"));
+    }
 }
 
 }
