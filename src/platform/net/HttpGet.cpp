@@ -67,7 +67,32 @@ bool holdsControlCharacter(const QString& url) {
     return false;
 }
 
-HttpResponse transfer(const QByteArray& url, const std::atomic<bool>* cancel) {
+struct InstalledTransfer {
+    std::mutex mutex;
+    Transfer transfer;
+};
+InstalledTransfer& installedTransfer() {
+    static InstalledTransfer installed;
+    return installed;
+}
+
+// Taken on the calling thread, so a request keeps the transfer it began with.
+Transfer currentTransfer() {
+    auto& installed = installedTransfer();
+    std::lock_guard lock(installed.mutex);
+    if (installed.transfer)
+        return installed.transfer;
+    return &curlTransfer;
+}
+
+bool onScreenThread() {
+    auto* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+}
+
+HttpResponse curlTransfer(const QByteArray& url, const std::atomic<bool>* cancel) {
     static std::once_flag init;
     std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
@@ -85,9 +110,9 @@ HttpResponse transfer(const QByteArray& url, const std::atomic<bool>* cancel) {
     curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    // A gateway answers itself: a redirect could carry the message and the
+    // school's account to another host or port.
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, connectMs.load());
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, totalMs.load());
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &appendBody);
@@ -134,13 +159,6 @@ HttpResponse transfer(const QByteArray& url, const std::atomic<bool>* cancel) {
     return result;
 }
 
-bool onScreenThread() {
-    auto* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
-}
-
 HttpResponse httpGet(const QString& url, const std::atomic<bool>* cancel) {
     if (!isWebAddress(url) || holdsControlCharacter(url)) {
         HttpResponse refused;
@@ -148,12 +166,13 @@ HttpResponse httpGet(const QString& url, const std::atomic<bool>* cancel) {
         return refused;
     }
     const QByteArray address = url.toUtf8();
+    const Transfer carry = currentTransfer();
     if (!onScreenThread())
-        return transfer(address, cancel);
+        return carry(address, cancel);
 
     HttpResponse result;
     QEventLoop waiting;
-    std::unique_ptr<QThread> worker(QThread::create([&] { result = transfer(address, cancel); }));
+    std::unique_ptr<QThread> worker(QThread::create([&] { result = carry(address, cancel); }));
     QObject::connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit, Qt::QueuedConnection);
     worker->start();
     // Paint and timers go on; without a way to cancel, clicks and keys wait
@@ -161,6 +180,12 @@ HttpResponse httpGet(const QString& url, const std::atomic<bool>* cancel) {
     waiting.exec(cancel ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     worker->wait();
     return result;
+}
+
+void setTransferForTesting(Transfer transfer) {
+    auto& installed = installedTransfer();
+    std::lock_guard lock(installed.mutex);
+    installed.transfer = std::move(transfer);
 }
 
 void setTimeoutsForTesting(int connect, int total) {
