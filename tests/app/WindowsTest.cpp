@@ -212,7 +212,6 @@ TEST_F(WindowsTest, AltCClosesTheSuperUserScreenAndTypesNothingIntoTheLogin) {
     auto* name = mustFind<QLineEdit>(superUser, QStringLiteral("txtUserName"));
     name->setFocus();
     QTest::keyClick(name, Qt::Key_C, Qt::AltModifier);
-    QTest::qWait(300);
     settle();
     core::CompanyTask = 0;
     EXPECT_EQ(ui::openScreen(QStringLiteral("frmSuperUser")), nullptr);
