@@ -118,6 +118,30 @@ TEST_F(GridTest, smsListScrollsWithTheWheel) {
     savePicture(grid->backBuffer(), "sms-list-wheel");
 }
 
+// A text broken into lines the plain way: each paragraph's words joined while
+// the line with the next word, measured whole, is no wider than `width`.
+QStringList plainWrap(const QFont& font, const QString& text, int width) {
+    const QFontMetrics fm(font);
+    QStringList lines;
+    QString normal = text;
+    normal.replace("\r\n", "\n");
+    for (const QString& paragraph : normal.split('\n')) {
+        const QStringList words = paragraph.split(' ');
+        QString line = words.first();
+        for (int i = 1; i < words.size(); ++i) {
+            const QString longer = line + ' ' + words[i];
+            if (fm.horizontalAdvance(longer) > width && !line.isEmpty()) {
+                lines << line;
+                line = words[i];
+            } else {
+                line = longer;
+            }
+        }
+        lines << line;
+    }
+    return lines;
+}
+
 // Measuring each word once must break lines exactly where measuring every
 // candidate line does: texts of all sorts, several fonts and widths.
 TEST(WordWrapTest, breaksWhereMeasuringEveryLineBreaks) {

@@ -207,7 +207,9 @@ TEST_F(AutomaticSmsTest, ASlowGatewayHoldsNeitherTheSaveNorTheNextOne) {
     sms::finishBackgroundRequests();
     EXPECT_EQ(responder->texts(), (QStringList{"Book has been issued successfully.\nMessage queued",
                                                "Book has been issued successfully.\nMessage queued"}));
-    EXPECT_EQ(gateway.sent(), (QStringList{"98765:Hi Asha", "98765:Hi Ravi"}));
+    QStringList sent = gateway.sent();   // both went at once, in either order
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{"98765:Hi Asha", "98765:Hi Ravi"}));
     EXPECT_EQ(loggedMessages(), 2);
 }
 
