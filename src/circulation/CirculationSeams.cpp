@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Procedures.h"
+#include "members/CardScreenHooks.h"
 #include "core/RecordHandOff.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -31,6 +32,16 @@ LedgerOpener& ledgerOpener() {
     static LedgerOpener o;
     return o;
 }
+quint64& slipCount() {
+    static quint64 count = 0;
+    return count;
+}
+
+template <typename Sender, typename Sms>
+void startSms(const Sender& sender, const Sms& sms, const SmsReply& reply) {
+    members::startSms(sender ? [&](const SmsReply& once) { sender(sms, once); } : std::function<void(const SmsReply&)>(),
+                      reply);
+}
 
 }
 
@@ -42,22 +53,15 @@ void setMemberLedgerOpener(LedgerOpener opener) { ledgerOpener() = std::move(ope
 
 // These run after a save has been stored, so they report and carry on.
 bool writeIssueSlip(const IssueSlip& slip) {
+    ++slipCount();
     return !slipWriter() || core::reportedStep([&] { slipWriter()(slip); });
 }
 
-QString sendIssueSms(const IssueSms& sms) {
-    QString answer;
-    if (issueSms())
-        core::reportedStep([&] { answer = issueSms()(sms); });
-    return answer;
-}
+quint64 issueSlipsWritten() { return slipCount(); }
 
-QString sendReceiptSms(const ReceiptSms& sms) {
-    QString answer;
-    if (receiptSms())
-        core::reportedStep([&] { answer = receiptSms()(sms); });
-    return answer;
-}
+void sendIssueSms(const IssueSms& sms, const SmsReply& reply) { startSms(issueSms(), sms, reply); }
+
+void sendReceiptSms(const ReceiptSms& sms, const SmsReply& reply) { startSms(receiptSms(), sms, reply); }
 
 void smsNoticeFollowUp() {
     if (noticeFollowUp())

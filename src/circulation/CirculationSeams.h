@@ -38,8 +38,12 @@ struct LedgerCard {
 };
 
 using IssueSlipWriter = std::function<void(const IssueSlip&)>;
-using IssueSmsSender = std::function<QString(const IssueSms&)>;
-using ReceiptSmsSender = std::function<QString(const ReceiptSms&)>;
+// Gets the gateway's answer, or empty text when nothing was sent.
+using SmsReply = std::function<void(const QString& answer)>;
+// A sender reads what it needs before it returns and hands the answer to the
+// reply when the gateway gives it, which may be after the save is over.
+using IssueSmsSender = std::function<void(const IssueSms&, SmsReply)>;
+using ReceiptSmsSender = std::function<void(const ReceiptSms&, SmsReply)>;
 void setIssueSlipWriter(IssueSlipWriter writer);
 void setIssueSmsSender(IssueSmsSender sender);
 void setReceiptSmsSender(ReceiptSmsSender sender);
@@ -53,9 +57,13 @@ void setMemberLedgerOpener(LedgerOpener opener);
 // Fills the print table with the slip of one issue voucher. False when the
 // writer failed (it has been reported): then no slip may be shown.
 bool writeIssueSlip(const IssueSlip& slip);
-// The gateway's answer, or empty text when nothing was sent.
-QString sendIssueSms(const IssueSms& sms);
-QString sendReceiptSms(const ReceiptSms& sms);
+// Counts the slips written, so a slip offered late can tell whether the print
+// table still holds it.
+quint64 issueSlipsWritten();
+// Starts the message; `reply` runs exactly once, on the screen's thread: at
+// once when nothing goes out, else when the gateway has answered.
+void sendIssueSms(const IssueSms& sms, const SmsReply& reply);
+void sendReceiptSms(const ReceiptSms& sms, const SmsReply& reply);
 void smsNoticeFollowUp();
 // Shows the issue slip in the report viewer, after the wait the slip data needs.
 void showIssueSlip();

@@ -27,6 +27,22 @@
 #include <QVBoxLayout>
 
 namespace circulation {
+namespace {
+
+// Offered after the success box, which may come well after the save: when
+// another slip has been written meanwhile, this one is written again first.
+void offerSlip(const IssueSlip& slip, quint64 slipNumber) {
+    const db::Recordset options(core::mainHandle(), QStringLiteral("SELECT * FROM Options LIMIT 1"));
+    if (options.text(QStringLiteral("OT5")) != QLatin1String("Y"))
+        return;
+    if (ui::msgBox(QStringLiteral("Do You want to Print Slip"), ui::YesNo | ui::Question, QStringLiteral("Slip Print")) != ui::Yes)
+        return;
+    if (issueSlipsWritten() != slipNumber && !writeIssueSlip(slip))
+        return;
+    showIssueSlip();
+}
+
+}
 
 frmBookIssue::frmBookIssue(QWidget* parent) : VoucherScreen(IssueKind, parent) {
     setObjectName(QStringLiteral("frmBookIssue"));
@@ -151,16 +167,21 @@ void frmBookIssue::saveVoucher() {
     if (showNotice(this, saved.refusal))
         return;
     showSavedVoucher(saved);
+    const IssueSlip slip = slipOfForm();
     const bool slipWritten = SendToPrinting();
-    const QString answer = SendIssueSms();
-    members::notice(QStringLiteral("Book has been issued successfully.\n") + answer);
-    smsNoticeFollowUp();
+    const quint64 slipNumber = issueSlipsWritten();
+    const IssueSms sms = smsOfForm();
+    // The desk goes on while the gateway answers; the box follows the answer.
     ClearIssueForm();
     cmdAdd->setText(members::AddCaption);
     cmdDelete->setEnabled(true);
     LockEntry();
-    if (slipWritten)
-        offerSlip();
+    SendIssueSms(sms, [slip, slipWritten, slipNumber](const QString& answer) {
+        members::notice(QStringLiteral("Book has been issued successfully.\n") + answer);
+        smsNoticeFollowUp();
+        if (slipWritten)
+            offerSlip(slip, slipNumber);
+    });
 }
 
 void frmBookIssue::updateVoucher() {
@@ -168,30 +189,24 @@ void frmBookIssue::updateVoucher() {
     if (showNotice(this, updated.refusal))
         return;
     cmdAdd->setText(members::AddCaption);
+    const IssueSlip slip = slipOfForm();
     const bool slipWritten = SendToPrinting();
     ClearIssueForm();
     LockEntry();
     members::notice(QStringLiteral("Entry updated"));
     if (slipWritten)
-        offerSlip();
+        offerSlip(slip, issueSlipsWritten());
 }
 
-void frmBookIssue::offerSlip() {
-    const db::Recordset options(core::mainHandle(), QStringLiteral("SELECT * FROM Options LIMIT 1"));
-    if (options.text(QStringLiteral("OT5")) != QLatin1String("Y"))
-        return;
-    if (ui::msgBox(QStringLiteral("Do You want to Print Slip"), ui::YesNo | ui::Question, QStringLiteral("Slip Print")) != ui::Yes)
-        return;
-    showIssueSlip();
+IssueSlip frmBookIssue::slipOfForm() const {
+    return {num(txtCardID), num(txtBookID), num(txtGroupID), txtSrNo->text(), dtpDate->date()};
 }
 
-bool frmBookIssue::SendToPrinting() {
-    return writeIssueSlip({num(txtCardID), num(txtBookID), num(txtGroupID), txtSrNo->text(), dtpDate->date()});
-}
+bool frmBookIssue::SendToPrinting() { return writeIssueSlip(slipOfForm()); }
 
-QString frmBookIssue::SendIssueSms() {
-    return sendIssueSms({dtpDate->date(), txtSrNo->text(), num(txtCardID), num(txtBookID)});
-}
+IssueSms frmBookIssue::smsOfForm() const { return {dtpDate->date(), txtSrNo->text(), num(txtCardID), num(txtBookID)}; }
+
+void frmBookIssue::SendIssueSms(const IssueSms& sms, const SmsReply& reply) { sendIssueSms(sms, reply); }
 
 void frmBookIssue::cmdPrint_Click() {
     ui::errorTrap([&] {

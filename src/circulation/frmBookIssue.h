@@ -1,5 +1,6 @@
 #pragma once
 
+#include "circulation/CirculationSeams.h"
 #include "circulation/IssueRules.h"
 #include "circulation/VoucherScreen.h"
 
@@ -33,7 +34,9 @@ public:
     // The slip data of the voucher on the screen; reports its own failures.
     // False when the slip could not be written (already reported).
     bool SendToPrinting();
-    QString SendIssueSms();
+    // The issue SMS of a voucher read from the screen before it emptied; the
+    // gateway's answer (or empty text) reaches `reply` when it comes.
+    void SendIssueSms(const IssueSms& sms, const SmsReply& reply);
 
 private:
     void buildForm();
@@ -52,7 +55,8 @@ private:
     void loadSearchPanels() override;
 
     IssueForm readForm() const;
-    void offerSlip();
+    IssueSlip slipOfForm() const;
+    IssueSms smsOfForm() const;
 
     QLabel* lblHeading = nullptr;
     ClickLabel* Label16 = nullptr;

@@ -167,11 +167,14 @@ void frmBookReceipt::saveVoucher() {
     if (showNotice(this, saved.refusal))
         return;
     showSavedVoucher(saved);
-    const QString answer = SendReceiptSms();
-    members::notice(QStringLiteral("Book has been received successfully\n") + answer);
-    smsNoticeFollowUp();
+    const ReceiptSms sms = smsOfForm();
+    // The desk goes on while the gateway answers; the box follows the answer.
     cmdDelete->setEnabled(true);
     backToIdle();
+    SendReceiptSms(sms, [](const QString& answer) {
+        members::notice(QStringLiteral("Book has been received successfully\n") + answer);
+        smsNoticeFollowUp();
+    });
 }
 
 void frmBookReceipt::updateVoucher() {
@@ -182,10 +185,12 @@ void frmBookReceipt::updateVoucher() {
     members::notice(QStringLiteral("Entry updated"));
 }
 
-QString frmBookReceipt::SendReceiptSms() {
-    return sendReceiptSms({dtpDate->date(), txtSrNo->text(), num(txtCardID), num(txtBookID), txtDaysDelayed->text(),
-                           txtTotalFine->text(), txtFineReceiptNo->text(), txtRemarks1->text()});
+ReceiptSms frmBookReceipt::smsOfForm() const {
+    return {dtpDate->date(), txtSrNo->text(), num(txtCardID), num(txtBookID), txtDaysDelayed->text(),
+            txtTotalFine->text(), txtFineReceiptNo->text(), txtRemarks1->text()};
 }
+
+void frmBookReceipt::SendReceiptSms(const ReceiptSms& sms, const SmsReply& reply) { sendReceiptSms(sms, reply); }
 
 void frmBookReceipt::cmdDelete_Click() {
     ui::errorTrap([&] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "circulation/CirculationSeams.h"
 #include "circulation/ReceiptRules.h"
 #include "circulation/VoucherScreen.h"
 
@@ -21,7 +22,9 @@ public:
     void ShowReceiptVoucher();
     void NextReceiptSrNo();
     void ClearReceiptForm();
-    QString SendReceiptSms();
+    // The receipt SMS of a voucher read from the screen before it emptied; the
+    // gateway's answer (or empty text) reaches `reply` when it comes.
+    void SendReceiptSms(const ReceiptSms& sms, const SmsReply& reply);
 
 private:
     void buildForm();
@@ -39,6 +42,7 @@ private:
     void showModifiedVoucher() override { ShowReceiptVoucher(); }
 
     ReceiptForm WriteReceiptFields() const;
+    ReceiptSms smsOfForm() const;
     void backToIdle();
     void lookUpCopy();
 

@@ -300,13 +300,16 @@ void frmLibraryCard::saveNewCard() {
     // What follows the stored card reports its failure and carries on, so
     // nothing invites a second Save of the same card.
     core::reportedStep([&] { cards_->refreshKey(newKey); });
-    const QString answer = SendNewMemberSms();
-    notice(QStringLiteral("New Card has been Added.\n") + answer);
-    if (const auto& followUp = cardScreenHooks().afterNewMemberNotice)
-        core::reportedStep([&] { followUp(); });
+    const NewMember member{newKey, txtContact1->text(), txtContact2->text()};
+    // The desk goes on while the gateway answers; the box follows the answer.
     core::reportedStep([&] { backToIdle(); });
     cmdAdd->setText(AddCaption);
     cmdDelete->setEnabled(true);
+    SendNewMemberSms(member, [](const QString& answer) {
+        notice(QStringLiteral("New Card has been Added.\n") + answer);
+        if (const auto& followUp = cardScreenHooks().afterNewMemberNotice)
+            core::reportedStep([&] { followUp(); });
+    });
 }
 
 void frmLibraryCard::updateShownCard() {
@@ -485,13 +488,9 @@ void frmLibraryCard::LoadSmsTemplates() {
         core::reportedStep([&] { hook(*this); });
 }
 
-QString frmLibraryCard::SendNewMemberSms() {
-    QString answer;
-    if (const auto& hook = cardScreenHooks().sendNewMemberSms)
-        core::reportedStep([&] {
-            answer = hook({qint64(db::Val(txtCardID->text())), txtContact1->text(), txtContact2->text()});
-        });
-    return answer;
+void frmLibraryCard::SendNewMemberSms(const NewMember& member, const SmsReply& reply) {
+    const auto& hook = cardScreenHooks().sendNewMemberSms;
+    startSms(hook ? [&](const SmsReply& once) { hook(member, once); } : std::function<void(const SmsReply&)>(), reply);
 }
 
 void frmLibraryCard::SendToPrinting() {

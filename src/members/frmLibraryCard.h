@@ -1,5 +1,7 @@
 #pragma once
 
+#include "members/CardScreenHooks.h"
+
 #include <QDate>
 #include <QList>
 #include <QWidget>
@@ -58,7 +60,9 @@ public:
 
     // Seams of the SMS panel and the two print buttons.
     void LoadSmsTemplates();
-    QString SendNewMemberSms();
+    // The new-member message of the card the screen showed before it emptied;
+    // the gateway's answer (or empty text) reaches `reply` when it comes.
+    void SendNewMemberSms(const NewMember& member, const SmsReply& reply);
     void SendToPrinting();
     void SendToPrinting1();
 

@@ -21,21 +21,15 @@ std::optional<AppError>& pendingLogFailure() {
     return failure;
 }
 
-// A reported failure leaves no text.
-template <typename F>
-QString reporting(F&& body) {
-    QString text;
-    core::reportedStep([&] { text = body(); });
-    return text;
-}
-
+// A failure here is reported on its own, and nothing is sent.
 QString messageText(const AutomaticSms& sms) {
-    return reporting([&] {
+    QString text;
+    core::reportedStep([&] {
         const auto chosen = automaticTemplate(core::mainDb(), sms.type);
-        if (!chosen || chosen->text.isEmpty())
-            return QString();
-        return sms.fill(chosen->text);
+        if (chosen && !chosen->text.isEmpty())
+            text = sms.fill(chosen->text);
     });
+    return text;
 }
 
 QString contact(qint64 cardId, const char* column) {
@@ -44,21 +38,30 @@ QString contact(qint64 cardId, const char* column) {
 
 }
 
-QString sendAutomaticSms(const AutomaticSms& sms) {
+void sendAutomaticSms(const AutomaticSms& sms, std::function<void(const QString& answer)> reply) {
     pendingLogFailure().reset();
-    return reporting([&] {
+    struct Request {
+        QString url, numbers, message;
+    };
+    std::optional<Request> request;
+    core::reportedStep([&] {
         const auto gateway = readGateway(core::mainDb());
         if (!gateway)
             throw err::noCurrentRecord();
         if (!gateway->configured())
-            return QString();
+            return;
         const QString numbers = numberList(sms.contact1(), sms.contact2());
         const QString message = messageText(sms);
-        if (numbers.isEmpty() || message.isEmpty())
-            return QString();
-        SmsAnswer answer = DoWebRequest(requestAddress(*gateway, numbers, message), numbers, message, true);
+        if (!numbers.isEmpty() && !message.isEmpty())
+            request = Request{requestAddress(*gateway, numbers, message), numbers, message};
+    });
+    if (!request) {
+        reply(QString());
+        return;
+    }
+    sendInBackground(request->url, request->numbers, request->message, [reply](const SmsAnswer& answer) {
         pendingLogFailure() = answer.logError;
-        return answer.text;
+        reply(answer.text);
     });
 }
 
@@ -73,24 +76,27 @@ void reportLogFailure() {
 }
 
 void installAutomaticSenders() {
-    circulation::setIssueSmsSender([](const circulation::IssueSms& v) {
+    circulation::setIssueSmsSender([](const circulation::IssueSms& v, circulation::SmsReply reply) {
         const VoucherBoxes boxes{v.date, v.srNo, {}, {}, {}, {}};
-        return sendAutomaticSms({QString::fromLatin1(BookIssue), [=] { return contact(v.cardId, "Contact1"); },
-                                 [=] { return contact(v.cardId, "Contact2"); },
-                                 [=](const QString& text) { return fillIssueTemplate(text, v.cardId, v.bookId, boxes); }});
+        sendAutomaticSms({QString::fromLatin1(BookIssue), [=] { return contact(v.cardId, "Contact1"); },
+                          [=] { return contact(v.cardId, "Contact2"); },
+                          [=](const QString& text) { return fillIssueTemplate(text, v.cardId, v.bookId, boxes); }},
+                         std::move(reply));
     });
-    circulation::setReceiptSmsSender([](const circulation::ReceiptSms& v) {
+    circulation::setReceiptSmsSender([](const circulation::ReceiptSms& v, circulation::SmsReply reply) {
         const VoucherBoxes boxes{v.date, v.srNo, v.daysDelayed, v.totalFine, v.fineReceiptNo, v.remarks};
-        return sendAutomaticSms({QString::fromLatin1(BookReceive), [=] { return contact(v.cardId, "Contact1"); },
-                                 [=] { return contact(v.cardId, "Contact2"); },
-                                 [=](const QString& text) { return fillReceiptTemplate(text, v.cardId, v.bookId, boxes); }});
+        sendAutomaticSms({QString::fromLatin1(BookReceive), [=] { return contact(v.cardId, "Contact1"); },
+                          [=] { return contact(v.cardId, "Contact2"); },
+                          [=](const QString& text) { return fillReceiptTemplate(text, v.cardId, v.bookId, boxes); }},
+                         std::move(reply));
     });
     circulation::setSmsNoticeFollowUp(&reportLogFailure);
     auto& hooks = members::cardScreenHooks();
-    hooks.sendNewMemberSms = [](const members::NewMember& member) {
-        return sendAutomaticSms({QString::fromLatin1(NewMemberEntry), [=] { return member.contact1; },
-                                 [=] { return member.contact2; },
-                                 [=](const QString& text) { return fillMemberTemplate(text, member.cardId); }});
+    hooks.sendNewMemberSms = [](const members::NewMember& member, members::SmsReply reply) {
+        sendAutomaticSms({QString::fromLatin1(NewMemberEntry), [=] { return member.contact1; },
+                          [=] { return member.contact2; },
+                          [=](const QString& text) { return fillMemberTemplate(text, member.cardId); }},
+                         std::move(reply));
     };
     hooks.afterNewMemberNotice = &reportLogFailure;
 }

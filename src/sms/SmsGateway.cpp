@@ -1,6 +1,7 @@
 #include "sms/SmsGateway.h"
 
 #include "core/Databases.h"
+#include "core/Procedures.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/net/HttpGet.h"
@@ -8,9 +9,15 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/ui/WaitCursor.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrl>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <optional>
 
@@ -156,23 +163,25 @@ QString loggedAddress(const QString& url, const QString& numbers, const QString&
     return head + rest.left(query + 1) + pairs.join(QLatin1Char('&'));
 }
 
-SmsAnswer DoWebRequest(const QString& URL, const QString& vMobileNo, const QString& vMessage, bool saveRecord,
-                       const std::atomic<bool>* cancel) {
-    SmsAnswer answer;
+namespace {
+
+// What a request may not go out without: the settings row. Nothing when it may.
+std::optional<SmsAnswer> refusedBeforeSending() {
     try {
         if (!readGateway(core::mainDb()))
-            return answer;
+            return SmsAnswer{};
     } catch (const AppError&) {
+        SmsAnswer answer;
         answer.text = QString::fromLatin1(UnableToSend);
         return answer;
     }
-    const net::HttpResponse response = [&] {
-        // With a Cancel to press, the pointer stays an arrow.
-        std::optional<ui::WaitCursor> busy;
-        if (!cancel)
-            busy.emplace();
-        return net::httpGet(URL, cancel);
-    }();
+    return std::nullopt;
+}
+
+// The answer for the user of one transfer, logged when asked.
+SmsAnswer answerOf(const net::HttpResponse& response, const QString& URL, const QString& vMobileNo,
+                   const QString& vMessage, bool saveRecord) {
+    SmsAnswer answer;
     if (!response.ok) {
         answer.text = QString::fromLatin1(UnableToSend);
         answer.timedOut = response.timedOut;
@@ -191,5 +200,121 @@ SmsAnswer DoWebRequest(const QString& URL, const QString& vMobileNo, const QStri
     }
     return answer;
 }
+
+// One request under way off the screen's thread. The worker writes only
+// `response`, before it finishes; the rest belongs to the screen's thread.
+struct BackgroundRequest {
+    quint64 id = 0;
+    QString url, numbers, message;
+    std::function<void(const SmsAnswer&)> done;
+    std::atomic<bool> cancel{false};
+    net::HttpResponse response;
+    std::unique_ptr<QThread> worker;
+};
+using RequestPtr = std::shared_ptr<BackgroundRequest>;
+
+class BackgroundRequests {
+public:
+    ~BackgroundRequests() { cancelAll(); }
+
+    void start(const RequestPtr& request) {
+        watchForQuit();
+        request->id = ++lastId_;
+        BackgroundRequest* r = request.get();
+        request->worker.reset(QThread::create([r] { r->response = net::httpGet(r->url, &r->cancel); }));
+        pending_.push_back(request);
+        // Back on the screen's thread once the worker is done.
+        QObject::connect(request->worker.get(), &QThread::finished, QCoreApplication::instance(),
+                         [this, id = request->id] { deliver(id); }, Qt::QueuedConnection);
+        request->worker->start();
+    }
+
+    void deliver(quint64 id) {
+        const auto it = std::find_if(pending_.begin(), pending_.end(), [id](const RequestPtr& p) { return p->id == id; });
+        if (it == pending_.end())
+            return;   // handed over already, or dropped when the program closed
+        const RequestPtr request = *it;
+        pending_.erase(it);
+        request->worker->wait();
+        if (request->response.cancelled)
+            return;
+        const SmsAnswer answer = answerOf(request->response, request->url, request->numbers, request->message, true);
+        // Called from the event loop: nothing may escape.
+        core::reportedStep([&] { request->done(answer); });
+    }
+
+    void cancelAll() {
+        const std::vector<RequestPtr> dropped = std::move(pending_);
+        pending_.clear();
+        for (const RequestPtr& r : dropped)
+            r->cancel = true;
+        for (const RequestPtr& r : dropped)
+            r->worker->wait();
+    }
+
+    void finishAll() {
+        while (!pending_.empty()) {
+            const RequestPtr first = pending_.front();
+            first->worker->wait();
+            deliver(first->id);
+        }
+    }
+
+    int count() const { return int(pending_.size()); }
+
+private:
+    void watchForQuit() {
+        if (watching_ || !QCoreApplication::instance())
+            return;
+        watching_ = true;
+        QCoreApplication* app = QCoreApplication::instance();
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] { cancelAll(); });
+    }
+
+    std::vector<RequestPtr> pending_;
+    quint64 lastId_ = 0;
+    bool watching_ = false;
+};
+
+BackgroundRequests& backgroundQueue() {
+    static BackgroundRequests requests;
+    return requests;
+}
+
+}
+
+SmsAnswer DoWebRequest(const QString& URL, const QString& vMobileNo, const QString& vMessage, bool saveRecord,
+                       const std::atomic<bool>* cancel) {
+    if (auto refused = refusedBeforeSending())
+        return *refused;
+    const net::HttpResponse response = [&] {
+        // With a Cancel to press, the pointer stays an arrow.
+        std::optional<ui::WaitCursor> busy;
+        if (!cancel)
+            busy.emplace();
+        return net::httpGet(URL, cancel);
+    }();
+    return answerOf(response, URL, vMobileNo, vMessage, saveRecord);
+}
+
+void sendInBackground(const QString& URL, const QString& vMobileNo, const QString& vMessage,
+                      std::function<void(const SmsAnswer&)> done) {
+    if (auto refused = refusedBeforeSending()) {
+        done(*refused);
+        return;
+    }
+    auto request = std::make_shared<BackgroundRequest>();
+    request->url = URL;
+    request->numbers = vMobileNo;
+    request->message = vMessage;
+    request->done = std::move(done);
+    backgroundQueue().start(request);
+}
+
+void cancelBackgroundRequests() { backgroundQueue().cancelAll(); }
+
+void finishBackgroundRequests() { backgroundQueue().finishAll(); }
+
+int backgroundRequests() { return backgroundQueue().count(); }
 
 }

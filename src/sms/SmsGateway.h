@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 namespace db {
@@ -69,6 +70,22 @@ struct SmsAnswer {
 // under way (see net::httpGet). Shows nothing and never throws.
 SmsAnswer DoWebRequest(const QString& URL, const QString& vMobileNo, const QString& vMessage, bool saveRecord,
                        const std::atomic<bool>* cancel = nullptr);
+
+// The same request off the screen's thread, for the messages that follow a
+// save: the settings row is looked at first, as DoWebRequest does, and the
+// desk goes on at once. `done` runs on the screen's thread once the answer is
+// in and logged, with what DoWebRequest would have returned; when no request
+// may go out it runs before this returns. Nothing runs for a request that
+// was still under way when the program closed.
+void sendInBackground(const QString& URL, const QString& vMobileNo, const QString& vMessage,
+                      std::function<void(const SmsAnswer&)> done);
+// Stops the requests under way and waits for their threads, which let go at
+// once; their answers are dropped. Runs by itself when the program closes.
+void cancelBackgroundRequests();
+// Waits for the requests under way and hands over their answers now (tests).
+void finishBackgroundRequests();
+// Requests still waiting for their answer.
+int backgroundRequests();
 
 inline const char* UnableToSend = "Unable to Send SMS";
 inline const char* ServerNotFound = "SMS Server not Found";

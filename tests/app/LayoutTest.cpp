@@ -1,16 +1,16 @@
 // Small faults of layout as a librarian sees them on screen; each case keeps
-// a picture of what it checks under /tmp/windows-png for a person to look at.
+// a picture of what it checks for a person to look at, when pictures are asked for.
 #include "core/Databases.h"
 #include "platform/db/Database.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "ProgramWindowFixture.h"
 #include "support/Find.h"
+#include "support/Pictures.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -29,11 +29,10 @@ void settle() {
         QApplication::processEvents();
 }
 
-void savePicture(QWidget* widget, const QString& name) {
-    QDir dir(QStringLiteral("/tmp/windows-png"));
-    dir.mkpath(QStringLiteral("."));
+// A screen is pictured with its window frame.
+void pictureScreen(QWidget* widget, const QString& name) {
     QWidget* shown = qobject_cast<QMdiSubWindow*>(widget->parentWidget()) ? widget->parentWidget() : widget;
-    shown->grab().save(dir.filePath(name + QStringLiteral(".png")));
+    savePicture(shown, name);
 }
 
 // Where a widget sits on its screen.
@@ -60,7 +59,7 @@ protected:
 TEST_F(LayoutTest, BackupStatusLineAndBarAppearWithoutSqueezingTheBoxes) {
     QWidget* backup = open("frmBackup");
     ASSERT_NE(backup, nullptr);
-    savePicture(backup, QStringLiteral("backup-idle"));
+    pictureScreen(backup, QStringLiteral("backup-idle"));
     auto* school = mustFind<QLineEdit>(backup, QStringLiteral("txtCompanyName"))->parentWidget();
     const QRect schoolBefore = placeOn(backup, school);
 
@@ -71,7 +70,7 @@ TEST_F(LayoutTest, BackupStatusLineAndBarAppearWithoutSqueezingTheBoxes) {
     bar->setVisible(true);
     bar->setValue(40);
     settle();
-    savePicture(backup, QStringLiteral("backup-running"));
+    pictureScreen(backup, QStringLiteral("backup-running"));
 
     EXPECT_EQ(placeOn(backup, school).height(), schoolBefore.height());
     EXPECT_GE(status->height(), status->sizeHint().height());
@@ -93,7 +92,7 @@ TEST_F(LayoutTest, CardScreenLinkAndCloseMarkSitAtTheirPlaces) {
     settle();
     auto* panel = mustFind<QGroupBox>(card, QStringLiteral("fraSMS"));
     ASSERT_TRUE(panel->isVisible());
-    panel->grab().save(QStringLiteral("/tmp/windows-png/sms-panel.png"));
+    savePicture(panel, QStringLiteral("sms-panel"));
     auto* link = mustFind<QLabel>(panel, QStringLiteral("lblSelect"));
     const int textRight = link->x() + link->fontMetrics().horizontalAdvance(link->text());
     EXPECT_LE(textRight, panel->width() - 6) << "the link's text runs to the panel's edge";
@@ -104,8 +103,8 @@ TEST_F(LayoutTest, CardScreenLinkAndCloseMarkSitAtTheirPlaces) {
     settle();
     auto* band = mustFind<QLabel>(card, QStringLiteral("lblClose"));
     ASSERT_TRUE(band->isVisible());
-    savePicture(card, QStringLiteral("card-validity"));
-    band->grab().save(QStringLiteral("/tmp/windows-png/validity-band.png"));
+    pictureScreen(card, QStringLiteral("card-validity"));
+    savePicture(band, QStringLiteral("validity-band"));
     // The caption keeps its own words and blanks; the "x" ends up at the band's right end.
     EXPECT_EQ(band->text(), QStringLiteral("   Show Cards Expiring Within                  x    "));
     // The rightmost text pixel is the x's.
@@ -129,8 +128,8 @@ TEST_F(LayoutTest, OptionsLanguageListUsesTheOrdinaryType) {
     settle();
     QWidget* popup = QApplication::activePopupWidget();
     ASSERT_NE(popup, nullptr);
-    savePicture(options, QStringLiteral("options"));
-    popup->grab().save(QStringLiteral("/tmp/windows-png/options-language-list.png"));
+    pictureScreen(options, QStringLiteral("options"));
+    savePicture(popup, QStringLiteral("options-language-list"));
     const QFont listFont = languages->view()->font();
     EXPECT_FALSE(listFont.bold());
     EXPECT_EQ(listFont.pointSizeF(), QApplication::font().pointSizeF());
@@ -175,14 +174,14 @@ TEST_F(LayoutTest, ReceiptTopRowStaysInPlaceAcrossASave) {
     mustFind<QPushButton>(receipt, QStringLiteral("cmdAdd"))->click();
     settle();
     const QList<QRect> before = places();
-    savePicture(receipt, QStringLiteral("receipt-new"));
+    pictureScreen(receipt, QStringLiteral("receipt-new"));
     type(receipt, "txtCardNo", QStringLiteral("1"));
     type(receipt, "txtAccessionNo", QStringLiteral("1"));
-    savePicture(receipt, QStringLiteral("receipt-filled"));
+    pictureScreen(receipt, QStringLiteral("receipt-filled"));
     EXPECT_EQ(places(), before);
     mustFind<QPushButton>(receipt, QStringLiteral("cmdAdd"))->click();   // Save
     settle();
-    savePicture(receipt, QStringLiteral("receipt-saved"));
+    pictureScreen(receipt, QStringLiteral("receipt-saved"));
     EXPECT_TRUE(responder->texts().contains(QStringLiteral("Book has been received successfully\n")))
         << responder->texts().join(" | ").toStdString();
     EXPECT_EQ(places(), before);

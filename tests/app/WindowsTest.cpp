@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -211,8 +212,10 @@ TEST_F(WindowsTest, AltCClosesTheSuperUserScreenAndTypesNothingIntoTheLogin) {
     settle();
     auto* name = mustFind<QLineEdit>(superUser, QStringLiteral("txtUserName"));
     name->setFocus();
+    // The mnemonic shows the button pressed a moment before it clicks: wait for the click itself.
+    QSignalSpy closed(mustFind<QPushButton>(superUser, QStringLiteral("cmdClose")), &QPushButton::clicked);
     QTest::keyClick(name, Qt::Key_C, Qt::AltModifier);
-    QTest::qWait(300);
+    ASSERT_TRUE(closed.count() > 0 || closed.wait(10000));
     settle();
     core::CompanyTask = 0;
     EXPECT_EQ(ui::openScreen(QStringLiteral("frmSuperUser")), nullptr);

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/ui/Drawing.h"
+#include "support/Pictures.h"
 
 #include <QDir>
 #include <QLayout>
@@ -332,9 +333,9 @@ TEST_F(frmBookTest, RendersTidily) {
     setOption("OT1", "BK");
     insertBook(1, "125", "Kim", {{"Author", "Rudyard Kipling"}, {"OT14", "BK125"}, {"Status", "Available"}});
     open("frmBook");
-    screen->grab().save(QDir::temp().filePath("frmBook-list.png"));
+    savePicture(screen, "frmBook-list");
     openListed("1");
-    screen->grab().save(QDir::temp().filePath("frmBook-details.png"));
+    savePicture(screen, "frmBook-details");
 }
 
 TEST_F(frmBookTest, DoubledAmpersandCaptionReadsWithOne) {

@@ -1,4 +1,5 @@
 #include "CatalogueScreenFixture.h"
+#include "support/Pictures.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -220,5 +221,5 @@ TEST_F(frmMagazineTest, RendersTidily) {
     open("frmMagazine");
     click("cmdAdd");
     type("txtPublisher", "N");
-    screen->grab().save(QDir::temp().filePath("frmMagazine-details.png"));
+    savePicture(screen, "frmMagazine-details");
 }

@@ -278,13 +278,13 @@ TEST_F(BookIssueScreen, TheSlipIsOfferedWhenTheSettingsAskForIt) {
 }
 
 TEST_F(BookIssueScreen, TheSmsAnswerFollowsTheSuccessMessage) {
-    circulation::setIssueSmsSender([](const circulation::IssueSms&) -> QString { throw AppError(5, "gateway down"); });
+    circulation::setIssueSmsSender([](const circulation::IssueSms&, const circulation::SmsReply&) { throw AppError(5, "gateway down"); });
     startWith("11", "100");
     responder->clear();
     click("cmdAdd");
     EXPECT_EQ(responder->texts(), (QStringList{"Info No. : 5\n\ngateway down", "Book has been issued successfully.\n"}));
     EXPECT_EQ(vouchers(), 1);
-    circulation::setIssueSmsSender([](const circulation::IssueSms&) { return QString("Unable to Send SMS"); });
+    circulation::setIssueSmsSender([](const circulation::IssueSms&, const circulation::SmsReply& reply) { reply("Unable to Send SMS"); });
     responder->clear();
     issueTo(12, "101");
     EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\nUnable to Send SMS"});
@@ -296,9 +296,9 @@ TEST_F(BookIssueScreen, TheSmsAnswerFollowsTheSuccessMessage) {
 TEST_F(BookIssueScreen, AProposedSerialAnotherDeskTookMeanwhileIsReplacedAtTheSave) {
     QStringList slipSerials, smsSerials;
     circulation::setIssueSlipWriter([&](const circulation::IssueSlip& s) { slipSerials << s.srNo; });
-    circulation::setIssueSmsSender([&](const circulation::IssueSms& sms) {
+    circulation::setIssueSmsSender([&](const circulation::IssueSms& sms, const circulation::SmsReply& reply) {
         smsSerials << sms.srNo;
-        return QString();
+        reply(QString());
     });
     SecondDesk other(core::mainDb().path());
 

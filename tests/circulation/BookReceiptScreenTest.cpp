@@ -46,9 +46,9 @@ protected:
 
 TEST_F(BookReceiptScreen, TakesBackALateCopyWithItsFine) {
     QString smsCard;
-    circulation::setReceiptSmsSender([&](const circulation::ReceiptSms& sms) {
+    circulation::setReceiptSmsSender([&](const circulation::ReceiptSms& sms, const circulation::SmsReply& reply) {
         smsCard = QString::number(sms.cardId) + "/" + sms.totalFine;
-        return QString("Sent");
+        reply("Sent");
     });
     lookUp("11", "BC-100");
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
@@ -80,9 +80,9 @@ TEST_F(BookReceiptScreen, TakesBackALateCopyWithItsFine) {
 
 TEST_F(BookReceiptScreen, AProposedSerialAnotherDeskTookMeanwhileIsReplacedAtTheSave) {
     QString smsSerial;
-    circulation::setReceiptSmsSender([&](const circulation::ReceiptSms& sms) {
+    circulation::setReceiptSmsSender([&](const circulation::ReceiptSms& sms, const circulation::SmsReply& reply) {
         smsSerial = sms.srNo;
-        return QString();
+        reply(QString());
     });
     lookUp("11", "BC-100");
     EXPECT_EQ(box("txtSrNo")->text(), "1");

@@ -118,7 +118,7 @@ TEST_F(DragTest, aColumnBorderDragsToFivePixelsAtLeast) {
     EXPECT_EQ(grid->tables().column(1).WidthPx, 90);
     EXPECT_FLOAT_EQ(grid->ColWidth(1), 1350.0f);
     EXPECT_EQ(named("ColumnSizeChanged"), (QStringList{"ColumnSizeChanged(1,0)", "ColumnSizeChanged(1,0)"}));
-    keepPicture(grid->backBuffer(), "drag-column-resized");
+    savePicture(grid->backBuffer(), "drag-column-resized");
     release({left + 90 + 2, header});
     // Ending a resize clicks nothing.
     EXPECT_TRUE(named("ColumnClick").isEmpty());
@@ -299,7 +299,7 @@ TEST_F(DragTest, aHeaderBeingDraggedIsPaintedUnderTheMouse) {
     ASSERT_EQ(drawn.size(), 3);
     EXPECT_EQ(drawn[0].toInt() - drawn[1].toInt(), 50);
     EXPECT_EQ(drawn[2].toInt() - drawn[1].toInt(), 60);
-    keepPicture(grid->backBuffer(), "drag-header-being-dragged");
+    savePicture(grid->backBuffer(), "drag-header-being-dragged");
     release(from + QPoint(60, 0));
     EXPECT_EQ(columnOrder(), (QList<qint32>{1, 0, 2, 3}));
 }
@@ -584,7 +584,7 @@ TEST_F(ToolTipTest, aCutTextShowsWholeOverItsCellWhenTheWaitEnds) {
         QPainter painter(&look);
         painter.drawPixmap(grid->mapFromGlobal(tip()->mapToGlobal(QPoint(0, 0))), tip()->grab());
     }
-    keepPicture(look, "drag-tooltip-over-cut-cell");
+    savePicture(look, "drag-tooltip-over-cut-cell");
 
     // Moving to another cell hides it.
     move(cellPoint(1, 1));
@@ -779,7 +779,7 @@ TEST_F(ToolTipTest, aTooltipStaysWithinTheScreensWidth) {
     EXPECT_LE(tip()->width(), room + 3);
     EXPECT_GT(r.height(), text::lineHeight(f));
     EXPECT_EQ(tip()->height(), r.bottom() + 1 + 2 * grid->MinVerticalOffset() + 2);
-    keepPicture(tip()->grab().toImage(), "drag-tooltip-wrapped-at-screen-edge");
+    savePicture(tip()->grab().toImage(), "drag-tooltip-wrapped-at-screen-edge");
 }
 
 }

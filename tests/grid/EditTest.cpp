@@ -581,7 +581,7 @@ TEST_F(EditTest, theOpenEditorCoversItsCellInEveryColumn) {
         SCOPED_TRACE(pos);
         grid->ForceCellEdit(1, pos);
         EXPECT_EQ(box()->geometry(), cellRect(1, pos, pos == 0));
-        keepPicture(grid->grab().toImage(), QString("edit-open-col%1").arg(pos));
+        savePicture(grid->grab().toImage(), QString("edit-open-col%1").arg(pos));
         grid->UpdateCell();
     }
     // The first column's editor starts right of the row's check box.

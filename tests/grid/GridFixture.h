@@ -5,6 +5,7 @@
 #include "grid/GridColors.h"
 #include "grid/GridConvert.h"
 #include "grid/RecordGrid.h"
+#include "support/Pictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,13 +21,6 @@
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
-// Saves a picture for a person to look at when TOMEVALE_PNG_DIR names a folder.
-inline void keepPicture(const QImage& image, const QString& name) {
-    const QString dir = qEnvironmentVariable("TOMEVALE_PNG_DIR");
-    if (!dir.isEmpty() && QDir().mkpath(dir))
-        image.save(dir + "/" + name + ".png");
-}
 
 // The SMS panel's setup sequence as the panel runs it: redraw off, one
 // word-wrapping message column, no rows yet.

@@ -141,7 +141,7 @@ TEST_F(InputTest, theSmsListTakesATemplateByDoubleClick) {
     const QPoint band = cellPoint(2, 0) + QPoint(60, 0);
     EXPECT_EQ(grid->backBuffer().pixel(band) & 0xFFFFFF,
               colors::toQColor(grid->BackColorSel()).rgb() & 0xFFFFFF);
-    keepPicture(grid->backBuffer(), "sms-list-double-clicked");
+    savePicture(grid->backBuffer(), "sms-list-double-clicked");
     EXPECT_EQ(grid->Row(), 2);
     EXPECT_EQ(panel.taken, "Your fine is pending.");
     // The click of the double-click is raised once, before DblClick.

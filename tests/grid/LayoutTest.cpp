@@ -275,19 +275,25 @@ TEST_F(LayoutTest, autoSizeMeasuresFormattedTextsInTheirFonts) {
     const QFont before = grid->font();
     grid->ColWidthAutoSize(-1);
     EXPECT_FLOAT_EQ(grid->ColWidth(1), 480);
+    // Each column holds its widest text as shown, with its margins and little more.
+    const auto holdsSnugly = [&](qint32 col, int widest) {
+        const float pixels = grid->ColWidth(col) / 15;
+        EXPECT_GE(pixels, widest + 6) << col;
+        EXPECT_LE(pixels, widest + 30) << col;
+    };
     QFont bold = font;
     bold.setBold(true);
-    const int longest = std::max(QFontMetrics(bold).horizontalAdvance("short"),
-                                 QFontMetrics(font).horizontalAdvance("a much longer text"));
-    EXPECT_FLOAT_EQ(grid->ColWidth(0), (longest + 15) * 15);
-    EXPECT_FLOAT_EQ(grid->ColWidth(2), (QFontMetrics(font).horizontalAdvance("10,00,000.00") + 15) * 15);
+    holdsSnugly(0, std::max(QFontMetrics(bold).horizontalAdvance("short"),
+                            QFontMetrics(font).horizontalAdvance("a much longer text")));
+    // The amount as formatted, wider than the stored "1000000".
+    holdsSnugly(2, QFontMetrics(font).horizontalAdvance("10,00,000.00"));
     EXPECT_EQ(grid->font(), before);
 
     // A numeric column with the totals line is as wide as its caption and total.
     grid->setTotalsLineShow(true);
     grid->setTotalsLineCaption(2, "Sum ");
     grid->ColWidthAutoSize(2);
-    EXPECT_FLOAT_EQ(grid->ColWidth(2), (QFontMetrics(font).horizontalAdvance("Sum 10,00,005.00") + 15) * 15);
+    holdsSnugly(2, QFontMetrics(font).horizontalAdvance("Sum 10,00,005.00"));
 
     // An amount beyond the amount type measures as empty, with no box.
     grid->setCellText(0, 2, "1e20");

@@ -85,7 +85,7 @@ TEST_F(PaintTest, theSelectionBandCoversTheRow) {
     const QColor first(pixel(x, top + 2)), last(pixel(x, top + 39));
     EXPECT_LT(std::abs(first.red() - colors::toQColor(grid->BackColorSel()).red()), 12);
     EXPECT_LT(std::abs(last.red() - colors::toQColor(grid->BackColor()).red()), 12);
-    keepPicture(grid->backBuffer(), "paint-selection-gradient");
+    savePicture(grid->backBuffer(), "paint-selection-gradient");
 }
 
 TEST_F(PaintTest, gridLinesRowNumbersAndTheProgressBar) {
@@ -218,7 +218,7 @@ TEST_F(PaintTest, lookOfTheSmsListAndOfEveryColumnType) {
     grid->ColForceFit();
     grid->setRedraw(true);
     grid->setRow(1);
-    keepPicture(grid->backBuffer(), "paint-sms-list");
+    savePicture(grid->backBuffer(), "paint-sms-list");
     const QPoint selected = inside(1, 0);
     EXPECT_EQ(pixel(selected.x(), selected.y()), rgb(grid->BackColorSel()));
 
@@ -251,7 +251,7 @@ TEST_F(PaintTest, lookOfTheSmsListAndOfEveryColumnType) {
     texts.clear();
     grid->setRedraw(true);
     grid->Refresh();
-    keepPicture(grid->backBuffer(), "paint-column-types");
+    savePicture(grid->backBuffer(), "paint-column-types");
 
     const auto middleOf = [&](qint32 r, qint32 c) {
         RecordGrid::ColumnSpan span;
@@ -299,7 +299,7 @@ TEST_F(PaintTest, lookOfTheSmsListAndOfEveryColumnType) {
     for (qint32 style : {0, 1, 2}) {
         SCOPED_TRACE(style);
         grid->setFocusRectStyle(style);
-        keepPicture(grid->backBuffer(), QString("paint-focus-style-%1").arg(style));
+        savePicture(grid->backBuffer(), QString("paint-focus-style-%1").arg(style));
         int onEdge = 0;
         for (int x = 10; x < 40; ++x)
             onEdge += pixel(x, top + 1) == focus ? 1 : 0;

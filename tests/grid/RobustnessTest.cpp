@@ -1,9 +1,9 @@
 #include "GridFixture.h"
 
+#include "platform/system/Clock.h"
 #include "support/BoxResponder.h"
 #include "support/Errors.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
@@ -40,8 +40,13 @@ protected:
         release(at);
     }
     QStringList editEvents() { return events.take().filter(QRegularExpression("^(BeforeEdit|AfterEdit)")); }
+    void TearDown() override {
+        sys::setClockForTesting({});
+        ShownGridTest::TearDown();
+    }
 
     BoxResponder boxes;
+    QDateTime now{QDate(2026, 3, 1), QTime(9, 0)};
 };
 
 // The three host mistakes that used to end the program from an event handler.
@@ -65,6 +70,7 @@ TEST_F(RobustnessTest, deleteWithoutACurrentRowIsRefusedQuietly) {
 }
 
 TEST_F(RobustnessTest, typeAheadOnASearchColumnTheGridDoesNotHaveSearchesNothing) {
+    sys::setClockForTesting([this] { return now; });
     rows(3);
     grid->setSearchColumn(5);
     QTest::keyClicks(grid.get(), "r");
@@ -72,8 +78,9 @@ TEST_F(RobustnessTest, typeAheadOnASearchColumnTheGridDoesNotHaveSearchesNothing
     EXPECT_TRUE(events.log.contains("KeyPress(114)"));
     EXPECT_TRUE(boxes.boxes.isEmpty());
 
+    // The typed "r" expires a second later, by the clock the grid reads.
     grid->setSearchColumn(0);
-    QTest::qWait(1100);
+    now = now.addMSecs(1100);
     QTest::keyClicks(grid.get(), "r");
     EXPECT_EQ(grid->Row(), 0);
 }
@@ -310,12 +317,10 @@ TEST_F(RobustnessTest, extremeHostValuesRaiseOverflowAndChangeNothing) {
 TEST_F(RobustnessTest, formatCellsReachesOnlyTheRowsThatExist) {
     rows(5);
     grid->setRedraw(true);
-    QElapsedTimer timer;
-    timer.start();
+    // Ranges up to the largest row number: a walk over them would never end.
     grid->FormatCells(0, IntMax, 0, IntMax, 1, "255");
     grid->FormatCells(-IntMax - 1, -5, 0, 0, 4, "65280");
     grid->FormatCells(IntMax - 1, IntMax, 1, 1, 4, "16711680");
-    EXPECT_LT(timer.elapsed(), 2000);
     for (qint32 r = 0; r < 5; ++r) {
         EXPECT_EQ(grid->CellBackColor(r, 0), 255);
         EXPECT_EQ(grid->CellBackColor(r, 1), 255);

@@ -178,7 +178,7 @@ TEST_F(ScrollTest, headerFacesFollowTheThemeStyle) {
     }
     for (qint32 style = 0; style < 8; ++style) {
         grid->setThemeStyle(style);
-        keepPicture(grid->backBuffer(), QString("headers-style-%1").arg(style));
+        savePicture(grid->backBuffer(), QString("headers-style-%1").arg(style));
     }
 }
 
@@ -197,7 +197,7 @@ TEST_F(ScrollTest, theSmsListScrollsByWholeRows) {
     grid->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(grid->RowFirstVisible(), 2);
     EXPECT_EQ(grid->RowTop(2), grid->layoutMetrics().HeaderHeight);
-    keepPicture(grid->backBuffer(), "sms-list-scrolled");
+    savePicture(grid->backBuffer(), "sms-list-scrolled");
 }
 
 }

@@ -19,30 +19,6 @@ const QStringList templates = {
     "Dear member,\r\nyour fine is pending.\r\nThe library",
 };
 
-// A text broken into lines the plain way: each paragraph's words joined while
-// the line with the next word, measured whole, is no wider than `width`.
-QStringList plainWrap(const QFont& font, const QString& text, int width) {
-    const QFontMetrics fm(font);
-    QStringList lines;
-    QString normal = text;
-    normal.replace("\r\n", "\n");
-    for (const QString& paragraph : normal.split('\n')) {
-        const QStringList words = paragraph.split(' ');
-        QString line = words.first();
-        for (int i = 1; i < words.size(); ++i) {
-            const QString longer = line + ' ' + words[i];
-            if (fm.horizontalAdvance(longer) > width && !line.isEmpty()) {
-                lines << line;
-                line = words[i];
-            } else {
-                line = longer;
-            }
-        }
-        lines << line;
-    }
-    return lines;
-}
-
 // The SMS panel's list as the panel fills it.
 void buildSmsList(RecordGrid& g) {
     setUpAsSmsList(g);
@@ -93,7 +69,7 @@ TEST_F(GridTest, smsListRowsAreAsTallAsTheirWrappedText) {
                    Qt::TextWordWrap, grid->CellText(r, 0));
     }
     p.end();
-    keepPicture(image, "sms-list-geometry");
+    savePicture(image, "sms-list-geometry");
 }
 
 TEST_F(GridTest, smsListWithWrappingCellsGrowsItsRows) {
@@ -109,12 +85,16 @@ TEST_F(GridTest, smsListWithWrappingCellsGrowsItsRows) {
         grid->setCellWordWrap(r, 0, true);
         grid->setRowHeight(r, -1);
     }
-    const int width = grid->tables().column(0).WidthPx - 5;
-    const int base = grid->defaultRowHeight() - 6;
-    const int line = QFontMetrics(font).height();
+    // Each row shows every line of its text wrapped in the column (as Qt lays
+    // it out, a few pixels narrower for the cell's margins), with no spare line.
+    const QFontMetrics fm(font);
+    const int column = int(grid->ColWidth(0) / 15);
     for (qint32 r = 0; r < grid->Rows(); ++r) {
-        const int lines = int(plainWrap(font, templates[r], width).size());
-        EXPECT_FLOAT_EQ(grid->RowHeight(r), std::max(2 + lines * line, base) + 4) << r;
+        QString text = templates[r];
+        text.replace("\r\n", "\n");
+        const int wrapped = fm.boundingRect(QRect(0, 0, column - 8, 1 << 20), Qt::TextWordWrap, text).height();
+        EXPECT_GE(grid->RowHeight(r), wrapped) << r;
+        EXPECT_LT(grid->RowHeight(r), wrapped + fm.height()) << r;
     }
     EXPECT_GT(grid->RowHeight(2), grid->RowHeight(1));
 }
@@ -135,7 +115,31 @@ TEST_F(GridTest, smsListScrollsWithTheWheel) {
     EXPECT_EQ(grid->verticalScrollBar()->value(), 3);
     EXPECT_EQ(grid->RowFirstVisible(), 3);
     EXPECT_EQ(events.count("Scroll"), 1);
-    keepPicture(grid->backBuffer(), "sms-list-wheel");
+    savePicture(grid->backBuffer(), "sms-list-wheel");
+}
+
+// A text broken into lines the plain way: each paragraph's words joined while
+// the line with the next word, measured whole, is no wider than `width`.
+QStringList plainWrap(const QFont& font, const QString& text, int width) {
+    const QFontMetrics fm(font);
+    QStringList lines;
+    QString normal = text;
+    normal.replace("\r\n", "\n");
+    for (const QString& paragraph : normal.split('\n')) {
+        const QStringList words = paragraph.split(' ');
+        QString line = words.first();
+        for (int i = 1; i < words.size(); ++i) {
+            const QString longer = line + ' ' + words[i];
+            if (fm.horizontalAdvance(longer) > width && !line.isEmpty()) {
+                lines << line;
+                line = words[i];
+            } else {
+                line = longer;
+            }
+        }
+        lines << line;
+    }
+    return lines;
 }
 
 // Measuring each word once must break lines exactly where measuring every

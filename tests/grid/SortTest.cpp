@@ -172,7 +172,7 @@ TEST_F(SortTest, secondaryColumnOrdersRunsOfEqualPrimaryTexts) {
     grid->show();
     grid->setRedraw(true);
     grid->Refresh();
-    keepPicture(grid->backBuffer(), "sorted-by-two-columns");
+    savePicture(grid->backBuffer(), "sorted-by-two-columns");
     // The same column twice is one column.
     grid->Sort(1, 2, 1);
     EXPECT_EQ(grid->sortColumn1(), 1);

@@ -128,7 +128,7 @@ TEST_F(frmLibraryCardTest, SaveChecksInOrderThenStoresTheCard) {
     EXPECT_EQ(responder->boxes[3].style, ui::OKOnly);
     EXPECT_EQ(count("SELECT count(*) FROM Card"), 0);
 
-    cardScreenHooks().sendNewMemberSms = [](const NewMember& m) { return QString::number(m.cardId) + " sent"; };
+    cardScreenHooks().sendNewMemberSms = [](const NewMember& m, const SmsReply& reply) { reply(QString::number(m.cardId) + " sent"); };
     find(screen, "txtPhoto")->setText(QString(255, QLatin1Char('p')));
     responder->clear();
     click(screen, "cmdAdd");
@@ -152,7 +152,7 @@ TEST_F(frmLibraryCardTest, ACardSavedWhileAnotherDeskAddsOneTakesTheKeyAfterIt) 
     card(1, QStringLiteral("Asha"));
     openScreen();
     startNewCard(QStringLiteral("Ravi"));
-    cardScreenHooks().sendNewMemberSms = [](const NewMember& m) { return QString::number(m.cardId) + " sent"; };
+    cardScreenHooks().sendNewMemberSms = [](const NewMember& m, const SmsReply& reply) { reply(QString::number(m.cardId) + " sent"); };
     {
         DeskHoldingWrite other(file("Vexmoor12.mdb"),
                                {QStringLiteral("INSERT INTO Card (CardID, CardNo, Name, SessionID) VALUES (2, 7, 'Other desk', 0)")},

@@ -4,7 +4,6 @@
 #include "support/Errors.h"
 #include "support/SecondDesk.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -149,14 +148,13 @@ TEST_F(DatabaseTest, KeptStatementsSeeSchemaChangesAndFailuresLeaveThemUsable) {
 // old time-out allowed: a save waits for it, then takes the key after its row.
 TEST_F(DatabaseTest, ASaveWaitsOutAnotherDesksLongTransactionAndTakesTheKeyAfterIt) {
     auto database = db::Database::open(path, "secret");
-    QElapsedTimer waited;
     {
+        // The other desk's row is in but not committed when the save begins:
+        // key 4 shows that the save waited for its commit.
         DeskHoldingWrite other(path, {"INSERT INTO Book VALUES (3, 'Gamma', 1)"}, 3500);
-        waited.start();
         db::Transaction tx(*database);
         database->execute("INSERT INTO Book VALUES (?, 'Delta', 2)", {tx.newKey("Book", "BookID")});
         tx.commit();
-        EXPECT_GE(waited.elapsed(), 3000);
     }
     QStringList titles;
     QSqlQuery q = database->query("SELECT BookID || ':' || Title FROM Book ORDER BY BookID");

@@ -54,8 +54,8 @@ TEST(GuardedApplication, AnErrorEscapingAnyHandlerIsShownAndTheProgramGoesOn) {
     QTimer::singleShot(0, [] { throw 42; });
     bool laterRan = false;
     QTimer::singleShot(0, [&] { laterRan = true; });
-    for (int i = 0; i < 200 && !laterRan; ++i)
-        QTest::qWait(10);
+    for (int round = 0; round < 3 && !laterRan; ++round)
+        QCoreApplication::processEvents();
     EXPECT_TRUE(laterRan);
 
     EXPECT_EQ(responder.texts(), (QStringList{errorBox("3022", "The key is taken."), errorBox("3021", "No current record."),

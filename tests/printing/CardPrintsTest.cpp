@@ -173,10 +173,10 @@ TEST_F(CardPrintsTest, TwoIdentityCardsPrintWithPhotoAndBarcode) {
     printing::PrintIdentityCards({1, 2});
     ASSERT_NE(viewer(), nullptr);
     const report::Report* cards = viewer()->CRViewer1->report();
-    const QString pdf = pngFolder() + QStringLiteral("/IdentityCards.pdf");
+    const QString pdf = outputFolder() + QStringLiteral("/IdentityCards.pdf");
     cards->writePdf(pdf);
     const QImage page = cards->pageImage(0, 150);
-    EXPECT_TRUE(page.save(pngFolder() + QStringLiteral("/IdentityCards-printed.png")));
+    savePicture(page, QStringLiteral("IdentityCards-printed"));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(60000));
@@ -187,5 +187,5 @@ TEST_F(CardPrintsTest, TwoIdentityCardsPrintWithPhotoAndBarcode) {
     printing::PrintCardList({1, 2});
     ASSERT_NE(cardList(), nullptr);
     const report::Report* list = mustFindPreview(cardList());
-    EXPECT_TRUE(list->pageImage(0, 110).save(pngFolder() + QStringLiteral("/CardList-printed.png")));
+    savePicture(list->pageImage(0, 110), QStringLiteral("CardList-printed"));
 }

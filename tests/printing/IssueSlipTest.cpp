@@ -107,9 +107,9 @@ TEST_F(IssueSlipTest, TheSlipPrintsMemberTitleDatesAndSerial) {
     ASSERT_NE(viewer, nullptr);
     const report::Report* slip = viewer->CRViewer1->report();
     ASSERT_NE(slip, nullptr);
-    const QString pdf = pngFolder() + QStringLiteral("/IssueSlip.pdf");
+    const QString pdf = outputFolder() + QStringLiteral("/IssueSlip.pdf");
     slip->writePdf(pdf);
-    EXPECT_TRUE(slip->pageImage(0, 110).save(pngFolder() + QStringLiteral("/IssueSlip-printed.png")));
+    savePicture(slip->pageImage(0, 110), QStringLiteral("IssueSlip-printed"));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(60000));

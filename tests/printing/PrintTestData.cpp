@@ -29,11 +29,7 @@ QList<QVariantMap> printRows(db::Database& database) {
     return rows;
 }
 
-QString pngFolder() {
-    const QString folder = QStringLiteral("/tmp/printing-png");
-    QDir().mkpath(folder);
-    return folder;
-}
+QString outputFolder() { return QDir::tempPath(); }
 
 QString decode39(const QImage& image, int module) {
     QHash<QString, QChar> byModules;

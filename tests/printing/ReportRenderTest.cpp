@@ -21,12 +21,10 @@
 
 // Every print the program makes, over rows with the longest values a school
 // has, read back from its PDF: each value whole, each heading whole, nothing
-// cut. The pages are also saved as pictures under /tmp/print-png to be looked at.
+// cut. The pages are also kept as pictures to be looked at, when asked for.
 namespace {
 
 using Row = QHash<QString, QVariant>;
-
-const QString kFolder = QStringLiteral("/tmp/print-png");
 
 QString rawText(const QString& pdf) { return pdfText(pdf, QStringLiteral("-raw")); }
 
@@ -55,11 +53,10 @@ report::RowSource rowsOf(const Row& first, int count, const Row& others = {}) {
 // Writes the report as a PDF and pictures, and checks that every value and
 // every fixed text of the layout reads whole.
 void expectWhole(const report::Report& report, const QString& name, const QStringList& values) {
-    QDir().mkpath(kFolder);
-    const QString pdf = kFolder + QLatin1Char('/') + name + QStringLiteral(".pdf");
+    const QString pdf = QDir::temp().filePath(name + QStringLiteral(".pdf"));
     report.writePdf(pdf);
     for (int p = 0; p < std::min(report.pageCount(), 2); ++p)
-        EXPECT_TRUE(report.pageImage(p, 110).save(kFolder + QStringLiteral("/%1-%2.png").arg(name).arg(p + 1)));
+        savePicture(report.pageImage(p, 110), QStringLiteral("%1-%2").arg(name).arg(p + 1));
     const QString raw = rawText(pdf);
     const QString text = squeezed(raw);
     EXPECT_FALSE(raw.contains(QChar(0x2026))) << name.toStdString();
@@ -287,7 +284,7 @@ TEST_F(ReportRenderTest, StickersKeepTheLibraryNameAndTitleWholeOnEverySheet) {
                     {kLibrary.value(QStringLiteral("c1")).toString(), QStringLiteral("Acc No. ACC/2026/0012345"),
                      QStringLiteral("Encyclopaedia of Indian Birds and Mammals of the Ghats")});
         // The free position keeps its place: the book's sticker is the second on the sheet.
-        const QString text = squeezed(rawText(kFolder + QLatin1Char('/') + QFileInfo(name).completeBaseName() + QStringLiteral(".pdf")));
+        const QString text = squeezed(rawText(QDir::temp().filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".pdf"))));
         EXPECT_EQ(text.count(QStringLiteral("AccNo.")), 1);
     }
 }

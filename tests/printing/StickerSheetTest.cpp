@@ -240,8 +240,8 @@ TEST_F(StickerSheetTest, EachSheetPrintsItsAccessionNumbers) {
         const report::Report* sheet = catalogue()->CRViewer1->report();
         ASSERT_NE(sheet, nullptr);
         const QString name = sheet->layout().name;
-        EXPECT_TRUE(sheet->pageImage(0, 96).save(pngFolder() + QStringLiteral("/%1.png").arg(name)));
-        const QString pdf = pngFolder() + QStringLiteral("/%1.pdf").arg(name);
+        savePicture(sheet->pageImage(0, 96), name);
+        const QString pdf = outputFolder() + QStringLiteral("/%1.pdf").arg(name);
         sheet->writePdf(pdf);
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});

@@ -150,7 +150,7 @@ TEST_F(ViewerTest, TheWindowShowsTheReport) {
     viewer->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(viewer->CRViewer1->pageCount(), 2);
-    EXPECT_TRUE(viewer->grab().save(pngFolder() + QStringLiteral("/frmCRViewer.png")));
+    savePicture(viewer, QStringLiteral("frmCRViewer"));
 }
 
 TEST_F(ViewerTest, TheCardPicturesComeFromThePhotoPathAndTheBarFolder) {

@@ -163,7 +163,7 @@ TEST_F(PendingBooksTest, AFilteredPrintWritesExactlyTheRowsShown) {
     QWidget* report = opened(QStringLiteral("frmReportFile"));
     ASSERT_NE(report, nullptr);
     auto* preview = mustFind<report::ReportPreview>(report, QStringLiteral("CrystalReport1"));
-    const QString pdf = pngFolder() + QStringLiteral("/Pending-Books.pdf");
+    const QString pdf = outputFolder() + QStringLiteral("/Pending-Books.pdf");
     preview->report()->writePdf(pdf);
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -172,7 +172,7 @@ TEST_F(PendingBooksTest, AFilteredPrintWritesExactlyTheRowsShown) {
     for (const char* expected : {"PENDING BOOKS LIST", "Riverside School Library", "Asha Verma", "Asha Rao", "A3"})
         EXPECT_TRUE(printed.contains(QLatin1String(expected))) << expected;
     EXPECT_FALSE(printed.contains(QStringLiteral("Rahul")));
-    EXPECT_TRUE(preview->report()->pageImage(0, 110).save(pngFolder() + QStringLiteral("/Pending-Books-printed.png")));
+    savePicture(preview->report()->pageImage(0, 110), QStringLiteral("Pending-Books-printed"));
 }
 
 TEST_F(PendingBooksTest, PrintingAnEmptyListDoesNothing) {
@@ -231,7 +231,7 @@ TEST_F(PendingBooksTest, TheScreenLooksRight) {
     EXPECT_EQ(screen->cmdOK->text(), QStringLiteral("&OK"));
     EXPECT_EQ(screen->cmdSMS->text(), QStringLiteral("&SMS"));
     screen->resize(screen->sizeHint());   // the offscreen desktop is smaller than the main window
-    EXPECT_TRUE(screen->grab().save(pngFolder() + QStringLiteral("/frmPendingBooks.png")));
+    savePicture(screen, QStringLiteral("frmPendingBooks"));
     screen->cmdSMS->click();
     EXPECT_TRUE(screen->fraSMS->isVisible());
     QPointer<frmPendingBooks> watch(screen);

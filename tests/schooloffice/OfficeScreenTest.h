@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/Find.h"
+#include "support/Pictures.h"
 #include "support/ProgramFolderFixture.h"
 #include "support/ShowScreen.h"
 
@@ -53,10 +54,6 @@ protected:
         list->setCurrentItem(list->topLevelItem(row));
         emit list->itemDoubleClicked(list->topLevelItem(row), 0);
     }
-    void savePicture(const QString& name) {
-        QDir dir(QStringLiteral("/tmp/utilities-png"));
-        dir.mkpath(QStringLiteral("."));
-        screen->grab().save(dir.filePath(name + QStringLiteral(".png")));
-    }
+    void savePicture(const QString& name) { ::savePicture(screen, name); }
     QWidget* screen = nullptr;
 };

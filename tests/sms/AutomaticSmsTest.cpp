@@ -1,5 +1,6 @@
 #include "CirculationData.h"
 #include "LoopbackGateway.h"
+#include "ScriptedTransfer.h"
 #include "SmsFixture.h"
 #include "VoucherScreenFixture.h"
 #include "circulation/CirculationSeams.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "sms/AutomaticSms.h"
+#include "sms/SmsGateway.h"
 
 #include <QTreeView>
 
@@ -31,6 +33,7 @@ protected:
         setGateway(gateway.base() + "/send?to=", "&msg=", "");
     }
     void TearDown() override {
+        sms::cancelBackgroundRequests();
         circulation::setIssueSmsSender({});
         circulation::setReceiptSmsSender({});
         circulation::setSmsNoticeFollowUp({});
@@ -38,13 +41,20 @@ protected:
         net::setTimeoutsForTesting(0, 0);
         VoucherScreenTest::TearDown();
     }
-    void issue(const QString& cardNo, const QString& accession) {
+    // Saves an issue; the gateway's answer is then awaited unless told not to.
+    void issue(const QString& cardNo, const QString& accession, bool awaitAnswer = true) {
         open<frmBookIssue>();
         click("cmdAdd");
         enter("txtCardNo", cardNo);
         enter("txtAccessionNo", accession);
         responder->clear();
         click("cmdAdd");
+        if (awaitAnswer)
+            sms::finishBackgroundRequests();
+    }
+    qint64 loggedMessages() {
+        auto log = db::Database::open(file("SMS.mdb"), core::mainDatabasePassword());
+        return log->scalar("SELECT count(*) FROM Printing1").toLongLong();
     }
 
     LoopbackGateway gateway;
@@ -110,6 +120,7 @@ TEST_F(AutomaticSmsTest, AReceiptAnswered404ShowsServerNotFound) {
     box("txtRemarks1")->setText("torn cover");
     responder->clear();
     click("cmdAdd");
+    sms::finishBackgroundRequests();
 
     EXPECT_EQ(responder->texts(), QStringList{"Book has been received successfully\nSMS Server not Found"});
     EXPECT_EQ(gateway.sent(), QStringList{"98765:Atlas back, fine 36, note torn cover, card note good reader"});
@@ -155,6 +166,7 @@ TEST_F(AutomaticSmsTest, ANewCardSendsToItsOwnNumbersAndAnUpdateSendsNothing) {
     box("txtContact2")->setText("99001");
     responder->clear();
     click("cmdAdd");
+    sms::finishBackgroundRequests();
     EXPECT_EQ(responder->texts().value(0), "New Card has been Added.\nOK");
     EXPECT_EQ(gateway.sent(), QStringList{"99001:Welcome Meera, card 31"});
 
@@ -170,4 +182,50 @@ TEST_F(AutomaticSmsTest, ANewCardSendsToItsOwnNumbersAndAnUpdateSendsNothing) {
     click("cmdAdd");
     EXPECT_EQ(responder->texts(), QStringList{"Card has been Updated Successfully"});
     EXPECT_EQ(gateway.requests().size(), 1u);
+}
+
+TEST_F(AutomaticSmsTest, ASlowGatewayHoldsNeitherTheSaveNorTheNextOne) {
+    addTemplate("Book Issue", "Hi {Member Name}", 1);
+    gateway.answer(200, "Message queued");
+    ScriptedTransfer transfer({ScriptedTransfer::Hold});
+    issue("11", "100", false);
+
+    // Stored, and the screen is ready for the next voucher; the box waits for the answer.
+    EXPECT_EQ(testdata::bookField(atlas, "Status").toString(), "Issue");
+    EXPECT_EQ(button("cmdAdd")->text(), "&Add");
+    EXPECT_TRUE(button("cmdAdd")->isEnabled());
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    EXPECT_EQ(sms::backgroundRequests(), 1);
+
+    issue("12", "101", false);
+    EXPECT_EQ(testdata::bookField(botany, "Status").toString(), "Issue");
+    EXPECT_EQ(sms::backgroundRequests(), 2);
+    EXPECT_TRUE(responder->boxes.isEmpty());
+
+    // The answers come: each gives its box, and the log its row.
+    transfer.release();
+    sms::finishBackgroundRequests();
+    EXPECT_EQ(responder->texts(), (QStringList{"Book has been issued successfully.\nMessage queued",
+                                               "Book has been issued successfully.\nMessage queued"}));
+    QStringList sent = gateway.sent();   // both went at once, in either order
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{"98765:Hi Asha", "98765:Hi Ravi"}));
+    EXPECT_EQ(loggedMessages(), 2);
+}
+
+TEST_F(AutomaticSmsTest, AGatewayThatNeverAnswersCostsNoWaitingAndDoesNotHoldTheProgramsEnd) {
+    addTemplate("Book Issue", "Hi {Member Name}", 1);
+    ScriptedTransfer transfer({ScriptedTransfer::Hold});
+    issue("11", "100", false);
+    EXPECT_EQ(button("cmdAdd")->text(), "&Add");
+    EXPECT_EQ(sms::backgroundRequests(), 1);
+
+    // The program closes: the request lets go and nothing follows it.
+    sms::cancelBackgroundRequests();
+    EXPECT_EQ(sms::backgroundRequests(), 0);
+    for (int round = 0; round < 3; ++round)
+        QApplication::processEvents();
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    EXPECT_TRUE(gateway.requests().empty());
+    EXPECT_EQ(loggedMessages(), 0);
 }

@@ -69,6 +69,19 @@ TEST_F(SmsTest, NoAnswerIsUnableToSendAndLogsNothing) {
     EXPECT_TRUE(logRows().isEmpty());
 }
 
+TEST_F(SmsTest, ARedirectIsAnAnswerAndIsNotFollowed) {
+    useLoopback();
+    LoopbackGateway elsewhere;
+    elsewhere.answer(200, "Sent elsewhere");
+    for (int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        gateway.answer(status, "Moved", (elsewhere.base() + QStringLiteral("/send?to=97&msg=m")).toStdString());
+        EXPECT_EQ(send(QStringLiteral("97"), QStringLiteral("m")).text, QStringLiteral("Moved"));
+    }
+    EXPECT_TRUE(elsewhere.requests().empty());
+    EXPECT_EQ(gateway.requests().size(), 5u);
+}
+
 TEST_F(SmsTest, TheMessageArrivesWholeAsOneValue) {
     useLoopback();
     const QString message = QStringLiteral("A&B=C #1 + 50% naïve हिंदी\r\nsecond line");

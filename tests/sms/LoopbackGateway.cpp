@@ -17,9 +17,11 @@ LoopbackGateway::LoopbackGateway() : server_(std::make_unique<httplib::Server>()
     server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
         std::unique_lock lock(mutex_);
         requests_.push_back({req.target, {req.params.begin(), req.params.end()}});
-        if (hang_ || (hangAfter_ >= 0 && int(requests_.size()) > hangAfter_))
+        if (hang_)
             released_.wait(lock, [this] { return closing_; });
         res.status = status_;
+        if (!location_.empty())
+            res.set_header("Location", location_);
         if (!endless_) {
             res.set_content(body_, "text/plain; charset=utf-8");
             return;
@@ -56,10 +58,11 @@ void LoopbackGateway::stop() {
 
 QString LoopbackGateway::base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
 
-void LoopbackGateway::answer(int status, const std::string& body) {
+void LoopbackGateway::answer(int status, const std::string& body, const std::string& location) {
     std::lock_guard lock(mutex_);
     status_ = status;
     body_ = body;
+    location_ = location;
 }
 
 std::vector<LoopbackGateway::Request> LoopbackGateway::requests() const {

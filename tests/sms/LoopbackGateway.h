@@ -31,15 +31,14 @@ public:
 
     // "http://127.0.0.1:<port>"
     QString base() const;
-    void answer(int status, const std::string& body);
+    // With a `location`, the answer carries it as its "Location" header.
+    void answer(int status, const std::string& body, const std::string& location = {});
     // Answers with text that never ends, until the client stops reading.
     void answerEndless() { endless_ = true; }
     // Bytes of the endless answer that the client took.
     long long streamed() const { return streamed_; }
     // Holds every answer until the gateway is destroyed (a gateway that hangs).
     void hang() { hang_ = true; }
-    // Answers the first `answered` requests, then hangs on every later one.
-    void hangAfter(int answered) { hangAfter_ = answered; }
     // Stops listening: later requests are refused.
     void stop();
 
@@ -54,13 +53,13 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable released_;
     bool hang_ = false;
-    int hangAfter_ = -1;
     bool closing_ = false;
     std::atomic<bool> endless_{false};
     std::atomic<bool> stopping_{false};
     std::atomic<long long> streamed_{0};
     int status_ = 200;
     std::string body_ = "OK";
+    std::string location_;
     std::vector<Request> requests_;
 };
 

@@ -1,7 +1,8 @@
 #include "ListFixture.h"
 #include "LoopbackGateway.h"
+#include "ScriptedTransfer.h"
 #include "SmsFixture.h"
-#include "Snapshot.h"
+#include "support/Pictures.h"
 #include "core/Databases.h"
 #include "grid/RecordGrid.h"
 #include "platform/ui/Drawing.h"
@@ -18,7 +19,6 @@
 #include "sms/SmsScreens.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -27,7 +27,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -70,16 +69,14 @@ protected:
                 model->setChecked(model->keyAt(i), true);
     }
 
-    // The card screen's send panel with three members ticked and a message typed,
-    // the gateway taking requests and never answering.
-    QWidget* threeMembersTickedForAGatewayThatHangs() {
+    // The card screen's send panel with three members ticked and a message typed.
+    QWidget* threeMembersTicked() {
         for (int i = 1; i <= 3; ++i)
             addCard({{"CardNo", i}, {"Name", QString("Member %1").arg(i)}, {"Contact1", QString("98%1").arg(i)}});
         QWidget* s = cardScreen();
         in<QPushButton>(s, "cmdSMS")->click();
         tick(s, {"Member 1", "Member 2", "Member 3"});
         message(s)->setPlainText("Return your books");
-        gateway.hang();
         return s;
     }
 
@@ -226,8 +223,8 @@ TEST_F(SendPanelTest, RegistersSendToTheVouchersNumbersAndKeepCountOfFailures) {
     ASSERT_TRUE(model);
     for (qint64 id : {40000, 40001, 40002, 40003})
         model->setChecked(id, true);
-    gateway.hangAfter(2);   // the gateway dies after two answers
-    net::setTimeoutsForTesting(200, 300);
+    // The gateway's answers stop coming in time after two.
+    ScriptedTransfer transfer({ScriptedTransfer::PassOn, ScriptedTransfer::PassOn, ScriptedTransfer::TimeOut});
     savePicture(s->window(), "sms-panel-issue-register");
     send(s);
 
@@ -353,8 +350,8 @@ TEST_F(SendPanelTest, TheGatewaysAnswerIsShownAsPlainTextAndCutShort) {
 }
 
 TEST_F(SendPanelTest, ADeadGatewayAsksOnceWhetherToGoOn) {
-    QWidget* s = threeMembersTickedForAGatewayThatHangs();
-    net::setTimeoutsForTesting(200, 300);
+    QWidget* s = threeMembersTicked();
+    ScriptedTransfer transfer({ScriptedTransfer::TimeOut});
 
     responder->answer(ui::No);
     send(s);
@@ -376,12 +373,13 @@ TEST_F(SendPanelTest, ADeadGatewayAsksOnceWhetherToGoOn) {
 }
 
 TEST_F(SendPanelTest, CancelStopsTheRunAtOnceAndTheProgramStaysAlive) {
-    QWidget* s = threeMembersTickedForAGatewayThatHangs();
-    net::setTimeoutsForTesting(5000, 10000);
+    QWidget* s = threeMembersTicked();
+    // The first request waits for an answer until the run lets it go.
+    ScriptedTransfer transfer({ScriptedTransfer::Hold});
 
     QString shown;
     bool modal = false;
-    QTimer::singleShot(100, [&] {
+    transfer.onHeld([&] {
         auto* progress = s->findChild<QProgressDialog*>("prgSend");
         if (!progress)
             return;
@@ -391,14 +389,12 @@ TEST_F(SendPanelTest, CancelStopsTheRunAtOnceAndTheProgramStaysAlive) {
         if (auto* cancel = progress->findChild<QPushButton*>())
             QTest::mouseClick(cancel, Qt::LeftButton);
     });
-    QElapsedTimer clock;
-    clock.start();
     send(s);
 
-    EXPECT_LT(clock.elapsed(), 4000) << "the request stopped when Cancel was pressed";
     EXPECT_TRUE(modal);
     EXPECT_EQ(shown, "Sending SMS 1 of 3");
-    EXPECT_EQ(gateway.requests().size(), 1u);
+    EXPECT_EQ(transfer.requests(), 1);
+    EXPECT_TRUE(gateway.requests().empty());
     EXPECT_EQ(status(s), "Sending stopped after 0 of 3");
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
     EXPECT_TRUE(mustFind<QWidget>(s, "prgSend")->isHidden());

@@ -7,7 +7,7 @@
 #include "sms/SmsScreens.h"
 #include "sms/frmSMSTemplate.h"
 #include "support/Find.h"
-#include "Snapshot.h"
+#include "support/Pictures.h"
 #include "support/ShowScreen.h"
 
 #include <QApplication>

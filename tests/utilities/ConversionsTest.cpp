@@ -1,5 +1,5 @@
-#include "Render.h"
 #include "support/Find.h"
+#include "support/Pictures.h"
 #include "support/ProgramFolderFixture.h"
 #include "support/ShowScreen.h"
 

@@ -1,6 +1,5 @@
 #include "platform/net/HttpGet.h"
 
-
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -9,8 +8,9 @@
 #include <dlfcn.h>
 
 #include <memory>
-#include <type_traits>
+#include <mutex>
 #include <optional>
+#include <type_traits>
 
 namespace net {
 namespace {
@@ -87,6 +87,29 @@ struct Curl {
     CURLMcode (*multi_poll)(CURLM*, struct curl_waitfd[], unsigned int, int, int*);
 };
 
+struct InstalledTransfer {
+    std::mutex mutex;
+    Transfer transfer;
+};
+InstalledTransfer& installedTransfer() {
+    static InstalledTransfer installed;
+    return installed;
+}
+
+// Taken on the calling thread, so a request keeps the transfer it began with.
+Transfer currentTransfer() {
+    auto& installed = installedTransfer();
+    std::lock_guard lock(installed.mutex);
+    if (installed.transfer)
+        return installed.transfer;
+    return &curlTransfer;
+}
+
+bool onScreenThread() {
+    auto* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
 // Null when the library or one of its functions is missing.
 const Curl* curlLibrary() {
     static const std::optional<Curl> loaded = []() -> std::optional<Curl> {
@@ -119,7 +142,9 @@ const Curl* curlLibrary() {
     return loaded ? &*loaded : nullptr;
 }
 
-HttpResponse transfer(const QByteArray& url, const std::atomic<bool>* cancel) {
+}
+
+HttpResponse curlTransfer(const QByteArray& url, const std::atomic<bool>* cancel) {
     HttpResponse result;
     const Curl* api = curlLibrary();
     if (!api) {
@@ -140,9 +165,9 @@ HttpResponse transfer(const QByteArray& url, const std::atomic<bool>* cancel) {
     lib.easy_setopt(c, CURLOPT_HTTPGET, 1L);
     lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    lib.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    lib.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    lib.easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    // A gateway answers itself: a redirect could carry the message and the
+    // school's account to another host or port.
+    lib.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, connectMs.load());
     lib.easy_setopt(c, CURLOPT_TIMEOUT_MS, totalMs.load());
     lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, &appendBody);
@@ -189,13 +214,6 @@ HttpResponse transfer(const QByteArray& url, const std::atomic<bool>* cancel) {
     return result;
 }
 
-bool onScreenThread() {
-    auto* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
-}
-
 HttpResponse httpGet(const QString& url, const std::atomic<bool>* cancel) {
     if (!isWebAddress(url) || holdsControlCharacter(url)) {
         HttpResponse refused;
@@ -203,12 +221,13 @@ HttpResponse httpGet(const QString& url, const std::atomic<bool>* cancel) {
         return refused;
     }
     const QByteArray address = url.toUtf8();
+    const Transfer carry = currentTransfer();
     if (!onScreenThread())
-        return transfer(address, cancel);
+        return carry(address, cancel);
 
     HttpResponse result;
     QEventLoop waiting;
-    std::unique_ptr<QThread> worker(QThread::create([&] { result = transfer(address, cancel); }));
+    std::unique_ptr<QThread> worker(QThread::create([&] { result = carry(address, cancel); }));
     QObject::connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit, Qt::QueuedConnection);
     worker->start();
     // Paint and timers go on; without a way to cancel, clicks and keys wait
@@ -216,6 +235,12 @@ HttpResponse httpGet(const QString& url, const std::atomic<bool>* cancel) {
     waiting.exec(cancel ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     worker->wait();
     return result;
+}
+
+void setTransferForTesting(Transfer transfer) {
+    auto& installed = installedTransfer();
+    std::lock_guard lock(installed.mutex);
+    installed.transfer = std::move(transfer);
 }
 
 void setTimeoutsForTesting(int connect, int total) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 namespace net {
 
@@ -27,6 +28,13 @@ constexpr qsizetype MaxAnswerBytes = 4096;
 // The caller shows the busy pointer where it wants one.
 // Connect time-out 10 s, whole request 30 s.
 HttpResponse httpGet(const QString& url, const std::atomic<bool>* cancel = nullptr);
+
+// What carries one request off the screen's thread: curl, unless a test has
+// put its own in place (an empty one restores curl). It runs on a worker
+// thread and must return once `cancel` is set.
+using Transfer = std::function<HttpResponse(const QByteArray& url, const std::atomic<bool>* cancel)>;
+void setTransferForTesting(Transfer transfer);
+HttpResponse curlTransfer(const QByteArray& url, const std::atomic<bool>* cancel);
 
 // Shorter limits for tests (milliseconds); 0 restores the defaults.
 void setTimeoutsForTesting(int connectMs, int totalMs);
