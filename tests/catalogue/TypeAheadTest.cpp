@@ -38,7 +38,7 @@ TEST_F(TypeAheadTest, TypingListsDistinctSortedValuesWithoutEmpties) {
 
 // Typed text means itself: the old wildcards find only values that hold them.
 TEST_F(TypeAheadTest, QuotesAndWildcardsAreMatchedAsTyped) {
-    insertBook(6, "6", "Anon", {{"Author", "*son [ed.]"}});
+    insertBook(6, "900", "Anon", {{"Author", "*son [ed.]"}});
     type("txtSubject", "O'B");
     EXPECT_EQ(rowsOf(suggestions()), QStringList{"O'Brien studies"});
     edit("txtAuthor")->setText("*son [");
