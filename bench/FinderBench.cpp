@@ -150,8 +150,8 @@ struct BareScreen {
 // Times typing each word in turn (its one-, two- and three-letter prefixes),
 // ours and bare interleaved; prints one line per prefix length with the
 // prefix of the worst ratio.
-void keystrokeLines(const QString& name, const QStringList& words, int lengths, QLineEdit* ours, BareScreen& bare,
-                    bool singleLine = false) {
+void keystrokeLines(const QString& name, const QString& size, const QStringList& words, int lengths, QLineEdit* ours,
+                    BareScreen& bare, bool singleLine = false) {
     // The bare program's plan for each prefix: the faster of the two.
     std::map<QString, bool> walkFor;
     for (const QString& w : words)
@@ -212,11 +212,11 @@ void keystrokeLines(const QString& name, const QStringList& words, int lengths, 
         bench::line(lineName.toUtf8().constData(), o, b);
     };
     if (singleLine) {
-        worst(1, lengths, name);
+        worst(1, lengths, name + size);
         return;
     }
     for (int n = 1; n <= lengths; ++n)
-        worst(n, n, name + QStringLiteral("-%1").arg(n));
+        worst(n, n, name + QStringLiteral("-%1").arg(n) + size);
 }
 
 QString suffix(int copies) {
@@ -265,7 +265,7 @@ void runAt(int copies) {
         panel->show();
         idle();
         BareScreen screen(bare, FinderWalk, FinderSort, nullptr);
-        keystrokeLines(QStringLiteral("book-finder") + suffix(copies), titleWords, 3,
+        keystrokeLines(QStringLiteral("book-finder"), suffix(copies), titleWords, 3,
                        panel->findChild<QLineEdit*>(QStringLiteral("txtSearch1")), screen);
         delete panel;
     }
@@ -276,7 +276,7 @@ void runAt(int copies) {
         idle();
         list->findChild<QComboBox*>(QStringLiteral("cboSearch"))->setCurrentText(QStringLiteral("Title"));
         BareScreen screen(bare, ListWalk, ListSort, ListCount);
-        keystrokeLines(QStringLiteral("books-list-filter"), titleWords, 3,
+        keystrokeLines(QStringLiteral("books-list-filter"), QString(), titleWords, 3,
                        list->findChild<QLineEdit*>(QStringLiteral("txtSearch")), screen);
         delete list;
 
@@ -285,7 +285,7 @@ void runAt(int copies) {
         members->show();
         idle();
         BareScreen cards(bare, MemberWalk, MemberWalk, nullptr);
-        keystrokeLines(QStringLiteral("member-finder"), {"Pri", "Rah", "Ani", "Sun", "Kav"}, 3,
+        keystrokeLines(QStringLiteral("member-finder"), QString(), {"Pri", "Rah", "Ani", "Sun", "Kav"}, 3,
                        members->findChild<QLineEdit*>(QStringLiteral("txtSrch_0")), cards, true);
         delete members;
     }
