@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
+    qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3
     libcurl4-openssl-dev libxlsxwriter-dev libminizip-dev libexpat1-dev
     libgtest-dev libgmock-dev libcpp-httplib-dev
     fonts-liberation poppler-utils

@@ -2,6 +2,7 @@
 
 #include "core/Procedures.h"
 #include "platform/db/PrefixCondition.h"
+#include "platform/db/Schema.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/Drawing.h"
@@ -45,7 +46,7 @@ qint64 nextKey(db::Database& db, Kind kind) {
 namespace {
 std::optional<QString> lastAccessionNo(db::Database& db) {
     // Kept prepared: every Add asks.
-    const QVariant last = db.scalar(QStringLiteral("SELECT AccessionNo FROM Book ORDER BY VAL(AccessionNo) DESC, BookID DESC LIMIT 1"));
+    const QVariant last = db.scalar(QStringLiteral("SELECT AccessionNo FROM Book ORDER BY AccessionValue DESC, BookID DESC LIMIT 1"));
     if (!last.isValid())
         return std::nullopt;
     return last.toString();
@@ -100,9 +101,16 @@ std::optional<Record> readRow(db::Database& db, Kind kind, qint64 key, std::opti
 }
 
 namespace {
-void stamp(Record& values, qint64 sessionId, const QString& sessionName) {
+void stamp(Kind kind, Record& values, qint64 sessionId, const QString& sessionName) {
     values.insert(QStringLiteral("SessionID"), sessionId);
     values.insert(QStringLiteral("SessionName"), sessionName);
+    if (kind != Kind::Book)
+        return;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (it.key().compare(QLatin1String("AccessionNo"), Qt::CaseInsensitive) == 0) {
+            values.insert(QStringLiteral("AccessionValue"), schema::accessionValue(it.value()));
+            return;
+        }
 }
 }
 
@@ -110,7 +118,7 @@ qint64 saveNew(db::Database& db, Kind kind, Record values, qint64 sessionId, con
     db::Transaction tx(db);
     const qint64 key = nextKey(db, kind);
     values.insert(QStringLiteral("BookID"), key);
-    stamp(values, sessionId, sessionName);
+    stamp(kind, values, sessionId, sessionName);
     QStringList columns, marks;
     QVariantList params;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
@@ -127,7 +135,7 @@ qint64 saveNew(db::Database& db, Kind kind, Record values, qint64 sessionId, con
 
 void updateRow(db::Database& db, Kind kind, qint64 key, Record values, qint64 sessionId, const QString& sessionName) {
     values.remove(QStringLiteral("BookID"));
-    stamp(values, sessionId, sessionName);
+    stamp(kind, values, sessionId, sessionName);
     db::Transaction tx(db);
     if (!hasRows(db, QStringLiteral("SELECT 1 FROM ") + tableOf(kind) + QStringLiteral(" WHERE BookID = ?"), {key}))
         throw err::noCurrentRecord();
@@ -204,7 +212,7 @@ ListQuery listQuery(db::Database& db, Kind kind, const ListSearch& search, const
     if (search.orderBy.isEmpty()) {
         // The numeric value of the accession number comes with each row, so a
         // saved row finds its place; an index on the same expression serves the order.
-        selected << QStringLiteral("VAL(AccessionNo) AS AccessionValue");
+        selected << (kind == Kind::Book ? QStringLiteral("AccessionValue") : QStringLiteral("VAL(AccessionNo) AS AccessionValue"));
         list.order << QStringLiteral("AccessionValue");
     } else {
         list.order << checkedColumn(db, kind, search.orderBy);

@@ -59,7 +59,7 @@ void BookSearchPanel::setUp(const QString& isbnCaption) {
 void BookSearchPanel::FillBookSearch() {
     ui::errorTrap([&] {
         // A field item that is not in the list stops the search before the rows change.
-        const FinderQuery query = bookFinder(core::CurrentSessionID, bookSearchColumn(cboSearch->currentText(), isbnCaption_),
+        const FinderQuery query = bookFinder(core::mainDb(), core::CurrentSessionID, bookSearchColumn(cboSearch->currentText(), isbnCaption_),
                                              txtSearch->text(), bookSearchColumn(cboSearch1->currentText(), isbnCaption_),
                                              txtSearch1->text());
         runFinder(*hits_, core::mainHandle(), query);

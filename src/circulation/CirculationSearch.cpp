@@ -49,17 +49,27 @@ QList<ui::ListColumn> bookFinderColumns() {
             {QStringLiteral("Topic"), QStringLiteral("OT12")}};
 }
 
-FinderQuery bookFinder(qint64 sessionId, const QString& column1, const QString& text1, const QString& column2,
-                       const QString& text2) {
+FinderQuery bookFinder(db::Database& db, qint64 sessionId, const QString& column1, const QString& text1,
+                       const QString& column2, const QString& text2) {
     // The columns come from the fixed list of bookSearchColumn, never from typing.
-    const db::PrefixCondition first = db::prefixCondition(QLatin1Char('"') + column1 + QLatin1Char('"'), text1);
-    const db::PrefixCondition second = db::prefixCondition(QLatin1Char('"') + column2 + QLatin1Char('"'), text2);
-    // A typed start narrows far better than the session: "+" keeps the session's index out of the planner's way.
-    const QString session = first.ranged || second.ranged ? QStringLiteral("+SessionID") : QStringLiteral("SessionID");
-    return {{QStringLiteral("SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12, "
-                            "VAL(AccessionNo) AS AccessionValue FROM Book WHERE %1 = ? AND %2 AND %3")
-                 .arg(session, first.sql, second.sql),
-             QVariantList{sessionId} + first.params + second.params},
+    const db::PrefixCondition criteria[] = {
+        db::prefixCondition(QLatin1Char('"') + column1 + QLatin1Char('"'), text1),
+        db::prefixCondition(QLatin1Char('"') + column2 + QLatin1Char('"'), text2)};
+    // A start that few copies have is read whole and sorted; a common one walks
+    // the session's copies in the list's order until the page is full.
+    const db::PrefixCondition* driving = nullptr;
+    for (const db::PrefixCondition& c : criteria)
+        if (!driving && db::fewEnoughToSort(db, QStringLiteral("Book"), c, ui::QueryListModel::firstReadRows()))
+            driving = &c;
+    QString where = driving ? QStringLiteral("+SessionID = ?") : QStringLiteral("SessionID = ?");
+    QVariantList params{sessionId};
+    for (const db::PrefixCondition& c : criteria) {
+        where += QStringLiteral(" AND ") + (&c == driving ? c.sql : c.filterSql);
+        params << c.params;
+    }
+    return {{QStringLiteral("SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12, AccessionValue "
+                            "FROM Book WHERE ") + where,
+             params},
             QStringLiteral("BookID"),
             {{QStringLiteral("AccessionValue")}, {QStringLiteral("Title")}}};
 }

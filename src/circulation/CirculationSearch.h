@@ -32,9 +32,10 @@ FinderQuery memberFinder(const QStringList& boxes);
 // author, subject, publisher, location and topic.
 QList<ui::ListColumn> bookFinderColumns();
 // Copies of the session whose two chosen columns start with the texts, ordered
-// by the numeric value of the accession number, then title.
-FinderQuery bookFinder(qint64 sessionId, const QString& column1, const QString& text1, const QString& column2,
-                       const QString& text2);
+// by the numeric value of the accession number, then title. `db` is asked how
+// many copies a typed start finds, to choose how the list is read.
+FinderQuery bookFinder(db::Database& db, qint64 sessionId, const QString& column1, const QString& text1,
+                       const QString& column2, const QString& text2);
 
 // The items of the book finder's field lists, before the ISBN caption.
 QStringList bookSearchItems();

@@ -1,6 +1,7 @@
 #include "registers/BookWorkbook.h"
 
 #include "members/CardWorkbook.h"
+#include "platform/db/Schema.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/values/Numbers.h"
 #include "platform/workbook/Sheet.h"
@@ -24,10 +25,12 @@ constexpr int kCostColumn = 12;
 constexpr int kBookIdColumn = 26;
 constexpr int kWritten = 25;   // columns 1-25 are written; 26 finds the copy
 
+// The written columns and, last, the number kept beside the accession number.
 QString assignments() {
     QStringList parts;
     for (int c = 0; c < kWritten; ++c)
         parts << QStringLiteral("\"%1\" = ?").arg(QLatin1String(kColumns[c]));
+    parts << QStringLiteral("AccessionValue = ?");
     return parts.join(QStringLiteral(", "));
 }
 
@@ -35,6 +38,7 @@ QString insertColumns() {
     QStringList parts;
     for (int c = 0; c < kWritten; ++c)
         parts << QStringLiteral("\"%1\"").arg(QLatin1String(kColumns[c]));
+    parts << QStringLiteral("AccessionValue");
     return parts.join(QStringLiteral(", "));
 }
 
@@ -47,6 +51,7 @@ QVariantList rowValues(const wb::Sheet& sheet, int row) {
         else
             values << text;
     }
+    values << schema::accessionValue(values.first());
     return values;
 }
 
@@ -62,7 +67,7 @@ public:
         prepare(insert_, QStringLiteral("INSERT INTO Book (") + insertColumns() +
                              QStringLiteral(", BookID, Status, SessionID, SessionName, IssueID, Name, RollNo, CardID, "
                                             "CardNo, IssueDate) VALUES (") +
-                             QStringList(QList<QString>(kWritten + 4, QStringLiteral("?"))).join(QLatin1Char(',')) +
+                             QStringList(QList<QString>(kWritten + 5, QStringLiteral("?"))).join(QLatin1Char(',')) +
                              QStringLiteral(", 0, '', '', 0, 0, '')"));
         nextKey_ = db.nextKey(QStringLiteral("Book"), QStringLiteral("BookID"));
     }

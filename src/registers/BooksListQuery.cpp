@@ -6,6 +6,8 @@
 
 #include <QSqlQuery>
 
+#include <vector>
+
 namespace registers {
 
 QString isbnCaption(db::Database& db) {
@@ -79,36 +81,47 @@ QStringList bookListFields() {
 }
 
 ui::ListStatement booksStatement(qint64 sessionId, const PrefixFilter& first, const PrefixFilter& second,
-                             const QString& caption) {
+                             const QString& caption, db::Database* db, int sortPosition) {
     QStringList fields;
     for (const QString& f : bookListFields())
         fields << QLatin1Char('"') + f + QLatin1Char('"');
-    QString conditions;
-    QVariantList params;
-    bool ranged = false;
+    std::vector<db::PrefixCondition> criteria;
     for (const PrefixFilter* f : {&first, &second}) {
         const QString column = bookFilterColumn(f->column, caption);
-        if (f->text.isEmpty())
-            continue;
-        // The typed start as an index range beside the Like, as the other look-ups have it.
-        const db::PrefixCondition c = db::prefixCondition(QLatin1Char('"') + column + QLatin1Char('"'), f->text);
-        conditions += QStringLiteral(" AND ") + c.sql;
-        params << c.params;
-        ranged = ranged || c.ranged;
+        if (!f->text.isEmpty())
+            criteria.push_back(db::prefixCondition(QLatin1Char('"') + column + QLatin1Char('"'), f->text));
     }
-    // A typed start narrows far better than the session: "+" keeps the session's index out of the planner's way.
+    // The accession orders have an index behind the session: a common start
+    // walks it until the page is full, a rare one is read whole and sorted.
+    // Other orders read the typed start's range and sort it.
+    const bool walkable = db && sortPosition >= 0 && sortPosition <= 3;
+    const db::PrefixCondition* driving = nullptr;
+    for (const db::PrefixCondition& c : criteria)
+        if (!driving && c.ranged &&
+            (!walkable || db::fewEnoughToSort(*db, QStringLiteral("Book"), c, ui::QueryListModel::firstReadRows())))
+            driving = &c;
+    QString conditions;
+    QVariantList params{sessionId};
+    for (const db::PrefixCondition& c : criteria) {
+        conditions += QStringLiteral(" AND ") + (!walkable || &c == driving ? c.sql : c.filterSql);
+        params << c.params;
+    }
     ui::ListStatement st;
     st.select = QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) +
-                QStringLiteral(", VAL(AccessionNo) AS AccNum FROM Book WHERE %1 = ?")
-                    .arg(ranged ? QStringLiteral("+SessionID") : QStringLiteral("SessionID")) +
+                QStringLiteral(", AccessionValue AS AccNum FROM Book WHERE %1 = ?")
+                    .arg(driving ? QStringLiteral("+SessionID") : QStringLiteral("SessionID")) +
                 conditions;
-    st.params = QVariantList{sessionId} + params;
+    st.params = params;
     return st;
 }
 
 BookTotals bookTotals(db::Database& db, const ui::ListStatement& statement) {
-    QSqlQuery q = db.query(QStringLiteral("SELECT COUNT(*), TOTAL(VAL(Cost)) FROM (") + statement.select +
-                               QLatin1Char(')'),
+    // The totals read every copy found: the typed start's range serves them
+    // best, whichever way the list itself walks.
+    QString select = statement.select;
+    select.replace(QStringLiteral("+\""), QStringLiteral("\"")).replace(QStringLiteral(" WHERE SessionID = ?"),
+                                                                      QStringLiteral(" WHERE +SessionID = ?"));
+    QSqlQuery q = db.query(QStringLiteral("SELECT COUNT(*), TOTAL(VAL(Cost)) FROM (") + select + QLatin1Char(')'),
                            statement.params);
     if (!q.next())
         return {};

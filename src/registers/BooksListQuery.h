@@ -25,9 +25,11 @@ QList<ui::ListOrder> bookSortOrder(int position);
 
 // The Book fields each row carries, in the list's column order, and its
 // statement: the session's copies whose two columns start with the texts.
+// With `db`, the copies a typed start finds are counted to choose how the
+// list in the order of `sortPosition` (see bookSortOrder) is read.
 QStringList bookListFields();
 ui::ListStatement booksStatement(qint64 sessionId, const PrefixFilter& first, const PrefixFilter& second,
-                             const QString& isbnCaption);
+                             const QString& isbnCaption, db::Database* db = nullptr, int sortPosition = -1);
 
 struct BookTotals {
     qint64 count = 0;

@@ -251,7 +251,8 @@ void frmBooksList::OpenBooksQuery() {
     ui::errorTrap([&] {
         order_ = bookSortOrder(cboSort->currentIndex());
         statement_ = booksStatement(core::CurrentSessionID, {cboSearch->currentText(), txtSearch->text()},
-                                    {cboSearch1->currentText(), txtSearch1->text()}, isbnCaption_);
+                                    {cboSearch1->currentText(), txtSearch1->text()}, isbnCaption_, &core::mainDb(),
+                                    cboSort->currentIndex());
     });
 }
 

@@ -1,6 +1,7 @@
 #include "schooloffice/BookCheckingWorkbook.h"
 
 #include "members/CardWorkbook.h"
+#include "platform/db/Schema.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/workbook/Sheet.h"
 #include "platform/workbook/WorkbookWriter.h"
@@ -54,9 +55,9 @@ void exportCheckedBooks(db::Database& db, const QString& path, const QList<qint6
 
 int importCheckingBooks(db::Database& db, const wb::Sheet& sheet, double count,
                         const std::function<void(int done)>& progress) {
-    const QString insert = QStringLiteral("INSERT INTO Book (BookID, Status, ") + quotedColumns() +
-                           QStringLiteral(") VALUES (?, 'Available'") + QString(QStringLiteral(", ?")).repeated(kColumnCount) +
-                           QLatin1Char(')');
+    const QString insert = QStringLiteral("INSERT INTO Book (BookID, Status, AccessionValue, ") + quotedColumns() +
+                           QStringLiteral(") VALUES (?, 'Available', ?") +
+                           QString(QStringLiteral(", ?")).repeated(kColumnCount) + QLatin1Char(')');
     // One write transaction holds the keys for the whole sheet; a row that
     // fails stops the import with the rows before it kept.
     db::Transaction tx(db);
@@ -67,11 +68,12 @@ int importCheckingBooks(db::Database& db, const wb::Sheet& sheet, double count,
         for (int row = 2; row <= last; ++row) {
             if (!sheet.rowIsEmpty(row, kColumnCount)) {
                 members::storeSheetRow(row, [&] {
-                    QVariantList values{nextKey};
+                    QVariantList values{nextKey, 0.0};
                     for (int c = 1; c <= kColumnCount; ++c) {
                         const QString text = members::CleanCellText(sheet.valueText(row, c));
                         values << (c == kCostColumn ? QVariant(db::Val(text)) : QVariant(text));
                     }
+                    values[1] = schema::accessionValue(values[2]);   // column 1 is the accession number
                     db.execute(insert, values);
                 });
                 ++nextKey;

@@ -36,14 +36,16 @@ TEST_F(TypeAheadTest, TypingListsDistinctSortedValuesWithoutEmpties) {
     EXPECT_EQ(rowsOf(suggestions()).last(), "Stevenson");
 }
 
-TEST_F(TypeAheadTest, QuotesAndWildcardsAreMatchedNotExecuted) {
+// Typed text means itself: the old wildcards find only values that hold them.
+TEST_F(TypeAheadTest, QuotesAndWildcardsAreMatchedAsTyped) {
+    insertBook(6, "900", "Anon", {{"Author", "*son [ed.]"}});
     type("txtSubject", "O'B");
     EXPECT_EQ(rowsOf(suggestions()), QStringList{"O'Brien studies"});
-    edit("txtAuthor")->setText("*son");
-    EXPECT_EQ(rowsOf(suggestions()), QStringList{"Stevenson"});
+    edit("txtAuthor")->setText("*son [");
+    EXPECT_EQ(rowsOf(suggestions()), QStringList{"*son [ed.]"});
     edit("txtAuthor")->setText("Aus?en");
-    EXPECT_EQ(rowsOf(suggestions()), QStringList{"Austen"});
-    EXPECT_TRUE(responder->texts().isEmpty());
+    EXPECT_EQ(rowsOf(suggestions()), QStringList());
+    EXPECT_TRUE(responder->texts().isEmpty()) << responder->texts().join(" | ").toStdString();
 }
 
 TEST_F(TypeAheadTest, DownThenEnterTakesTheFirstValueAndMovesOn) {

@@ -265,14 +265,15 @@ TEST_F(frmBookTest, SearchWithQuotesAndInnerWordsListsMatches) {
     insertBook(1, "1", "O'Brien's Tales");
     insertBook(2, "2", "Tales of O'Brien");
     insertBook(3, "3", "Kim");
+    insertBook(4, "4", "*O'Brien [notes]");
     open("frmBook");
     type("txtSearch", "O'B");
-    EXPECT_EQ(listCount(), 3);  // typing alone does not search
+    EXPECT_EQ(listCount(), 4);  // typing alone does not search
     click("cmdSearch");
     EXPECT_EQ(listColumn(2), QStringList{"O'Brien's Tales"});
-    edit("txtSearch")->setText("*O'Brien");
+    edit("txtSearch")->setText("*O'Brien [");   // every character as typed, the old wildcards too
     click("cmdSearch");
-    EXPECT_EQ(listColumn(2), (QStringList{"O'Brien's Tales", "Tales of O'Brien"}));
+    EXPECT_EQ(listColumn(2), QStringList{"*O'Brien [notes]"});
     EXPECT_TRUE(responder->texts().isEmpty());
 }
 

@@ -6,13 +6,18 @@
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "platform/db/Database.h"
+#include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/QueryListModel.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLayout>
+#include <QSqlQuery>
 #include <QTreeView>
+
+#include <algorithm>
+#include <vector>
 
 class SearchPanels : public VoucherScreenTest {
 protected:
@@ -111,7 +116,7 @@ TEST_F(SearchPanels, BooksOfTheSessionComeInAccessionValueOrder) {
     core::mainDb().execute("UPDATE Book SET SessionID = 2 WHERE BookID = ?", {other});
     ui::QueryListModel hits;
     hits.setColumns(circulation::bookFinderColumns());
-    circulation::runFinder(hits, core::MainDatabase, circulation::bookFinder(0, "AccessionNo", "", "Title", ""));
+    circulation::runFinder(hits, core::MainDatabase, circulation::bookFinder(*core::MainDatabase, 0, "AccessionNo", "", "Title", ""));
     hits.fetchAll();
     QStringList order;
     for (int r = 0; r < hits.rowCount(); ++r)
@@ -226,5 +231,98 @@ TEST_F(SearchPanels, PanelsLieOverTheDetailsAndLeaveTheScreenItsSize) {
         QTreeView* found = list(which == 1 ? "lvSearch1" : "lvSearch");
         EXPECT_GE(found->viewport()->height(), 4 * found->fontMetrics().height()) << which;
         screen->close();
+    }
+}
+
+// Typed characters mean themselves in both finders: a quote, a bracket and
+// the old wildcards find the names and titles that hold them, nothing else.
+TEST_F(SearchPanels, EveryTypedCharacterMeansItself) {
+    testdata::addCard(21, "D'Souza Priya", group);
+    testdata::addCard(22, "Dsouza Ravi", group);
+    testdata::addCard(23, "D Sharma", group);
+    testdata::addBook("500", "[Revised] Atlas");
+    testdata::addBook("501", "Revised Atlas");
+    testdata::addBook("502", "*Stars and #1 Hits?");
+    testdata::addBook("503", "Stars and Hits");
+    open<circulation::frmBookIssue>();
+    click("cmdAdd");
+    box("txtCardNo")->setFocus();
+    QTest::keyClick(box("txtCardNo"), Qt::Key_F4);
+    QTest::keyClicks(box("txtSrch_0"), "d'S");
+    EXPECT_EQ(column("lvSearch", 1), QStringList{"D'Souza Priya"});
+
+    box("txtAccessionNo")->setFocus();
+    QTest::keyClick(box("txtAccessionNo"), Qt::Key_F4);
+    for (const auto& [typed, titles] : {std::pair<QString, QStringList>{"[", {"[Revised] Atlas"}},
+                                        {"[r", {"[Revised] Atlas"}},
+                                        {"*", {"*Stars and #1 Hits?"}},
+                                        {"*stars and #", {"*Stars and #1 Hits?"}},
+                                        {"*stars and #1 hits?", {"*Stars and #1 Hits?"}},
+                                        {"?", {}}}) {
+        SCOPED_TRACE(typed.toStdString());
+        box("txtSearch1")->selectAll();
+        QTest::keyClick(box("txtSearch1"), Qt::Key_Delete);
+        QTest::keyClicks(box("txtSearch1"), typed);
+        EXPECT_EQ(box("txtSearch1")->text(), typed);
+        EXPECT_EQ(column("lvSearch1", 2), titles);
+    }
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+// However a typed start is read (walking the accession order for a common
+// start, sorting the copies of a rare one), the list holds the same copies in
+// the same order: the accession number's value, then title, then key.
+TEST_F(SearchPanels, CommonAndRareStartsListTheSameCopiesInTheSameOrder) {
+    struct Copy {
+        double value;
+        QString title;
+        qint64 key;
+        QString accession;
+    };
+    const QList<qint64> known = [] {   // the fixture's own copies
+        QList<qint64> keys;
+        QSqlQuery q = core::mainDb().query("SELECT BookID FROM Book");
+        while (q.next())
+            keys << q.value(0).toLongLong();
+        return keys;
+    }();
+    std::vector<Copy> copies;
+    {
+        db::Transaction t(core::mainDb());
+        for (int i = 0; i < 3000; ++i) {
+            // Many "The ..." titles, few "Quiet ..." ones; accession numbers out of title order, some repeated or lettered.
+            const QString title = (i % 40 == 0 ? QString("Quiet %1") : i % 3 ? QString("The %1") : QString("Other %1"))
+                                      .arg((i * 7919) % 1000);
+            const QString accession = i % 97 == 0 ? QString("R-%1").arg(i) : QString::number((i * 31) % 2500);
+            const qint64 key = testdata::addBook(accession, title);
+            copies.push_back({db::Val(accession), title, key, accession});
+        }
+        t.commit();
+    }
+    core::mainDb().execute("ANALYZE");
+    for (const QString& typed : {"t", "th", "The 1", "q", "quiet 12", "o"}) {
+        SCOPED_TRACE(typed.toStdString());
+        std::vector<Copy> want;
+        for (const Copy& c : copies)
+            if (c.title.startsWith(typed, Qt::CaseInsensitive))
+                want.push_back(c);
+        std::sort(want.begin(), want.end(), [](const Copy& a, const Copy& b) {
+            if (a.value != b.value)
+                return a.value < b.value;
+            const int t = QString::compare(a.title, b.title, Qt::CaseInsensitive);
+            return t != 0 ? t < 0 : a.key < b.key;
+        });
+        ui::QueryListModel hits;
+        hits.setColumns(circulation::bookFinderColumns());
+        circulation::runFinder(hits, core::MainDatabase,
+                               circulation::bookFinder(*core::MainDatabase, 0, "AccessionNo", "", "Title", typed));
+        hits.fetchAll();
+        QList<qint64> got, expected;
+        for (int r = 0; r < hits.rowCount(); ++r)
+            if (!known.contains(hits.keyAt(r)))
+                got << hits.keyAt(r);
+        for (const Copy& c : want)
+            expected << c.key;
+        EXPECT_EQ(got, expected);
     }
 }

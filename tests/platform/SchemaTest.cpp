@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using schema::DbFile;
@@ -239,4 +241,60 @@ TEST(Schema, FailedCreationLeavesTheFileEmpty) {
     EXPECT_THROW(schema::createSchema(f.db(), DbFile::Main), AppError);
     db::failStatementForTesting(0);
     EXPECT_EQ(f.tables(), "");
+}
+
+namespace {
+// `sqlite3 FILE "PRAGMA integrity_check"`, as a school's IT person would run it; empty when the tool is missing.
+QString checkedByTheSqliteTool(const QString& path) {
+    const QString tool = QStandardPaths::findExecutable("sqlite3");
+    if (tool.isEmpty())
+        return {};
+    QProcess p;
+    p.start(tool, {path, "PRAGMA integrity_check"});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+}
+}
+
+// A main database of the first version gains the number beside the accession
+// number, equal to what VAL() reads, and loses every index built on VAL(); so
+// the standard sqlite3 tool checks it, as it checks a new one.
+TEST(Schema, TheSecondVersionKeepsTheAccessionValueInAPlainColumn) {
+    SchemaFile f(DbFile::Main);
+    schema::createSchema(f.db(), DbFile::Main);
+    EXPECT_EQ(f.rows("SELECT sql FROM sqlite_master WHERE instr(sql, 'VAL(') > 0 AND type <> 'trigger'"), QStringList());
+    const QString fresh = checkedByTheSqliteTool(f.db().path());
+    if (!fresh.isEmpty())
+        EXPECT_EQ(fresh, "ok");
+
+    // Back to the first version's layout.
+    for (const char* sql : {"DROP TRIGGER trg_Book_AccessionValue_insert", "DROP TRIGGER trg_Book_AccessionValue_update",
+                            "DROP INDEX idx_Book_SessionID_AccessionValue_Title_BookID",
+                            "DROP INDEX idx_Book_AccessionValue_BookID", "ALTER TABLE Book DROP COLUMN AccessionValue",
+                            "CREATE INDEX idx_Book_SessionID_VALAccessionNo_BookID ON Book (SessionID, VAL(AccessionNo), BookID)",
+                            "CREATE INDEX idx_Book_VALAccessionNo_BookID ON Book (VAL(AccessionNo), BookID)"})
+        f.db().execute(sql);
+    const QVariantList accessions = {"12", " 7 ", "R-5", QVariant(), "&H10", "3.5", "1 2", "", "0012b"};
+    for (int i = 0; i < accessions.size(); ++i)
+        f.db().execute("INSERT INTO Book (BookID, AccessionNo, Title) VALUES (?, ?, 'T')", {i + 1, accessions[i]});
+    if (QStandardPaths::findExecutable("sqlite3").size())
+        EXPECT_NE(checkedByTheSqliteTool(f.db().path()), "ok") << "the first version needs the program's VAL()";
+
+    schema::upgradeToVersion2(f.db());
+    EXPECT_EQ(f.db().scalar("SELECT count(*) FROM Book WHERE AccessionValue IS NOT VAL(AccessionNo)").toInt(), 0);
+    EXPECT_EQ(f.rows("SELECT BookID FROM Book ORDER BY AccessionValue, BookID"),
+              f.rows("SELECT BookID FROM Book ORDER BY VAL(AccessionNo), BookID"));
+    EXPECT_EQ(f.rows("SELECT name FROM sqlite_master WHERE type = 'index' AND instr(sql, 'VAL(') > 0"), QStringList());
+    EXPECT_EQ(f.rows("SELECT name FROM sqlite_master WHERE instr(name, 'AccessionValue') > 0 AND type = 'index' ORDER BY name"),
+              (QStringList{"idx_Book_AccessionValue_BookID", "idx_Book_SessionID_AccessionValue_Title_BookID"}));
+    const QString upgraded = checkedByTheSqliteTool(f.db().path());
+    if (!upgraded.isEmpty())
+        EXPECT_EQ(upgraded, "ok");
+
+    // A writer that leaves the number out still gets it, on insert and on a changed accession number.
+    f.db().execute("INSERT INTO Book (BookID, AccessionNo, Title) VALUES (20, '41x', 'T')");
+    f.db().execute("UPDATE Book SET AccessionNo = '99' WHERE BookID = 1");
+    EXPECT_EQ(f.db().scalar("SELECT AccessionValue FROM Book WHERE BookID = 20").toDouble(), 41);
+    EXPECT_EQ(f.db().scalar("SELECT AccessionValue FROM Book WHERE BookID = 1").toDouble(), 99);
+    EXPECT_TRUE(schema::hasSchema(f.db(), DbFile::Main));
 }

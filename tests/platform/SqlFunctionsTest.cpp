@@ -2,6 +2,7 @@
 #include "platform/db/SqlFunctions.h"
 
 #include <QTemporaryDir>
+#include <QtGlobal>
 #include <gtest/gtest.h>
 
 TEST(Val, ReadsTheLeadingNumberLikeTheOldEngine) {
@@ -44,4 +45,55 @@ TEST(SqlFunctions, WorkInRealSqlWithBoundValues) {
         << "% is an ordinary character";
     EXPECT_EQ(database->scalar("SELECT Name FROM T WHERE Name = ?", {"BROWN"}).toString(), "Brown");
     EXPECT_DOUBLE_EQ(database->scalar("SELECT sum(VAL(Num)) FROM T").toDouble(), 28.0);
+}
+
+namespace {
+int warnings = 0;
+void countWarnings(QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        ++warnings;
+}
+}
+
+// A search text of any length is a pattern like a short one: a long start finds
+// its row (once longer than a regular expression may be, it found nothing),
+// and no compared row writes a warning.
+TEST(SqlFunctions, ALongSearchTextFindsItsRowWithoutAWarningPerRow) {
+    QTemporaryDir dir;
+    auto database = db::Database::create(dir.filePath("t.db"));
+    database->execute("CREATE TABLE T (Name TEXT COLLATE NOCASE)");
+    const QString longName = QString("Ab?").repeated(15000) + "[end]";   // 45,005 characters
+    {
+        db::Transaction tx(*database);
+        database->execute("INSERT INTO T VALUES (?)", {longName});
+        for (int i = 0; i < 500; ++i)
+            database->execute("INSERT INTO T VALUES (?)", {QString("Ab?").repeated(100) + QString::number(i)});
+        tx.commit();
+    }
+    warnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(countWarnings);
+    for (int length : {20000, 40000, 45005}) {
+        SCOPED_TRACE(length);
+        const QString typed = longName.left(length);
+        EXPECT_EQ(database->scalar("SELECT count(*) FROM T WHERE Name LIKE ?", {db::likeLiteral(typed) + "*"}).toInt(), 1);
+        EXPECT_EQ(database->scalar("SELECT count(*) FROM T WHERE Name LIKE ?", {"*" + db::likeLiteral(typed.toLower())}).toInt(),
+                  length == 45005 ? 1 : 0);
+    }
+    EXPECT_EQ(database->scalar("SELECT count(*) FROM T WHERE Name LIKE ?", {QString("*?").repeated(20000)}).toInt(), 1);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, 0);
+}
+
+TEST(Like, ALiteralPatternMatchesItsTextOnly) {
+    for (const char* text : {"a*b", "What?", "No. #1", "[Abridged]", "D'Souza", "100%", "[!x]", "a-z]"}) {
+        SCOPED_TRACE(text);
+        const QString t = QString::fromLatin1(text);
+        EXPECT_TRUE(db::likeMatch(db::likeLiteral(t), t));
+        EXPECT_TRUE(db::likeMatch(db::likeLiteral(t) + "*", t.toUpper() + " and more"));
+        EXPECT_FALSE(db::likeMatch(db::likeLiteral(t), t + "x"));
+    }
+    EXPECT_FALSE(db::likeMatch(db::likeLiteral("a*"), "ab"));
+    EXPECT_FALSE(db::likeMatch(db::likeLiteral("#"), "5"));
+    EXPECT_FALSE(db::likeMatch(db::likeLiteral("[ab]"), "a"));
+    EXPECT_TRUE(db::likeMatch("[é]*", "Élan")) << "case aside beyond ASCII too";
 }

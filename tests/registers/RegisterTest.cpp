@@ -118,7 +118,8 @@ TEST_F(RegisterTest, PendingOnlyListsTheCopysOpenLoan) {
     EXPECT_TRUE(ids(s).isEmpty());
 }
 
-TEST_F(RegisterTest, FiltersArePrefixesWithTheirWildcardsAndNoQuotingTrouble) {
+// Every typed character means itself: the old wildcards find only values that hold them.
+TEST_F(RegisterTest, FiltersArePrefixesOfWhatWasTypedWithNoQuotingTrouble) {
     addVoucher(1, Issue, d(3, 1), 1, {{"Name", "O'Brien"}, {"AccessionNo", "100"}});
     addVoucher(2, Issue, d(3, 2), 2, {{"Name", "Obi"}, {"AccessionNo", "120"}});
     addVoucher(3, Issue, d(3, 3), 3, {{"Name", QVariant()}, {"AccessionNo", "[9"}});
@@ -135,9 +136,9 @@ TEST_F(RegisterTest, FiltersArePrefixesWithTheirWildcardsAndNoQuotingTrouble) {
         QStringList want;
     };
     const Case cases[] = {
-        {"O'", "", {"1"}},          {"o", "", {"1", "2", "4"}}, {"O*k", "", {"4"}},
-        {"*", "", {"1", "2", "4"}}, {"", "1?0", {"1", "2"}},    {"", "1#", {"1", "2"}},
-        {"", "[", {"3"}},           {"O", "1", {"1", "2"}},     {"", "[1]", {"1", "2"}},
+        {"O'", "", {"1"}}, {"o", "", {"1", "2", "4"}}, {"O*k", "", {}},    {"*", "", {}},
+        {"", "1?0", {}},   {"", "1#", {}},             {"", "[", {"3"}},   {"", "[9", {"3"}},
+        {"O", "1", {"1", "2"}}, {"", "[1]", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.acc);

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/SchemaTables.h"
+#include "platform/values/Numbers.h"
 
 #include <QHash>
 #include <QSet>
@@ -78,6 +79,20 @@ PasswordKind passwordKind(DbFile file) {
     return PasswordKind::None;
 }
 
+namespace {
+// Writers of a copy keep AccessionValue themselves; these catch one that does
+// not (a copy added by another tool, say) with the program's own VAL().
+QStringList accessionValueTriggers() {
+    return {QStringLiteral("CREATE TRIGGER \"trg_Book_AccessionValue_insert\" AFTER INSERT ON \"Book\" "
+                           "WHEN NEW.\"AccessionValue\" IS NULL BEGIN UPDATE \"Book\" SET \"AccessionValue\" = "
+                           "VAL(NEW.\"AccessionNo\") WHERE rowid = NEW.rowid; END"),
+            QStringLiteral("CREATE TRIGGER \"trg_Book_AccessionValue_update\" AFTER UPDATE OF \"AccessionNo\" ON \"Book\" "
+                           "WHEN NEW.\"AccessionNo\" IS NOT OLD.\"AccessionNo\" AND NEW.\"AccessionValue\" IS "
+                           "OLD.\"AccessionValue\" BEGIN UPDATE \"Book\" SET \"AccessionValue\" = "
+                           "VAL(NEW.\"AccessionNo\") WHERE rowid = NEW.rowid; END")};
+}
+}
+
 QStringList createStatements(DbFile file) {
     QStringList statements;
     QString table;
@@ -96,6 +111,8 @@ QStringList createStatements(DbFile file) {
         statements << createTable(table, lines);
     for (const detail::IndexDef& index : detail::indexes(file))
         statements << createIndex(index);
+    if (file == DbFile::Main)
+        statements << accessionValueTriggers();
     return statements;
 }
 
@@ -111,6 +128,22 @@ void ensureIndexes(db::Database& database, DbFile file) {
     for (const detail::IndexDef& index : detail::indexes(file))
         if (tables.contains(QString::fromUtf8(index.table).toLower()) && !present.contains(indexName(index).toLower()))
             database.execute(createIndex(index, true));
+}
+
+double accessionValue(const QVariant& accessionNo) { return values::Val(accessionNo); }
+
+void upgradeToVersion2(db::Database& database) {
+    db::Transaction tx(database);
+    if (!database.columnNames(QStringLiteral("Book")).contains(QStringLiteral("AccessionValue"), Qt::CaseInsensitive))
+        database.execute(QStringLiteral("ALTER TABLE \"Book\" ADD COLUMN \"AccessionValue\" REAL"));
+    // VAL() here is the program's own, the one the old indexes were built on.
+    database.execute(QStringLiteral("UPDATE \"Book\" SET \"AccessionValue\" = VAL(\"AccessionNo\")"));
+    database.execute(QStringLiteral("DROP INDEX IF EXISTS \"idx_Book_SessionID_VALAccessionNo_BookID\""));
+    database.execute(QStringLiteral("DROP INDEX IF EXISTS \"idx_Book_VALAccessionNo_BookID\""));
+    ensureIndexes(database, DbFile::Main);
+    for (const QString& trigger : accessionValueTriggers())
+        database.execute(trigger);
+    tx.commit();
 }
 
 QStringList fixedRowStatements(DbFile file) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace db {
 class Database;
@@ -27,6 +28,17 @@ QStringList fixedRowStatements(DbFile file);
 
 // Adds the indexes of `file` that an older copy of it lacks (tables it lacks are left alone).
 void ensureIndexes(db::Database& database, DbFile file);
+
+// The number kept in Book.AccessionValue beside an accession number: its
+// numeric value as Val reads it (0 for Null or text without a number). Every
+// statement that writes AccessionNo writes this beside it.
+double accessionValue(const QVariant& accessionNo);
+
+// Upgrade of a main database of the first version: Book gains AccessionValue,
+// filled from AccessionNo, and the indexes on VAL(AccessionNo) give way to
+// indexes on it, so that no index needs a function of the program. In one
+// transaction (joining the caller's).
+void upgradeToVersion2(db::Database& database);
 
 // Creates every table and fixed row of `file` in an empty database, in one
 // transaction, stamped with the current layout version.

@@ -50,6 +50,9 @@ const ColumnDef kMainColumns[] = {
     {"Book", "RollNo", kText, kNoCaseEmpty}, {"Book", "CardID", kLong, kIntegerZero},
     {"Book", "CardNo", kLong, kIntegerZero}, {"Book", "IssueDate", kText, kPlainTextEmpty},
     {"Book", "SessionID", kInt16, kIntegerZero}, {"Book", "SessionName", kText, kNoCaseEmpty},
+    // The numeric value of AccessionNo (as Val reads it), kept by every writer of
+    // the copy, so that the lists' order has a plain index any SQLite tool can check.
+    {"Book", "AccessionValue", kDouble, kReal},
     {"Magazine", "BookID", kLong, kKey}, {"Magazine", "AccessionNo", kLong, kInteger},
     {"Magazine", "Title", kText, kNoCase}, {"Magazine", "Publisher", kText, kNoCase},
     {"Magazine", "Subject", kText, kNoCase}, {"Magazine", "Edition", kText, kNoCase},
@@ -333,9 +336,9 @@ const IndexDef kMainIndexes[] = {
     {"Book", "IssueID", nullptr},
     {"Book", "CardID", nullptr},
     {"Book", "SessionID,AccessionNo", nullptr},
-    // The book list's order, and the largest accession number a new copy follows.
-    {"Book", "SessionID,VAL(AccessionNo),BookID", nullptr},
-    {"Book", "VAL(AccessionNo),BookID", nullptr},
+    // The finder's and the book list's order, and the largest accession number a new copy follows.
+    {"Book", "SessionID,AccessionValue,Title,BookID", nullptr},
+    {"Book", "AccessionValue,BookID", nullptr},
     {"Book", "Title", nullptr},
     {"Book", "Author", nullptr},
     // The pending list and "pending only" filter read just the copies out on loan.

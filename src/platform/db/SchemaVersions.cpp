@@ -25,8 +25,16 @@ void toVersion1(db::Database&, DbFile) {}
 // Steps[i] brings a file from version i to version i + 1; the current version
 // is the number of steps. A step adds what its version brings (columns, their
 // values); the indexes of the current version follow after the last step.
+// Book keeps its accession number's value in a plain column, so no index
+// needs a function of the program.
+void toVersion2(db::Database& database, DbFile file) {
+    if (file == DbFile::Main)
+        upgradeToVersion2(database);
+}
+
 const Step Steps[] = {
     toVersion1,
+    toVersion2,
 };
 
 // A copy of the file as it stands, written beside it under its own name. The
@@ -46,12 +54,33 @@ void keepCopy(const QString& path, int version) {
     }
 }
 
+// A table by its columns, whatever their order: a column an upgrade added
+// stands last in the file's own text, where a new file has it in its place.
+QString tableColumns(db::Database& database, const QString& table) {
+    QStringList columns;
+    QSqlQuery q = database.query(
+        QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?)"), {table});
+    while (q.next())
+        columns << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                               q.value(3).isNull() ? QStringLiteral("<null>") : q.value(3).toString(),
+                               q.value(4).toString(), q.value(5).toString()}
+                       .join(QLatin1Char('|'));
+    columns.sort(Qt::CaseInsensitive);
+    return columns.join(QLatin1Char('\n'));
+}
+
 QStringList masterRows(db::Database& database) {
     QStringList rows;
     QSqlQuery q = database.query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name"));
+    QList<QStringList> found;
     while (q.next())
-        rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}
-                    .join(QLatin1Char('\n'));
+        found << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+    q.finish();
+    for (QStringList& row : found) {
+        if (row[0] == QLatin1String("table"))
+            row[3] = tableColumns(database, row[1]);
+        rows << row.join(QLatin1Char('\n'));
+    }
     return rows;
 }
 

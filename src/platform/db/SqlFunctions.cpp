@@ -1,79 +1,229 @@
 #include "platform/db/SqlFunctions.h"
 
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <sqlite3.h>
+
+#include <utility>
+#include <vector>
 
 namespace db {
 
 namespace {
 
-QString likeToRegex(const QString& pattern) {
-    QString rx = QStringLiteral("\\A");
-    for (int i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i];
-        if (c == QLatin1Char('*')) {
-            rx += QStringLiteral(".*");
-        } else if (c == QLatin1Char('?')) {
-            rx += QLatin1Char('.');
-        } else if (c == QLatin1Char('#')) {
-            rx += QStringLiteral("[0-9]");
-        } else if (c == QLatin1Char('[')) {
-            const int close = pattern.indexOf(QLatin1Char(']'), i + 1);
-            if (close < 0) {
-                rx += QStringLiteral("\\[");
-                continue;
-            }
-            QString set = pattern.mid(i + 1, close - i - 1);
-            bool negate = set.startsWith(QLatin1Char('!'));
-            if (negate)
-                set.remove(0, 1);
-            QString cls;
-            for (int k = 0; k < set.size(); ++k) {
-                const QChar sc = set[k];
-                if (sc == QLatin1Char('-') && k > 0 && k + 1 < set.size())
-                    cls += QLatin1Char('-');
-                else
-                    cls += QRegularExpression::escape(QString(sc));
-            }
-            if (cls.isEmpty())
-                rx += negate ? QStringLiteral(".") : QStringLiteral("(?!)");
-            else
-                rx += (negate ? QStringLiteral("[^") : QStringLiteral("[")) + cls + QLatin1Char(']');
-            i = close;
-        } else {
-            rx += QRegularExpression::escape(QString(c));
-        }
-    }
-    rx += QStringLiteral("\\z");
-    return rx;
+char32_t fold(char32_t c) {
+    if (c < 128)
+        return c >= 'A' && c <= 'Z' ? c + 32 : c;
+    return QChar::toCaseFolded(c);
 }
 
-const QRegularExpression& compiled(const QString& pattern) {
-    thread_local QHash<QString, QRegularExpression> cache;
-    auto it = cache.find(pattern);
-    if (it == cache.end()) {
-        if (cache.size() > 512)
-            cache.clear();
-        it = cache.insert(pattern, QRegularExpression(likeToRegex(pattern),
-                                                      QRegularExpression::CaseInsensitiveOption |
-                                                          QRegularExpression::DotMatchesEverythingOption));
+// One character of UTF-8; a broken sequence reads as one replacement character.
+char32_t nextUtf8(const uchar*& p, const uchar* end) {
+    const uchar b = *p++;
+    if (b < 0x80)
+        return b;
+    const int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    if (more == 0)
+        return 0xFFFD;
+    char32_t c = b & (0x3F >> more);
+    for (int i = 0; i < more; ++i) {
+        if (p >= end || (*p & 0xC0) != 0x80)
+            return 0xFFFD;
+        c = (c << 6) | (*p++ & 0x3F);
     }
-    return *it;
+    return c;
 }
+
+char32_t nextUtf16(const QChar*& p, const QChar* end) {
+    const QChar c = *p++;
+    if (c.isHighSurrogate() && p < end && p->isLowSurrogate())
+        return QChar::surrogateToUcs4(c, *p++);
+    return c.unicode();
+}
+
+}
+
+struct LikePattern::Compiled {
+    enum Kind : unsigned char { Char, Any, Digit, Set, Star };
+    struct Token {
+        Kind kind;
+        char32_t c = 0;   // Char: the character folded; Set: the index of its set
+    };
+    struct CharSet {
+        bool negate = false;
+        std::vector<std::pair<char32_t, char32_t>> ranges;
+        bool contains(char32_t folded) const {
+            bool in = false;
+            for (const char32_t c : {folded, QChar::toUpper(folded), QChar::toLower(folded)})
+                for (const auto& [lo, hi] : ranges)
+                    in = in || (c >= lo && c <= hi);
+            return in != negate;
+        }
+    };
+    std::vector<Token> tokens;
+    std::vector<CharSet> sets;
+    // The pattern is characters and one closing "*": only the value's start counts.
+    bool plainPrefix = false;
+
+    bool single(const Token& t, char32_t folded) const {
+        switch (t.kind) {
+        case Char: return t.c == folded;
+        case Any: return true;
+        case Digit: return folded >= '0' && folded <= '9';
+        case Set: return sets[t.c].contains(folded);
+        case Star: return false;
+        }
+        return false;
+    }
+
+    // Every token but "*" takes one character; a "*" that fails to go on
+    // takes one more, from the last "*" only.
+    bool match(const std::u32string& text) const {
+        std::size_t t = 0, p = 0, starP = std::u32string::npos, starT = 0;
+        const std::size_t n = text.size(), m = tokens.size();
+        while (t < n) {
+            if (p < m && tokens[p].kind == Star) {
+                starP = p++;
+                starT = t;
+            } else if (p < m && single(tokens[p], text[t])) {
+                ++p;
+                ++t;
+            } else if (starP != std::u32string::npos) {
+                p = starP + 1;
+                t = ++starT;
+            } else {
+                return false;
+            }
+        }
+        while (p < m && tokens[p].kind == Star)
+            ++p;
+        return p == m;
+    }
+
+    template <typename Next, typename It>
+    bool matchAny(It p, It end, Next next) const {
+        if (plainPrefix) {
+            for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+                if (p >= end)
+                    return false;
+                const char32_t got = next(p, end);
+                if (got != tokens[i].c && fold(got) != tokens[i].c)
+                    return false;
+            }
+            return true;
+        }
+        thread_local std::u32string text;
+        text.clear();
+        while (p < end)
+            text.push_back(fold(next(p, end)));
+        return match(text);
+    }
+};
+
+LikePattern::LikePattern(QStringView pattern) : c_(std::make_unique<Compiled>()) {
+    using C = Compiled;
+    std::vector<char32_t> chars;
+    for (const QChar *p = pattern.begin(), *end = pattern.end(); p < end;)
+        chars.push_back(nextUtf16(p, end));
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const char32_t ch = chars[i];
+        if (ch == '*') {
+            if (c_->tokens.empty() || c_->tokens.back().kind != C::Star)
+                c_->tokens.push_back({C::Star});
+        } else if (ch == '?') {
+            c_->tokens.push_back({C::Any});
+        } else if (ch == '#') {
+            c_->tokens.push_back({C::Digit});
+        } else if (ch == '[') {
+            std::size_t close = i + 1;
+            while (close < chars.size() && chars[close] != ']')
+                ++close;
+            if (close >= chars.size()) {   // no closing bracket: "[" is itself
+                c_->tokens.push_back({C::Char, fold(ch)});
+                continue;
+            }
+            C::CharSet set;
+            std::size_t k = i + 1;
+            if (k < close && chars[k] == '!') {
+                set.negate = true;
+                ++k;
+            }
+            const std::size_t first = k;
+            for (; k < close; ++k) {
+                // "a-c" is a range; a "-" first or last is itself.
+                if (chars[k] == '-' && k > first && k + 1 < close && !set.ranges.empty()) {
+                    set.ranges.back().second = chars[++k];
+                    continue;
+                }
+                set.ranges.push_back({chars[k], chars[k]});
+            }
+            i = close;
+            // "[*]" is how a literal "*" is written: one character, as any other.
+            if (!set.negate && set.ranges.size() == 1 && set.ranges[0].first == set.ranges[0].second) {
+                c_->tokens.push_back({C::Char, fold(set.ranges[0].first)});
+                continue;
+            }
+            c_->tokens.push_back({C::Set, char32_t(c_->sets.size())});
+            c_->sets.push_back(std::move(set));
+        } else {
+            c_->tokens.push_back({C::Char, fold(ch)});
+        }
+    }
+    c_->plainPrefix = !c_->tokens.empty() && c_->tokens.back().kind == C::Star;
+    for (std::size_t i = 0; i + 1 < c_->tokens.size(); ++i)
+        c_->plainPrefix = c_->plainPrefix && c_->tokens[i].kind == C::Char;
+}
+
+LikePattern::~LikePattern() = default;
+LikePattern::LikePattern(LikePattern&&) noexcept = default;
+LikePattern& LikePattern::operator=(LikePattern&&) noexcept = default;
+
+bool LikePattern::matches(QStringView value) const { return c_->matchAny(value.begin(), value.end(), nextUtf16); }
+
+bool LikePattern::matchesUtf8(const char* utf8, qsizetype size) const {
+    const auto* p = reinterpret_cast<const uchar*>(utf8);
+    return c_->matchAny(p, p + size, nextUtf8);
+}
+
+bool likeMatch(const QString& pattern, const QString& value) { return LikePattern(pattern).matches(value); }
+
+QString likeLiteral(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('#') || c == QLatin1Char('['))
+            out += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            out += c;
+    }
+    return out;
+}
+
+namespace {
 
 QString argText(sqlite3_value* v) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
     return QString::fromUtf8(text, sqlite3_value_bytes(v));
 }
 
+void deletePattern(void* p) { delete static_cast<LikePattern*>(p); }
+
+// The pattern is read once per statement: SQLite keeps it beside the bound
+// value for every row the statement compares.
 void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (argc < 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    sqlite3_result_int(ctx, likeMatch(argText(argv[0]), argText(argv[1])) ? 1 : 0);
+    auto* pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+    if (!pattern) {
+        sqlite3_set_auxdata(ctx, 0, new LikePattern(argText(argv[0])), deletePattern);
+        pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+    }
+    const auto* value = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    const int bytes = sqlite3_value_bytes(argv[1]);
+    const bool match = pattern ? pattern->matchesUtf8(value, bytes) : LikePattern(argText(argv[0])).matchesUtf8(value, bytes);
+    sqlite3_result_int(ctx, match ? 1 : 0);
 }
 
 void sqlVal(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -93,10 +243,6 @@ void sqlVal(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
 }
 
-}
-
-bool likeMatch(const QString& pattern, const QString& value) {
-    return compiled(pattern).match(value).hasMatch();
 }
 
 void registerSqlFunctions(const QSqlDatabase& connection) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 class QSqlDatabase;
 
 namespace db {
@@ -15,6 +17,29 @@ using values::Val;
 // The old engine's Like: * any run, ? one character, # one digit, [abc], [!abc];
 // without regard to case. A Null value never matches.
 bool likeMatch(const QString& pattern, const QString& value);
+
+// A Like pattern read once and matched against many values. No length limit:
+// the pattern is never turned into a regular expression. A plain start
+// ("abc*") compares the value's first characters and nothing more.
+class LikePattern {
+public:
+    explicit LikePattern(QStringView pattern);
+    ~LikePattern();
+    LikePattern(LikePattern&&) noexcept;
+    LikePattern& operator=(LikePattern&&) noexcept;
+    bool matches(QStringView value) const;
+    // `utf8` holds `size` bytes of UTF-8 text, as SQLite gives it.
+    bool matchesUtf8(const char* utf8, qsizetype size) const;
+
+private:
+    struct Compiled;
+    std::unique_ptr<Compiled> c_;
+};
+
+// `text` as a Like pattern that matches exactly that text: the characters
+// special to Like (* ? # [) stand in brackets. Typed search texts go through
+// it, so every typed character means itself.
+QString likeLiteral(const QString& text);
 
 // Registers like() (and so the LIKE operator) and VAL() on the connection.
 void registerSqlFunctions(const QSqlDatabase& connection);

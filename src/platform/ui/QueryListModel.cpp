@@ -15,6 +15,9 @@ namespace {
 // Each page is a statement of its own with its size written in, so the planner
 // knows how few rows it wants (a bound limit it cannot see).
 constexpr int FirstPageRows = 64;
+// The first statement reads this many pages: a view asks for the next page
+// while it lays itself out, and a keystroke should cost one statement.
+constexpr int FirstReadPages = 3;
 constexpr int PageRows = 256;
 constexpr int NoLimit = -1;
 // Statements kept prepared: the first page's and a few forms of the next page's.
@@ -72,6 +75,8 @@ int compareValues(const QVariant& a, const QVariant& b) {
 
 QueryListModel::QueryListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+int QueryListModel::firstReadRows() { return FirstPageRows * FirstReadPages; }
+
 QueryListModel::~QueryListModel() { closeCursor(); }
 
 void QueryListModel::setColumns(const QList<ListColumn>& columns) {
@@ -110,6 +115,7 @@ void QueryListModel::setQuery(db::DatabasePtr db, const QString& select, const Q
         // A failed query leaves an empty list rather than a half-set one.
         cursor_.reset();
         parked_ = false;
+        readAhead_.clear();
         kept_.clear();
         db_.reset();
         rows_.clear();
@@ -135,6 +141,7 @@ void QueryListModel::clear() {
     db_.reset();
     rows_.clear();
     pending_.clear();
+    readAhead_.clear();
     touched_.clear();
     fields_.clear();
     columnFields_.clear();
@@ -156,6 +163,7 @@ void QueryListModel::run(bool keepChecks) {
     closeCursor();
     rows_.clear();
     pending_.clear();
+    readAhead_.clear();
     touched_.clear();
     lastTaken_.reset();
     count_.reset();
@@ -163,7 +171,7 @@ void QueryListModel::run(bool keepChecks) {
         allChecked_ = false;
         checkExceptions_.clear();
     }
-    pageLimit_ = FirstPageRows;
+    pageLimit_ = FirstPageRows * FirstReadPages;
     openCursor(select_, {});
     const QSqlRecord record = cursor_->record();
     fields_.clear();
@@ -223,8 +231,15 @@ void QueryListModel::park() {
     // other desk from saving for as long as the list stays partly read.
     if (!cursor_)
         return;
+    // What the statement still holds within its page is read now: the rows
+    // are sorted already, and a later statement would sort them again.
+    Row row;
+    while (cursorLimit_ != NoLimit && cursorTaken_ < cursorLimit_ && takeFromCursor(row))
+        readAhead_ << row;
+    // A statement that ended before its limit has given the whole list.
+    const bool more = cursorLimit_ == NoLimit || cursorTaken_ >= cursorLimit_ || cursor_->lastError().isValid();
     closeCursor();
-    parked_ = true;
+    parked_ = more;
 }
 
 void QueryListModel::resume() {
@@ -289,6 +304,10 @@ bool QueryListModel::takeFromCursor(Row& row) {
 }
 
 bool QueryListModel::nextFromCursor(Row& row) {
+    if (!readAhead_.isEmpty()) {
+        row = readAhead_.takeFirst();
+        return true;
+    }
     if (!cursor_) {
         if (!parked_)
             return false;
@@ -319,8 +338,17 @@ int QueryListModel::pendingIndex(qint64 key) const {
     return -1;
 }
 
+bool QueryListModel::dropReadAhead(qint64 key) {
+    for (int i = 0; i < readAhead_.size(); ++i)
+        if (readAhead_[i].key == key) {
+            readAhead_.removeAt(i);
+            return true;
+        }
+    return false;
+}
+
 bool QueryListModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && (cursor_ || parked_ || !pending_.isEmpty());
+    return !parent.isValid() && (cursor_ || parked_ || !pending_.isEmpty() || !readAhead_.isEmpty());
 }
 
 void QueryListModel::fetchMore(const QModelIndex& parent) {
@@ -343,7 +371,7 @@ void QueryListModel::fetchPage(bool thenPark) {
             batch << pending_.takeFirst();
         batch << row;
     }
-    if (!cursor_ && !parked_)
+    if (!cursor_ && !parked_ && readAhead_.isEmpty())
         while (!pending_.isEmpty())
             batch << pending_.takeFirst();
     if (thenPark)
@@ -454,7 +482,7 @@ void QueryListModel::refreshKey(qint64 key) {
     std::optional<Row> fresh = readKey(key);
     const int at = rowOfKey(key);
     const int p = pendingIndex(key);
-    const bool known = at >= 0 || p >= 0;
+    const bool known = at >= 0 || p >= 0 || dropReadAhead(key);
     if (cursor_ || parked_)
         touched_.insert(key);
     if (p >= 0)
@@ -496,6 +524,7 @@ void QueryListModel::refreshKey(qint64 key) {
 void QueryListModel::removeKey(qint64 key) {
     const int at = rowOfKey(key);
     const int p = pendingIndex(key);
+    const bool ahead = dropReadAhead(key);
     if (cursor_ || parked_)
         touched_.insert(key);
     if (p >= 0)
@@ -506,7 +535,7 @@ void QueryListModel::removeKey(qint64 key) {
         endRemoveRows();
     }
     checkExceptions_.remove(key);
-    if (count_ && (at >= 0 || p >= 0))
+    if (count_ && (at >= 0 || p >= 0 || ahead))
         --*count_;
     else
         count_.reset();

@@ -58,6 +58,9 @@ public:
     explicit QueryListModel(QObject* parent = nullptr);
     ~QueryListModel() override;
 
+    // Rows the first statement of a query reads (a screenful and the view's next page or two).
+    static int firstReadRows();
+
     void setColumns(const QList<ListColumn>& columns);
     const QList<ListColumn>& columns() const { return columns_; }
     // A check box in the first column.
@@ -152,6 +155,8 @@ private:
     int fieldIndex(const QString& field) const;
     QString orderBy() const;
     int pendingIndex(qint64 key) const;
+    // Takes the row of `key` out of the rows read ahead; whether it was there.
+    bool dropReadAhead(qint64 key);
     QVariant alignment(int column) const;
 
     db::DatabasePtr db_;
@@ -168,6 +173,9 @@ private:
     QList<Row> rows_;
     // Rows saved beyond the fetched part: merged in order as fetching reaches them.
     QList<Row> pending_;
+    // Rows the last statement gave beyond its page: the view's next fetch takes
+    // them without running the statement (and its sort) again.
+    QList<Row> readAhead_;
     std::unique_ptr<QSqlQuery> cursor_;
     QString cursorSql_;
     int pageLimit_ = 0;     // rows the next statement reads at most (-1 all)

@@ -1,0 +1,312 @@
+// Keystrokes in the finders of the issue screen and in the books list's
+// filter, on a school's data, beside a bare program. A keystroke is timed from
+// the key until the event loop is idle: the text change, the query, the
+// view's follow-up fetch and the paint. The bare program is a plain line edit
+// and QTableView fed by a second sqlite3 connection with statements prepared
+// once, SQLite's built-in functions and, for each prefix, the faster of the
+// two plans for the same rows in the same order (walk the order's index and
+// stop at the page, or read the prefix's range and sort it).
+// Each figure is the median of 7 runs, ours and bare interleaved; a line
+// shows the prefix (of five common ones) with the worst ratio.
+// Run: QT_QPA_PLATFORM=offscreen build/bench/finder_bench [copies ...]   (default 25000 100000 200000)
+#include "BenchSupport.h"
+#include "SchoolData.h"
+
+#include "circulation/BookSearchPanel.h"
+#include "circulation/MemberSearchPanel.h"
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/ui/MessageBox.h"
+#include "registers/frmBooksList.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int Runs = 7;
+constexpr int PageRows = 64;
+
+void idle() {
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+// One key typed into `box`, timed until the event loop is idle.
+double typeKey(QLineEdit* box, QChar c) {
+    box->setFocus();
+    QElapsedTimer t;
+    t.start();
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(box, &release);
+    idle();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// --- the bare program ---
+
+class BareStatement {
+public:
+    BareStatement(sqlite3* db, const char* sql) {
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "bare prepare: %s\n%s\n", sqlite3_errmsg(db), sql);
+            std::exit(2);
+        }
+    }
+    ~BareStatement() { sqlite3_finalize(stmt_); }
+    sqlite3_stmt* bind(const QByteArray& from, const QByteArray& to) {
+        sqlite3_reset(stmt_);
+        sqlite3_bind_text(stmt_, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt_, 2, to.constData(), int(to.size()), SQLITE_TRANSIENT);
+        return stmt_;
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// A list screen of the bare program: a box, a table view, and what a keystroke runs.
+struct BareScreen {
+    QWidget window;
+    QLineEdit* box = new QLineEdit(&window);
+    QTableView* view = new QTableView(&window);
+    QLabel* totals = new QLabel(&window);
+    QStandardItemModel model;
+    std::unique_ptr<BareStatement> walk, sorted, count;
+    bool preferWalk = true;
+
+    BareScreen(sqlite3* db, const char* walkSql, const char* sortSql, const char* countSql) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(box);
+        layout->addWidget(view);
+        layout->addWidget(totals);
+        view->setModel(&model);
+        walk = std::make_unique<BareStatement>(db, walkSql);
+        sorted = std::make_unique<BareStatement>(db, sortSql);
+        if (countSql)
+            count = std::make_unique<BareStatement>(db, countSql);
+        QObject::connect(box, &QLineEdit::textChanged, box, [this](const QString& text) { fill(text); });
+        window.resize(1100, 600);
+        window.show();
+        idle();
+    }
+
+    void fill(const QString& text) {
+        // The start and the start with its last letter one up bound the prefix's range.
+        const QByteArray from = text.toUtf8();
+        QByteArray to = text.toLower().toUtf8();
+        if (!to.isEmpty())
+            to.back() = char(to.back() + 1);
+        else
+            to = "\x7f\x7f\x7f\x7f";
+        sqlite3_stmt* s = (preferWalk ? walk : sorted)->bind(from, to);
+        const int columns = sqlite3_column_count(s);
+        model.clear();
+        model.setColumnCount(columns);
+        int row = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            QList<QStandardItem*> items;
+            for (int c = 0; c < columns; ++c)
+                items << new QStandardItem(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
+                                                             sqlite3_column_bytes(s, c)));
+            model.appendRow(items);
+            ++row;
+        }
+        if (count) {
+            sqlite3_stmt* c = count->bind(from, to);
+            if (sqlite3_step(c) == SQLITE_ROW)
+                totals->setText(QStringLiteral("%1 copies, %2").arg(sqlite3_column_int64(c, 0)).arg(sqlite3_column_double(c, 1)));
+        }
+    }
+};
+
+// Times typing each word in turn (its one-, two- and three-letter prefixes),
+// ours and bare interleaved; prints one line per prefix length with the
+// prefix of the worst ratio.
+void keystrokeLines(const QString& name, const QString& size, const QStringList& words, int lengths, QLineEdit* ours,
+                    BareScreen& bare, bool singleLine = false) {
+    // The bare program's plan for each prefix: the faster of the two.
+    std::map<QString, bool> walkFor;
+    for (const QString& w : words)
+        for (int n = 1; n <= lengths; ++n) {
+            const QString p = w.left(n);
+            double times[2];
+            for (int plan = 0; plan < 2; ++plan) {
+                bare.preferWalk = plan == 0;
+                std::vector<double> v;
+                for (int i = 0; i < 3; ++i) {
+                    bare.box->clear();
+                    idle();
+                    QElapsedTimer t;
+                    t.start();
+                    bare.box->setText(p);
+                    v.push_back(double(t.nsecsElapsed()));
+                }
+                times[plan] = median(v);
+            }
+            walkFor[p] = times[0] <= times[1];
+        }
+
+    std::map<QString, std::vector<double>> oursMs, bareMs;
+    for (int run = 0; run < Runs + 1; ++run) {   // the first run warms up
+        for (const QString& w : words) {
+            ours->clear();
+            idle();
+            for (int n = 1; n <= lengths; ++n) {
+                const double ms = typeKey(ours, w[n - 1]);
+                if (run > 0)
+                    oursMs[w.left(n)].push_back(ms);
+            }
+            bare.box->clear();
+            idle();
+            for (int n = 1; n <= lengths; ++n) {
+                bare.preferWalk = walkFor[w.left(n)];
+                const double ms = typeKey(bare.box, w[n - 1]);
+                if (run > 0)
+                    bareMs[w.left(n)].push_back(ms);
+            }
+        }
+    }
+    auto worst = [&](int from, int to, const QString& lineName) {
+        QString prefix;
+        double o = 0, b = 1, ratio = -1;
+        for (const QString& w : words)
+            for (int n = from; n <= to; ++n) {
+                const QString p = w.left(n);
+                const double mo = median(oursMs[p]), mb = median(bareMs[p]);
+                if (mo / mb > ratio) {
+                    ratio = mo / mb;
+                    o = mo;
+                    b = mb;
+                    prefix = p;
+                }
+            }
+        std::printf("# %s worst prefix \"%s\"\n", qPrintable(lineName), qPrintable(prefix));
+        bench::line(lineName.toUtf8().constData(), o, b);
+    };
+    if (singleLine) {
+        worst(1, lengths, name + size);
+        return;
+    }
+    for (int n = 1; n <= lengths; ++n)
+        worst(n, n, name + QStringLiteral("-%1").arg(n) + size);
+}
+
+QString suffix(int copies) {
+    return copies == 100000 ? QString() : copies % 1000 == 0 ? QStringLiteral("-%1k").arg(copies / 1000)
+                                                              : QStringLiteral("-%1").arg(copies);
+}
+
+const char* const FinderWalk =
+    "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12 FROM Book "
+    "INDEXED BY idx_Book_SessionID_AccessionValue_Title_BookID "
+    "WHERE SessionID = 0 AND +Title >= ?1 AND +Title < ?2 ORDER BY AccessionValue, Title, BookID LIMIT 64";
+const char* const FinderSort =
+    "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12 FROM Book INDEXED BY idx_Book_Title "
+    "WHERE +SessionID = 0 AND Title >= ?1 AND Title < ?2 ORDER BY AccessionValue, Title, BookID LIMIT 64";
+#define BOOKS_LIST_FIELDS                                                                                              \
+    "BookID, AccessionNo, OT13, Title, Author, Subject, Publisher, Edition, \"Year\", Pages, Vol, Source, BillNo, "    \
+    "\"Date\", Cost, BookNo, Class, WithdrawlNo, Remarks, OT11, OT12, OT14, OT15, OT16, OT17, OT18"
+const char* const ListWalk = "SELECT " BOOKS_LIST_FIELDS " FROM Book INDEXED BY idx_Book_SessionID_AccessionNo "
+                             "WHERE SessionID = 0 AND +Title >= ?1 AND +Title < ?2 ORDER BY AccessionNo, Title, BookID LIMIT 64";
+const char* const ListSort = "SELECT " BOOKS_LIST_FIELDS " FROM Book INDEXED BY idx_Book_Title "
+                             "WHERE +SessionID = 0 AND Title >= ?1 AND Title < ?2 ORDER BY AccessionNo, Title, BookID LIMIT 64";
+const char* const ListCount =
+    "SELECT count(*), total(Cost) FROM Book WHERE +SessionID = 0 AND Title >= ?1 AND Title < ?2";
+const char* const MemberWalk = "SELECT CardID, Name, GroupName, RollNo, CardNo, OT11, OT12, OT13 FROM Card "
+                               "WHERE Name >= ?1 AND Name < ?2 ORDER BY Name, CardID LIMIT 64";
+
+void runAt(int copies) {
+    QTemporaryDir dir;
+    bench::school::Shape shape;
+    shape.copies = copies;
+    QElapsedTimer made;
+    made.start();
+    bench::school::makeSchool(dir.path(), shape);
+    std::printf("# %d copies, %d cards, %d vouchers made in %.1f s\n", shape.copies, shape.cards, shape.vouchers,
+                double(made.elapsed()) / 1000);
+    std::fflush(stdout);
+    core::CurrentSessionID = 0;
+
+    sqlite3* bare = nullptr;
+    sqlite3_open_v2(QFile::encodeName(core::mainDb().path()).constData(), &bare, SQLITE_OPEN_READONLY, nullptr);
+    const QStringList titleWords = {"The", "Mag", "Adv", "Sci", "His"};
+    {
+        auto* panel = new circulation::BookSearchPanel(nullptr);
+        panel->setUp(QStringLiteral("ISBN"));
+        panel->resize(1100, 600);
+        panel->show();
+        idle();
+        BareScreen screen(bare, FinderWalk, FinderSort, nullptr);
+        keystrokeLines(QStringLiteral("book-finder"), suffix(copies), titleWords, 3,
+                       panel->findChild<QLineEdit*>(QStringLiteral("txtSearch1")), screen);
+        delete panel;
+    }
+    if (copies == 100000) {
+        auto* list = new registers::frmBooksList;
+        list->resize(1100, 700);
+        list->show();
+        idle();
+        list->findChild<QComboBox*>(QStringLiteral("cboSearch"))->setCurrentText(QStringLiteral("Title"));
+        BareScreen screen(bare, ListWalk, ListSort, ListCount);
+        keystrokeLines(QStringLiteral("books-list-filter"), QString(), titleWords, 3,
+                       list->findChild<QLineEdit*>(QStringLiteral("txtSearch")), screen);
+        delete list;
+
+        auto* members = new circulation::MemberSearchPanel(nullptr);
+        members->resize(1100, 600);
+        members->show();
+        idle();
+        BareScreen cards(bare, MemberWalk, MemberWalk, nullptr);
+        keystrokeLines(QStringLiteral("member-finder"), QString(), {"Pri", "Rah", "Ani", "Sun", "Kav"}, 3,
+                       members->findChild<QLineEdit*>(QStringLiteral("txtSrch_0")), cards, true);
+        delete members;
+    }
+    sqlite3_close(bare);
+    core::MainDatabase.reset();
+    core::CompanyListDatabase.reset();
+    sys::setProgramFolderForTesting({});
+}
+
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ui::setResponder([](const ui::BoxRecord&) { return ui::BoxAnswer{ui::Yes, QString()}; });
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
+    if (sizes.empty())
+        sizes = {25000, 100000, 200000};
+    for (int copies : sizes)
+        runAt(copies);
+    ui::setResponder({});
+    return 0;
+}
