@@ -77,8 +77,13 @@ bool isProtectedFolder(const QString& folder, const QString& defaultPath) {
         return true;
     if (path == normalFolder(QDir::homePath()) || (!defaultPath.trimmed().isEmpty() && path == normalFolder(defaultPath)))
         return true;
-    const QString program = normalFolder(sys::programFolder());
-    return program == path || program.startsWith(path + QLatin1Char('/'));
+    // Neither the data folder nor the program's own files may go with a school.
+    for (const QString& kept : {sys::programFolder(), sys::installFolder()}) {
+        const QString program = normalFolder(kept);
+        if (program == path || program.startsWith(path + QLatin1Char('/')))
+            return true;
+    }
+    return false;
 }
 
 void deleteSchool(db::Database& companyList, qint64 companyId, const QString& folder) {

@@ -23,7 +23,7 @@ void snapshotDatabase(const QString& source, const QString& target);
 bool passesQuickCheck(const QString& path);
 
 // Folders a school deletion must never remove: a file-system root, the home
-// folder, the program's folder or one above it, and the data path itself.
+// folder, the data folder or the program's own folder or one above them, and the data path itself.
 bool isProtectedFolder(const QString& folder, const QString& defaultPath);
 
 // Deletes a school: first checks that row `companyId` of the school list still

@@ -127,7 +127,7 @@ void frmBackup::cmdSelectCompany_Click() {
 }
 
 void frmBackup::cmdBrowse_Click() {
-    ui::errorTrap([this] { txtPath->setText(BrowseForFolder(this, QStringLiteral("Please select a folder"))); });
+    ui::errorTrap([this] { txtPath->setText(BrowseForFolder(this, QStringLiteral("Please select a folder"), 0, ui::FileUse::BackupFolder)); });
 }
 
 void frmBackup::cmdCreateBackup_Click() {

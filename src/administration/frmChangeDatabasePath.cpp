@@ -66,7 +66,7 @@ void frmChangeDatabasePath::Form_Load() {
 }
 
 void frmChangeDatabasePath::cmdChange_Click() {
-    ui::errorTrap([this] { txtPath->setText(BrowseForFolder(this, QStringLiteral("Please Select a Folder"))); });
+    ui::errorTrap([this] { txtPath->setText(BrowseForFolder(this, QStringLiteral("Please Select a Folder"), 0, ui::FileUse::SchoolFolder)); });
 }
 
 void frmChangeDatabasePath::cmdSave_Click() {

@@ -1,9 +1,7 @@
 #include "administration/modBrowseForFolder.h"
 
-#include "platform/ui/MessageBox.h"
-
 namespace administration {
 
-QString BrowseForFolder(QWidget*, const QString& prompt, qint32) { return ui::folderName(prompt); }
+QString BrowseForFolder(QWidget*, const QString& prompt, qint32, ui::FileUse use) { return ui::folderName(prompt, {}, use); }
 
 }

@@ -3,10 +3,14 @@
 #include "app/AllScreens.h"
 #include "core/Databases.h"
 #include "core/Startup.h"
+#include "platform/system/AppError.h"
+#include "platform/system/ProgramFolder.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/GuardedApplication.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 int runProgram(int argc, char* argv[], const std::function<void()>& started) {
     int status = 0;
@@ -14,6 +18,12 @@ int runProgram(int argc, char* argv[], const std::function<void()>& started) {
         ui::GuardedApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Tomevale"));
         QApplication::setOrganizationName(QStringLiteral("Tomevale"));
+        try {
+            sys::setProgramFolder(sys::dataFolderFromArguments(QCoreApplication::arguments()));
+        } catch (const AppError& e) {
+            std::fprintf(stderr, "Tomevale: %s\n", qPrintable(e.description()));
+            return 2;
+        }
         ui::fixFontFallbacks();
         // Every way out (Exit, the login's time-out, the last window closing)
         // leaves the event loop; the database connections go before the

@@ -1,4 +1,4 @@
-// Creates the delivered database files that are missing in a folder.
+// Creates the delivered database files that are missing in the data folder.
 #include "core/MakeDatabases.h"
 #include "platform/system/AppError.h"
 #include "platform/system/ProgramFolder.h"
@@ -20,18 +20,21 @@ int main(int argc, char* argv[]) {
             password = args[++i];
         } else if (args[i] == QLatin1String("--admin-user") && i + 1 < args.size()) {
             user = args[++i];
+        } else if (args[i] == QLatin1String("--data")) {
+            ++i;   // read with the environment and the default below
+        } else if (args[i].startsWith(QLatin1String("--data="))) {
+            continue;
         } else if (args[i] == QLatin1String("--help") || args[i].startsWith(QLatin1String("--"))) {
-            err << "usage: make-databases [--admin-password P] [--admin-user NAME] [FOLDER]\n";
+            err << "usage: make-databases [--admin-password P] [--admin-user NAME] [--data FOLDER | FOLDER]\n"
+                   "The data folder: --data or FOLDER, else $TOMEVALE_DATA, else ~/Tomevale.\n";
             return args[i] == QLatin1String("--help") ? 0 : 2;
         } else {
             folder = args[i];
         }
     }
-    if (folder.isEmpty())
-        folder = sys::programFolder();
-    folder = QDir(folder).absolutePath();
-    sys::setProgramFolderForTesting(folder);
     try {
+        folder = folder.isEmpty() ? sys::dataFolderFromArguments(args) : QDir::cleanPath(QDir(folder).absolutePath());
+        sys::setProgramFolder(folder);
         const core::MadeDatabases made = core::makeDatabases(folder, password, user);
         if (made.created.isEmpty() && made.schoolTemplate.isEmpty() && made.upgraded.isEmpty())
             out << "All databases already exist in " << folder << "; nothing was changed.\n";

@@ -88,7 +88,7 @@ void ShowErrorInfo(double number, const QString& description) {
         ui::msgBox(head + QStringLiteral("\n\n") + description, ui::Information, head);
         return;
     }
-    const QString tool = sys::programFile(QStringLiteral("Kestrin_Support.exe"));
+    const QString tool = sys::shippedFile(QStringLiteral("Kestrin_Support.exe"));
     if (sys::fileExists(tool)) {
         if (!sys::startProgram(tool))
             ui::msgBox(QStringLiteral("Info No. : 53\nFile not found\n\n"

@@ -74,7 +74,7 @@ void frmSplash::Form_Load() {
 }
 
 void frmSplash::LoadSplashPicture() {
-    const QString fallback = sys::programFile(QStringLiteral("2.jpg"));
+    const QString fallback = sys::shippedFile(QStringLiteral("2.jpg"));
     std::unique_ptr<db::Recordset> branding;
     if (OpenBrandingRow(branding)) {
         if (!branding->isEmpty()) {

@@ -113,7 +113,8 @@ void CardImportPane::cmdBack_Click() { hide(); }
 
 void CardImportPane::cmdSelectExcelFile_Click() {
     infoTrap([&] {
-        const QString path = ui::openFileName(QString(), QStringLiteral("Excel Files (*.xls *.xlsx)"));
+        const QString path =
+            ui::openFileName(QString(), QStringLiteral("Excel Files (*.xls *.xlsx)"), {}, ui::FileUse::WorkbookImport);
         if (!path.isEmpty())
             txtChallanDBPath->setText(path);
         txtChallanDBPath->setFocus();
@@ -179,9 +180,10 @@ void CardImportPane::runImport(const QString& path, double count) {
 
 void workbookInfoTrap(const std::function<void()>& body) { infoTrap(body); }
 
-void exportWorkbook(const std::function<void(const QString& path)>& write) {
+void exportWorkbook(const std::function<void(const QString& path)>& write, const QString& title) {
     infoTrap([&] {
-        QString path = ui::saveFileName(QStringLiteral("Export to Excel"), QStringLiteral("Excel Workbook (*.xlsx)"));
+        QString path = ui::saveFileName(QStringLiteral("Export to Excel"), QStringLiteral("Excel Workbook (*.xlsx)"),
+                                        ui::datedFileName(title, QStringLiteral(".xlsx")), ui::FileUse::WorkbookExport);
         if (path.isEmpty())
             return;
         if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
@@ -192,7 +194,8 @@ void exportWorkbook(const std::function<void(const QString& path)>& write) {
 }
 
 void exportCardsToWorkbook() {
-    exportWorkbook([](const QString& path) { exportCards(core::mainDb(), path, sys::today()); });
+    exportWorkbook([](const QString& path) { exportCards(core::mainDb(), path, sys::today()); },
+                   QStringLiteral("Library Cards"));
 }
 
 }

@@ -52,10 +52,10 @@ private:
 // line break, description; titled with the number; OK, no icon).
 void workbookInfoTrap(const std::function<void()>& body);
 
-// A screen's workbook export: asks where to save it (".xlsx" added when
-// missing), has `write` fill it and opens it with the desktop's default
-// application, all inside workbookInfoTrap.
-void exportWorkbook(const std::function<void(const QString& path)>& write);
+// A screen's workbook export: asks where to save it (proposing `title` and
+// today's date; ".xlsx" added when missing), has `write` fill it and opens it
+// with the desktop's default application, all inside workbookInfoTrap.
+void exportWorkbook(const std::function<void(const QString& path)>& write, const QString& title = {});
 
 // The export of the card screen: asks where to save the workbook, writes every
 // card into it and opens it with the desktop's default application.

@@ -458,7 +458,7 @@ void frmLibraryCard::imgPhoto_Click() {
     if (!fraForm->isEnabled())
         return;
     try {
-        const QString chosen = ui::openFileName(QString(), QString(), txtPhoto->text());
+        const QString chosen = ui::openFileName(QString(), QString(), txtPhoto->text(), ui::FileUse::Photo);
         if (chosen.isEmpty())
             return;
         txtPhoto->setText(chosen);

@@ -12,6 +12,13 @@ constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
 constexpr double kPad = 45;        // each side of a cell's text
 constexpr double kCellSize = 8;    // points, values and headings
 
+// The built-in layouts' names are the old report objects'; a saved copy is
+// called after the list it prints.
+Layout titled(Layout layout, const QString& title) {
+    layout.title = title;
+    return layout;
+}
+
 QRectF cellRect(double x, double y, double w, double h) { return QRectF(x + kPad, y, w - 2 * kPad, h); }
 
 // The width of each column: one-line columns as wide as their widest value or
@@ -154,14 +161,16 @@ Layout builtInLayout(const QString& name) {
         {QStringLiteral("Subject"), t.arg(9), 1000}, {QStringLiteral("Publisher"), t.arg(10), 1100},
         {QStringLiteral("Edition"), t.arg(11), 800}};
     if (name == QLatin1String("crtBookReceiptRegister"))   // the issue register's rows
-        return listLayout(name, {}, QStringLiteral("T16"),
-                          voucher + QList<ListColumn>{{QStringLiteral("Year"), t.arg(12), 550},
-                                                      date(QStringLiteral("To be recd."), t.arg(13))});
+        return titled(listLayout(name, {}, QStringLiteral("T16"),
+                                 voucher + QList<ListColumn>{{QStringLiteral("Year"), t.arg(12), 550},
+                                                             date(QStringLiteral("To be recd."), t.arg(13))}),
+                      QStringLiteral("Issue Register"));
     if (name == QLatin1String("crtBookIssueRegister"))   // the receipt register's rows
-        return listLayout(name, {}, QStringLiteral("T16"),
-                          voucher + QList<ListColumn>{whole(QStringLiteral("Days Delayed"), t.arg(12)),
-                                                      amount(QStringLiteral("Total Fine"), t.arg(13)),
-                                                      {QStringLiteral("Rec. No."), t.arg(14), 800}});
+        return titled(listLayout(name, {}, QStringLiteral("T16"),
+                                 voucher + QList<ListColumn>{whole(QStringLiteral("Days Delayed"), t.arg(12)),
+                                                             amount(QStringLiteral("Total Fine"), t.arg(13)),
+                                                             {QStringLiteral("Rec. No."), t.arg(14), 800}}),
+                      QStringLiteral("Receipt Register"));
     if (name == QLatin1String("crtFeesRegister")) {   // the member ledger
         Layout layout = listLayout(name, QStringLiteral("MEMBER LEDGER"), {},
                           {whole(QStringLiteral("Sr No."), QStringLiteral("N1"), QStringLiteral("0")),
@@ -178,10 +187,10 @@ Layout builtInLayout(const QString& name) {
                 o.rect.translate(0, 300);
         header.objects << growing(fieldObject(QStringLiteral("T16"), QRectF(0, 1300, layout.bodyWidth(), 300), 9, false, kCentre));
         header.height += 300;
-        return layout;
+        return titled(layout, QStringLiteral("Member Ledger"));
     }
     if (name == QLatin1String("crtBooksList"))
-        return listLayout(name, QStringLiteral("BOOKS LIST"), {},
+        return titled(listLayout(name, QStringLiteral("BOOKS LIST"), {},
                           {whole(QStringLiteral("S.No."), QStringLiteral("N1"), QStringLiteral("0")),
                            {QStringLiteral("Acc. No."), t.arg(1), 800}, {QStringLiteral("Title"), t.arg(2), 2600},
                            {QStringLiteral("Author"), t.arg(3), 1600}, {QStringLiteral("Subject"), t.arg(4), 1100},
@@ -191,7 +200,8 @@ Layout builtInLayout(const QString& name) {
                            ListColumn(QStringLiteral("Barcode"), t.arg(21), 0, Qt::AlignLeft | Qt::AlignVCenter, noFormat,
                                       widest::Barcode),
                            amount(QStringLiteral("Cost"), t.arg(13))},
-                          QStringLiteral("No. of Books : {=T25}      Total Cost of Books : {=T26}"));
+                          QStringLiteral("No. of Books : {=T25}      Total Cost of Books : {=T26}")),
+                      QStringLiteral("Books List"));
     return {};
 }
 

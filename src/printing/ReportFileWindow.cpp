@@ -38,7 +38,7 @@ ReportFileWindow::ReportFileWindow() {
 
     ui::WaitCursor wait;
     // Read before anything is shown, so a bad file leaves no empty window behind.
-    report::Layout reportLayout = report::readLayoutFile(sys::programFile(fileName), printingColumns());
+    report::Layout reportLayout = report::readLayoutFile(sys::shippedFile(fileName), printingColumns());
     core::OpenCompanyList();
     auto shown = std::make_shared<report::Report>(std::move(reportLayout), readPrintTable(PrintCopy::B));
     preview_->setReport(shown);

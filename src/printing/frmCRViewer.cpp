@@ -65,7 +65,7 @@ void frmCRViewer::Form_Load() {
 void frmCRViewer::OpenReportFile(const QString& fileName, const QString& table, const QString& section,
                                  const QString& pictureField) {
     core::OpenCompanyList();
-    report::Layout layout = report::readLayoutFile(sys::programFile(fileName), printing::printingColumns());
+    report::Layout layout = report::readLayoutFile(sys::shippedFile(fileName), printing::printingColumns());
     Q_UNUSED(table);   // the report files read the print table, the only table they know
     opened_ = std::make_shared<report::Report>(layout, printing::readPrintTable(printing::PrintCopy::B));
     if (section.isEmpty())

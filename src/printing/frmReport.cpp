@@ -64,7 +64,7 @@ void frmReport::Form_Load() {
         return;
     // A missing sheet file leaves the window empty, as the catalogue always has;
     // a file that is there but wrong fails the load, naming the file and the line.
-    const QString path = sys::programFile(number->file);
+    const QString path = sys::shippedFile(number->file);
     if (!QFileInfo::exists(path))
         return;
     const report::Layout layout = report::readLayoutFile(path, cakeColumns());

@@ -45,7 +45,7 @@ void printBooksList(ui::QueryListModel& list, const BookPrint& print) {
             row.set(QStringLiteral("T%1").arg(printed), list.text(r, column));
     }
     const QString file = QString::fromLatin1(BooksListReportFile);
-    if (print.reportFileAllowed && QFileInfo::exists(sys::programFile(file)))
+    if (print.reportFileAllowed && QFileInfo::exists(sys::shippedFile(file)))
         printing::printToReportFile(file, rows);
     else
         printing::printToViewer(29, rows);

@@ -210,7 +210,8 @@ void frmBooksList::cmdExport_Click() {
 }
 
 void frmBooksList::ExportBooksToExcel() {
-    members::exportWorkbook([&](const QString& path) { exportBooks(core::mainDb(), path, isbnCaption_); });
+    members::exportWorkbook([&](const QString& path) { exportBooks(core::mainDb(), path, isbnCaption_); },
+                            QStringLiteral("Books List"));
 }
 
 void frmBooksList::cmdImport_Click() {

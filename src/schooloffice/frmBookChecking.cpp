@@ -282,7 +282,7 @@ void frmBookChecking::ExportBooksToExcel() {
         for (int r = 0; r < model_->rowCount(); ++r)
             ids << model_->keyAt(r);
         exportCheckedBooks(core::mainDb(), path, ids);
-    });
+    }, QStringLiteral("Book Checking"));
 }
 
 void frmBookChecking::cmdImport_Click() {

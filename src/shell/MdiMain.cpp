@@ -290,7 +290,7 @@ void MdiMain::MDIForm_Load() {
 }
 
 void MdiMain::LoadMainPicture() {
-    const QString fallback = sys::programFile(QStringLiteral("1.jpg"));
+    const QString fallback = sys::shippedFile(QStringLiteral("1.jpg"));
     if (!sys::fileExists(sys::programFile(schema::fileName(schema::DbFile::Package)))) {
         QPixmap picture;
         if (sys::fileExists(fallback) && picture.load(fallback))
@@ -398,7 +398,7 @@ QString windowListName(const QString& screenName) {
 }
 
 QString calculatorProgram() {
-    const QString own = sys::programFile(QStringLiteral("calc.exe"));
+    const QString own = sys::shippedFile(QStringLiteral("calc.exe"));
     if (sys::fileExists(own))
         return own;
     // Without one of its own, the program starts the desktop's calculator.

@@ -160,6 +160,7 @@ TEST_F(CardImportPaneTest, ExportSavesWhereAskedAndOpensTheWorkbook) {
     responder->answerText(file("members"));
     exportCardsToWorkbook();
     EXPECT_EQ(responder->last().kind, ui::BoxKind::SaveFile);
+    EXPECT_EQ(responder->last().fileName, "Library Cards 05-03-2026.xlsx");
     EXPECT_EQ(opened, QStringList{file("members.xlsx")});
     EXPECT_EQ(wb::readActiveSheet(file("members.xlsx")).cell(2, 2), "Asha");
 

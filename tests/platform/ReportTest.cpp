@@ -2,6 +2,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/system/AppError.h"
+#include "platform/system/Clock.h"
 #include "platform/system/SafePath.h"
 #include "support/BoxResponder.h"
 #include "support/Errors.h"
@@ -227,9 +228,13 @@ TEST(ReportPreview, PagesZoomsPrintsAndSavesAPdf) {
     mustFind<QPushButton>(&preview, QStringLiteral("cmdZoomIn"))->click();
     EXPECT_NEAR(preview.zoomPercent(), 143.75, 0.01);
 
+    // The box proposes the report's title and today's date.
+    sys::setClockForTesting([] { return QDateTime(QDate(2026, 12, 14), QTime(9, 0)); });
     const QString saved = dir.filePath(QStringLiteral("saved"));
     responder.answerText(saved);
     mustFind<QPushButton>(&preview, QStringLiteral("cmdSavePdf"))->click();
+    sys::setClockForTesting({});
+    EXPECT_EQ(responder.last().fileName, QStringLiteral("Rows 14-12-2026.pdf"));
     EXPECT_EQ(pdfPages(saved + QStringLiteral(".pdf")).size(), pages);
 
     const QString printed = dir.filePath(QStringLiteral("printed.pdf"));

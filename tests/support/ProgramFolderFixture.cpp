@@ -5,6 +5,7 @@
 #include "core/MakeDatabases.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/system/UserSettings.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QApplication>
@@ -32,7 +33,7 @@ void closeAllWindows() {
     ui::setMdiArea(nullptr);
 }
 
-// The shipped report files, as the build puts them beside the program.
+// The report files, as a school's own copies in its data folder.
 void copyReportFiles(const QString& folder) {
     const QDir source(QStringLiteral(TOMEVALE_REPORTS_DIR));
     QDirIterator it(source.path(), {QStringLiteral("*.rpt")}, QDir::Files, QDirIterator::Subdirectories);
@@ -57,6 +58,7 @@ void resetShared() {
 void ProgramFolderTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
     sys::setProgramFolderForTesting(dir_.path());
+    sys::setUserSettingsFolderForTesting(user_.path());
     setNow(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
     resetShared();
     core::makeDatabases(dir_.path(), QString::fromLatin1(AdminPassword));
@@ -72,6 +74,7 @@ void ProgramFolderTest::TearDown() {
     resetShared();
     sys::setClockForTesting({});
     sys::setProgramFolderForTesting({});
+    sys::setUserSettingsFolderForTesting({});
 }
 
 void ProgramFolderTest::setNow(const QDateTime& now) {
@@ -81,6 +84,7 @@ void ProgramFolderTest::setNow(const QDateTime& now) {
 void EmptyProgramFolderTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
     sys::setProgramFolderForTesting(dir_.path());
+    sys::setUserSettingsFolderForTesting(user_.path());
     resetShared();
     responder = std::make_unique<BoxResponder>();
 }
@@ -90,4 +94,5 @@ void EmptyProgramFolderTest::TearDown() {
     responder.reset();
     resetShared();
     sys::setProgramFolderForTesting({});
+    sys::setUserSettingsFolderForTesting({});
 }

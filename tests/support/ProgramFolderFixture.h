@@ -23,6 +23,7 @@ protected:
 
 private:
     QTemporaryDir dir_;
+    QTemporaryDir user_;   // the person's own settings
 };
 
 // The program folder without databases (for tests that make their own).
@@ -36,4 +37,5 @@ protected:
 
 private:
     QTemporaryDir dir_;
+    QTemporaryDir user_;   // the person's own settings
 };

@@ -15,8 +15,16 @@ int runTests(int argc, char** argv) {
     // Each test program gets a temporary folder of its own, so tests that count
     // temporary files never see another program's running in parallel.
     QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/tomevale-tests-XXXXXX"));
-    if (temp.isValid())
+    if (temp.isValid()) {
         qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        // Whatever a test forgets to point elsewhere (the data folder, the
+        // person's settings, documents and desktop) lands here, never in the
+        // real home folder.
+        const QString home = temp.path() + QStringLiteral("/home");
+        QDir().mkpath(home);
+        qputenv("HOME", QFile::encodeName(home));
+        qunsetenv("TOMEVALE_DATA");
+    }
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QStandardPaths::setTestModeEnabled(true);
     ui::GuardedApplication app(argc, argv);

@@ -542,7 +542,7 @@ void Report::paintBand(QPainter& painter, const Band& band, int page) const {
         case ObjectKind::Picture: {
             QImage image = pictures.value(o->name);
             if (image.isNull() && !o->file.isEmpty())
-                image = loadPicture(sys::programFile(o->file));
+                image = loadPicture(sys::shippedFile(o->file));
             drawPicture(painter, *o, image);
             break;
         }

@@ -66,6 +66,7 @@ struct Section {
 
 struct Layout {
     QString name;
+    QString title;   // what the report is called where its name is not (a built-in layout)
     QSizeF pageSize{11906, 16838};   // A4 portrait
     double marginLeft = 720, marginTop = 720, marginRight = 720, marginBottom = 720;
     QList<Section> sections;
@@ -75,6 +76,8 @@ struct Layout {
     // Every column a field object shows.
     QStringList fieldColumns() const;
     double bodyWidth() const { return pageSize.width() - marginLeft - marginRight; }
+    // The title, else the name: what a saved copy of the report is called.
+    QString shownTitle() const { return title.isEmpty() ? name : title; }
 };
 
 // Small builders for layouts written in code.

@@ -153,7 +153,9 @@ void ReportPreview::printReport() {
 void ReportPreview::saveAsPdf() {
     if (!report_)
         return;
-    const QString path = ui::saveFileName(QStringLiteral("Save as PDF"), QStringLiteral("PDF files (*.pdf)"));
+    const QString path = ui::saveFileName(QStringLiteral("Save as PDF"), QStringLiteral("PDF files (*.pdf)"),
+                                          ui::datedFileName(report_->layout().shownTitle(), QStringLiteral(".pdf")),
+                                          ui::FileUse::PdfExport);
     if (path.isEmpty())
         return;
     ui::errorTrap([&] {

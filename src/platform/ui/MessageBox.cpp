@@ -1,17 +1,24 @@
 #include "platform/ui/MessageBox.h"
 
+#include "platform/system/AppError.h"
+#include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/system/SafePath.h"
+#include "platform/system/UserSettings.h"
 #include "platform/ui/ScreenFocus.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <functional>
@@ -123,7 +130,7 @@ bool hasResponder() { return bool(responder()); }
 void setBoxParent(QWidget* parent) { boxParent() = parent; }
 
 int msgBox(const QString& text, int style, const QString& title) {
-    const BoxRecord record{BoxKind::Message, text, shownTitle(title), style, {}};
+    const BoxRecord record{BoxKind::Message, text, shownTitle(title), style, {}, {}, {}};
     return present(record, [&] { return BoxAnswer{showMessageBox(record), {}}; }).answer;
 }
 
@@ -171,7 +178,7 @@ int showMessageBox(const BoxRecord& record) {
 }
 
 QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) {
-    const BoxRecord record{BoxKind::Input, prompt, shownTitle(title), 0, defaultText};
+    const BoxRecord record{BoxKind::Input, prompt, shownTitle(title), 0, defaultText, {}, {}};
     return askForText(record, [&] {
         bool ok = false;
         const QString text = QInputDialog::getText(boxParent(), record.title, prompt, QLineEdit::Normal, defaultText, &ok);
@@ -179,19 +186,96 @@ QString inputBox(const QString& prompt, const QString& title, const QString& def
     });
 }
 
-QString openFileName(const QString& caption, const QString& filter, const QString& folder) {
-    return askForText(BoxRecord{BoxKind::OpenFile, caption, caption, 0, filter},
-                      [&] { return QFileDialog::getOpenFileName(boxParent(), caption, folder, filter); });
+namespace {
+QString useKey(FileUse use) {
+    switch (use) {
+    case FileUse::Photo: return QStringLiteral("Photo");
+    case FileUse::WorkbookImport: return QStringLiteral("WorkbookImport");
+    case FileUse::WorkbookExport: return QStringLiteral("WorkbookExport");
+    case FileUse::PdfExport: return QStringLiteral("PdfExport");
+    case FileUse::BackupFolder: return QStringLiteral("BackupFolder");
+    case FileUse::SchoolFolder: return QStringLiteral("SchoolFolder");
+    case FileUse::Other: break;
+    }
+    return QStringLiteral("Other");
 }
 
-QString saveFileName(const QString& caption, const QString& filter, const QString& folder) {
-    return askForText(BoxRecord{BoxKind::SaveFile, caption, caption, 0, filter},
-                      [&] { return QFileDialog::getSaveFileName(boxParent(), caption, folder, filter); });
+const QString FoldersSection = QStringLiteral("Folders");
+
+// A folder that cannot be remembered costs the person a click next time,
+// never the file just chosen.
+void rememberFolder(FileUse use, const QString& folder) {
+    try {
+        sys::setUserSetting(FoldersSection, useKey(use), folder);
+    } catch (const AppError&) {
+    }
 }
 
-QString folderName(const QString& caption, const QString& folder) {
-    return askForText(BoxRecord{BoxKind::Folder, caption, caption, 0, {}},
-                      [&] { return QFileDialog::getExistingDirectory(boxParent(), caption, folder); });
+// Where a file box opens and the name it proposes.
+struct Proposal {
+    QString folder;
+    QString fileName;
+    QString path() const { return fileName.isEmpty() ? folder : folder + QLatin1Char('/') + fileName; }
+};
+
+Proposal proposalFor(const QString& preset, FileUse use) {
+    if (preset.isEmpty())
+        return {startFolder(use), {}};
+    if (!preset.contains(QLatin1Char('/')))
+        return {startFolder(use), preset};
+    const QFileInfo info(preset);
+    if (info.isDir())
+        return {info.absoluteFilePath(), {}};
+    return {info.absolutePath(), info.fileName()};
+}
+
+// A file or folder box: recorded with where it opens, and its folder remembered
+// for the next box of the same use.
+QString askForPath(BoxRecord record, const QString& preset, FileUse use,
+                   const std::function<QString(const QString& start)>& show) {
+    const Proposal proposal = proposalFor(preset, use);
+    record.folder = proposal.folder;
+    record.fileName = proposal.fileName;
+    const QString chosen = askForText(record, [&] { return show(proposal.path()); });
+    if (!chosen.isEmpty()) {
+        const QFileInfo info(chosen);
+        rememberFolder(use, record.kind == BoxKind::Folder ? info.absoluteFilePath() : info.absolutePath());
+    }
+    return chosen;
+}
+}
+
+QString startFolder(FileUse use) {
+    QString remembered;
+    try {
+        remembered = sys::userSetting(FoldersSection, useKey(use));
+    } catch (const AppError&) {
+    }
+    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
+        return remembered;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString datedFileName(const QString& title, const QString& suffix) {
+    const QString date = sys::today().toString(QStringLiteral("dd-MM-yyyy"));
+    const QString name = title.trimmed().isEmpty() ? date : title.trimmed() + QLatin1Char(' ') + date;
+    return sys::safeFileName(name) + suffix;
+}
+
+QString openFileName(const QString& caption, const QString& filter, const QString& preset, FileUse use) {
+    return askForPath(BoxRecord{BoxKind::OpenFile, caption, caption, 0, filter, {}, {}}, preset, use,
+                      [&](const QString& start) { return QFileDialog::getOpenFileName(boxParent(), caption, start, filter); });
+}
+
+QString saveFileName(const QString& caption, const QString& filter, const QString& preset, FileUse use) {
+    return askForPath(BoxRecord{BoxKind::SaveFile, caption, caption, 0, filter, {}, {}}, preset, use,
+                      [&](const QString& start) { return QFileDialog::getSaveFileName(boxParent(), caption, start, filter); });
+}
+
+QString folderName(const QString& caption, const QString& preset, FileUse use) {
+    return askForPath(BoxRecord{BoxKind::Folder, caption, caption, 0, {}, {}, {}}, preset, use,
+                      [&](const QString& start) { return QFileDialog::getExistingDirectory(boxParent(), caption, start); });
 }
 
 }

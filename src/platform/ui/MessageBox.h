@@ -18,6 +18,11 @@ enum Answer : int { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 
 
 enum class BoxKind { Message, Input, OpenFile, SaveFile, Folder };
 
+// What a file or folder box is for: each use remembers, for the person, the
+// folder last chosen in it, and opens there next time (the documents folder
+// at first).
+enum class FileUse { Other, Photo, WorkbookImport, WorkbookExport, PdfExport, BackupFolder, SchoolFolder };
+
 // Everything a box showed, as a test sees it.
 struct BoxRecord {
     BoxKind kind = BoxKind::Message;
@@ -25,16 +30,29 @@ struct BoxRecord {
     QString title;    // as shown (the application's title when none was passed)
     int style = 0;    // buttons + icon
     QString defaultText;  // input default or file filter
+    QString folder;   // file and folder boxes: the folder they open in
+    QString fileName; // file boxes: the name they propose, if any
 };
 
 // A message box. A null `title` shows the application's title; an empty one shows none.
 int msgBox(const QString& text, int style = OKOnly, const QString& title = QString());
 // An input box; returns empty text when cancelled.
 QString inputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = {});
-// File and folder dialogs; return empty text when cancelled.
-QString openFileName(const QString& caption, const QString& filter, const QString& folder = {});
-QString saveFileName(const QString& caption, const QString& filter, const QString& folder = {});
-QString folderName(const QString& caption, const QString& folder = {});
+// File and folder dialogs; return empty text when cancelled. `preset` is a
+// path to open at (its folder, with its name filled in), or a bare file name
+// proposed in the folder of `use`; empty opens that folder with no name.
+QString openFileName(const QString& caption, const QString& filter, const QString& preset = {},
+                     FileUse use = FileUse::Other);
+QString saveFileName(const QString& caption, const QString& filter, const QString& preset = {},
+                     FileUse use = FileUse::Other);
+QString folderName(const QString& caption, const QString& preset = {}, FileUse use = FileUse::Other);
+// The folder a box for `use` opens in: the one last chosen there while it
+// still exists, else the person's documents folder (the home folder when
+// that is missing).
+QString startFolder(FileUse use);
+// "<title> dd-MM-yyyy<suffix>" for today, made safe as a file name: the name
+// an export proposes.
+QString datedFileName(const QString& title, const QString& suffix);
 
 // Counts every box shown; the queued Enter-as-Tab uses it to know that a handler
 // showed a box (which cancels the Tab).

@@ -1,5 +1,6 @@
 // The real program, worked from inside by a timer as a person would, so a test
-// can check how the process ends. Usage: tomevale_exit_driver MODE USER PASSWORD
+// can check how the process ends.
+// Usage: tomevale_exit_driver MODE USER PASSWORD [PROGRAM ARGUMENTS...]
 //   exit    log in, then the Exit menu item
 //   timeup  leave the login screen until its time is up
 #include "app/ProgramMain.h"
@@ -36,14 +37,17 @@ QMainWindow* mainWindow() {
 
 int main(int argc, char* argv[]) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: tomevale_exit_driver exit|timeup USER PASSWORD\n");
+        std::fprintf(stderr, "usage: tomevale_exit_driver exit|timeup USER PASSWORD [PROGRAM ARGUMENTS...]\n");
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString user = QString::fromLocal8Bit(argv[2]);
     const QString password = QString::fromLocal8Bit(argv[3]);
-    int programArgc = 1;
-    return runProgram(programArgc, argv, [=] {
+    // The program sees its own name and the arguments after the driver's.
+    int programArgc = argc - 3;
+    char** programArgv = argv + 3;
+    programArgv[0] = argv[0];
+    return runProgram(programArgc, programArgv, [=] {
         ui::setResponder([](const ui::BoxRecord& box) {
             std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
             return ui::BoxAnswer{ui::Yes, {}};

@@ -1,0 +1,155 @@
+// Where the program keeps a school's data, where it finds what it ships, and
+// where its file boxes open.
+#include "platform/system/Clock.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/system/UserSettings.h"
+#include "platform/ui/MessageBox.h"
+#include "support/BoxResponder.h"
+#include "support/Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(DataFolder, ComesFromTheOptionElseTheEnvironmentElseTheHomeFolder) {
+    struct Case {
+        QStringList arguments;
+        QString environment;
+        QString folder;
+    };
+    const QString here = QDir::currentPath();
+    const QString home = QDir::homePath() + QStringLiteral("/Tomevale");
+    for (const Case& c : {
+             Case{{"Tomevale"}, {}, home},
+             Case{{"Tomevale"}, "/srv/library", "/srv/library"},
+             Case{{"Tomevale", "--data", "/srv/desk"}, "/srv/library", "/srv/desk"},
+             Case{{"Tomevale", "-style", "fusion", "--data=/srv/desk/../shared/"}, {}, "/srv/shared"},
+             Case{{"Tomevale", "--data", "library"}, {}, QDir::cleanPath(here + "/library")},
+             Case{{"Tomevale"}, "library", QDir::cleanPath(here + "/library")},
+         }) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString() + " / " + c.environment.toStdString());
+        if (c.environment.isEmpty())
+            qunsetenv("TOMEVALE_DATA");
+        else
+            qputenv("TOMEVALE_DATA", c.environment.toUtf8());
+        EXPECT_EQ(sys::dataFolderFromArguments(c.arguments), c.folder);
+    }
+    qputenv("TOMEVALE_DATA", "/srv/library");
+    for (const QStringList& arguments : {QStringList{"Tomevale", "--data"}, QStringList{"Tomevale", "--data="},
+                                         QStringList{"Tomevale", "--data", "--other"}})
+        EXPECT_EQ(errorNumberOf([&] { sys::dataFolderFromArguments(arguments); }), 5) << arguments.join(' ').toStdString();
+    qunsetenv("TOMEVALE_DATA");
+}
+
+TEST(DataFolder, ASchoolsOwnCopyOfAShippedFileComesFirst) {
+    QTemporaryDir data, install;
+    sys::setProgramFolderForTesting(data.path());
+    sys::setInstallFolderForTesting(install.path());
+    const QString layout = QStringLiteral("Report/Catalogue.rpt");
+    EXPECT_EQ(sys::shippedFile(layout), install.filePath(layout)) << "a missing file is named where it ships";
+    writeFile(install.filePath(layout), "shipped");
+    EXPECT_EQ(sys::shippedFile(layout), install.filePath(layout));
+    writeFile(data.filePath(layout), "the school's");
+    EXPECT_EQ(sys::shippedFile(layout), data.filePath(layout));
+    EXPECT_EQ(sys::programFile(QStringLiteral("Tomevale.ini")), data.filePath(QStringLiteral("Tomevale.ini")));
+    sys::setProgramFolderForTesting({});
+    sys::setInstallFolderForTesting({});
+}
+
+class FileBoxes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sys::setUserSettingsFolderForTesting(dir.filePath(QStringLiteral("user")));
+        sys::setClockForTesting([] { return QDateTime(QDate(2026, 12, 14), QTime(9, 30)); });
+        documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QDir().mkpath(documents);
+        for (const char* sub : {"exports", "imports", "backups", "photos"})
+            QDir().mkpath(dir.filePath(QLatin1String(sub)));
+    }
+    void TearDown() override {
+        sys::setUserSettingsFolderForTesting({});
+        sys::setClockForTesting({});
+    }
+    QString path(const char* relative) const { return dir.filePath(QLatin1String(relative)); }
+    // Where the next box of this use opened, after answering it with `answer`.
+    QString openedAt(ui::FileUse use, const QString& answer, const QString& preset = {}) {
+        responder.answerText(answer);
+        ui::saveFileName(QStringLiteral("Save"), {}, preset, use);
+        return responder.last().folder;
+    }
+
+    QTemporaryDir dir;
+    QString documents;
+    BoxResponder responder;
+};
+
+TEST_F(FileBoxes, OpenInTheDocumentsFolderThenWhereTheLastOfTheSameUseWasChosen) {
+    responder.answerText(path("exports/books.xlsx"));
+    ui::saveFileName(QStringLiteral("Export to Excel"), QStringLiteral("Excel Workbook (*.xlsx)"),
+                     ui::datedFileName(QStringLiteral("Books List"), QStringLiteral(".xlsx")), ui::FileUse::WorkbookExport);
+    EXPECT_EQ(responder.last().kind, ui::BoxKind::SaveFile);
+    EXPECT_EQ(responder.last().folder, documents);
+    EXPECT_EQ(responder.last().fileName, QStringLiteral("Books List 14-12-2026.xlsx"));
+
+    responder.answerText(path("imports/cards.xls"));
+    ui::openFileName({}, QStringLiteral("Excel Files (*.xls *.xlsx)"), {}, ui::FileUse::WorkbookImport);
+    EXPECT_EQ(responder.last().folder, documents) << "each use keeps its own folder";
+    EXPECT_EQ(responder.last().fileName, QString());
+
+    responder.answerText(path("imports/more.xlsx"));
+    ui::openFileName({}, {}, {}, ui::FileUse::WorkbookImport);
+    EXPECT_EQ(responder.last().folder, path("imports"));
+    EXPECT_EQ(openedAt(ui::FileUse::WorkbookExport, {}), path("exports"));
+    EXPECT_EQ(openedAt(ui::FileUse::WorkbookExport, {}), path("exports")) << "a cancelled box forgets nothing";
+    EXPECT_EQ(openedAt(ui::FileUse::PdfExport, {}), documents);
+
+    responder.answerText(path("backups"));
+    ui::folderName(QStringLiteral("Please select a folder"), {}, ui::FileUse::BackupFolder);
+    EXPECT_EQ(responder.last().kind, ui::BoxKind::Folder);
+    responder.answerText({});
+    ui::folderName(QStringLiteral("Please select a folder"), {}, ui::FileUse::BackupFolder);
+    EXPECT_EQ(responder.last().folder, path("backups"));
+
+    ASSERT_TRUE(QDir(path("exports")).removeRecursively());
+    EXPECT_EQ(openedAt(ui::FileUse::WorkbookExport, {}), documents) << "a folder that is gone is not offered";
+}
+
+TEST_F(FileBoxes, APresetPathOpensAtThatFileAndABareNameIsProposedInTheUsesFolder) {
+    responder.answerText(path("photos/asha.jpg"));
+    ui::openFileName({}, {}, path("photos/asha.jpg"), ui::FileUse::Photo);
+    EXPECT_EQ(responder.last().folder, path("photos"));
+    EXPECT_EQ(responder.last().fileName, QStringLiteral("asha.jpg"));
+
+    responder.answerText({});
+    ui::openFileName({}, {}, QStringLiteral("ravi.jpg"), ui::FileUse::Photo);
+    EXPECT_EQ(responder.last().folder, path("photos"));
+    EXPECT_EQ(responder.last().fileName, QStringLiteral("ravi.jpg"));
+}
+
+TEST_F(FileBoxes, AProposedNameIsTheTitleAndTodayMadeSafe) {
+    struct Case {
+        const char* title;
+        const char* suffix;
+        const char* name;
+    };
+    for (const Case& c : {Case{"Books List", ".pdf", "Books List 14-12-2026.pdf"},
+                          Case{"  Issue Register ", ".pdf", "Issue Register 14-12-2026.pdf"},
+                          Case{"Class 5/B: \"Fines\"?", ".xlsx", "Class 5_B_ _Fines__ 14-12-2026.xlsx"},
+                          Case{"..", ".pdf", "__ 14-12-2026.pdf"},
+                          Case{"", ".xlsx", "14-12-2026.xlsx"}})
+        EXPECT_EQ(ui::datedFileName(QString::fromUtf8(c.title), QLatin1String(c.suffix)), QString::fromUtf8(c.name)) << c.title;
+}
+
+}
