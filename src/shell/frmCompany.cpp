@@ -65,7 +65,6 @@ frmCompany::frmCompany(QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < boxes_.size(); ++i)
         if (kFields[i].maxLength > 0)
             keys_->setMaxLength(boxes_[i], kFields[i].maxLength);
-    keys_->onKeyPress(txtCompanyName, [](int& key) { core::KeyPressNoSqlChars(key); });
     keys_->onKeyPress(txtPhone, [](int& key) { core::KeyPressNumberList(key); });
 
     connect(cmdUpdate, &QPushButton::clicked, this, &frmCompany::cmdUpdate_Click);
