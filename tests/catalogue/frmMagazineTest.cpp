@@ -1,7 +1,7 @@
 #include "CatalogueScreenFixture.h"
+#include "support/Tidy.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QPointer>
 
 namespace {
@@ -212,13 +212,12 @@ TEST_F(frmMagazineTest, KeyFiltersDifferBoxByBox) {
     EXPECT_EQ(edit("txtCost")->text(), "123.5");
     EXPECT_EQ(edit("txtBookNo")->text(), "1,2-3.5");
     EXPECT_EQ(edit("txtSubject")->text(), "No. 4 [O'Brien] #2");
-    EXPECT_EQ(edit("txtTitle")->text(), "OBrien ");
+    EXPECT_EQ(edit("txtTitle")->text(), "O'Brien [#]");
 }
 
 TEST_F(frmMagazineTest, RendersTidily) {
     insertMagazine(1, 1, "Nature", {{"Publisher", "NPG"}});
     open("frmMagazine");
     click("cmdAdd");
-    type("txtPublisher", "N");
-    screen->grab().save(QDir::temp().filePath("frmMagazine-details.png"));
+    expectTidy(screen);
 }
