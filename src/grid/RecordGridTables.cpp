@@ -209,6 +209,10 @@ void RecordGrid::currentAfterRemoval(qint32 vRow) {
     const qint32 next = nav::NearestUsableRow(t_, vRow);
     if (next == CurrentRow)
         return;   // the next record moved into its place
+    // Moved as every move is, so a column hidden under the current cell is
+    // still refused; a refusal in force does not keep the row past the end.
+    if (next != -1 && SetCurrentCell(next, CurrentCol, false, true) && CurrentRow == next)
+        return;
     CurrentRow = next;
     raise([](RecordGridEvents& e) { e.RowColChanged(); });
 }
