@@ -7,7 +7,6 @@
 #include "core/Globals.h"
 #include "core/SchoolTasks.h"
 #include "core/MenuState.h"
-#include "core/Procedures.h"
 #include "core/ScreenFrame.h"
 #include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
@@ -64,7 +63,6 @@ frmCreateCompany::frmCreateCompany(QWidget* parent) : QWidget(parent) {
                            txtWebsite, txtCSTNo, txtITPAN, txtSessionName, txtPath})
         keys->setMaxLength(box, 50);
     keys->setMaxLength(txtCompanyID, 10);
-    keys->onKeyPress(txtCompanyName, [](int& keyAscii) { core::KeyPressNoSqlChars(keyAscii); });
     txtCompanyName->installEventFilter(this);
 
     connect(cmdAdd, &QPushButton::clicked, this, &frmCreateCompany::cmdAdd_Click);

@@ -235,7 +235,6 @@ void CatalogueForm::addField(const FieldSpec& f, const FieldLook& look) {
     if (f.selectOnFocus)
         keys_->setSelectOnFocus(edit);
     switch (f.filter) {
-    case KeyFilter::NoSqlChars: keys_->onKeyPress(edit, [](int& k) { core::KeyPressNoSqlChars(k); }); break;
     case KeyFilter::Decimal: keys_->onKeyPress(edit, [](int& k) { core::KeyPressDecimal(k); }); break;
     case KeyFilter::NumberList: keys_->onKeyPress(edit, [](int& k) { core::KeyPressNumberList(k); }); break;
     case KeyFilter::None: break;

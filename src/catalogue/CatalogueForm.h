@@ -28,7 +28,7 @@ namespace catalogue {
 
 class TypeAhead;
 
-enum class KeyFilter { None, NoSqlChars, Decimal, NumberList };
+enum class KeyFilter { None, Decimal, NumberList };
 
 // One entry box of a catalogue screen: where it sits, what it stores and how it
 // takes keys. Positions are in sixths of the frame's width.

@@ -136,8 +136,6 @@ void VoucherScreen::setUpSharedKeys() {
     fraSearch->installKeys(keys_);
     for (QLineEdit* box : {txtSrNo, txtCardNo})
         keys_->onKeyPress(box, [](int& k) { core::KeyPressDecimal(k); });
-    for (QLineEdit* box : {txtAccessionNo, txtTitle, txtAuthor, txtPublisher, txtEdition, txtYear, txtPages, txtVol, txtRemarks})
-        keys_->onKeyPress(box, [](int& k) { core::KeyPressNoSqlChars(k); });
 }
 
 void VoucherScreen::chainTabOrder(const QList<QWidget*>& order) {

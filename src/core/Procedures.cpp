@@ -6,6 +6,7 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Process.h"
 #include "platform/system/Settings.h"
+#include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/values/Formats.h"
 
@@ -14,23 +15,22 @@
 
 namespace core {
 
-void KeyPressNoSqlChars(int& keyAscii) {
-    if (keyAscii == 93 || keyAscii == 39 || keyAscii == 35 || keyAscii == 91)
-        keyAscii = 0;
+namespace {
+bool isDigit(int keyAscii) { return keyAscii >= '0' && keyAscii <= '9'; }
 }
 
 void KeyPressDecimal(int& keyAscii) {
-    if (!(keyAscii == 46 || (keyAscii >= 48 && keyAscii <= 57) || keyAscii == 8))
+    if (!(keyAscii == '.' || isDigit(keyAscii) || keyAscii == ui::AsciiBackspace))
         keyAscii = 0;
 }
 
 void KeyPressNumberList(int& keyAscii) {
-    if (!((keyAscii >= 44 && keyAscii <= 46) || (keyAscii >= 48 && keyAscii <= 57) || keyAscii == 8))
+    if (!(keyAscii == ',' || keyAscii == '-' || keyAscii == '.' || isDigit(keyAscii) || keyAscii == ui::AsciiBackspace))
         keyAscii = 0;
 }
 
 void KeyPressYesNo(int& keyAscii) {
-    if (!(keyAscii == 'y' || keyAscii == 'Y' || keyAscii == 'n' || keyAscii == 'N' || keyAscii == 8))
+    if (!(keyAscii == 'y' || keyAscii == 'Y' || keyAscii == 'n' || keyAscii == 'N' || keyAscii == ui::AsciiBackspace))
         keyAscii = 0;
 }
 

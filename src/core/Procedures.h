@@ -9,8 +9,8 @@
 
 namespace core {
 
-// Key filters: drop the key (set it to 0) unless it is allowed.
-void KeyPressNoSqlChars(int& keyAscii);   // drops ] ' # [
+// Key filters: drop the key (set it to 0) unless it is allowed. Other boxes
+// take every character: their text goes into bound parameters, never into SQL.
 void KeyPressDecimal(int& keyAscii);      // digits . Backspace
 void KeyPressNumberList(int& keyAscii);   // digits , - . Backspace
 void KeyPressYesNo(int& keyAscii);        // y Y n N Backspace

@@ -20,8 +20,10 @@ void setScreenFrame(QWidget* screen, FrameStyle style) {
     window->setWindowFlags(flags);
     if (wasVisible)
         window->show();
-    // The frame changed its size; fit it to the screen again.
-    window->adjustSize();
+    // The frame changed its size; fit it to the screen again, unless it fills
+    // the workspace.
+    if (!window->isMaximized())
+        window->adjustSize();
 }
 
 bool frameOnFirstShow(QWidget* screen, bool& framed, FrameStyle style, double topTwips, double leftTwips) {

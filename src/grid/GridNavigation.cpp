@@ -62,6 +62,17 @@ qint32 NextUnlockedRow(const GridTables& t, qint32 currentRow, bool up, bool row
     return r;
 }
 
+qint32 NearestUsableRow(const GridTables& t, qint32 row) {
+    const auto usable = [&](qint32 r) { return r >= 0 && r <= t.RowCount && qualifies(t, r, 0); };
+    for (qint32 d = 0; row + d <= t.RowCount || row - d >= 0; ++d) {
+        if (usable(row + d))
+            return row + d;
+        if (d > 0 && usable(row - d))
+            return row - d;
+    }
+    return -1;
+}
+
 bool PositionUsable(const GridTables& t, qint32 position) {
     if (position < 0 || position >= t.Cols())
         return false;

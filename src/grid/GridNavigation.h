@@ -15,6 +15,9 @@ qint32 StepRowUp(const GridTables& t, qint32 currentRow, qint32 n, qint32 flags)
 // The next row up or down that the current cell may enter; may be a locked
 // first or last row.
 qint32 NextUnlockedRow(const GridTables& t, qint32 currentRow, bool up, bool rowChangeRefused);
+// The shown, unlocked row nearest to display row `row`: that row, else the
+// rows below before those above at the same distance; -1 when none is.
+qint32 NearestUsableRow(const GridTables& t, qint32 row);
 // The next (previous) shown, unlocked position, wrapping round; the start when none is.
 qint32 NextVisibleCol(const GridTables& t, qint32 currentCol, bool fromFirst);
 qint32 PrevVisibleCol(const GridTables& t, qint32 currentCol, bool fromLast);

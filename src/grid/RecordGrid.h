@@ -685,6 +685,7 @@ private:
     qint32 StepRowDown(qint32 n, qint32 flags) const;
     qint32 StepRowUp(qint32 n, qint32 flags) const;
     qint32 NextUnlockedRow(bool up) const;
+    void currentAfterRemoval(qint32 vRow);
     qint32 NextVisibleCol(bool fromFirst);
     qint32 PrevVisibleCol(bool fromLast);
     void scrollIntoView(qint32 row, qint32 col);

@@ -317,7 +317,7 @@ void RecordGrid::txtEdit_KeyPress(qint16& KeyAscii) {
     const qint32 col = t_.columnAtPosition(EditCol_);
     const QString& filter = t_.column(col).InputFilter;
     const bool listsCharacters = !filter.isEmpty() && filter != QLatin1String("<") && filter != QLatin1String(">");
-    if (listsCharacters && KeyAscii != 8 && KeyAscii != 46 && !filter.contains(QChar(char16_t(KeyAscii))))
+    if (listsCharacters && KeyAscii != ui::AsciiBackspace && KeyAscii != '.' && !filter.contains(QChar(char16_t(KeyAscii))))
         KeyAscii = 0;
     raise([&](RecordGridEvents& e) { e.EditKeyPress(col, KeyAscii); });
 }
@@ -327,10 +327,10 @@ void RecordGrid::txtEdit_DblClick() { DblClick(); }
 // A character that opened the editor goes through the editor's filter and
 // then replaces the cell's text; Enter keeps the text, all of it selected.
 void RecordGrid::typedIntoNewEdit(qint16& KeyAscii) {
-    if (!EditPending_ || KeyAscii == 13 || t_.column(t_.columnAtPosition(EditCol_)).BoundControl)
+    if (!EditPending_ || KeyAscii == ui::AsciiEnter || t_.column(t_.columnAtPosition(EditCol_)).BoundControl)
         return;
     txtEdit_KeyPress(KeyAscii);
-    if (KeyAscii >= 32) {
+    if (KeyAscii >= ui::AsciiSpace) {
         auto* box = static_cast<GridEditBox*>(txtEdit);
         box->setText(box->applyCase(QString(QChar(char16_t(KeyAscii)))));
         box->setCursorPosition(1);
@@ -357,7 +357,7 @@ void RecordGrid::editorKeyPress(QKeyEvent* event) {
         return;
     // A printable character always reaches the box unless a handler drops it;
     // the grid's handling of a key stops only keys that type nothing.
-    if (!hasChar || typed < 32) {
+    if (!hasChar || typed < ui::AsciiSpace) {
         if (keyTaken)
             return;
         if (!hasChar) {
@@ -372,9 +372,9 @@ void RecordGrid::editorKeyPress(QKeyEvent* event) {
         return;
     if (ascii == typed)
         box->defaultKeyPress(event);
-    else if (ascii == 8)
+    else if (ascii == ui::AsciiBackspace)
         box->backspace();
-    else if (ascii >= 32)
+    else if (ascii >= ui::AsciiSpace)
         box->insert(QString(QChar(char16_t(ascii))));
 }
 

@@ -3,6 +3,7 @@
 
 #include "grid/GridConvert.h"
 #include "grid/GridError.h"
+#include "grid/GridNavigation.h"
 #include "grid/GridScale.h"
 #include "grid/RecordGridEvents.h"
 
@@ -182,20 +183,38 @@ void RecordGrid::RemoveRow(qint32 vRow) {
         Redraw_ = redraw;
     } else {
         t_.shrinkAfterRemoval(p_.CacheIncrement);
+        currentAfterRemoval(vRow);
         if (wasSelected) {
             if (p_.MultiSelect != 0)
                 raise([](RecordGridEvents& e) { e.SelectionChanged(); });
-            else
-                SetFlag(t_.rowAt(vRow > t_.RowCount ? t_.RowCount : vRow).Flags, RowFlagSelected, true);
+            else if (CurrentRow != -1)
+                SetFlag(t_.rowAt(CurrentRow).Flags, RowFlagSelected, true);
         }
-        // Only a current row that no longer exists moves up; another current
-        // row stays on its record.
-        if (vRow > t_.RowCount && CurrentRow > t_.RowCount)
-            SetCurrentCell(CurrentRow - 1, CurrentCol, false, true);
     }
     SetRedrawState(true);
     RefreshIfRedraw();
     raise([](RecordGridEvents& e) { e.RowCountChanged(); });
+}
+
+// A current row below the removed one stays on its record; a removed current
+// row hands over to the nearest row that may be current, or to none, so the
+// current row never points past the last row.
+void RecordGrid::currentAfterRemoval(qint32 vRow) {
+    if (CurrentRow == -1 || CurrentRow < vRow)
+        return;
+    if (CurrentRow > vRow) {
+        --CurrentRow;
+        return;
+    }
+    const qint32 next = nav::NearestUsableRow(t_, vRow);
+    if (next == CurrentRow)
+        return;   // the next record moved into its place
+    // Moved as every move is, so a column hidden under the current cell is
+    // still refused; a refusal in force does not keep the row past the end.
+    if (next != -1 && SetCurrentCell(next, CurrentCol, false, true) && CurrentRow == next)
+        return;
+    CurrentRow = next;
+    raise([](RecordGridEvents& e) { e.RowColChanged(); });
 }
 
 void RecordGrid::RemoveItem(qint32 vRow) { RemoveRow(vRow); }

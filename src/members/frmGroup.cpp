@@ -132,9 +132,6 @@ void frmGroup::setUpKeys() {
     keys_ = new ui::KeyHelper(this);
     keys_->setEnterAsTab(true);
     keys_->setCancelButton(cmdClose);
-    for (QLineEdit* box : {txtGroupName, txtRemarks}) {
-        keys_->onKeyPress(box, [](int& k) { core::KeyPressNoSqlChars(k); });
-    }
     for (QLineEdit* box : {txtFinePerDay, txtMaxBooks, txtMaxDays})
         keys_->onKeyPress(box, [](int& k) { core::KeyPressDecimal(k); });
     for (QLineEdit* box : {txtGroupName, txtFinePerDay, txtMaxBooks, txtMaxDays, txtRemarks, txtSearch, txtSearch1}) {

@@ -214,8 +214,6 @@ void frmLibraryCard::connectEntry() {
 
 void frmLibraryCard::setUpEntryKeys() {
     keys_->onKeyPress(txtCardNo, [](int& k) { core::KeyPressNumberList(k); });
-    for (QLineEdit* box : {txtGroupName, txtRollNo, txtName, txtContact1, txtContact2, txtRemarks})
-        keys_->onKeyPress(box, [](int& k) { core::KeyPressNoSqlChars(k); });
     for (QLineEdit* box : {txtCardNo, txtGroupName, txtRollNo})
         keys_->setMaxLength(box, 50);
     for (QLineEdit* box : {txtName, txtFatherName, txtAddress, txtCity, txtDistt, txtContact1, txtContact2})

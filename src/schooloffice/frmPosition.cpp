@@ -1,7 +1,6 @@
 #include "schooloffice/frmPosition.h"
 
 #include "core/Databases.h"
-#include "core/Procedures.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
@@ -78,8 +77,6 @@ void frmPosition::setUpKeys() {
     order << cmdAdd << cmdUpdate << cmdDelete << cmdClose << txtSearch << cmdRefresh << LV1;
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
-    keys_->onKeyPress(txtPositionName, [](int& k) { core::KeyPressNoSqlChars(k); });
-    keys_->onKeyPress(txtSearch, [](int& k) { core::KeyPressNoSqlChars(k); });
     keys_->onKeyDown(txtSearch, [this](int& k, int) { SearchBoxKeyDown(k); });
     keys_->onKeyDown(LV1, [this](int& k, int) { LV1_KeyDown(k); });
     onLostFocus(txtPositionName, [this] { txtPositionName_LostFocus(); });

@@ -66,8 +66,6 @@ void frmSession::setUpKeys() {
                         cmdDelete,      cmdClose,     txtSearch,  LV1,       cmdRefresh};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
-    keys_->onKeyPress(txtSessionName, [](int& k) { core::KeyPressNoSqlChars(k); });
-    keys_->onKeyPress(txtSearch, [](int& k) { core::KeyPressNoSqlChars(k); });
     keys_->onKeyPress(txtActive, [](int& k) { core::KeyPressYesNo(k); });
     onFocusIn(txtSessionName, [this] { highlightBox(this, txtSessionName); });
     onFocusIn(txtSearch, [this] { highlightBox(this, txtSearch); });

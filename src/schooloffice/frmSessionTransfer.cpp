@@ -2,7 +2,6 @@
 
 #include "core/Databases.h"
 #include "core/Globals.h"
-#include "core/Procedures.h"
 #include "core/ScreenFrame.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/ui/ErrorTrap.h"
@@ -167,7 +166,6 @@ void frmSessionTransfer::setUpBoxes() {
     });
     for (int n = 1; n <= 4; ++n) {
         QLineEdit* name = boxes_[n].name;
-        keys_->onKeyPress(name, [](int& k) { core::KeyPressNoSqlChars(k); });
         keys_->onKeyDown(name, [this, n](int& k, int) {
             KeyBox = n;
             TypeAheadKeyDown(k);

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -65,7 +66,6 @@ frmCompany::frmCompany(QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < boxes_.size(); ++i)
         if (kFields[i].maxLength > 0)
             keys_->setMaxLength(boxes_[i], kFields[i].maxLength);
-    keys_->onKeyPress(txtCompanyName, [](int& key) { core::KeyPressNoSqlChars(key); });
     keys_->onKeyPress(txtPhone, [](int& key) { core::KeyPressNumberList(key); });
 
     connect(cmdUpdate, &QPushButton::clicked, this, &frmCompany::cmdUpdate_Click);
@@ -86,6 +86,10 @@ QWidget* frmCompany::buildTitleBand() {
 QWidget* frmCompany::buildFields() {
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("SSTab1"));
+    // One page, nothing to turn to: the keyboard goes from box to box only, so
+    // the screen opens with it in the first box.
+    tabs->setFocusPolicy(Qt::NoFocus);
+    tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
     grid->setVerticalSpacing(7);

@@ -327,7 +327,7 @@ void frmSMSTemplate::connectHandlers() {
     // Part 1 wraps over several lines to show a long address, but an address
     // has no line break: Enter only moves on.
     keys_->onKeyPress(txtPart1, [](int& key) {
-        if (key == 13)
+        if (key == ui::AsciiEnter)
             key = 0;
     });
     keys_->onKeyDown(LV1, [this](int& key, int) {

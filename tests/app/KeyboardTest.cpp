@@ -79,6 +79,29 @@ TEST_F(KeyboardTest, AScreenOpenedByItsKeyIsInFrontWithTheKeyboardOnAControl) {
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join(" | ").toStdString();
 }
 
+// The library information screen opens with the keyboard in its first box, so
+// what is typed at once lands there; Tab goes round its boxes and buttons only.
+TEST_F(KeyboardTest, TheLibraryInformationScreenTakesWhatIsTypedAtOnce) {
+    mustFind<QAction>(main, "mnuCompanyInfo")->trigger();
+    QApplication::processEvents();
+    QWidget* company = ui::openScreen("frmCompany");
+    ASSERT_NE(company, nullptr);
+    ASSERT_EQ(front(), company);
+    auto* name = mustFind<QLineEdit>(company, "txtCompanyName");
+    const QString before = name->text();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClicks(focus, " D'Souza Library");
+    EXPECT_EQ(name->text(), before + " D'Souza Library");
+
+    for (int tab = 0; tab < 14; ++tab) {   // twelve boxes and two buttons
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), name);
+}
+
 TEST_F(KeyboardTest, AfterASaveConfirmedByEnterTheScreenStaysInFront) {
     QTest::keyClick(main, Qt::Key_F3);
     QApplication::processEvents();

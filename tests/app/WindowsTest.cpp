@@ -1,6 +1,6 @@
 // Windows as in a desktop program: closing a window brings back the one in use
-// before it, a report window closes whole, a maximised window keeps the others
-// at their own size, and the window list names every window by its caption.
+// before it, a report window closes whole, a screen opened while another is
+// maximised opens maximised, and the window list names every window by its caption.
 #include "app/AllScreens.h"
 #include "core/Globals.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -132,10 +132,11 @@ TEST_F(WindowsTest, EscOnAScreenLeavesAReportWindowBehindItAlone) {
     EXPECT_EQ(front(), report.data());
 }
 
-// The catalogue viewer opens maximised; the fixed-size screens opened after it
-// come at their designed size with their title bar, and the viewer is restored
-// from its system menu.
-TEST_F(WindowsTest, AMaximisedWindowLeavesLaterScreensAtTheirOwnSize) {
+// A screen opened while another is maximised opens maximised, as in any
+// multiple-document program, and the buttons in the menu bar are those of the
+// screen in front: their close button closes it, and the one behind comes back
+// maximised with its own buttons there.
+TEST_F(WindowsTest, AScreenOpenedWhileAnotherIsMaximisedOpensMaximised) {
     QWidget* viewer = ui::showScreen(QStringLiteral("frmReport"));
     ASSERT_NE(viewer, nullptr);
     QMdiSubWindow* viewerFrame = frameOf(viewer);
@@ -144,34 +145,45 @@ TEST_F(WindowsTest, AMaximisedWindowLeavesLaterScreensAtTheirOwnSize) {
     settle();
     ASSERT_TRUE(viewerFrame->isMaximized());
 
+    QPointer<QWidget> last;
     for (const char* itemName : {"mnuOptions", "mnuCalendar", "mnuBookIssue"}) {
         SCOPED_TRACE(itemName);
         mustFind<QAction>(main, QLatin1String(itemName))->trigger();
         settle();
-        QWidget* screen = front();
-        ASSERT_TRUE(screen && screen != viewer);
-        QMdiSubWindow* frame = frameOf(screen);
-        EXPECT_FALSE(frame->isMaximized());
-        EXPECT_FALSE(frame->windowFlags() & Qt::FramelessWindowHint);
-        EXPECT_TRUE(frame->windowFlags() & Qt::WindowTitleHint);
-        // The screen inside keeps its designed size.
-        if (screen->minimumSize() == screen->maximumSize()) {
-            EXPECT_EQ(screen->size(), screen->minimumSize());
-        }
-        EXPECT_LT(frame->height(), area->viewport()->height());
+        last = front();
+        ASSERT_TRUE(last && last != viewer);
+        EXPECT_TRUE(frameOf(last)->isMaximized());
+        EXPECT_EQ(frameOf(last)->geometry(), area->viewport()->rect());
     }
 
-    area->setActiveSubWindow(viewerFrame);
+    QWidget* buttons = main->menuBar()->cornerWidget(Qt::TopRightCorner);
+    ASSERT_TRUE(buttons && buttons->isVisible());
+    const QPoint closeButton(buttons->width() - buttons->height() / 2, buttons->height() / 2);
+    QTest::mouseClick(buttons, Qt::LeftButton, Qt::NoModifier, closeButton);
     settle();
+    EXPECT_TRUE(last.isNull()) << "the close button of the menu bar closed the screen in front";
+    QWidget* calendar = ui::openScreen(QStringLiteral("frmCalendar"));
+    ASSERT_EQ(front(), calendar);
+    EXPECT_TRUE(frameOf(calendar)->isMaximized());
+    buttons = main->menuBar()->cornerWidget(Qt::TopRightCorner);
+    ASSERT_TRUE(buttons && buttons->isVisible());
+    QTest::mouseClick(buttons, Qt::LeftButton, Qt::NoModifier, closeButton);
+    settle();
+    EXPECT_EQ(ui::openScreen(QStringLiteral("frmCalendar")), nullptr);
+
+    // Restored from its system menu, the screen in front goes back to its own size.
+    QMdiSubWindow* frame = area->activeSubWindow();
+    ASSERT_NE(frame, nullptr);
     QAction* restore = nullptr;
-    for (QAction* a : viewerFrame->systemMenu()->actions())
+    for (QAction* a : frame->systemMenu()->actions())
         if (a->text() == QStringLiteral("&Restore"))
             restore = a;
     ASSERT_NE(restore, nullptr);
     EXPECT_TRUE(restore->isEnabled());
     restore->trigger();
     settle();
-    EXPECT_FALSE(viewerFrame->isMaximized());
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_LT(frame->height(), area->viewport()->height());
 }
 
 // Every screen that opens as a child window is listed by its caption, never

@@ -3,8 +3,8 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Drawing.h"
 #include "support/Pictures.h"
+#include "support/Tidy.h"
 
-#include <QDir>
 #include <QLayout>
 #include <QPointer>
 #include <QSignalSpy>
@@ -288,15 +288,26 @@ TEST_F(frmBookTest, ListAndSearchBoxKeys) {
     EXPECT_EQ(edit("txtTitle")->text(), "Kim");
 }
 
-TEST_F(frmBookTest, FilteredBoxesDropSqlCharactersAndSubjectTakesThem) {
+// Titles and names are kept as typed, apostrophes, brackets and "#" included;
+// only the cost box keeps to its digits.
+TEST_F(frmBookTest, TypedTextIsStoredAsTypedAndCostTakesOnlyDigits) {
     open("frmBook");
     click("cmdAdd");
-    type("txtTitle", "O'Br[i]#en");
+    type("txtTitle", "Charlotte's Web [Vol #2]");
+    type("txtAuthor", "E. B. White's");
     type("txtSubject", "O'Br[i]#en");
+    type("txtRemarks", "Priya D'Souza's gift");
     type("txtCost", "12a.5-");
-    EXPECT_EQ(edit("txtTitle")->text(), "OBrien");
-    EXPECT_EQ(edit("txtSubject")->text(), "O'Br[i]#en");
+    EXPECT_EQ(edit("txtTitle")->text(), "Charlotte's Web [Vol #2]");
     EXPECT_EQ(edit("txtCost")->text(), "12.5");
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{"New Book has been Added."});
+    EXPECT_EQ(bookText(1, "Title"), "Charlotte's Web [Vol #2]");
+    EXPECT_EQ(bookText(1, "Author"), "E. B. White's");
+    EXPECT_EQ(bookText(1, "Subject"), "O'Br[i]#en");
+    EXPECT_EQ(bookText(1, "Remarks"), "Priya D'Souza's gift");
+    EXPECT_EQ(cell("SELECT Cost FROM Book WHERE BookID = 1").toDouble(), 12.5);
+    EXPECT_EQ(listColumn(2), QStringList{"Charlotte's Web [Vol #2]"});
 }
 
 TEST_F(frmBookTest, OpenedOnARecordShowsItInTheUsualBoxColours) {
@@ -335,8 +346,10 @@ TEST_F(frmBookTest, RendersTidily) {
     insertBook(1, "125", "Kim", {{"Author", "Rudyard Kipling"}, {"OT14", "BK125"}, {"Status", "Available"}});
     open("frmBook");
     savePicture(screen, "frmBook-list");
+    expectTidy(screen);
     openListed("1");
     savePicture(screen, "frmBook-details");
+    expectTidy(screen);
 }
 
 TEST_F(frmBookTest, DoubledAmpersandCaptionReadsWithOne) {

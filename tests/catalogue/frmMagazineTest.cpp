@@ -1,8 +1,8 @@
 #include "CatalogueScreenFixture.h"
 #include "support/Pictures.h"
+#include "support/Tidy.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QPointer>
 
 namespace {
@@ -213,7 +213,7 @@ TEST_F(frmMagazineTest, KeyFiltersDifferBoxByBox) {
     EXPECT_EQ(edit("txtCost")->text(), "123.5");
     EXPECT_EQ(edit("txtBookNo")->text(), "1,2-3.5");
     EXPECT_EQ(edit("txtSubject")->text(), "No. 4 [O'Brien] #2");
-    EXPECT_EQ(edit("txtTitle")->text(), "OBrien ");
+    EXPECT_EQ(edit("txtTitle")->text(), "O'Brien [#]");
 }
 
 TEST_F(frmMagazineTest, RendersTidily) {
@@ -222,4 +222,5 @@ TEST_F(frmMagazineTest, RendersTidily) {
     click("cmdAdd");
     type("txtPublisher", "N");
     savePicture(screen, "frmMagazine-details");
+    expectTidy(screen);
 }

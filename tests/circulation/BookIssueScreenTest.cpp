@@ -168,9 +168,8 @@ TEST_F(BookIssueScreen, AScannedBarcodeBecomesTheAccessionNumber) {
 TEST_F(BookIssueScreen, AQuoteInTheAccessionBoxIsJustText) {
     click("cmdAdd");
     enter("txtCardNo", "11");
-    QTest::keyClicks(box("txtAccessionNo"), "O'1");
-    EXPECT_EQ(box("txtAccessionNo")->text(), "O1") << "typed quotes are dropped";
-    box("txtAccessionNo")->setText("10'0");   // pasted or scanned
+    QTest::keyClicks(box("txtAccessionNo"), "10'0");
+    EXPECT_EQ(box("txtAccessionNo")->text(), "10'0") << "typed quotes are kept";
     pressEnter(box("txtAccessionNo"));
     EXPECT_EQ(responder->texts(), QStringList{"Accession No. is not valid"});
 }

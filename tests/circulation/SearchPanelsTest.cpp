@@ -206,7 +206,7 @@ TEST_F(SearchPanels, KeyFiltersOfTheVoucherBoxes) {
     EXPECT_EQ(box("txtCardNo")->text(), "12.5");
     box("txtAccessionNo")->setFocus();
     QTest::keyClicks(box("txtAccessionNo"), "A[1]#'-b");
-    EXPECT_EQ(box("txtAccessionNo")->text(), "A1-b");
+    EXPECT_EQ(box("txtAccessionNo")->text(), "A[1]#'-b");
 }
 
 TEST_F(SearchPanels, PanelsLieOverTheDetailsAndLeaveTheScreenItsSize) {

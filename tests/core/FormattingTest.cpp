@@ -40,9 +40,8 @@ TEST(FormatValue, DatesNumbersAndAmounts) {
 
 TEST(KeyFilters, KeepOnlyTheirCharacters) {
     struct Case { void (*filter)(int&); const char* typed; const char* kept; };
-    for (const Case& c : {Case{core::KeyPressNoSqlChars, "O'Br[i]e#n\r", "OBrien\r"},
-                          Case{core::KeyPressDecimal, "12/5.0a-\b\r", "125.0\b"},
-                          Case{core::KeyPressNumberList, "-3,4.5/x\b", "-3,4.5\b"},
+    for (const Case& c : {Case{core::KeyPressDecimal, "12/5.0a-:\b\r", "125.0\b"},
+                          Case{core::KeyPressNumberList, "-3,4.5/x+:\b", "-3,4.5\b"},
                           Case{core::KeyPressYesNo, "yYnNxz1\b", "yYnN\b"}}) {
         SCOPED_TRACE(c.typed);
         std::string kept;

@@ -305,12 +305,11 @@ TEST_F(GridTest, refusalsLastUntilTheNextKeyOrPress) {
     grid->setRowVisible(2, false);
     grid->setRow(3);
     events.log.clear();
-    // Removing the current last row moves up onto the hidden row: refused.
+    // Removing the current last row passes over the hidden row to the next
+    // row shown; nothing is refused.
     grid->RemoveRow(3);
-    EXPECT_TRUE(grid->RowLocked(0));
-    events.log.clear();
-    grid->setRow(0);
-    EXPECT_FALSE(events.log.contains("RowColChanged"));
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_FALSE(grid->RowLocked(0));
 
     // A column that became hidden under the current cell locks every column.
     grid->Clear();

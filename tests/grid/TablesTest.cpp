@@ -315,6 +315,74 @@ TEST_F(GridTest, deleteSelectedRemovesTheMarkedRowsInMultiSelect) {
     grid->DeleteSelected();   // nothing left: ends at once
 }
 
+// After a removal the current row is the nearest row that may be current
+// (shown and unlocked: the row that took its place, then below before above),
+// a current row elsewhere stays on its record, and none is past the end.
+struct RemovalCase {
+    const char* name;
+    qint32 current;
+    std::vector<qint32> locked;
+    std::vector<qint32> hidden;
+    qint32 removed;
+    const char* currentAfter;   // the current row's text; empty: no current row
+};
+
+class GridRemovalTest : public GridTest, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(GridRemovalTest, currentRowIsTheNearestUsableRowOrNone) {
+    const RemovalCase& c = GetParam();
+    fill({0}, {"a", "b", "c", "d", "e"});
+    grid->setCacheIncrement(0);
+    grid->setRow(c.current);
+    ASSERT_EQ(grid->Row(), c.current);
+    for (qint32 r : c.locked)
+        grid->setRowLocked(r, true);
+    for (qint32 r : c.hidden)
+        grid->setRowVisible(r, false);
+    grid->RemoveRow(c.removed);
+    ASSERT_EQ(grid->Rows(), 4);
+    const qint32 row = grid->Row();
+    ASSERT_GE(row, -1);
+    ASSERT_LT(row, grid->Rows());
+    EXPECT_EQ(row == -1 ? QString() : shownTexts()[row], QString::fromLatin1(c.currentAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Removals, GridRemovalTest,
+    ::testing::Values(RemovalCase{"aboveTheCurrentRow", 3, {}, {}, 1, "d"},
+                      RemovalCase{"belowTheCurrentRow", 1, {}, {}, 3, "b"},
+                      RemovalCase{"currentInTheMiddle", 2, {}, {}, 2, "d"},
+                      RemovalCase{"currentLast", 4, {}, {}, 4, "d"},
+                      RemovalCase{"currentWithTheNextLocked", 2, {3}, {}, 2, "e"},
+                      RemovalCase{"currentWithTheNextHidden", 2, {}, {3}, 2, "e"},
+                      RemovalCase{"currentLastWithTheOneAboveLocked", 4, {3}, {}, 4, "c"},
+                      RemovalCase{"currentWithOnlyLockedRowsLeft", 2, {0, 1, 3, 4}, {}, 2, ""}),
+    [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GridTest, deleteSelectedBelowALockedFirstRowLeavesTheCurrentRowInside) {
+    fill({0}, {"locked", "b", "c", "d", "e"});
+    grid->setCacheIncrement(0);
+    grid->setMultiSelect(2);
+    grid->setRow(4);
+    grid->setRowLocked(0, true);
+    for (qint32 r : {3, 4})
+        SetFlag(const_cast<RowRecord&>(grid->tables().rowAt(r)).Flags, RowFlagSelected, true);
+    grid->DeleteSelected();
+    EXPECT_EQ(shownTexts(), (QStringList{"locked", "b", "c"}));
+    EXPECT_EQ(grid->Row(), 2);
+
+    grid->RemoveItem(-1);
+    EXPECT_EQ(shownTexts(), (QStringList{"locked", "b"}));
+    EXPECT_EQ(grid->Row(), 1);
+    grid->Sort(0, 2);
+    EXPECT_EQ(shownTexts(), (QStringList{"b", "locked"}));
+    EXPECT_EQ(grid->Row(), 0) << "the current record is followed";
+    grid->RemoveItem(-1);
+    EXPECT_EQ(grid->Row(), -1) << "a locked row is never made current";
+    grid->Sort(0, 1);
+    EXPECT_EQ(shownTexts(), QStringList{"locked"});
+}
+
 TEST_F(GridTest, clearKeepsColumnsAndCaptionsClearAllDropsThem) {
     fill({1, 0}, {"3\ta", "4\tb"});
     grid->setTotalsLineCaption(1, "Total");

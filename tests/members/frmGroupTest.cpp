@@ -57,7 +57,7 @@ TEST_F(frmGroupTest, SaveNumbersTheGroupAndStoresBlankLimitsAsZero) {
     EXPECT_EQ(responder->texts(), QStringList{QStringLiteral("New Group has been Added.")});
     const auto staff = findGroup(db(), 4);
     ASSERT_TRUE(staff);
-    EXPECT_EQ(staff->groupName, QStringLiteral("Staff"));
+    EXPECT_EQ(staff->groupName, QStringLiteral("Staff#'[]"));
     EXPECT_DOUBLE_EQ(staff->finePerDay, 1.2);
     EXPECT_EQ(staff->maxBooks, 0);
     EXPECT_EQ(addCaption(), QStringLiteral("&Add"));

@@ -137,13 +137,13 @@ TEST_F(frmLibraryCardTest, SaveChecksInOrderThenStoresTheCard) {
     const auto saved = findCard(db(), 1);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->cardNo, 12);
-    EXPECT_EQ(saved->name, QStringLiteral("OBrien"));
+    EXPECT_EQ(saved->name, QStringLiteral("O'Brien[#]"));
     EXPECT_EQ(saved->groupId, 1);
     EXPECT_EQ(saved->validUpto, Today.addDays(365));
     EXPECT_EQ(saved->photoPath.size(), 255);
     EXPECT_EQ(addCaption(), QStringLiteral("&Add"));
     EXPECT_TRUE(find<QPushButton>(screen, "cmdDelete")->isEnabled());
-    EXPECT_EQ(column(list, 3), QStringList{QStringLiteral("OBrien")});
+    EXPECT_EQ(column(list, 3), QStringList{QStringLiteral("O'Brien[#]")});
 }
 
 // The other desk has begun adding card 2 when this one saves: the save waits for

@@ -84,7 +84,7 @@ TEST_F(CompanyTest, KeyFiltersAndLengthLimits) {
     auto* name = box(screen, "txtCompanyName");
     name->clear();
     type(name, "St. Mary's [#1]");
-    EXPECT_EQ(name->text(), "St. Marys 1");
+    EXPECT_EQ(name->text(), "St. Mary's [#1]");
     auto* phone = box(screen, "txtPhone");
     phone->clear();
     type(phone, "0177-2, 3.5 ext A");

@@ -55,7 +55,9 @@ void placeScreen(QWidget* screen, double topTwips, double leftTwips) {
     // registry applies the place once it is.
     screen->setProperty(PlaceProperty, place);
     QWidget* window = qobject_cast<QMdiSubWindow*>(screen->parentWidget()) ? screen->parentWidget() : screen;
-    window->move(place);
+    // A maximised window keeps filling the workspace.
+    if (!window->isMaximized())
+        window->move(place);
 }
 
 }

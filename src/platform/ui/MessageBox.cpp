@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,6 +21,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QTimer>
 
 #include <functional>
@@ -135,12 +140,45 @@ int msgBox(const QString& text, int style, const QString& title) {
 }
 
 namespace {
+// The window manager draws the title in a bold face beside the window's icon
+// and its close button; Qt's own allowance for them is smaller and the title
+// would be cut short.
+int widthForTitle(const QWidget& box, const QString& title) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int bar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    return QFontMetrics(font).horizontalAdvance(title) + 4 * bar;   // icon, close button, margins
+}
+
+// The box sizes itself from its layout when shown; a spacer across the top
+// row makes that at least the title's width (never wider than the screen).
+void fitTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const QMargins m = grid->contentsMargins();
+    int width = widthForTitle(box, box.windowTitle());
+    if (const QScreen* screen = box.screen())
+        width = qMin(width, screen->availableGeometry().width());
+    grid->addItem(new QSpacerItem(qMax(0, width - m.left() - m.right()), 0, QSizePolicy::Fixed, QSizePolicy::Fixed), 0, 0,
+                  1, grid->columnCount());
+}
+
 int showMessageBox(const BoxRecord& record) {
-    const QString& text = record.text;
-    const int style = record.style;
     QMessageBox box(boxParent());
+    buildMessageBox(box, record);
+    box.exec();
+    if (QAbstractButton* clicked = box.clickedButton())
+        return clicked->property("answer").isValid() ? clicked->property("answer").toInt() : int(Cancel);
+    return (record.style & 0x7) == OKOnly ? OK : Cancel;
+}
+}
+
+void buildMessageBox(QMessageBox& box, const BoxRecord& record) {
+    const int style = record.style;
+    box.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     box.setTextFormat(Qt::PlainText);
-    box.setText(shownText(text));
+    box.setText(shownText(record.text));
     box.setWindowTitle(record.title);
     switch (style & 0x70) {
     case Critical: box.setIcon(QMessageBox::Critical); break;
@@ -163,18 +201,13 @@ int showMessageBox(const BoxRecord& record) {
     case RetryCancel: buttons = {{Retry, "&Retry", QMessageBox::AcceptRole}, {Cancel, "Cancel", QMessageBox::RejectRole}}; break;
     default: buttons = {{OK, "OK", QMessageBox::AcceptRole}}; break;
     }
-    QHash<QAbstractButton*, int> answers;
     for (int i = 0; i < buttons.size(); ++i) {
         QPushButton* b = box.addButton(QString::fromLatin1(buttons[i].caption), buttons[i].role);
-        answers.insert(b, buttons[i].answer);
+        b->setProperty("answer", buttons[i].answer);
         if (i == ((style & DefaultButton2) ? 1 : 0))
             box.setDefaultButton(b);
     }
-    box.exec();
-    if (QAbstractButton* clicked = box.clickedButton())
-        return answers.value(clicked, Cancel);
-    return (style & 0x7) == OKOnly ? OK : Cancel;
-}
+    fitTitle(box);
 }
 
 QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) {

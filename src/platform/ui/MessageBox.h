@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 namespace ui {
@@ -36,6 +37,10 @@ struct BoxRecord {
 
 // A message box. A null `title` shows the application's title; an empty one shows none.
 int msgBox(const QString& text, int style = OKOnly, const QString& title = QString());
+// Fills `box` as msgBox shows it: text, icon, buttons (each holding its answer
+// in the property "answer"), a frame with only a close button, and a width
+// that shows the whole title.
+void buildMessageBox(QMessageBox& box, const BoxRecord& record);
 // An input box; returns empty text when cancelled.
 QString inputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = {});
 // File and folder dialogs; return empty text when cancelled. `preset` is a

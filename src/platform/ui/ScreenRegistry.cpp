@@ -119,11 +119,16 @@ QWidget* createScreen(const Entry& entry, bool shared, const QString& name) {
     if (shared)
         openShared().insert(name, screen);
     if (area() && entry.placement == Placement::Child) {
+        const QMdiSubWindow* inUse = area()->activeSubWindow();
+        const bool maximised = inUse && inUse->isVisible() && inUse->isMaximized();
         QMdiSubWindow* sub = addChildWindow(screen);
         const QVariant place = screen->property(PlaceProperty);
         if (place.isValid())
             sub->move(place.toPoint());
         sub->show();
+        // Shown at its place first, so that restoring it later puts it there.
+        if (maximised)
+            sub->showMaximized();
         area()->setActiveSubWindow(sub);
         giveKeyboard(screen);
     } else {
