@@ -235,3 +235,13 @@ TEST(WorkbookLimits, ATextLongerThanACellHoldsKeepsItsFirstCharacters) {
     EXPECT_EQ(legacySheet.cell(1, 1), QString(wb::MaxCellChars, QLatin1Char('z')));
     EXPECT_EQ(legacySheet.cell(1, 2), "after");
 }
+
+TEST(WorkbookLimits, ATagLongerThanAnyWorkbookWritesIsRefused) {
+    // The parser reads a tag that has not come whole again from its start:
+    // fed piece by piece, one of hundreds of megabytes took hours.
+    QTemporaryDir dir;
+    ASSERT_TRUE(xlsxparts::write(dir.filePath("tag.xlsx"), xlsxparts::longAttribute(40LL << 20), 1));
+    expectRefusedNamingTheFile(dir.filePath("tag.xlsx"));
+    ASSERT_TRUE(xlsxparts::write(dir.filePath("long-tag.xlsx"), xlsxparts::longAttribute(4LL << 20), 1));
+    EXPECT_EQ(wb::readActiveSheet(dir.filePath("long-tag.xlsx")).cell(1, 1), "1");
+}

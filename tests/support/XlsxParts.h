@@ -132,4 +132,12 @@ inline Parts longText(const std::string& kind, long long bytes) {
     return parts;
 }
 
+// A cell whose start tag holds an attribute of about `bytes` bytes.
+inline Parts longAttribute(long long bytes) {
+    Parts parts = oneSheet({});
+    *find(parts, "xl/worksheets/sheet1.xml") = Part{"xl/worksheets/sheet1.xml", std::string("<worksheet ") + Ns + R"(><sheetData><row r="1"><c r="A1" x=")",
+                                                    std::string(1 << 20, 'x'), std::max(1LL, bytes >> 20), R"("><v>1</v></c></row></sheetData></worksheet>)"};
+    return parts;
+}
+
 }

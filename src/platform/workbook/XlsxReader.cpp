@@ -233,11 +233,33 @@ bool parsePart(Package& package, const QString& part, qint64 limit, XmlHandler& 
             throwDamaged(package.path(), QStringLiteral("its part %1 is not well-formed XML (%2)")
                                              .arg(part, QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(parser.get())))));
     };
+    // The parser reads a tag that has not come whole again from its start each
+    // time it is fed: while it waits for one, as much again is gathered before
+    // it is fed, so a long tag costs time in proportion to its length. A tag
+    // longer than the largest part of a workbook's settings is no workbook's.
+    std::string held;
+    size_t wanted = 0;   // bytes to gather before the parser is fed again
     qint64 fed = 0;
+    const auto feed = [&](const char* bytes, size_t n) {
+        fed += qint64(n);
+        check(XML_Parse(parser.get(), bytes, int(n), XML_FALSE));
+        const XML_Index at = XML_GetCurrentByteIndex(parser.get());
+        const qint64 waiting = at < 0 ? 0 : fed - qint64(at);
+        if (waiting > MaxPartBytes)
+            throwDamaged(package.path(), QStringLiteral("its part %1 holds a tag longer than a workbook writes").arg(part));
+        wanted = size_t(waiting);
+    };
     package.stream(part, limit, [&](const char* bytes, int n) {
-        fed += n;
-        check(XML_Parse(parser.get(), bytes, n, XML_FALSE));
+        if (held.empty() && size_t(n) >= wanted)
+            return feed(bytes, size_t(n));
+        held.append(bytes, size_t(n));
+        if (held.size() >= wanted) {
+            feed(held.data(), held.size());
+            held.clear();
+        }
     });
+    if (!held.empty())
+        feed(held.data(), held.size());
     if (fed == 0)   // an empty part is as good as none
         return false;
     check(XML_Parse(parser.get(), nullptr, 0, XML_TRUE));
