@@ -8,6 +8,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -112,8 +113,8 @@ inline Parts nestedDeeply(const std::string& name, long long depth) {
 // start, the text given as `kind`: "inline", "shared", "date" (t="d"),
 // "dated" (a number cell of a date style), "str" or "error".
 inline Parts longText(const std::string& kind, long long bytes) {
-    const std::string chunk(1 << 20, 'x');
-    const long long times = std::max(1LL, bytes / (1 << 20));
+    const std::string chunk(size_t(std::min(bytes, 1LL << 20)), 'x');
+    const long long times = std::max(1LL, bytes / (1LL << 20));
     const std::string text = "ab_x000D_cd";
     if (kind == "shared") {
         Parts parts = oneSheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)");
