@@ -7,7 +7,8 @@
 // deep-workbook, deep-rels (a million elements that never close), long-inline,
 // long-date, long-dated, long-str, long-error (one 240 MB text with an
 // escape), long-shared (120 MB), long-attribute (a cell's attribute of
-// 240 MB), twice (a part held twice).
+// 240 MB), many-cells (the shortest cells filling the largest sheet part),
+// twice (a part held twice).
 #include "platform/system/AppError.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "support/XlsxParts.h"
@@ -38,6 +39,18 @@ bool make(const std::string& shape, const QString& path) {
     if (shape.rfind("long-", 0) == 0) {
         const std::string kind = shape.substr(5);
         return xlsxparts::write(path, xlsxparts::longText(kind, kind == "shared" ? 120LL << 20 : textBytes), 9);
+    }
+    if (shape == "many-cells") {
+        // The shortest stored cells, filling the largest sheet part.
+        std::string row = "<row>";
+        for (int c = 0; c < 16384; ++c)
+            row += "<c><v>1</v></c>";
+        row += "</row>";
+        xlsxparts::Parts parts = xlsxparts::oneSheet({});
+        *xlsxparts::find(parts, "xl/worksheets/sheet1.xml") = xlsxparts::Part{
+            "xl/worksheets/sheet1.xml", std::string("<worksheet ") + xlsxparts::Ns + "><sheetData>", row,
+            (255LL << 20) / (long long)row.size(), "</sheetData></worksheet>"};
+        return xlsxparts::write(path, parts, 9);
     }
     if (shape == "twice") {
         xlsxparts::Parts parts = xlsxparts::oneSheet(R"(<row r="1"><c r="A1"><v>1</v></c></row>)");
