@@ -4,6 +4,8 @@
 #include "platform/system/AppError.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "support/LegacyShapes.h"
+#include "support/LegacyWorkbook.h"
+#include "support/XlsxParts.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -129,6 +131,54 @@ QByteArray mutateInPlace(QByteArray data, QRandomGenerator& random) {
     return data;
 }
 
+// Small packages of the shapes that once hung or misread: cells out of order
+// among empty error cells, parts nested too deeply, texts longer than a cell
+// and a long tag, a date system set beside an extension's settings, a part
+// held twice, and cells of every kind whose text the two readers share.
+std::vector<QByteArray> xlsxSeeds(const QTemporaryDir& dir) {
+    const std::string styles = R"(<numFmts><numFmt numFmtId="165" formatCode="hh:mm:ss"/></numFmts>)"
+                               R"(<cellXfs><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="165"/></cellXfs>)";
+    std::vector<xlsxparts::Parts> shapes = {
+        xlsxparts::outOfOrderCells(200, 7),
+        xlsxparts::nestedDeeply("xl/worksheets/sheet1.xml", 40),
+        xlsxparts::nestedDeeply("xl/styles.xml", 40),
+        xlsxparts::nestedDeeply("xl/_rels/workbook.xml.rels", 40),
+        xlsxparts::longText("inline", 40000),
+        xlsxparts::longText("date", 40000),
+        xlsxparts::longText("shared", 40000),
+        xlsxparts::longAttribute(4096),
+        xlsxparts::oneSheet(R"(<row r="1"><c r="A1" t="b"><v>1</v></c><c r="B1" t="b"/><c r="C1" s="1"><v>0.5</v></c>)"
+                            R"(<c r="D1" s="2"><v>0.75</v></c><c r="E1" s="1"><v>60</v></c></row>)",
+                            {}, styles,
+                            R"(<workbookPr date1904="1"/><extLst><ext xmlns:x15="http://schemas.microsoft.com/office/spreadsheetml/2010/11/main">)"
+                            R"(<x15:workbookPr chartTrackingRefBase="1"/></ext></extLst>)"),
+    };
+    xlsxparts::Parts twice = xlsxparts::oneSheet(R"(<row r="1"><c r="A1"><v>1</v></c></row>)");
+    twice.push_back(*xlsxparts::find(twice, "xl/workbook.xml"));
+    shapes.push_back(twice);
+    std::vector<QByteArray> files;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const QString path = dir.filePath(QStringLiteral("seed-%1.xlsx").arg(i));
+        xlsxparts::write(path, shapes[i]);
+        files.push_back(readFile(path));
+    }
+    return files;
+}
+
+// A legacy sheet of booleans and of numbers in date and time styles.
+QByteArray legacySeed() {
+    legacy::Workbook book;
+    book.addFormat(165, QStringLiteral("hh:mm:ss"));
+    book.addStyle(0);
+    const int date = book.addStyle(14), time = book.addStyle(165);
+    book.boolean(0, 0, true);
+    book.boolean(0, 1, false);
+    book.number(0, 2, 0.5, date);
+    book.number(0, 3, 0.75, time);
+    book.number(0, 4, 60, date);
+    return book.file();
+}
+
 }
 
 int main(int argc, char* argv[]) {
@@ -138,18 +188,24 @@ int main(int argc, char* argv[]) {
     const QByteArray only = argc > 3 ? QByteArray(argv[3]) : QByteArray("all");
     const QString fixtures = QStringLiteral(TOMEVALE_FIXTURES);
     const Parts xlsx = unpack(fixtures + QStringLiteral("/cards.xlsx"));
-    // Legacy files from two other programs, one with an error cell, and the
-    // shapes real writers and damage leave (short records and containers,
-    // older record ids, encrypted and older-version files).
+    // Legacy files from two other programs, one with an error cell, one with
+    // booleans, dates and times, and the shapes real writers and damage leave
+    // (short records and containers, older record ids, encrypted and
+    // older-version files).
     QList<QByteArray> legacy = {readFile(fixtures + QStringLiteral("/cards.xls")), readFile(fixtures + QStringLiteral("/books.xls")),
-                                readFile(fixtures + QStringLiteral("/books-error.xls"))};
+                                readFile(fixtures + QStringLiteral("/books-error.xls")), legacySeed()};
     legacy += legacy::shapes();
-    const QByteArray xlsxBytes = readFile(fixtures + QStringLiteral("/cards.xlsx"));
     if (xlsx.empty() || std::any_of(legacy.cbegin(), legacy.cend(), [](const QByteArray& b) { return b.isEmpty(); })) {
         std::fprintf(stderr, "fixtures missing in %s\n", qPrintable(fixtures));
         return 2;
     }
     QTemporaryDir dir;
+    std::vector<QByteArray> packages = xlsxSeeds(dir);
+    std::vector<Parts> unpacked;
+    for (size_t i = 0; i < packages.size(); ++i)
+        unpacked.push_back(unpack(dir.filePath(QStringLiteral("seed-%1.xlsx").arg(i))));
+    packages.push_back(readFile(fixtures + QStringLiteral("/cards.xlsx")));
+    unpacked.push_back(xlsx);
     int read = 0, refused = 0, other = 0;
     for (int i = 0; i < count; ++i) {
         const QString path = dir.filePath(QStringLiteral("mutant-%1").arg(i % 16));
@@ -161,7 +217,9 @@ int main(int argc, char* argv[]) {
             kind = 1;
         switch (kind) {
         case 0: {   // one part of the package changed, the package itself sound
-            Parts parts = xlsx;
+            Parts parts = unpacked[random.bounded(int(unpacked.size()))];
+            if (parts.empty())
+                parts = xlsx;
             auto& part = parts[random.bounded(int(parts.size()))].second;
             part = mutate(part, random);
             pack(path, parts);
@@ -178,7 +236,7 @@ int main(int argc, char* argv[]) {
         default: {  // the package's own bytes
             QFile f(path);
             f.open(QIODevice::WriteOnly);
-            f.write(mutate(xlsxBytes, random));
+            f.write(mutate(packages[random.bounded(int(packages.size()))], random));
             break;
         }
         }

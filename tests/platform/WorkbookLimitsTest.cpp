@@ -2,52 +2,30 @@
 // refused with the workbook error or read sparsely.
 #include "WorkbookFiles.h"
 #include "support/LegacyWorkbook.h"
+#include "support/XlsxParts.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <zip.h>
-
 #include <string>
 
 namespace {
-
-const char* const Ns = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
-                       R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
 
 // A one-sheet package whose sheet data is `rows` followed by `blanks` spaces,
 // with the shared strings `strings` (the items inside <sst>) and the styles
 // `styles` (the elements inside <styleSheet>).
 void writeOneSheet(const QString& path, const std::string& rows, const std::string& strings = {},
                    const std::string& styles = {}, qint64 blanks = 0) {
-    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-    const std::pair<std::string, std::string> parts[] = {
-        {"_rels/.rels", R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                        R"(<Relationship Id="rId1" Type=")" + rel + R"(officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
-        {"xl/_rels/workbook.xml.rels", R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                                       R"(<Relationship Id="a" Type=")" + rel + R"(worksheet" Target="worksheets/sheet1.xml"/></Relationships>)"},
-        {"xl/workbook.xml", std::string("<workbook ") + Ns + R"(><sheets><sheet name="S" sheetId="1" r:id="a"/></sheets></workbook>)"},
-        {"xl/sharedStrings.xml", std::string("<sst ") + Ns + ">" + strings + "</sst>"},
-        {"xl/styles.xml", std::string("<styleSheet ") + Ns + ">" + styles + "</styleSheet>"},
-        {"xl/worksheets/sheet1.xml", std::string("<worksheet ") + Ns + "><sheetData>" + rows},
-    };
-    zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    for (const auto& [name, text] : parts) {
-        ASSERT_EQ(zipOpenNewFileInZip(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9), ZIP_OK);
-        ASSERT_EQ(zipWriteInFileInZip(zip, text.data(), unsigned(text.size())), ZIP_OK);
-        if (name == "xl/worksheets/sheet1.xml") {
-            const std::string chunk(1024 * 1024, ' ');
-            for (qint64 left = blanks; left > 0; left -= qint64(chunk.size()))
-                ASSERT_EQ(zipWriteInFileInZip(zip, chunk.data(), unsigned(std::min<qint64>(left, qint64(chunk.size())))), ZIP_OK);
-            const std::string end = "</sheetData></worksheet>";
-            ASSERT_EQ(zipWriteInFileInZip(zip, end.data(), unsigned(end.size())), ZIP_OK);
-        }
-        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-    }
-    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    xlsxparts::Parts parts = xlsxparts::oneSheet(rows, strings, styles);
+    xlsxparts::Part* sheet = xlsxparts::find(parts, "xl/worksheets/sheet1.xml");
+    const size_t end = sheet->head.rfind("</sheetData>");
+    sheet->tail = sheet->head.substr(end);
+    sheet->head.resize(end);
+    sheet->repeated = std::string(1024 * 1024, ' ');
+    sheet->times = blanks / qint64(sheet->repeated.size());
+    ASSERT_TRUE(xlsxparts::write(path, parts, 9));
 }
 
 }
@@ -184,4 +162,86 @@ TEST(WorkbookLimits, ALongNumberFormatNamedByManyStylesIsToldOnce) {
     const wb::Sheet legacySheet = wb::readActiveSheet(writeFile(dir, "styles.xls", book.file()));
     EXPECT_EQ(legacySheet.cell(1, 1), "45123");
     EXPECT_EQ(legacySheet.cell(1, 2), "16-07-2023");
+}
+
+TEST(WorkbookLimits, CellsOutOfOrderAmongEmptyErrorCellsArePutInPlaceOnce) {
+    // Each out-of-order pair is followed by an empty error cell far back: such
+    // pairs once sorted every cell again.
+    QTemporaryDir dir;
+    const int cells = 300000;
+    ASSERT_TRUE(xlsxparts::write(dir.filePath("order.xlsx"), xlsxparts::outOfOrderCells(cells, 60), 1));
+    const wb::Sheet sheet = wb::readActiveSheet(dir.filePath("order.xlsx"));
+    EXPECT_EQ(sheet.cellCount(), cells);
+    for (const int index : {0, 1, 58, 59, 60, 61, 12345, cells - 2, cells - 1}) {
+        const int row = index / 10 + 1, column = index % 10 + 1;
+        EXPECT_EQ(sheet.cell(row, column), QString::number(row * 100 + column)) << index;
+        EXPECT_FALSE(sheet.isError(row, column));
+    }
+    EXPECT_EQ(sheet.cell(1, 2), "102");   // the empty error cells left B1 as it was
+}
+
+TEST(WorkbookLimits, EveryPartNestingElementsTooDeeplyIsRefused) {
+    // A million elements that never close inflate from a few kilobytes.
+    QTemporaryDir dir;
+    for (const char* part : {"xl/worksheets/sheet1.xml", "xl/styles.xml", "xl/sharedStrings.xml", "xl/workbook.xml",
+                             "xl/_rels/workbook.xml.rels", "_rels/.rels"}) {
+        SCOPED_TRACE(part);
+        const QString path = dir.filePath(QStringLiteral("deep-%1.xlsx").arg(QString::fromLatin1(part).replace('/', '-')));
+        ASSERT_TRUE(xlsxparts::write(path, xlsxparts::nestedDeeply(part, 1000000), 9));
+        EXPECT_LT(QFileInfo(path).size(), 64 * 1024);
+        expectRefusedNamingTheFile(path);
+    }
+    // Thirty levels, deeper than any spreadsheet writes, still read.
+    std::string open, close;
+    for (int i = 0; i < 25; ++i) {
+        open += "<x:e xmlns:x=\"urn:other\">";
+        close += "</x:e>";
+    }
+    writeOneSheet(dir.filePath("nested.xlsx"), R"(<row r="1"><c r="A1"><v>5</v></c></row>)", {},
+                  "<extLst>" + open + close + "</extLst>");
+    EXPECT_EQ(wb::readActiveSheet(dir.filePath("nested.xlsx")).cell(1, 1), "5");
+}
+
+TEST(WorkbookLimits, ATextLongerThanACellHoldsKeepsItsFirstCharacters) {
+    // Each text is megabytes long, with an escape near its start; a cell
+    // keeps what a spreadsheet's cell holds.
+    QTemporaryDir dir;
+    for (const char* kind : {"inline", "shared", "date", "dated", "str", "error"}) {
+        SCOPED_TRACE(kind);
+        const QString path = dir.filePath(QStringLiteral("long-%1.xlsx").arg(QLatin1String(kind)));
+        ASSERT_TRUE(xlsxparts::write(path, xlsxparts::longText(kind, 8LL << 20), 1));
+        const wb::Sheet sheet = wb::readActiveSheet(path);
+        const QString text = sheet.cell(1, 1);
+        EXPECT_EQ(text.size(), wb::MaxCellChars);
+        // Escapes belong to texts; a date's or number's value keeps them as written.
+        const bool escaped = std::string(kind) != "date" && std::string(kind) != "dated";
+        EXPECT_TRUE(text.startsWith(escaped ? QStringLiteral("ab\rcdxxx") : QStringLiteral("ab_x000D_cdxxx"))) << text.left(12).toStdString();
+        EXPECT_EQ(sheet.isError(1, 1), std::string(kind) == "error");
+    }
+    // Characters past the first plane count two, as spreadsheets count them,
+    // and are never cut in half; a legacy text longer than a cell is cut alike.
+    const QString emoji = QString::fromUtf8("📚");
+    const QString almost = QString(wb::MaxCellChars - 1, QLatin1Char('a'));
+    writeOneSheet(dir.filePath("pair.xlsx"), "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + (almost + emoji).toStdString()
+                                                 + "</t></is></c><c r=\"B1\" t=\"inlineStr\"><is><t>" + (almost.chopped(1) + emoji).toStdString()
+                                                 + "</t></is></c></row>");
+    const wb::Sheet pair = wb::readActiveSheet(dir.filePath("pair.xlsx"));
+    EXPECT_EQ(pair.cell(1, 1), almost);
+    EXPECT_EQ(pair.cell(1, 2), almost.chopped(1) + emoji);
+    legacy::Workbook book;
+    book.text(0, 0, QString(40000, QLatin1Char('z')));
+    book.text(0, 1, QStringLiteral("after"));
+    const wb::Sheet legacySheet = wb::readActiveSheet(writeFile(dir, "long.xls", book.file()));
+    EXPECT_EQ(legacySheet.cell(1, 1), QString(wb::MaxCellChars, QLatin1Char('z')));
+    EXPECT_EQ(legacySheet.cell(1, 2), "after");
+}
+
+TEST(WorkbookLimits, ATagLongerThanAnyWorkbookWritesIsRefused) {
+    // The parser reads a tag that has not come whole again from its start:
+    // fed piece by piece, one of hundreds of megabytes took hours.
+    QTemporaryDir dir;
+    ASSERT_TRUE(xlsxparts::write(dir.filePath("tag.xlsx"), xlsxparts::longAttribute(40LL << 20), 1));
+    expectRefusedNamingTheFile(dir.filePath("tag.xlsx"));
+    ASSERT_TRUE(xlsxparts::write(dir.filePath("long-tag.xlsx"), xlsxparts::longAttribute(4LL << 20), 1));
+    EXPECT_EQ(wb::readActiveSheet(dir.filePath("long-tag.xlsx")).cell(1, 1), "1");
 }

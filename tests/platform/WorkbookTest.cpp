@@ -7,10 +7,9 @@
 #include <QTemporaryDir>
 #include "WorkbookFiles.h"
 #include "support/Errors.h"
+#include "support/XlsxParts.h"
 
 #include <gtest/gtest.h>
-
-#include <zip.h>
 
 #include <limits>
 #include <map>
@@ -21,18 +20,13 @@ const QString Fixtures = QStringLiteral(TOMEVALE_FIXTURES);
 
 // Builds a .xlsx package by hand, for the shapes of XML our own writer never makes.
 void writePackage(const QString& path, const std::map<std::string, std::string>& parts) {
-    zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    for (const auto& [name, text] : parts) {
-        ASSERT_EQ(zipOpenNewFileInZip(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6), ZIP_OK);
-        ASSERT_EQ(zipWriteInFileInZip(zip, text.data(), unsigned(text.size())), ZIP_OK);
-        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-    }
-    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    xlsxparts::Parts list;
+    for (const auto& [name, text] : parts)
+        list.push_back({name, text});
+    ASSERT_TRUE(xlsxparts::write(path, list));
 }
 
-const char* const Ns = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
-                       R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+using xlsxparts::Ns;
 
 std::map<std::string, std::string> handMadePackage(const std::string& sheet2) {
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";

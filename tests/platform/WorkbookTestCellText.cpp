@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace wb::cell;
 
 TEST(WorkbookCellText, NumbersReadAsASpreadsheetShowsThem) {
@@ -17,23 +19,38 @@ TEST(WorkbookCellText, NumbersReadAsASpreadsheetShowsThem) {
 }
 
 TEST(WorkbookCellText, DateSerialsInBothEpochs) {
-    EXPECT_EQ(serialDateText(46614, false), "15-08-2027");
-    EXPECT_EQ(serialDateText(46614.75, false), "15-08-2027");   // the time of day is dropped
-    EXPECT_EQ(serialDateText(1, false), "01-01-1900");
-    EXPECT_EQ(serialDateText(59, false), "28-02-1900");
-    EXPECT_EQ(serialDateText(61, false), "01-03-1900");
-    EXPECT_EQ(serialDateText(0, true), "01-01-1904");
-    EXPECT_EQ(serialDateText(-1, false), "");
+    EXPECT_EQ(serialText(46614, false, Shows::Date), "15-08-2027");
+    EXPECT_EQ(serialText(46614.75, false, Shows::DateTime), "15-08-2027");   // the time of day is dropped
+    EXPECT_EQ(serialText(1, false, Shows::Date), "01-01-1900");
+    EXPECT_EQ(serialText(59, false, Shows::Date), "28-02-1900");
+    EXPECT_EQ(serialText(60, false, Shows::Date), "1900-02-29");
+    EXPECT_EQ(serialText(61, false, Shows::Date), "01-03-1900");
+    EXPECT_EQ(serialText(2958465, false, Shows::Date), "31-12-9999");
+    EXPECT_EQ(serialText(0, true, Shows::Date), "01-01-1904");
+    EXPECT_EQ(serialText(46614, false, Shows::Number), "46614");
+    // No day of the calendar reads empty.
+    for (const double serial : {-1.0, 0.0, 0.75, 2958466.0, std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(serialText(serial, false, Shows::Date), "") << serial;
+    EXPECT_EQ(serialText(-1, true, Shows::Date), "");
+    // A time is the time of day, rounded to the second.
+    EXPECT_EQ(serialText(0.75, false, Shows::Time), "18:00:00");
+    EXPECT_EQ(serialText(45123.5 + 1.0 / 86400, false, Shows::Time), "12:00:01");
+    EXPECT_EQ(serialText(0.9999999, false, Shows::Time), "00:00:00");
+    EXPECT_EQ(serialText(-0.5, false, Shows::Time), "");
 }
 
-TEST(WorkbookCellText, DateFormatsAreToldFromOthers) {
-    struct Case { int id; const char* code; bool date; };
-    for (const Case& c : {Case{14, "", true}, Case{22, "", true}, Case{0, "", false}, Case{2, "", false},
-                          Case{20, "", false}, Case{165, "dd/mm/yyyy", true}, Case{166, "[$-409]d\\-mmm\\-yy;@", true},
-                          Case{167, "h:mm:ss", false}, Case{168, "\"day\" 0.00", false}, Case{169, "[Red]0.0", false},
-                          Case{164, "General", false}}) {
+TEST(WorkbookCellText, FormatsAreToldAsDatesTimesOrNumbers) {
+    struct Case { int id; const char* code; Shows shows; };
+    for (const Case& c : {Case{14, "", Shows::Date}, Case{22, "", Shows::DateTime}, Case{0, "", Shows::Number},
+                          Case{2, "", Shows::Number}, Case{20, "", Shows::Time}, Case{46, "", Shows::Time},
+                          Case{165, "dd/mm/yyyy", Shows::Date}, Case{166, "[$-409]d\\-mmm\\-yy;@", Shows::Date},
+                          Case{167, "h:mm:ss", Shows::Time}, Case{168, "\"day\" 0.00", Shows::Number},
+                          Case{169, "[Red]0.0", Shows::Number}, Case{164, "General", Shows::Number},
+                          Case{170, "[h]:mm", Shows::Time}, Case{171, "[mm]", Shows::Time}, Case{172, "yyyy", Shows::Date},
+                          Case{173, "dd/mm/yyyy hh:mm", Shows::DateTime}, Case{174, "0;[Red]dd", Shows::Number},
+                          Case{175, "hh:mm AM/PM", Shows::Time}, Case{176, "0.00E+00", Shows::Number}}) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(isDateFormat(c.id, QString::fromLatin1(c.code)), c.date);
+        EXPECT_EQ(formatShows(c.id, QString::fromLatin1(c.code)), c.shows);
     }
 }
 

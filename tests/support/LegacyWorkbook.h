@@ -46,7 +46,7 @@ inline bool needsWide(const QString& s) {
 
 enum : quint16 {
     Bof = 0x0809, Eof = 0x000A, BoundSheet = 0x0085, Window1 = 0x003D, Format = 0x041E, Xf = 0x00E0, Sst = 0x00FC,
-    Continue = 0x003C, Dimensions = 0x0200, LabelSst = 0x00FD, Number = 0x0203,
+    Continue = 0x003C, Dimensions = 0x0200, LabelSst = 0x00FD, Number = 0x0203, BoolErr = 0x0205,
 };
 
 // A record whose body goes on in CONTINUE records, each piece at most 8224 bytes.
@@ -90,6 +90,11 @@ public:
     }
     void number(int row, int column, double value, int style = 0) {
         cells_ += record(Number, cell(row, column, style) + f64(value));
+        note(row, column);
+    }
+
+    void boolean(int row, int column, bool value) {
+        cells_ += record(BoolErr, cell(row, column, 0) + char(value ? 1 : 0) + char(0));
         note(row, column);
     }
 

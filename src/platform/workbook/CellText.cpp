@@ -1,6 +1,7 @@
 #include "platform/workbook/CellText.h"
 
 #include "platform/values/Dates.h"
+#include "platform/workbook/Readers.h"
 
 #include <QDate>
 #include <QLocale>
@@ -66,54 +67,85 @@ QString numberText(double value) {
     return QString::fromLatin1(text, numberChars(value, text));
 }
 
-QString serialDateText(double serial, bool epoch1904) {
-    if (!std::isfinite(serial) || serial < 0 || serial > 2958465)
+namespace {
+
+QString timeOfDay(qint64 seconds) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The last day a date serial can name, 31-12-9999 in the 1900 system.
+constexpr double LastSerial = 2958465;
+
+}
+
+QString serialText(double serial, bool epoch1904, Shows shows) {
+    if (shows == Shows::Number)
+        return numberText(serial);
+    if (!std::isfinite(serial) || serial < 0 || serial >= LastSerial + 1)
         return {};
     const qint64 days = qint64(std::floor(serial));
-    QDate date;
-    if (epoch1904)
-        date = QDate(1904, 1, 1).addDays(days);
-    else if (days >= 61)
-        date = QDate(1899, 12, 30).addDays(days);
-    else if (days >= 1)
-        // Serials before March 1900 count the day 29 February 1900 that never was.
-        date = QDate(1899, 12, 31).addDays(days);
+    // Rounded to the second; a time that rounds up to midnight is the next day's start.
+    const QString time = timeOfDay(std::llround((serial - double(days)) * 86400) % 86400);
+    if (shows == Shows::Time)
+        return time;
+    // In the 1900 system serials below 1 name no day (spreadsheets show "00-01-1900").
+    if (!epoch1904 && days < 1)
+        return {};
+    // The 29 February 1900 that spreadsheets count.
+    if (!epoch1904 && days == 60)
+        return shows == Shows::DateTime ? QStringLiteral("1900-02-29 ") + time : QStringLiteral("1900-02-29");
+    const QDate date = epoch1904 ? QDate(1904, 1, 1).addDays(days)
+                       : days < 60 ? QDate(1899, 12, 31).addDays(days)
+                                   : QDate(1899, 12, 30).addDays(days);
+    if (!date.isValid() || date.year() > 9999)
+        return {};
     return values::displayDate(date);
 }
 
+QString booleanText(bool value) { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
+
 QString isoDateText(const QString& text) { return values::isoTextAsDisplayDate(text); }
 
-bool isDateFormat(int formatId, const QString& formatCode) {
-    if ((formatId >= 14 && formatId <= 17) || formatId == 22 || (formatId >= 27 && formatId <= 36)
-        || (formatId >= 50 && formatId <= 58))
-        return true;
-    if (formatId < 164 && formatCode.isEmpty())
-        return false;
-    // A custom format shows a date when it has day or year letters outside
-    // quoted text, escapes and [..] sections (colours, locales, elapsed time).
-    bool quoted = false;
-    for (int i = 0; i < formatCode.size(); ++i) {
-        const QChar c = formatCode[i];
-        if (quoted) {
-            quoted = c != QLatin1Char('"');
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
+Shows formatShows(int formatId, QStringView code) {
+    if ((formatId >= 14 && formatId <= 17) || (formatId >= 27 && formatId <= 36) || (formatId >= 50 && formatId <= 58))
+        return Shows::Date;
+    if (formatId == 22)
+        return Shows::DateTime;
+    if ((formatId >= 18 && formatId <= 21) || (formatId >= 45 && formatId <= 47))
+        return Shows::Time;
+    // Letters count outside quoted text, escapes and [..] sections (colours,
+    // locales), but elapsed hours, minutes and seconds ([h], [mm] ...) show a time.
+    code = code.first(std::min(code.size(), detail::MaxFormatCode));
+    bool date = false, time = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i].toLower();
+        if (c == QLatin1Char('"')) {
+            const qsizetype close = code.indexOf(QLatin1Char('"'), i + 1);
+            i = close < 0 ? code.size() : close;
         } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
             ++i;
         } else if (c == QLatin1Char('[')) {
-            const int close = formatCode.indexOf(QLatin1Char(']'), i);
+            const qsizetype close = code.indexOf(QLatin1Char(']'), i);
             if (close < 0)
-                return false;
+                break;
+            const QStringView inside = code.sliced(i + 1, close - i - 1);
+            const auto elapsed = [&](char unit) {
+                return !inside.isEmpty() && std::all_of(inside.begin(), inside.end(), [&](QChar x) { return x.toLower() == QLatin1Char(unit); });
+            };
+            time = time || elapsed('h') || elapsed('m') || elapsed('s');
             i = close;
         } else if (c == QLatin1Char(';')) {
-            return false;   // only the first section decides
-        } else {
-            const QChar l = c.toLower();
-            if (l == QLatin1Char('d') || l == QLatin1Char('y'))
-                return true;
+            break;   // only the first section decides
+        } else if (c == QLatin1Char('d') || c == QLatin1Char('y')) {
+            date = true;
+        } else if (c == QLatin1Char('h') || c == QLatin1Char('s')) {
+            time = true;
         }
     }
-    return false;
+    return date ? (time ? Shows::DateTime : Shows::Date) : time ? Shows::Time : Shows::Number;
 }
 
 QString unescapeText(const QString& text) {

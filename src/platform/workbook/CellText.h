@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // How cell values become text; shared by the .xlsx and .xls readers and the writer.
 namespace wb::cell {
@@ -12,15 +13,23 @@ QString numberText(double value);
 inline constexpr int MaxNumberChars = 64;
 qsizetype numberChars(double value, char* out);
 
-// A date serial (whole days from the workbook's epoch) as "dd-MM-yyyy";
-// empty when it is no date.
-QString serialDateText(double serial, bool epoch1904);
+// What a cell's number format shows its number as.
+enum class Shows { Number, Date, DateTime, Time };
+
+// What a number format shows: a built-in format by its id, another by its
+// code (a date with day or year letters, a time with hour or second ones).
+Shows formatShows(int formatId, QStringView formatCode);
+
+// A number as a cell of that format reads: a date (and a date with a time)
+// as "dd-MM-yyyy", a time as "hh:mm:ss" of the day, a number as numberText.
+// A date that is no day of the calendar, or a negative time, reads empty.
+QString serialText(double serial, bool epoch1904, Shows shows);
+
+// A boolean cell's value.
+QString booleanText(bool value);
 
 // "yyyy-MM-dd" (with or without a time after it) as "dd-MM-yyyy"; other text unchanged.
 QString isoDateText(const QString& text);
-
-// Whether a number format (built-in id, or its code for a custom one) shows a date.
-bool isDateFormat(int formatId, const QString& formatCode);
 
 // Undoes the "_xHHHH_" escapes that workbooks use for control characters.
 QString unescapeText(const QString& text);

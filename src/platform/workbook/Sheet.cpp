@@ -19,7 +19,29 @@ char* Sheet::textRoom(qsizetype most) {
     return texts_.data() + textsUsed_;
 }
 
+namespace {
+
+// How many of a UTF-8 text's bytes make at most MaxCellChars characters, cut
+// before a whole character; a character past the first plane counts two.
+qsizetype cellTextBytes(const char* utf8, qsizetype size) {
+    if (size <= MaxCellChars)
+        return size;
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const uchar c = uchar(utf8[i]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        units += c >= 0xF0 ? 2 : 1;
+        if (units > MaxCellChars)
+            return i;
+    }
+    return size;
+}
+
+}
+
 Sheet::Text Sheet::keepText(qsizetype size) {
+    size = cellTextBytes(texts_.constData() + textsUsed_, size);
     const Text text{quint32(textsUsed_), quint32(size)};
     textsUsed_ += size;
     return text;

@@ -15,6 +15,9 @@ namespace wb {
 // The largest sheet a workbook can hold.
 inline constexpr int MaxRows = 1048576;
 inline constexpr int MaxColumns = 16384;
+// The most characters (UTF-16 units, as spreadsheets count them) a cell holds;
+// a longer text keeps its first so many.
+inline constexpr qsizetype MaxCellChars = 32767;
 
 // The cells of one worksheet as text, the way the library's staff see them:
 // numbers in their shortest form ("12", not "12.0"), date cells as "dd-MM-yyyy".
@@ -39,14 +42,21 @@ public:
         if (inSheet(row, column) && text.size != 0)
             place(Cell{quint32(row), quint16(column), 0, text.offset | (quint64(text.size) << 32)});
     }
+    // A cell that holds an error value, its text the error's name.
+    void setError(int row, int column, Text text) {
+        if (inSheet(row, column) && text.size != 0)
+            place(Cell{quint32(row), quint16(column), Error, text.offset | (quint64(text.size) << 32)});
+    }
     // A number shown in its general form; one that is not finite stores nothing.
     void setNumber(int row, int column, double value) {
         if (inSheet(row, column) && std::isfinite(value))
             place(Cell{quint32(row), quint16(column), Number, std::bit_cast<quint64>(value)});
     }
+    // Keeps a text (at most MaxCellChars characters of it).
     Text addText(QByteArrayView utf8);
     // Room for a text of at most `most` bytes at the end of the store, for a
-    // reader to write it in place; keepText keeps the first `size` of them.
+    // reader to write it in place; keepText keeps the first `size` of them,
+    // or as many as make MaxCellChars characters.
     char* textRoom(qsizetype most);
     Text keepText(qsizetype size);
     // Room for about so many cells and bytes of text, taken before reading so
@@ -59,7 +69,9 @@ public:
     bool rowIsEmpty(int row, int lastColumn) const;
     qsizetype cellCount() const;
     // A cell that holds an error value (#DIV/0!, #N/A ...): its text is the
-    // error's name, but it has no value of its own.
+    // error's name, but it has no value of its own. Readers mark the cell
+    // they placed last, or place it with setError: marking another one puts
+    // the cells in order first.
     void markError(int row, int column);
     bool isError(int row, int column) const;
     // The cell's value as text, the way an import reads it. An error value has

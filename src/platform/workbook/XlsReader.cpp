@@ -337,103 +337,7 @@ private:
     qsizetype at_;
 };
 
-// What a number format shows. Formats are told apart the way this program
-// has always told .xls dates: two of day, month and year make a date, two of
-// hour, minute and second a time; letters in quotes, after an escape and in
-// [..] sections (colours, locales, elapsed time) do not count.
-enum class Shows { Number, Date, DateTime, Time };
-
-Shows formatShows(QStringView code) {
-    code = code.first(std::min(code.size(), MaxFormatCode));
-    bool day = false, month = false, year = false, hour = false, minute = false, second = false;
-    QChar previous;   // the last date or time letter seen
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code[i].toLower();
-        if (c == QLatin1Char('"')) {
-            const qsizetype close = code.indexOf(QLatin1Char('"'), i + 1);
-            i = close < 0 ? code.size() : close;
-        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
-            ++i;
-        } else if (c == QLatin1Char('[')) {
-            const qsizetype close = code.indexOf(QLatin1Char(']'), i);
-            i = close < 0 ? code.size() : close;
-        } else if (code.sliced(i).startsWith(QLatin1String("am/pm"), Qt::CaseInsensitive)) {
-            i += 4;
-        } else if (code.sliced(i).startsWith(QLatin1String("a/p"), Qt::CaseInsensitive)) {
-            i += 2;
-        } else if (c == QLatin1Char('d') || c == QLatin1Char('y') || c == QLatin1Char('h') || c == QLatin1Char('s')
-                   || c == QLatin1Char('m')) {
-            qsizetype end = i;
-            while (end + 1 < code.size() && code[end + 1].toLower() == c)
-                ++end;
-            if (c == QLatin1Char('m')) {
-                // Minutes follow an hour or come before seconds; else months.
-                qsizetype after = end + 1;
-                while (after < code.size() && !code[after].isLetter())
-                    ++after;
-                const bool beforeSeconds = after < code.size() && code[after].toLower() == QLatin1Char('s');
-                (previous == QLatin1Char('h') || beforeSeconds ? minute : month) = true;
-            } else {
-                (c == QLatin1Char('d') ? day : c == QLatin1Char('y') ? year : c == QLatin1Char('h') ? hour : second) = true;
-            }
-            previous = c;
-            i = end;
-        }
-    }
-    const bool date = int(day) + int(month) + int(year) >= 2;
-    const bool time = int(hour) + int(minute) + int(second) >= 2;
-    return date ? (time ? Shows::DateTime : Shows::Date) : time ? Shows::Time : Shows::Number;
-}
-
-// The codes of the built-in formats that show dates or times; a file names
-// the others in FORMAT records.
-QString builtInFormat(int id) {
-    switch (id) {
-    case 14: return QStringLiteral("m/d/yy");
-    case 15: return QStringLiteral("d-mmm-yy");
-    case 16: return QStringLiteral("d-mmm");
-    case 17: return QStringLiteral("mmm-yy");
-    case 18: return QStringLiteral("h:mm AM/PM");
-    case 19: return QStringLiteral("h:mm:ss AM/PM");
-    case 20: return QStringLiteral("h:mm");
-    case 21: return QStringLiteral("h:mm:ss");
-    case 22: return QStringLiteral("m/d/yy h:mm");
-    case 45: return QStringLiteral("mm:ss");
-    case 46: return QStringLiteral("[h]:mm:ss");
-    case 47: return QStringLiteral("mm:ss.0");
-    default:
-        // Dates of East Asian locales.
-        return (id >= 27 && id <= 36) || (id >= 50 && id <= 58) ? QStringLiteral("yyyy-mm-dd") : QString();
-    }
-}
-
-QString timeText(qint64 seconds) {
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-// A number in a date or time cell as it has always been read: a date, with or
-// without a time, as "dd-MM-yyyy" (days before the first count as the first
-// day), a time as "hh:mm:ss". The 29 February 1900 that spreadsheets count
-// stays "1900-02-29", and keeps its time when the cell shows one.
-QString dateCellText(double serial, bool epoch1904, Shows shows) {
-    if (!std::isfinite(serial) || std::fabs(serial) > 1e9)
-        return cell::numberText(serial);
-    qint64 days = qint64(std::floor(serial));
-    const QString time = timeText(std::llround((serial - double(days)) * 86400));
-    if (shows == Shows::Time)
-        return time;
-    days = std::max<qint64>(days, 1);
-    if (!epoch1904 && days == 60)
-        return shows == Shows::DateTime ? QStringLiteral("1900-02-29 ") + time : QStringLiteral("1900-02-29");
-    const QDate date = epoch1904 ? QDate(1904, 1, 1).addDays(days)
-                                 : days < 60 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
-    if (!date.isValid() || date.year() > 9999)
-        return cell::numberText(serial);
-    return date.toString(QStringLiteral("dd-MM-yyyy"));
-}
+using cell::Shows;
 
 double rkValue(quint32 rk) {
     double value;
@@ -538,7 +442,7 @@ private:
             auto known = told.constFind(shows);
             if (known == told.cend()) {
                 const auto format = formats_.constFind(shows);
-                known = told.insert(shows, formatShows(format != formats_.cend() ? *format : builtInFormat(shows)));
+                known = told.insert(shows, cell::formatShows(shows, format != formats_.cend() ? QStringView(*format) : QStringView()));
             }
             shows = quint16(*known);
         }
@@ -707,7 +611,7 @@ private:
             if (p.u8())
                 putError(row, column, value);
             else
-                put(row, column, value ? QStringLiteral("1") : QStringLiteral("0"));
+                put(row, column, cell::booleanText(value));
             break;
         }
         case Formula:
@@ -738,7 +642,7 @@ private:
             awaitingRow_ = row;
             awaitingColumn_ = column;
         } else if (result[0] == 1) {
-            put(row, column, result[2] ? QStringLiteral("1") : QStringLiteral("0"));
+            put(row, column, cell::booleanText(result[2]));
         } else if (result[0] == 2) {
             putError(row, column, quint8(result[2]));
         }
@@ -766,7 +670,7 @@ private:
         if (shows == Shows::Number)
             sheet_.setNumber(int(row) + 1, int(column) + 1, value);
         else
-            put(row, column, dateCellText(value, epoch1904_, shows));
+            put(row, column, cell::serialText(value, epoch1904_, shows));
     }
     void putError(quint16 row, quint16 column, quint8 code) {
         put(row, column, errorText(code));

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QHash>
 #include <QList>
-#include <QXmlStreamReader>
+#include <QSet>
 
 #include <expat.h>
 #include <unzip.h>
@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wb::detail {
 
@@ -27,6 +28,12 @@ public:
     explicit Package(const QString& path) : path_(path), zip_(unzOpen64(QFile::encodeName(path).constData())) {
         if (!zip_)
             throwDamaged(path, QStringLiteral("it is not a valid zip package"));
+        try {
+            checkPartNames();
+        } catch (...) {
+            unzClose(zip_);
+            throw;
+        }
     }
     ~Package() { unzClose(zip_); }
     Package(const Package&) = delete;
@@ -40,13 +47,6 @@ public:
         if (!has(name) || unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             return 0;
         return qint64(std::min<quint64>(info.uncompressed_size, quint64(limit)));
-    }
-
-    // The part's bytes; empty when the package has no such part.
-    QByteArray read(const QString& name) {
-        QByteArray data;
-        stream(name, MaxPartBytes, [&](const char* bytes, int n) { data.append(bytes, n); });
-        return data;
     }
 
     // Hands the part's bytes to `take` piece by piece, at most `limit` of them;
@@ -90,6 +90,27 @@ public:
     const QString& path() const { return path_; }
 
 private:
+    // Part names are looked up without regard to case, so two names that
+    // differ only in case are the same part too: a package holding one part
+    // twice is damaged, whichever copy a reader would take.
+    void checkPartNames() {
+        QSet<QString> names;
+        std::vector<char> name(65536);
+        int rc = unzGoToFirstFile(zip_);
+        for (; rc == UNZ_OK; rc = unzGoToNextFile(zip_)) {
+            unz_file_info64 info{};
+            if (unzGetCurrentFileInfo64(zip_, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0) != UNZ_OK)
+                break;
+            const QString part = QString::fromUtf8(name.data(), qsizetype(std::min<quint64>(info.size_filename, name.size()))).toLower();
+            if (part.endsWith(QLatin1Char('/')))
+                continue;   // a folder
+            if (names.contains(part))
+                throwDamaged(path_, QStringLiteral("it holds the part %1 twice").arg(part));
+            names.insert(part);
+        }
+        if (rc != UNZ_END_OF_LIST_OF_FILE)
+            throwDamaged(path_, QStringLiteral("its list of parts is damaged"));
+    }
     [[noreturn]] void tooLarge(const QString& name) {
         throwDamaged(path_, QStringLiteral("its part %1 is larger than a workbook this program reads").arg(name));
     }
@@ -98,33 +119,54 @@ private:
     qint64 inflated_ = 0;
 };
 
-// The large parts (sheet, shared strings, styles) are read by expat as they
-// inflate: no part is held whole, and no text is built that is not kept.
-// Element names come without their namespace prefix.
+// Every part is read by expat as it inflates: no part is held whole, and no
+// text is built that is not kept. Names come as their namespace and local name.
+constexpr char NamespaceEnd = '|';
+
+struct Name {
+    std::string_view space;   // empty for no namespace
+    std::string_view local;
+};
+
+Name nameOf(const char* expanded) {
+    const char* end = std::strchr(expanded, NamespaceEnd);
+    return end ? Name{std::string_view(expanded, size_t(end - expanded)), std::string_view(end + 1)}
+               : Name{std::string_view(), std::string_view(expanded)};
+}
+
+// The elements of the workbook, its sheets, strings and styles: those of
+// spreadsheetml (transitional or strict), or of no namespace from a writer
+// that names none. Elements of other namespaces (extensions) are not its own.
+bool isMain(const Name& name) {
+    return name.space.empty() || name.space == "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+           || name.space == "http://purl.oclc.org/ooxml/spreadsheetml/main";
+}
+
 class XmlHandler {
 public:
     virtual ~XmlHandler() = default;
-    virtual void start(std::string_view name, const char** attributes) = 0;
-    virtual void end(std::string_view name) = 0;
+    virtual void start(const Name& name, const char** attributes) = 0;
+    virtual void end(const Name& name) = 0;
     virtual void text(const char* /*bytes*/, int /*size*/) {}
 };
 
-std::string_view localName(const char* name) {
-    const char* colon = std::strrchr(name, ':');
-    return colon ? std::string_view(colon + 1) : std::string_view(name);
-}
-
+// An attribute by its local name, in whatever namespace.
 const char* attribute(const char** attributes, std::string_view name) {
     for (; *attributes; attributes += 2)
-        if (localName(attributes[0]) == name)
+        if (nameOf(attributes[0]).local == name)
             return attributes[1];
     return nullptr;
 }
+
+// Elements a part may nest before it counts as damaged; real parts nest
+// about ten deep (a cell's rich text: worksheet, sheetData, row, c, is, r, t).
+constexpr int MaxDepth = 32;
 
 struct ParseContext {
     XmlHandler* handler;
     XML_Parser parser;
     std::exception_ptr error;
+    int depth = 0;
 };
 
 // Runs a handler's step unless an earlier one failed; a failure stops the parse.
@@ -134,7 +176,7 @@ void guarded(void* data, Work&& work) {
     if (c->error)
         return;
     try {
-        work(*c->handler);
+        work(*c);
     } catch (...) {
         c->error = std::current_exception();
         XML_StopParser(c->parser, XML_FALSE);
@@ -142,11 +184,13 @@ void guarded(void* data, Work&& work) {
 }
 
 struct EntityDeclared {};
+struct NestedTooDeeply {};
 
 // Parses `part` into `handler`; false when the package has no such part or it is empty. An
 // exception in a handler stops the parse and comes out of here.
 bool parsePart(Package& package, const QString& part, qint64 limit, XmlHandler& handler) {
-    const std::unique_ptr<std::remove_pointer_t<XML_Parser>, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr), XML_ParserFree);
+    const std::unique_ptr<std::remove_pointer_t<XML_Parser>, void (*)(XML_Parser)> parser(
+        XML_ParserCreateNS(nullptr, NamespaceEnd), XML_ParserFree);
     if (!parser)
         throw std::bad_alloc();
     ParseContext context{&handler, parser.get(), nullptr};
@@ -154,16 +198,26 @@ bool parsePart(Package& package, const QString& part, qint64 limit, XmlHandler& 
     XML_SetElementHandler(
         parser.get(),
         [](void* data, const XML_Char* name, const XML_Char** attributes) {
-            guarded(data, [&](XmlHandler& h) { h.start(localName(name), attributes); });
+            guarded(data, [&](ParseContext& c) {
+                // Refused at once, before deep nesting costs any time or memory.
+                if (++c.depth > MaxDepth)
+                    throw NestedTooDeeply();
+                c.handler->start(nameOf(name), attributes);
+            });
         },
-        [](void* data, const XML_Char* name) { guarded(data, [&](XmlHandler& h) { h.end(localName(name)); }); });
+        [](void* data, const XML_Char* name) {
+            guarded(data, [&](ParseContext& c) {
+                --c.depth;
+                c.handler->end(nameOf(name));
+            });
+        });
     XML_SetCharacterDataHandler(parser.get(), [](void* data, const XML_Char* bytes, int size) {
-        guarded(data, [&](XmlHandler& h) { h.text(bytes, size); });
+        guarded(data, [&](ParseContext& c) { c.handler->text(bytes, size); });
     });
     // A workbook declares no entities; one that does is refused rather than expanded.
     XML_SetEntityDeclHandler(parser.get(), [](void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
                                               const XML_Char*, const XML_Char*, const XML_Char*) {
-        guarded(data, [](XmlHandler&) { throw EntityDeclared(); });
+        guarded(data, [](ParseContext&) { throw EntityDeclared(); });
     });
     const auto check = [&](XML_Status status) {
         if (context.error) {
@@ -171,26 +225,45 @@ bool parsePart(Package& package, const QString& part, qint64 limit, XmlHandler& 
                 std::rethrow_exception(context.error);
             } catch (const EntityDeclared&) {
                 throwDamaged(package.path(), QStringLiteral("its part %1 declares entities").arg(part));
+            } catch (const NestedTooDeeply&) {
+                throwDamaged(package.path(), QStringLiteral("its part %1 nests elements too deeply").arg(part));
             }
         }
         if (status != XML_STATUS_OK)
             throwDamaged(package.path(), QStringLiteral("its part %1 is not well-formed XML (%2)")
                                              .arg(part, QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(parser.get())))));
     };
+    // The parser reads a tag that has not come whole again from its start each
+    // time it is fed: while it waits for one, as much again is gathered before
+    // it is fed, so a long tag costs time in proportion to its length. A tag
+    // longer than the largest part of a workbook's settings is no workbook's.
+    std::string held;
+    size_t wanted = 0;   // bytes to gather before the parser is fed again
     qint64 fed = 0;
+    const auto feed = [&](const char* bytes, size_t n) {
+        fed += qint64(n);
+        check(XML_Parse(parser.get(), bytes, int(n), XML_FALSE));
+        const XML_Index at = XML_GetCurrentByteIndex(parser.get());
+        const qint64 waiting = at < 0 ? 0 : fed - qint64(at);
+        if (waiting > MaxPartBytes)
+            throwDamaged(package.path(), QStringLiteral("its part %1 holds a tag longer than a workbook writes").arg(part));
+        wanted = size_t(waiting);
+    };
     package.stream(part, limit, [&](const char* bytes, int n) {
-        fed += n;
-        check(XML_Parse(parser.get(), bytes, n, XML_FALSE));
+        if (held.empty() && size_t(n) >= wanted)
+            return feed(bytes, size_t(n));
+        held.append(bytes, size_t(n));
+        if (held.size() >= wanted) {
+            feed(held.data(), held.size());
+            held.clear();
+        }
     });
+    if (!held.empty())
+        feed(held.data(), held.size());
     if (fed == 0)   // an empty part is as good as none
         return false;
     check(XML_Parse(parser.get(), nullptr, 0, XML_TRUE));
     return true;
-}
-
-void checkXml(const QXmlStreamReader& xml, Package& package, const QString& part) {
-    if (xml.hasError())
-        throwDamaged(package.path(), QStringLiteral("its part %1 is not well-formed XML (%2)").arg(part, xml.errorString()));
 }
 
 // Target of a relationship, as a part name from the package root.
@@ -216,29 +289,33 @@ struct Relationship {
     QString target;   // part name from the root
 };
 
+class RelationshipsReader : public XmlHandler {
+public:
+    explicit RelationshipsReader(const QString& folder) : folder_(folder) {}
+    void start(const Name& name, const char** attributes) override {
+        if (name.local != "Relationship"
+            || !(name.space.empty() || name.space == "http://schemas.openxmlformats.org/package/2006/relationships"))
+            return;
+        const auto value = [&](std::string_view key) { return QString::fromUtf8(attribute(attributes, key)); };
+        if (value("TargetMode") == QLatin1String("External"))
+            return;
+        const QString type = value("Type");
+        result.insert(value("Id"), {type.mid(type.lastIndexOf(QLatin1Char('/')) + 1), resolveTarget(folder_, value("Target"))});
+    }
+    void end(const Name&) override {}
+    QHash<QString, Relationship> result;
+
+private:
+    const QString& folder_;
+};
+
 QHash<QString, Relationship> readRelationships(Package& package, const QString& sourcePart) {
     const QString folder = folderOf(sourcePart);
     const QString relsPart = (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) + QStringLiteral("_rels/")
                              + sourcePart.mid(folder.isEmpty() ? 0 : folder.size() + 1) + QStringLiteral(".rels");
-    QHash<QString, Relationship> result;
-    const QByteArray data = package.read(relsPart);
-    if (data.isEmpty())
-        return result;
-    QXmlStreamReader xml(data);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
-            const auto a = xml.attributes();
-            if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
-                continue;
-            const QString type = a.value(QLatin1String("Type")).toString();
-            result.insert(a.value(QLatin1String("Id")).toString(),
-                          {type.mid(type.lastIndexOf(QLatin1Char('/')) + 1),
-                           resolveTarget(folder, a.value(QLatin1String("Target")).toString())});
-        }
-    }
-    checkXml(xml, package, relsPart);
-    return result;
+    RelationshipsReader reader(folder);
+    parsePart(package, relsPart, MaxPartBytes, reader);
+    return std::move(reader.result);
 }
 
 QString partOfType(const QHash<QString, Relationship>& rels, const QString& type, const QString& fallback) {
@@ -248,9 +325,15 @@ QString partOfType(const QHash<QString, Relationship>& rels, const QString& type
     return fallback;
 }
 
-// Elements a string item may nest before the file counts as damaged; real
-// items nest three deep (<si><r><t>).
-constexpr int MaxItemDepth = 32;
+// A cell keeps at most MaxCellChars characters; of its XML text no more is
+// gathered than can make them: a character takes at most seven bytes (an
+// "_xHHHH_" escape), and a few more let a cut escape or character fall past them.
+constexpr size_t MaxCellXmlBytes = 7 * size_t(MaxCellChars) + 16;
+
+void appendBounded(std::string& text, const char* bytes, int size) {
+    if (text.size() < MaxCellXmlBytes)
+        text.append(bytes, std::min(size_t(size), MaxCellXmlBytes - text.size()));
+}
 
 // "_xHHHH_" escapes undone in UTF-8 text.
 void unescape(std::string& text) {
@@ -285,28 +368,31 @@ public:
         depth_ = phonetic_ = inText_ = 0;
         text_.clear();
     }
-    void start(std::string_view name, const QString& path) {
-        if (++depth_ > MaxItemDepth)
-            throwDamaged(path, QStringLiteral("a text in it nests elements too deeply"));
-        if (name == "rPh")
+    void start(const Name& name) {
+        ++depth_;
+        if (!isMain(name))
+            return;
+        if (name.local == "rPh")
             ++phonetic_;
-        else if (name == "t")
+        else if (name.local == "t")
             ++inText_;
     }
     // False when this is the end of the item itself.
-    bool end(std::string_view name) {
+    bool end(const Name& name) {
         if (depth_ == 0)
             return false;
         --depth_;
-        if (name == "rPh")
+        if (!isMain(name))
+            return true;
+        if (name.local == "rPh")
             --phonetic_;
-        else if (name == "t")
+        else if (name.local == "t")
             --inText_;
         return true;
     }
     void text(const char* bytes, int size) {
         if (inText_ > 0 && phonetic_ == 0)
-            text_.append(bytes, size_t(size));
+            appendBounded(text_, bytes, size);
     }
     QByteArrayView take() {
         unescape(text_);
@@ -321,17 +407,16 @@ private:
 // The shared strings go straight into the sheet's store; cells name them by index.
 class SharedStringsReader : public XmlHandler {
 public:
-    SharedStringsReader(Sheet& sheet, QList<Sheet::Text>& strings, const QString& path)
-        : sheet_(sheet), strings_(strings), path_(path) {}
-    void start(std::string_view name, const char**) override {
+    SharedStringsReader(Sheet& sheet, QList<Sheet::Text>& strings) : sheet_(sheet), strings_(strings) {}
+    void start(const Name& name, const char**) override {
         if (inItem_)
-            item_.start(name, path_);
-        else if (name == "si") {
+            item_.start(name);
+        else if (name.local == "si" && isMain(name)) {
             inItem_ = true;
             item_.clear();
         }
     }
-    void end(std::string_view name) override {
+    void end(const Name& name) override {
         if (inItem_ && !item_.end(name)) {
             strings_.append(sheet_.addText(item_.take()));
             inItem_ = false;
@@ -345,43 +430,46 @@ public:
 private:
     Sheet& sheet_;
     QList<Sheet::Text>& strings_;
-    const QString& path_;
     StringItem item_;
     bool inItem_ = false;
 };
 
-// For each cell style (index of <xf> in <cellXfs>), whether it shows dates.
-// Each number format is told once, however many styles name it.
+using cell::Shows;
+
+// For each cell style (index of <xf> in <cellXfs>), what its number format
+// shows. Each number format is told once, however many styles name it.
 class StylesReader : public XmlHandler {
 public:
-    void start(std::string_view name, const char** attributes) override {
-        if (name == "numFmt") {
+    void start(const Name& name, const char** attributes) override {
+        if (!isMain(name))
+            return;
+        if (name.local == "numFmt") {
             int id = 0;
             const char* idText = attribute(attributes, "numFmtId");
             if (!idText || !parseInt(idText, id))
                 return;
             const char* code = attribute(attributes, "formatCode");
             const qsizetype length = code ? qsizetype(std::min(std::strlen(code), size_t(MaxFormatCode))) : 0;
-            dateFormats_.insert(id, cell::isDateFormat(id, QString::fromUtf8(code, length)));
-        } else if (name == "cellXfs") {
+            formats_.insert(id, cell::formatShows(id, QString::fromUtf8(code, length)));
+        } else if (name.local == "cellXfs") {
             inCellXfs_ = true;
-        } else if (inCellXfs_ && name == "xf") {
+        } else if (inCellXfs_ && name.local == "xf") {
             int id = 0;
             const char* idText = attribute(attributes, "numFmtId");
             if (idText)
                 parseInt(idText, id);
-            const auto known = dateFormats_.constFind(id);
-            dateStyles.append(known != dateFormats_.cend() ? *known : cell::isDateFormat(id, QString()));
+            const auto known = formats_.constFind(id);
+            styleShows.append(known != formats_.cend() ? *known : cell::formatShows(id, {}));
         }
     }
-    void end(std::string_view name) override {
-        if (name == "cellXfs")
+    void end(const Name& name) override {
+        if (name.local == "cellXfs" && isMain(name))
             inCellXfs_ = false;
     }
-    QList<bool> dateStyles;
+    QList<Shows> styleShows;
 
 private:
-    QHash<int, bool> dateFormats_;
+    QHash<int, Shows> formats_;
     bool inCellXfs_ = false;
 };
 
@@ -410,7 +498,7 @@ bool parseReference(std::string_view ref, int& row, int& column) {
 
 struct Styles {
     QList<Sheet::Text> sharedStrings;
-    QList<bool> dateStyles;
+    QList<Shows> styleShows;
     bool epoch1904 = false;
 };
 
@@ -427,18 +515,20 @@ class WorksheetReader : public XmlHandler {
 public:
     WorksheetReader(Sheet& sheet, const Styles& styles, const QString& path) : sheet_(sheet), styles_(styles), path_(path) {}
 
-    void start(std::string_view name, const char** attributes) override {
+    void start(const Name& name, const char** attributes) override {
         if (inInline_) {
-            item_.start(name, path_);
+            item_.start(name);
+        } else if (!isMain(name)) {
+            return;
         } else if (inCell_) {
-            if (name == "v") {
+            if (name.local == "v") {
                 inValue_ = true;
                 value_.clear();
-            } else if (name == "is") {
+            } else if (name.local == "is") {
                 inInline_ = hasInline_ = true;
                 item_.clear();
             }
-        } else if (name == "row") {
+        } else if (name.local == "row") {
             const char* r = attribute(attributes, "r");
             if (!r)
                 ++row_;
@@ -447,18 +537,18 @@ public:
             if (row_ < 1 || row_ > MaxRows)
                 throwDamaged(path_, QStringLiteral("a row has the bad number \"%1\"").arg(QString::fromUtf8(r ? r : "")));
             column_ = 0;
-        } else if (name == "c") {
+        } else if (name.local == "c") {
             startCell(attributes);
         }
     }
-    void end(std::string_view name) override {
+    void end(const Name& name) override {
         if (inInline_) {
             if (!item_.end(name))
                 inInline_ = false;
-        } else if (inCell_) {
-            if (name == "v")
+        } else if (inCell_ && isMain(name)) {
+            if (name.local == "v")
                 inValue_ = false;
-            else if (name == "c")
+            else if (name.local == "c")
                 finishCell();
         }
     }
@@ -466,7 +556,7 @@ public:
         if (inInline_)
             item_.text(bytes, size);
         else if (inValue_)
-            value_.append(bytes, size_t(size));
+            appendBounded(value_, bytes, size);
     }
 
 private:
@@ -475,7 +565,7 @@ private:
     void startCell(const char** attributes) {
         const char *t = nullptr, *s = nullptr, *ref = nullptr;
         for (; *attributes; attributes += 2) {
-            const std::string_view name = localName(attributes[0]);
+            const std::string_view name = attributes[0];   // the cell's own attributes have no namespace
             if (name == "t")
                 t = attributes[1];
             else if (name == "s")
@@ -518,19 +608,22 @@ private:
                 sheet_.setCell(row_, column_, styles_.sharedStrings[index]);
             return;
         }
-        case Type::Boolean: put(value == "1" ? std::string_view("TRUE") : std::string_view("FALSE")); return;
+        case Type::Boolean:
+            // A boolean cell without a value is empty, as in the legacy format.
+            if (!value.empty())
+                put(cell::booleanText(value == "1" || value == "true"));
+            return;
         case Type::Date: put(cell::isoDateText(QString::fromUtf8(value.data(), qsizetype(value.size())))); return;
-        case Type::Text:
+        case Type::Text: unescape(value_); put(value_); return;
         case Type::Error:
+            // Placed with its mark, so that no error cell looks the others up.
             unescape(value_);
-            put(value_);
-            if (type_ == Type::Error)
-                sheet_.markError(row_, column_);
+            sheet_.setError(row_, column_, sheet_.addText(QByteArrayView(value_.data(), qsizetype(value_.size()))));
             return;
         case Type::Number: break;
         }
-        const bool dateStyle = style_ >= 0 && style_ < styles_.dateStyles.size() && styles_.dateStyles[style_];
-        if (!dateStyle && plainWholeNumber(value)) {
+        const Shows shows = style_ >= 0 && style_ < styles_.styleShows.size() ? styles_.styleShows[style_] : Shows::Number;
+        if (shows == Shows::Number && plainWholeNumber(value)) {
             put(value);
             return;
         }
@@ -538,8 +631,8 @@ private:
         const double number = QByteArray::fromRawData(value.data(), qsizetype(value.size())).toDouble(&ok);
         if (!ok) {
             put(value_);
-        } else if (dateStyle) {
-            put(cell::serialDateText(number, styles_.epoch1904));
+        } else if (shows != Shows::Number) {
+            put(cell::serialText(number, styles_.epoch1904, shows));
         } else {
             char text[cell::MaxNumberChars];
             put(std::string_view(text, size_t(cell::numberChars(number, text))));
@@ -556,6 +649,46 @@ private:
     StringItem item_;
 };
 
+// The workbook's date system, its sheets' relationship ids and the active one.
+class WorkbookPartReader : public XmlHandler {
+public:
+    void start(const Name& name, const char** attributes) override {
+        // Extensions (x15:workbookPr ...) carry settings of their own, never the date system.
+        if (!isMain(name))
+            return;
+        if (name.local == "workbookPr") {
+            const std::string_view v = attribute(attributes, "date1904") ? attribute(attributes, "date1904") : "";
+            epoch1904 = v == "1" || v == "true";
+        } else if (name.local == "workbookView") {
+            if (const char* tab = attribute(attributes, "activeTab"); tab && !parseInt(tab, activeTab))
+                activeTab = 0;
+        } else if (name.local == "sheet") {
+            sheetIds.append(QString::fromUtf8(relationshipId(attributes)));
+        }
+    }
+    void end(const Name&) override {}
+
+    bool epoch1904 = false;
+    int activeTab = 0;
+    QStringList sheetIds;
+
+private:
+    // The sheet's r:id, of the relationships namespace (transitional or strict).
+    static const char* relationshipId(const char** attributes) {
+        const char* fallback = nullptr;
+        for (; *attributes; attributes += 2) {
+            const Name n = nameOf(attributes[0]);
+            if (n.local != "id")
+                continue;
+            if (n.space == "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+                || n.space == "http://purl.oclc.org/ooxml/officeDocument/relationships")
+                return attributes[1];
+            fallback = attributes[1];
+        }
+        return fallback;
+    }
+};
+
 }
 
 Sheet readXlsx(const QString& path) {
@@ -566,37 +699,17 @@ Sheet readXlsx(const QString& path) {
         throwDamaged(path, QStringLiteral("it holds no workbook"));
     const auto rels = readRelationships(package, workbookPart);
 
-    Styles styles;
-    QStringList sheetIds;
-    int activeTab = 0;
-    QXmlStreamReader xml(package.read(workbookPart));
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        const auto a = xml.attributes();
-        if (xml.name() == QLatin1String("workbookPr")) {
-            const auto v = a.value(QLatin1String("date1904"));
-            styles.epoch1904 = v == QLatin1String("1") || v == QLatin1String("true");
-        } else if (xml.name() == QLatin1String("workbookView") && a.hasAttribute(QLatin1String("activeTab"))) {
-            activeTab = a.value(QLatin1String("activeTab")).toInt();
-        } else if (xml.name() == QLatin1String("sheet")) {
-            QString id;
-            for (const auto& attribute : a)
-                if (attribute.name() == QLatin1String("id"))
-                    id = attribute.value().toString();
-            sheetIds.append(id);
-        }
-    }
-    checkXml(xml, package, workbookPart);
-    if (sheetIds.isEmpty())
+    WorkbookPartReader workbook;
+    parsePart(package, workbookPart, MaxPartBytes, workbook);
+    if (workbook.sheetIds.isEmpty())
         throwDamaged(path, QStringLiteral("it has no sheet"));
-    if (activeTab < 0 || activeTab >= sheetIds.size())
-        activeTab = 0;
-    const QString sheetPart = rels.value(sheetIds[activeTab]).target;
+    const int activeTab = workbook.activeTab < 0 || workbook.activeTab >= workbook.sheetIds.size() ? 0 : workbook.activeTab;
+    const QString sheetPart = rels.value(workbook.sheetIds[activeTab]).target;
     if (sheetPart.isEmpty())
         throwDamaged(path, QStringLiteral("its active sheet is missing"));
 
+    Styles styles;
+    styles.epoch1904 = workbook.epoch1904;
     const QString folder = folderOf(workbookPart);
     const QString prefix = folder.isEmpty() ? QString() : folder + QLatin1Char('/');
     const QString stringsPart = partOfType(rels, QStringLiteral("sharedStrings"), prefix + QStringLiteral("sharedStrings.xml"));
@@ -607,11 +720,11 @@ Sheet readXlsx(const QString& path) {
     const qint64 stringsSize = package.statedSize(stringsPart, MaxSharedStringsBytes);
     sheet.reserve(sheetSize / 16, stringsSize + sheetSize / 4);
     styles.sharedStrings.reserve(stringsSize / 16);
-    SharedStringsReader strings(sheet, styles.sharedStrings, path);
+    SharedStringsReader strings(sheet, styles.sharedStrings);
     parsePart(package, stringsPart, MaxSharedStringsBytes, strings);
-    StylesReader dateStyles;
-    parsePart(package, partOfType(rels, QStringLiteral("styles"), prefix + QStringLiteral("styles.xml")), MaxPartBytes, dateStyles);
-    styles.dateStyles = std::move(dateStyles.dateStyles);
+    StylesReader styleShows;
+    parsePart(package, partOfType(rels, QStringLiteral("styles"), prefix + QStringLiteral("styles.xml")), MaxPartBytes, styleShows);
+    styles.styleShows = std::move(styleShows.styleShows);
     WorksheetReader worksheet(sheet, styles, path);
     if (!parsePart(package, sheetPart, MaxSheetPartBytes, worksheet))
         throwDamaged(path, QStringLiteral("its sheet %1 is missing").arg(sheetPart));

@@ -1,0 +1,144 @@
+#pragma once
+
+// Builds .xlsx packages by hand, part by part, for the shapes of XML our own
+// writer never makes; a large part is written piece by piece, so a file that
+// inflates to hundreds of megabytes is made without holding them.
+#include <QFile>
+#include <QString>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace xlsxparts {
+
+inline const char* const Ns = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                              R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+
+// A part: its head, then `repeated` written `times` times, then its tail.
+struct Part {
+    std::string name;
+    std::string head;
+    std::string repeated = {};
+    long long times = 0;
+    std::string tail = {};
+};
+using Parts = std::vector<Part>;
+
+// Writes the parts in their order (a name may come twice); false when the
+// package cannot be written.
+inline bool write(const QString& path, const Parts& parts, int level = 6) {
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    bool ok = true;
+    const auto put = [&](const std::string& text) {
+        ok = ok && (text.empty() || zipWriteInFileInZip(zip, text.data(), unsigned(text.size())) == ZIP_OK);
+    };
+    for (const Part& part : parts) {
+        ok = ok && zipOpenNewFileInZip64(zip, part.name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, level, 1) == ZIP_OK;
+        put(part.head);
+        for (long long i = 0; i < part.times && ok; ++i)
+            put(part.repeated);
+        put(part.tail);
+        ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+// A package of one sheet whose sheet data is `rows`, with the shared strings
+// `strings` (the items inside <sst>), the styles `styles` (the elements inside
+// <styleSheet>) and the workbook's elements before <sheets> `workbookHead`.
+inline Parts oneSheet(const std::string& rows, const std::string& strings = {}, const std::string& styles = {},
+                      const std::string& workbookHead = {}) {
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::string rels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    return {
+        {"[Content_Types].xml", R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)"},
+        {"_rels/.rels", rels + R"(<Relationship Id="rId1" Type=")" + rel + R"(officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+        {"xl/_rels/workbook.xml.rels", rels + R"(<Relationship Id="a" Type=")" + rel + R"(worksheet" Target="worksheets/sheet1.xml"/></Relationships>)"},
+        {"xl/workbook.xml", std::string("<workbook ") + Ns + ">" + workbookHead + R"(<sheets><sheet name="S" sheetId="1" r:id="a"/></sheets></workbook>)"},
+        {"xl/sharedStrings.xml", std::string("<sst ") + Ns + ">" + strings + "</sst>"},
+        {"xl/styles.xml", std::string("<styleSheet ") + Ns + ">" + styles + "</styleSheet>"},
+        {"xl/worksheets/sheet1.xml", std::string("<worksheet ") + Ns + "><sheetData>" + rows + "</sheetData></worksheet>"},
+    };
+}
+
+inline Part* find(Parts& parts, const std::string& name) {
+    for (Part& p : parts)
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}
+
+// `cells` number cells in rows of ten; every `every`-th is written after the
+// one that follows it, and after it comes an empty error cell far back in
+// row 1. Cell (r, c) holds r * 100 + c.
+inline Parts outOfOrderCells(int cells, int every) {
+    std::string rows;
+    rows.reserve(size_t(cells) * 40);
+    const auto ref = [](int index) {
+        return std::string(1, char('A' + index % 10)) + std::to_string(index / 10 + 1);
+    };
+    const auto cell = [&](int index) {
+        return "<c r=\"" + ref(index) + "\"><v>" + std::to_string((index / 10 + 1) * 100 + index % 10 + 1) + "</v></c>";
+    };
+    for (int i = 0; i < cells; ++i) {
+        if (i % 10 == 0)
+            rows += (i ? "</row><row r=\"" : "<row r=\"") + std::to_string(i / 10 + 1) + "\">";
+        if (every > 0 && i % every == every - 1 && i + 1 < cells && (i + 1) % 10 != 0) {
+            rows += cell(i + 1) + cell(i) + R"(<c r="B1" t="e"/>)";
+            ++i;
+        } else {
+            rows += cell(i);
+        }
+    }
+    rows += "</row>";
+    return oneSheet(rows);
+}
+
+// The part `name` of a one-sheet package replaced by its root element and
+// `depth` nested elements that never close.
+inline Parts nestedDeeply(const std::string& name, long long depth) {
+    Parts parts = oneSheet(R"(<row r="1"><c r="A1"><v>1</v></c></row>)");
+    Part* part = find(parts, name);
+    const std::string root = part->head.substr(0, part->head.find('>') + 1);
+    *part = Part{name, root, "<a>", depth};
+    return parts;
+}
+
+// One cell of a text of about `bytes` bytes with an "_x000D_" escape near its
+// start, the text given as `kind`: "inline", "shared", "date" (t="d"),
+// "dated" (a number cell of a date style), "str" or "error".
+inline Parts longText(const std::string& kind, long long bytes) {
+    const std::string chunk(size_t(std::min(bytes, 1LL << 20)), 'x');
+    const long long times = std::max(1LL, bytes / (1LL << 20));
+    const std::string text = "ab_x000D_cd";
+    if (kind == "shared") {
+        Parts parts = oneSheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)");
+        *find(parts, "xl/sharedStrings.xml") = Part{"xl/sharedStrings.xml", std::string("<sst ") + Ns + "><si><t>" + text, chunk, times, "</t></si></sst>"};
+        return parts;
+    }
+    Parts parts = oneSheet({}, {}, R"(<cellXfs><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs>)");
+    const std::string open = kind == "inline" ? R"(<c r="A1" t="inlineStr"><is><t>)"
+                             : kind == "date"  ? R"(<c r="A1" t="d"><v>)"
+                             : kind == "dated" ? R"(<c r="A1" s="1"><v>)"
+                             : kind == "str"   ? R"(<c r="A1" t="str"><v>)"
+                                               : R"(<c r="A1" t="e"><v>)";
+    const std::string close = kind == "inline" ? "</t></is></c>" : "</v></c>";
+    *find(parts, "xl/worksheets/sheet1.xml") = Part{"xl/worksheets/sheet1.xml", std::string("<worksheet ") + Ns + R"(><sheetData><row r="1">)" + open + text,
+                                                    chunk, times, close + "</row></sheetData></worksheet>"};
+    return parts;
+}
+
+// A cell whose start tag holds an attribute of about `bytes` bytes.
+inline Parts longAttribute(long long bytes) {
+    Parts parts = oneSheet({});
+    *find(parts, "xl/worksheets/sheet1.xml") = Part{"xl/worksheets/sheet1.xml", std::string("<worksheet ") + Ns + R"(><sheetData><row r="1"><c r="A1" x=")",
+                                                    std::string(1 << 20, 'x'), std::max(1LL, bytes >> 20), R"("><v>1</v></c></row></sheetData></worksheet>)"};
+    return parts;
+}
+
+}
