@@ -12,9 +12,11 @@
 #include "platform/ui/ListScreen.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/StandardIcons.h"
 #include "printing/ListPrint.h"
 #include "registers/ListView.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
@@ -35,7 +37,7 @@ QToolButton* bigButton(const QString& name, const QString& caption, QStyle::Stan
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setText(caption);
-    b->setIcon(parent->style()->standardIcon(icon));
+    b->setIcon(parent->style() == QApplication::style() ? ui::standardIcon(icon) : parent->style()->standardIcon(icon));
     b->setIconSize(QSize(32, 32));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setFixedSize(ui::twipsToPixels(1245), ui::twipsToPixels(1110));
@@ -164,6 +166,8 @@ QWidget* frmLedger::buildMemberFrame() {
     return frame;
 }
 
+// The frame stands hidden from the start; its boxes and list are built when
+// it first shows, as most openings never search.
 void frmLedger::buildSearchPanel() {
     fraSearch = new QFrame(this);
     fraSearch->setObjectName(QStringLiteral("fraSearch"));
@@ -173,6 +177,12 @@ void frmLedger::buildSearchPanel() {
     fraSearch->setPalette(green);
     fraSearch->setFrameShape(QFrame::Box);
     fraSearch->resize(ui::twipsToPixels(8775), ui::twipsToPixels(4575));
+    fraSearch->hide();
+}
+
+void frmLedger::fillSearchPanel() {
+    if (lvSearch)
+        return;
     auto* grid = new QGridLayout(fraSearch);
     for (int i = 0; i < 5; ++i) {
         grid->addWidget(new QLabel(QLatin1String(kSearchCaptions[i]), fraSearch), 0, i);
@@ -183,14 +193,24 @@ void frmLedger::buildSearchPanel() {
     auto* close = new circulation::ClickLabel(QStringLiteral("X"), QStringLiteral("lblClose"), fraSearch);
     grid->addWidget(close, 0, 5, Qt::AlignRight | Qt::AlignTop);
     connect(close, &circulation::ClickLabel::clicked, fraSearch, &QWidget::hide);
-    hits_ = newListModel(circulation::memberFinderColumns(), false, nullptr);
+    hits_ = newListModel(circulation::memberFinderColumns(), false, this);
     lvSearch = circulation::newSearchList(QStringLiteral("lvSearch"), hits_, fraSearch);
     const int widths[] = {0, 1600, 800, 500, 900, 1700, 1000, 1440};
     for (int c = 1; c < 8; ++c)
         lvSearch->setColumnWidth(c, ui::twipsToPixels(widths[c]));
     grid->addWidget(lvSearch, 2, 0, 1, 6);
     connect(lvSearch, &QTreeView::doubleClicked, this, [this] { lvSearch_DblClick(); });
-    fraSearch->hide();
+    for (QLineEdit* box : txtSrch) {
+        keys_->setMaxLength(box, 50);
+        keys_->onKeyDown(box, [this](int& k, int) {
+            if (k == ui::vbKeyDown && hits_->rowCount() > 0)
+                lvSearch->setFocus();
+        });
+    }
+    keys_->onKeyDown(lvSearch, [this](int& k, int) {
+        if (k == ui::vbKeyReturn || k == ui::vbKeySpace)
+            lvSearch_DblClick();
+    });
 }
 
 void frmLedger::setUpKeys() {
@@ -207,17 +227,6 @@ void frmLedger::setUpKeys() {
             lookUpCard();
         else if (k == ui::vbKeyF4)
             showSearchPanel();
-    });
-    for (QLineEdit* box : txtSrch) {
-        keys_->setMaxLength(box, 50);
-        keys_->onKeyDown(box, [this](int& k, int) {
-            if (k == ui::vbKeyDown && hits_->rowCount() > 0)
-                lvSearch->setFocus();
-        });
-    }
-    keys_->onKeyDown(lvSearch, [this](int& k, int) {
-        if (k == ui::vbKeyReturn || k == ui::vbKeySpace)
-            lvSearch_DblClick();
     });
 }
 
@@ -305,6 +314,7 @@ void frmLedger::showCard(const LedgerCard& card, bool withNumber) {
 }
 
 void frmLedger::showSearchPanel() {
+    fillSearchPanel();
     placeSearchPanel();
     fraSearch->show();
     fraSearch->raise();

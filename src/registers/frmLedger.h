@@ -45,6 +45,7 @@ private:
     QWidget* buildTitleBand();
     QWidget* buildMemberFrame();
     void buildSearchPanel();
+    void fillSearchPanel();
     void setUpKeys();
 
     void Form_Load();
