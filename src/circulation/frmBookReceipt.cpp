@@ -23,7 +23,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QPointer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace circulation {
 
@@ -168,13 +171,24 @@ void frmBookReceipt::saveVoucher() {
         return;
     showSavedVoucher(saved);
     const ReceiptSms sms = smsOfForm();
-    // The desk goes on while the gateway answers; the box follows the answer.
     cmdDelete->setEnabled(true);
-    backToIdle();
-    SendReceiptSms(sms, [](const QString& answer) {
+    // An answer known at once (nothing sent, or refused) is shown before the
+    // screen empties, as always; otherwise the desk goes on while the gateway
+    // answers, and the box follows the answer.
+    const auto inCall = std::make_shared<bool>(true);
+    const auto idle = std::make_shared<bool>(false);
+    const QPointer<frmBookReceipt> self(this);
+    SendReceiptSms(sms, [inCall, idle, self](const QString& answer) {
         members::notice(QStringLiteral("Book has been received successfully\n") + answer);
         smsNoticeFollowUp();
+        if (*inCall && self) {
+            self->backToIdle();
+            *idle = true;
+        }
     });
+    *inCall = false;
+    if (!*idle)
+        backToIdle();
 }
 
 void frmBookReceipt::updateVoucher() {

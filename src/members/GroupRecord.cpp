@@ -1,6 +1,7 @@
 #include "members/GroupRecord.h"
 
 #include "members/RecordQuery.h"
+#include "platform/db/PrefixCondition.h"
 
 namespace members {
 namespace {
@@ -83,12 +84,12 @@ QVector<Group> listGroups(db::Database& db, qint64 sessionId, const QString& nam
                   QStringLiteral("SELECT %1 FROM Group1 WHERE SessionID = ? AND GroupName LIKE ? AND Remarks LIKE ? "
                                  "ORDER BY GroupName, GroupID")
                       .arg(Columns),
-                  {sessionId, nameStart + QLatin1Char('*'), remarksStart + QLatin1Char('*')});
+                  {sessionId, db::likePrefix(nameStart), db::likePrefix(remarksStart)});
 }
 
 QVector<Group> groupsStartingWith(db::Database& db, const QString& nameStart) {
     return groups(db, QStringLiteral("SELECT %1 FROM Group1 WHERE GroupName LIKE ? ORDER BY GroupName, GroupID").arg(Columns),
-                  {nameStart + QLatin1Char('*')});
+                  {db::likePrefix(nameStart)});
 }
 
 qint64 findOrCreateGroup(db::Database& db, const QString& name, qint64 sessionId, const QString& sessionName) {

@@ -1,6 +1,7 @@
 #include "printing/PendingBooks.h"
 
 #include "platform/db/SqlFunctions.h"
+#include "platform/db/PrefixCondition.h"
 
 namespace printing {
 
@@ -20,7 +21,7 @@ ui::ListStatement pendingStatement(db::Database& main, const PendingFilter& firs
             continue;
         // The column comes from the fixed list; the typed text is a bound prefix.
         statement.select += QStringLiteral(" AND %1 LIKE ?").arg(main.column(QStringLiteral("Book"), filter.column));
-        statement.params << filter.text + QLatin1Char('*');
+        statement.params << db::likePrefix(filter.text);
     }
     return statement;
 }

@@ -1,6 +1,7 @@
 #include "schooloffice/PositionRecords.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/PrefixCondition.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -40,7 +41,7 @@ void removePosition(db::Database& database, const Position& position) {
 QVector<Position> listPositions(db::Database& database, const QString& prefix) {
     QSqlQuery q = database.query(QStringLiteral("SELECT PositionID, PositionName FROM Position "
                                                 "WHERE ? = '' OR PositionName LIKE ? ORDER BY rowid"),
-                                 {prefix, prefix + QLatin1Char('*')});
+                                 {prefix, db::likePrefix(prefix)});
     QVector<Position> out;
     while (q.next())
         out << Position{q.value(0).toLongLong(), q.value(1).toString()};

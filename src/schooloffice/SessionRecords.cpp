@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/values/Dates.h"
+#include "platform/db/PrefixCondition.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -27,7 +28,7 @@ void markAllInactive(db::Database& database) { database.execute(QStringLiteral("
 QVector<Session> listSessions(db::Database& database, const QString& prefix) {
     QSqlQuery q = database.query(
         QStringLiteral("SELECT %1 FROM Session WHERE ? = '' OR SessionName LIKE ? ORDER BY rowid").arg(Columns),
-        {prefix, prefix + QLatin1Char('*')});
+        {prefix, db::likePrefix(prefix)});
     QVector<Session> out;
     while (q.next())
         out << read(q);

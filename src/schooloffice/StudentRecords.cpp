@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
+#include "platform/db/PrefixCondition.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -12,7 +13,7 @@ namespace schooloffice {
 namespace {
 
 QVector<Choice> choices(db::Database& database, const QString& sql, const QString& prefix) {
-    QSqlQuery q = database.query(sql, {prefix + QLatin1Char('*')});
+    QSqlQuery q = database.query(sql, {db::likePrefix(prefix)});
     QVector<Choice> out;
     while (q.next())
         out << Choice{q.value(0).toString(), q.value(1).toLongLong()};
@@ -106,12 +107,11 @@ QVector<qint64> transferStudents(db::Database& database, const QVector<qint64>& 
 
 QVector<FoundStudent> searchStudents(db::Database& database, const QString& firstName, const QString& lastName,
                                      const QString& className, const QString& fatherName) {
-    const QString star = QStringLiteral("*");
     QSqlQuery q = database.query(
         QStringLiteral("SELECT StudentID, FirstName, LastName, ClassName, RegnNo, FName, City1 FROM Student "
                        "WHERE FirstName LIKE ? AND LastName LIKE ? AND ClassName LIKE ? AND FName LIKE ? "
                        "ORDER BY ClassName, FirstName, LastName"),
-        {firstName + star, lastName + star, className + star, fatherName + star});
+        {db::likePrefix(firstName), db::likePrefix(lastName), db::likePrefix(className), db::likePrefix(fatherName)});
     QVector<FoundStudent> out;
     while (q.next())
         out << FoundStudent{q.value(0).toString(), joinedName(q.value(1), q.value(2)), q.value(3).toString(),

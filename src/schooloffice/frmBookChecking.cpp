@@ -17,6 +17,7 @@
 #include "schooloffice/BookCheckingWorkbook.h"
 #include "registers/BooksListQuery.h"
 #include "registers/ListView.h"
+#include "platform/db/PrefixCondition.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,7 +54,7 @@ ui::ListStatement bookCheckingStatement(qint64 sessionId, const registers::Prefi
     ui::ListStatement st;
     st.select = QStringLiteral("SELECT * FROM Book WHERE SessionID = ? AND \"%1\" LIKE ? AND \"%2\" LIKE ?")
                     .arg(bookCheckingColumn(first.column), bookCheckingColumn(second.column));
-    st.params = {sessionId, first.text + QLatin1Char('*'), second.text + QLatin1Char('*')};
+    st.params = {sessionId, db::likePrefix(first.text), db::likePrefix(second.text)};
     return st;
 }
 

@@ -171,9 +171,11 @@ TEST_F(WindowsTest, AScreenOpenedWhileAnotherIsMaximisedOpensMaximised) {
     settle();
     EXPECT_EQ(ui::openScreen(QStringLiteral("frmCalendar")), nullptr);
 
-    // Restored from its system menu, the screen in front goes back to its own size.
-    QMdiSubWindow* frame = area->activeSubWindow();
-    ASSERT_NE(frame, nullptr);
+    // Restored from its system menu, the report viewer goes back to its own size.
+    QMdiSubWindow* frame = viewerFrame;
+    area->setActiveSubWindow(frame);
+    settle();
+    ASSERT_TRUE(frame->isMaximized());
     QAction* restore = nullptr;
     for (QAction* a : frame->systemMenu()->actions())
         if (a->text() == QStringLiteral("&Restore"))

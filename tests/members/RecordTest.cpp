@@ -100,7 +100,8 @@ TEST_F(RecordTest, GroupListFiltersBySessionNameAndRemarks) {
               (QStringList{QStringLiteral("Alpha"), QStringLiteral("alpine")}));
     EXPECT_EQ(names(listGroups(db(), 0, QStringLiteral("a"), QStringLiteral("y"))), QStringList{QStringLiteral("Alpha")});
     EXPECT_EQ(names(listGroups(db(), 0, QStringLiteral("O'"), QString())), QStringList{QStringLiteral("O'Brien")});
-    EXPECT_EQ(names(listGroups(db(), 0, QStringLiteral("?l*e"), QString())), QStringList{QStringLiteral("alpine")});
+    // Every typed character means itself.
+    EXPECT_EQ(names(listGroups(db(), 0, QStringLiteral("?l*e"), QString())), QStringList{});
     // The pick-list offers every session, Null remarks included.
     EXPECT_EQ(names(groupsStartingWith(db(), QStringLiteral("a"))),
               (QStringList{QStringLiteral("Alpha"), QStringLiteral("alpine"), QStringLiteral("Also"), QStringLiteral("Anull")}));

@@ -304,8 +304,8 @@ TEST_F(frmLibraryCardTest, SearchCountsAndCheckMarks) {
     EXPECT_EQ(column(list, 3), QStringList{QStringLiteral("O'Neil")});
     EXPECT_EQ(label("lblV2"), QStringLiteral("Selected No. of Records = 0"));
     EXPECT_TRUE(find<QCheckBox>(screen, "chkSelectAll")->isChecked());
-    search("Name", QStringLiteral("r?n*"));
-    EXPECT_EQ(column(list, 3), QStringList{QStringLiteral("rani")});
+    search("Name", QStringLiteral("r?n*"));   // searched as text
+    EXPECT_EQ(column(list, 3), QStringList{});
     EXPECT_TRUE(responder->boxes.isEmpty());
 }
 

@@ -107,7 +107,7 @@ TEST_F(BookCheckingTest, AWindowOfItsOwnThatSearchesBothCriteria) {
         {"AccessionNo", "", "Category", "R", {"12"}},
         {"Title", "O'N", "Title", "", {"12"}},
         {"Title", "%", "Title", "", {}},                      // searched as text
-        {"Title", "?o", "Title", "", {"13"}},                 // still a wildcard
+        {"Title", "?o", "Title", "", {}},                     // searched as text
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + "/" + c.text1);

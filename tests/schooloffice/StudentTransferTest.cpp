@@ -214,11 +214,13 @@ TEST_F(StudentTransferTest, OneRemainingSuggestionTakesTheFocusOnlyWhileNothingI
     EXPECT_TRUE(find("txtClassID1")->text().isEmpty());
     EXPECT_TRUE(list("lvwTemp")->hasFocus());
 
-    // A quote is only text, and the wildcards keep their meaning.
+    // A quote and a wildcard are only text.
     find("txtClassName1")->setText("O'B");
     EXPECT_EQ(list("lvwTemp")->topLevelItemCount(), 0);
     find("txtClassName1")->setText("*II");
-    EXPECT_EQ(names("lvwTemp"), QStringList{"Class II"});
+    EXPECT_EQ(list("lvwTemp")->topLevelItemCount(), 0);
+    find("txtClassName1")->setText("Class I");
+    EXPECT_TRUE(names("lvwTemp").contains("Class II"));
     EXPECT_TRUE(responder->boxes.isEmpty());
 }
 

@@ -112,8 +112,9 @@ TEST_F(HomeTest, EachTabLooksUpByItsColumnInItsOrder) {
         {"txtAuthor", "cmdOK2", "o'b", {"7"}},
         {"txtBarcode", "cmdOK3", "BC", {"121", "120", "7", "12"}},
         {"txtTitle", "cmdOK1", "[", {}},
-        {"txtTitle", "cmdOK1", "?he*", {"12", "3"}},
-        {"txtAccessionNo", "cmdOK", "1#", {"12", "120", "121"}},
+        // Every typed character means itself.
+        {"txtTitle", "cmdOK1", "?he*", {}},
+        {"txtAccessionNo", "cmdOK", "1#", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " '" + c.text + "'");

@@ -141,6 +141,9 @@ void upgradeToVersion2(db::Database& database) {
     database.execute(QStringLiteral("DROP INDEX IF EXISTS \"idx_Book_SessionID_VALAccessionNo_BookID\""));
     database.execute(QStringLiteral("DROP INDEX IF EXISTS \"idx_Book_VALAccessionNo_BookID\""));
     ensureIndexes(database, DbFile::Main);
+    // A file stamped older than its layout may carry them already.
+    for (const char* name : {"trg_Book_AccessionValue_insert", "trg_Book_AccessionValue_update"})
+        database.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(QLatin1String(name)));
     for (const QString& trigger : accessionValueTriggers())
         database.execute(trigger);
     tx.commit();
