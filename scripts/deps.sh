@@ -8,6 +8,9 @@ packages=(
     libcurl4-openssl-dev libxlsxwriter-dev libminizip-dev libexpat1-dev
     libgtest-dev libgmock-dev libcpp-httplib-dev
     fonts-liberation poppler-utils
+    # Without it fontconfig's generic sans-serif falls to a script font below,
+    # whose taller lines change the screens' measures.
+    fonts-dejavu-core
     # The scripts an Indian school types: Devanagari (Hindi), Gurmukhi
     # (Punjabi), Tamil, Bengali, Gujarati, Kannada, Malayalam, Telugu, Odia.
     fonts-lohit-deva fonts-lohit-guru fonts-lohit-taml fonts-lohit-beng-bengali fonts-lohit-gujr
