@@ -32,10 +32,6 @@ LedgerOpener& ledgerOpener() {
     static LedgerOpener o;
     return o;
 }
-quint64& slipCount() {
-    static quint64 count = 0;
-    return count;
-}
 
 template <typename Sender, typename Sms>
 void startSms(const Sender& sender, const Sms& sms, const SmsReply& reply) {
@@ -53,11 +49,8 @@ void setMemberLedgerOpener(LedgerOpener opener) { ledgerOpener() = std::move(ope
 
 // These run after a save has been stored, so they report and carry on.
 bool writeIssueSlip(const IssueSlip& slip) {
-    ++slipCount();
     return !slipWriter() || core::reportedStep([&] { slipWriter()(slip); });
 }
-
-quint64 issueSlipsWritten() { return slipCount(); }
 
 void sendIssueSms(const IssueSms& sms, const SmsReply& reply) { startSms(issueSms(), sms, reply); }
 

@@ -57,9 +57,6 @@ void setMemberLedgerOpener(LedgerOpener opener);
 // Fills the print table with the slip of one issue voucher. False when the
 // writer failed (it has been reported): then no slip may be shown.
 bool writeIssueSlip(const IssueSlip& slip);
-// Counts the slips written, so a slip offered late can tell whether the print
-// table still holds it.
-quint64 issueSlipsWritten();
 // Starts the message; `reply` runs exactly once, on the screen's thread: at
 // once when nothing goes out, else when the gateway has answered.
 void sendIssueSms(const IssueSms& sms, const SmsReply& reply);

@@ -29,15 +29,15 @@
 namespace circulation {
 namespace {
 
-// Offered after the success box, which may come well after the save: when
-// another slip has been written meanwhile, this one is written again first.
-void offerSlip(const IssueSlip& slip, quint64 slipNumber) {
+// Offered after the success box, which may come well after the save.
+void offerSlip(const IssueSlip& slip) {
     const db::Recordset options(core::mainHandle(), QStringLiteral("SELECT * FROM Options LIMIT 1"));
     if (options.text(QStringLiteral("OT5")) != QLatin1String("Y"))
         return;
     if (ui::msgBox(QStringLiteral("Do You want to Print Slip"), ui::YesNo | ui::Question, QStringLiteral("Slip Print")) != ui::Yes)
         return;
-    if (issueSlipsWritten() != slipNumber && !writeIssueSlip(slip))
+    // Written again: a print since the save may have refilled the print table.
+    if (!writeIssueSlip(slip))
         return;
     showIssueSlip();
 }
@@ -169,19 +169,19 @@ void frmBookIssue::saveVoucher() {
     showSavedVoucher(saved);
     const IssueSlip slip = slipOfForm();
     const bool slipWritten = SendToPrinting();
-    const quint64 slipNumber = issueSlipsWritten();
     const IssueSms sms = smsOfForm();
-    // The desk goes on while the gateway answers; the box follows the answer.
+    // An answer known at once is shown before the screen empties; a gateway
+    // still answering leaves the desk free, and its box follows.
+    SendIssueSms(sms, [slip, slipWritten](const QString& answer) {
+        members::notice(QStringLiteral("Book has been issued successfully.\n") + answer);
+        smsNoticeFollowUp();
+        if (slipWritten)
+            offerSlip(slip);
+    });
     ClearIssueForm();
     cmdAdd->setText(members::AddCaption);
     cmdDelete->setEnabled(true);
     LockEntry();
-    SendIssueSms(sms, [slip, slipWritten, slipNumber](const QString& answer) {
-        members::notice(QStringLiteral("Book has been issued successfully.\n") + answer);
-        smsNoticeFollowUp();
-        if (slipWritten)
-            offerSlip(slip, slipNumber);
-    });
 }
 
 void frmBookIssue::updateVoucher() {
@@ -195,7 +195,7 @@ void frmBookIssue::updateVoucher() {
     LockEntry();
     members::notice(QStringLiteral("Entry updated"));
     if (slipWritten)
-        offerSlip(slip, issueSlipsWritten());
+        offerSlip(slip);
 }
 
 IssueSlip frmBookIssue::slipOfForm() const {

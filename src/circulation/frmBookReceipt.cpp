@@ -23,10 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QPointer>
 #include <QVBoxLayout>
 
-#include <memory>
 
 namespace circulation {
 
@@ -172,23 +170,13 @@ void frmBookReceipt::saveVoucher() {
     showSavedVoucher(saved);
     const ReceiptSms sms = smsOfForm();
     cmdDelete->setEnabled(true);
-    // An answer known at once (nothing sent, or refused) is shown before the
-    // screen empties, as always; otherwise the desk goes on while the gateway
-    // answers, and the box follows the answer.
-    const auto inCall = std::make_shared<bool>(true);
-    const auto idle = std::make_shared<bool>(false);
-    const QPointer<frmBookReceipt> self(this);
-    SendReceiptSms(sms, [inCall, idle, self](const QString& answer) {
+    // An answer known at once is shown before the screen empties; a gateway
+    // still answering leaves the desk free, and its box follows.
+    SendReceiptSms(sms, [](const QString& answer) {
         members::notice(QStringLiteral("Book has been received successfully\n") + answer);
         smsNoticeFollowUp();
-        if (*inCall && self) {
-            self->backToIdle();
-            *idle = true;
-        }
     });
-    *inCall = false;
-    if (!*idle)
-        backToIdle();
+    backToIdle();
 }
 
 void frmBookReceipt::updateVoucher() {

@@ -299,15 +299,16 @@ void frmLibraryCard::saveNewCard() {
     // nothing invites a second Save of the same card.
     core::reportedStep([&] { cards_->refreshKey(newKey); });
     const NewMember member{newKey, txtContact1->text(), txtContact2->text()};
-    // The desk goes on while the gateway answers; the box follows the answer.
-    core::reportedStep([&] { backToIdle(); });
-    cmdAdd->setText(AddCaption);
-    cmdDelete->setEnabled(true);
+    // An answer known at once is shown before the screen empties; a gateway
+    // still answering leaves the desk free, and its box follows.
     SendNewMemberSms(member, [](const QString& answer) {
         notice(QStringLiteral("New Card has been Added.\n") + answer);
         if (const auto& followUp = cardScreenHooks().afterNewMemberNotice)
             core::reportedStep([&] { followUp(); });
     });
+    core::reportedStep([&] { backToIdle(); });
+    cmdAdd->setText(AddCaption);
+    cmdDelete->setEnabled(true);
 }
 
 void frmLibraryCard::updateShownCard() {
