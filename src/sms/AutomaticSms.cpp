@@ -12,13 +12,16 @@
 
 #include <QLineEdit>
 #include <optional>
+#include <vector>
 
 namespace sms {
 namespace {
 
-std::optional<AppError>& pendingLogFailure() {
-    static std::optional<AppError> failure;
-    return failure;
+// The log failure of each answer whose box is being shown, innermost last:
+// another answer can arrive while a box waits, and each reports its own.
+std::vector<std::optional<AppError>>& answersShown() {
+    static std::vector<std::optional<AppError>> shown;
+    return shown;
 }
 
 // A failure here is reported on its own, and nothing is sent.
@@ -39,7 +42,6 @@ QString contact(qint64 cardId, const char* column) {
 }
 
 void sendAutomaticSms(const AutomaticSms& sms, std::function<void(const QString& answer)> reply) {
-    pendingLogFailure().reset();
     struct Request {
         QString url, numbers, message;
     };
@@ -60,13 +62,18 @@ void sendAutomaticSms(const AutomaticSms& sms, std::function<void(const QString&
         return;
     }
     sendInBackground(request->url, request->numbers, request->message, [reply](const SmsAnswer& answer) {
-        pendingLogFailure() = answer.logError;
+        answersShown().push_back(answer.logError);
+        struct Shown {
+            ~Shown() { answersShown().pop_back(); }
+        } shown;
         reply(answer.text);
     });
 }
 
 void reportLogFailure() {
-    auto& failure = pendingLogFailure();
+    if (answersShown().empty())
+        return;
+    auto& failure = answersShown().back();
     if (!failure)
         return;
     const AppError e = *failure;

@@ -7,8 +7,9 @@ namespace sms {
 
 // The message one event sends by itself: the gateway must be configured, the
 // type must have an active template with text, and the member a number.
-// Errors are reported through the information box and give "". A log failure
-// waits for reportLogFailure(), which the screen calls after its success box.
+// Errors are reported through the information box and reply empty text. A log
+// failure waits for reportLogFailure(), which the screen calls after the success
+// box of that answer.
 // Everything is read and filled in before this returns; the gateway is asked
 // off the screen's thread, and `reply` gets its answer on the screen's thread
 // when it comes (at once when nothing was sent).

@@ -221,7 +221,15 @@ public:
         watchForQuit();
         request->id = ++lastId_;
         BackgroundRequest* r = request.get();
-        request->worker.reset(QThread::create([r] { r->response = net::httpGet(r->url, &r->cancel); }));
+        request->worker.reset(QThread::create([r] {
+            // Nothing may leave the worker: it would end the program.
+            try {
+                r->response = net::httpGet(r->url, &r->cancel);
+            } catch (...) {
+                r->response = {};
+                r->response.error = err::caught().description();
+            }
+        }));
         pending_.push_back(request);
         // Back on the screen's thread once the worker is done.
         QObject::connect(request->worker.get(), &QThread::finished, QCoreApplication::instance(),
