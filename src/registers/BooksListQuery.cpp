@@ -116,12 +116,7 @@ ui::ListStatement booksStatement(qint64 sessionId, const PrefixFilter& first, co
 }
 
 BookTotals bookTotals(db::Database& db, const ui::ListStatement& statement) {
-    // The totals read every copy found: the typed start's range serves them
-    // best, whichever way the list itself walks.
-    QString select = statement.select;
-    select.replace(QStringLiteral("+\""), QStringLiteral("\"")).replace(QStringLiteral(" WHERE SessionID = ?"),
-                                                                      QStringLiteral(" WHERE +SessionID = ?"));
-    QSqlQuery q = db.query(QStringLiteral("SELECT COUNT(*), TOTAL(VAL(Cost)) FROM (") + select + QLatin1Char(')'),
+    QSqlQuery q = db.query(QStringLiteral("SELECT COUNT(*), TOTAL(VAL(Cost)) FROM (") + statement.select + QLatin1Char(')'),
                            statement.params);
     if (!q.next())
         return {};

@@ -35,6 +35,8 @@ struct BookTotals {
     qint64 count = 0;
     double cost = 0;   // each copy's cost read by the number reader
 };
+// Counts and totals the copies of `statement`; a statement made without `db`
+// reads them by the typed start's range, which serves the totals best.
 BookTotals bookTotals(db::Database& db, const ui::ListStatement& statement);
 
 // "Available", or to whom the copy is issued, since when and until when.

@@ -251,9 +251,12 @@ void frmBooksList::OpenBooksQuery() {
     statement_.reset();
     ui::errorTrap([&] {
         order_ = bookSortOrder(cboSort->currentIndex());
-        statement_ = booksStatement(core::CurrentSessionID, {cboSearch->currentText(), txtSearch->text()},
-                                    {cboSearch1->currentText(), txtSearch1->text()}, isbnCaption_, &core::mainDb(),
+        const PrefixFilter first{cboSearch->currentText(), txtSearch->text()};
+        const PrefixFilter second{cboSearch1->currentText(), txtSearch1->text()};
+        statement_ = booksStatement(core::CurrentSessionID, first, second, isbnCaption_, &core::mainDb(),
                                     cboSort->currentIndex());
+        // The totals read every copy found, whichever way the list walks.
+        totalsStatement_ = booksStatement(core::CurrentSessionID, first, second, isbnCaption_);
     });
 }
 
@@ -262,7 +265,7 @@ void frmBooksList::FillBooksGrid() {
     txtNetFees->setText(QStringLiteral("0"));
     txtV1->setText(QStringLiteral("0"));
     fillList(*model_, statement_, QStringLiteral("BookID"), order_, [&] {
-        const BookTotals totals = bookTotals(core::mainDb(), *statement_);
+        const BookTotals totals = bookTotals(core::mainDb(), totalsStatement_);
         txtNetFees->setText(QString::number(totals.count));
         txtV1->setText(core::plainNumber(totals.cost));
         chkSelectAll_Click();

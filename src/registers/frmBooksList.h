@@ -87,6 +87,7 @@ private:
     ui::KeyHelper* keys_ = nullptr;
     QString isbnCaption_;
     std::optional<ui::ListStatement> statement_;
+    ui::ListStatement totalsStatement_;   // the same copies, read by the typed start's range
     QList<ui::ListOrder> order_;
     bool framed_ = false;
 };
