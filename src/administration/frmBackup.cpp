@@ -170,6 +170,7 @@ void frmBackup::cmdCreateBackup_Click() {
                                           "backup was written: it could not be restored. The earlier backups are kept "
                                           "as they were."),
                            ui::OKOnly | ui::Critical, QStringLiteral("Database damaged"));
+                started = false;   // the screen stays, as after any other failure
                 return;
             }
             Huffman->EncodeFile(done.snapshot, destination);

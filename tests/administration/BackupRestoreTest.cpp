@@ -9,6 +9,7 @@
 #include "platform/db/Schema.h"
 #include "platform/system/DeskLock.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/ui/ScreenRegistry.h"
 #include "support/Find.h"
 
 #include <QApplication>
@@ -455,6 +456,8 @@ TEST_F(BackupRestoreTest, ADamagedDatabaseIsNotBackedUp) {
     ASSERT_FALSE(responder->boxes.isEmpty());
     EXPECT_TRUE(responder->last().text.startsWith("The school's database is damaged")) << responder->last().text.toStdString();
     EXPECT_TRUE(QDir(saves).isEmpty());
+    QApplication::processEvents();
+    EXPECT_NE(ui::openScreen("frmBackup"), nullptr) << "a refused backup closes the screen as a made one does";
 }
 
 // A full disk is named as such; the earlier backup stays whole.
