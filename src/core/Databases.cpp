@@ -20,6 +20,12 @@ db::DatabasePtr openUpToDate(const QString& path, const QString& password, schem
     db::DatabasePtr opened = db::Database::open(path, password);
     if (!upToDate.contains(path)) {
         schema::upgradeSchema(*opened, file);
+        // Indexes added since the file's layout was stamped: a file that
+        // cannot take them (read-only) still works, only slower.
+        try {
+            schema::ensureIndexes(*opened, file);
+        } catch (const AppError&) {
+        }
         upToDate.insert(path);
     }
     return opened;
@@ -33,19 +39,6 @@ void openInto(db::DatabasePtr& handle, const QString& path, schema::DbFile file)
     }
 }
 
-// A library's file made by an older program lacks the newer indexes: they are
-// added on its first open in each run. A file that cannot take them (read-only)
-// still works, only slower.
-void addMissingIndexes(const db::DatabasePtr& handle) {
-    static QSet<QString> done;
-    if (!handle || done.contains(handle->path()))
-        return;
-    done.insert(handle->path());
-    try {
-        schema::ensureIndexes(*handle, schema::DbFile::Main);
-    } catch (const AppError&) {
-    }
-}
 }
 
 QString mainDatabasePassword() { return sys::setting(QLatin1String(MainPasswordKey)).toString(); }
@@ -53,7 +46,6 @@ QString barcodeDatabasePassword() { return sys::setting(QLatin1String(BarcodePas
 
 void OpenMainDatabase() {
     openInto(MainDatabase, sys::programFile(schema::fileName(schema::DbFile::Main)), schema::DbFile::Main);
-    addMissingIndexes(MainDatabase);
 }
 
 void OpenCompanyList() {
@@ -62,7 +54,6 @@ void OpenCompanyList() {
 
 void OpenCompanyDatabase() {
     openInto(CompanyDatabase, CompanyFolder + QLatin1Char('/') + schema::fileName(schema::DbFile::Main), schema::DbFile::Main);
-    addMissingIndexes(CompanyDatabase);
 }
 
 bool OpenBarcodeDatabase() {
