@@ -27,11 +27,16 @@ QString randomText(int length, const QString& alphabet) {
 }
 
 // The passwords live in the settings store of the folder being made.
+QString storedPassword(const QString& folder, const char* key) {
+    const QSettings store(folder + QStringLiteral("/Tomevale.ini"), QSettings::IniFormat);
+    return store.value(QLatin1String(key)).toString();
+}
+
 QString passwordSetting(const QString& folder, const char* key, int length, const QString& alphabet) {
-    QSettings store(folder + QStringLiteral("/Tomevale.ini"), QSettings::IniFormat);
-    QString value = store.value(QLatin1String(key)).toString();
+    QString value = storedPassword(folder, key);
     if (value.isEmpty()) {
         value = randomText(length, alphabet);
+        QSettings store(folder + QStringLiteral("/Tomevale.ini"), QSettings::IniFormat);
         store.setValue(QLatin1String(key), value);
         store.sync();
     }
@@ -72,12 +77,10 @@ void makeSchoolTemplate(const QString& folder, const QString& password) {
 // A file made by an earlier version is brought to this version's layout, a copy
 // of it kept beside it; a newer one is refused (AppError) and left as it is.
 void upgradeExisting(const QString& folder, const QString& path, schema::DbFile file, MadeDatabases& made) {
-    QString password;
-    if (schema::passwordKind(file) != schema::PasswordKind::None) {
-        const QSettings store(folder + QStringLiteral("/Tomevale.ini"), QSettings::IniFormat);
-        const char* key = schema::passwordKind(file) == schema::PasswordKind::Main ? MainPasswordKey : BarcodePasswordKey;
-        password = store.value(QLatin1String(key)).toString();
-    }
+    const schema::PasswordKind kind = schema::passwordKind(file);
+    const QString password = kind == schema::PasswordKind::None
+                                 ? QString()
+                                 : storedPassword(folder, kind == schema::PasswordKind::Main ? MainPasswordKey : BarcodePasswordKey);
     const db::DatabasePtr database = db::Database::open(path, password);
     const int from = schema::upgradeSchema(*database, file);
     if (from != schema::currentVersion())
