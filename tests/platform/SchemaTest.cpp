@@ -245,13 +245,17 @@ TEST(Schema, FailedCreationLeavesTheFileEmpty) {
 
 namespace {
 // `sqlite3 FILE "PRAGMA integrity_check"`, as a school's IT person would run it; empty when the tool is missing.
+// What Debian's sqlite3, which knows none of the program's functions, says of the file.
 QString checkedByTheSqliteTool(const QString& path) {
     const QString tool = QStandardPaths::findExecutable("sqlite3");
-    if (tool.isEmpty())
+    if (tool.isEmpty()) {
+        ADD_FAILURE() << "no sqlite3 (scripts/deps.sh installs it)";
         return {};
+    }
     QProcess p;
     p.start(tool, {path, "PRAGMA integrity_check"});
-    p.waitForFinished(60000);
+    if (!p.waitForFinished(60000))
+        ADD_FAILURE() << "sqlite3 did not finish";
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
 }
 }
@@ -263,9 +267,7 @@ TEST(Schema, TheSecondVersionKeepsTheAccessionValueInAPlainColumn) {
     SchemaFile f(DbFile::Main);
     schema::createSchema(f.db(), DbFile::Main);
     EXPECT_EQ(f.rows("SELECT sql FROM sqlite_master WHERE instr(sql, 'VAL(') > 0 AND type <> 'trigger'"), QStringList());
-    const QString fresh = checkedByTheSqliteTool(f.db().path());
-    if (!fresh.isEmpty())
-        EXPECT_EQ(fresh, "ok");
+    EXPECT_EQ(checkedByTheSqliteTool(f.db().path()), "ok");
 
     // Back to the first version's layout.
     for (const char* sql : {"DROP TRIGGER trg_Book_AccessionValue_insert", "DROP TRIGGER trg_Book_AccessionValue_update",
@@ -277,8 +279,7 @@ TEST(Schema, TheSecondVersionKeepsTheAccessionValueInAPlainColumn) {
     const QVariantList accessions = {"12", " 7 ", "R-5", QVariant(), "&H10", "3.5", "1 2", "", "0012b"};
     for (int i = 0; i < accessions.size(); ++i)
         f.db().execute("INSERT INTO Book (BookID, AccessionNo, Title) VALUES (?, ?, 'T')", {i + 1, accessions[i]});
-    if (QStandardPaths::findExecutable("sqlite3").size())
-        EXPECT_NE(checkedByTheSqliteTool(f.db().path()), "ok") << "the first version needs the program's VAL()";
+    EXPECT_NE(checkedByTheSqliteTool(f.db().path()), "ok") << "the first version needs the program's VAL()";
 
     schema::upgradeToVersion2(f.db());
     EXPECT_EQ(f.db().scalar("SELECT count(*) FROM Book WHERE AccessionValue IS NOT VAL(AccessionNo)").toInt(), 0);
@@ -287,9 +288,7 @@ TEST(Schema, TheSecondVersionKeepsTheAccessionValueInAPlainColumn) {
     EXPECT_EQ(f.rows("SELECT name FROM sqlite_master WHERE type = 'index' AND instr(sql, 'VAL(') > 0"), QStringList());
     EXPECT_EQ(f.rows("SELECT name FROM sqlite_master WHERE instr(name, 'AccessionValue') > 0 AND type = 'index' ORDER BY name"),
               (QStringList{"idx_Book_AccessionValue_BookID", "idx_Book_SessionID_AccessionValue_Title_BookID"}));
-    const QString upgraded = checkedByTheSqliteTool(f.db().path());
-    if (!upgraded.isEmpty())
-        EXPECT_EQ(upgraded, "ok");
+    EXPECT_EQ(checkedByTheSqliteTool(f.db().path()), "ok");
 
     // A writer that leaves the number out still gets it, on insert and on a changed accession number.
     f.db().execute("INSERT INTO Book (BookID, AccessionNo, Title) VALUES (20, '41x', 'T')");

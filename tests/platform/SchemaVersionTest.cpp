@@ -101,7 +101,7 @@ TEST_F(SchemaVersions, AFailedUpgradeLeavesTheFileAsItWas) {
     const db::DatabasePtr database = db::Database::open(file);
     database->execute("INSERT INTO Book (BookID, AccessionNo, Title) VALUES (1, '12', 'Kept')");
     database->execute("DROP INDEX idx_Book_Title");   // an index the upgrade would add back
-    db::failStatementForTesting(1, "user_version");
+    db::failStatementForTesting(1, "user_version =");   // the last statement of the upgrade
     EXPECT_THROW(schema::upgradeSchema(*database, DbFile::Main), AppError);
     db::failStatementForTesting(0);
     EXPECT_EQ(schema::storedVersion(*database), 0);

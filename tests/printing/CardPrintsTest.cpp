@@ -10,13 +10,13 @@
 #include "printing/PrintingScreens.h"
 #include "printing/frmCRViewer.h"
 #include "support/Find.h"
+#include "support/PdfText.h"
 #include "support/ProgramFolderFixture.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
-#include <QProcess>
 
 namespace {
 
@@ -177,10 +177,7 @@ TEST_F(CardPrintsTest, TwoIdentityCardsPrintWithPhotoAndBarcode) {
     cards->writePdf(pdf);
     const QImage page = cards->pageImage(0, 150);
     savePicture(page, QStringLiteral("IdentityCards-printed"));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const QString printed = pdfText(pdf);
     for (const char* expected : {"Asha Verma", "Rahul Singh", "4071", "4072", "Riverside School Library"})
         EXPECT_TRUE(printed.contains(QLatin1String(expected))) << expected;
 

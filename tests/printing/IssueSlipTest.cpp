@@ -10,9 +10,9 @@
 #include "printing/PrintingScreens.h"
 #include "printing/frmCRViewer.h"
 #include "support/Errors.h"
+#include "support/PdfText.h"
 #include "support/ProgramFolderFixture.h"
 
-#include <QProcess>
 
 using printing::IssueSlipInput;
 
@@ -110,10 +110,7 @@ TEST_F(IssueSlipTest, TheSlipPrintsMemberTitleDatesAndSerial) {
     const QString pdf = outputFolder() + QStringLiteral("/IssueSlip.pdf");
     slip->writePdf(pdf);
     savePicture(slip->pageImage(0, 110), QStringLiteral("IssueSlip-printed"));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const QString printed = pdfText(pdf);
     for (const char* expected : {"Riverside School Library", "BOOK ISSUE SLIP", "Asha Verma", "A Brief History of Time",
                                  "A-2031", "05-03-2026", "19-03-2026", "2.50", "Sr No.", "57"})
         EXPECT_TRUE(printed.contains(QLatin1String(expected))) << expected;

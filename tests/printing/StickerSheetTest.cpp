@@ -9,6 +9,7 @@
 #include "printing/PrintingScreens.h"
 #include "printing/StickerSheet.h"
 #include "printing/frmReport.h"
+#include "support/PdfText.h"
 #include "support/ProgramFolderFixture.h"
 #include "support/SecondDesk.h"
 
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProcess>
 #include <QSqlQuery>
 
 using printing::StickerBook;
@@ -243,10 +243,7 @@ TEST_F(StickerSheetTest, EachSheetPrintsItsAccessionNumbers) {
         savePicture(sheet->pageImage(0, 96), name);
         const QString pdf = outputFolder() + QStringLiteral("/%1.pdf").arg(name);
         sheet->writePdf(pdf);
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        ASSERT_TRUE(text.waitForFinished(60000));
-        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        const QString printed = pdfText(pdf);
         for (int i = 0; i < 7; ++i)
             EXPECT_TRUE(printed.contains(QStringLiteral("A-%1").arg(2001 + i))) << name.toStdString() << " " << i;
     }

@@ -10,6 +10,7 @@
 #include "printing/PrintingScreens.h"
 #include "printing/frmPendingBooks.h"
 #include "support/Find.h"
+#include "support/PdfText.h"
 #include "support/ProgramFolderFixture.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -165,10 +165,7 @@ TEST_F(PendingBooksTest, AFilteredPrintWritesExactlyTheRowsShown) {
     auto* preview = mustFind<report::ReportPreview>(report, QStringLiteral("CrystalReport1"));
     const QString pdf = outputFolder() + QStringLiteral("/Pending-Books.pdf");
     preview->report()->writePdf(pdf);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const QString printed = pdfText(pdf);
     for (const char* expected : {"PENDING BOOKS LIST", "Riverside School Library", "Asha Verma", "Asha Rao", "A3"})
         EXPECT_TRUE(printed.contains(QLatin1String(expected))) << expected;
     EXPECT_FALSE(printed.contains(QStringLiteral("Rahul")));

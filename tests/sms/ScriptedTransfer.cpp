@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <gtest/gtest.h>
 
 #include <chrono>
 
@@ -44,10 +45,12 @@ net::HttpResponse ScriptedTransfer::carry(const QByteArray& url, const std::atom
         if (onHeld_)
             QMetaObject::invokeMethod(QCoreApplication::instance(), onHeld_, Qt::QueuedConnection);
         // The caller's flag is a plain atomic that wakes nobody: look at it
-        // often. A caller that never cancels gets no answer after a minute.
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        // often. A cancel that never comes is a fault of the test, not a wait.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!released_ && !(cancel && cancel->load()) && std::chrono::steady_clock::now() < giveUp)
             changed_.wait_for(lock, std::chrono::milliseconds(5));
+        if (!released_ && !(cancel && cancel->load()))
+            ADD_FAILURE() << "a held request was neither released nor cancelled";
         if (!released_) {
             response.cancelled = cancel && cancel->load();
             response.error = QStringLiteral("Held.");
