@@ -108,32 +108,6 @@ inline double peakGrowthMb(const std::function<void()>& work) {
     return double(statusKilobytes("VmHWM:") - before) / 1024;
 }
 
-// A statement prepared once and run again with new values, every value of
-// every row read into memory, as a bare program would.
-struct PreparedRows {
-    QSqlQuery query;
-    explicit PreparedRows(const QString& sql) : query(core::mainDb().connection()) {
-        query.setForwardOnly(true);
-        query.prepare(sql);
-    }
-    std::vector<QVariantList> read(const QVariantList& params) {
-        for (int i = 0; i < params.size(); ++i)
-            query.bindValue(i, params[i]);
-        query.exec();
-        std::vector<QVariantList> rows;
-        const int n = query.record().count();
-        while (query.next()) {
-            QVariantList row;
-            row.reserve(n);
-            for (int c = 0; c < n; ++c)
-                row.append(query.value(c));
-            rows.push_back(std::move(row));
-        }
-        query.finish();
-        return rows;
-    }
-};
-
 // Fresh databases in `folder`, made the program's folder, the main one open.
 inline void openFreshDatabases(const QString& folder) {
     sys::setProgramFolderForTesting(folder);

@@ -72,8 +72,11 @@ void rawExport(const QSqlDatabase& c, const QString& path) {
 int bareImport(const QSqlDatabase& c, const wb::Sheet& sheet, int count, qint64 session, const QString& sessionName) {
     QSqlQuery begin(c), commit(c), largest(c), insert(c);
     begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    // The accession number's value goes beside it, read as a plain number (the
+    // catalogue's numbers are digits or a letter prefix, which reads 0).
     insert.prepare(QStringLiteral("INSERT INTO Book (%1, BookID, Status, SessionID, SessionName, IssueID, Name, RollNo, "
-                                  "CardID, CardNo, IssueDate) VALUES (%2?, 'Available', ?, ?, 0, '', '', 0, 0, '')")
+                                  "CardID, CardNo, IssueDate, AccessionValue) "
+                                  "VALUES (%2?, 'Available', ?, ?, 0, '', '', 0, 0, '', ?)")
                        .arg(QLatin1String(Columns), QString(QStringLiteral("?, ")).repeated(25)));
     largest.exec(QStringLiteral("SELECT max(BookID) FROM Book"));
     largest.next();
@@ -90,6 +93,7 @@ int bareImport(const QSqlDatabase& c, const wb::Sheet& sheet, int count, qint64 
         insert.bindValue(25, next++);
         insert.bindValue(26, session);
         insert.bindValue(27, sessionName);
+        insert.bindValue(28, sheet.cell(row, 1).trimmed().toDouble());
         insert.exec();
         ++stored;
     }

@@ -45,13 +45,6 @@ namespace {
 constexpr int Runs = 7;
 constexpr int PageRows = 64;
 
-void idle() {
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
-
 // One key typed into `box`, timed until the event loop is idle.
 double typeKey(QLineEdit* box, QChar c) {
     box->setFocus();
@@ -61,13 +54,8 @@ double typeKey(QLineEdit* box, QChar c) {
     QApplication::sendEvent(box, &press);
     QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
     QApplication::sendEvent(box, &release);
-    idle();
+    bench::untilIdle();
     return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // --- the bare program ---
@@ -115,7 +103,7 @@ struct BareScreen {
         QObject::connect(box, &QLineEdit::textChanged, box, [this](const QString& text) { fill(text); });
         window.resize(1100, 600);
         window.show();
-        idle();
+        bench::untilIdle();
     }
 
     void fill(const QString& text) {
@@ -163,13 +151,13 @@ void keystrokeLines(const QString& name, const QString& size, const QStringList&
                 std::vector<double> v;
                 for (int i = 0; i < 3; ++i) {
                     bare.box->clear();
-                    idle();
+                    bench::untilIdle();
                     QElapsedTimer t;
                     t.start();
                     bare.box->setText(p);
                     v.push_back(double(t.nsecsElapsed()));
                 }
-                times[plan] = median(v);
+                times[plan] = bench::median(v);
             }
             walkFor[p] = times[0] <= times[1];
         }
@@ -178,14 +166,14 @@ void keystrokeLines(const QString& name, const QString& size, const QStringList&
     for (int run = 0; run < Runs + 1; ++run) {   // the first run warms up
         for (const QString& w : words) {
             ours->clear();
-            idle();
+            bench::untilIdle();
             for (int n = 1; n <= lengths; ++n) {
                 const double ms = typeKey(ours, w[n - 1]);
                 if (run > 0)
                     oursMs[w.left(n)].push_back(ms);
             }
             bare.box->clear();
-            idle();
+            bench::untilIdle();
             for (int n = 1; n <= lengths; ++n) {
                 bare.preferWalk = walkFor[w.left(n)];
                 const double ms = typeKey(bare.box, w[n - 1]);
@@ -200,7 +188,7 @@ void keystrokeLines(const QString& name, const QString& size, const QStringList&
         for (const QString& w : words)
             for (int n = from; n <= to; ++n) {
                 const QString p = w.left(n);
-                const double mo = median(oursMs[p]), mb = median(bareMs[p]);
+                const double mo = bench::median(oursMs[p]), mb = bench::median(bareMs[p]);
                 if (mo / mb > ratio) {
                     ratio = mo / mb;
                     o = mo;
@@ -263,7 +251,7 @@ void runAt(int copies) {
         panel->setUp(QStringLiteral("ISBN"));
         panel->resize(1100, 600);
         panel->show();
-        idle();
+        bench::untilIdle();
         BareScreen screen(bare, FinderWalk, FinderSort, nullptr);
         keystrokeLines(QStringLiteral("book-finder"), suffix(copies), titleWords, 3,
                        panel->findChild<QLineEdit*>(QStringLiteral("txtSearch1")), screen);
@@ -273,7 +261,7 @@ void runAt(int copies) {
         auto* list = new registers::frmBooksList;
         list->resize(1100, 700);
         list->show();
-        idle();
+        bench::untilIdle();
         list->findChild<QComboBox*>(QStringLiteral("cboSearch"))->setCurrentText(QStringLiteral("Title"));
         BareScreen screen(bare, ListWalk, ListSort, ListCount);
         keystrokeLines(QStringLiteral("books-list-filter"), QString(), titleWords, 3,
@@ -283,7 +271,7 @@ void runAt(int copies) {
         auto* members = new circulation::MemberSearchPanel(nullptr);
         members->resize(1100, 600);
         members->show();
-        idle();
+        bench::untilIdle();
         BareScreen cards(bare, MemberWalk, MemberWalk, nullptr);
         keystrokeLines(QStringLiteral("member-finder"), QString(), {"Pri", "Rah", "Ani", "Sun", "Kav"}, 3,
                        members->findChild<QLineEdit*>(QStringLiteral("txtSrch_0")), cards, true);
