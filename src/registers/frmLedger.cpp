@@ -37,7 +37,7 @@ QToolButton* bigButton(const QString& name, const QString& caption, QStyle::Stan
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setText(caption);
-    b->setIcon(parent->style() == QApplication::style() ? ui::standardIcon(icon) : parent->style()->standardIcon(icon));
+    b->setIcon(ui::standardIcon(icon));
     b->setIconSize(QSize(32, 32));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setFixedSize(ui::twipsToPixels(1245), ui::twipsToPixels(1110));

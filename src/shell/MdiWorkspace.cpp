@@ -12,9 +12,10 @@ MdiWorkspace::MdiWorkspace(QWidget* parent) : QMdiArea(parent) {
     // Closing a window brings back the one that was in use before it, not the
     // first one opened (the home screen).
     setActivationOrder(QMdiArea::ActivationHistoryOrder);
-    // A window brought to the front while the one in use is maximised is
-    // maximised in its place, as in any multiple-document program, so the
-    // buttons in the menu bar are always those of the window in front.
+    // QMdiArea's own way is kept (no DontMaximizeSubWindowOnActivation): a
+    // window brought to the front while the one in use is maximised is
+    // maximised in its place, so the menu bar's buttons are those of the
+    // window in front.
 }
 
 void MdiWorkspace::setPicture(const QPixmap& picture) {

@@ -19,7 +19,7 @@ enum ShiftState : int { ShiftMask = 1, CtrlMask = 2, AltMask = 4 };
 
 // Character codes of KeyPress for the keys that type no visible character;
 // printable characters compare with character literals ('0', '.').
-enum CharCode : int { AsciiBackspace = 8, AsciiEnter = 13, AsciiEscape = 27, AsciiSpace = 32 };
+enum CharCode : int { AsciiBackspace = 8, AsciiEnter = 13, AsciiSpace = 32 };
 
 // Key codes of KeyDown.
 enum KeyCode : int {

@@ -171,7 +171,7 @@ void QueryListModel::run(bool keepChecks) {
         allChecked_ = false;
         checkExceptions_.clear();
     }
-    pageLimit_ = FirstPageRows * FirstReadPages;
+    pageLimit_ = firstReadRows();
     openCursor(select_, {});
     const QSqlRecord record = cursor_->record();
     fields_.clear();
@@ -482,7 +482,8 @@ void QueryListModel::refreshKey(qint64 key) {
     std::optional<Row> fresh = readKey(key);
     const int at = rowOfKey(key);
     const int p = pendingIndex(key);
-    const bool known = at >= 0 || p >= 0 || dropReadAhead(key);
+    const bool ahead = dropReadAhead(key);   // a copy read ahead would come back stale
+    const bool known = at >= 0 || p >= 0 || ahead;
     if (cursor_ || parked_)
         touched_.insert(key);
     if (p >= 0)
