@@ -2,8 +2,10 @@
 
 #include "core/Databases.h"
 #include "core/Globals.h"
+#include "platform/ui/ScreenRegistry.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -54,6 +56,39 @@ TEST_F(RegisterTest, OpensWithItsDefaultsAndListsOnActivation) {
     EXPECT_EQ(ids(s), (QStringList{"1", "2"}));
     EXPECT_EQ(list(s)->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+// A list long enough for its scroll bar, filled as its window opens, is
+// painted once: laid out before its first paint, not again after it. Opened
+// before, as a person reopens it, the window is quick enough for a late
+// layout to come after the paint.
+TEST_F(RegisterTest, OpeningPaintsTheListOnce) {
+    for (int i = 1; i <= 60; ++i)
+        addVoucher(i, Issue, d(3, 1 + i % 28), i);
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint && o->parent() && o->parent()->objectName() == QLatin1String("LV1") &&
+                o == qobject_cast<QTreeView*>(o->parent())->viewport())
+                ++paints;
+            return false;
+        }
+    } counter;
+    for (int i = 0; i < 2; ++i) {
+        ui::showScreen(IssueRegister);
+        settle();
+        ui::closeScreen(IssueRegister);
+        settle();
+    }
+    qApp->installEventFilter(&counter);
+    QWidget* s = ui::showScreen(IssueRegister);
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    qApp->removeEventFilter(&counter);
+    ASSERT_EQ(list(s)->model()->rowCount(), 60);
+    EXPECT_EQ(counter.paints, 1);
 }
 
 TEST_F(RegisterTest, RangeCasesOfBothModesAndBothRegisters) {

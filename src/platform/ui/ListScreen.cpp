@@ -3,19 +3,52 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/QueryListModel.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalBlocker>
 #include <QTreeView>
 #include <QWidget>
 
 namespace ui {
 
+namespace {
+// A list filled as its window opens would lay its rows out only inside its
+// first paint, and the scroll area shows or hides its bars a turn of the
+// event loop after that: every row painted twice. Laid out when filled, and
+// its bars settled at once, it paints once.
+class RowListView : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+
+    void reset() override {
+        QTreeView::reset();
+        if (isVisible())
+            executeDelayedItemsLayout();
+    }
+
+protected:
+    void updateGeometries() override {
+        QTreeView::updateGeometries();
+        if (settling_ || !isVisible())
+            return;
+        settling_ = true;
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(this, &request);
+        settling_ = false;
+    }
+
+private:
+    bool settling_ = false;
+};
+}
+
 QSize listScreenSize() { return {twipsToPixels(15210), twipsToPixels(9615)}; }
 
 QTreeView* newRowListView(const QString& name, QueryListModel* model, QWidget* parent, bool fillLast) {
-    auto* view = new QTreeView(parent);
+    auto* view = new RowListView(parent);
     view->setObjectName(name);
     view->setRootIsDecorated(false);
     view->setUniformRowHeights(true);
@@ -25,6 +58,9 @@ QTreeView* newRowListView(const QString& name, QueryListModel* model, QWidget* p
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setModel(model);
     view->header()->setStretchLastSection(fillLast);
+    // Not yet shown, the view needs no word of each width: told, it would
+    // repaint its rows once more after its first paint.
+    const QSignalBlocker quiet(view->header());
     const QList<ListColumn>& columns = model->columns();
     for (int c = 0; c < columns.size(); ++c) {
         view->setColumnHidden(c, columns[c].twips == 0);
