@@ -157,9 +157,8 @@ qint64 bareXls(const QString& path) {
 }
 
 // A package with one number format of `codeLength` characters named by
-// `styles` cell styles, and `cells` number cells of those styles; without
-// the styles part when `withStyles` is false.
-void writeHostileXlsx(const QString& path, qint64 codeLength, int styles, int cells, bool withStyles) {
+// `styles` cell styles, and `cells` number cells of those styles.
+void writeHostileXlsx(const QString& path, qint64 codeLength, int styles, int cells) {
     const char* ns = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
                      R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
@@ -180,9 +179,8 @@ void writeHostileXlsx(const QString& path, qint64 codeLength, int styles, int ce
                                        R"(<Relationship Id="a" Type=")" + rel + R"(worksheet" Target="worksheets/sheet1.xml"/></Relationships>)"},
         {"xl/workbook.xml", std::string("<workbook ") + ns + R"(><sheets><sheet name="S" sheetId="1" r:id="a"/></sheets></workbook>)"},
         {"xl/worksheets/sheet1.xml", sheet},
+        {"xl/styles.xml", styleSheet},
     };
-    if (withStyles)
-        parts.emplace_back("xl/styles.xml", styleSheet);
     zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     for (const auto& [name, body] : parts) {
         zipOpenNewFileInZip(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9);
@@ -192,15 +190,13 @@ void writeHostileXlsx(const QString& path, qint64 codeLength, int styles, int ce
     zipClose(zip, nullptr);
 }
 
-QByteArray hostileXls(int formatLength, int styles, int cells, bool withStyles) {
+QByteArray hostileXls(int formatLength, int styles, int cells) {
     legacy::Workbook book;
-    if (withStyles) {
-        book.addFormat(164, QString(formatLength, QLatin1Char('0')));
-        for (int i = 0; i < styles; ++i)
-            book.addStyle(164);
-    }
+    book.addFormat(164, QString(formatLength, QLatin1Char('0')));
+    for (int i = 0; i < styles; ++i)
+        book.addStyle(164);
     for (int i = 0; i < cells; ++i)
-        book.number(i, 0, 45000 + i, withStyles ? i % styles : 0);
+        book.number(i, 0, 45000 + i, i % styles);
     return book.file();
 }
 
@@ -226,7 +222,7 @@ int main(int argc, char** argv) {
     const double bareXlsxMs = bench::bestOf(3, [&] { bareXlsx(xlsx); });
     line(qPrintable(QStringLiteral("xlsx-read-%1").arg(rows)), oursXlsx, bareXlsxMs);
     sheet = wb::readActiveSheet(xlsx);
-    std::printf("  (%lld bytes of XML, %lld cells, %s)\n", xml, qlonglong(sheet.cellCount()),
+    std::printf("# %lld bytes of XML, %lld cells, %s\n", xml, qlonglong(sheet.cellCount()),
                 sheet.cell(rows, 6) == text(rows, 5) ? "cells as written" : "CELLS DIFFER");
     sheet = wb::Sheet();
 
@@ -239,29 +235,28 @@ int main(int argc, char** argv) {
     const long barePages = pagesFirstTouched() - pagesBefore - oursPages;
     line(qPrintable(QStringLiteral("xls-read-%1").arg(rows)), oursXls, bareXlsMs);
     sheet = wb::readActiveSheet(xls);
-    std::printf("  (%lld bytes of file, %lld cells, %s)\n", qlonglong(QFile(xls).size()), qlonglong(sheet.cellCount()),
+    std::printf("# %lld bytes of file, %lld cells, %s\n", qlonglong(QFile(xls).size()), qlonglong(sheet.cellCount()),
                 sheet.cell(rows, 6) == text(rows, 5) && sheet.cell(rows, 11) == QString::number(rows) ? "cells as written" : "CELLS DIFFER");
-    std::printf("  (memory pages first touched in the three runs: ours=%ld bare=%ld)\n", oursPages, barePages);
+    std::printf("# memory pages first touched in the three runs: ours=%ld bare=%ld\n", oursPages, barePages);
     sheet = wb::Sheet();
 
     // The worst of each kind: a styles part near its bound of 24 MB, one
     // long format named by 900,000 styles; a legacy file of 29 MB, 1,200,000
     // styles naming a format of 65,535 characters. Each reads in time
     // proportional to its size.
-    const QString hostile = dir.filePath(QStringLiteral("hostile.xlsx")), plain = dir.filePath(QStringLiteral("plain.xlsx"));
-    writeHostileXlsx(hostile, 4 * 1024 * 1024, 900000, 10000, true);
-    writeHostileXlsx(plain, 4 * 1024 * 1024, 900000, 10000, false);
+    const QString hostile = dir.filePath(QStringLiteral("hostile.xlsx"));
+    writeHostileXlsx(hostile, 4 * 1024 * 1024, 900000, 10000);
     const double oursHostile = bench::bestOf(3, [&] { wb::readActiveSheet(hostile); });
-    const double plainMs = bench::bestOf(3, [&] { wb::readActiveSheet(plain); });
-    line("xlsx-hostile-styles", oursHostile, plainMs);
-    std::printf("  (file %lld bytes; bare: the same cells without styles)\n", qlonglong(QFile(hostile).size()));
+    const double bareHostile = bench::bestOf(3, [&] { bareXlsx(hostile); });
+    line("xlsx-hostile-styles", oursHostile, bareHostile);
+    std::printf("# file %lld bytes; bare: every part of the same file through expat\n", qlonglong(QFile(hostile).size()));
 
-    const QString hostileXlsPath = dir.filePath(QStringLiteral("hostile.xls")), plainXls = dir.filePath(QStringLiteral("plain.xls"));
-    writeFile(hostileXlsPath, hostileXls(65535, 1200000, 10000, true));
-    writeFile(plainXls, hostileXls(65535, 1200000, 10000, false));
+    const QString hostileXlsPath = dir.filePath(QStringLiteral("hostile.xls"));
+    writeFile(hostileXlsPath, hostileXls(65535, 1200000, 10000));
     const double oursHostileXls = bench::bestOf(3, [&] { wb::readActiveSheet(hostileXlsPath); });
-    const double plainXlsMs = bench::bestOf(3, [&] { wb::readActiveSheet(plainXls); });
-    line("xls-hostile-styles", oursHostileXls, plainXlsMs);
-    std::printf("  (file %lld bytes; bare: the same cells without styles)\n", qlonglong(QFile(hostileXlsPath).size()));
+    const double bareHostileXls = bench::bestOf(3, [&] { bareXls(hostileXlsPath); });
+    line("xls-hostile-styles", oursHostileXls, bareHostileXls);
+    std::printf("# file %lld bytes; bare: every record of the same file walked and its cells decoded\n",
+                qlonglong(QFile(hostileXlsPath).size()));
     return 0;
 }
