@@ -18,8 +18,9 @@ namespace {
 QDate issueDate(const db::DatabasePtr& db, qint64 cardId, qint64 bookId, qint64 closedIssueId) {
     const QString ofCardAndCopy = QStringLiteral(" FROM Voucher WHERE TransactionType = ? AND CardID = ? AND BookID = ?");
     if (closedIssueId != 0) {
-        const QVariant closed = db->scalar(QStringLiteral("SELECT \"Date\"") + ofCardAndCopy + QStringLiteral(" AND VoucherID = ?"),
-                                           {IssueKind, cardId, bookId, closedIssueId});
+        const QVariant closed = db->scalar(
+            QStringLiteral("SELECT \"Date\"") + ofCardAndCopy + QStringLiteral(" AND VoucherID = ?"),
+            {IssueKind, cardId, bookId, closedIssueId});
         if (!closed.isNull())
             return core::dateFromIso(closed);
     }
