@@ -22,8 +22,7 @@ VoucherRow rowFrom(const ReceiptForm& f, qint64 voucherId) {
 }
 
 // The copy must still be out to that card under the issue the look-up found.
-std::optional<Notice> stillOut(const db::DatabasePtr& db, const ReceiptForm& form) {
-    const KeyedVoucher keyed = keyedCardAndCopy(db, form);
+std::optional<Notice> stillOut(const KeyedVoucher& keyed, const ReceiptForm& form) {
     if (keyed.refusal)
         return keyed.refusal;
     if (auto refusal = returnable(keyed.copy, keyed.card.cardId))
@@ -31,6 +30,37 @@ std::optional<Notice> stillOut(const db::DatabasePtr& db, const ReceiptForm& for
     if (keyed.copy.issueId != numericValue(form.issueId))
         return NotIssued;
     return std::nullopt;
+}
+
+// A stored receipt keeps closing its issue while it names the same copy, and
+// then only for the card that issue lent to. Naming another copy corrects the
+// receipt: that copy must be out to the card on the screen, as for a new one.
+std::optional<Notice> editable(const db::DatabasePtr& db, const ReceiptForm& form, const VoucherRow& stored) {
+    const KeyedVoucher keyed = keyedCardAndCopy(db, form);
+    if (keyed.refusal || keyed.copy.bookId != stored.bookId)
+        return stillOut(keyed, form);
+    const auto issue = voucherById(db, stored.issueId);
+    if (keyed.card.cardId != (issue ? issue->cardId : stored.cardId))
+        return NotThisPerson;
+    return std::nullopt;
+}
+
+// The copy a corrected receipt no longer takes back goes out again under the
+// issue it closed, unless it has moved since (lent again): its newer state
+// stands, and that issue is left without a receipt, as a deleted receipt leaves it.
+void reopenIssue(const db::DatabasePtr& db, const VoucherRow& receipt) {
+    const auto issue = voucherById(db, receipt.issueId);
+    const auto copy = copyById(db, receipt.bookId);
+    if (!issue || issue->kind != IssueKind || issue->bookId != receipt.bookId || !copy ||
+        copy->status != QLatin1String("Available"))
+        return;
+    const bool lentSince = !db->scalar(QStringLiteral("SELECT 1 FROM Voucher WHERE TransactionType = ? AND BookID = ? "
+                                                      "AND VoucherID > ? LIMIT 1"),
+                                       {IssueKind, receipt.bookId, receipt.issueId})
+                                .isNull();
+    if (!lentSince)
+        markCopyIssued(db, issue->bookId, issue->voucherId, issue->name, issue->rollNo, issue->cardId, issue->cardNo,
+                       issue->date);
 }
 
 }
@@ -55,7 +85,7 @@ ReceiptResult saveReceipt(const db::DatabasePtr& db, const ReceiptForm& form) {
     if (auto refusal = receiptChecks(form))
         return {refusal, 0, {}};
     db::Transaction tx(db);
-    if (auto refusal = stillOut(db, form))
+    if (auto refusal = stillOut(keyedCardAndCopy(db, form), form))
         return {refusal, 0, {}};
     VoucherRow row = rowFrom(form, nextVoucherId(db));
     row.srNo = serialToStore(db, ReceiptKind, form.srNo, form.proposedSrNo);
@@ -68,8 +98,22 @@ ReceiptResult saveReceipt(const db::DatabasePtr& db, const ReceiptForm& form) {
 ReceiptResult updateReceipt(const db::DatabasePtr& db, const ReceiptForm& form) {
     if (auto refusal = receiptChecks(form))
         return {refusal, 0, {}};
-    const VoucherRow row = rowFrom(form, numericValue(form.voucherId));
+    db::Transaction tx(db);
+    const auto stored = voucherById(db, numericValue(form.voucherId));
+    if (!stored)
+        throw err::noCurrentRecord();
+    if (auto refusal = editable(db, form, *stored))
+        return {refusal, 0, {}};
+    VoucherRow row = rowFrom(form, stored->voucherId);
+    if (row.bookId == stored->bookId) {
+        // A look-up since may have found the copy out again on a newer loan.
+        row.issueId = stored->issueId;
+    } else {
+        reopenIssue(db, *stored);
+        freeCopy(db, row.bookId);
+    }
     rewriteVoucher(db, row);
+    tx.commit();
     return {std::nullopt, row.voucherId, row.srNo};
 }
 

@@ -25,7 +25,11 @@ using ReceiptResult = VoucherResult;
 // or not at all. The copy must still be out to that card under that issue, so
 // stale keys or a second Save never free a copy twice or another copy.
 ReceiptResult saveReceipt(const db::DatabasePtr& db, const ReceiptForm& form);
-// Rewrites the receipt in form.voucherId as the boxes stand; the copy is left as it is.
+// Rewrites the receipt in form.voucherId as the boxes stand, all or nothing
+// (3021 when gone). While it names the same copy the copies are left as they
+// are and it keeps closing its issue, whose card it must name. Naming another
+// copy (out to the card on the screen) moves the return to that copy's issue:
+// that copy becomes available and the one named before goes out again.
 ReceiptResult updateReceipt(const db::DatabasePtr& db, const ReceiptForm& form);
 // Deletes the receipt only (3021 when gone); the copy stays available.
 void deleteReceipt(const db::DatabasePtr& db, qint64 voucherId);

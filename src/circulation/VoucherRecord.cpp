@@ -123,6 +123,30 @@ bool voucherExists(const db::DatabasePtr& db, qint64 voucherId) {
     return !db->scalar(QStringLiteral("SELECT 1 FROM Voucher WHERE VoucherID = ?"), {voucherId}).isNull();
 }
 
+std::optional<VoucherRow> voucherById(const db::DatabasePtr& db, qint64 voucherId) {
+    const db::Recordset v(db, QStringLiteral("SELECT * FROM Voucher WHERE VoucherID = ?"), {voucherId});
+    if (v.isEmpty())
+        return std::nullopt;
+    const auto number = [&v](const char* column) { return v.integer(QLatin1String(column)); };
+    VoucherRow r;
+    r.voucherId = voucherId;
+    r.date = core::dateFromIso(v.field(QStringLiteral("Date")));
+    r.srNo = v.text(QStringLiteral("SrNo"));
+    r.kind = v.text(QStringLiteral("TransactionType"));
+    r.cardId = number("CardID");
+    r.cardNo = number("CardNo");
+    r.accessionNo = v.text(QStringLiteral("AccessionNo"));
+    r.name = v.text(QStringLiteral("Name"));
+    r.groupId = number("GroupID");
+    r.rollNo = v.text(QStringLiteral("RollNo"));
+    r.remarks = v.text(QStringLiteral("Remarks"));
+    r.bookId = number("BookID");
+    r.daysDelayed = number("DaysDelayed");
+    r.totalFine = v.number(QStringLiteral("TotalFine"));
+    r.issueId = number("IssueID");
+    return r;
+}
+
 void rewriteVoucher(const db::DatabasePtr& db, const VoucherRow& row) {
     if (!voucherExists(db, row.voucherId))
         throw err::noCurrentRecord();

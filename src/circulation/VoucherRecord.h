@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 #include "platform/db/Database.h"
 
@@ -68,6 +69,8 @@ void insertVoucher(const db::DatabasePtr& db, const VoucherRow& row);
 void rewriteVoucher(const db::DatabasePtr& db, const VoucherRow& row);
 void deleteVoucher(const db::DatabasePtr& db, qint64 voucherId);
 bool voucherExists(const db::DatabasePtr& db, qint64 voucherId);
+// The stored row (Null reads as empty text or 0); none when it is gone.
+std::optional<VoucherRow> voucherById(const db::DatabasePtr& db, qint64 voucherId);
 
 // The copy's circulation columns in Book, kept in step with the vouchers.
 void markCopyIssued(const db::DatabasePtr& db, qint64 bookId, qint64 voucherId, const QString& name,

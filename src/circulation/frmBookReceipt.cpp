@@ -241,7 +241,14 @@ void frmBookReceipt::lookUpCopy() {
             lblIssuedOn->setText(QStringLiteral("Issued On: ") + copy->issueDate);
         }
     }
-    const OverdueFine fine = computeOverdueFine(db, num(txtCardID), num(txtBookID), num(txtGroupID), dtpDate->date());
+    // A stored receipt counts from the loan it closed, even when the card has
+    // the copy out again since.
+    qint64 closedIssue = 0;
+    if (cmdAdd->text() == members::UpdateCaption)
+        if (const auto stored = voucherById(db, num(txtVoucherId)))
+            closedIssue = stored->issueId;
+    const OverdueFine fine =
+        computeOverdueFine(db, num(txtCardID), num(txtBookID), num(txtGroupID), dtpDate->date(), closedIssue);
     txtDaysDelayed->setText(QString::number(fine.daysDelayed));
     txtTotalFine->setText(core::plainNumber(fine.totalFine));
 }

@@ -51,6 +51,12 @@ TEST_F(OverdueFineDb, UsesTheNewestIssueOfThatCopyToThatCardAndTheGroupAsItIsNow
     EXPECT_EQ(f.daysDelayed, 6);   // 13 days out, 7 allowed
     EXPECT_DOUBLE_EQ(f.totalFine, 9);
 
+    // A stored receipt names the loan it closed; an issue of another card is no such loan.
+    const auto closed = circulation::computeOverdueFine(core::MainDatabase, card, book, newGroup, QDate(2026, 3, 5), 1);
+    EXPECT_EQ(closed.daysDelayed, 56);   // 63 days out
+    EXPECT_DOUBLE_EQ(closed.totalFine, 84);
+    EXPECT_EQ(circulation::computeOverdueFine(core::MainDatabase, card, book, newGroup, QDate(2026, 3, 5), 3).daysDelayed, 6);
+
     const auto none = circulation::computeOverdueFine(core::MainDatabase, card, book + 1, newGroup, QDate(2026, 3, 5));
     EXPECT_EQ(none.daysDelayed, 0);
     const auto noGroup = circulation::computeOverdueFine(core::MainDatabase, card, book, 0, QDate(2026, 3, 5));

@@ -353,3 +353,52 @@ TEST_F(QueryListModelTest, PagesGoOnAfterTheLastRowThroughNullsInEitherDirection
         EXPECT_EQ(keys, expected);
     }
 }
+
+TEST_F(QueryListModelTest, TheNextPageGoesOnRightAfterTheRowItStartsFromWasDeleted) {
+    // The first statement reads firstReadRows() rows; the next page starts after
+    // the last of them. Between the two another desk deletes that row and its
+    // neighbours and adds its twin (same sort values, a larger key).
+    const struct {
+        const char* what;
+        QList<ui::ListOrder> order;
+        const char* orderBy;
+        bool toldOfTheDelete;   // this desk deleted the row and told the list
+    } cases[] = {
+        {"by title", {{"Title"}}, "Title, BookID", false},
+        {"by shelf going down, then title", {{"Shelf", Qt::DescendingOrder}, {"Title"}}, "Shelf DESC, Title, BookID", false},
+        {"by title, deleted here", {{"Title"}}, "Title, BookID", true},
+    };
+    const int read = ui::QueryListModel::firstReadRows();
+    qint64 twin = 6000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::QueryListModel model;
+        open(model, c.order);
+        ASSERT_TRUE(model.canFetchMore());
+        const QList<qint64> before = freshKeys(c.orderBy);
+        ASSERT_GT(before.size(), read + 1);
+        const qint64 anchor = before[read - 1];
+        SecondDesk desk(dir.filePath("list.mdb"));
+        desk.run("INSERT INTO Book SELECT ?, Title, Shelf, SessionID FROM Book WHERE BookID = ?", {++twin, anchor});
+        for (int r : {read - 2, read})
+            desk.run("DELETE FROM Book WHERE BookID = ?", {before[r]});
+        if (c.toldOfTheDelete) {
+            database->execute("DELETE FROM Book WHERE BookID = ?", {anchor});
+            model.removeKey(anchor);
+        } else {
+            desk.run("DELETE FROM Book WHERE BookID = ?", {anchor});
+        }
+
+        // What was read stays until refreshed; the rest follows, each row once.
+        QList<qint64> expected = before.mid(0, read);
+        if (c.toldOfTheDelete)
+            expected.removeOne(anchor);
+        for (qint64 key : freshKeys(c.orderBy))
+            if (!before.mid(0, read).contains(key))
+                expected << key;
+        const QList<qint64> keys = keysOf(model);
+        EXPECT_EQ(keys, expected);
+        EXPECT_TRUE(keys.contains(twin));
+        EXPECT_FALSE(keys.contains(before[read]));
+    }
+}
