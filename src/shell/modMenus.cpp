@@ -175,8 +175,8 @@ void BuildSideBar(QWidget* parentWindow, QString& markup, PanelInfo& panel) {
     if (kind == QLatin1String("TEXT")) {
         fitTextBar(m, panel.height, bar);
     } else {
-        // A number names a picture by a handle of the old platform, which
-        // names nothing here: such a bar stays away.
+        // A number would name a picture by a system handle, which pictures
+        // here do not have: such a bar stays away.
         bool numeric = false;
         kind.toLongLong(&numeric);
         if (!numeric)
