@@ -11,13 +11,8 @@
 
 namespace grid {
 
-namespace {
-qint64 nextWindowHandle = 1;
-}
-
 RecordGrid::RecordGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     setObjectName(QStringLiteral("RecordGrid"));
-    WindowHandle = nextWindowHandle++;
     IsEnglishLocale = QLocale::languageToString(QLocale().language()) == QLatin1String("English");
     WindowAppearance = 1;
     // Both bars start hidden; the scroll-bar code shows them as rows and columns need.

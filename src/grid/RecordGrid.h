@@ -241,8 +241,9 @@ public:
     void setEnabled(bool vNewValue);
     qint32 FreezeAtCol() const { return p_.FreezeAtCol; }
     void setFreezeAtCol(qint32 vNewValue);
-    // An opaque number that names this grid's window to its host.
-    qint64 hWnd() const { return WindowHandle; }
+    // The native window the grid is drawn in, for its host; the grid never
+    // asks for a native window of its own. 0 while none has been made.
+    qint64 hWnd() const { return qint64(effectiveWinId()); }
     qint32 MaxLineCount() const { return p_.MaxLineCount; }
     void setMaxLineCount(qint32 vNewValue);
     qint32 MinRowHeight() const { return p_.MinRowHeight; }
@@ -824,7 +825,6 @@ private:
     qint16 ShiftState = 0;
     qint16 WindowAppearance = 0;
     qint16 ImageListScaleMode = 0;
-    qint64 WindowHandle = 0;
     qint32 ScrollBarWindow = 0;
     ScrollBarModel HorzBar;
     ScrollBarModel VertBar;

@@ -15,7 +15,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/MdiWorkspace.h"
-#include "shell/MenuHandles.h"
 #include "shell/MenuMarkup.h"
 #include "shell/OwnerDrawnMenu.h"
 #include "shell/modMenus.h"
@@ -286,7 +285,7 @@ void MdiMain::MDIForm_Load() {
         core::FocusBackColor = 16777215;
     });
     step([] { ui::showScreen(QStringLiteral("frmLogin")); });
-    step([&] { menus::InstallOwnerDrawnMenus(handleOf(this), &SmallImages()); });
+    step([&] { menus::InstallOwnerDrawnMenus(this, &SmallImages()); });
 }
 
 void MdiMain::LoadMainPicture() {

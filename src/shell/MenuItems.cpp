@@ -1,8 +1,6 @@
 #include "shell/MenuItems.h"
 
-#include "platform/system/AppError.h"
 #include "platform/ui/Fonts.h"
-#include "shell/MenuHandles.h"
 #include "shell/MenuMarkup.h"
 #include "shell/OwnerDrawnMenu.h"
 #include "shell/modMenus.h"
@@ -15,29 +13,18 @@ namespace {
 
 const char* const kOwnerDrawn = "ownerDrawn";
 
-struct Measured {
-    int width = 0, height = 0;
-};
-
-Measured measure(const QFont& font, const QString& text) {
-    const QRect r = ui::textExtent(font, text, Qt::TextSingleLine | Qt::TextShowMnemonic);
-    return {r.width(), r.height()};
-}
-
-clsMyMenu& recordOf(const QString& key) {
-    clsMyMenu* object = windowObject(key);
-    if (!object)
-        throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
-    return *object;
+QSize measure(const QFont& font, const QString& text) {
+    return ui::textExtent(font, text, Qt::TextSingleLine | Qt::TextShowMnemonic).size();
 }
 
 // Totals of one popup while its items are read.
 struct PopupScan {
-    PanelInfo a{};
+    PanelInfo panel;
+    int widestShortcut = 0;
     bool icons = false, tabs = false;
     QString sideBarMarkup;
-    qint64 sideBarItem = 0, lastId = 0;
-    bool anyItem = false;
+    const QAction* sideBarItem = nullptr;
+    const QAction* lastItem = nullptr;
 };
 
 // A new or changed item: parse its text, measure it and store its record.
@@ -58,60 +45,56 @@ void measureItem(clsMyMenu& parent, const QString& text, bool separatorType, Pop
     if (parsed.icon)
         scan.icons = true;
 
-    const Measured caption = measure(gdi::MenuFont(titled ? 1 : 0), parsed.caption);
-    scan.a[0] = qMax<qint64>(scan.a[0], caption.width);
+    const QSize caption = measure(drawing::MenuFont(titled ? 1 : 0), parsed.caption);
+    scan.panel.width = qMax(scan.panel.width, caption.width());
     int height;
     if (separator)
-        height = titled ? caption.height + 6 : 5;
+        height = titled ? caption.height() + 6 : 5;
     else
-        height = qMax(caption.height, 10) + 6;
+        height = qMax(caption.height(), 10) + 6;
     parent.setItemHeight(height);
-    scan.a[1] += height;
+    scan.panel.height += height;
 
     if (!parsed.shortcut.isEmpty()) {
-        parent.setHotKeyPos(parsed.caption.size() + 1);
-        const Measured shortcut = measure(gdi::MenuFont(0), parsed.shortcut);
-        scan.a[9] = qMax<qint64>(scan.a[9], shortcut.width);
-        parent.setItemWidth(MakeLong(caption.width, shortcut.width));
+        parent.setHotKeyPos(int(parsed.caption.size()) + 1);
+        const int shortcut = measure(drawing::MenuFont(0), parsed.shortcut).width();
+        scan.widestShortcut = qMax(scan.widestShortcut, shortcut);
+        parent.setItemWidth({caption.width(), shortcut});
     } else {
         parent.setHotKeyPos(0);
-        parent.setItemWidth(MakeLong(caption.width, 0));
+        parent.setItemWidth({caption.width(), 0});
     }
 }
 
-void scanItem(clsMyMenu& parent, QAction* action, qint64 popup, PopupScan& scan) {
-    const qint64 id = menuItemId(action);
-    if (id == -1 || id == 4096 || id == -4096)
-        return;   // left to the system
+void scanItem(clsMyMenu& parent, QAction* action, const QMenu* popup, PopupScan& scan) {
     // A hidden item is not in the menu at all; only the side-bar item is hidden
     // on purpose, as it is never shown as an item.
     if (!action->isVisible() && !isSideBarMarkup(menuItemText(action)))
         return;
-    scan.anyItem = true;
-    scan.lastId = id;
-    const bool created = parent.SetMenuID(id, popup, false, true);
+    scan.lastItem = action;
+    const bool created = parent.SetMenuID(action, popup, true);
     QString text = menuItemText(action).remove(QChar(0));
     if (text.isEmpty() && !created)
         text = parent.OriginalCaption();
     if (isSideBarMarkup(text))
         scan.sideBarMarkup = text;
     if (!created && text == parent.OriginalCaption()) {
-        scan.a[1] += parent.ItemHeight();
-        scan.a[0] = qMax<qint64>(scan.a[0], LoWord(parent.ItemWidth()));
-        scan.a[9] = qMax<qint64>(scan.a[9], HiWord(parent.ItemWidth()));
-        scan.a[4] = parent.SideBarWidth();
+        scan.panel.height += parent.ItemHeight();
+        scan.panel.width = qMax(scan.panel.width, parent.ItemWidth().caption);
+        scan.widestShortcut = qMax(scan.widestShortcut, parent.ItemWidth().shortcut);
+        scan.panel.sideBar.width = parent.SideBarWidth();
         scan.icons = scan.icons || parent.Icon() != 0;
         scan.tabs = scan.tabs || text.contains(QLatin1Char('\t'));
     } else {
-        if (!scan.sideBarMarkup.isEmpty() && scan.sideBarItem == 0)
-            scan.sideBarItem = id;
+        if (!scan.sideBarMarkup.isEmpty() && !scan.sideBarItem)
+            scan.sideBarItem = action;
         parent.setOriginalCaption(text);
         parent.setStatus(0);
         scan.tabs = scan.tabs || text.contains(QLatin1Char('\t'));
         if (isSideBarMarkup(text)) {
             parent.setStatus(status::SideBarMarkup);
             parent.setItemHeight(0);
-            parent.setItemWidth(0);
+            parent.setItemWidth({});
             parent.setIcon(0);
         } else {
             measureItem(parent, text, action->isSeparator(), scan);
@@ -120,11 +103,26 @@ void scanItem(clsMyMenu& parent, QAction* action, qint64 popup, PopupScan& scan)
     action->setProperty(kOwnerDrawn, true);
 }
 
+// The popup's panel from the totals: the columns, the width, and the side bar
+// rebuilt when an item at or after its markup changed or the height did.
+void storePanel(clsMyMenu& parent, QWidget* parentWindow, const QMenu* popup, PopupScan& scan) {
+    PanelInfo& panel = scan.panel;
+    if (!scan.sideBarItem && parent.PanelHeight() != panel.height && parent.HasSideBar())
+        scan.sideBarItem = scan.lastItem;
+    panel.iconColumn = scan.icons ? 23 : 5;
+    panel.hotKeyEdge = panel.width + 12;
+    panel.width = panel.hotKeyEdge + scan.widestShortcut + panel.iconColumn - (scan.tabs ? ShortcutWidthCorrection : 0);
+    if (!scan.sideBarItem) {
+        panel.width += panel.sideBar.width;
+        parent.UpdatePanelID(panel, true);
+        return;
+    }
+    parent.SetMenuID(scan.sideBarItem, popup, false);
+    QString markup = scan.sideBarMarkup;
+    BuildSideBar(parentWindow, markup, panel);
+    parent.UpdatePanelID(panel, false);
 }
 
-qint64 menuItemId(const QAction* item) {
-    const QVariant own = item->property("menuItemId");
-    return own.isValid() ? own.toLongLong() : handleOf(item);
 }
 
 QString menuItemText(const QAction* item) {
@@ -134,51 +132,21 @@ QString menuItemText(const QAction* item) {
     return text;
 }
 
-void PreparePopupMenu(qint64 popup) {
-    clsMyMenu& window = recordOf(CurrentMenuWindow);
-    if (window.GetSetMDIchildSysMenu(popup, false))
-        return;   // a child window's own system menu stays as the system draws it
+void PreparePopupMenu(QWidget* window, QMenu* popup) {
+    clsMyMenu* object = windowObject(window);
+    if (!object || !popup || object->GetSetMDIchildSysMenu(popup, false))
+        return;   // a child window's own system menu stays as the platform draws it
     if (PreparedPopups && PreparedPopups->contains(popup))
         return;
-    auto* menu = qobject_cast<QMenu*>(objectOf(popup));
-    if (!menu)
-        throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
-    clsMyMenu& parent = parentRecord();
-    const QString parentKey = QString::number(window.ParentForm);
-    CurrentPopupMenu = popup;
-    QImage scratch(1, 1, QImage::Format_RGB32);
-    gdi::DeviceContext dc(&scratch);
-    gdi::SetDrawingTarget(&dc);
-    DetectWindowsVersion(nullptr);
-
-    // Slot 9 holds the widest shortcut while the items are read.
+    clsMyMenu& parent = parentRecord(window);
+    DetectWindowsVersion();
     PopupScan scan;
-    for (QAction* action : menu->actions())
+    for (QAction* action : popup->actions())
         scanItem(parent, action, popup, scan);
-
-    if (scan.anyItem) {
-        PanelInfo& a = scan.a;
-        const qint64 widestShortcut = a[9];
-        a[9] = 0;
-        if (scan.sideBarItem == 0 && parent.PanelHeight() != a[1] && parent.SideBarItem() != 0)
-            scan.sideBarItem = scan.lastId;   // the bar must be rebuilt for the new height
-        a[3] = scan.icons ? 23 : 5;
-        a[2] = a[0] + 12;
-        a[0] = a[2] + widestShortcut + a[3] - (scan.tabs ? ShortcutWidthCorrection : 0);
-        if (scan.sideBarItem == 0)
-            a[0] += a[4];
-        QString caption;
-        if (scan.sideBarItem != 0) {
-            parent.SetMenuID(scan.sideBarItem, popup, false, false);
-            caption = scan.sideBarMarkup;
-            BuildSideBar(parentKey, caption, a, &dc);
-        }
-        parent.UpdatePanelID(a, caption, scan.sideBarItem == 0);
-    }
+    if (scan.lastItem)
+        storePanel(parent, object->ParentForm, popup, scan);
     if (PreparedPopups)
         PreparedPopups->insert(popup);
-    gdi::SelectMenuFont(false, &dc);
-    gdi::SetDrawingTarget(nullptr);
 }
 
 }

@@ -1,11 +1,9 @@
 #include "shell/OwnerDrawnMenu.h"
 
-#include "shell/MenuHandles.h"
+#include "shell/MenuItems.h"
 #include "shell/MenuMarkup.h"
 #include "shell/ShellPictures.h"
 #include "shell/clsMyMenu.h"
-#include "shell/MenuItems.h"
-#include "shell/MenuWindowProc.h"
 #include "shell/modMenus.h"
 
 #include <QAction>
@@ -23,6 +21,8 @@ namespace shell {
 namespace {
 
 using namespace menus;
+
+const char* const kOwnerDrawn = "ownerDrawn";
 
 // Hands the measuring and painting of engine items to the engine; anything
 // it does not take is drawn by the ordinary style.
@@ -43,7 +43,7 @@ public:
                      const QWidget* widget) const override {
         if (element == CE_MenuItem)
             if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option))
-                if (draw(*item, widget))
+                if (draw(*item, *painter, widget))
                     return;
         QProxyStyle::drawControl(element, option, painter, widget);
     }
@@ -56,48 +56,51 @@ public:
     }
 
 private:
-    static const QAction* engineItem(const QStyleOptionMenuItem& option, const QWidget* widget, OwnerDrawnMenu*& menu) {
-        menu = qobject_cast<OwnerDrawnMenu*>(const_cast<QWidget*>(widget));
-        const auto* action = qobject_cast<const QAction*>(option.styleObject);
-        if (!menu || !action || !menu->installedWindow() || !action->property("ownerDrawn").toBool())
+    // The menu data an engine item is measured and drawn from, or nullptr.
+    static clsMyMenu* engineRecords(const QStyleOptionMenuItem& option, const QWidget* widget,
+                                    const OwnerDrawnMenu*& menu, const QAction*& action) {
+        menu = qobject_cast<const OwnerDrawnMenu*>(widget);
+        action = qobject_cast<const QAction*>(option.styleObject);
+        if (!menu || !action || !action->property(kOwnerDrawn).toBool())
             return nullptr;
-        return action;
+        QWidget* window = menu->installedWindow();
+        clsMyMenu* object = windowObject(window);
+        return object ? windowObject(object->ParentForm) : nullptr;
     }
 
     static std::optional<QSize> measure(const QStyleOptionMenuItem& option, const QWidget* widget) {
-        OwnerDrawnMenu* menu = nullptr;
-        const QAction* action = engineItem(option, widget, menu);
-        if (!action)
-            return std::nullopt;
-        CurrentPopupMenu = handleOf(menu);
-        ItemRequest request;
-        request.itemId = menuItemId(action);
-        if (!MenuWindowProc(menu->installedWindow(), WM_MEASUREITEM, 0, 0, &request))
-            return std::nullopt;
-        return QSize(request.width, request.height);
+        const OwnerDrawnMenu* menu = nullptr;
+        const QAction* action = nullptr;
+        clsMyMenu* parent = engineRecords(option, widget, menu, action);
+        try {
+            return parent ? MeasureItem(*parent, action, menu) : std::nullopt;
+        } catch (const std::exception&) {
+            return std::nullopt;   // measured by the ordinary style
+        }
     }
 
-    static bool draw(const QStyleOptionMenuItem& option, const QWidget* widget) {
-        OwnerDrawnMenu* menu = nullptr;
-        const QAction* action = engineItem(option, widget, menu);
-        if (!action || menu->surface().isNull())
+    static bool draw(const QStyleOptionMenuItem& option, QPainter& p, const QWidget* widget) {
+        const OwnerDrawnMenu* menu = nullptr;
+        const QAction* action = nullptr;
+        clsMyMenu* parent = engineRecords(option, widget, menu, action);
+        if (!parent)
             return false;
-        const QRect r = option.rect.translated(-menu->surfaceOrigin());
-        gdi::DeviceContext dc(&menu->surface());
-        ItemRequest request;
-        request.itemId = menuItemId(action);
-        request.menu = handleOf(menu);
-        request.dc = &dc;
-        request.item = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-        if (option.state & QStyle::State_Selected)
-            request.state |= itemState::Selected;
-        if (!action->isEnabled())
-            request.state |= itemState::Greyed | itemState::Disabled;
-        if (action->isChecked())
-            request.state |= itemState::Checked;
-        MenuWindowProc(menu->installedWindow(), WM_DRAWITEM, 0, 0, &request);
-        // Whatever the engine left alone keeps its earlier pixels on the surface.
-        return true;
+        p.save();
+        p.fillRect(option.rect, drawing::sysColour(4));
+        const QPoint origin = menu->itemAreaOrigin();
+        p.translate(origin);
+        const QRect r = option.rect.translated(-origin);
+        ItemLook look;
+        look.selected = option.state & QStyle::State_Selected;
+        look.disabled = !action->isEnabled();
+        look.checked = action->isChecked();
+        bool drawn = false;
+        try {
+            drawn = DrawItem(p, *parent, action, menu, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}, look);
+        } catch (const std::exception&) {
+        }
+        p.restore();
+        return drawn;   // what the engine could not draw, the ordinary style draws
     }
 };
 
@@ -131,17 +134,16 @@ OwnerDrawnMenu::OwnerDrawnMenu(const QString& title, QWidget* parent) : QMenu(ti
     connect(this, &QMenu::aboutToHide, this, &OwnerDrawnMenu::closing);
 }
 
-qint64 OwnerDrawnMenu::installedWindow() const {
+QWidget* OwnerDrawnMenu::installedWindow() const {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (qobject_cast<QMenu*>(w) || qobject_cast<QMenuBar*>(w))
             continue;
-        const qint64 handle = handleOf(w);
-        return windowObject(QString::number(handle)) ? handle : 0;
+        return windowObject(w) ? w : nullptr;
     }
-    return 0;
+    return nullptr;
 }
 
-QPoint OwnerDrawnMenu::surfaceOrigin() const {
+QPoint OwnerDrawnMenu::itemAreaOrigin() const {
     for (QAction* action : actions())
         if (action->isVisible())
             return actionGeometry(action).topLeft();
@@ -158,15 +160,18 @@ void OwnerDrawnMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction
 void OwnerDrawnMenu::opening() {
     if (filler_)
         filler_();
-    const qint64 window = installedWindow();
+    QWidget* window = installedWindow();
     if (!window)
         return;
     if (qobject_cast<QMenuBar*>(parentWidget()) && !PreparedPopups) {
         loopOwner_ = true;
-        MenuWindowProc(window, WM_ENTERMENULOOP);
+        PreparedPopups.emplace();
     }
-    MenuWindowProc(window, WM_INITMENUPOPUP, handleOf(this));
-    surface_ = QImage();
+    try {
+        PreparePopupMenu(window, this);
+    } catch (const std::exception&) {
+        // The items the engine could not take are drawn by the ordinary style.
+    }
     // The items now measure as the engine says: have the popup lay them out again.
     QEvent relayout(QEvent::StyleChange);
     QApplication::sendEvent(this, &relayout);
@@ -175,36 +180,31 @@ void OwnerDrawnMenu::opening() {
 void OwnerDrawnMenu::closing() {
     if (loopOwner_) {
         loopOwner_ = false;
-        if (const qint64 window = installedWindow())
-            MenuWindowProc(window, WM_EXITMENULOOP);
+        PreparedPopups.reset();
     }
 }
 
 void OwnerDrawnMenu::paintEvent(QPaintEvent* event) {
-    const qint64 window = installedWindow();
-    if (!window) {
-        QMenu::paintEvent(event);
-        return;
-    }
-    QRect area;
-    for (QAction* action : actions())
-        if (action->isVisible())
-            area |= actionGeometry(action);
-    area.setTopLeft(surfaceOrigin());
-    if (surface_.size() != area.size()) {
-        surface_ = QImage(area.size(), QImage::Format_RGB32);
-        surface_.fill(gdi::sysColour(4));
-    }
     QMenu::paintEvent(event);
-    QRegion drawn;
+    QWidget* window = installedWindow();
+    clsMyMenu* object = windowObject(window);
+    clsMyMenu* parent = object ? windowObject(object->ParentForm) : nullptr;
+    if (!parent)
+        return;
+    // The side bar runs down the left of the items the engine draws.
+    QRegion items;
+    const QAction* first = nullptr;
     for (QAction* action : actions())
-        if (action->isVisible() && action->property("ownerDrawn").toBool())
-            drawn += actionGeometry(action);
+        if (action->isVisible() && action->property(kOwnerDrawn).toBool()) {
+            items += actionGeometry(action);
+            first = first ? first : action;
+        }
+    if (!first || !parent->SetMenuID(first, this, false))
+        return;
     QPainter p(this);
-    p.setClipRegion(event->region() & drawn);
-    p.drawImage(area.topLeft(), surface_);
-    p.end();
-    MenuWindowProc(window, WM_ENTERIDLE);
+    p.setClipRegion(event->region() & items);
+    p.translate(itemAreaOrigin());
+    DrawSideBar(p, parent->GetPanelInformation());
 }
 
 void OwnerDrawnMenu::keyPressEvent(QKeyEvent* event) {

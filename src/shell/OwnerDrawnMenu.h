@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QMenu>
 
 #include <functional>
@@ -13,8 +12,7 @@ QString storedCaption(const QAction* item);
 void setStoredCaption(QAction* item, const QString& caption);
 
 // A popup menu that the menu engine draws once its window is installed: the
-// engine paints the items and the side bar onto the popup's own surface, which
-// keeps what was drawn (as a screen does) until the popup opens again.
+// engine measures and paints its items, and paints the side bar beside them.
 class OwnerDrawnMenu : public QMenu {
     Q_OBJECT
 public:
@@ -24,11 +22,10 @@ public:
     // items it adds are drawn like the others.
     void setFiller(std::function<void()> filler) { filler_ = std::move(filler); }
 
-    // The handle of the installed window the menu belongs to, or 0.
-    qint64 installedWindow() const;
-    QImage& surface() { return surface_; }
+    // The installed window the menu belongs to, or nullptr.
+    QWidget* installedWindow() const;
     // Where the item area begins inside the popup.
-    QPoint surfaceOrigin() const;
+    QPoint itemAreaOrigin() const;
 
 protected:
     void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
@@ -40,7 +37,6 @@ private:
     void closing();
     bool runAccessKey(const QKeyEvent* event);
 
-    QImage surface_;
     bool loopOwner_ = false;
     std::function<void()> filler_;
 };

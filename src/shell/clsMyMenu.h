@@ -1,68 +1,104 @@
 #pragma once
 
+#include <QAction>
+#include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QMenu>
+#include <QPixmap>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
-#include <array>
+class QMenuBar;
+class QWidget;
 
 namespace shell {
 
 // The image list the menu items take their icons from, counted from 1.
 struct ImageList {
     QList<QImage> images;
-    int type = 1;   // 1 bitmap, 3 icon
+    bool icons = false;   // false: bitmaps on a mask colour, true: icons with alpha
 };
 
-// A popup's values as the engine exchanges them: 0 width, 1 height, 2 shortcut
-// edge, 3 icon column, 4 side-bar width, 5 side-bar measures, 6 back colour,
-// 7 fore value, 8 the engine's working slot, 9 side-bar flags, 10 side-bar item.
-using PanelInfo = std::array<qint64, 11>;
-// Icon data: 0 the image's number, 1 its type, 2 the drawing mode.
-using IconData = std::array<qint64, 3>;
+// The bar down the left edge of a popup: a caption written upwards, or a picture.
+struct SideBar {
+    enum class Kind { None, Picture, Text };
+    Kind kind = Kind::None;
+    int width = 0;            // 0: the popup has no side bar
+    QColor back;
+    // A text bar.
+    QString caption;
+    QFont font;               // drawn rotated, running upwards
+    QColor fore;
+    QSize textSize;           // the caption's width and height in that font
+    bool gradient = false;
+    // A picture bar: the picture and where it is drawn inside the bar, scaled to fit.
+    QPixmap picture;
+    QRect placed;
+};
+
+// A popup's measures as the engine and the menu data exchange them.
+struct PanelInfo {
+    int width = 0;            // the width every item reports
+    int height = 0;           // the items' heights together
+    int hotKeyEdge = 0;       // from a caption's left edge to the shortcut column
+    int iconColumn = 0;       // 23 when some item has an icon, else 5
+    SideBar sideBar;
+};
+
+// An item's caption and shortcut widths in pixels.
+struct ItemWidths {
+    int caption = 0;
+    int shortcut = 0;
+    bool operator==(const ItemWidths&) const = default;
+};
+
+// How an item's icon is drawn: its picture, whether it is an icon (else a
+// bitmap) and the mode: 0 no suffix, 1 "|Y" (transparent colour left out), 2 "|N" (opaque).
+struct IconData {
+    QImage picture;
+    bool icon = false;
+    int mode = 0;
+};
 
 // Status bits of an item.
 namespace status {
 inline constexpr int Separator = 2, Transparent = 4, Opaque = 8, SideBarMarkup = 16;
 }
-// Side-bar flags of a panel.
-namespace sidebar {
-inline constexpr int Picture = 2, Text = 4, Bitmap = 8, Icon = 16, Gradient = 32;
-}
 
 // What the menu engine knows of the menus of one window: one record per item
-// (found by identifier and menu), one per popup (its panel), the image list,
-// and the system menus of child windows that the engine leaves alone.
+// (found by item and popup), one per popup (its panel), the image list, and
+// the system menus of child windows that the engine leaves alone.
 class clsMyMenu {
 public:
     clsMyMenu() = default;
-    ~clsMyMenu();
     clsMyMenu(const clsMyMenu&) = delete;
     clsMyMenu& operator=(const clsMyMenu&) = delete;
 
-    qint64 MainMenuID = 0;
-    qint64 OldWinProc = 0;
+    QPointer<QMenuBar> MainMenuID;
+    bool Hooked = false;   // the engine follows the window's activation
     int ChildStatus = 0;
-    qint64 ParentForm = 0;
+    // The window whose data this window's menus use: itself, or the frame of a child window.
+    QPointer<QWidget> ParentForm;
 
     int TotalIcons() const;
     void SetImageViewer(const ImageList* images) { images_ = images; }
     const ImageList* ImageViewerObj() const { return images_; }
-    qint64 ImageViewer() const { return images_ ? 1 : 0; }
 
     // The current item's fields; they throw when no item is selected or a value does not fit.
-    qint64 Icon() const;
-    void setIcon(qint64 value);
-    qint64 ItemHeight() const;
-    void setItemHeight(qint64 value);
-    qint64 ItemWidth() const;
-    void setItemWidth(qint64 value);
-    qint64 HotKeyPos() const;
-    void setHotKeyPos(qint64 value);
-    qint64 Status() const;
-    void setStatus(qint64 value);
+    int Icon() const;
+    void setIcon(int value);
+    int ItemHeight() const;
+    void setItemHeight(int value);
+    ItemWidths ItemWidth() const;
+    void setItemWidth(ItemWidths value);
+    int HotKeyPos() const;
+    void setHotKeyPos(int value);
+    int Status() const;
+    void setStatus(int value);
     QString Caption() const;
     void setCaption(const QString& value);
     QString OriginalCaption() const;
@@ -70,54 +106,61 @@ public:
 
     // The current panel's fields.
     bool SideBarIsText() const;
-    qint64 SideBarItem() const;
-    qint64 SideBarWidth() const;
-    qint64 PanelWidth() const;
-    qint64 PanelHeight() const;
-    qint64 HotKeyEdge() const;
+    bool HasSideBar() const;
+    int SideBarWidth() const;
+    int PanelWidth() const;
+    int PanelHeight() const;
+    int HotKeyEdge() const;
     int PanelIDcount() const { return int(panels_.size()); }
     int MenuIDcount() const { return int(items_.size()); }
 
-    bool GetSetMDIchildSysMenu(qint64 menu, bool set);
-    void UpdatePanelID(const PanelInfo& data, const QString& text, bool partial);
-    void GetPanelInformation(PanelInfo& data, QString& text) const;
-    bool SetMenuID(qint64 id, qint64 subMenu, bool byPosition, bool alwaysCreate);
-    void GetIconData(IconData& data, qint64 iconIndex) const;
-    qint64 GetPanelID(int position) const;
-    void PurgeObsoleteMenus(qint64 subMenu);
+    bool GetSetMDIchildSysMenu(const QMenu* menu, bool set);
+    // Stores the measures in the current panel, and unless `partial` its side bar too.
+    void UpdatePanelID(const PanelInfo& data, bool partial);
+    // The panel of the current item's popup.
+    PanelInfo GetPanelInformation() const;
+    // Selects the record of an item, creating it when asked; with `alwaysCreate`
+    // the result says whether it is new, without it whether it exists.
+    bool SetMenuID(const QAction* item, const QMenu* subMenu, bool alwaysCreate);
+    // Selects the record numbered `position` (from 1) without a look-up.
+    bool SetMenuID(int position);
+    IconData GetIconData(int iconIndex) const;
+    // The popup of the panel numbered `position` (from 1), or nullptr.
+    const QMenu* GetPanelID(int position) const;
+    // Forgets a popup: its items, its panel and its place among the child system menus.
+    void PurgeObsoleteMenus(const QMenu* subMenu);
 
 private:
     struct Item {
         qint16 itemHeight = 0;
-        qint64 itemWidth = 0;
-        qint64 icon = 0;
+        ItemWidths itemWidth;
+        int icon = 0;
         qint16 hotKeyPos = 0;
         quint8 status = 0;
         QString caption, originalCaption;
-        qint64 menu = 0, id = 0;
+        const QMenu* menu = nullptr;
+        const QAction* item = nullptr;
+        QPointer<const QAction> alive;   // a record of an item that is gone is never found again
     };
     struct Panel {
-        qint64 height = 0, width = 0, hotKeyEdge = 0, sideBarWidth = 0, measures = 0, iconColumn = 0;
-        quint8 flags = 0;
-        QString caption;
-        qint64 foreValue = 0, backColour = 0, sideBarItem = 0, menu = 0;
+        PanelInfo info;
+        const QMenu* menu = nullptr;
+        QPointer<const QMenu> alive;
     };
-    static QString itemKey(qint64 id, qint64 menu);
-    static void releaseSideBarFont(const Panel& panel);
     Item& item();
     const Item& item() const;
     const Panel& panel() const;
+    int panelOf(const QMenu* menu) const;
     void reindex();
 
     const ImageList* images_ = nullptr;
     QList<Item> items_;
-    QHash<QString, int> itemIndex_;   // to a position in items_ (records count from 1 outside)
+    QHash<QPair<const QAction*, const QMenu*>, int> itemIndex_;   // to a record number, from 1
     int currentItem_ = 0;
     QList<Panel> panels_;
-    QHash<QString, int> panelIndex_;
+    QHash<const QMenu*, int> panelIndex_;
     int currentPanel_ = 0;
-    bool haveChildMenus_ = false;
-    QSet<qint64> childSystemMenus_;
+    QSet<const QMenu*> childSystemMenus_;
 };
 
 }

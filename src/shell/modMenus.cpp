@@ -4,15 +4,14 @@
 #include "platform/system/AppError.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/Fonts.h"
-#include "shell/MenuHandles.h"
-#include "shell/MenuWindowProc.h"
+#include "shell/MenuDrawing.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 
 namespace shell::menus {
 namespace {
@@ -30,25 +29,6 @@ std::optional<QString> keyword(const QString& markup, const QString& name) {
 
 bool hasWord(const QString& markup, const char* word) { return markup.contains(QLatin1String(word), Qt::CaseInsensitive); }
 
-QList<QWidget*> loadedForms() {
-    QList<QWidget*> forms;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
-            continue;
-        forms << w;
-        for (QMdiArea* area : w->findChildren<QMdiArea*>())
-            for (QMdiSubWindow* sub : area->subWindowList())
-                if (sub->widget())
-                    forms << sub->widget();
-    }
-    return forms;
-}
-
-bool isMdiForm(const QWidget* w) {
-    const auto* main = qobject_cast<const QMainWindow*>(w);
-    return main && qobject_cast<QMdiArea*>(main->centralWidget());
-}
-
 // The picture control a picture bar names: "Pics" or "Pics(3)", the latter
 // being the one of several "Pics" whose Index is 3.
 QLabel* pictureControl(QWidget* form, QString name) {
@@ -64,10 +44,23 @@ QLabel* pictureControl(QWidget* form, QString name) {
     return nullptr;
 }
 
+// The picture a picture bar shows: of the named control on the window, or on
+// its active child window when it is the main window.
+QPixmap barPicture(QWidget* window, const QString& name) {
+    if (!window)
+        return {};
+    QWidget* owner = window;
+    if (auto* main = qobject_cast<QMainWindow*>(window))
+        if (auto* area = qobject_cast<QMdiArea*>(main->centralWidget()); area && area->activeSubWindow())
+            owner = area->activeSubWindow()->widget();
+    const QLabel* control = owner ? pictureControl(owner, name) : nullptr;
+    return control ? control->pixmap() : QPixmap();
+}
+
 // Fits the text bar's caption: the largest size up to the asked one whose
 // upward text fits the popup's height and the bar's width.
-void fitTextBar(const QString& markup, PanelInfo& a, QString& caption, int& textWidth, int& textHeight) {
-    caption = keyword(markup, QStringLiteral("|CAPTION:")).value_or(QString());
+void fitTextBar(const QString& markup, int popupHeight, SideBar& bar) {
+    bar.caption = keyword(markup, QStringLiteral("|CAPTION:")).value_or(QString());
     QFont font(keyword(markup, QStringLiteral("|FONT:")).value_or(QStringLiteral("Arial")).toUpper());
     // The face is asked for with " Bold" or " Italic" appended; the font
     // mapper here reads those as the style.
@@ -84,72 +77,91 @@ void fitTextBar(const QString& markup, PanelInfo& a, QString& caption, int& text
     }
     for (; size >= 4; --size) {
         font.setPixelSize(int(ui::roundHalfEven(size * 20.0 / 15.0)));
-        const QRect measured = ui::textExtent(font, caption);
-        if (measured.width() <= a[1] && measured.height() <= a[4]) {
-            a[10] = gdi::CreateFontHandle(font);
-            textWidth = measured.width();
-            textHeight = measured.height();
-            a[8] = textWidth;
-            a[5] = textHeight;
+        const QRect measured = ui::textExtent(font, bar.caption);
+        if (measured.width() <= popupHeight && measured.height() <= bar.width) {
+            bar.kind = SideBar::Kind::Text;
+            bar.font = font;
+            bar.textSize = measured.size();
             return;
         }
     }
 }
 
 // A picture bar: its picture, scaled to fit the bar and the popup, centred.
-void placePicture(PanelInfo& a, const QImage& picture, bool back) {
-    int width = picture.width(), height = picture.height();
-    if (back)
-        a[6] = gdi::colourNumber(picture.pixelColor(0, 0));
-    if (a[4] < width || a[1] < height) {
-        const float byHeight = float(height) / float(a[1]);
-        const float byWidth = float(width) / float(a[4]);
-        const float factor = byHeight >= byWidth ? float(a[1]) / float(height) : float(a[4]) / float(width);
+void placePicture(SideBar& bar, int popupHeight) {
+    int width = bar.picture.width(), height = bar.picture.height();
+    if (bar.width < width || popupHeight < height) {
+        const float byHeight = float(height) / float(popupHeight);
+        const float byWidth = float(width) / float(bar.width);
+        const float factor = byHeight >= byWidth ? float(popupHeight) / float(height) : float(bar.width) / float(width);
         width = int(ui::roundHalfEven(width * factor));
         height = int(ui::roundHalfEven(height * factor));
     }
-    a[7] = MakeLong(width, height);
-    a[5] = MakeLong((a[4] - width) / 2, (a[1] - height) / 2);
+    bar.placed = QRect((bar.width - width) / 2, (popupHeight - height) / 2, width, height);
 }
 
 }
 
-clsMyMenu* windowObject(const QString& key) {
-    if (!MenuWindows)
+clsMyMenu* windowObject(const QWidget* window) {
+    if (!MenuWindows || !window)
         return nullptr;
-    const auto it = MenuWindows->find(key);
+    const auto it = MenuWindows->find(window);
     return it == MenuWindows->end() ? nullptr : it->second.get();
 }
 
-clsMyMenu& parentRecord() {
-    clsMyMenu* window = windowObject(CurrentMenuWindow);
-    clsMyMenu* parent = window ? windowObject(QString::number(window->ParentForm)) : nullptr;
+clsMyMenu& parentRecord(const QWidget* window) {
+    clsMyMenu* object = windowObject(window);
+    clsMyMenu* parent = object ? windowObject(object->ParentForm) : nullptr;
     if (!parent)
         throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
     return *parent;
 }
 
-void InstallOwnerDrawnMenus(qint64 window, const ImageList* images) {
-    bool mdi = false;
-    if (FindFormByHandle(window, mdi) < 0)
-        return;
-    const QString key = QString::number(window);
-    if (windowObject(key))
+void InstallOwnerDrawnMenus(QWidget* window, const ImageList* images) {
+    if (!window || windowObject(window))
         return;
     if (!MenuWindows)
         MenuWindows.emplace();
     auto object = std::make_unique<clsMyMenu>();
     object->SetImageViewer(images);
-    if (auto* main = qobject_cast<QMainWindow*>(formByHandle(window)))
-        object->MainMenuID = handleOf(main->menuBar());
+    if (auto* main = qobject_cast<QMainWindow*>(window))
+        object->MainMenuID = main->menuBar();
     object->ParentForm = window;
-    MenuWindows->emplace(key, std::move(object));
-    CurrentMenuWindow = key;
-    bool install = true;
-    SetSubclass(install);
+    MenuWindows->emplace(window, std::move(object));
+    QObject::connect(window, &QObject::destroyed, [window] {
+        if (MenuWindows)
+            MenuWindows->erase(window);
+    });
+    SetSubclass(window);
 }
 
-void BuildSideBar(const QString& parentKey, QString& markup, PanelInfo& a, gdi::DeviceContext*) {
+void SetSubclass(QWidget* window) {
+    clsMyMenu* object = windowObject(window);
+    if (!object || object->Hooked)
+        return;
+    object->Hooked = true;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()); sub && sub->mdiArea()) {
+        QObject::connect(sub->mdiArea(), &QMdiArea::subWindowActivated, window,
+                         [window, sub = QPointer<QMdiSubWindow>(sub)](QMdiSubWindow* active) {
+                             if (sub && active == sub)
+                                 MdiChildActivated(window);
+                         });
+    }
+}
+
+void MdiChildActivated(QWidget* child) {
+    clsMyMenu* object = windowObject(child);
+    auto* sub = child ? qobject_cast<QMdiSubWindow*>(child->parentWidget()) : nullptr;
+    if (!object || !sub || !sub->mdiArea())
+        return;
+    QWidget* frame = sub->mdiArea()->window();
+    object->ParentForm = frame;
+    if (clsMyMenu* frameObject = windowObject(frame); frameObject && sub->systemMenu())
+        frameObject->GetSetMDIchildSysMenu(sub->systemMenu(), true);
+    object->ChildStatus = 1;
+}
+
+void BuildSideBar(QWidget* parentWindow, QString& markup, PanelInfo& panel) {
     QString m = markup;
     if (m.endsWith(QLatin1Char('}')))
         m.chop(1);
@@ -157,110 +169,60 @@ void BuildSideBar(const QString& parentKey, QString& markup, PanelInfo& a, gdi::
     m = m.mid(m.indexOf(QLatin1Char(':')) + 1);
     const QString kind = m.left(m.indexOf(QLatin1Char('|')));
 
-    clsMyMenu* parent = windowObject(parentKey);
-    if (parent && parent->SideBarIsText() && parent->SideBarItem())
-        gdi::DeleteFontHandle(parent->SideBarItem());   // the bar is being rebuilt
-
-    a[10] = 0;
+    SideBar bar;
     const auto width = keyword(m, QStringLiteral("|WIDTH:"));
-    a[4] = width ? qint64(db::Val(*width)) : 32;
-
-    bool text = false, numeric = false;
-    kind.toLongLong(&numeric);
-    QString caption;
-    int textWidth = 0, textHeight = 0;
-    QImage picture;
-    if (numeric) {
-        a[10] = kind.toLongLong();
-    } else if (kind != QLatin1String("TEXT")) {
-        bool mdi = false;
-        if (QWidget* form = formByHandle(parentKey.toLongLong()); form && FindFormByHandle(parentKey.toLongLong(), mdi) >= 0) {
-            QWidget* owner = form;
-            if (mdi)
-                if (QMdiArea* area = form->findChild<QMdiArea*>(); area && area->activeSubWindow())
-                    owner = area->activeSubWindow()->widget();
-            if (QLabel* control = pictureControl(owner, kind); control && !control->pixmap().isNull()) {
-                picture = control->pixmap().toImage();
-                a[10] = gdi::CreatePictureHandle(picture, false);
-                a[9] = sidebar::Bitmap;
-            }
-        }
+    bar.width = width ? int(db::Val(*width)) : 32;
+    if (kind == QLatin1String("TEXT")) {
+        fitTextBar(m, panel.height, bar);
     } else {
-        text = true;
-        a[9] = 0;
-        fitTextBar(m, a, caption, textWidth, textHeight);
+        // A number would name a picture by a system handle, which pictures
+        // here do not have: such a bar stays away.
+        bool numeric = false;
+        kind.toLongLong(&numeric);
+        if (!numeric)
+            bar.picture = barPicture(parentWindow, kind);
+        if (!bar.picture.isNull())
+            bar.kind = SideBar::Kind::Picture;
     }
-    if (a[10] == 0) {
-        a[4] = 0;
+    if (bar.kind == SideBar::Kind::None) {
+        panel.sideBar = SideBar();
+        markup.clear();
         return;
     }
 
     const auto back = keyword(m, QStringLiteral("|BCOLOR:"));
     const QString backWord = back ? back->left(4).toUpper() : QString();
-    const bool backFromPicture = !text && backWord == QLatin1String("BACK");
     if (back && backWord != QLatin1String("NONE") && backWord != QLatin1String("BACK"))
-        a[6] = qint64(db::Val(*back));
+        bar.back = drawing::colourOf(qint64(db::Val(*back)));
+    else if (bar.kind == SideBar::Kind::Picture && backWord == QLatin1String("BACK"))
+        bar.back = bar.picture.toImage().pixelColor(0, 0);
     else
-        a[6] = gdi::colourNumber(gdi::sysColour(4));
+        bar.back = drawing::sysColour(4);
 
-    if (text) {
-        if (hasWord(m, "|GRADIENT"))
-            a[9] |= sidebar::Gradient;
+    if (bar.kind == SideBar::Kind::Text) {
+        bar.gradient = hasWord(m, "|GRADIENT");
         const auto fore = keyword(m, QStringLiteral("|FCOLOR:"));
-        a[7] = fore ? qMax<qint64>(0, qint64(db::Val(*fore))) : 0;
-        a[5] = MakeLong(textHeight, textWidth);
+        bar.fore = drawing::colourOf(fore ? qMax<qint64>(0, qint64(db::Val(*fore))) : 0);
     } else {
-        if (picture.isNull())
-            picture = gdi::PictureOf(a[10]);
-        if (picture.isNull()) {
-            a[10] = 0;
-            a[4] = 0;
-            return;
-        }
-        a[9] = gdi::PictureIsIcon(a[10]) ? sidebar::Icon : sidebar::Bitmap;
-        QImage measured = picture;
-        if (a[9] == sidebar::Icon)   // an icon is measured by its hot spot: half its size
-            measured = picture.scaled(picture.width() / 2, picture.height() / 2);
-        placePicture(a, measured, backFromPicture);
+        placePicture(bar, panel.height);
     }
-    a[9] |= text ? sidebar::Text : sidebar::Picture;
-    a[0] += a[4];
-    markup = caption;
+    panel.width += bar.width;
+    markup = bar.caption;
+    panel.sideBar = bar;
 }
 
-int DetectWindowsVersion(gdi::DeviceContext*, const QString& version) {
+int DetectWindowsVersion(const QString& version) {
     if (version == QLatin1String("1.4.10"))
         ShortcutWidthCorrection = 32;
     else if (version == QLatin1String("2.5.0") || version == QLatin1String("2.4.0") || version == QLatin1String("2.5.1"))
         ShortcutWidthCorrection = 0;
-    // Rotated text needs no special graphics mode here.
     return 0;
 }
 
-int FindFormByHandle(qint64 window, bool& mdi) {
-    const QList<QWidget*> forms = loadedForms();
-    for (qsizetype i = forms.size() - 1; i >= 0; --i) {
-        if (handleOf(forms[i]) == window) {
-            mdi = isMdiForm(forms[i]);
-            return int(i);
-        }
-    }
-    return -1;
-}
-
-QWidget* formByHandle(qint64 window) { return qobject_cast<QWidget*>(objectOf(window)); }
-
-qint16 HiWord(qint64 value) { return qint16(quint16((quint32(value) >> 16) & 0xFFFF)); }
-qint16 LoWord(qint64 value) { return qint16(quint16(quint32(value) & 0xFFFF)); }
-qint64 MakeLong(qint64 low, qint64 high) { return qint32((quint32(quint16(high)) << 16) | quint16(low)); }
-
 void resetMenusForTesting() {
     MenuWindows.reset();
-    CurrentMenuWindow.clear();
-    CurrentPopupMenu = 0;
     PreparedPopups.reset();
     ShortcutWidthCorrection = 0;
-    MenuDrawState = {};
 }
 
 }

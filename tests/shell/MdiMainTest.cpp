@@ -5,10 +5,10 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/MdiMain.h"
-#include "shell/MenuHandles.h"
 #include "shell/MenuItems.h"
 #include "shell/modMenus.h"
 #include "shell/OwnerDrawnMenu.h"
+#include "shell/MenuDrawing.h"
 #include "shell/ShellPictures.h"
 #include "shell/clsMyMenu.h"
 #include "support/Find.h"
@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -353,7 +354,7 @@ TEST_F(MdiMainTest, MenuListsTheOpenWindowsAndBringsOneToTheFront) {
     EXPECT_EQ(main->area()->activeSubWindow()->widget()->objectName(), QStringLiteral("frmBook"));
 
     // The engine learns the entries once; later openings reuse them.
-    const shell::clsMyMenu* records = shell::menus::windowObject(QString::number(shell::handleOf(main)));
+    const shell::clsMyMenu* records = shell::menus::windowObject(main);
     ASSERT_TRUE(records);
     const int learned = records->MenuIDcount();
     ui::closeScreen(QStringLiteral("frmLedger"));
@@ -366,8 +367,8 @@ TEST_F(MdiMainTest, MenuListsTheOpenWindowsAndBringsOneToTheFront) {
     main->mnuShowHomeScreen_Click();
     QAction* home = listed().value(QStringLiteral("&3 Home"));
     ASSERT_TRUE(home);
-    shell::clsMyMenu* engine = shell::menus::windowObject(QString::number(shell::handleOf(main)));
-    ASSERT_TRUE(engine->SetMenuID(shell::menus::menuItemId(home), shell::handleOf(menu), false, false));
+    shell::clsMyMenu* engine = shell::menus::windowObject(main);
+    ASSERT_TRUE(engine->SetMenuID(home, menu, false));
     EXPECT_EQ(engine->Caption(), QStringLiteral("&3 Home"));
     EXPECT_EQ(engine->HotKeyPos(), 0);
 }
@@ -418,4 +419,83 @@ TEST_F(MdiMainTest, CalculatorIsTheProgramFoldersThenTheDesktopsThenError53) {
     qputenv("PATH", path);
 }
 
+}
+
+// The Library menu as the librarian sees it after login, with a screen open:
+// the red side bar with its caption, the icons, the titled separators, the
+// shortcut column, the disabled Open and the checked window entry.
+TEST_F(MdiMainTest, LibraryMenuShowsItsSideBarIconsTitlesAndChecks) {
+    openMain();
+    core::SetMenusOpen();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    main->mnuBook_Click();
+    auto* menu = mustFind<shell::OwnerDrawnMenu>(main, QStringLiteral("mnuCompany"));
+    menu->popup(main->mapToGlobal(QPoint(0, 20)));
+    QApplication::processEvents();
+    shell::clsMyMenu* engine = shell::menus::windowObject(main);
+    ASSERT_TRUE(engine->SetMenuID(item("mnuCalculator"), menu, false));
+    const shell::menus::MenuColumns columns = shell::menus::columnsOf(engine->GetPanelInformation());
+    EXPECT_EQ(columns.BarOffset, 35);
+    EXPECT_EQ(columns.TextOffset, 63);
+
+    const QPoint origin = menu->itemAreaOrigin();
+    const auto shot = [&](const char* selected) {
+        menu->setActiveAction(item(selected));
+        QApplication::processEvents();
+        const QImage picture = menu->grab().toImage();
+        savePicture(picture, QStringLiteral("LibraryMenu-%1").arg(QLatin1String(selected)));
+        return picture;
+    };
+    const auto rowOf = [&](QAction* a) { return menu->actionGeometry(a).center().y(); };
+    const auto colours = [&](const QImage& picture, int y, int from, int to) {
+        QSet<QRgb> found;
+        for (int x = from; x < to; ++x)
+            found << picture.pixel(origin.x() + x, y);
+        return found;
+    };
+    // Text is smoothed: a colour counts when some pixel comes close to it.
+    const auto hasNear = [](const QSet<QRgb>& found, const QColor& wanted) {
+        return std::any_of(found.begin(), found.end(), [&](QRgb c) {
+            return qAbs(qRed(c) - wanted.red()) + qAbs(qGreen(c) - wanted.green()) + qAbs(qBlue(c) - wanted.blue()) < 60;
+        });
+    };
+    const QRgb selection = shell::drawing::sysColour(13).rgb();
+    const QRgb paper = shell::drawing::sysColour(4).rgb();
+    const int fill = columns.TextOffset - 1;   // left of every caption, inside every fill
+
+    const QImage calculator = shot("mnuCalculator");
+    EXPECT_EQ(calculator.pixel(origin.x() + 5, origin.y()), QColor(255, 0, 0).rgb());   // the bar's top row
+    QSet<QRgb> bar;
+    for (int y = origin.y(); y < menu->height() - origin.y(); ++y)
+        bar += colours(calculator, y, 0, 32);
+    EXPECT_TRUE(bar.contains(QColor(Qt::white).rgb()));   // its caption
+    const QImage icon = calculator.copy(origin.x() + columns.BarOffset + 4, rowOf(item("mnuCompanyInfo")) - 8, 16, 16);
+    EXPECT_EQ(calculator.pixel(origin.x() + fill, rowOf(item("mnuCalculator"))), selection);
+    EXPECT_GT(colours(calculator, rowOf(item("mnuCalculator")), columns.BarOffset + 4, columns.BarOffset + 20).size(), 2);
+    EXPECT_EQ(calculator.pixel(origin.x() + fill, rowOf(item("mnuLedger"))), paper);
+    EXPECT_TRUE(hasNear(colours(calculator, rowOf(item("mnuSep456")), columns.BarOffset, 270), selection));   // title
+
+    const QImage ledger = shot("mnuLedger");
+    EXPECT_EQ(ledger.pixel(origin.x() + columns.BarOffset, rowOf(item("mnuLedger"))), selection);
+    EXPECT_EQ(ledger.pixel(origin.x() + fill, rowOf(item("mnuCalculator"))), paper);
+    // The open screen's entry is checked: a sunken box in the light 3D colour with a mark.
+    QAction* entry = menu->actions().last();
+    ASSERT_TRUE(entry->isChecked());
+    const QSet<QRgb> box = colours(ledger, rowOf(entry), columns.BarOffset + 1, columns.TextOffset - 5);
+    EXPECT_TRUE(box.contains(shell::drawing::sysColour(22).rgb()));
+    EXPECT_TRUE(box.contains(shell::drawing::sysColour(7).rgb()));
+    menu->hide();
+
+    // Before login the disabled items are embossed, icons too, and never selected.
+    shell::SetMenusClosed();
+    menu->popup(main->mapToGlobal(QPoint(0, 20)));
+    QApplication::processEvents();
+    const QImage closed = shot("mnuCompanyInfo");
+    const int info = rowOf(item("mnuCompanyInfo"));
+    EXPECT_FALSE(colours(closed, info, columns.BarOffset, 270).contains(selection));
+    EXPECT_TRUE(hasNear(colours(closed, info, columns.TextOffset, 150), shell::drawing::sysColour(17)));
+    EXPECT_NE(closed.copy(origin.x() + columns.BarOffset + 4, info - 8, 16, 16), icon);
+    menu->hide();
 }

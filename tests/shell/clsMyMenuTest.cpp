@@ -1,37 +1,69 @@
 #include "platform/system/AppError.h"
-#include "shell/MenuDrawing.h"
 #include "shell/clsMyMenu.h"
 
+#include <QAction>
+#include <QMenu>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
 using shell::clsMyMenu;
 using shell::PanelInfo;
+using shell::SideBar;
+
+// Two popups with a few items, as the records are keyed by.
+struct Menus {
+    QMenu first, second;
+    QAction* item(QMenu& menu, int n) {
+        while (menu.actions().size() < n)
+            menu.addAction(QString::number(menu.actions().size() + 1));
+        return menu.actions().at(n - 1);
+    }
+};
 
 TEST(clsMyMenu, SetMenuIdFindsOrCreatesItemAndPanelRecords) {
+    Menus m;
+    QAction* seven = m.item(m.first, 7);
+    QAction* eight = m.item(m.first, 8);
     clsMyMenu menu;
-    EXPECT_TRUE(menu.SetMenuID(7, 100, false, true));
+    EXPECT_TRUE(menu.SetMenuID(seven, &m.first, true));
     EXPECT_EQ(menu.MenuIDcount(), 1);
     EXPECT_EQ(menu.PanelIDcount(), 1);
-    EXPECT_FALSE(menu.SetMenuID(7, 100, false, true));   // exists already
+    EXPECT_FALSE(menu.SetMenuID(seven, &m.first, true));   // exists already
     menu.setCaption(QStringLiteral("seven"));
-    EXPECT_TRUE(menu.SetMenuID(7, 100, false, false));
-    EXPECT_FALSE(menu.SetMenuID(8, 100, false, false));
+    EXPECT_TRUE(menu.SetMenuID(seven, &m.first, false));
+    EXPECT_FALSE(menu.SetMenuID(eight, &m.first, false));
     EXPECT_EQ(menu.Caption(), QStringLiteral("seven"));   // item 7 stays current
 
-    EXPECT_TRUE(menu.SetMenuID(8, 200, false, true));
+    EXPECT_TRUE(menu.SetMenuID(eight, &m.second, true));
     EXPECT_EQ(menu.PanelIDcount(), 2);
-    EXPECT_EQ(menu.GetPanelID(2), 200);
-    EXPECT_EQ(menu.GetPanelID(3), 0);
-    EXPECT_TRUE(menu.SetMenuID(1, 0, true, false));        // by position
+    EXPECT_EQ(menu.GetPanelID(2), &m.second);
+    EXPECT_EQ(menu.GetPanelID(3), nullptr);
+    EXPECT_TRUE(menu.SetMenuID(1));                        // by position
     EXPECT_EQ(menu.Caption(), QStringLiteral("seven"));
 }
 
+// A record never outlives its item: another item that takes its place in
+// memory starts afresh.
+TEST(clsMyMenu, RecordsOfItemsThatAreGoneAreNotFound) {
+    QMenu popup;
+    clsMyMenu menu;
+    auto item = std::make_unique<QAction>(QStringLiteral("Old"));
+    menu.SetMenuID(item.get(), &popup, true);
+    menu.setCaption(QStringLiteral("Old"));
+    const QAction* gone = item.get();
+    item.reset();
+    EXPECT_FALSE(menu.SetMenuID(gone, &popup, false));
+    EXPECT_EQ(menu.MenuIDcount(), 1);
+}
+
 TEST(clsMyMenu, FieldsRefuseValuesThatDoNotFitAndNeedAnItem) {
+    Menus m;
     clsMyMenu menu;
     EXPECT_THROW(menu.Caption(), AppError);
-    menu.SetMenuID(1, 10, false, true);
+    menu.SetMenuID(m.item(m.first, 1), &m.first, true);
     EXPECT_THROW(menu.setStatus(256), AppError);
     EXPECT_THROW(menu.setItemHeight(40000), AppError);
     EXPECT_THROW(menu.setHotKeyPos(-40000), AppError);
@@ -40,84 +72,87 @@ TEST(clsMyMenu, FieldsRefuseValuesThatDoNotFitAndNeedAnItem) {
 }
 
 TEST(clsMyMenu, PanelInformationRoundTrip) {
+    Menus m;
     clsMyMenu menu;
-    menu.SetMenuID(1, 100, false, true);
-    PanelInfo full{150, 200, 92, 23, 32, 0x00100020, 255, 16777215, 99, 4 | 32, 0};
-    menu.UpdatePanelID(full, QStringLiteral("Company"), false);
-    PanelInfo partial{170, 210, 95, 5, 0, 0, 0, 0, 0, 0, 0};
-    menu.UpdatePanelID(partial, QStringLiteral("ignored"), true);
+    menu.SetMenuID(m.item(m.first, 1), &m.first, true);
+    PanelInfo full{150, 200, 92, 23, {}};
+    full.sideBar.kind = SideBar::Kind::Text;
+    full.sideBar.width = 32;
+    full.sideBar.caption = QStringLiteral("Company");
+    full.sideBar.textSize = QSize(32, 16);
+    full.sideBar.gradient = true;
+    menu.UpdatePanelID(full, false);
+    PanelInfo partial{170, 210, 95, 5, {}};
+    partial.sideBar.caption = QStringLiteral("ignored");
+    menu.UpdatePanelID(partial, true);
 
-    PanelInfo read{};
-    QString caption;
-    menu.GetPanelInformation(read, caption);
-    EXPECT_EQ(read[0], 186);   // the reported width carries the system's margins
-    EXPECT_EQ(read[1], 210);
-    EXPECT_EQ(read[2], 95);
-    EXPECT_EQ(read[3], 5);
-    EXPECT_EQ(read[4], 32);    // side bar untouched by a partial update
-    EXPECT_EQ(read[5], 0x00100020);
-    EXPECT_EQ(read[8], 0);     // the working slot is never stored
-    EXPECT_EQ(read[9], 36);
-    EXPECT_EQ(caption, QStringLiteral("Company"));
+    const PanelInfo read = menu.GetPanelInformation();
+    EXPECT_EQ(read.width, 186);   // the reported width carries the margins around the items
+    EXPECT_EQ(read.height, 210);
+    EXPECT_EQ(read.hotKeyEdge, 95);
+    EXPECT_EQ(read.iconColumn, 5);
+    EXPECT_EQ(read.sideBar.width, 32);   // side bar untouched by a partial update
+    EXPECT_EQ(read.sideBar.textSize, QSize(32, 16));
+    EXPECT_TRUE(read.sideBar.gradient);
+    EXPECT_EQ(read.sideBar.caption, QStringLiteral("Company"));
     EXPECT_TRUE(menu.SideBarIsText());
 }
 
 TEST(clsMyMenu, IconDataFollowsTheImageListAndTheItemStatus) {
+    Menus m;
     clsMyMenu menu;
-    menu.SetMenuID(1, 100, false, true);
+    menu.SetMenuID(m.item(m.first, 1), &m.first, true);
     menu.setStatus(12);
-    shell::IconData data{};
-    menu.GetIconData(data, 5);
-    EXPECT_EQ(data, (shell::IconData{0, 0, 0}));   // no image list
+    shell::IconData data = menu.GetIconData(5);
+    EXPECT_TRUE(data.picture.isNull());   // no image list
+    EXPECT_EQ(data.mode, 0);
 
     shell::ImageList images;
-    images.images.resize(8);
+    for (int n = 0; n < 8; ++n) {
+        images.images << QImage(16, 16, QImage::Format_RGB32);
+        images.images.back().fill(QColor(n, n, n));
+    }
     menu.SetImageViewer(&images);
     EXPECT_EQ(menu.TotalIcons(), 8);
-    menu.GetIconData(data, 5);
-    EXPECT_EQ(data, (shell::IconData{5, 1, 1}));
+    data = menu.GetIconData(5);
+    EXPECT_EQ(data.picture, images.images[4]);
+    EXPECT_FALSE(data.icon);
+    EXPECT_EQ(data.mode, 1);
     menu.setStatus(8);
-    menu.GetIconData(data, 5);
-    EXPECT_EQ(data[2], 2);
+    EXPECT_EQ(menu.GetIconData(5).mode, 2);
 }
 
 TEST(clsMyMenu, ChildSystemMenusAreKeptOnce) {
+    QMenu system;
     clsMyMenu menu;
-    EXPECT_FALSE(menu.GetSetMDIchildSysMenu(5, false));
-    EXPECT_FALSE(menu.GetSetMDIchildSysMenu(5, true));
-    EXPECT_FALSE(menu.GetSetMDIchildSysMenu(5, true));
-    EXPECT_TRUE(menu.GetSetMDIchildSysMenu(5, false));
-    menu.PurgeObsoleteMenus(5);
-    EXPECT_FALSE(menu.GetSetMDIchildSysMenu(5, false));
+    EXPECT_FALSE(menu.GetSetMDIchildSysMenu(&system, false));
+    EXPECT_FALSE(menu.GetSetMDIchildSysMenu(&system, true));
+    EXPECT_FALSE(menu.GetSetMDIchildSysMenu(&system, true));
+    EXPECT_TRUE(menu.GetSetMDIchildSysMenu(&system, false));
+    menu.PurgeObsoleteMenus(&system);
+    EXPECT_FALSE(menu.GetSetMDIchildSysMenu(&system, false));
 }
 
-TEST(clsMyMenu, PurgeForgetsOneMenuAndItsSideBarFont) {
-    const int fontsBefore = shell::gdi::LiveFontCount();
-    const qint64 font100 = shell::gdi::CreateFontHandle(QFont());
-    const qint64 font200 = shell::gdi::CreateFontHandle(QFont());
-    {
-        clsMyMenu menu;
-        for (const auto& [id, popup, font] : {std::tuple{1, 100, font100}, std::tuple{2, 200, font200}}) {
-            menu.SetMenuID(id, popup, false, true);
-            menu.setCaption(QString::number(id));
-            PanelInfo a{};
-            a[9] = shell::sidebar::Text;
-            a[10] = font;
-            menu.UpdatePanelID(a, {}, false);
-        }
-        menu.SetMenuID(3, 100, false, true);
-        menu.PurgeObsoleteMenus(100);
-        EXPECT_EQ(menu.MenuIDcount(), 1);
-        EXPECT_EQ(menu.PanelIDcount(), 1);
-        EXPECT_FALSE(shell::gdi::FontExists(font100));
-        EXPECT_TRUE(shell::gdi::FontExists(font200));
-        ASSERT_TRUE(menu.SetMenuID(2, 200, false, false));   // still under its old key
-        EXPECT_EQ(menu.Caption(), QStringLiteral("2"));
-        EXPECT_FALSE(menu.SetMenuID(1, 100, false, false));
+TEST(clsMyMenu, PurgeForgetsOneMenuAndItsSideBar) {
+    Menus m;
+    clsMyMenu menu;
+    for (auto [popup, n] : {std::pair{&m.first, 1}, std::pair{&m.second, 2}}) {
+        menu.SetMenuID(m.item(*popup, n), popup, true);
+        menu.setCaption(QString::number(n));
+        PanelInfo a;
+        a.sideBar.kind = SideBar::Kind::Text;
+        a.sideBar.width = 20 + n;
+        menu.UpdatePanelID(a, false);
     }
-    // The end of the object releases the fonts it still owns, once.
-    EXPECT_FALSE(shell::gdi::FontExists(font200));
-    EXPECT_EQ(shell::gdi::LiveFontCount(), fontsBefore);
+    menu.SetMenuID(m.item(m.first, 3), &m.first, true);
+    menu.PurgeObsoleteMenus(&m.first);
+    EXPECT_EQ(menu.MenuIDcount(), 1);
+    EXPECT_EQ(menu.PanelIDcount(), 1);
+    EXPECT_EQ(menu.GetPanelID(1), &m.second);
+    ASSERT_TRUE(menu.SetMenuID(m.item(m.second, 2), &m.second, false));   // still under its old key
+    EXPECT_EQ(menu.Caption(), QStringLiteral("2"));
+    EXPECT_EQ(menu.SideBarWidth(), 22);
+    EXPECT_FALSE(menu.SetMenuID(m.item(m.first, 1), &m.first, false));
 }
 
 }
