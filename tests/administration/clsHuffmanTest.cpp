@@ -76,6 +76,18 @@ TEST_F(HuffmanFileTest, BackupRestoresByteIdentical) {
     EXPECT_EQ(seen.last(), 100);
 }
 
+// Statistics SQLite gathers (ANALYZE, by any tool) are no table of anyone's:
+// a school's database that carries them restores as it was backed up.
+TEST_F(HuffmanFileTest, ADatabaseWithGatheredStatisticsRestores) {
+    db::Database::open(database(), core::mainDatabasePassword())->execute("ANALYZE");
+    const QByteArray analysed = readFile(database());
+    clsHuffman coder;
+    ASSERT_TRUE(coder.EncodeFile(database(), file("analysed.bk")));
+    db::Database::open(database(), core::mainDatabasePassword())->execute("DELETE FROM Options");
+    EXPECT_EQ(decodeError(file("analysed.bk")), 0) << qPrintable(lastError);
+    EXPECT_EQ(readFile(database()), analysed);
+}
+
 TEST_F(HuffmanFileTest, EncodeFileReportsItsFailures) {
     clsHuffman coder;
     EXPECT_FALSE(coder.EncodeFile(file("nowhere.mdb"), file("x.bk")));

@@ -71,7 +71,9 @@ QString tableColumns(db::Database& database, const QString& table) {
 
 QStringList masterRows(db::Database& database) {
     QStringList rows;
-    QSqlQuery q = database.query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name"));
+    // The statistics tables SQLite keeps after an ANALYZE belong to no layout.
+    QSqlQuery q = database.query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
+                                                "WHERE name NOT LIKE 'sqlite\\_stat%' ESCAPE '\\' ORDER BY type, name"));
     QList<QStringList> found;
     while (q.next())
         found << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
