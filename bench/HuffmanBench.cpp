@@ -1,8 +1,10 @@
-// Times backing up and restoring a school database of about 50 MB with the
-// container coder, against gzip -1 on the same file: encoding against gzip's
-// compression, decoding against its decompression.
-// Run: build/bench/huffman_bench [megabytes]
+// Times backing up and restoring a school's database (the shared school data:
+// 100,000 copies, 20,000 cards, 500,000 vouchers) with the container coder,
+// against gzip -1 on the same file: encoding against gzip's compression,
+// decoding against its decompression. Wall time, then processor time.
+// Run: build/bench/huffman_bench [copies]
 #include "BenchSupport.h"
+#include "SchoolData.h"
 #include "administration/clsHuffman.h"
 #include "core/Databases.h"
 #include "core/MakeDatabases.h"
@@ -16,37 +18,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
 namespace {
-
-// Books with catalogue-like text, until the file reaches the wanted size.
-void fillBooks(const QString& path, qint64 megabytes) {
-    db::DatabasePtr db = db::Database::open(path, core::mainDatabasePassword());
-    const QStringList words{"History", "of", "the", "Modern", "World", "Science", "Primer", "Grammar", "Stories",
-                            "Atlas", "Poems", "Physics", "Chemistry", "Biology", "Mathematics", "English", "Hindi"};
-    QRandomGenerator random(11);
-    auto text = [&](int count) {
-        QStringList parts;
-        for (int i = 0; i < count; ++i)
-            parts << words[int(random.bounded(words.size()))];
-        return parts.join(' ');
-    };
-    qint64 id = 1;
-    while (QFileInfo(path).size() < megabytes * 1024 * 1024) {
-        db::Transaction tx(db);
-        for (int i = 0; i < 5000; ++i, ++id)
-            db->execute("INSERT INTO Book (BookID, AccessionNo, Title, Author, Subject, Publisher, Year, Cost, "
-                        "Status, Remarks) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'Available', ?)",
-                        {id, QString::number(10000 + id), text(5), text(2), text(1), text(2),
-                         QString::number(1980 + random.bounded(40)), double(random.bounded(900)) + 0.5, text(4)});
-        tx.commit();
-    }
-}
 
 struct Times {
     double wall = 0;
@@ -62,9 +40,9 @@ Times seconds(const std::function<void()>& step) {
     return {double(timer.nsecsElapsed()) / 1e9, (bench::cpuMs() - cpu) / 1e3};
 }
 
-void line(const char* name, double mb, const Times& ours, const Times& bare) {
-    std::printf("%s ours=%.1fMB/s bare=%.1fMB/s ratio=%.2f\n", name, mb / ours.wall, mb / bare.wall, bare.wall / ours.wall);
-    std::printf("%s-cpu ours=%.1fMB/s bare=%.1fMB/s ratio=%.2f\n", name, mb / ours.cpu, mb / bare.cpu, bare.cpu / ours.cpu);
+void line(const char* name, const Times& ours, const Times& bare) {
+    bench::line(name, ours.wall * 1e3, bare.wall * 1e3, "ms", 0);
+    bench::line((QByteArray(name) + "-cpu").constData(), ours.cpu * 1e3, bare.cpu * 1e3, "ms", 0);
 }
 
 }
@@ -72,7 +50,12 @@ void line(const char* name, double mb, const Times& ours, const Times& bare) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const qint64 megabytes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 50;
+    bench::school::Shape shape;
+    if (argc > 1) {
+        shape.copies = std::max(1000, QString::fromLocal8Bit(argv[1]).toInt());
+        shape.cards = shape.copies / 5;
+        shape.vouchers = shape.copies * 5;
+    }
     QTemporaryDir dir;
     sys::setProgramFolderForTesting(dir.path());
     core::makeDatabases(dir.path(), QStringLiteral("bench"));
@@ -82,7 +65,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(school);
     const QString database = school + "/Vexmoor12.mdb";
     QFile::copy(dir.filePath("Vexmoor12.mdb"), database);
-    fillBooks(database, megabytes);
+    bench::school::fill(*db::Database::open(database, core::mainDatabasePassword()), shape);
     if (qEnvironmentVariableIsSet("HUFFMAN_BENCH_KEEP"))
         QFile::copy(database, qEnvironmentVariable("HUFFMAN_BENCH_KEEP"));
     const double mb = double(QFileInfo(database).size()) / (1024.0 * 1024.0);
@@ -104,11 +87,11 @@ int main(int argc, char** argv) {
     const Times encodeTime = seconds([&] { coder.EncodeFile(database, backup); });
     const Times decodeTime = seconds([&] { coder.DecodeFile(backup, school + "/Vexmoor12_bk.mdb", school); });
 
-    std::printf("database %.1f MB, container %.1f MB, gzip -1 %.1f MB\n", mb,
+    std::printf("# database %.1f MB, container %.1f MB, gzip -1 %.1f MB\n", mb,
                 double(QFileInfo(backup).size()) / (1024.0 * 1024.0),
                 double(QFileInfo(dir.filePath("gz.out")).size()) / (1024.0 * 1024.0));
-    line("huffman-encode", mb, encodeTime, gzipTime);
-    line("huffman-decode", mb, decodeTime, gunzipTime);
+    line("huffman-encode", encodeTime, gzipTime);
+    line("huffman-decode", decodeTime, gunzipTime);
     core::MainDatabase.reset();
     sys::setProgramFolderForTesting({});
     return 0;
