@@ -1,6 +1,5 @@
 #include "CatalogueScreenFixture.h"
 
-#include "platform/db/Database.h"
 #include "platform/ui/Drawing.h"
 #include "support/Pictures.h"
 #include "support/Tidy.h"

@@ -2,7 +2,6 @@
 
 #include "members/CardRecord.h"
 #include "members/GroupRecord.h"
-#include "platform/ui/MessageBox.h"
 
 #include <QGroupBox>
 

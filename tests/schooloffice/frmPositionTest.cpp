@@ -2,7 +2,6 @@
 
 #include "core/Accounts.h"
 #include "core/Databases.h"
-#include "platform/ui/MessageBox.h"
 #include "schooloffice/frmPosition.h"
 #include "support/SecondDesk.h"
 

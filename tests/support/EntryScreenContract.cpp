@@ -168,6 +168,7 @@ TEST_P(EscapeEntryScreenTest, EscIsTheCloseButton) {
         responder->answer(ui::Yes);
         press(box(GetParam().nameBox), Qt::Key_Escape);
         EXPECT_EQ(button("cmdAdd")->text(), "&Add");
+        EXPECT_TRUE(box(GetParam().nameBox)->text().isEmpty());
         EXPECT_TRUE(stillOpen());
         press(list(), Qt::Key_Escape);
     } else {
