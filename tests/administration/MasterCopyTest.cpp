@@ -4,11 +4,10 @@
 #include "core/Globals.h"
 #include "platform/db/Database.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/QueryRows.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 using administration::CopyOutcome;
 using administration::CopyMasters;
@@ -48,15 +47,9 @@ protected:
     QStringList dump(const QString& folder) {
         auto db = open(folder);
         QStringList out;
-        for (const auto& t : administration::masterTables()) {
-            QSqlQuery q = db->query(QString("SELECT * FROM %1 ORDER BY rowid").arg(t.table));
-            while (q.next()) {
-                QStringList cells;
-                for (int i = 0; i < q.record().count(); ++i)
-                    cells << (q.isNull(i) ? "<null>" : q.value(i).toString());
-                out << QString(t.table) + ": " + cells.join("|");
-            }
-        }
+        for (const auto& t : administration::masterTables())
+            for (const QString& row : queryRows(*db, QString("SELECT * FROM %1 ORDER BY rowid").arg(t.table)))
+                out << QString(t.table) + ": " + row;
         return out;
     }
     QString source, target;
@@ -70,17 +63,7 @@ TEST_F(MasterCopyTest, CopiesTheListedColumnsOfEveryTable) {
     ASSERT_TRUE(core::CompanyDatabase);
 
     auto db = open(target);
-    auto rows = [&](const QString& sql) {
-        QStringList out;
-        QSqlQuery q = db->query(sql);
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << (q.isNull(i) ? "<null>" : q.value(i).toString());
-            out << cells.join("|");
-        }
-        return out;
-    };
+    auto rows = [&](const QString& sql) { return queryRows(*db, sql); };
     EXPECT_EQ(rows("SELECT AccountID, AccountName, City, OPBal, DC FROM Account ORDER BY AccountID"),
               (QStringList{"7|Cash|<null>|0|D", "9|Bank|Pune|0|<null>"}));
     EXPECT_EQ(rows("SELECT ItemId, OPStock, OPStockValue, MRP FROM Items"), QStringList{"3|0|0|2.5"});

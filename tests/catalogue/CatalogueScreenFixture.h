@@ -17,6 +17,8 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <utility>
+
 // A catalogue screen opened as the menu opens it, with helpers to drive it by name.
 class CatalogueScreenTest : public ProgramFolderTest {
 protected:
@@ -24,6 +26,8 @@ protected:
         ProgramFolderTest::SetUp();
         catalogue::registerScreens();
     }
+
+public:
     QWidget* open(const QString& name, int modifyMode = 0, qint64 recordId = 0) {
         core::ModifyMode = modifyMode;
         core::ModifyRecordID = recordId;
@@ -41,6 +45,11 @@ protected:
     void click(const QString& name) {
         button(name)->click();
         QApplication::processEvents();
+    }
+    // Cancels the entry shown, answering the question Yes.
+    void cancelEntry() {
+        responder->answer(ui::Yes);
+        click("cmdClose");
     }
     void type(const QString& box, const QString& text) {
         edit(box)->setFocus();
@@ -66,8 +75,15 @@ protected:
                 list()->setCurrentIndex(list()->model()->index(i, 0));
         this->key(list(), Qt::Key_Return);
     }
-    QString bookText(qint64 id, const QString& column) {
-        return cell(QStringLiteral("SELECT \"%1\" FROM Book WHERE BookID = ?").arg(column), {id}).toString();
+    QString bookText(qint64 id, const QString& column) { return storedText("Book", id, column); }
+    static QString storedText(const QString& table, qint64 id, const QString& column) {
+        return cell(QStringLiteral("SELECT \"%1\" FROM %2 WHERE BookID = ?").arg(column, table), {id}).toString();
+    }
+    // Columns of a stored entry, each with the text it should hold.
+    using Columns = QList<std::pair<QString, QString>>;
+    static void expectStored(const QString& table, qint64 id, const Columns& columns) {
+        for (const auto& [column, text] : columns)
+            EXPECT_EQ(storedText(table, id, column), text) << table.toStdString() << "." << column.toStdString();
     }
 
     QWidget* screen = nullptr;

@@ -32,4 +32,13 @@ inline void insertBook(qint64 id, const QString& accessionNo, const QString& tit
     insertRow(QStringLiteral("Book"), more);
 }
 
+inline void insertMagazine(qint64 id, double serialNo, const QString& title, catalogue::Record more = {}) {
+    more.insert(QStringLiteral("BookID"), id);
+    more.insert(QStringLiteral("AccessionNo"), serialNo);
+    more.insert(QStringLiteral("Title"), title);
+    if (!more.contains(QStringLiteral("SessionID")))
+        more.insert(QStringLiteral("SessionID"), 0);
+    insertRow(QStringLiteral("Magazine"), more);
+}
+
 inline QVariant cell(const QString& sql, const QVariantList& params = {}) { return core::mainDb().scalar(sql, params); }

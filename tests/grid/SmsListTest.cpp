@@ -3,6 +3,7 @@
 #include "grid/GridText.h"
 
 #include <QApplication>
+#include <QMap>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QPainter>
@@ -28,25 +29,67 @@ void buildSmsList(RecordGrid& g) {
     g.setRedraw(true);
 }
 
-TEST_F(GridTest, smsListRowsAreAsTallAsTheirWrappedText) {
-    QFont font("Liberation Sans");
-    font.setPixelSize(13);
-    grid->setFont(std::make_shared<QFont>(font));
-    grid->setFontHeader(grid->Font());
-    grid->resize(360, 300);
-    grid->show();
-    buildSmsList(*grid);
+struct Painted {
+    QRect rect;
+    qint32 flags = 0;
+};
 
+class SmsListTest : public GridTest {
+protected:
+    // The list in a fixed font, shown in a narrow panel.
+    void showSmsList() {
+        useFixedFont();
+        grid->resize(360, 300);
+        grid->show();
+        buildSmsList(*grid);
+    }
+    // Each template's text as the grid paints it.
+    QMap<QString, Painted> paintedTemplates() {
+        QMap<QString, Painted> painted;
+        grid->setTextSink([&](const QString& text, const QRect& rect, qint32 flags) {
+            if (templates.contains(text))
+                painted[text] = {rect, flags};
+        });
+        grid->Refresh();
+        grid->setTextSink({});
+        return painted;
+    }
+    // Every row shows every line of its wrapped text, each line within the
+    // text's width, and has no room for another line.
+    void expectEveryLineShown() {
+        const QMap<QString, Painted> painted = paintedTemplates();
+        const QFontMetrics fm(fixedFont());
+        for (qint32 r = 0; r < grid->Rows(); ++r) {
+            SCOPED_TRACE(r);
+            ASSERT_TRUE(painted.contains(templates[r]));
+            const Painted& p = painted[templates[r]];
+            const QStringList lines = text::layoutLines(fixedFont(), templates[r], p.rect.width(), p.flags);
+            // The text is clipped to its rectangle, and that to the row.
+            EXPECT_LE(int(lines.size()) * fm.height(), p.rect.height());
+            EXPECT_GE(p.rect.top(), grid->RowTop(r));
+            EXPECT_LE(p.rect.bottom(), grid->RowTop(r) + int(grid->RowHeight(r)));
+            EXPECT_LT(grid->RowHeight(r), int(lines.size() + 1) * fm.height());
+            for (const QString& line : lines)
+                EXPECT_TRUE(fm.horizontalAdvance(line) <= p.rect.width() || !line.trimmed().contains(' '))
+                    << line.toStdString();
+        }
+    }
+};
+
+TEST_F(SmsListTest, rowsShowEveryLineOfTheirText) {
+    showSmsList();
     ASSERT_EQ(grid->Rows(), 4);
     EXPECT_NEAR(grid->ColWidth(0), grid->VisibleWidth(), 0.01);
-    // The "Message" column is not a word-wrap column: a template takes as many
-    // lines as it has line breaks, and a one-line row is two pixels lower than
-    // a row never measured.
-    const int defaultHeight = grid->defaultRowHeight();
-    const int line = QFontMetrics(font).height();
-    for (qint32 r = 0; r < 3; ++r)
-        EXPECT_FLOAT_EQ(grid->RowHeight(r), defaultHeight - 2) << r;
-    EXPECT_FLOAT_EQ(grid->RowHeight(3), 3 * line + 4);
+    // The "Message" column is not a word-wrap column: a row has room for as
+    // many lines as its template has, and for no more.
+    const int line = QFontMetrics(fixedFont()).height();
+    for (qint32 r = 0; r < grid->Rows(); ++r) {
+        const int lines = int(templates[r].count("\r\n")) + 1;
+        EXPECT_GE(grid->RowHeight(r), lines * line) << r;
+        EXPECT_LT(grid->RowHeight(r), (lines + 1) * line) << r;
+    }
+    EXPECT_EQ(grid->RowHeight(1), grid->RowHeight(0));
+    EXPECT_EQ(grid->RowHeight(2), grid->RowHeight(0));
     EXPECT_EQ(grid->CellText(grid->Row(), 0), templates[0]);
 
     // The computed geometry, drawn for a person to look at.
@@ -64,7 +107,7 @@ TEST_F(GridTest, smsListRowsAreAsTallAsTheirWrappedText) {
         p.setPen(Qt::gray);
         p.drawRect(span.Left, top, span.Right - span.Left - 1, bottom - top - 1);
         p.setPen(Qt::black);
-        p.setFont(font);
+        p.setFont(fixedFont());
         p.drawText(QRect(span.Left + 3, top + 2, span.Right - span.Left - 6, bottom - top - 4),
                    Qt::TextWordWrap, grid->CellText(r, 0));
     }
@@ -72,30 +115,15 @@ TEST_F(GridTest, smsListRowsAreAsTallAsTheirWrappedText) {
     savePicture(image, "sms-list-geometry");
 }
 
-TEST_F(GridTest, smsListWithWrappingCellsGrowsItsRows) {
-    QFont font("Liberation Sans");
-    font.setPixelSize(13);
-    grid->setFont(std::make_shared<QFont>(font));
-    grid->setFontHeader(grid->Font());
-    grid->resize(360, 300);
-    grid->show();
-    buildSmsList(*grid);
+TEST_F(SmsListTest, wrappingCellsGrowTheirRowsToShowEveryLine) {
+    showSmsList();
     // A host that wraps the column's cells gets rows as tall as the wrapped text.
     for (qint32 r = 0; r < grid->Rows(); ++r) {
         grid->setCellWordWrap(r, 0, true);
         grid->setRowHeight(r, -1);
     }
-    // Each row shows every line of its text wrapped in the column (as Qt lays
-    // it out, a few pixels narrower for the cell's margins), with no spare line.
-    const QFontMetrics fm(font);
-    const int column = int(grid->ColWidth(0) / 15);
-    for (qint32 r = 0; r < grid->Rows(); ++r) {
-        QString text = templates[r];
-        text.replace("\r\n", "\n");
-        const int wrapped = fm.boundingRect(QRect(0, 0, column - 8, 1 << 20), Qt::TextWordWrap, text).height();
-        EXPECT_GE(grid->RowHeight(r), wrapped) << r;
-        EXPECT_LT(grid->RowHeight(r), wrapped + fm.height()) << r;
-    }
+    expectEveryLineShown();
+    EXPECT_GT(grid->RowHeight(0), grid->RowHeight(1)) << "the long template wraps";
     EXPECT_GT(grid->RowHeight(2), grid->RowHeight(1));
 }
 
@@ -118,33 +146,33 @@ TEST_F(GridTest, smsListScrollsWithTheWheel) {
     savePicture(grid->backBuffer(), "sms-list-wheel");
 }
 
-// A text broken into lines the plain way: each paragraph's words joined while
-// the line with the next word, measured whole, is no wider than `width`.
-QStringList plainWrap(const QFont& font, const QString& text, int width) {
+// What a person sees of a wrapped text: every line fits the width (a word
+// wider than that stands alone), no word is lost or reordered, a line ends
+// only where its next word would not fit, and a line break always starts a
+// new line.
+void expectWrapped(const QFont& font, const QString& text, int width) {
     const QFontMetrics fm(font);
-    QStringList lines;
-    QString normal = text;
-    normal.replace("\r\n", "\n");
-    for (const QString& paragraph : normal.split('\n')) {
-        const QStringList words = paragraph.split(' ');
-        QString line = words.first();
-        for (int i = 1; i < words.size(); ++i) {
-            const QString longer = line + ' ' + words[i];
-            if (fm.horizontalAdvance(longer) > width && !line.isEmpty()) {
-                lines << line;
-                line = words[i];
-            } else {
-                line = longer;
+    const QStringList lines = text::layoutLines(font, text, width, text::DT_WORDBREAK);
+    EXPECT_EQ(text::lineCount(font, text, width, text::DT_WORDBREAK), lines.size());
+    QStringList fromParagraphs;
+    for (const QString& paragraph : QString(text).replace("\r\n", "\n").split('\n')) {
+        const QStringList own = text::layoutLines(font, paragraph, width, text::DT_WORDBREAK);
+        EXPECT_EQ(own.join(' ').split(' ', Qt::SkipEmptyParts), paragraph.split(' ', Qt::SkipEmptyParts));
+        for (qsizetype i = 0; i < own.size(); ++i) {
+            const bool oneWord = !own[i].trimmed().contains(' ');
+            EXPECT_TRUE(fm.horizontalAdvance(own[i]) <= width || oneWord) << own[i].toStdString();
+            if (i + 1 < own.size()) {
+                EXPECT_GT(fm.horizontalAdvance(own[i] + ' ' + own[i + 1].section(' ', 0, 0)), width)
+                    << own[i].toStdString();
             }
         }
-        lines << line;
+        fromParagraphs << (own.isEmpty() ? QStringList{QString()} : own);
     }
-    return lines;
+    EXPECT_EQ(lines, fromParagraphs);
 }
 
-// Measuring each word once must break lines exactly where measuring every
-// candidate line does: texts of all sorts, several fonts and widths.
-TEST(WordWrapTest, breaksWhereMeasuringEveryLineBreaks) {
+// Texts of all sorts, in several fonts and widths.
+TEST(WordWrapTest, linesFitAndBreakOnlyWhereTheNextWordWouldNot) {
     static const char* words[] = {"a", "I", "to", "the", "WWWW", "library", "fi", "AV", "Ta", "l.", "été",
                                   "borrowed,", "tomorrow.", "iiiiiiiiii", "MMMMMMMMMMMMMMMMMMMM", "", "7", "1234567"};
     QRandomGenerator random(17);
@@ -165,10 +193,10 @@ TEST(WordWrapTest, breaksWhereMeasuringEveryLineBreaks) {
                     text.insert(random.bounded(int(text.size()) + 1), "\r\n");
                 if (text.isEmpty())
                     continue;
-                const QStringList want = plainWrap(font, text, width);
-                ASSERT_EQ(text::layoutLines(font, text, width, text::DT_WORDBREAK), want)
-                    << text.toStdString() << " at " << width;
-                ASSERT_EQ(text::lineCount(font, text, width, text::DT_WORDBREAK), want.size());
+                SCOPED_TRACE(text.toStdString() + " at " + std::to_string(width));
+                expectWrapped(font, text, width);
+                if (::testing::Test::HasFailure())
+                    return;
                 ++checked;
             }
         }

@@ -2,9 +2,9 @@
 #include "members/CardImportPane.h"
 #include "members/CardRecord.h"
 #include "platform/workbook/WorkbookReader.h"
-#include "platform/workbook/WorkbookWriter.h"
 #include "support/Find.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/WorkbookPane.h"
 
 #include <QApplication>
 #include <QFile>
@@ -133,13 +133,7 @@ TEST_F(CardImportPaneTest, AFileThatIsNoWorkbookChangesNothing) {
 
 TEST_F(CardImportPaneTest, AFailedImportRestoresThePointerAndHidesTheBar) {
     const QString path = file("bad.xlsx");
-    {
-        wb::WorkbookWriter writer(path);
-        writer.setText(2, 2, "Good");
-        writer.setText(3, 2, "Bad date");
-        writer.setText(3, 12, "5-March-2024");
-        writer.save();
-    }
+    writeSheet(path, {{2, 2, "Good"}, {3, 2, "Bad date"}, {3, 12, "5-March-2024"}});
     type("txtChallanDBPath", path);
     type("txtTotalRecords", "2");
     responder->answer(ui::Yes);

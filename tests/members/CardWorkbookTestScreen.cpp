@@ -3,7 +3,6 @@
 #include "members/CardRecord.h"
 #include "members/frmLibraryCard.h"
 #include "platform/workbook/WorkbookReader.h"
-#include "platform/workbook/WorkbookWriter.h"
 #include "support/WorkbookPane.h"
 
 #include <QDateEdit>
@@ -67,22 +66,9 @@ TEST_F(CardWorkbookScreenTest, ImportFromThePaneRefillsTheCardList) {
 
 TEST_F(CardWorkbookScreenTest, ACountLargerThanTheSheetStoresOnlyTheFilledRows) {
     const QString path = file("three.xlsx");
-    {
-        wb::WorkbookWriter writer(path);
-        writer.setText(1, 2, "Name");
-        writer.setText(2, 1, "11");
-        writer.setText(2, 2, "Asha");
-        writer.setText(4, 1, "12");   // row 3 is left empty
-        writer.setText(4, 2, "Ravi");
-        writer.setText(5, 11, "new pupil");
-        writer.save();
-    }
-    click(screen, "cmdImport");
-    responder->answerText(path);
-    click(screen, "cmdSelectExcelFile");
-    type(find(screen, "txtTotalRecords"), "1000");
-    responder->answer(ui::Yes);
-    click(screen, "cmdImportData");
+    // Row 3 is left empty.
+    writeSheet(path, {{1, 2, "Name"}, {2, 1, "11"}, {2, 2, "Asha"}, {4, 1, "12"}, {4, 2, "Ravi"}, {5, 11, "new pupil"}});
+    importWorkbook(*responder, screen, path, "1000");
 
     EXPECT_EQ(responder->last().text, "3 of 1000 records successfully fetched");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 4);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Databases.h"
+#include "members/GroupRecord.h"
 #include "members/MembersScreens.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "support/Find.h"
@@ -37,6 +38,10 @@ protected:
     void click(QWidget* screen, const char* button) { find<QPushButton>(screen, button)->click(); }
 
     db::Database& db() { return core::mainDb(); }
+    void addGroups(std::initializer_list<members::Group> groups) {
+        for (const members::Group& group : groups)
+            members::addGroup(db(), group);
+    }
     int count(const char* sql) { return db().scalar(QLatin1String(sql)).toInt(); }
 
     static QStringList column(QTreeView* list, int col) {

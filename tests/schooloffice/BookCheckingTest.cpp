@@ -1,5 +1,6 @@
 #include "support/Find.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/QueryRows.h"
 
 #include "core/Databases.h"
 #include "core/Globals.h"
@@ -17,7 +18,6 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 #include <QTreeView>
 
@@ -169,16 +169,9 @@ TEST_F(BookCheckingTest, PrintWritesEveryRowWithTheCount) {
     mustFind<QTreeView>(screen, "LV1")->model()->setData(mustFind<QTreeView>(screen, "LV1")->model()->index(1, 0),
                                                           Qt::Checked, Qt::CheckStateRole);
     mustFind<QPushButton>(screen, "cmdPrint")->click();
-    QSqlQuery q = core::mainDb().query("SELECT N1, T1, T2, T20, T21, T25, T26, c1 FROM Printing ORDER BY rowid");
-    QStringList rows;
-    while (q.next()) {
-        QStringList r;
-        for (int i = 0; i < 8; ++i)
-            r << (q.value(i).isNull() ? "<null>" : q.value(i).toString());
-        rows << r.join('|');
-    }
-    EXPECT_EQ(rows, (QStringList{QString::number(first) + "|1|A Title|978-1|BC1|2|<null>|Lakeside Library",
-                                 QString::number(first + 1) + "|2|A Title|||2|<null>|Lakeside Library"}));
+    EXPECT_EQ(queryRows(core::mainDb(), "SELECT N1, T1, T2, T20, T21, T25, T26, c1 FROM Printing ORDER BY rowid"),
+              (QStringList{QString::number(first) + "|1|A Title|978-1|BC1|2|<null>|Lakeside Library",
+                           QString::number(first + 1) + "|2|A Title|||2|<null>|Lakeside Library"}));
     EXPECT_EQ(viewer, QList<int>{29});
 
     // Without a Company row: the box, no viewer, the table as it was.

@@ -3,6 +3,7 @@
 #include "support/Find.h"
 #include "support/Pictures.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/QueryRows.h"
 #include "support/ShowScreen.h"
 
 #include "core/Databases.h"
@@ -11,8 +12,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -21,18 +20,7 @@ class OfficeScreenTest : public ProgramFolderTest {
 protected:
     db::Database& db() { return core::mainDb(); }
     QVariant value(const QString& sql, const QVariantList& params = {}) { return db().scalar(sql, params); }
-    // Rows of a query as "a|b|c" lines (Null as "<null>").
-    QStringList rows(const QString& sql) {
-        QSqlQuery q = db().query(sql);
-        QStringList out;
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
-            out << row.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows(const QString& sql) { return queryRows(db(), sql); }
     template <typename T = QLineEdit>
     T* find(const char* name) {
         return mustFind<T>(screen, QString::fromLatin1(name));

@@ -99,36 +99,4 @@ TEST_F(CompanyTest, KeyFiltersAndLengthLimits) {
     EXPECT_EQ(remarks->text().size(), 60);
 }
 
-TEST_F(CompanyTest, AFailedWriteStoresNothingAndClaimsNothing) {
-    auto* screen = open();
-    box(screen, "txtCity")->setText("Delhi");
-    db::failStatementForTesting(1, "UPDATE");
-    screen->cmdUpdate_Click();
-    db::failStatementForTesting(0);
-    ASSERT_EQ(responder->boxes.size(), 1);
-    EXPECT_TRUE(responder->last().text.startsWith("Error No. : "));
-    EXPECT_EQ(row().text("City"), "Shimla");
-    EXPECT_EQ(box(screen, "txtCity")->text(), "Delhi") << "the entry stays for another try";
-}
-
-TEST_F(CompanyTest, WithoutARowTheScreenOpensEmptyAndStoresNothing) {
-    core::MainDatabase->execute("DELETE FROM Company");
-    auto* screen = open();
-    ASSERT_EQ(responder->boxes.size(), 1);
-    EXPECT_TRUE(responder->last().text.startsWith("Error No. : 3021\n"));
-    box(screen, "txtCompanyName")->setText("New Library");
-    screen->cmdUpdate_Click();
-    EXPECT_FALSE(responder->texts().contains("Company Updated"));
-    EXPECT_EQ(core::MainDatabase->scalar("SELECT Count(*) FROM Company").toInt(), 0);
-}
-
-TEST_F(CompanyTest, EscapeClosesWithoutSaving) {
-    auto* screen = open();
-    auto* city = box(screen, "txtCity");
-    type(city, "pur");
-    QTest::keyClick(city, Qt::Key_Escape);
-    EXPECT_FALSE(screen->isVisible());
-    EXPECT_EQ(row().text("City"), "Shimla");
-}
-
 }

@@ -34,18 +34,26 @@ TEST(OptionsRules, ShownValues) {
         EXPECT_FALSE(shell::printSlipShown(other));
 }
 
-TEST(OptionsRules, StoredFont) {
-    struct Case { const char* language; const char* font; const char* stored; };
-    const Case cases[] = {
-        {"Hindi", "LMP_Amrik", "Shivaji01"}, {"Hindi", "Mangal", "Mangal"},   {"Hindi", "", "Shivaji01"},
-        {"Punjabi", "Shivaji01", "LMP_Amrik"}, {"Punjabi", "", "LMP_Amrik"}, {"Punjabi", "Raavi", "Raavi"},
-        {"None", "", ""},                    {"None", "LMP_Amrik", "LMP_Amrik"}, {"hindi", "", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.language) + "/" + c.font);
-        EXPECT_EQ(shell::fontToStore(c.language, c.font), c.stored);
-    }
+struct FontCase {
+    const char* language;
+    const char* font;
+    const char* stored;
+};
+
+void PrintTo(const FontCase& c, std::ostream* os) { *os << c.language << "/" << c.font; }
+
+class StoredFont : public ::testing::TestWithParam<FontCase> {};
+
+TEST_P(StoredFont, FollowsTheLanguage) {
+    EXPECT_EQ(shell::fontToStore(GetParam().language, GetParam().font), GetParam().stored);
 }
+
+INSTANTIATE_TEST_SUITE_P(OptionsRules, StoredFont,
+                         ::testing::Values(FontCase{"Hindi", "LMP_Amrik", "Shivaji01"}, FontCase{"Hindi", "Mangal", "Mangal"},
+                                           FontCase{"Hindi", "", "Shivaji01"}, FontCase{"Punjabi", "Shivaji01", "LMP_Amrik"},
+                                           FontCase{"Punjabi", "", "LMP_Amrik"}, FontCase{"Punjabi", "Raavi", "Raavi"},
+                                           FontCase{"None", "", ""}, FontCase{"None", "LMP_Amrik", "LMP_Amrik"},
+                                           FontCase{"hindi", "", ""}));
 
 class OptionsTest : public ProgramFolderTest {
 protected:
@@ -116,41 +124,9 @@ TEST_F(OptionsTest, OnlyTheFirstRowIsShownAndChanged) {
     EXPECT_EQ(core::MainDatabase->scalar("SELECT OT1 FROM Options WHERE OT2 = 'Punjabi' AND OT3 IS NULL").toString(), "TWO");
 }
 
-TEST_F(OptionsTest, AFailedWriteStoresNothingAndClaimsNothing) {
-    store("ACC-", "None", "", "ISBN", "N");
-    auto* screen = open();
-    mustFind<QLineEdit>(screen, "txtBarcodePrefix")->setText("NEW-");
-    mustFind<QCheckBox>(screen, "chkPrintSlip")->setChecked(true);
-    db::failStatementForTesting(1, "UPDATE");
-    screen->cmdUpdate_Click();
-    db::failStatementForTesting(0);
-    ASSERT_EQ(responder->boxes.size(), 1);
-    EXPECT_TRUE(responder->last().text.startsWith("Information Message No. : "));
-    EXPECT_TRUE(responder->last().text.endsWith("Program vendor. "));
-    EXPECT_EQ(stored("OT1"), "ACC-");
-    EXPECT_EQ(stored("OT5"), "N");
-}
-
-TEST_F(OptionsTest, WithoutARowTheScreenOpensEmptyAndStoresNothing) {
+TEST_F(OptionsTest, WithoutARowNoLanguageIsShown) {
     core::MainDatabase->execute("DELETE FROM Options");
-    auto* screen = open();
-    ASSERT_EQ(responder->boxes.size(), 1);
-    EXPECT_TRUE(responder->last().text.startsWith("Information Message No. : 3021\n"));
-    EXPECT_EQ(language(screen)->currentText(), "");
-    screen->cmdUpdate_Click();
-    EXPECT_EQ(responder->boxes.size(), 2);
-    EXPECT_FALSE(responder->texts().contains("Options updated"));
-    EXPECT_EQ(core::MainDatabase->scalar("SELECT Count(*) FROM Options").toInt(), 0);
-}
-
-TEST_F(OptionsTest, EscapeClosesWithoutSaving) {
-    auto* screen = open();
-    auto* prefix = mustFind<QLineEdit>(screen, "txtBarcodePrefix");
-    prefix->setFocus();
-    QTest::keyClicks(prefix, "ZZ");
-    QTest::keyClick(prefix, Qt::Key_Escape);
-    EXPECT_FALSE(screen->isVisible());
-    EXPECT_EQ(stored("OT1"), "");
+    EXPECT_EQ(language(open())->currentText(), "");
 }
 
 }

@@ -55,32 +55,6 @@ void resetShared() {
 }
 }
 
-void ProgramFolderTest::SetUp() {
-    ASSERT_TRUE(dir_.isValid());
-    sys::setProgramFolderForTesting(dir_.path());
-    sys::setUserSettingsFolderForTesting(user_.path());
-    setNow(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
-    resetShared();
-    core::makeDatabases(dir_.path(), QString::fromLatin1(AdminPassword));
-    copyReportFiles(dir_.path());
-    responder = std::make_unique<BoxResponder>();
-    core::OpenMainDatabase();
-    ASSERT_TRUE(core::MainDatabase) << "main database did not open";
-}
-
-void ProgramFolderTest::TearDown() {
-    closeAllWindows();
-    responder.reset();
-    resetShared();
-    sys::setClockForTesting({});
-    sys::setProgramFolderForTesting({});
-    sys::setUserSettingsFolderForTesting({});
-}
-
-void ProgramFolderTest::setNow(const QDateTime& now) {
-    sys::setClockForTesting([now] { return now; });
-}
-
 void EmptyProgramFolderTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
     sys::setProgramFolderForTesting(dir_.path());
@@ -95,4 +69,24 @@ void EmptyProgramFolderTest::TearDown() {
     resetShared();
     sys::setProgramFolderForTesting({});
     sys::setUserSettingsFolderForTesting({});
+}
+
+void ProgramFolderTest::SetUp() {
+    EmptyProgramFolderTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    setNow(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+    core::makeDatabases(folder(), QString::fromLatin1(AdminPassword));
+    copyReportFiles(folder());
+    core::OpenMainDatabase();
+    ASSERT_TRUE(core::MainDatabase) << "main database did not open";
+}
+
+void ProgramFolderTest::TearDown() {
+    EmptyProgramFolderTest::TearDown();
+    sys::setClockForTesting({});
+}
+
+void ProgramFolderTest::setNow(const QDateTime& now) {
+    sys::setClockForTesting([now] { return now; });
 }

@@ -2,11 +2,14 @@
 
 #include "support/BoxResponder.h"
 #include "support/Find.h"
+#include "platform/workbook/WorkbookWriter.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
 #include <QTest>
+
+#include <initializer_list>
 
 // A list screen's workbook buttons, used as a person would: Export answers
 // its question Yes and saves to `path`; Import opens the pane, chooses the
@@ -27,4 +30,19 @@ inline void importWorkbook(BoxResponder& boxes, QWidget* screen, const QString& 
     QTest::keyClicks(total, count);
     boxes.answer(ui::Yes);
     mustFind<QPushButton>(screen, "cmdImportData")->click();
+}
+
+// A workbook of texts in the given cells (rows and columns counted from 1),
+// as a school would fill one in.
+struct SheetCell {
+    int row;
+    int column;
+    QString text;
+};
+
+inline void writeSheet(const QString& path, std::initializer_list<SheetCell> cells) {
+    wb::WorkbookWriter writer(path);
+    for (const SheetCell& cell : cells)
+        writer.setText(cell.row, cell.column, cell.text);
+    writer.save();
 }

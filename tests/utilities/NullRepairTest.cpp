@@ -1,6 +1,7 @@
 #include "support/Find.h"
 #include "support/Pictures.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/QueryRows.h"
 #include "support/ShowScreen.h"
 
 #include "core/Databases.h"
@@ -10,8 +11,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 
 using namespace utilities;
@@ -23,15 +22,7 @@ protected:
     db::Database& db() { return core::mainDb(); }
     QVariant value(const QString& sql) { return db().scalar(sql); }
     QString snapshot(const QString& table) {
-        QSqlQuery q = db().query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
-        QStringList out;
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
-            out << row.join(QLatin1Char('|'));
-        }
-        return out.join(QLatin1Char('\n'));
+        return queryRows(db(), QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table)).join(QLatin1Char('\n'));
     }
     void press() {
         screen = showClosingScreen<frmRemoveNull>();
