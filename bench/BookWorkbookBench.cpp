@@ -134,8 +134,9 @@ int main(int argc, char** argv) {
     wb::Sheet sheet;
     const double text = double(unpackedBytes(exported)) / 1048576;
     const double peak = bench::peakGrowthMb([&] { sheet = wb::readActiveSheet(exported); });
-    std::printf("book-import-memory peak=%.1fMB text=%.1fMB ratio=%.2f (%lld cells read of %d copies)\n", peak, text,
-                peak / text, qlonglong(sheet.cellCount()), copies);
+    // The bare side is the sheet's own unpacked text: what holding it at all costs.
+    bench::line("book-import-memory", peak, text, "MB", 1);
+    std::printf("# %lld cells read of %d copies\n", qlonglong(sheet.cellCount()), copies);
     core::MainDatabase.reset();
     core::CompanyListDatabase.reset();
     sys::setProgramFolderForTesting({});

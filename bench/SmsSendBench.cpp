@@ -170,8 +170,8 @@ int main(int argc, char** argv) {
     server.stop();
     listener.join();
 
-    std::printf("requests ours=%d bare=%d\n", oursServed, bareServed);
-    std::printf("sms-personalised-send-%d ours=%.1fms bare=%.1fms ratio=%.2f\n", rows, oursMs, bareMs, oursMs / bareMs);
-    std::printf("sms-personalised-send-%d-cpu ours=%.1fms bare=%.1fms ratio=%.2f\n", rows, oursCpu, bareCpu, oursCpu / bareCpu);
+    std::printf("# requests served: ours %d, bare %d\n", oursServed, bareServed);
+    bench::line(qPrintable(QStringLiteral("sms-personalised-send-%1").arg(rows)), oursMs, bareMs, "ms", 1);
+    bench::line(qPrintable(QStringLiteral("sms-personalised-send-%1-cpu").arg(rows)), oursCpu, bareCpu, "ms", 1);
     return 0;
 }

@@ -213,8 +213,8 @@ int main(int argc, char** argv) {
     wb::Sheet sheet;
     // Memory first, before earlier readings leave the allocator's heap grown.
     const double growth = bench::peakGrowthMb([&] { sheet = wb::readActiveSheet(xlsx); });
-    std::printf("xlsx-read-%d-memory peak=%.1fMB text=%.1fMB ratio=%.2f\n", rows, growth, double(xml) / 1048576,
-                growth / (double(xml) / 1048576));
+    // The bare side is the sheet's own unpacked text: what holding it at all costs.
+    bench::line(qPrintable(QStringLiteral("xlsx-read-%1-memory").arg(rows)), growth, double(xml) / 1048576, "MB", 1);
     sheet = wb::Sheet();
     // Each side reads and lets go of what it read inside the timing, so that
     // neither holds an earlier reading while the next one runs.
