@@ -9,6 +9,8 @@
 #include "printing/PrintTableWriter.h"
 
 #include <QApplication>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
@@ -135,7 +137,9 @@ int main(int argc, char** argv) {
     const double bare = bench::bestOf(3, [&] {
         QPdfWriter writer(dir.filePath(QStringLiteral("bare.pdf")));
         writer.setResolution(1200);
-        report.preparePage(writer);
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(layout.pageSize.width() / 1440.0, layout.pageSize.height() / 1440.0),
+                                                   QPageSize::Inch, QString(), QPageSize::ExactMatch),
+                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         QPainter painter(&writer);
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -160,7 +164,7 @@ int main(int argc, char** argv) {
             }
         }
     });
-    std::printf("report-books-list-%d ours=%.1fms bare=%.1fms ratio=%.2f (%d pages)\n", copies, ours, bare, ours / bare,
-                report.pageCount());
+    bench::line(qPrintable(QStringLiteral("report-books-list-%1").arg(copies)), ours, bare, "ms", 1);
+    std::printf("# %d pages\n", report.pageCount());
     return 0;
 }
