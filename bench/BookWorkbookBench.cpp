@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
     const double peak = bench::peakGrowthMb([&] { sheet = wb::readActiveSheet(exported); });
     std::printf("book-import-memory peak=%.1fMB text=%.1fMB ratio=%.2f (%lld cells read of %d copies)\n", peak, text,
                 peak / text, qlonglong(sheet.cellCount()), copies);
-    core::MainDatabase.reset();
-    core::CompanyListDatabase.reset();
+    core::closeHandle(core::Handle::Main);
+    core::closeHandle(core::Handle::CompanyList);
     sys::setProgramFolderForTesting({});
     return 0;
 }

@@ -38,7 +38,7 @@ void fillBooks(const QString& path, qint64 megabytes) {
     };
     qint64 id = 1;
     while (QFileInfo(path).size() < megabytes * 1024 * 1024) {
-        db::Transaction tx(db);
+        db::Transaction tx(*db);
         for (int i = 0; i < 5000; ++i, ++id)
             db->execute("INSERT INTO Book (BookID, AccessionNo, Title, Author, Subject, Publisher, Year, Cost, "
                         "Status, Remarks) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'Available', ?)",
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
                 double(QFileInfo(dir.filePath("gz.out")).size()) / (1024.0 * 1024.0));
     line("huffman-encode", mb, encodeTime, gzipTime);
     line("huffman-decode", mb, decodeTime, gunzipTime);
-    core::MainDatabase.reset();
+    core::closeHandle(core::Handle::Main);
     sys::setProgramFolderForTesting({});
     return 0;
 }

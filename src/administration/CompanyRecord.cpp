@@ -45,13 +45,11 @@ QString SchoolCreation::makeFolder(clsHuffman& coder) {
     return fullPath;
 }
 
-void SchoolCreation::addToSchoolList(const db::DatabasePtr& companyList, const NewSchool& school, const QString& folder) {
-    if (!companyList)
-        throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-    db::Transaction tx(*companyList);
-    WriteCompanyListRow(*companyList, school, folder);
+void SchoolCreation::addToSchoolList(db::Database& companyList, const NewSchool& school, const QString& folder) {
+    db::Transaction tx(companyList);
+    WriteCompanyListRow(companyList, school, folder);
     tx.commit();
-    listedIn_ = companyList;
+    listedIn_ = companyList.shared_from_this();
 }
 
 qint64 SchoolCreation::writeFirstRows(db::Database& main, const NewSchool& school) {
@@ -83,8 +81,8 @@ void SchoolCreation::undo() {
         }
     }
     if (!folder_.isEmpty()) {
-        if (core::CompanyDatabase && core::CompanyDatabase->path().startsWith(folder_ + QLatin1Char('/')))
-            core::CompanyDatabase.reset();
+        if (core::isOpen(core::Handle::Company) && core::companyDb().path().startsWith(folder_ + QLatin1Char('/')))
+            core::closeHandle(core::Handle::Company);
         QDir(folder_).removeRecursively();
     }
 }

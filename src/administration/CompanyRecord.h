@@ -35,7 +35,7 @@ public:
     // template into it; returns the folder's full path.
     QString makeFolder(clsHuffman& coder);
     // The school-list row, committed at once.
-    void addToSchoolList(const db::DatabasePtr& companyList, const NewSchool& school, const QString& folder);
+    void addToSchoolList(db::Database& companyList, const NewSchool& school, const QString& folder);
     // The Company, FinancialYear and Session rows of the main database, all or
     // none. Returns the number the first session takes: 1, or the next free
     // one when an earlier school holds session 1.
@@ -48,7 +48,7 @@ private:
     QString dataPath_;
     qint64 companyId_;
     QString folder_;                // created by this school
-    db::DatabasePtr listedIn_;      // holds this school's list row
+    db::DatabasePtr listedIn_;      // holds this school's list row, open for the undo
     bool kept_ = false;
 };
 

@@ -54,9 +54,7 @@ void frmChangeDatabasePath::showEvent(QShowEvent* event) {
 void frmChangeDatabasePath::Form_Load() {
     ui::errorTrap([this] {
         core::OpenCompanyList();
-        if (!core::CompanyListDatabase)
-            throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-        db::Recordset rs(core::CompanyListDatabase, QStringLiteral("Select * From Path"));
+        db::Recordset rs(core::companyListDb(), QStringLiteral("Select * From Path"));
         if (rs.EOF_())
             throw err::noCurrentRecord();
         if (rs.isNull(QStringLiteral("DefaultPath")))
@@ -71,9 +69,7 @@ void frmChangeDatabasePath::cmdChange_Click() {
 
 void frmChangeDatabasePath::cmdSave_Click() {
     ui::errorTrap([this] {
-        if (!core::CompanyListDatabase)
-            throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-        db::Recordset rs(core::CompanyListDatabase, QStringLiteral("Select * From Path"));
+        db::Recordset rs(core::companyListDb(), QStringLiteral("Select * From Path"));
         if (rs.EOF_())
             throw err::noCurrentRecord();
         rs.Edit();

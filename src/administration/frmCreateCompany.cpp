@@ -238,10 +238,9 @@ void frmCreateCompany::startEntry() {
     txtCompanyName->setFocus();
     cmdAdd->setText(QStringLiteral("&Save"));
     cmdClose->setText(QStringLiteral("&Cancel"));
-    if (!core::CompanyListDatabase)
-        throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-    txtCompanyID->setText(QString::number(core::CompanyListDatabase->nextKey(QStringLiteral("Company"), QStringLiteral("CompanyID"))));
-    db::Recordset path(core::CompanyListDatabase, QStringLiteral("Select * From Path"));
+    db::Database& list = core::companyListDb();
+    txtCompanyID->setText(QString::number(list.nextKey(QStringLiteral("Company"), QStringLiteral("CompanyID"))));
+    db::Recordset path(list, QStringLiteral("Select * From Path"));
     if (path.EOF_())
         throw err::noCurrentRecord();
     txtPath->setText(path.text(QStringLiteral("DefaultPath")));
@@ -299,7 +298,7 @@ void frmCreateCompany::save() {
             if (copied == CopyOutcome::NotSelected)
                 txtCompany->setFocus();
         }
-        creation.addToSchoolList(core::CompanyListDatabase, school, txtPath->text());
+        creation.addToSchoolList(core::companyListDb(), school, txtPath->text());
         core::OpenMainDatabase();
         sessionId = creation.writeFirstRows(core::mainDb(), school);
         creation.keep();
@@ -343,11 +342,9 @@ void frmCreateCompany::txtCompanyName_LostFocus() {
     checkingName_ = true;
     ui::errorTrap(
         [this] {
-            if (!core::CompanyListDatabase)
-                throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-            const bool exists = core::CompanyListDatabase
-                                    ->scalar(QStringLiteral("SELECT Count(*) FROM Company WHERE CompanyName = ?"),
-                                             {txtCompanyName->text()})
+            const bool exists = core::companyListDb()
+                                    .scalar(QStringLiteral("SELECT Count(*) FROM Company WHERE CompanyName = ?"),
+                                            {txtCompanyName->text()})
                                     .toLongLong() > 0;
             if (exists) {
                 ui::msgBox(QStringLiteral("Master Already Exists"), ui::OKOnly | ui::Information,

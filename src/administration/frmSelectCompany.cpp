@@ -82,9 +82,9 @@ void frmSelectCompany::showEvent(QShowEvent* event) {
 void frmSelectCompany::Form_Load() {
     ui::errorTrap([this] {
         core::OpenCompanyList();
-        if (!core::CompanyListDatabase)
+        if (!core::isOpen(core::Handle::CompanyList))
             return;
-        db::Recordset rs(core::CompanyListDatabase, QStringLiteral("Select * From Company Order By CompanyID"));
+        db::Recordset rs(core::companyListDb(), QStringLiteral("Select * From Company Order By CompanyID"));
         for (; !rs.EOF_(); rs.MoveNext()) {
             auto* row = new QTreeWidgetItem(LV1);
             row->setText(0, rs.text(QStringLiteral("CompanyName")));

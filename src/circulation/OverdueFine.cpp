@@ -13,9 +13,9 @@ OverdueFine overdueFine(std::optional<qint64> daysOut, std::optional<qint64> max
     return {late, finePerDay * double(late)};
 }
 
-OverdueFine computeOverdueFine(const db::DatabasePtr& db, qint64 cardId, qint64 bookId, qint64 groupId,
+OverdueFine computeOverdueFine(db::Database& db, qint64 cardId, qint64 bookId, qint64 groupId,
                                const QDate& returnDate) {
-    const QDate issued = core::dateFromIso(db->scalar(
+    const QDate issued = core::dateFromIso(db.scalar(
         QStringLiteral("SELECT Max(\"Date\") FROM Voucher WHERE TransactionType = ? AND CardID = ? AND BookID = ?"),
         {IssueKind, cardId, bookId}));
     const auto rules = groupRules(db, groupId);

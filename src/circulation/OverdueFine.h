@@ -20,7 +20,7 @@ OverdueFine overdueFine(std::optional<qint64> daysOut, std::optional<qint64> max
 // The fine on returning the copy `bookId` from card `cardId` on `returnDate`:
 // days since the newest issue of that copy to that card, under the loan rules
 // the card's group has now (`groupId`). An unknown group owes nothing.
-OverdueFine computeOverdueFine(const db::DatabasePtr& db, qint64 cardId, qint64 bookId, qint64 groupId,
+OverdueFine computeOverdueFine(db::Database& db, qint64 cardId, qint64 bookId, qint64 groupId,
                                const QDate& returnDate);
 
 }

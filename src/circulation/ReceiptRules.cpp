@@ -22,7 +22,7 @@ VoucherRow rowFrom(const ReceiptForm& f, qint64 voucherId) {
 }
 
 // The copy must still be out to that card under the issue the look-up found.
-std::optional<Notice> stillOut(const db::DatabasePtr& db, const ReceiptForm& form) {
+std::optional<Notice> stillOut(db::Database& db, const ReceiptForm& form) {
     const KeyedVoucher keyed = keyedCardAndCopy(db, form);
     if (keyed.refusal)
         return keyed.refusal;
@@ -51,7 +51,7 @@ std::optional<Notice> receiptChecks(const ReceiptForm& form) {
     return std::nullopt;
 }
 
-ReceiptResult saveReceipt(const db::DatabasePtr& db, const ReceiptForm& form) {
+ReceiptResult saveReceipt(db::Database& db, const ReceiptForm& form) {
     if (auto refusal = receiptChecks(form))
         return {refusal, 0, {}};
     db::Transaction tx(db);
@@ -65,7 +65,7 @@ ReceiptResult saveReceipt(const db::DatabasePtr& db, const ReceiptForm& form) {
     return {std::nullopt, row.voucherId, row.srNo};
 }
 
-ReceiptResult updateReceipt(const db::DatabasePtr& db, const ReceiptForm& form) {
+ReceiptResult updateReceipt(db::Database& db, const ReceiptForm& form) {
     if (auto refusal = receiptChecks(form))
         return {refusal, 0, {}};
     const VoucherRow row = rowFrom(form, numericValue(form.voucherId));
@@ -73,7 +73,7 @@ ReceiptResult updateReceipt(const db::DatabasePtr& db, const ReceiptForm& form) 
     return {std::nullopt, row.voucherId, row.srNo};
 }
 
-void deleteReceipt(const db::DatabasePtr& db, qint64 voucherId) {
+void deleteReceipt(db::Database& db, qint64 voucherId) {
     if (!voucherExists(db, voucherId))
         throw err::noCurrentRecord();
     deleteVoucher(db, voucherId);

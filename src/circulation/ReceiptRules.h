@@ -24,10 +24,10 @@ using ReceiptResult = VoucherResult;
 // A receipt closing the copy's open issue and the copy available again, together
 // or not at all. The copy must still be out to that card under that issue, so
 // stale keys or a second Save never free a copy twice or another copy.
-ReceiptResult saveReceipt(const db::DatabasePtr& db, const ReceiptForm& form);
+ReceiptResult saveReceipt(db::Database& db, const ReceiptForm& form);
 // Rewrites the receipt in form.voucherId as the boxes stand; the copy is left as it is.
-ReceiptResult updateReceipt(const db::DatabasePtr& db, const ReceiptForm& form);
+ReceiptResult updateReceipt(db::Database& db, const ReceiptForm& form);
 // Deletes the receipt only (3021 when gone); the copy stays available.
-void deleteReceipt(const db::DatabasePtr& db, qint64 voucherId);
+void deleteReceipt(db::Database& db, qint64 voucherId);
 
 }

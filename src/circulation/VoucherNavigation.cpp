@@ -25,7 +25,7 @@ const QString Select = QStringLiteral("SELECT * FROM Voucher WHERE TransactionTy
 
 // The first voucher the steps find, in one statement: its parts run in turn
 // and it stops at the first row.
-std::shared_ptr<db::Recordset> firstOf(const db::DatabasePtr& db, const QString& kind, const QList<Step>& steps) {
+std::shared_ptr<db::Recordset> firstOf(db::Database& db, const QString& kind, const QList<Step>& steps) {
     if (steps.isEmpty())
         return std::make_shared<db::Recordset>(db, Select + QStringLiteral(" AND 0"), QVariantList{kind});
     if (steps.size() == 1)
@@ -48,7 +48,7 @@ const QString Down = QStringLiteral("\"Date\" DESC, SrNo DESC, VoucherID DESC");
 
 }
 
-std::shared_ptr<db::Recordset> moveVoucher(const db::DatabasePtr& db, const QString& kind, VoucherMove move, qint64 shownId) {
+std::shared_ptr<db::Recordset> moveVoucher(db::Database& db, const QString& kind, VoucherMove move, qint64 shownId) {
     const bool neighbour = shownId != 0 && (move == VoucherMove::Previous || move == VoucherMove::Next);
     const bool forward = move == VoucherMove::First || move == VoucherMove::Next;
     if (!neighbour)
@@ -65,7 +65,7 @@ std::shared_ptr<db::Recordset> moveVoucher(const db::DatabasePtr& db, const QStr
         if (!next->isEmpty())
             return next;
     }
-    QSqlQuery& shown = db->runKept(QStringLiteral("SELECT \"Date\", SrNo FROM Voucher WHERE VoucherID = ?"), {shownId});
+    QSqlQuery& shown = db.runKept(QStringLiteral("SELECT \"Date\", SrNo FROM Voucher WHERE VoucherID = ?"), {shownId});
     const bool found = shown.next();
     const QVariant date = found ? shown.value(0) : QVariant();
     const QVariant srNo = found ? shown.value(1) : QVariant();

@@ -18,6 +18,6 @@ enum class VoucherMove { First, Previous, Next, Last };
 // the neighbours of the voucher shown (`shownId`; 0 when none is shown, which
 // makes Next the first and Previous the last). The result holds the one
 // voucher to show, or no row when there is none.
-std::shared_ptr<db::Recordset> moveVoucher(const db::DatabasePtr& db, const QString& kind, VoucherMove move, qint64 shownId);
+std::shared_ptr<db::Recordset> moveVoucher(db::Database& db, const QString& kind, VoucherMove move, qint64 shownId);
 
 }

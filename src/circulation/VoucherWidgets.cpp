@@ -190,7 +190,7 @@ bool showNotice(QWidget* screen, const std::optional<Notice>& notice) {
 }
 
 bool stepVoucher(const QString& kind, VoucherMove move, const QString& shownVoucherId) {
-    core::ModifyVoucherRecordset = moveVoucher(core::mainHandle(), kind, move, numericValue(shownVoucherId));
+    core::ModifyVoucherRecordset = moveVoucher(core::mainDb(), kind, move, numericValue(shownVoucherId));
     if (core::ModifyVoucherRecordset->isEmpty()) {
         ui::msgBox(QStringLiteral("No More Records"), ui::OKOnly | ui::Information, QStringLiteral("That's All"));
         return false;

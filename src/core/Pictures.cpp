@@ -44,7 +44,7 @@ bool OpenBrandingRow(std::unique_ptr<db::Recordset>& row) {
     const QString path = sys::programFile(schema::fileName(schema::DbFile::Package));
     if (!sys::fileExists(path))
         return false;
-    row = std::make_unique<db::Recordset>(db::Database::open(path), QStringLiteral("SELECT * FROM Develop ORDER BY rowid LIMIT 1"));
+    row = std::make_unique<db::Recordset>(*db::Database::open(path), QStringLiteral("SELECT * FROM Develop ORDER BY rowid LIMIT 1"));
     return true;
 }
 

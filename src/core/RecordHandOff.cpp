@@ -21,7 +21,7 @@ void OpenFromCommand(const QString& screen, bool newRecord) {
 
 void ModifyVoucher(qint64 voucherId) {
     ui::errorTrap([&] {
-        db::Recordset voucher(mainHandle(),
+        db::Recordset voucher(mainDb(),
                               QStringLiteral("SELECT * From Voucher Where VoucherID = ?"), {voucherId});
         if (voucher.isEmpty())
             return;
@@ -35,14 +35,14 @@ void ModifyVoucher(qint64 voucherId) {
             return;   // no other kind is ever written; opening either screen on it would mislead
         ModifyMode = 1;
         ModifyVoucherRecordset = std::make_shared<db::Recordset>(
-            MainDatabase, QStringLiteral("SELECT * From Voucher WHERE VoucherID= ?"), QVariantList{voucherId});
+            mainDb(), QStringLiteral("SELECT * From Voucher WHERE VoucherID= ?"), QVariantList{voucherId});
         ui::showScreen(screen);
     });
 }
 
 void ModifyBook(qint64 bookId) {
     ui::errorTrap([&] {
-        db::Recordset book(mainHandle(),
+        db::Recordset book(mainDb(),
                            QStringLiteral("SELECT * From Book Where BookID = ?"), {bookId});
         if (book.isEmpty())
             return;

@@ -146,7 +146,7 @@ void frmCompany::Form_Load() {
     ui::errorTrap([&] {
         ClearTextBoxes();
         core::OpenMainDatabase();
-        company_ = std::make_unique<db::Recordset>(core::MainDatabase, QStringLiteral("SELECT * FROM Company"));
+        company_ = std::make_unique<db::Recordset>(core::mainDb(), QStringLiteral("SELECT * FROM Company"));
         ShowCompanyInfo();
     });
 }
@@ -173,12 +173,12 @@ void frmCompany::cmdUpdate_Click() {
             txtCompanyName->setFocus();
             return;
         }
-        company_ = std::make_unique<db::Recordset>(core::mainHandle(), QStringLiteral("SELECT * FROM Company"));
+        company_ = std::make_unique<db::Recordset>(core::mainDb(), QStringLiteral("SELECT * FROM Company"));
         company_->Edit();
         // A failure anywhere in the copy or the write stores nothing and says nothing of success.
         WriteCompanyInfo();
         company_->Update();
-        company_ = std::make_unique<db::Recordset>(core::MainDatabase, QStringLiteral("SELECT * FROM Company"));
+        company_ = std::make_unique<db::Recordset>(core::mainDb(), QStringLiteral("SELECT * FROM Company"));
         ClearTextBoxes();
         ShowCompanyInfo();
         ui::msgBox(QStringLiteral("Company Updated"), ui::OKOnly | ui::Information, Caption);

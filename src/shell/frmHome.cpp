@@ -295,7 +295,7 @@ void frmHome::cmdOK3_Click() { search(LookupBy::Barcode, txtBarcode); }
 void frmHome::search(LookupBy by, const QLineEdit* box) {
     hits_->clear();
     LV2->clear();
-    ui::errorTrap([&] { lookUpBooks(*hits_, core::mainHandle(), by, box->text()); });
+    ui::errorTrap([&] { lookUpBooks(*hits_, core::mainDb(), by, box->text()); });
 }
 
 qint64 frmHome::selectedBookId() const {
@@ -324,7 +324,7 @@ void frmHome::ShowBookStatus(qint64 bookId) {
     };
     ui::errorTrap(
         [&] {
-            const db::DatabasePtr& db = core::mainHandle();
+            db::Database& db = core::mainDb();
             try {
                 bookStatus(db, bookId, lines);
             } catch (...) {

@@ -157,7 +157,7 @@ void frmOptions::Form_Load() {
     ui::errorTrap(
         [&] {
             core::OpenMainDatabase();
-            options_ = std::make_unique<db::Recordset>(core::MainDatabase, QStringLiteral("SELECT * FROM Options"));
+            options_ = std::make_unique<db::Recordset>(core::mainDb(), QStringLiteral("SELECT * FROM Options"));
             ShowOptions();
         },
         ui::ErrorBox::Information);
@@ -186,7 +186,7 @@ void frmOptions::SaveOptions() {
 void frmOptions::cmdUpdate_Click() {
     ui::errorTrap(
         [&] {
-            options_ = std::make_unique<db::Recordset>(core::mainHandle(), QStringLiteral("SELECT * FROM Options"));
+            options_ = std::make_unique<db::Recordset>(core::mainDb(), QStringLiteral("SELECT * FROM Options"));
             options_->Edit();
             // A failure anywhere in the copy or the write stores nothing and says nothing of success.
             SaveOptions();

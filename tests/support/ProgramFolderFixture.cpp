@@ -47,10 +47,10 @@ void copyReportFiles(const QString& folder) {
 
 void resetShared() {
     core::resetGlobalsForTesting();
-    core::MainDatabase.reset();
-    core::CompanyListDatabase.reset();
-    core::CompanyDatabase.reset();
-    core::BarcodeConnection.reset();
+    core::closeHandle(core::Handle::Main);
+    core::closeHandle(core::Handle::CompanyList);
+    core::closeHandle(core::Handle::Company);
+    core::closeHandle(core::Handle::Barcode);
     core::CompanyFolder.clear();
 }
 }
@@ -65,7 +65,7 @@ void ProgramFolderTest::SetUp() {
     copyReportFiles(dir_.path());
     responder = std::make_unique<BoxResponder>();
     core::OpenMainDatabase();
-    ASSERT_TRUE(core::MainDatabase) << "main database did not open";
+    ASSERT_TRUE(core::isOpen(core::Handle::Main)) << "main database did not open";
 }
 
 void ProgramFolderTest::TearDown() {
