@@ -3,7 +3,9 @@
 #include "platform/db/Database.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QVariant>
 
 // The rows and files of a new school, without any screen.
 namespace administration {
@@ -20,6 +22,19 @@ struct NewSchool {
 
 // The school's row in the school list, with `folder` as its path.
 void WriteCompanyListRow(db::Database& companyList, const NewSchool& school, const QString& folder);
+
+// A school as the school list shows it.
+struct ListedSchool {
+    QString name, id, path;
+    QDate startDate;   // invalid when it has none
+};
+// Every school of the list, by number.
+QList<ListedSchool> listedSchools(db::Database& companyList);
+
+// The folder new schools are made in, from the school list's Path row (Null
+// stays Null); error 3021 when the row is missing.
+QVariant storedDataPath(db::Database& companyList);
+void storeDataPath(db::Database& companyList, const QString& path);
 
 // A new school set up step by step; every step throws AppError. Unless keep()
 // ran, the destructor takes back what the steps did (the school-list row and

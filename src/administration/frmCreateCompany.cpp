@@ -8,7 +8,6 @@
 #include "core/SchoolTasks.h"
 #include "core/MenuState.h"
 #include "core/ScreenFrame.h"
-#include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
@@ -240,10 +239,7 @@ void frmCreateCompany::startEntry() {
     cmdClose->setText(QStringLiteral("&Cancel"));
     db::Database& list = core::companyListDb();
     txtCompanyID->setText(QString::number(list.nextKey(QStringLiteral("Company"), QStringLiteral("CompanyID"))));
-    db::Recordset path(list, QStringLiteral("Select * From Path"));
-    if (path.EOF_())
-        throw err::noCurrentRecord();
-    txtPath->setText(path.text(QStringLiteral("DefaultPath")));
+    txtPath->setText(storedDataPath(list).toString());
 }
 
 NewSchool frmCreateCompany::readEntry(qint64 companyId) const {

@@ -1,6 +1,10 @@
 #include "circulation/VoucherNavigation.h"
 
+#include "catalogue/CatalogueRecords.h"
+#include "core/Dates.h"
+#include "core/Globals.h"
 #include "platform/db/Recordset.h"
+#include "platform/system/AppError.h"
 
 #include <QSqlQuery>
 
@@ -109,6 +113,22 @@ std::shared_ptr<db::Recordset> moveVoucher(db::Database& db, const QString& kind
         }
     }
     return firstOf(db, kind, steps);
+}
+
+bool handOffVoucher(db::Database& db, const QString& kind, VoucherMove move, qint64 shownId) {
+    core::ModifyVoucherRecordset = moveVoucher(db, kind, move, shownId);
+    return !core::ModifyVoucherRecordset->isEmpty();
+}
+
+HandedOffVoucher handedOffVoucher(const QStringList& columns) {
+    if (!core::ModifyVoucherRecordset)
+        throw err::noCurrentRecord();
+    const db::Recordset& row = *core::ModifyVoucherRecordset;
+    HandedOffVoucher shown;
+    for (const QString& column : columns)
+        shown.texts << catalogue::displayText(row.field(column));
+    shown.date = core::dateFromIso(row.field(QStringLiteral("Date")));
+    return shown;
 }
 
 }

@@ -106,7 +106,7 @@ QString serialToStore(db::Database& db, const QString& kind, const QString& type
     if (proposed.isEmpty() || typed.trimmed() != proposed)
         return typed;
     const bool taken = !db.scalar(QStringLiteral("SELECT 1 FROM Voucher WHERE TransactionType = ? AND SrNo = ? LIMIT 1"),
-                                   {kind, srNoValue(proposed)})
+                                  {kind, srNoValue(proposed)})
                             .isNull();
     return taken ? nextSrNo(db, kind) : typed;
 }
@@ -153,5 +153,10 @@ void freeCopyOfIssue(db::Database& db, qint64 issueVoucherId) {
 }
 
 void freeCopy(db::Database& db, qint64 bookId) { db.execute(FreeCopy + QStringLiteral("BookID = ?"), {bookId}); }
+
+bool offersIssueSlip(db::Database& db) {
+    const db::Recordset options(db, QStringLiteral("SELECT * FROM Options LIMIT 1"));
+    return options.text(QStringLiteral("OT5")) == QLatin1String("Y");
+}
 
 }

@@ -76,4 +76,8 @@ void markCopyIssued(db::Database& db, qint64 bookId, qint64 voucherId, const QSt
 void freeCopyOfIssue(db::Database& db, qint64 issueVoucherId);
 void freeCopy(db::Database& db, qint64 bookId);
 
+// Whether the settings ask to offer the issue slip after an issue is saved
+// (exactly "Y"); error 3021 when the settings row is missing.
+bool offersIssueSlip(db::Database& db);
+
 }

@@ -8,7 +8,6 @@
 #include "core/Globals.h"
 #include "core/Procedures.h"
 #include "members/ScreenHelpers.h"
-#include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/Drawing.h"
@@ -226,9 +225,7 @@ bool VoucherScreen::deleteShownVoucher(void (*remove)(db::Database&, qint64)) {
 }
 
 void VoucherScreen::showStoredVoucher(std::initializer_list<std::pair<const char*, const char*>> boxColumns) {
-    if (!core::ModifyVoucherRecordset)
-        throw err::noCurrentRecord();
-    showVoucherRow(this, dtpDate, *core::ModifyVoucherRecordset, boxColumns);
+    showVoucherRow(this, dtpDate, boxColumns);
     UnlockEntry();
 }
 

@@ -10,7 +10,6 @@
 #include "core/Databases.h"
 #include "core/ScreenFrame.h"
 #include "members/ScreenHelpers.h"
-#include "platform/db/Recordset.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
@@ -31,8 +30,7 @@ namespace {
 
 // Offered after the success box, which may come well after the save.
 void offerSlip(const IssueSlip& slip) {
-    const db::Recordset options(core::mainDb(), QStringLiteral("SELECT * FROM Options LIMIT 1"));
-    if (options.text(QStringLiteral("OT5")) != QLatin1String("Y"))
+    if (!offersIssueSlip(core::mainDb()))
         return;
     if (ui::msgBox(QStringLiteral("Do You want to Print Slip"), ui::YesNo | ui::Question, QStringLiteral("Slip Print")) != ui::Yes)
         return;

@@ -76,7 +76,7 @@ qint64 addUser(db::Database& db, const UserAccount& account, const QString& pass
 
 bool isLastSuperUser(db::Database& db, qint64 userId) {
     return db.scalar(QStringLiteral("SELECT count(*) FROM Users WHERE UserPosition = ? AND UserID <> ?"),
-                      {SuperUserPosition, userId})
+                     {SuperUserPosition, userId})
                    .toLongLong() == 0 &&
            !db.scalar(QStringLiteral("SELECT 1 FROM Users WHERE UserPosition = ? AND UserID = ?"), {SuperUserPosition, userId})
                 .isNull();

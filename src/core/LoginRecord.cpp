@@ -26,7 +26,7 @@ qint64 recordLogin(db::Database& db, const LoginEntry& entry) {
     db::Transaction tx(db);
     const qint64 loginNo = std::max(entry.loginNo, nextLoginNo(db));
     db.execute(QStringLiteral("INSERT INTO Login (LoginNo, UserID, LoginTime, Date) VALUES (?, ?, ?, ?)"),
-                {loginNo, entry.userId, entry.time, entry.date});
+               {loginNo, entry.userId, entry.time, entry.date});
     tx.commit();
     return loginNo;
 }

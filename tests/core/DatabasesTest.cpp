@@ -42,6 +42,29 @@ TEST_F(DatabasesTest, ReopeningLeavesTheEarlierHandleAndItsRecordsetUsable) {
     EXPECT_TRUE(responder->boxes.isEmpty());
 }
 
+TEST_F(DatabasesTest, AClosedHandleGivesError91WhileARecordsetReadingThroughItKeepsItsConnection) {
+    db::Recordset options(core::mainDb(), "SELECT * FROM Options");
+    const struct {
+        core::Handle handle;
+        db::Database& (*accessor)();
+    } handles[] = {{core::Handle::Main, core::mainDb},
+                   {core::Handle::CompanyList, core::companyListDb},
+                   {core::Handle::Company, core::companyDb},
+                   {core::Handle::Barcode, core::barcodeDb}};
+    for (const auto& h : handles) {
+        core::closeHandle(h.handle);
+        EXPECT_FALSE(core::isOpen(h.handle));
+        EXPECT_EQ(errorNumberOf([&] { h.accessor(); }), 91);
+    }
+    EXPECT_EQ(errorNumberOf([] { core::ExecuteSQL("DELETE FROM Options"); }), 91);
+
+    options.Edit();
+    options.setField("OT1", "LIB-");
+    options.Update();
+    core::setHandle(core::Handle::Main, db::Database::open(file("Vexmoor12.mdb"), core::mainDatabasePassword()));
+    EXPECT_EQ(core::mainDb().scalar("SELECT OT1 FROM Options").toString(), "LIB-");
+}
+
 TEST_F(DatabasesTest, AWrongPasswordShowsOneErrorBoxAndKeepsTheHandle) {
     const auto before = core::mainDb().shared_from_this();
     sys::setSetting(core::MainPasswordKey, "wrongwrong");
