@@ -137,8 +137,8 @@ int main(int argc, char** argv) {
     // The bare side is the sheet's own unpacked text: what holding it at all costs.
     bench::line("book-import-memory", peak, text, "MB", 1);
     std::printf("# %lld cells read of %d copies\n", qlonglong(sheet.cellCount()), copies);
-    core::MainDatabase.reset();
-    core::CompanyListDatabase.reset();
+    core::closeHandle(core::Handle::Main);
+    core::closeHandle(core::Handle::CompanyList);
     sys::setProgramFolderForTesting({});
     return 0;
 }

@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
         delete screen;
     }
     ui::setResponder({});
-    core::MainDatabase.reset();
-    core::CompanyListDatabase.reset();
+    core::closeHandle(core::Handle::Main);
+    core::closeHandle(core::Handle::CompanyList);
     sys::setProgramFolderForTesting({});
     return 0;
 }

@@ -116,8 +116,8 @@ int main(int argc, char** argv) {
         bare.push_back(bench::bestOf(1, [&] { bareImport(db.connection(), wb::readActiveSheet(path), cards, today); }));
     }
     bench::line("card-import", bench::median(ours), bench::median(bare));
-    core::MainDatabase.reset();
-    core::CompanyListDatabase.reset();
+    core::closeHandle(core::Handle::Main);
+    core::closeHandle(core::Handle::CompanyList);
     sys::setProgramFolderForTesting({});
     return 0;
 }

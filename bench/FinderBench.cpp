@@ -278,8 +278,8 @@ void runAt(int copies) {
         delete members;
     }
     sqlite3_close(bare);
-    core::MainDatabase.reset();
-    core::CompanyListDatabase.reset();
+    core::closeHandle(core::Handle::Main);
+    core::closeHandle(core::Handle::CompanyList);
     sys::setProgramFolderForTesting({});
 }
 

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
                 double(QFileInfo(dir.filePath("gz.out")).size()) / (1024.0 * 1024.0));
     line("huffman-encode", encodeTime, gzipTime);
     line("huffman-decode", decodeTime, gunzipTime);
-    core::MainDatabase.reset();
+    core::closeHandle(core::Handle::Main);
     sys::setProgramFolderForTesting({});
     return 0;
 }

@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
 
     std::printf("%d books and %d cards\n", rows, rows);
     std::printf("null-repair ours=%.1fms bare=%.1fms ratio=%.2f\n", oursMs, bareMs, oursMs / bareMs);
-    core::MainDatabase.reset();
-    core::CompanyListDatabase.reset();
+    core::closeHandle(core::Handle::Main);
+    core::closeHandle(core::Handle::CompanyList);
     sys::setProgramFolderForTesting({});
     return 0;
 }

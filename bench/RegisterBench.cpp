@@ -155,7 +155,7 @@ void measure(const char* size, int copies, int runs) {
     bench::school::makeSchool(dir.path(), shape);
     core::CurrentSessionID = shape.sessionId;
     openScreens(size, shape.sessionId, runs);
-    core::MainDatabase.reset();
+    core::closeHandle(core::Handle::Main);
     sys::setProgramFolderForTesting({});
 }
 

@@ -3,7 +3,9 @@
 #include "administration/SchoolFiles.h"
 #include "administration/clsHuffman.h"
 #include "core/Databases.h"
+#include "core/Dates.h"
 #include "core/MakeDatabases.h"
+#include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
 #include "platform/system/ProgramFolder.h"
 
@@ -20,6 +22,31 @@ void WriteCompanyListRow(db::Database& companyList, const NewSchool& school, con
         {school.companyId, school.companyName, school.dealsIn, school.address, school.address2, school.city,
          school.phone, school.mobile, school.email, school.webSite, school.cstNo, school.itPan, school.tinNo, folder,
          school.startDate, school.endDate});
+}
+
+QList<ListedSchool> listedSchools(db::Database& companyList) {
+    QList<ListedSchool> schools;
+    db::Recordset rs(companyList, QStringLiteral("Select * From Company Order By CompanyID"));
+    for (; !rs.EOF_(); rs.MoveNext())
+        schools << ListedSchool{rs.text(QStringLiteral("CompanyName")), rs.text(QStringLiteral("CompanyID")),
+                                rs.text(QStringLiteral("Path")), core::dateFromIso(rs.field(QStringLiteral("StartDate")))};
+    return schools;
+}
+
+QVariant storedDataPath(db::Database& companyList) {
+    const db::Recordset rs(companyList, QStringLiteral("Select * From Path"));
+    if (rs.EOF_())
+        throw err::noCurrentRecord();
+    return rs.field(QStringLiteral("DefaultPath"));
+}
+
+void storeDataPath(db::Database& companyList, const QString& path) {
+    db::Recordset rs(companyList, QStringLiteral("Select * From Path"));
+    if (rs.EOF_())
+        throw err::noCurrentRecord();
+    rs.Edit();
+    rs.setField(QStringLiteral("DefaultPath"), path);
+    rs.Update();
 }
 
 SchoolCreation::SchoolCreation(const QString& dataPath, qint64 companyId) : dataPath_(dataPath), companyId_(companyId) {}
@@ -45,13 +72,11 @@ QString SchoolCreation::makeFolder(clsHuffman& coder) {
     return fullPath;
 }
 
-void SchoolCreation::addToSchoolList(const db::DatabasePtr& companyList, const NewSchool& school, const QString& folder) {
-    if (!companyList)
-        throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-    db::Transaction tx(*companyList);
-    WriteCompanyListRow(*companyList, school, folder);
+void SchoolCreation::addToSchoolList(db::Database& companyList, const NewSchool& school, const QString& folder) {
+    db::Transaction tx(companyList);
+    WriteCompanyListRow(companyList, school, folder);
     tx.commit();
-    listedIn_ = companyList;
+    listedIn_ = companyList.shared_from_this();
 }
 
 qint64 SchoolCreation::writeFirstRows(db::Database& main, const NewSchool& school) {
@@ -83,8 +108,8 @@ void SchoolCreation::undo() {
         }
     }
     if (!folder_.isEmpty()) {
-        if (core::CompanyDatabase && core::CompanyDatabase->path().startsWith(folder_ + QLatin1Char('/')))
-            core::CompanyDatabase.reset();
+        if (core::isOpen(core::Handle::Company) && core::companyDb().path().startsWith(folder_ + QLatin1Char('/')))
+            core::closeHandle(core::Handle::Company);
         QDir(folder_).removeRecursively();
     }
 }

@@ -117,7 +117,7 @@ CopyOutcome CopyMasters(const QString& sourceFolder, const QString& newFolder) {
             // Both by their own path: a handle left from an earlier school is never written.
             const db::DatabasePtr source = db::Database::open(sourceFile, core::mainDatabasePassword());
             const db::DatabasePtr target = db::Database::open(targetFile, core::mainDatabasePassword());
-            core::CompanyDatabase = target;
+            core::setHandle(core::Handle::Company, target);
             copyMasterTables(*source, *target);
         },
         ui::ErrorBox::TrailingBlank);

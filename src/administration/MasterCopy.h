@@ -27,7 +27,7 @@ void copyMasterTables(db::Database& source, db::Database& target);
 enum class CopyOutcome { NotSelected, Copied, Failed };
 
 // The new-school screen's copy: the school in `sourceFolder` into the new one in
-// `newFolder`. Sets CompanyPath, CompanyFolder and CompanyDatabase as the screen
+// `newFolder`. Sets CompanyPath, CompanyFolder and the company handle as the screen
 // expects and reports to the user itself ("Source Company Not Selected", or the
 // standard error box ending in a blank).
 CopyOutcome CopyMasters(const QString& sourceFolder, const QString& newFolder);

@@ -101,8 +101,8 @@ void deleteSchool(db::Database& companyList, qint64 companyId, const QString& fo
 
     companyList.execute(QStringLiteral("DELETE FROM Company WHERE CompanyID = ?"), {companyId});
     const QString database = folder + QLatin1Char('/') + SchoolDatabaseName;
-    if (core::CompanyDatabase && sameFile(core::CompanyDatabase->path(), database))
-        core::CompanyDatabase.reset();
+    if (core::isOpen(core::Handle::Company) && sameFile(core::companyDb().path(), database))
+        core::closeHandle(core::Handle::Company);
     if (!QFileInfo(database).isFile())
         throw AppError(err::FileNotFound, QStringLiteral("File not found"));
     if (!QFile::remove(database))
@@ -113,12 +113,12 @@ void deleteSchool(db::Database& companyList, qint64 companyId, const QString& fo
 
 SchoolDatabaseRelease::SchoolDatabaseRelease(const QString& folder) {
     const QString database = folder + QLatin1Char('/') + SchoolDatabaseName;
-    if (core::MainDatabase && sameFile(core::MainDatabase->path(), database)) {
-        core::MainDatabase.reset();
+    if (core::isOpen(core::Handle::Main) && sameFile(core::mainDb().path(), database)) {
+        core::closeHandle(core::Handle::Main);
         main_ = true;
     }
-    if (core::CompanyDatabase && sameFile(core::CompanyDatabase->path(), database)) {
-        core::CompanyDatabase.reset();
+    if (core::isOpen(core::Handle::Company) && sameFile(core::companyDb().path(), database)) {
+        core::closeHandle(core::Handle::Company);
         company_ = true;
     }
 }

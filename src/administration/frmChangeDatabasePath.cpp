@@ -1,9 +1,9 @@
 #include "administration/frmChangeDatabasePath.h"
 
+#include "administration/CompanyRecord.h"
 #include "administration/modBrowseForFolder.h"
 #include "core/Databases.h"
 #include "core/ScreenFrame.h"
-#include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
@@ -54,14 +54,10 @@ void frmChangeDatabasePath::showEvent(QShowEvent* event) {
 void frmChangeDatabasePath::Form_Load() {
     ui::errorTrap([this] {
         core::OpenCompanyList();
-        if (!core::CompanyListDatabase)
-            throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-        db::Recordset rs(core::CompanyListDatabase, QStringLiteral("Select * From Path"));
-        if (rs.EOF_())
-            throw err::noCurrentRecord();
-        if (rs.isNull(QStringLiteral("DefaultPath")))
+        const QVariant stored = storedDataPath(core::companyListDb());
+        if (stored.isNull())
             throw AppError(94, QStringLiteral("Invalid use of Null"));
-        txtPath->setText(rs.text(QStringLiteral("DefaultPath")));
+        txtPath->setText(stored.toString());
     });
 }
 
@@ -71,14 +67,7 @@ void frmChangeDatabasePath::cmdChange_Click() {
 
 void frmChangeDatabasePath::cmdSave_Click() {
     ui::errorTrap([this] {
-        if (!core::CompanyListDatabase)
-            throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-        db::Recordset rs(core::CompanyListDatabase, QStringLiteral("Select * From Path"));
-        if (rs.EOF_())
-            throw err::noCurrentRecord();
-        rs.Edit();
-        rs.setField(QStringLiteral("DefaultPath"), txtPath->text());
-        rs.Update();
+        storeDataPath(core::companyListDb(), txtPath->text());
         ui::msgBox(QStringLiteral("Database Path Successfully Changed"), ui::OKOnly);
         core::unloadScreen(this);
     });

@@ -8,7 +8,6 @@
 #include "core/SchoolTasks.h"
 #include "core/MenuState.h"
 #include "core/ScreenFrame.h"
-#include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
@@ -238,13 +237,9 @@ void frmCreateCompany::startEntry() {
     txtCompanyName->setFocus();
     cmdAdd->setText(QStringLiteral("&Save"));
     cmdClose->setText(QStringLiteral("&Cancel"));
-    if (!core::CompanyListDatabase)
-        throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-    txtCompanyID->setText(QString::number(core::CompanyListDatabase->nextKey(QStringLiteral("Company"), QStringLiteral("CompanyID"))));
-    db::Recordset path(core::CompanyListDatabase, QStringLiteral("Select * From Path"));
-    if (path.EOF_())
-        throw err::noCurrentRecord();
-    txtPath->setText(path.text(QStringLiteral("DefaultPath")));
+    db::Database& list = core::companyListDb();
+    txtCompanyID->setText(QString::number(list.nextKey(QStringLiteral("Company"), QStringLiteral("CompanyID"))));
+    txtPath->setText(storedDataPath(list).toString());
 }
 
 NewSchool frmCreateCompany::readEntry(qint64 companyId) const {
@@ -299,7 +294,7 @@ void frmCreateCompany::save() {
             if (copied == CopyOutcome::NotSelected)
                 txtCompany->setFocus();
         }
-        creation.addToSchoolList(core::CompanyListDatabase, school, txtPath->text());
+        creation.addToSchoolList(core::companyListDb(), school, txtPath->text());
         core::OpenMainDatabase();
         sessionId = creation.writeFirstRows(core::mainDb(), school);
         creation.keep();
@@ -343,11 +338,9 @@ void frmCreateCompany::txtCompanyName_LostFocus() {
     checkingName_ = true;
     ui::errorTrap(
         [this] {
-            if (!core::CompanyListDatabase)
-                throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-            const bool exists = core::CompanyListDatabase
-                                    ->scalar(QStringLiteral("SELECT Count(*) FROM Company WHERE CompanyName = ?"),
-                                             {txtCompanyName->text()})
+            const bool exists = core::companyListDb()
+                                    .scalar(QStringLiteral("SELECT Count(*) FROM Company WHERE CompanyName = ?"),
+                                            {txtCompanyName->text()})
                                     .toLongLong() > 0;
             if (exists) {
                 ui::msgBox(QStringLiteral("Master Already Exists"), ui::OKOnly | ui::Information,

@@ -96,9 +96,7 @@ void frmDeleteCompany::cmdDelete_Click() {
             if (ui::msgBox(QStringLiteral("Are you sure to delete the company\r\rThis Action will be irreversible"),
                            ui::YesNo | ui::Critical, QStringLiteral("Confirm Delete")) != ui::Yes)
                 return;
-            if (!core::CompanyListDatabase)
-                throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-            deleteSchool(*core::CompanyListDatabase, id, txtCompany->text());
+            deleteSchool(core::companyListDb(), id, txtCompany->text());
             ui::msgBox(QStringLiteral("Company has been deleted successfully"), ui::OKOnly | ui::Information);
             core::unloadScreen(this);
         },

@@ -1,11 +1,11 @@
 #include "administration/frmSelectCompany.h"
 
+#include "administration/CompanyRecord.h"
 #include "core/Databases.h"
 #include "core/Dates.h"
 #include "core/Globals.h"
 #include "core/SchoolTasks.h"
 #include "core/ScreenFrame.h"
-#include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
@@ -82,15 +82,14 @@ void frmSelectCompany::showEvent(QShowEvent* event) {
 void frmSelectCompany::Form_Load() {
     ui::errorTrap([this] {
         core::OpenCompanyList();
-        if (!core::CompanyListDatabase)
+        if (!core::isOpen(core::Handle::CompanyList))
             return;
-        db::Recordset rs(core::CompanyListDatabase, QStringLiteral("Select * From Company Order By CompanyID"));
-        for (; !rs.EOF_(); rs.MoveNext()) {
+        for (const ListedSchool& school : listedSchools(core::companyListDb())) {
             auto* row = new QTreeWidgetItem(LV1);
-            row->setText(0, rs.text(QStringLiteral("CompanyName")));
-            row->setText(1, rs.text(QStringLiteral("CompanyID")));
-            row->setText(2, rs.text(QStringLiteral("Path")));
-            row->setText(3, core::displayDate(core::dateFromIso(rs.field(QStringLiteral("StartDate")))));
+            row->setText(0, school.name);
+            row->setText(1, school.id);
+            row->setText(2, school.path);
+            row->setText(3, core::displayDate(school.startDate));
         }
     });
 }

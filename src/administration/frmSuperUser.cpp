@@ -89,7 +89,7 @@ void frmSuperUser::cmdClose_Click() {
     ui::errorTrap([this] {
         if (core::schoolTask() == core::SchoolTask::NewSchool) {
             shell::SetMenusClosed();
-            core::MainDatabase.reset();
+            core::closeHandle(core::Handle::Main);
             ui::showScreen(QStringLiteral("frmLogin"));
         }
         core::unloadScreen(this);

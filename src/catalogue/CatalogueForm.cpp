@@ -502,7 +502,7 @@ void CatalogueForm::showList(const ListSearch& search) {
     QList<ui::ListOrder> order;
     for (const QString& field : list.order)
         order << ui::ListOrder{field};
-    listModel_->setQuery(core::mainHandle(), list.select, list.params, QStringLiteral("BookID"), order);
+    listModel_->setQuery(core::mainDb(), list.select, list.params, QStringLiteral("BookID"), order);
     if (listModel_->rowCount() > 0)
         LV1->setCurrentIndex(listModel_->index(0, 0));
 }

@@ -62,7 +62,7 @@ void BookSearchPanel::FillBookSearch() {
         const FinderQuery query = bookFinder(core::mainDb(), core::CurrentSessionID, bookSearchColumn(cboSearch->currentText(), isbnCaption_),
                                              txtSearch->text(), bookSearchColumn(cboSearch1->currentText(), isbnCaption_),
                                              txtSearch1->text());
-        runFinder(*hits_, core::mainHandle(), query);
+        runFinder(*hits_, core::mainDb(), query);
     });
 }
 

@@ -26,7 +26,7 @@ CopyInfo copyFrom(const db::Recordset& book) {
     return c;
 }
 
-std::optional<CopyInfo> firstCopy(const db::DatabasePtr& db, const QString& where, const QVariantList& params) {
+std::optional<CopyInfo> firstCopy(db::Database& db, const QString& where, const QVariantList& params) {
     const db::Recordset rs(db, QStringLiteral("SELECT * FROM Book WHERE %1 LIMIT 1").arg(where), params);
     if (rs.isEmpty())
         return std::nullopt;
@@ -41,13 +41,13 @@ std::optional<qint64> optionalNumber(const db::Recordset& rs, const QString& col
 
 }
 
-std::optional<members::Card> cardByNumber(const db::DatabasePtr& db, qint64 cardNo) {
-    return members::findCardByNo(*db, double(cardNo));
+std::optional<members::Card> cardByNumber(db::Database& db, qint64 cardNo) {
+    return members::findCardByNo(db, double(cardNo));
 }
 
-std::optional<members::Card> cardById(const db::DatabasePtr& db, qint64 cardId) { return members::findCard(*db, cardId); }
+std::optional<members::Card> cardById(db::Database& db, qint64 cardId) { return members::findCard(db, cardId); }
 
-std::optional<GroupRules> groupRules(const db::DatabasePtr& db, qint64 groupId) {
+std::optional<GroupRules> groupRules(db::Database& db, qint64 groupId) {
     const db::Recordset rs(db, QStringLiteral("SELECT * FROM Group1 WHERE GroupID = ? LIMIT 1"), {groupId});
     if (rs.isEmpty())
         return std::nullopt;
@@ -58,19 +58,19 @@ std::optional<GroupRules> groupRules(const db::DatabasePtr& db, qint64 groupId) 
     return g;
 }
 
-qint64 copiesHeld(const db::DatabasePtr& db, qint64 cardId) {
-    return db->scalar(QStringLiteral("SELECT COUNT(*) FROM Book WHERE CardID = ?"), {cardId}).toLongLong();
+qint64 copiesHeld(db::Database& db, qint64 cardId) {
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Book WHERE CardID = ?"), {cardId}).toLongLong();
 }
 
-std::optional<CopyInfo> copyByAccessionOrBarcode(const db::DatabasePtr& db, const QString& text) {
+std::optional<CopyInfo> copyByAccessionOrBarcode(db::Database& db, const QString& text) {
     return firstCopy(db, QStringLiteral("AccessionNo = ? OR OT14 = ?"), {text, text});
 }
 
-std::optional<CopyInfo> copyByAccession(const db::DatabasePtr& db, const QString& accessionNo) {
+std::optional<CopyInfo> copyByAccession(db::Database& db, const QString& accessionNo) {
     return firstCopy(db, QStringLiteral("AccessionNo = ?"), {accessionNo});
 }
 
-std::optional<CopyInfo> copyById(const db::DatabasePtr& db, qint64 bookId) {
+std::optional<CopyInfo> copyById(db::Database& db, qint64 bookId) {
     return firstCopy(db, QStringLiteral("BookID = ?"), {bookId});
 }
 

@@ -28,16 +28,16 @@ struct GroupRules {
 
 // Cards are read through the members' record; card numbers are not unique,
 // so a number finds the first card carrying it.
-std::optional<members::Card> cardByNumber(const db::DatabasePtr& db, qint64 cardNo);
-std::optional<members::Card> cardById(const db::DatabasePtr& db, qint64 cardId);
+std::optional<members::Card> cardByNumber(db::Database& db, qint64 cardNo);
+std::optional<members::Card> cardById(db::Database& db, qint64 cardId);
 // The loan rules keep "no value" apart from 0: no limit is not a limit of 0.
-std::optional<GroupRules> groupRules(const db::DatabasePtr& db, qint64 groupId);
+std::optional<GroupRules> groupRules(db::Database& db, qint64 groupId);
 // Copies whose CardID is the card's: the copies it holds now.
-qint64 copiesHeld(const db::DatabasePtr& db, qint64 cardId);
+qint64 copiesHeld(db::Database& db, qint64 cardId);
 
 // By accession number or by barcode text (OT14).
-std::optional<CopyInfo> copyByAccessionOrBarcode(const db::DatabasePtr& db, const QString& text);
-std::optional<CopyInfo> copyByAccession(const db::DatabasePtr& db, const QString& accessionNo);
-std::optional<CopyInfo> copyById(const db::DatabasePtr& db, qint64 bookId);
+std::optional<CopyInfo> copyByAccessionOrBarcode(db::Database& db, const QString& text);
+std::optional<CopyInfo> copyByAccession(db::Database& db, const QString& accessionNo);
+std::optional<CopyInfo> copyById(db::Database& db, qint64 bookId);
 
 }

@@ -6,7 +6,7 @@
 
 namespace circulation {
 
-void runFinder(ui::QueryListModel& list, const db::DatabasePtr& db, const FinderQuery& query) {
+void runFinder(ui::QueryListModel& list, db::Database& db, const FinderQuery& query) {
     list.setQuery(db, query.statement.select, query.statement.params, query.key, query.order);
 }
 

@@ -19,7 +19,7 @@ struct FinderQuery {
     QList<ui::ListOrder> order;
 };
 // Runs `query` on `list`.
-void runFinder(ui::QueryListModel& list, const db::DatabasePtr& db, const FinderQuery& query);
+void runFinder(ui::QueryListModel& list, db::Database& db, const FinderQuery& query);
 
 // The member finder's columns: the card key (hidden), name, group, roll number,
 // card number, father's name, address and city.

@@ -23,7 +23,7 @@ Notice invalidAccession() { return {QStringLiteral("Invalid Accession No."), tru
 Notice cardNotValid() { return {QStringLiteral("Card No. is not valid"), false, FocusBox::CardNo}; }
 Notice accessionNotValid() { return {QStringLiteral("Accession No. is not valid"), false, FocusBox::AccessionNo}; }
 
-std::optional<Notice> availabilityAndLimit(const db::DatabasePtr& db, const CopyInfo& copy, qint64 groupId, qint64 cardId) {
+std::optional<Notice> availabilityAndLimit(db::Database& db, const CopyInfo& copy, qint64 groupId, qint64 cardId) {
     if (copy.status != QLatin1String("Available"))
         return Notice{alreadyIssuedMessage(copy), true, FocusBox::AccessionNo};
     const auto rules = groupRules(db, groupId);
@@ -35,7 +35,7 @@ std::optional<Notice> availabilityAndLimit(const db::DatabasePtr& db, const Copy
     return std::nullopt;
 }
 
-KeyedVoucher keyedCardAndCopy(const db::DatabasePtr& db, const VoucherBoxes& boxes) {
+KeyedVoucher keyedCardAndCopy(db::Database& db, const VoucherBoxes& boxes) {
     const qint64 cardNo = numericValue(boxes.cardNo);
     const auto card = cardById(db, numericValue(boxes.cardId));
     if (!card || (cardNo != 0 && card->cardNo != cardNo))
@@ -54,7 +54,7 @@ std::optional<Notice> cardAndCopyFilled(const VoucherBoxes& boxes) {
     return std::nullopt;
 }
 
-std::optional<Notice> issueChecks(const db::DatabasePtr& db, const IssueForm& form) {
+std::optional<Notice> issueChecks(db::Database& db, const IssueForm& form) {
     if (auto refusal = cardAndCopyFilled(form))
         return refusal;
     const qint64 cardNo = numericValue(form.cardNo);
@@ -69,7 +69,7 @@ std::optional<Notice> issueChecks(const db::DatabasePtr& db, const IssueForm& fo
     return availabilityAndLimit(db, keyed.copy, numericValue(form.groupId), keyed.card.cardId);
 }
 
-IssueResult saveIssue(const db::DatabasePtr& db, const IssueForm& form) {
+IssueResult saveIssue(db::Database& db, const IssueForm& form) {
     db::Transaction tx(db);
     if (auto refusal = issueChecks(db, form))
         return {refusal, 0, {}};
@@ -81,7 +81,7 @@ IssueResult saveIssue(const db::DatabasePtr& db, const IssueForm& form) {
     return {std::nullopt, row.voucherId, row.srNo};
 }
 
-IssueResult updateIssue(const db::DatabasePtr& db, const IssueForm& form) {
+IssueResult updateIssue(db::Database& db, const IssueForm& form) {
     db::Transaction tx(db);
     if (auto refusal = issueChecks(db, form))
         return {refusal, 0, {}};
@@ -91,7 +91,7 @@ IssueResult updateIssue(const db::DatabasePtr& db, const IssueForm& form) {
     return {std::nullopt, row.voucherId, row.srNo};
 }
 
-void deleteIssue(const db::DatabasePtr& db, qint64 voucherId) {
+void deleteIssue(db::Database& db, qint64 voucherId) {
     db::Transaction tx(db);
     if (!voucherExists(db, voucherId))
         throw err::noCurrentRecord();

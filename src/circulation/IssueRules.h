@@ -37,18 +37,18 @@ struct KeyedVoucher {
     members::Card card;
     CopyInfo copy;
 };
-KeyedVoucher keyedCardAndCopy(const db::DatabasePtr& db, const VoucherBoxes& boxes);
+KeyedVoucher keyedCardAndCopy(db::Database& db, const VoucherBoxes& boxes);
 
 // The copy must be available and the card below its group's limit. A missing
 // group row is error 3021, as reading it would be.
-std::optional<Notice> availabilityAndLimit(const db::DatabasePtr& db, const CopyInfo& copy, qint64 groupId, qint64 cardId);
+std::optional<Notice> availabilityAndLimit(db::Database& db, const CopyInfo& copy, qint64 groupId, qint64 cardId);
 
 // Both vouchers need the Card No. and Accession No. boxes and their keys filled.
 std::optional<Notice> cardAndCopyFilled(const VoucherBoxes& boxes);
 
 // Every check an issue passes before anything is written, in the order the
 // user meets them, with the keys checked against the boxes.
-std::optional<Notice> issueChecks(const db::DatabasePtr& db, const IssueForm& form);
+std::optional<Notice> issueChecks(db::Database& db, const IssueForm& form);
 
 // The refusal, or the key and the serial of the voucher written.
 struct VoucherResult {
@@ -58,10 +58,10 @@ struct VoucherResult {
 };
 using IssueResult = VoucherResult;
 // A new issue voucher and the copy marked as out, together or not at all.
-IssueResult saveIssue(const db::DatabasePtr& db, const IssueForm& form);
+IssueResult saveIssue(db::Database& db, const IssueForm& form);
 // Rewrites the voucher in form.voucherId; the copy is left as it is.
-IssueResult updateIssue(const db::DatabasePtr& db, const IssueForm& form);
+IssueResult updateIssue(db::Database& db, const IssueForm& form);
 // Frees the copy still out under the voucher, then deletes it (3021 when gone).
-void deleteIssue(const db::DatabasePtr& db, qint64 voucherId);
+void deleteIssue(db::Database& db, qint64 voucherId);
 
 }

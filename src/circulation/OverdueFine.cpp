@@ -15,21 +15,21 @@ OverdueFine overdueFine(std::optional<qint64> daysOut, std::optional<qint64> max
 
 namespace {
 
-QDate issueDate(const db::DatabasePtr& db, qint64 cardId, qint64 bookId, qint64 closedIssueId) {
+QDate issueDate(db::Database& db, qint64 cardId, qint64 bookId, qint64 closedIssueId) {
     const QString ofCardAndCopy = QStringLiteral(" FROM Voucher WHERE TransactionType = ? AND CardID = ? AND BookID = ?");
     if (closedIssueId != 0) {
-        const QVariant closed = db->scalar(
+        const QVariant closed = db.scalar(
             QStringLiteral("SELECT \"Date\"") + ofCardAndCopy + QStringLiteral(" AND VoucherID = ?"),
             {IssueKind, cardId, bookId, closedIssueId});
         if (!closed.isNull())
             return core::dateFromIso(closed);
     }
-    return core::dateFromIso(db->scalar(QStringLiteral("SELECT Max(\"Date\")") + ofCardAndCopy, {IssueKind, cardId, bookId}));
+    return core::dateFromIso(db.scalar(QStringLiteral("SELECT Max(\"Date\")") + ofCardAndCopy, {IssueKind, cardId, bookId}));
 }
 
 }
 
-OverdueFine computeOverdueFine(const db::DatabasePtr& db, qint64 cardId, qint64 bookId, qint64 groupId,
+OverdueFine computeOverdueFine(db::Database& db, qint64 cardId, qint64 bookId, qint64 groupId,
                                const QDate& returnDate, qint64 closedIssueId) {
     const QDate issued = issueDate(db, cardId, bookId, closedIssueId);
     const auto rules = groupRules(db, groupId);

@@ -22,7 +22,7 @@ OverdueFine overdueFine(std::optional<qint64> daysOut, std::optional<qint64> max
 // the card's group has now (`groupId`). An unknown group owes nothing.
 // `closedIssueId`, when it names an issue of that copy to that card, is counted
 // from instead: a stored receipt's loan, though the card has borrowed the copy again.
-OverdueFine computeOverdueFine(const db::DatabasePtr& db, qint64 cardId, qint64 bookId, qint64 groupId,
+OverdueFine computeOverdueFine(db::Database& db, qint64 cardId, qint64 bookId, qint64 groupId,
                                const QDate& returnDate, qint64 closedIssueId = 0);
 
 }

@@ -35,7 +35,7 @@ std::optional<Notice> stillOut(const KeyedVoucher& keyed, const ReceiptForm& for
 // A stored receipt keeps closing its issue while it names the same copy, and
 // then only for the card that issue lent to. Naming another copy corrects the
 // receipt: that copy must be out to the card on the screen, as for a new one.
-std::optional<Notice> editable(const db::DatabasePtr& db, const ReceiptForm& form, const VoucherRow& stored) {
+std::optional<Notice> editable(db::Database& db, const ReceiptForm& form, const VoucherRow& stored) {
     const KeyedVoucher keyed = keyedCardAndCopy(db, form);
     if (keyed.refusal || keyed.copy.bookId != stored.bookId)
         return stillOut(keyed, form);
@@ -48,13 +48,13 @@ std::optional<Notice> editable(const db::DatabasePtr& db, const ReceiptForm& for
 // The copy a corrected receipt no longer takes back goes out again under the
 // issue it closed, unless it has moved since (lent again): its newer state
 // stands, and that issue is left without a receipt, as a deleted receipt leaves it.
-void reopenIssue(const db::DatabasePtr& db, const VoucherRow& receipt) {
+void reopenIssue(db::Database& db, const VoucherRow& receipt) {
     const auto issue = voucherById(db, receipt.issueId);
     const auto copy = copyById(db, receipt.bookId);
     if (!issue || issue->kind != IssueKind || issue->bookId != receipt.bookId || !copy ||
         copy->status != QLatin1String("Available"))
         return;
-    const bool lentSince = !db->scalar(QStringLiteral("SELECT 1 FROM Voucher WHERE TransactionType = ? AND BookID = ? "
+    const bool lentSince = !db.scalar(QStringLiteral("SELECT 1 FROM Voucher WHERE TransactionType = ? AND BookID = ? "
                                                       "AND VoucherID > ? LIMIT 1"),
                                        {IssueKind, receipt.bookId, receipt.issueId})
                                 .isNull();
@@ -81,7 +81,7 @@ std::optional<Notice> receiptChecks(const ReceiptForm& form) {
     return std::nullopt;
 }
 
-ReceiptResult saveReceipt(const db::DatabasePtr& db, const ReceiptForm& form) {
+ReceiptResult saveReceipt(db::Database& db, const ReceiptForm& form) {
     if (auto refusal = receiptChecks(form))
         return {refusal, 0, {}};
     db::Transaction tx(db);
@@ -95,7 +95,7 @@ ReceiptResult saveReceipt(const db::DatabasePtr& db, const ReceiptForm& form) {
     return {std::nullopt, row.voucherId, row.srNo};
 }
 
-ReceiptResult updateReceipt(const db::DatabasePtr& db, const ReceiptForm& form) {
+ReceiptResult updateReceipt(db::Database& db, const ReceiptForm& form) {
     if (auto refusal = receiptChecks(form))
         return {refusal, 0, {}};
     db::Transaction tx(db);
@@ -117,7 +117,7 @@ ReceiptResult updateReceipt(const db::DatabasePtr& db, const ReceiptForm& form) 
     return {std::nullopt, row.voucherId, row.srNo};
 }
 
-void deleteReceipt(const db::DatabasePtr& db, qint64 voucherId) {
+void deleteReceipt(db::Database& db, qint64 voucherId) {
     if (!voucherExists(db, voucherId))
         throw err::noCurrentRecord();
     deleteVoucher(db, voucherId);

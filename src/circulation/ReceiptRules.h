@@ -24,14 +24,14 @@ using ReceiptResult = VoucherResult;
 // A receipt closing the copy's open issue and the copy available again, together
 // or not at all. The copy must still be out to that card under that issue, so
 // stale keys or a second Save never free a copy twice or another copy.
-ReceiptResult saveReceipt(const db::DatabasePtr& db, const ReceiptForm& form);
+ReceiptResult saveReceipt(db::Database& db, const ReceiptForm& form);
 // Rewrites the receipt in form.voucherId as the boxes stand, all or nothing
 // (3021 when gone). While it names the same copy the copies are left as they
 // are and it keeps closing its issue, whose card it must name. Naming another
 // copy (out to the card on the screen) moves the return to that copy's issue:
 // that copy becomes available and the one named before goes out again.
-ReceiptResult updateReceipt(const db::DatabasePtr& db, const ReceiptForm& form);
+ReceiptResult updateReceipt(db::Database& db, const ReceiptForm& form);
 // Deletes the receipt only (3021 when gone); the copy stays available.
-void deleteReceipt(const db::DatabasePtr& db, qint64 voucherId);
+void deleteReceipt(db::Database& db, qint64 voucherId);
 
 }

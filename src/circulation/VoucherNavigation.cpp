@@ -1,6 +1,10 @@
 #include "circulation/VoucherNavigation.h"
 
+#include "catalogue/CatalogueRecords.h"
+#include "core/Dates.h"
+#include "core/Globals.h"
 #include "platform/db/Recordset.h"
+#include "platform/system/AppError.h"
 
 #include <QSqlQuery>
 
@@ -25,7 +29,7 @@ const QString Select = QStringLiteral("SELECT * FROM Voucher WHERE TransactionTy
 
 // The first voucher the steps find, in one statement: its parts run in turn
 // and it stops at the first row.
-std::shared_ptr<db::Recordset> firstOf(const db::DatabasePtr& db, const QString& kind, const QList<Step>& steps) {
+std::shared_ptr<db::Recordset> firstOf(db::Database& db, const QString& kind, const QList<Step>& steps) {
     if (steps.isEmpty())
         return std::make_shared<db::Recordset>(db, Select + QStringLiteral(" AND 0"), QVariantList{kind});
     if (steps.size() == 1)
@@ -48,7 +52,7 @@ const QString Down = QStringLiteral("\"Date\" DESC, SrNo DESC, VoucherID DESC");
 
 }
 
-std::shared_ptr<db::Recordset> moveVoucher(const db::DatabasePtr& db, const QString& kind, VoucherMove move, qint64 shownId) {
+std::shared_ptr<db::Recordset> moveVoucher(db::Database& db, const QString& kind, VoucherMove move, qint64 shownId) {
     const bool neighbour = shownId != 0 && (move == VoucherMove::Previous || move == VoucherMove::Next);
     const bool forward = move == VoucherMove::First || move == VoucherMove::Next;
     if (!neighbour)
@@ -65,7 +69,7 @@ std::shared_ptr<db::Recordset> moveVoucher(const db::DatabasePtr& db, const QStr
         if (!next->isEmpty())
             return next;
     }
-    QSqlQuery& shown = db->runKept(QStringLiteral("SELECT \"Date\", SrNo FROM Voucher WHERE VoucherID = ?"), {shownId});
+    QSqlQuery& shown = db.runKept(QStringLiteral("SELECT \"Date\", SrNo FROM Voucher WHERE VoucherID = ?"), {shownId});
     const bool found = shown.next();
     const QVariant date = found ? shown.value(0) : QVariant();
     const QVariant srNo = found ? shown.value(1) : QVariant();
@@ -109,6 +113,22 @@ std::shared_ptr<db::Recordset> moveVoucher(const db::DatabasePtr& db, const QStr
         }
     }
     return firstOf(db, kind, steps);
+}
+
+bool handOffVoucher(db::Database& db, const QString& kind, VoucherMove move, qint64 shownId) {
+    core::ModifyVoucherRecordset = moveVoucher(db, kind, move, shownId);
+    return !core::ModifyVoucherRecordset->isEmpty();
+}
+
+HandedOffVoucher handedOffVoucher(const QStringList& columns) {
+    if (!core::ModifyVoucherRecordset)
+        throw err::noCurrentRecord();
+    const db::Recordset& row = *core::ModifyVoucherRecordset;
+    HandedOffVoucher shown;
+    for (const QString& column : columns)
+        shown.texts << catalogue::displayText(row.field(column));
+    shown.date = core::dateFromIso(row.field(QStringLiteral("Date")));
+    return shown;
 }
 
 }

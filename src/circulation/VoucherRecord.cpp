@@ -29,12 +29,12 @@ QVariant srNoValue(const QString& text) {
 
 // Loan days of the member's group for an issue row: MaxDays, 0 when it is empty
 // or there is no such group.
-qint64 loanDays(const db::DatabasePtr& db, qint64 groupId) {
+qint64 loanDays(db::Database& db, qint64 groupId) {
     const auto rules = groupRules(db, groupId);
     return rules ? rules->maxDays.value_or(0) : 0;
 }
 
-QVariantList values(const db::DatabasePtr& db, const VoucherRow& row) {
+QVariantList values(db::Database& db, const VoucherRow& row) {
     const bool issue = row.kind == IssueKind;
     return {row.voucherId, core::isoDate(row.date), srNoValue(row.srNo), row.kind,
             row.cardId, row.cardNo, row.accessionNo, row.name, row.groupId,
@@ -84,46 +84,46 @@ VoucherRow voucherRowFrom(const VoucherBoxes& b, const QString& kind, qint64 vou
     return r;
 }
 
-QString deleteQuestion(const db::DatabasePtr& db, qint64 voucherId) {
+QString deleteQuestion(db::Database& db, qint64 voucherId) {
     const db::Recordset row(db, QStringLiteral("SELECT * FROM Voucher WHERE VoucherID = ?"), {voucherId});
     return QStringLiteral("Title: ") + row.text(QStringLiteral("Title")) + QStringLiteral("\nName: ") +
            row.text(QStringLiteral("Name")) + QStringLiteral("\n\nAre you sure you want to Delete this Contact?");
 }
 
-qint64 nextVoucherId(const db::DatabasePtr& db) {
-    return db->nextKey(QStringLiteral("Voucher"), QStringLiteral("VoucherID"));
+qint64 nextVoucherId(db::Database& db) {
+    return db.nextKey(QStringLiteral("Voucher"), QStringLiteral("VoucherID"));
 }
 
-QString nextSrNo(const db::DatabasePtr& db, const QString& kind) {
-    const QVariant top = db->scalar(QStringLiteral("SELECT Max(SrNo) FROM Voucher WHERE TransactionType = ?"), {kind});
+QString nextSrNo(db::Database& db, const QString& kind) {
+    const QVariant top = db.scalar(QStringLiteral("SELECT Max(SrNo) FROM Voucher WHERE TransactionType = ?"), {kind});
     if (top.isNull())
         return QStringLiteral("1");
     return core::plainNumber(db::Val(top) + 1);
 }
 
-QString serialToStore(const db::DatabasePtr& db, const QString& kind, const QString& typed, const QString& proposed) {
+QString serialToStore(db::Database& db, const QString& kind, const QString& typed, const QString& proposed) {
     // A serial the user typed is stored as typed, taken or not.
     if (proposed.isEmpty() || typed.trimmed() != proposed)
         return typed;
-    const bool taken = !db->scalar(QStringLiteral("SELECT 1 FROM Voucher WHERE TransactionType = ? AND SrNo = ? LIMIT 1"),
-                                   {kind, srNoValue(proposed)})
+    const bool taken = !db.scalar(QStringLiteral("SELECT 1 FROM Voucher WHERE TransactionType = ? AND SrNo = ? LIMIT 1"),
+                                  {kind, srNoValue(proposed)})
                             .isNull();
     return taken ? nextSrNo(db, kind) : typed;
 }
 
-void insertVoucher(const db::DatabasePtr& db, const VoucherRow& row) {
+void insertVoucher(db::Database& db, const VoucherRow& row) {
     QStringList marks;
     for (int i = 0; i < VoucherColumns.count(QLatin1Char(',')) + 1; ++i)
         marks << QStringLiteral("?");
-    db->execute(QStringLiteral("INSERT INTO Voucher (%1) VALUES (%2)").arg(VoucherColumns, marks.join(QLatin1Char(','))),
+    db.execute(QStringLiteral("INSERT INTO Voucher (%1) VALUES (%2)").arg(VoucherColumns, marks.join(QLatin1Char(','))),
                values(db, row));
 }
 
-bool voucherExists(const db::DatabasePtr& db, qint64 voucherId) {
-    return !db->scalar(QStringLiteral("SELECT 1 FROM Voucher WHERE VoucherID = ?"), {voucherId}).isNull();
+bool voucherExists(db::Database& db, qint64 voucherId) {
+    return !db.scalar(QStringLiteral("SELECT 1 FROM Voucher WHERE VoucherID = ?"), {voucherId}).isNull();
 }
 
-std::optional<VoucherRow> voucherById(const db::DatabasePtr& db, qint64 voucherId) {
+std::optional<VoucherRow> voucherById(db::Database& db, qint64 voucherId) {
     const db::Recordset v(db, QStringLiteral("SELECT * FROM Voucher WHERE VoucherID = ?"), {voucherId});
     if (v.isEmpty())
         return std::nullopt;
@@ -147,7 +147,7 @@ std::optional<VoucherRow> voucherById(const db::DatabasePtr& db, qint64 voucherI
     return r;
 }
 
-void rewriteVoucher(const db::DatabasePtr& db, const VoucherRow& row) {
+void rewriteVoucher(db::Database& db, const VoucherRow& row) {
     if (!voucherExists(db, row.voucherId))
         throw err::noCurrentRecord();
     QStringList sets;
@@ -155,27 +155,32 @@ void rewriteVoucher(const db::DatabasePtr& db, const VoucherRow& row) {
         sets << column + QStringLiteral(" = ?");
     QVariantList params = values(db, row);
     params << row.voucherId;
-    db->execute(QStringLiteral("UPDATE Voucher SET %1 WHERE VoucherID = ?").arg(sets.join(QStringLiteral(", "))), params);
+    db.execute(QStringLiteral("UPDATE Voucher SET %1 WHERE VoucherID = ?").arg(sets.join(QStringLiteral(", "))), params);
 }
 
-void deleteVoucher(const db::DatabasePtr& db, qint64 voucherId) {
-    db->execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {voucherId});
+void deleteVoucher(db::Database& db, qint64 voucherId) {
+    db.execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {voucherId});
 }
 
-void markCopyIssued(const db::DatabasePtr& db, qint64 bookId, qint64 voucherId, const QString& name,
+void markCopyIssued(db::Database& db, qint64 bookId, qint64 voucherId, const QString& name,
                     const QString& rollNo, qint64 cardId, qint64 cardNo, const QDate& issueDate) {
-    db->execute(QStringLiteral("UPDATE Book SET Status = 'Issue', IssueID = ?, Name = ?, RollNo = ?, CardID = ?, "
+    db.execute(QStringLiteral("UPDATE Book SET Status = 'Issue', IssueID = ?, Name = ?, RollNo = ?, CardID = ?, "
                               "CardNo = ?, IssueDate = ? WHERE BookID = ?"),
                {voucherId, name, rollNo, cardId, cardNo, core::displayDate(issueDate), bookId});
 }
 
-void freeCopyOfIssue(const db::DatabasePtr& db, qint64 issueVoucherId) {
+void freeCopyOfIssue(db::Database& db, qint64 issueVoucherId) {
     // Every available copy carries IssueID 0.
     if (issueVoucherId == 0)
         return;
-    db->execute(FreeCopy + QStringLiteral("IssueID = ?"), {issueVoucherId});
+    db.execute(FreeCopy + QStringLiteral("IssueID = ?"), {issueVoucherId});
 }
 
-void freeCopy(const db::DatabasePtr& db, qint64 bookId) { db->execute(FreeCopy + QStringLiteral("BookID = ?"), {bookId}); }
+void freeCopy(db::Database& db, qint64 bookId) { db.execute(FreeCopy + QStringLiteral("BookID = ?"), {bookId}); }
+
+bool offersIssueSlip(db::Database& db) {
+    const db::Recordset options(db, QStringLiteral("SELECT * FROM Options LIMIT 1"));
+    return options.text(QStringLiteral("OT5")) == QLatin1String("Y");
+}
 
 }

@@ -52,31 +52,35 @@ qint64 numericValue(const QString& text);
 VoucherRow voucherRowFrom(const VoucherBoxes& boxes, const QString& kind, qint64 voucherId);
 
 // The question asked before a voucher is deleted; 3021 when it is gone.
-QString deleteQuestion(const db::DatabasePtr& db, qint64 voucherId);
+QString deleteQuestion(db::Database& db, qint64 voucherId);
 
 // Largest VoucherID over both kinds plus one; 1 for an empty table.
-qint64 nextVoucherId(const db::DatabasePtr& db);
+qint64 nextVoucherId(db::Database& db);
 // Largest SrNo among the rows of `kind` plus one, as plain decimal text; "1" when none.
-QString nextSrNo(const db::DatabasePtr& db, const QString& kind);
+QString nextSrNo(db::Database& db, const QString& kind);
 // The serial a new voucher of `kind` stores, taken inside its save's transaction:
 // the box's text, unless that is still the proposal and another desk has saved
 // a voucher of the kind under it since; then the next serial.
-QString serialToStore(const db::DatabasePtr& db, const QString& kind, const QString& typed, const QString& proposed);
+QString serialToStore(db::Database& db, const QString& kind, const QString& typed, const QString& proposed);
 
 // Adds the row (voucherId must be set). Issue rows take the group's loan days.
-void insertVoucher(const db::DatabasePtr& db, const VoucherRow& row);
+void insertVoucher(db::Database& db, const VoucherRow& row);
 // Rewrites every column of the row with row.voucherId; 3021 when it no longer exists.
-void rewriteVoucher(const db::DatabasePtr& db, const VoucherRow& row);
-void deleteVoucher(const db::DatabasePtr& db, qint64 voucherId);
-bool voucherExists(const db::DatabasePtr& db, qint64 voucherId);
+void rewriteVoucher(db::Database& db, const VoucherRow& row);
+void deleteVoucher(db::Database& db, qint64 voucherId);
+bool voucherExists(db::Database& db, qint64 voucherId);
 // The stored row (Null reads as empty text or 0); none when it is gone.
-std::optional<VoucherRow> voucherById(const db::DatabasePtr& db, qint64 voucherId);
+std::optional<VoucherRow> voucherById(db::Database& db, qint64 voucherId);
 
 // The copy's circulation columns in Book, kept in step with the vouchers.
-void markCopyIssued(const db::DatabasePtr& db, qint64 bookId, qint64 voucherId, const QString& name,
+void markCopyIssued(db::Database& db, qint64 bookId, qint64 voucherId, const QString& name,
                     const QString& rollNo, qint64 cardId, qint64 cardNo, const QDate& issueDate);
 // Frees the copy that is out under this issue voucher (none when it came back).
-void freeCopyOfIssue(const db::DatabasePtr& db, qint64 issueVoucherId);
-void freeCopy(const db::DatabasePtr& db, qint64 bookId);
+void freeCopyOfIssue(db::Database& db, qint64 issueVoucherId);
+void freeCopy(db::Database& db, qint64 bookId);
+
+// Whether the settings ask to offer the issue slip after an issue is saved
+// (exactly "Y"); error 3021 when the settings row is missing.
+bool offersIssueSlip(db::Database& db);
 
 }

@@ -8,7 +8,6 @@
 #include "core/Globals.h"
 #include "core/Procedures.h"
 #include "members/ScreenHelpers.h"
-#include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/Drawing.h"
@@ -33,7 +32,7 @@ qint64 VoucherScreen::num(const QLineEdit* box) { return numericValue(box->text(
 
 void VoucherScreen::proposeSrNo() {
     proposedSrNo_.clear();
-    proposedSrNo_ = nextSrNo(core::mainHandle(), kind_);
+    proposedSrNo_ = nextSrNo(core::mainDb(), kind_);
     txtSrNo->setText(proposedSrNo_);
 }
 
@@ -189,7 +188,7 @@ void VoucherScreen::cmdAdd_Click() {
 }
 
 bool VoucherScreen::showCardOfBox() {
-    const auto card = cardByNumber(core::mainHandle(), num(txtCardNo));
+    const auto card = cardByNumber(core::mainDb(), num(txtCardNo));
     if (!card) {
         showNotice(this, cardNotValid());
         return false;
@@ -199,7 +198,7 @@ bool VoucherScreen::showCardOfBox() {
 }
 
 std::optional<CopyInfo> VoucherScreen::showCopyOfBox() {
-    const auto copy = copyByAccessionOrBarcode(core::mainHandle(), txtAccessionNo->text());
+    const auto copy = copyByAccessionOrBarcode(core::mainDb(), txtAccessionNo->text());
     if (!copy) {
         showNotice(this, accessionNotValid());
         return std::nullopt;
@@ -213,22 +212,20 @@ void VoucherScreen::openMemberSearch() {
     fraSearch->txtSrch(0)->setFocus();
 }
 
-bool VoucherScreen::deleteShownVoucher(void (*remove)(const db::DatabasePtr&, qint64)) {
+bool VoucherScreen::deleteShownVoucher(void (*remove)(db::Database&, qint64)) {
     if (txtVoucherId->text().isEmpty()) {
         members::notice(QStringLiteral("No Entry to delete."));
         return false;
     }
     const qint64 id = num(txtVoucherId);
-    if (!members::askYesNo(deleteQuestion(core::mainHandle(), id)))
+    if (!members::askYesNo(deleteQuestion(core::mainDb(), id)))
         return false;
-    remove(core::mainHandle(), id);
+    remove(core::mainDb(), id);
     return true;
 }
 
 void VoucherScreen::showStoredVoucher(std::initializer_list<std::pair<const char*, const char*>> boxColumns) {
-    if (!core::ModifyVoucherRecordset)
-        throw err::noCurrentRecord();
-    showVoucherRow(this, dtpDate, *core::ModifyVoucherRecordset, boxColumns);
+    showVoucherRow(this, dtpDate, boxColumns);
     UnlockEntry();
 }
 
@@ -250,7 +247,7 @@ void VoucherScreen::cmdLast_Click() { navigate(VoucherMove::Last); }
 
 void VoucherScreen::memberPicked(const QString& key) {
     ui::errorTrap([&] {
-        const auto card = key.isEmpty() ? std::nullopt : cardById(core::mainHandle(), numericValue(key));
+        const auto card = key.isEmpty() ? std::nullopt : cardById(core::mainDb(), numericValue(key));
         if (card)
             showMember(this, *card, true);
         fraSearch->hide();

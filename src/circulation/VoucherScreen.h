@@ -84,9 +84,9 @@ protected:
     // F4 in the Card No. box: the member search, its first box focused.
     void openMemberSearch();
     // Asks before deleting the voucher on the screen with `remove`; true once deleted.
-    bool deleteShownVoucher(void (*remove)(const db::DatabasePtr&, qint64));
+    bool deleteShownVoucher(void (*remove)(db::Database&, qint64));
     // Fills the boxes from ModifyVoucherRecordset (pairs of box and column) and
-    // unlocks the entry; error 91 when there is no such row.
+    // unlocks the entry; error 3021 when there is no such row.
     void showStoredVoucher(std::initializer_list<std::pair<const char*, const char*>> boxColumns);
     void navigate(VoucherMove move);
     // Proposes the next serial of the screen's kind in the Sr No. box.

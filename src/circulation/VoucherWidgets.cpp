@@ -1,11 +1,7 @@
 #include "circulation/VoucherWidgets.h"
 
-#include "catalogue/CatalogueRecords.h"
 #include "core/Databases.h"
-#include "core/Globals.h"
-#include "platform/db/Recordset.h"
 #include "platform/system/Clock.h"
-#include "core/Dates.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/QueryListModel.h"
@@ -166,16 +162,16 @@ VoucherBoxes readVoucherBoxes(const QWidget* screen, const QDateEdit* date) {
     return b;
 }
 
-void showVoucherRow(QWidget* screen, QDateEdit* date, const db::Recordset& row,
+void showVoucherRow(QWidget* screen, QDateEdit* date,
                     std::initializer_list<std::pair<const char*, const char*>> boxColumns) {
-    QStringList texts;
+    QStringList columns;
     for (const auto& [box, column] : boxColumns)
-        texts << catalogue::displayText(row.field(QLatin1String(column)));
-    const QDate stored = core::dateFromIso(row.field(QStringLiteral("Date")));
+        columns << QLatin1String(column);
+    const HandedOffVoucher shown = handedOffVoucher(columns);
     int i = 0;
     for (const auto& [box, column] : boxColumns)
-        setBox(screen, box, texts[i++]);
-    date->setDate(stored.isValid() ? stored : sys::today());
+        setBox(screen, box, shown.texts[i++]);
+    date->setDate(shown.date.isValid() ? shown.date : sys::today());
 }
 
 bool showNotice(QWidget* screen, const std::optional<Notice>& notice) {
@@ -190,8 +186,7 @@ bool showNotice(QWidget* screen, const std::optional<Notice>& notice) {
 }
 
 bool stepVoucher(const QString& kind, VoucherMove move, const QString& shownVoucherId) {
-    core::ModifyVoucherRecordset = moveVoucher(core::mainHandle(), kind, move, numericValue(shownVoucherId));
-    if (core::ModifyVoucherRecordset->isEmpty()) {
+    if (!handOffVoucher(core::mainDb(), kind, move, numericValue(shownVoucherId))) {
         ui::msgBox(QStringLiteral("No More Records"), ui::OKOnly | ui::Information, QStringLiteral("That's All"));
         return false;
     }

@@ -20,10 +20,6 @@ namespace ui {
 class QueryListModel;
 }
 
-namespace db {
-class Recordset;
-}
-
 // Small pieces the two voucher screens build themselves from.
 namespace circulation {
 
@@ -60,9 +56,10 @@ QLineEdit* boxOf(const QWidget* parent, const char* name);
 void clearBoxes(QWidget* screen);
 // The boxes both voucher screens share, read by their names.
 VoucherBoxes readVoucherBoxes(const QWidget* screen, const QDateEdit* date);
-// Fills the named boxes from the current row, pairs of box and column; the
-// boxes change only once every column was read. Sets the date picker too.
-void showVoucherRow(QWidget* screen, QDateEdit* date, const db::Recordset& row,
+// Fills the named boxes from the handed-over voucher (handedOffVoucher), pairs
+// of box and column; the boxes change only once every column was read. Sets
+// the date picker too.
+void showVoucherRow(QWidget* screen, QDateEdit* date,
                     std::initializer_list<std::pair<const char*, const char*>> boxColumns);
 // Shows a refusal (the application's title) and puts the focus where it
 // sends the user; false when there is none.

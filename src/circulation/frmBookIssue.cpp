@@ -10,7 +10,6 @@
 #include "core/Databases.h"
 #include "core/ScreenFrame.h"
 #include "members/ScreenHelpers.h"
-#include "platform/db/Recordset.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
@@ -31,8 +30,7 @@ namespace {
 
 // Offered after the success box, which may come well after the save.
 void offerSlip(const IssueSlip& slip) {
-    const db::Recordset options(core::mainHandle(), QStringLiteral("SELECT * FROM Options LIMIT 1"));
-    if (options.text(QStringLiteral("OT5")) != QLatin1String("Y"))
+    if (!offersIssueSlip(core::mainDb()))
         return;
     if (ui::msgBox(QStringLiteral("Do You want to Print Slip"), ui::YesNo | ui::Question, QStringLiteral("Slip Print")) != ui::Yes)
         return;
@@ -163,7 +161,7 @@ void frmBookIssue::startNewVoucher() {
 IssueForm frmBookIssue::readForm() const { return voucherBoxes(); }
 
 void frmBookIssue::saveVoucher() {
-    const IssueResult saved = saveIssue(core::mainHandle(), readForm());
+    const IssueResult saved = saveIssue(core::mainDb(), readForm());
     if (showNotice(this, saved.refusal))
         return;
     showSavedVoucher(saved);
@@ -185,7 +183,7 @@ void frmBookIssue::saveVoucher() {
 }
 
 void frmBookIssue::updateVoucher() {
-    const IssueResult updated = updateIssue(core::mainHandle(), readForm());
+    const IssueResult updated = updateIssue(core::mainDb(), readForm());
     if (showNotice(this, updated.refusal))
         return;
     cmdAdd->setText(members::AddCaption);
@@ -247,7 +245,7 @@ void frmBookIssue::txtAccessionNo_KeyDown(int& keyCode, int) {
 
 void frmBookIssue::LookupCardAndBook() {
     ui::errorTrap([&] {
-        const auto& db = core::mainHandle();
+        auto& db = core::mainDb();
         if (num(txtCardNo) != 0 && !showCardOfBox())
             return;
         if (txtAccessionNo->text().isEmpty())
@@ -287,10 +285,10 @@ void frmBookIssue::txtCardNo_KeyDown(int& keyCode, int) {
 void frmBookIssue::bookPicked(const QString& key) {
     ui::errorTrap(
         [&] {
-            const auto copy = key.isEmpty() ? std::nullopt : copyById(core::mainHandle(), numericValue(key));
+            const auto copy = key.isEmpty() ? std::nullopt : copyById(core::mainDb(), numericValue(key));
             if (copy) {
                 showCopy(this, *copy);
-                if (showNotice(this, availabilityAndLimit(core::mainHandle(), *copy, num(txtGroupID), num(txtCardID))))
+                if (showNotice(this, availabilityAndLimit(core::mainDb(), *copy, num(txtGroupID), num(txtCardID))))
                     return;
             }
             fraSearch1->hide();

@@ -164,7 +164,7 @@ void frmBookReceipt::backToIdle() {
 }
 
 void frmBookReceipt::saveVoucher() {
-    const ReceiptResult saved = saveReceipt(core::mainHandle(), WriteReceiptFields());
+    const ReceiptResult saved = saveReceipt(core::mainDb(), WriteReceiptFields());
     if (showNotice(this, saved.refusal))
         return;
     showSavedVoucher(saved);
@@ -180,7 +180,7 @@ void frmBookReceipt::saveVoucher() {
 }
 
 void frmBookReceipt::updateVoucher() {
-    const ReceiptResult updated = updateReceipt(core::mainHandle(), WriteReceiptFields());
+    const ReceiptResult updated = updateReceipt(core::mainDb(), WriteReceiptFields());
     if (showNotice(this, updated.refusal))
         return;
     backToIdle();
@@ -231,7 +231,7 @@ void frmBookReceipt::txtAccessionNo_KeyDown(int& keyCode, int) {
 }
 
 void frmBookReceipt::lookUpCopy() {
-    const auto& db = core::mainHandle();
+    auto& db = core::mainDb();
     if (!txtAccessionNo->text().isEmpty()) {
         const auto copy = showCopyOfBox();
         if (!copy)

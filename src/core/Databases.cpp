@@ -11,6 +11,28 @@
 
 namespace core {
 namespace {
+db::DatabasePtr MainDatabase;
+db::DatabasePtr CompanyListDatabase;
+db::DatabasePtr CompanyDatabase;
+db::DatabasePtr BarcodeConnection;
+
+db::DatabasePtr& slot(Handle handle) {
+    switch (handle) {
+    case Handle::CompanyList: return CompanyListDatabase;
+    case Handle::Company: return CompanyDatabase;
+    case Handle::Barcode: return BarcodeConnection;
+    case Handle::Main: break;
+    }
+    return MainDatabase;
+}
+
+db::Database& opened(Handle handle) {
+    const db::DatabasePtr& database = slot(handle);
+    if (!database)
+        throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+    return *database;
+}
+
 // A file made by an earlier version of the program is brought to this version's
 // layout on its first open in each run (a copy of it kept beside it); a file of
 // a newer version is refused. Either failure shows the standard error box and
@@ -68,16 +90,14 @@ bool OpenBarcodeDatabase() {
     }
 }
 
-db::Database& mainDb() {
-    if (!MainDatabase)
-        throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-    return *MainDatabase;
-}
+db::Database& mainDb() { return opened(Handle::Main); }
+db::Database& companyListDb() { return opened(Handle::CompanyList); }
+db::Database& companyDb() { return opened(Handle::Company); }
+db::Database& barcodeDb() { return opened(Handle::Barcode); }
 
-const db::DatabasePtr& mainHandle() {
-    mainDb();
-    return MainDatabase;
-}
+bool isOpen(Handle handle) { return bool(slot(handle)); }
+void closeHandle(Handle handle) { slot(handle).reset(); }
+void setHandle(Handle handle, db::DatabasePtr database) { slot(handle) = std::move(database); }
 
 void ReleaseDatabases() {
     MainDatabase.reset();

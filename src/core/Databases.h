@@ -7,13 +7,11 @@
 
 namespace core {
 
-// The program-wide handles. Each opener opens its file anew; a failure shows the
-// standard error box and leaves the handle as it was.
-inline db::DatabasePtr MainDatabase;
-inline db::DatabasePtr CompanyListDatabase;
-inline db::DatabasePtr CompanyDatabase;
+// The program-wide handles live in Databases.cpp; code reaches them through
+// the accessors below and passes `db::Database&` on. Each opener opens its file
+// anew; a failure shows the standard error box and leaves the handle as it was.
+enum class Handle { Main, CompanyList, Company, Barcode };
 inline QString CompanyFolder;
-inline db::DatabasePtr BarcodeConnection;
 
 void OpenMainDatabase();
 void OpenCompanyList();
@@ -25,14 +23,24 @@ bool OpenBarcodeDatabase();
 // nothing touches Qt SQL after the application object is gone. Safe to repeat.
 void ReleaseDatabases();
 
-// Runs one action statement on MainDatabase: all of it or nothing; throws AppError.
+// Runs one action statement on the main database: all of it or nothing; throws AppError.
 void ExecuteSQL(const QString& sql, const QVariantList& params = {});
 
 // The main database, or AppError 91 ("Object variable or With block variable not set")
-// when it was never opened.
+// when it was never opened (or was closed since).
 db::Database& mainDb();
-// The same check, giving the shared handle that recordsets and records take.
-const db::DatabasePtr& mainHandle();
+// The other handles, with the same check.
+db::Database& companyListDb();
+db::Database& companyDb();
+db::Database& barcodeDb();
+
+bool isOpen(Handle handle);
+// Drops the program's handle; lists and recordsets still reading through it keep
+// their connection until they are done.
+void closeHandle(Handle handle);
+// Puts `database` in place of the handle (a school's file just made), or drops it
+// when null. Tests use it to stand in a file of their own.
+void setHandle(Handle handle, db::DatabasePtr database);
 
 // Settings keys of the database passwords, and the values they take when the
 // settings store has none.

@@ -1,8 +1,14 @@
 #include "core/Globals.h"
 
+#include "core/Databases.h"
 #include "platform/db/Recordset.h"
 
 namespace core {
+
+void HandOverVoucher(qint64 voucherId) {
+    ModifyVoucherRecordset = std::make_shared<db::Recordset>(
+        mainDb(), QStringLiteral("SELECT * From Voucher WHERE VoucherID= ?"), QVariantList{voucherId});
+}
 
 void resetGlobalsForTesting() {
     CurrentSessionID = 0;

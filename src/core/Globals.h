@@ -21,6 +21,8 @@ inline qint64 CurrentLoginNo = 0;
 inline int ModifyMode = 0;
 inline qint64 ModifyRecordID = 0;
 inline std::shared_ptr<db::Recordset> ModifyVoucherRecordset;
+// Makes the main database's voucher `voucherId` the ModifyVoucherRecordset.
+void HandOverVoucher(qint64 voucherId);
 // The report the report viewer shows next.
 inline int ReportNo = 0;
 

@@ -5,7 +5,7 @@
 
 namespace core {
 
-// One column of one row by key, read from MainDatabase; empty text when there
+// One column of one row by key, read from the main database; empty text when there
 // is no row or the value is Null. The column must be a column of that table
 // (AppError 3061 otherwise).
 QVariant BookField(qint64 bookId, const QString& column);

@@ -129,7 +129,7 @@ MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword,
                     made.adminPassword = randomText(12, alnum);
                     made.passwordGenerated = true;
                 }
-                addUser(database, UserAccount{nextUserId(database), adminUser, QStringLiteral("Administrator"), SuperUserPosition},
+                addUser(*database, UserAccount{nextUserId(*database), adminUser, QStringLiteral("Administrator"), SuperUserPosition},
                         made.adminPassword);
             }
         } catch (...) {

@@ -18,11 +18,21 @@ QPixmap LoadPictureFile(const QString& path) {
 }
 
 bool LoadPictureFromField(QPixmap& target, const db::Recordset& rs, const QString& column) {
+    QVariant stored;
+    try {
+        stored = rs.field(column);
+    } catch (const AppError&) {
+        return false;
+    }
+    return LoadPictureFromValue(target, stored);
+}
+
+bool LoadPictureFromValue(QPixmap& target, const QVariant& stored) {
     QString path;
     bool loaded = false;
     try {
         path = MakeTempFileName(QStringLiteral("TMP"));
-        const QByteArray bytes = rs.field(column).toByteArray();
+        const QByteArray bytes = stored.toByteArray();
         QFile file(path);
         if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) {
             file.close();
@@ -40,11 +50,16 @@ bool LoadPictureFromField(QPixmap& target, const db::Recordset& rs, const QStrin
     return loaded;
 }
 
-bool OpenBrandingRow(std::unique_ptr<db::Recordset>& row) {
+bool ReadBrandingRow(std::optional<BrandingRow>& row) {
     const QString path = sys::programFile(schema::fileName(schema::DbFile::Package));
     if (!sys::fileExists(path))
         return false;
-    row = std::make_unique<db::Recordset>(db::Database::open(path), QStringLiteral("SELECT * FROM Develop ORDER BY rowid LIMIT 1"));
+    const db::Recordset rs(*db::Database::open(path), QStringLiteral("SELECT * FROM Develop ORDER BY rowid LIMIT 1"));
+    row.reset();
+    if (!rs.isEmpty())
+        row = BrandingRow{rs.field(QStringLiteral("Product")), rs.field(QStringLiteral("Company")),
+                          rs.field(QStringLiteral("OT1")),     rs.field(QStringLiteral("OT2")),
+                          rs.field(QStringLiteral("MainPicture")), rs.field(QStringLiteral("SplashPicture"))};
     return true;
 }
 

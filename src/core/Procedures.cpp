@@ -54,7 +54,7 @@ QString FormatValue(const QVariant& value, const QString& formatName) {
 
 namespace {
 db::Recordset optionsRow() {
-    return db::Recordset(MainDatabase, QStringLiteral("SELECT * FROM Options ORDER BY rowid LIMIT 1"));
+    return db::Recordset(mainDb(), QStringLiteral("SELECT * FROM Options ORDER BY rowid LIMIT 1"));
 }
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/Databases.h"
 #include "core/Globals.h"
-#include "platform/db/Recordset.h"
+#include "core/Lookups.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -21,11 +21,8 @@ void OpenFromCommand(const QString& screen, bool newRecord) {
 
 void ModifyVoucher(qint64 voucherId) {
     ui::errorTrap([&] {
-        db::Recordset voucher(mainHandle(),
-                              QStringLiteral("SELECT * From Voucher Where VoucherID = ?"), {voucherId});
-        if (voucher.isEmpty())
-            return;
-        const QString kind = voucher.text(QStringLiteral("TransactionType"));
+        // Empty for a voucher that is gone: no screen opens for it.
+        const QString kind = VoucherField(voucherId, QStringLiteral("TransactionType")).toString();
         QString screen;
         if (kind == QLatin1String("Issue"))
             screen = QStringLiteral("frmBookIssue");
@@ -34,17 +31,14 @@ void ModifyVoucher(qint64 voucherId) {
         else
             return;   // no other kind is ever written; opening either screen on it would mislead
         ModifyMode = 1;
-        ModifyVoucherRecordset = std::make_shared<db::Recordset>(
-            MainDatabase, QStringLiteral("SELECT * From Voucher WHERE VoucherID= ?"), QVariantList{voucherId});
+        HandOverVoucher(voucherId);
         ui::showScreen(screen);
     });
 }
 
 void ModifyBook(qint64 bookId) {
     ui::errorTrap([&] {
-        db::Recordset book(mainHandle(),
-                           QStringLiteral("SELECT * From Book Where BookID = ?"), {bookId});
-        if (book.isEmpty())
+        if (mainDb().scalar(QStringLiteral("SELECT 1 FROM Book WHERE BookID = ?"), {bookId}).isNull())
             return;
         ModifyRecordID = bookId;
         ModifyMode = 1;

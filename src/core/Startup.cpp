@@ -43,9 +43,9 @@ QWidget* createMainWindow() { return mainWindowFactory() ? mainWindowFactory()()
 
 void UpgradePathTable() {
     OpenCompanyList();
-    if (!CompanyListDatabase)
+    if (!isOpen(Handle::CompanyList))
         return;
-    db::Database& list = *CompanyListDatabase;
+    db::Database& list = companyListDb();
     if (!list.tableExists(QStringLiteral("Path")))
         return;
     QStringList have;

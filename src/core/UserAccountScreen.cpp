@@ -143,7 +143,7 @@ void UserAccountScreen::startNewAccount() {
     txtUserName->setFocus();
     cmdAdd->setText(QStringLiteral("&Save"));
     offerPositions();
-    txtUserID->setText(QString::number(nextUserId(mainHandle())));
+    txtUserID->setText(QString::number(nextUserId(mainDb())));
 }
 
 void UserAccountScreen::saveNewAccount() {
@@ -159,7 +159,7 @@ void UserAccountScreen::saveNewAccount() {
     }
     if (!mayAdd())
         return;
-    addUser(mainHandle(), WriteUserFields(txtUserID->text().toLongLong(), position), txtPassword->text());
+    addUser(mainDb(), WriteUserFields(txtUserID->text().toLongLong(), position), txtPassword->text());
     notice(QStringLiteral("New user has been added."));
     ClearTextBoxes();
     showIdle();
@@ -177,7 +177,7 @@ void UserAccountScreen::cmdUpdate_Click() {
 
 void UserAccountScreen::searchAccount() {
     const QString name = ui::inputBox(QStringLiteral("Enter User Name: "), Caption);
-    const auto account = findUser(mainHandle(), name);
+    const auto account = findUser(mainDb(), name);
     if (!account) {
         notice(QStringLiteral("User Name: ") + name + QStringLiteral(" not found!"));
         return;
@@ -215,7 +215,7 @@ void UserAccountScreen::updateAccount() {
     }
     // The account's own name in other letters is no clash.
     if (txtUserName->text() != opened_->userName &&
-        userNameTaken(mainHandle(), txtUserName->text(), opened_->userId)) {
+        userNameTaken(mainDb(), txtUserName->text(), opened_->userId)) {
         notice(QStringLiteral("User Name: ") + txtUserName->text() + QStringLiteral(" already exists!"));
         txtUserName->setFocus();
         txtUserName->selectAll();
@@ -223,7 +223,7 @@ void UserAccountScreen::updateAccount() {
     }
     if (!mayChange(*opened_))
         return;
-    updateUser(mainHandle(), WriteUserFields(opened_->userId, position), txtPassword->text());
+    updateUser(mainDb(), WriteUserFields(opened_->userId, position), txtPassword->text());
     notice(QStringLiteral("User updated"));
     showIdle();
     ClearTextBoxes();
@@ -231,7 +231,7 @@ void UserAccountScreen::updateAccount() {
 
 void UserAccountScreen::cmdDelete_Click() {
     ui::errorTrap([this] {
-        const auto account = opened_ ? findUser(mainHandle(), opened_->userId) : std::nullopt;
+        const auto account = opened_ ? findUser(mainDb(), opened_->userId) : std::nullopt;
         if (!account) {
             notice(QStringLiteral("No user to delete."));
             return;
@@ -244,7 +244,7 @@ void UserAccountScreen::cmdDelete_Click() {
                                  QStringLiteral("Are you sure you want to Delete this user?");
         if (ui::msgBox(question, ui::YesNo | ui::Question, Caption) != ui::Yes)
             return;
-        deleteUser(mainHandle(), account->userId);
+        deleteUser(mainDb(), account->userId);
         ClearTextBoxes();
         notice(words_.userDeleted);
         showIdle();

@@ -230,7 +230,7 @@ void frmLogin::cboCompany_Change() {
         OpenMainDatabase();
         showClock();
         SecondsLeft = 59;
-        txtLogInNumber->setText(QString::number(nextLoginNo(mainHandle())));
+        txtLogInNumber->setText(QString::number(nextLoginNo(mainDb())));
     });
 }
 
@@ -262,7 +262,7 @@ void frmLogin::Timer2_Timer() {
 void frmLogin::cmdOK_Click() {
     ui::errorTrap([&] {
         OpenMainDatabase();
-        const auto user = checkLogin(mainHandle(), txtUserName->text(), txtPassword->text());
+        const auto user = checkLogin(mainDb(), txtUserName->text(), txtPassword->text());
         if (!user) {
             ui::msgBox(QStringLiteral("Access Denied."), ui::OKOnly | ui::Critical, Caption);
             return;
@@ -278,7 +278,7 @@ void frmLogin::cmdOK_Click() {
             throw AppError(err::TypeMismatch, QStringLiteral("Type mismatch"));
         // Everything is known before the row is written, so a failure leaves no
         // Login row for a login that did not happen.
-        const qint64 loginNo = recordLogin(mainHandle(), LoginEntry{shownNo, user->userId, txtTime->text(), txtDate->text()});
+        const qint64 loginNo = recordLogin(mainDb(), LoginEntry{shownNo, user->userId, txtTime->text(), txtDate->text()});
         txtLogInNumber->setText(QString::number(loginNo));
 
         CurrentLoginNo = loginNo;

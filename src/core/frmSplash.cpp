@@ -3,7 +3,6 @@
 #include "core/Pictures.h"
 #include "core/Procedures.h"
 #include "core/Startup.h"
-#include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
 #include "platform/system/ProgramFolder.h"
 
@@ -75,12 +74,12 @@ void frmSplash::Form_Load() {
 
 void frmSplash::LoadSplashPicture() {
     const QString fallback = sys::shippedFile(QStringLiteral("2.jpg"));
-    std::unique_ptr<db::Recordset> branding;
-    if (OpenBrandingRow(branding)) {
-        if (!branding->isEmpty()) {
-            if (!branding->isNull(QStringLiteral("SplashPicture"))) {
+    std::optional<BrandingRow> branding;
+    if (ReadBrandingRow(branding)) {
+        if (branding) {
+            if (!branding->splashPicture.isNull()) {
                 QPixmap picture;
-                if (LoadPictureFromField(picture, *branding, QStringLiteral("SplashPicture")))
+                if (LoadPictureFromValue(picture, branding->splashPicture))
                     setPicture(picture);
             }
             return;

@@ -63,7 +63,7 @@ QGroupBox* frmUsers::buildFields() {
 }
 
 void frmUsers::fillPositions() {
-    const QStringList names = positionChoices(mainHandle(), CurrentUserPosition);
+    const QStringList names = positionChoices(mainDb(), CurrentUserPosition);
     {
         const QSignalBlocker quiet(cboPosition);
         cboPosition->clear();
@@ -93,7 +93,7 @@ bool frmUsers::mayOpen(const UserAccount& account) const {
 
 bool frmUsers::mayChange(const UserAccount& opened) const {
     // The rights are those over the account as it is stored now, and over the position it is given.
-    const auto storedAccount = findUser(mainHandle(), opened.userId);
+    const auto storedAccount = findUser(mainDb(), opened.userId);
     if (!storedAccount) {
         notice(QStringLiteral("User Name: ") + opened.userName + QStringLiteral(" not found!"));
         return false;
@@ -101,7 +101,7 @@ bool frmUsers::mayChange(const UserAccount& opened) const {
     if (!mayOpenAccount(CurrentUserPosition, storedAccount->position) ||
         !mayGivePosition(CurrentUserPosition, cboPosition->currentText()))
         return refuseRights();
-    if (cboPosition->currentText() != SuperUserPosition && isLastSuperUser(mainHandle(), opened.userId)) {
+    if (cboPosition->currentText() != SuperUserPosition && isLastSuperUser(mainDb(), opened.userId)) {
         notice(LastSuperUserMoved);
         return false;
     }
@@ -111,7 +111,7 @@ bool frmUsers::mayChange(const UserAccount& opened) const {
 bool frmUsers::mayDelete(const UserAccount& stored) const {
     if (!mayOpenAccount(CurrentUserPosition, stored.position))
         return refuseRights();
-    if (isLastSuperUser(mainHandle(), stored.userId)) {
+    if (isLastSuperUser(mainDb(), stored.userId)) {
         notice(LastSuperUserDeleted);
         return false;
     }

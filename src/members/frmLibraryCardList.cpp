@@ -190,7 +190,7 @@ void frmLibraryCard::FillCardList(const QDate& validFrom, const QDate& validTo) 
         query.validTo = validTo;
         // A search that cannot be made leaves the list and its counts as they were.
         const CardListSql list = cardListSql(query);
-        cards_->setQuery(core::mainHandle(), list.select, list.params, QStringLiteral("CardID"), {{list.order}});
+        cards_->setQuery(core::mainDb(), list.select, list.params, QStringLiteral("CardID"), {{list.order}});
         validityListed_ = validFrom.isValid() && validTo.isValid();
         ShowRecordCounts();
     });

@@ -66,7 +66,7 @@ int writeCardRows(const QList<qint64>& cardIds, bool closingRow) {
     PrintTableWriter writer(PrintCopy::B);
     int written = 0;
     for (const qint64 cardId : cardIds) {
-        const db::Recordset card(core::mainHandle(), QStringLiteral("Select * From Card Where CardID = ?"), {cardId});
+        const db::Recordset card(core::mainDb(), QStringLiteral("Select * From Card Where CardID = ?"), {cardId});
         if (card.isEmpty())
             continue;
         if (card.isNull(QStringLiteral("CardNo")))

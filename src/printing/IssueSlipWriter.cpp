@@ -33,7 +33,7 @@ void copyColumns(PrintRow& row, const db::Recordset& source, int firstT, const Q
 void WriteIssueSlip(const IssueSlipInput& slip) {
     PrintTableWriter writer(PrintCopy::B);
     PrintRow& row = writer.addRow();
-    const db::DatabasePtr& main = core::mainHandle();
+    db::Database& main = core::mainDb();
 
     const db::Recordset card(main, QStringLiteral("Select * From Card Where CardID = ?"), {slip.cardId});
     if (!card.isEmpty())

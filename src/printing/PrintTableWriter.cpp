@@ -61,9 +61,7 @@ db::Database& copyDatabase(PrintCopy copy) {
     if (copy == PrintCopy::A)
         return core::mainDb();
     core::OpenCompanyList();
-    if (!core::CompanyListDatabase)
-        throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-    return *core::CompanyListDatabase;
+    return core::companyListDb();
 }
 
 }  // namespace
@@ -127,11 +125,7 @@ void PrintTableWriter::write() {
 }
 
 report::RowSource readPrintTable(PrintCopy copy) {
-    db::Database& source = copy == PrintCopy::A ? core::mainDb() : [&]() -> db::Database& {
-        if (!core::CompanyListDatabase)
-            throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-        return *core::CompanyListDatabase;
-    }();
+    db::Database& source = copy == PrintCopy::A ? core::mainDb() : core::companyListDb();
     return rowsToShow(source, QStringLiteral("Printing"));
 }
 

@@ -84,9 +84,7 @@ QString stickerCode(const StickerBook& book) {
 }
 
 StickerSheetResult writeStickerSheet(int blanks, const QList<StickerBook>& books, int closingBlanks) {
-    if (!core::BarcodeConnection)
-        throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-    db::Database& sheet = *core::BarcodeConnection;
+    db::Database& sheet = core::barcodeDb();
     StickerSheetResult result;
     const QString library = books.isEmpty() ? QString() : libraryName();
     db::Transaction transaction(sheet);

@@ -38,7 +38,7 @@ struct StickerSheetResult {
     QStringList withoutSticker;   // titles of the copies that got none
 };
 
-// Empties and refills Cake of the barcode database (BarcodeConnection must be
+// Empties and refills Cake of the barcode database (the barcode handle must be
 // open) in one transaction: `blanks` blank positions, then one row per copy
 // with a code, its barcode picture saved in Bar, then `closingBlanks` blank
 // positions. Throws AppError; Cake then keeps its earlier rows.

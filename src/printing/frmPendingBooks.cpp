@@ -143,7 +143,7 @@ void frmPendingBooks::FillPendingGrid() {
             const ui::ListStatement statement =
                 printing::pendingStatement(core::mainDb(), {cboSearch->currentText(), txtSearch->text()},
                                            {cboSearch1->currentText(), txtSearch1->text()});
-            model_->setQuery(core::mainHandle(), statement.select, statement.params, QStringLiteral("BookID"),
+            model_->setQuery(core::mainDb(), statement.select, statement.params, QStringLiteral("BookID"),
                              {{QStringLiteral("AccessionNo")}, {QStringLiteral("Title")}});
         },
         ui::ErrorBox::Information);

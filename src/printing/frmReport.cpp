@@ -28,9 +28,9 @@ QStringList cakeColumns() {
 
 report::RowSource cakeRows() {
     report::RowSource rows(cakeColumns());
-    if (!core::BarcodeConnection)
+    if (!core::isOpen(core::Handle::Barcode))
         return rows;
-    const report::RowSource sheet = printing::rowsToShow(*core::BarcodeConnection, QStringLiteral("Cake"));
+    const report::RowSource sheet = printing::rowsToShow(core::barcodeDb(), QStringLiteral("Cake"));
     for (int row = 0; row < sheet.count(); ++row) {
         QHash<QString, QVariant> values;
         for (const QString& column : sheet.columns())
@@ -111,6 +111,5 @@ void frmReport::Form_Unload() {
     unloaded_ = true;
     CRViewer1->setReport(nullptr);
     // Only an open connection is closed; a failed open left none.
-    if (core::BarcodeConnection)
-        core::BarcodeConnection.reset();
+    core::closeHandle(core::Handle::Barcode);
 }

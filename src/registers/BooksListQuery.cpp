@@ -123,7 +123,7 @@ BookTotals bookTotals(db::Database& db, const ui::ListStatement& statement) {
     return {q.value(0).toLongLong(), q.value(1).toDouble()};
 }
 
-std::optional<QString> bookStatusLine(const db::DatabasePtr& db, qint64 bookId) {
+std::optional<QString> bookStatusLine(db::Database& db, qint64 bookId) {
     QList<shell::StatusLine> lines;
     try {
         shell::bookStatus(db, bookId, lines);
@@ -133,7 +133,7 @@ std::optional<QString> bookStatusLine(const db::DatabasePtr& db, qint64 bookId) 
             throw;
     }
     if (lines.isEmpty()) {
-        const QVariant status = db->scalar(QStringLiteral("SELECT IFNULL(Status, '') FROM Book WHERE BookID = ?"), {bookId});
+        const QVariant status = db.scalar(QStringLiteral("SELECT IFNULL(Status, '') FROM Book WHERE BookID = ?"), {bookId});
         if (!status.isNull() && status.toString().isEmpty())
             return QStringLiteral("Available");
         return std::nullopt;

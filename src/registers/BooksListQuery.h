@@ -41,6 +41,6 @@ BookTotals bookTotals(db::Database& db, const ui::ListStatement& statement);
 
 // "Available", or to whom the copy is issued, since when and until when.
 // Nothing for a copy that is gone or has another status.
-std::optional<QString> bookStatusLine(const db::DatabasePtr& db, qint64 bookId);
+std::optional<QString> bookStatusLine(db::Database& db, qint64 bookId);
 
 }

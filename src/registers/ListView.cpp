@@ -29,7 +29,7 @@ void fillList(ui::QueryListModel& model, std::optional<ui::ListStatement>& state
     // A new query empties the list itself (a failed one too), and keeps its
     // statements prepared for the next keystroke.
     ui::errorTrap([&] {
-        model.setQuery(core::mainHandle(), statement->select, statement->params, key, order);
+        model.setQuery(core::mainDb(), statement->select, statement->params, key, order);
         if (listed)
             listed();
     });

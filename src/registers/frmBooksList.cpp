@@ -289,7 +289,7 @@ void frmBooksList::ShowBookStatusLine(qint64 bookId) {
     ui::errorTrap(
         [&] {
             // Whatever comes of it, the line never keeps another copy's text.
-            lblStatus->setText(bookStatusLine(core::mainHandle(), bookId).value_or(QString()));
+            lblStatus->setText(bookStatusLine(core::mainDb(), bookId).value_or(QString()));
         },
         ui::ErrorBox::TrailingBlank);
 }

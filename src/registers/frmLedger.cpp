@@ -331,7 +331,7 @@ void frmLedger::SearchMembers() {
                 texts << box->text();
             const ui::ListStatement st = ledgerMemberStatement(texts);
             // A failed search leaves the list empty.
-            hits_->setQuery(core::mainHandle(), st.select, st.params, QStringLiteral("CardID"), {{QStringLiteral("Name")}});
+            hits_->setQuery(core::mainDb(), st.select, st.params, QStringLiteral("CardID"), {{QStringLiteral("Name")}});
         },
         ui::ErrorBox::Information);
 }

@@ -231,7 +231,7 @@ void frmBookChecking::ShowBookStatusLine(qint64 bookId) {
     ui::errorTrap(
         [&] {
             // Another status, or a copy gone, leaves the line as it was.
-            if (const std::optional<QString> line = registers::bookStatusLine(core::mainHandle(), bookId))
+            if (const std::optional<QString> line = registers::bookStatusLine(core::mainDb(), bookId))
                 lblStatus->setText(*line);
         },
         ui::ErrorBox::TrailingBlank);

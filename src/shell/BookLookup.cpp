@@ -31,7 +31,7 @@ QList<ui::ListColumn> lookupColumns() {
             {QStringLiteral("Status"), QStringLiteral("Status"), 2563}};
 }
 
-void lookUpBooks(ui::QueryListModel& list, const db::DatabasePtr& db, LookupBy by, const QString& text) {
+void lookUpBooks(ui::QueryListModel& list, db::Database& db, LookupBy by, const QString& text) {
     const auto [column, order] = lookupColumn(by);
     // The typed start bounds an index range on the column.
     const db::PrefixCondition match = db::prefixCondition(column, text);
@@ -39,7 +39,7 @@ void lookUpBooks(ui::QueryListModel& list, const db::DatabasePtr& db, LookupBy b
                   match.params, QStringLiteral("BookID"), order);
 }
 
-void bookStatus(const db::DatabasePtr& db, qint64 bookId, QList<StatusLine>& lines) {
+void bookStatus(db::Database& db, qint64 bookId, QList<StatusLine>& lines) {
     lines.clear();
     db::Recordset book(db, QStringLiteral("SELECT * FROM Book WHERE BookID = ?"), {bookId});
     if (book.isEmpty())

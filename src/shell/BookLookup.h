@@ -18,7 +18,7 @@ QList<ui::ListColumn> lookupColumns();
 // counted; the old wildcards keep their meaning), in the order of that
 // look-up; every copy of every session when the text is empty. The list reads
 // its rows as they are shown, so a look-up costs one page however many match.
-void lookUpBooks(ui::QueryListModel& list, const db::DatabasePtr& db, LookupBy by, const QString& text);
+void lookUpBooks(ui::QueryListModel& list, db::Database& db, LookupBy by, const QString& text);
 
 struct StatusLine {
     QString name;
@@ -29,7 +29,7 @@ struct StatusLine {
 // when and until when. Empty for a copy that is gone or has another status.
 // Throws AppError 3021 when the loan's issue voucher exists but the card's
 // member group does not; `lines` then keeps what was found before.
-void bookStatus(const db::DatabasePtr& db, qint64 bookId, QList<StatusLine>& lines);
+void bookStatus(db::Database& db, qint64 bookId, QList<StatusLine>& lines);
 
 // The number at the start of a list row's text (0 when it starts with none).
 qint64 leadingNumber(const QString& text);

@@ -4,7 +4,6 @@
 #include "core/MenuState.h"
 #include "core/Pictures.h"
 #include "core/RecordHandOff.h"
-#include "platform/db/Recordset.h"
 #include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
 #include "platform/system/Clock.h"
@@ -297,14 +296,14 @@ void MdiMain::LoadMainPicture() {
         return;
     }
     brandingStep([&] {
-        std::unique_ptr<db::Recordset> branding;
-        core::OpenBrandingRow(branding);
-        if (!branding->isEmpty()) {
+        std::optional<core::BrandingRow> branding;
+        core::ReadBrandingRow(branding);
+        if (branding) {
             // A branding row without a picture keeps the window's own.
-            if (branding->isNull(QStringLiteral("MainPicture")))
+            if (branding->mainPicture.isNull())
                 return;
             QPixmap picture;
-            if (!core::LoadPictureFromField(picture, *branding, QStringLiteral("MainPicture")))
+            if (!core::LoadPictureFromValue(picture, branding->mainPicture))
                 throw AppError(481, QStringLiteral("Invalid picture"));
             workspace_->setPicture(picture);
             return;

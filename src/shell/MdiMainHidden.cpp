@@ -64,7 +64,7 @@ void MdiMain::OpenFeesMonthlySummaryScreen() { missingScreen(); }
 void MdiMain::CloseSchool() {
     ui::errorTrap([] {
         SetMenusClosed();
-        core::MainDatabase.reset();
+        core::closeHandle(core::Handle::Main);
     });
 }
 

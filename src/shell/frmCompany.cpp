@@ -3,7 +3,6 @@
 #include "core/Databases.h"
 #include "core/Procedures.h"
 #include "core/ScreenFrame.h"
-#include "platform/db/Recordset.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
@@ -42,6 +41,13 @@ const Field kFields[] = {
     {"WebSite", "Website", "txtWebsite", 50},              {"CSTNo", "Affiliated With", "txtCSTNo", 50},
     {"ITPAN", "Librarian Name", "txtITPAN", 50},           {"TINNO", "Remarks", "txtTinNo", 0},
 };
+
+QStringList columns() {
+    QStringList names;
+    for (const Field& f : kFields)
+        names << QString::fromLatin1(f.column);
+    return names;
+}
 
 }
 
@@ -146,7 +152,7 @@ void frmCompany::Form_Load() {
     ui::errorTrap([&] {
         ClearTextBoxes();
         core::OpenMainDatabase();
-        company_ = std::make_unique<db::Recordset>(core::MainDatabase, QStringLiteral("SELECT * FROM Company"));
+        company_ = readLibraryInfo(core::mainDb(), columns());
         ShowCompanyInfo();
     });
 }
@@ -158,12 +164,12 @@ void frmCompany::ClearTextBoxes() {
 
 void frmCompany::ShowCompanyInfo() {
     for (int i = 0; i < boxes_.size(); ++i)
-        boxes_[i]->setText(company_->text(QString::fromLatin1(kFields[i].column)));
+        boxes_[i]->setText(company_.value(QString::fromLatin1(kFields[i].column)));
 }
 
 void frmCompany::WriteCompanyInfo() {
     for (int i = 0; i < boxes_.size(); ++i)
-        company_->setField(QString::fromLatin1(kFields[i].column), boxes_[i]->text());
+        company_.insert(QString::fromLatin1(kFields[i].column), boxes_[i]->text());
 }
 
 void frmCompany::cmdUpdate_Click() {
@@ -173,12 +179,10 @@ void frmCompany::cmdUpdate_Click() {
             txtCompanyName->setFocus();
             return;
         }
-        company_ = std::make_unique<db::Recordset>(core::mainHandle(), QStringLiteral("SELECT * FROM Company"));
-        company_->Edit();
         // A failure anywhere in the copy or the write stores nothing and says nothing of success.
         WriteCompanyInfo();
-        company_->Update();
-        company_ = std::make_unique<db::Recordset>(core::MainDatabase, QStringLiteral("SELECT * FROM Company"));
+        writeLibraryInfo(core::mainDb(), company_);
+        company_ = readLibraryInfo(core::mainDb(), columns());
         ClearTextBoxes();
         ShowCompanyInfo();
         ui::msgBox(QStringLiteral("Company Updated"), ui::OKOnly | ui::Information, Caption);

@@ -1,16 +1,13 @@
 #pragma once
 
+#include "shell/LibraryRecords.h"
+
 #include <QList>
 #include <QWidget>
-
-#include <memory>
 
 class QLineEdit;
 class QPushButton;
 
-namespace db {
-class Recordset;
-}
 namespace ui {
 class KeyHelper;
 }
@@ -45,7 +42,7 @@ private:
     QPushButton* cmdUpdate;
     QPushButton* cmdClose;
     ui::KeyHelper* keys_;
-    std::unique_ptr<db::Recordset> company_;
+    LibraryInfo company_;   // as read, then as the boxes stand at a save
     bool placed_ = false;
 };
 

@@ -4,7 +4,6 @@
 #include "core/Pictures.h"
 #include "core/RecordHandOff.h"
 #include "core/ScreenFrame.h"
-#include "platform/db/Recordset.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
@@ -253,20 +252,20 @@ void frmHome::Form_Load() { LoadBranding(); }
 
 void frmHome::LoadBranding() {
     brandingStep([&] {
-        std::unique_ptr<db::Recordset> branding;
-        if (!core::OpenBrandingRow(branding) || branding->isEmpty())
+        std::optional<core::BrandingRow> branding;
+        if (!core::ReadBrandingRow(branding) || !branding)
             return;
-        if (!branding->isNull(QStringLiteral("Product")))
-            lblProductName->setText(branding->text(QStringLiteral("Product")).toUpper());
-        if (!branding->isNull(QStringLiteral("Company"))) {
-            const auto [first, second] = splitMaker(branding->text(QStringLiteral("Company")));
+        if (!branding->product.isNull())
+            lblProductName->setText(branding->product.toString().toUpper());
+        if (!branding->company.isNull()) {
+            const auto [first, second] = splitMaker(branding->company.toString());
             lblCompany1->setText(first);
             lblCompany2->setText(second);
         }
-        if (!branding->text(QStringLiteral("OT1")).isEmpty())
-            lblSlogan->setText(branding->text(QStringLiteral("OT1")));
-        if (!branding->text(QStringLiteral("OT2")).isEmpty())
-            lblComments->setText(branding->text(QStringLiteral("OT2")));
+        if (!branding->slogan.toString().isEmpty())
+            lblSlogan->setText(branding->slogan.toString());
+        if (!branding->comments.toString().isEmpty())
+            lblComments->setText(branding->comments.toString());
     });
 }
 
@@ -295,7 +294,7 @@ void frmHome::cmdOK3_Click() { search(LookupBy::Barcode, txtBarcode); }
 void frmHome::search(LookupBy by, const QLineEdit* box) {
     hits_->clear();
     LV2->clear();
-    ui::errorTrap([&] { lookUpBooks(*hits_, core::mainHandle(), by, box->text()); });
+    ui::errorTrap([&] { lookUpBooks(*hits_, core::mainDb(), by, box->text()); });
 }
 
 qint64 frmHome::selectedBookId() const {
@@ -324,7 +323,7 @@ void frmHome::ShowBookStatus(qint64 bookId) {
     };
     ui::errorTrap(
         [&] {
-            const db::DatabasePtr& db = core::mainHandle();
+            db::Database& db = core::mainDb();
             try {
                 bookStatus(db, bookId, lines);
             } catch (...) {

@@ -2,12 +2,12 @@
 
 #include "core/Databases.h"
 #include "core/ScreenFrame.h"
-#include "platform/db/Recordset.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
+#include "shell/LibraryRecords.h"
 #include "shell/OptionsRules.h"
 
 #include <QAbstractItemView>
@@ -157,40 +157,37 @@ void frmOptions::Form_Load() {
     ui::errorTrap(
         [&] {
             core::OpenMainDatabase();
-            options_ = std::make_unique<db::Recordset>(core::MainDatabase, QStringLiteral("SELECT * FROM Options"));
+            options_ = readOptions(core::mainDb());
             ShowOptions();
         },
         ui::ErrorBox::Information);
 }
 
 void frmOptions::ShowOptions() {
-    const db::Recordset& row = *options_;
-    if (!row.text(QStringLiteral("OT1")).isEmpty())
-        txtBarcodePrefix->setText(row.text(QStringLiteral("OT1")));
-    if (!row.text(QStringLiteral("OT4")).isEmpty())
-        txtISBNLabel->setText(row.text(QStringLiteral("OT4")));
-    cboAlternateLanguage->setEditText(languageShown(row.field(QStringLiteral("OT2"))));
-    txtFontName->setText(fontShown(row.field(QStringLiteral("OT3")), cboAlternateLanguage->currentText()));
-    chkPrintSlip->setChecked(printSlipShown(row.field(QStringLiteral("OT5"))));
+    const StoredOptions& row = options_;
+    if (!row.barcodePrefix.toString().isEmpty())
+        txtBarcodePrefix->setText(row.barcodePrefix.toString());
+    if (!row.isbnLabel.toString().isEmpty())
+        txtISBNLabel->setText(row.isbnLabel.toString());
+    cboAlternateLanguage->setEditText(languageShown(row.language));
+    txtFontName->setText(fontShown(row.font, cboAlternateLanguage->currentText()));
+    chkPrintSlip->setChecked(printSlipShown(row.printSlip));
 }
 
 void frmOptions::SaveOptions() {
-    db::Recordset& row = *options_;
-    row.setField(QStringLiteral("OT1"), txtBarcodePrefix->text());
-    row.setField(QStringLiteral("OT4"), txtISBNLabel->text());
-    row.setField(QStringLiteral("OT2"), cboAlternateLanguage->currentText());
-    row.setField(QStringLiteral("OT3"), fontToStore(cboAlternateLanguage->currentText(), txtFontName->text()));
-    row.setField(QStringLiteral("OT5"), chkPrintSlip->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+    options_.barcodePrefix = txtBarcodePrefix->text();
+    options_.isbnLabel = txtISBNLabel->text();
+    options_.language = cboAlternateLanguage->currentText();
+    options_.font = fontToStore(cboAlternateLanguage->currentText(), txtFontName->text());
+    options_.printSlip = chkPrintSlip->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
 void frmOptions::cmdUpdate_Click() {
     ui::errorTrap(
         [&] {
-            options_ = std::make_unique<db::Recordset>(core::mainHandle(), QStringLiteral("SELECT * FROM Options"));
-            options_->Edit();
             // A failure anywhere in the copy or the write stores nothing and says nothing of success.
             SaveOptions();
-            options_->Update();
+            writeOptions(core::mainDb(), options_);
             ui::msgBox(QStringLiteral("Options updated"), ui::OKOnly | ui::Information, QStringLiteral(""));
         },
         ui::ErrorBox::Information);

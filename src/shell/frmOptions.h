@@ -1,17 +1,14 @@
 #pragma once
 
-#include <QWidget>
+#include "shell/LibraryRecords.h"
 
-#include <memory>
+#include <QWidget>
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-namespace db {
-class Recordset;
-}
 namespace ui {
 class KeyHelper;
 }
@@ -47,7 +44,7 @@ private:
     QPushButton* cmdUpdate;
     QPushButton* cmdClose;
     ui::KeyHelper* keys_;
-    std::unique_ptr<db::Recordset> options_;
+    StoredOptions options_;   // as read, then as the boxes stand at a save
     bool placed_ = false;
 };
 

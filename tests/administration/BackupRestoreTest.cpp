@@ -191,9 +191,9 @@ TEST_F(BackupRestoreTest, RestoreReopensTheHandleOnTheReplacedFile) {
     backup(0);
     changeSchool(green, "Dropped");
     click(restoreScreen(0, saves + "/3_Green Hill_Backup.bk"), "cmdRestore");
-    ASSERT_TRUE(core::CompanyDatabase);
-    EXPECT_EQ(core::CompanyDatabase->scalar("SELECT Count(*) FROM Book").toInt(), 1);
-    core::CompanyDatabase->execute("INSERT INTO Book (BookID, Title) VALUES (99, 'Written after')");
+    ASSERT_TRUE(core::isOpen(core::Handle::Company));
+    EXPECT_EQ(core::companyDb().scalar("SELECT Count(*) FROM Book").toInt(), 1);
+    core::companyDb().execute("INSERT INTO Book (BookID, Title) VALUES (99, 'Written after')");
     EXPECT_EQ(titles(green), (QStringList{"Kept", "Written after"}));
 }
 

@@ -19,7 +19,7 @@ protected:
         dataPath = QFileInfo(dataPath).canonicalFilePath();
     }
     qint64 listed(qint64 id) {
-        return core::CompanyListDatabase->scalar("SELECT Count(*) FROM Company WHERE CompanyID = ?", {id}).toLongLong();
+        return core::companyListDb().scalar("SELECT Count(*) FROM Company WHERE CompanyID = ?", {id}).toLongLong();
     }
     administration::NewSchool school(qint64 id, const QString& session) {
         administration::NewSchool s;
@@ -41,7 +41,7 @@ TEST_F(CompanyRecordTest, ASchoolNotKeptIsTakenBackWholeAndAKeptOneStays) {
         folder = creation.makeFolder(coder);
         EXPECT_EQ(folder, dataPath + "/Data 4");
         EXPECT_TRUE(QFileInfo::exists(folder + "/Vexmoor12.mdb"));
-        creation.addToSchoolList(core::CompanyListDatabase, school(4, "A"), folder);
+        creation.addToSchoolList(core::companyListDb(), school(4, "A"), folder);
         EXPECT_EQ(listed(4), 1);
     }
     EXPECT_FALSE(QFileInfo::exists(folder));
@@ -50,12 +50,12 @@ TEST_F(CompanyRecordTest, ASchoolNotKeptIsTakenBackWholeAndAKeptOneStays) {
     {
         administration::SchoolCreation creation(dataPath, 4);
         folder = creation.makeFolder(coder);
-        creation.addToSchoolList(core::CompanyListDatabase, school(4, "A"), folder);
+        creation.addToSchoolList(core::companyListDb(), school(4, "A"), folder);
         EXPECT_EQ(creation.writeFirstRows(core::mainDb(), school(4, "A")), 1);
         creation.keep();
     }
     EXPECT_TRUE(QFileInfo::exists(folder + "/Vexmoor12.mdb"));
-    EXPECT_EQ(core::CompanyListDatabase->scalar("SELECT Path FROM Company WHERE CompanyID = 4").toString(), folder);
+    EXPECT_EQ(core::companyListDb().scalar("SELECT Path FROM Company WHERE CompanyID = 4").toString(), folder);
 
     // The next school finds session 1 taken; a folder already there is refused and left alone.
     {

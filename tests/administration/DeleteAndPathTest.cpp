@@ -55,7 +55,7 @@ TEST_F(DeleteCompanyTest, RefusesWhatIsNoPickedSchoolFolder) {
     // The row's path changed after the pick.
     const QString folder = addSchool(3, "Green Hill");
     pickSchool(screen, 0);
-    core::CompanyListDatabase->execute("UPDATE Company SET Path = '/elsewhere' WHERE CompanyID = 3");
+    core::companyListDb().execute("UPDATE Company SET Path = '/elsewhere' WHERE CompanyID = 3");
     responder->clear();
     responder->answer(ui::Yes);
     click(screen, "cmdDelete");
@@ -70,8 +70,8 @@ TEST_F(DeleteCompanyTest, RefusesWhatIsNoPickedSchoolFolder) {
 TEST_F(DeleteCompanyTest, NeverDeletesTheProgramFolderOrAboveIt) {
     for (const QString& path : {folder(), QFileInfo(folder()).absolutePath(), QString("/"), QDir::homePath()}) {
         SCOPED_TRACE(path.toStdString());
-        core::CompanyListDatabase->execute("DELETE FROM Company");
-        core::CompanyListDatabase->execute("INSERT INTO Company (CompanyID, CompanyName, Path) VALUES (5, 'Main', ?)", {path});
+        core::companyListDb().execute("DELETE FROM Company");
+        core::companyListDb().execute("INSERT INTO Company (CompanyID, CompanyName, Path) VALUES (5, 'Main', ?)", {path});
         pickAndDelete(0);
         ASSERT_EQ(responder->boxes.size(), 2);
         EXPECT_TRUE(responder->last().text.startsWith("Error No. : 75"));
@@ -113,7 +113,7 @@ TEST_F(DeleteCompanyTest, AMissingDatabaseFileLeavesTheFolder) {
 using DataPathTest = SchoolScreenTest;
 
 TEST_F(DataPathTest, ShowsChangesAndSavesTheDataPath) {
-    core::CompanyListDatabase->execute("UPDATE Path SET DefaultPath = '/srv/schools'");
+    core::companyListDb().execute("UPDATE Path SET DefaultPath = '/srv/schools'");
     QWidget* screen = show("frmChangeDatabasePath");
     EXPECT_EQ(boxText(screen, "txtPath"), "/srv/schools");
     responder->answerText(folder());
@@ -122,21 +122,21 @@ TEST_F(DataPathTest, ShowsChangesAndSavesTheDataPath) {
     EXPECT_EQ(responder->last().text, "Please Select a Folder");
     click(screen, "cmdSave");
     EXPECT_EQ(responder->last().text, "Database Path Successfully Changed");
-    EXPECT_EQ(core::CompanyListDatabase->scalar("SELECT DefaultPath FROM Path").toString(), folder());
+    EXPECT_EQ(core::companyListDb().scalar("SELECT DefaultPath FROM Path").toString(), folder());
     EXPECT_FALSE(isOpen("frmChangeDatabasePath"));
 }
 
 TEST_F(DataPathTest, SaveAfterACancelledDialogStoresAnEmptyPath) {
-    core::CompanyListDatabase->execute("UPDATE Path SET DefaultPath = '/srv/schools'");
+    core::companyListDb().execute("UPDATE Path SET DefaultPath = '/srv/schools'");
     QWidget* screen = show("frmChangeDatabasePath");
     responder->answerText("");
     click(screen, "cmdChange");
     click(screen, "cmdSave");
-    EXPECT_EQ(core::CompanyListDatabase->scalar("SELECT DefaultPath FROM Path").toString(), "");
+    EXPECT_EQ(core::companyListDb().scalar("SELECT DefaultPath FROM Path").toString(), "");
 }
 
 TEST_F(DataPathTest, ATableWithoutRowsFailsToLoadAndToSave) {
-    core::CompanyListDatabase->execute("DELETE FROM Path");
+    core::companyListDb().execute("DELETE FROM Path");
     QWidget* screen = show("frmChangeDatabasePath");
     EXPECT_TRUE(responder->last().text.startsWith("Error No. : 3021"));
     click(screen, "cmdSave");

@@ -29,7 +29,7 @@ protected:
         db->execute("UPDATE Options SET BillFooter1 = 'Thank you', OT1 = 'LIB-'");
         db->execute("INSERT INTO Options (ClosingStockValuation, BillFooter4, OT2) VALUES ('Average', 'Bye', 'Hindi')");
         db->execute("UPDATE VoucherNumbering SET NumberingMethod = 'Daily'");
-        core::addUser(db, {2, "clerk", "Desk Clerk", "Librarian"}, "clerkpw");
+        core::addUser(*db, {2, "clerk", "Desk Clerk", "Librarian"}, "clerkpw");
         // The new school has rows of its own that the copy replaces, and a Unit
         // row although the source has none.
         open(target)->execute("INSERT INTO Unit (UnitID, UnitName) VALUES (1, 'Box')");
@@ -60,7 +60,7 @@ TEST_F(MasterCopyTest, CopiesTheListedColumnsOfEveryTable) {
     EXPECT_TRUE(responder->boxes.isEmpty());
     EXPECT_EQ(core::CompanyPath, source);
     EXPECT_EQ(core::CompanyFolder, target);
-    ASSERT_TRUE(core::CompanyDatabase);
+    ASSERT_TRUE(core::isOpen(core::Handle::Company));
 
     auto db = open(target);
     auto rows = [&](const QString& sql) { return queryRows(*db, sql); };
@@ -76,8 +76,8 @@ TEST_F(MasterCopyTest, CopiesTheListedColumnsOfEveryTable) {
     db = open(source);
     EXPECT_EQ(copied, rows(users));
     db = open(target);
-    EXPECT_TRUE(core::checkLogin(db, "clerk", "clerkpw")) << "accounts keep their hashes";
-    EXPECT_TRUE(core::checkLogin(db, "admin", AdminPassword));
+    EXPECT_TRUE(core::checkLogin(*db, "clerk", "clerkpw")) << "accounts keep their hashes";
+    EXPECT_TRUE(core::checkLogin(*db, "admin", AdminPassword));
     EXPECT_EQ(db->scalar("SELECT Count(*) FROM Users").toInt(), 2);
 }
 
@@ -104,7 +104,7 @@ TEST_F(MasterCopyTest, AMissingSourceColumnRollsEveryTableBack) {
 
 TEST_F(MasterCopyTest, RefusesWhatCannotBeCopied) {
     const QByteArray sourceBytes = [&] { QFile f(source + "/Vexmoor12.mdb"); f.open(QIODevice::ReadOnly); return f.readAll(); }();
-    core::CompanyDatabase = open(source);   // a handle left from an earlier school
+    core::setHandle(core::Handle::Company, open(source));   // a handle left from an earlier school
 
     EXPECT_EQ(CopyMasters("", target), CopyOutcome::NotSelected);
     EXPECT_EQ(responder->texts(), QStringList{"Source Company Not Selected"});
@@ -114,7 +114,7 @@ TEST_F(MasterCopyTest, RefusesWhatCannotBeCopied) {
     responder->clear();
     EXPECT_EQ(CopyMasters(source, file("Data 9")), CopyOutcome::Failed);   // no database there
     EXPECT_TRUE(responder->last().text.startsWith("Error No. : 3024"));
-    EXPECT_EQ(core::CompanyDatabase->path(), source + "/Vexmoor12.mdb") << "the old handle was not replaced";
+    EXPECT_EQ(core::companyDb().path(), source + "/Vexmoor12.mdb") << "the old handle was not replaced";
 
     EXPECT_EQ(CopyMasters(target, target), CopyOutcome::Failed);
     const QByteArray after = [&] { QFile f(source + "/Vexmoor12.mdb"); f.open(QIODevice::ReadOnly); return f.readAll(); }();

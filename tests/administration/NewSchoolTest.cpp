@@ -34,7 +34,7 @@ protected:
         dataPath = file("schools");
         QDir().mkpath(dataPath);
         dataPath = QFileInfo(dataPath).canonicalFilePath();
-        core::CompanyListDatabase->execute("UPDATE Path SET DefaultPath = ?", {dataPath});
+        core::companyListDb().execute("UPDATE Path SET DefaultPath = ?", {dataPath});
         core::CurrentUserPosition = core::SuperUserPosition;
     }
     QWidget* startEntry(const QString& name = "Green Hill", const QString& session = "2026-27") {
@@ -47,7 +47,7 @@ protected:
     }
     qint64 mainCount(const QString& table) {
         core::OpenMainDatabase();
-        return core::MainDatabase->scalar(QString("SELECT Count(*) FROM %1").arg(table)).toLongLong();
+        return core::mainDb().scalar(QString("SELECT Count(*) FROM %1").arg(table)).toLongLong();
     }
     QString schoolFolder(int n) { return dataPath + QString("/Data %1").arg(n); }
     void expectNothingWritten(int number) {
@@ -73,12 +73,12 @@ TEST_F(NewSchoolTest, ACompleteSaveMakesExactlyOneSchool) {
               "New Company has been successflly created.\r\rIn the next screen you will be prompted to add user information");
     EXPECT_EQ(responder->last().title, "Company Created Successfully");
     const QString folder = schoolFolder(1);
-    EXPECT_EQ(core::CompanyListDatabase->scalar("SELECT Path FROM Company WHERE CompanyID = 1").toString(), folder);
-    EXPECT_EQ(core::CompanyListDatabase->scalar("SELECT StartDate FROM Company").toString(), "2009-04-01");
+    EXPECT_EQ(core::companyListDb().scalar("SELECT Path FROM Company WHERE CompanyID = 1").toString(), folder);
+    EXPECT_EQ(core::companyListDb().scalar("SELECT StartDate FROM Company").toString(), "2009-04-01");
     EXPECT_EQ(mainCount("Company"), 2);
     EXPECT_EQ(mainCount("FinancialYear"), 1);
-    EXPECT_EQ(core::MainDatabase->scalar("SELECT SessionName FROM Session WHERE SessionID = 1").toString(), "2026-27");
-    EXPECT_EQ(core::MainDatabase->scalar("SELECT City FROM Company WHERE SessionID = 1").toString(), "Pune");
+    EXPECT_EQ(core::mainDb().scalar("SELECT SessionName FROM Session WHERE SessionID = 1").toString(), "2026-27");
+    EXPECT_EQ(core::mainDb().scalar("SELECT City FROM Company WHERE SessionID = 1").toString(), "Pune");
     EXPECT_EQ(core::CurrentSessionID, 1);
     EXPECT_EQ(core::CurrentSessionName, "2026-27");
     EXPECT_EQ(core::CompanyPath, folder);
@@ -93,7 +93,7 @@ TEST_F(NewSchoolTest, ACompleteSaveMakesExactlyOneSchool) {
 
 TEST_F(NewSchoolTest, EveryFailureUndoesTheSaveAndARetrySucceeds) {
     const QString otherSchool = addSchool(7, "Old School");
-    core::CompanyListDatabase->execute("DELETE FROM Company");   // its folder stays as a copy source
+    core::companyListDb().execute("DELETE FROM Company");   // its folder stays as a copy source
     struct Case { const char* what; std::function<void()> arm; std::function<void()> disarm; const char* text; };
     const QString templ = file("DB/Vexmoor12_Backup.bk");
     const Case cases[] = {
@@ -134,10 +134,10 @@ TEST_F(NewSchoolTest, EveryFailureUndoesTheSaveAndARetrySucceeds) {
 
         // Back to an empty list for the next case.
         ui::closeScreen("frmSuperUser");
-        core::CompanyListDatabase->execute("DELETE FROM Company");
-        core::MainDatabase->execute("DELETE FROM Session");
-        core::MainDatabase->execute("DELETE FROM FinancialYear");
-        core::MainDatabase->execute("DELETE FROM Company WHERE SessionID = 1");
+        core::companyListDb().execute("DELETE FROM Company");
+        core::mainDb().execute("DELETE FROM Session");
+        core::mainDb().execute("DELETE FROM FinancialYear");
+        core::mainDb().execute("DELETE FROM Company WHERE SessionID = 1");
         QDir(schoolFolder(1)).removeRecursively();
     }
 }
@@ -148,9 +148,9 @@ TEST_F(NewSchoolTest, ASecondSchoolTakesTheNextSessionNumber) {
     EXPECT_EQ(boxText(s, "txtCompanyID"), "2");
     click(s, "cmdAdd");
     EXPECT_TRUE(QFileInfo::exists(schoolFolder(2) + "/Vexmoor12.mdb"));
-    EXPECT_EQ(core::MainDatabase->scalar("SELECT SessionName FROM Session WHERE SessionID = 2").toString(), "Spring");
-    EXPECT_EQ(core::MainDatabase->scalar("SELECT SessionName FROM Session WHERE SessionID = 1").toString(), "2026-27");
-    EXPECT_EQ(core::MainDatabase->scalar("SELECT SessionID FROM Company WHERE CompanyName = 'Second'").toInt(), 2);
+    EXPECT_EQ(core::mainDb().scalar("SELECT SessionName FROM Session WHERE SessionID = 2").toString(), "Spring");
+    EXPECT_EQ(core::mainDb().scalar("SELECT SessionName FROM Session WHERE SessionID = 1").toString(), "2026-27");
+    EXPECT_EQ(core::mainDb().scalar("SELECT SessionID FROM Company WHERE CompanyName = 'Second'").toInt(), 2);
     EXPECT_EQ(core::CurrentSessionID, 2);
 }
 

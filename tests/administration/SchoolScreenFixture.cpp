@@ -25,7 +25,7 @@ QString SchoolScreenTest::addSchool(qint64 id, const QString& name, bool withDat
         QDir().mkpath(folder);
         QFile::copy(file("Vexmoor12.mdb"), folder + "/Vexmoor12.mdb");
     }
-    core::CompanyListDatabase->execute(
+    core::companyListDb().execute(
         "INSERT INTO Company (CompanyID, CompanyName, Path, StartDate) VALUES (?, ?, ?, '2019-04-05')", {id, name, folder});
     return folder;
 }
@@ -52,7 +52,7 @@ bool SchoolScreenTest::isOpen(const QString& name) {
     return ui::openScreen(name) != nullptr;
 }
 
-qint64 SchoolScreenTest::count(const QString& sql) { return core::CompanyListDatabase->scalar(sql).toLongLong(); }
+qint64 SchoolScreenTest::count(const QString& sql) { return core::companyListDb().scalar(sql).toLongLong(); }
 
 QByteArray SchoolScreenTest::readFile(const QString& path) {
     QFile f(path);

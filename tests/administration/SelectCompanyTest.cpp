@@ -54,7 +54,7 @@ protected:
         core::OpenCompanyList();
     }
     void addSchool(qint64 id, const QString& name, const QString& path, const QString& start) {
-        core::CompanyListDatabase->execute(
+        core::companyListDb().execute(
             "INSERT INTO Company (CompanyID, CompanyName, Path, StartDate) VALUES (?, ?, ?, ?)", {id, name, path, start});
     }
     QTreeWidget* openPicker() {

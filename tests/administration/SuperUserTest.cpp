@@ -52,12 +52,12 @@ protected:
         responder->answerText(name);
         button(s, "cmdUpdate")->click();
     }
-    qint64 users() { return core::MainDatabase->scalar("SELECT Count(*) FROM Users").toLongLong(); }
+    qint64 users() { return core::mainDb().scalar("SELECT Count(*) FROM Users").toLongLong(); }
 };
 
 TEST_F(SuperUserTest, AddsSuperUsersNumberedLargestPlusOne) {
     core::CompanyTask = 0;
-    core::MainDatabase->execute("DELETE FROM Users");
+    core::mainDb().execute("DELETE FROM Users");
     QWidget* s = open();
     EXPECT_FALSE(mustFind<QGroupBox>(s, "Frame1")->isEnabled());
     button(s, "cmdAdd")->click();
@@ -70,15 +70,15 @@ TEST_F(SuperUserTest, AddsSuperUsersNumberedLargestPlusOne) {
     EXPECT_EQ(responder->last().title, "User's Information");
     QApplication::processEvents();
     EXPECT_FALSE(ui::openScreen("frmSuperUser")) << "one use adds one user";
-    const auto head = core::findUser(core::MainDatabase, "head");
+    const auto head = core::findUser(core::mainDb(), "head");
     ASSERT_TRUE(head);
     EXPECT_EQ(head->userId, 1);
     EXPECT_EQ(head->position, "SUPER USER");
-    EXPECT_TRUE(core::checkLogin(core::MainDatabase, "HEAD", "Secret9"));
+    EXPECT_TRUE(core::checkLogin(core::mainDb(), "HEAD", "Secret9"));
 
-    core::MainDatabase->execute("UPDATE Users SET UserID = 41");
+    core::mainDb().execute("UPDATE Users SET UserID = 41");
     add("second", "pw", "pw");
-    EXPECT_TRUE(core::findUser(core::MainDatabase, qint64(42)));
+    EXPECT_TRUE(core::findUser(core::mainDb(), qint64(42)));
 }
 
 TEST_F(SuperUserTest, RefusesClashesMismatchesAndMissingRights) {
@@ -104,7 +104,7 @@ TEST_F(SuperUserTest, RefusesClashesMismatchesAndMissingRights) {
 
 TEST_F(SuperUserTest, SearchesWithTheTypedTextAsAValue) {
     core::CompanyTask = 0;
-    core::addUser(core::MainDatabase, {5, "O'Brien", "Pat O'Brien", "Librarian"}, "green");
+    core::addUser(core::mainDb(), {5, "O'Brien", "Pat O'Brien", "Librarian"}, "green");
     QWidget* s = open();
     search(s, "x' OR '1'='1");
     EXPECT_EQ(responder->last().text, "User Name: x' OR '1'='1 not found!");
@@ -121,20 +121,20 @@ TEST_F(SuperUserTest, SearchesWithTheTypedTextAsAValue) {
 
 TEST_F(SuperUserTest, UpdateKeepsTheHashWhenThePasswordBoxesAreEmpty) {
     core::CompanyTask = 0;
-    core::addUser(core::MainDatabase, {5, "ann", "Ann", "Librarian"}, "books");
-    const QString hash = core::MainDatabase->scalar("SELECT Password FROM Users WHERE UserID = 5").toString();
+    core::addUser(core::mainDb(), {5, "ann", "Ann", "Librarian"}, "books");
+    const QString hash = core::mainDb().scalar("SELECT Password FROM Users WHERE UserID = 5").toString();
     QWidget* s = open();
     search(s, "ann");
     box(s, "txtName")->setText("Ann Head");
     box(s, "txtUserName")->setText("Ann");   // only the letter case of its own name
     button(s, "cmdUpdate")->click();
     EXPECT_EQ(responder->last().text, "User updated");
-    const auto ann = core::findUser(core::MainDatabase, qint64(5));
+    const auto ann = core::findUser(core::mainDb(), qint64(5));
     EXPECT_EQ(ann->userName, "Ann");
     EXPECT_EQ(ann->fullName, "Ann Head");
     EXPECT_EQ(ann->position, "Librarian");
-    EXPECT_EQ(core::MainDatabase->scalar("SELECT Password FROM Users WHERE UserID = 5").toString(), hash);
-    EXPECT_TRUE(core::checkLogin(core::MainDatabase, "ann", "books"));
+    EXPECT_EQ(core::mainDb().scalar("SELECT Password FROM Users WHERE UserID = 5").toString(), hash);
+    EXPECT_TRUE(core::checkLogin(core::mainDb(), "ann", "books"));
 
     // Another account's name is a clash; a different confirmation is refused.
     search(s, "ann");
@@ -146,19 +146,19 @@ TEST_F(SuperUserTest, UpdateKeepsTheHashWhenThePasswordBoxesAreEmpty) {
     button(s, "cmdUpdate")->click();
     EXPECT_EQ(responder->last().text, "Paswwords don't match");
     EXPECT_EQ(responder->last().title, "Tomevale");
-    EXPECT_EQ(core::findUser(core::MainDatabase, qint64(5))->userName, "Ann");
+    EXPECT_EQ(core::findUser(core::mainDb(), qint64(5))->userName, "Ann");
 
     core::CurrentUserPosition = "Librarian";
     box(s, "txtUserName")->setText("Ann");
     box(s, "txtConfirmPassword")->setText("new");
     button(s, "cmdUpdate")->click();
     EXPECT_EQ(responder->last().text, "No Rights");
-    EXPECT_TRUE(core::checkLogin(core::MainDatabase, "ann", "books"));
+    EXPECT_TRUE(core::checkLogin(core::mainDb(), "ann", "books"));
 }
 
 TEST_F(SuperUserTest, DeletesTheFoundAccountByItsNumber) {
     core::CompanyTask = 0;
-    core::addUser(core::MainDatabase, {5, "ann", "Ann", "Librarian"}, "a long password");
+    core::addUser(core::mainDb(), {5, "ann", "Ann", "Librarian"}, "a long password");
     QWidget* s = open();
     button(s, "cmdDelete")->click();
     EXPECT_EQ(responder->last().text, "No user to delete.");
@@ -170,8 +170,8 @@ TEST_F(SuperUserTest, DeletesTheFoundAccountByItsNumber) {
     EXPECT_EQ(question.text, "User Name: ann\rPassword: ********\rAre you sure you want to Delete this user?");
     EXPECT_EQ(question.style, ui::YesNo | ui::Question);
     EXPECT_EQ(responder->last().text, "User deleted.");
-    EXPECT_FALSE(core::findUser(core::MainDatabase, qint64(5)));
-    EXPECT_TRUE(core::findUser(core::MainDatabase, "admin"));
+    EXPECT_FALSE(core::findUser(core::mainDb(), qint64(5)));
+    EXPECT_TRUE(core::findUser(core::mainDb(), "admin"));
 }
 
 TEST_F(SuperUserTest, ClosingAfterANewSchoolLogsOut) {
@@ -182,7 +182,7 @@ TEST_F(SuperUserTest, ClosingAfterANewSchoolLogsOut) {
     QWidget* s = open();
     button(s, "cmdClose")->click();
     QApplication::processEvents();
-    EXPECT_FALSE(core::MainDatabase) << "the main database is closed";
+    EXPECT_FALSE(core::isOpen(core::Handle::Main)) << "the main database is closed";
     EXPECT_TRUE(ui::openScreen("frmLogin"));
     EXPECT_FALSE(ui::openScreen("frmSuperUser"));
     EXPECT_TRUE(mustFind<QAction>(main, "mnuOpen")->isEnabled());
@@ -196,7 +196,7 @@ TEST_F(SuperUserTest, ClosingForAnyOtherTaskOnlyCloses) {
     button(s, "cmdAdd")->click();
     button(s, "cmdClose")->click();
     QApplication::processEvents();
-    EXPECT_TRUE(core::MainDatabase);
+    EXPECT_TRUE(core::isOpen(core::Handle::Main));
     EXPECT_FALSE(ui::openScreen("frmLogin"));
     EXPECT_FALSE(ui::openScreen("frmSuperUser"));
     EXPECT_EQ(users(), 1) << "the started row is discarded";

@@ -20,8 +20,8 @@ protected:
 };
 
 TEST_F(UserLogTest, ListsTheLoginsOfUsersThatExist) {
-    core::MainDatabase->execute("INSERT INTO Users (UserID, UserName) VALUES (5, 'ann')");
-    core::MainDatabase->execute(
+    core::mainDb().execute("INSERT INTO Users (UserID, UserName) VALUES (5, 'ann')");
+    core::mainDb().execute(
         "INSERT INTO Login (LoginNo, UserID, LoginTime, Date) VALUES (1, 1, '09:15:00 AM', 'March 05, 2026'), "
         "(2, 9, '10:00:00 AM', 'March 05, 2026'), (3, 5, NULL, 'March 06, 2026')");
     QWidget* s = ui::showScreen("frmUserLog");
@@ -46,7 +46,7 @@ TEST_F(UserLogTest, ListsTheLoginsOfUsersThatExist) {
 }
 
 TEST_F(UserLogTest, AMissingLoginTableOpensAnEmptyList) {
-    core::MainDatabase->execute("DROP TABLE Login");
+    core::mainDb().execute("DROP TABLE Login");
     QWidget* s = ui::showScreen("frmUserLog");
     ASSERT_EQ(responder->boxes.size(), 1);
     EXPECT_TRUE(responder->last().text.startsWith("Error No. : "));

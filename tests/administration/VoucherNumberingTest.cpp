@@ -23,7 +23,7 @@ protected:
         const Pupil pupils[] = {{4, "2024-06-02", 2}, {1, "2024-06-01", 1}, {2, "2024-06-01", 2},
                                 {3, "2024-06-01 09:30:00", 1}, {5, nullptr, 1}, {6, "", 1}};
         for (const Pupil& p : pupils)
-            core::MainDatabase->execute("INSERT INTO Student (StudentID, DOR, SessionID, VchNo) VALUES (?, ?, ?, 77)",
+            core::mainDb().execute("INSERT INTO Student (StudentID, DOR, SessionID, VchNo) VALUES (?, ?, ?, 77)",
                                         {p.id, p.dor ? QVariant(QString(p.dor)) : QVariant(), p.session});
     }
     frmVoucherNumbering* open() { return static_cast<frmVoucherNumbering*>(ui::showScreen("frmVoucherNumbering")); }
@@ -42,13 +42,13 @@ protected:
     }
     QString numbers() {
         QStringList out;
-        auto q = core::MainDatabase->query("SELECT VchNo FROM Student ORDER BY StudentID");
+        auto q = core::mainDb().query("SELECT VchNo FROM Student ORDER BY StudentID");
         while (q.next())
             out << q.value(0).toString();
         return out.join(",");
     }
     QString method() {
-        return core::MainDatabase->scalar("SELECT NumberingMethod FROM VoucherNumbering WHERE VoucherType = 'RegnNo'").toString();
+        return core::mainDb().scalar("SELECT NumberingMethod FROM VoucherNumbering WHERE VoucherType = 'RegnNo'").toString();
     }
 };
 
@@ -118,7 +118,7 @@ TEST_F(VoucherNumberingTest, AFailureMidwayKeepsTheOldNumbersAndMethod) {
 }
 
 TEST_F(VoucherNumberingTest, ATypeWithoutARowLoadsNothing) {
-    core::MainDatabase->execute("DELETE FROM VoucherNumbering");
+    core::mainDb().execute("DELETE FROM VoucherNumbering");
     frmVoucherNumbering* s = open();
     clickType(s);
     EXPECT_TRUE(responder->last().text.startsWith("Error No. : 3021"));

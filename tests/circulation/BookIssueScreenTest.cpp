@@ -208,7 +208,7 @@ TEST_F(BookIssueScreen, AFailedSaveStoresNothingAndKeepsTheScreen) {
 
 TEST_F(BookIssueScreen, AVoucherIsRewrittenOnlyAfterItsCopyCameBack) {
     issueTo(11, "100");
-    core::ModifyVoucherRecordset = std::make_shared<db::Recordset>(core::MainDatabase, "SELECT * FROM Voucher WHERE VoucherID = 1");
+    core::ModifyVoucherRecordset = std::make_shared<db::Recordset>(core::mainDb(), "SELECT * FROM Voucher WHERE VoucherID = 1");
     delete screen;
     auto* s = open<frmBookIssue>();
     core::ModifyMode = 1;

@@ -38,7 +38,7 @@ protected:
         const QVariant cardNo = core::mainDb().scalar("SELECT CardNo FROM Card WHERE CardID = ?", {card});
         core::mainDb().execute("UPDATE Voucher SET CardNo = ? WHERE VoucherID = ?", {cardNo, voucherId});
         const QVariant name = testdata::voucherField(voucherId, "Name");
-        circulation::markCopyIssued(core::MainDatabase, book, voucherId, name.toString(), "", card, cardNo.toLongLong(), date);
+        circulation::markCopyIssued(core::mainDb(), book, voucherId, name.toString(), "", card, cardNo.toLongLong(), date);
     }
     void lookUp(const QString& cardNo, const QString& accession) {
         click("cmdAdd");
@@ -176,15 +176,15 @@ TEST_F(BookReceiptScreen, StaleKeysAndASecondSaveNeverFreeACopyTwice) {
         f.date = QDate(2026, 3, 5);
         return f;
     }();
-    EXPECT_FALSE(circulation::saveReceipt(core::MainDatabase, form).refusal);
-    const auto again = circulation::saveReceipt(core::MainDatabase, form);
+    EXPECT_FALSE(circulation::saveReceipt(core::mainDb(), form).refusal);
+    const auto again = circulation::saveReceipt(core::mainDb(), form);
     ASSERT_TRUE(again.refusal);
     EXPECT_EQ(again.refusal->text, "Book has not been issued, hence can not be returned");
     EXPECT_EQ(receipts(), 1);
 
     // Lent again since the look-up: the old issue is closed already.
     lend(5, asha, atlas, QDate(2026, 3, 5));
-    const auto stale = circulation::saveReceipt(core::MainDatabase, form);
+    const auto stale = circulation::saveReceipt(core::mainDb(), form);
     ASSERT_TRUE(stale.refusal);
     EXPECT_EQ(receipts(), 1);
     EXPECT_EQ(testdata::bookField(atlas, "IssueID").toLongLong(), 5);
@@ -193,7 +193,7 @@ TEST_F(BookReceiptScreen, StaleKeysAndASecondSaveNeverFreeACopyTwice) {
     circulation::ReceiptForm changed = form;
     changed.cardNo = "12";
     changed.issueId = "5";
-    ASSERT_TRUE(circulation::saveReceipt(core::MainDatabase, changed).refusal);
+    ASSERT_TRUE(circulation::saveReceipt(core::mainDb(), changed).refusal);
     EXPECT_EQ(testdata::bookField(atlas, "Status").toString(), "Issue");
 }
 
@@ -372,7 +372,7 @@ TEST_F(BookReceiptScreen, ACopyThatMovedOnSinceItsReceiptKeepsItsNewStateWhenThe
         receiveAndReopen("11", "20" + tag);
         lend(base + 3, ravi, wrong, QDate(2026, 3, 5));
         if (backAgain)
-            circulation::freeCopy(core::MainDatabase, wrong);
+            circulation::freeCopy(core::mainDb(), wrong);
         enter("txtAccessionNo", "30" + tag);
         click("cmdAdd");
         EXPECT_EQ(responder->texts(), QStringList{"Entry updated"});

@@ -47,19 +47,19 @@ TEST_F(OverdueFineDb, UsesTheNewestIssueOfThatCopyToThatCardAndTheGroupAsItIsNow
     testdata::addVoucher(2, "Issue", QDate(2026, 2, 20), 2, card, book);
     testdata::addVoucher(3, "Issue", QDate(2025, 12, 1), 3, card + 1, book);   // another card
 
-    const auto f = circulation::computeOverdueFine(core::MainDatabase, card, book, newGroup, QDate(2026, 3, 5));
+    const auto f = circulation::computeOverdueFine(core::mainDb(), card, book, newGroup, QDate(2026, 3, 5));
     EXPECT_EQ(f.daysDelayed, 6);   // 13 days out, 7 allowed
     EXPECT_DOUBLE_EQ(f.totalFine, 9);
 
     // A stored receipt names the loan it closed; an issue of another card is no such loan.
-    const auto closed = circulation::computeOverdueFine(core::MainDatabase, card, book, newGroup, QDate(2026, 3, 5), 1);
+    const auto closed = circulation::computeOverdueFine(core::mainDb(), card, book, newGroup, QDate(2026, 3, 5), 1);
     EXPECT_EQ(closed.daysDelayed, 56);   // 63 days out
     EXPECT_DOUBLE_EQ(closed.totalFine, 84);
-    EXPECT_EQ(circulation::computeOverdueFine(core::MainDatabase, card, book, newGroup, QDate(2026, 3, 5), 3).daysDelayed, 6);
+    EXPECT_EQ(circulation::computeOverdueFine(core::mainDb(), card, book, newGroup, QDate(2026, 3, 5), 3).daysDelayed, 6);
 
-    const auto none = circulation::computeOverdueFine(core::MainDatabase, card, book + 1, newGroup, QDate(2026, 3, 5));
+    const auto none = circulation::computeOverdueFine(core::mainDb(), card, book + 1, newGroup, QDate(2026, 3, 5));
     EXPECT_EQ(none.daysDelayed, 0);
-    const auto noGroup = circulation::computeOverdueFine(core::MainDatabase, card, book, 0, QDate(2026, 3, 5));
+    const auto noGroup = circulation::computeOverdueFine(core::mainDb(), card, book, 0, QDate(2026, 3, 5));
     EXPECT_EQ(noGroup.daysDelayed, 0);
     EXPECT_DOUBLE_EQ(noGroup.totalFine, 0);
 }

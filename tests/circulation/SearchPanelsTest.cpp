@@ -116,7 +116,7 @@ TEST_F(SearchPanels, BooksOfTheSessionComeInAccessionValueOrder) {
     core::mainDb().execute("UPDATE Book SET SessionID = 2 WHERE BookID = ?", {other});
     ui::QueryListModel hits;
     hits.setColumns(circulation::bookFinderColumns());
-    circulation::runFinder(hits, core::MainDatabase, circulation::bookFinder(*core::MainDatabase, 0, "AccessionNo", "", "Title", ""));
+    circulation::runFinder(hits, core::mainDb(), circulation::bookFinder(core::mainDb(), 0, "AccessionNo", "", "Title", ""));
     hits.fetchAll();
     QStringList order;
     for (int r = 0; r < hits.rowCount(); ++r)
@@ -314,8 +314,8 @@ TEST_F(SearchPanels, CommonAndRareStartsListTheSameCopiesInTheSameOrder) {
         });
         ui::QueryListModel hits;
         hits.setColumns(circulation::bookFinderColumns());
-        circulation::runFinder(hits, core::MainDatabase,
-                               circulation::bookFinder(*core::MainDatabase, 0, "AccessionNo", "", "Title", typed));
+        circulation::runFinder(hits, core::mainDb(),
+                               circulation::bookFinder(core::mainDb(), 0, "AccessionNo", "", "Title", typed));
         hits.fetchAll();
         QList<qint64> got, expected;
         for (int r = 0; r < hits.rowCount(); ++r)

@@ -24,7 +24,7 @@ protected:
     }
     // The VoucherID a move lands on; 0 when there is nothing there.
     qint64 move(VoucherMove m, qint64 from) {
-        auto rs = circulation::moveVoucher(core::MainDatabase, "Issue", m, from);
+        auto rs = circulation::moveVoucher(core::mainDb(), "Issue", m, from);
         return rs->isEmpty() ? 0 : rs->integer("VoucherID");
     }
 };

@@ -10,7 +10,7 @@ using namespace circulation;
 
 class VoucherRecordTest : public ProgramFolderTest {
 protected:
-    const db::DatabasePtr& db() { return core::MainDatabase; }
+    db::Database& db() { return core::mainDb(); }
 };
 
 TEST_F(VoucherRecordTest, NumbersVouchersOverBothKindsAndSerialsPerKind) {

@@ -29,10 +29,10 @@ protected:
 
 TEST_F(DatabasesTest, ReopeningLeavesTheEarlierHandleAndItsRecordsetUsable) {
     core::ExecuteSQL("INSERT INTO Voucher (VoucherID, TransactionType) VALUES (?, 'Issue')", {40000});
-    auto earlier = core::MainDatabase;
-    auto rs = std::make_shared<db::Recordset>(earlier, "SELECT * FROM Voucher WHERE VoucherID = ?", QVariantList{40000});
+    auto earlier = core::mainDb().shared_from_this();
+    auto rs = std::make_shared<db::Recordset>(*earlier, "SELECT * FROM Voucher WHERE VoucherID = ?", QVariantList{40000});
     core::OpenMainDatabase();
-    EXPECT_NE(core::MainDatabase, earlier);
+    EXPECT_NE(&core::mainDb(), earlier.get());
     earlier.reset();
     ASSERT_FALSE(rs->EOF_());
     rs->Edit();
@@ -42,11 +42,34 @@ TEST_F(DatabasesTest, ReopeningLeavesTheEarlierHandleAndItsRecordsetUsable) {
     EXPECT_TRUE(responder->boxes.isEmpty());
 }
 
+TEST_F(DatabasesTest, AClosedHandleGivesError91WhileARecordsetReadingThroughItKeepsItsConnection) {
+    db::Recordset options(core::mainDb(), "SELECT * FROM Options");
+    const struct {
+        core::Handle handle;
+        db::Database& (*accessor)();
+    } handles[] = {{core::Handle::Main, core::mainDb},
+                   {core::Handle::CompanyList, core::companyListDb},
+                   {core::Handle::Company, core::companyDb},
+                   {core::Handle::Barcode, core::barcodeDb}};
+    for (const auto& h : handles) {
+        core::closeHandle(h.handle);
+        EXPECT_FALSE(core::isOpen(h.handle));
+        EXPECT_EQ(errorNumberOf([&] { h.accessor(); }), 91);
+    }
+    EXPECT_EQ(errorNumberOf([] { core::ExecuteSQL("DELETE FROM Options"); }), 91);
+
+    options.Edit();
+    options.setField("OT1", "LIB-");
+    options.Update();
+    core::setHandle(core::Handle::Main, db::Database::open(file("Vexmoor12.mdb"), core::mainDatabasePassword()));
+    EXPECT_EQ(core::mainDb().scalar("SELECT OT1 FROM Options").toString(), "LIB-");
+}
+
 TEST_F(DatabasesTest, AWrongPasswordShowsOneErrorBoxAndKeepsTheHandle) {
-    const auto before = core::MainDatabase;
+    const auto before = core::mainDb().shared_from_this();
     sys::setSetting(core::MainPasswordKey, "wrongwrong");
     core::OpenMainDatabase();
-    EXPECT_EQ(core::MainDatabase, before);
+    EXPECT_EQ(&core::mainDb(), before.get());
     ASSERT_EQ(responder->boxes.size(), 1);
     EXPECT_EQ(responder->last().text,
               "Error No. : 3031\nNot a valid password.\n\n"
@@ -60,9 +83,9 @@ TEST_F(DatabasesTest, AFileThatIsNoDatabaseGivesAClearErrorAndStaysAsItWas) {
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("this is a letter, not a database");
     junk.close();
-    core::MainDatabase.reset();
+    core::closeHandle(core::Handle::Main);
     core::OpenMainDatabase();
-    EXPECT_FALSE(core::MainDatabase);
+    EXPECT_FALSE(core::isOpen(core::Handle::Main));
     ASSERT_EQ(responder->boxes.size(), 1);
     EXPECT_TRUE(responder->last().text.startsWith("Error No. : 3343\nUnrecognized database format"));
     QFile check(file("Vexmoor12.mdb"));
@@ -124,7 +147,7 @@ TEST_F(DatabasesTest, AFileLockedByAnotherDeskGivesTheInUseMessageAndStoresNothi
 
     other.run("BEGIN EXCLUSIVE");
     core::OpenMainDatabase();
-    EXPECT_FALSE(core::MainDatabase);
+    EXPECT_FALSE(core::isOpen(core::Handle::Main));
     ASSERT_EQ(responder->boxes.size(), 1);
     EXPECT_EQ(responder->last().text,
               "Error No. : 3260\nThe database is in use by another desk. Please try again in a moment.\n\n"
@@ -132,7 +155,7 @@ TEST_F(DatabasesTest, AFileLockedByAnotherDeskGivesTheInUseMessageAndStoresNothi
     other.run("ROLLBACK");
 
     core::OpenMainDatabase();
-    ASSERT_TRUE(core::MainDatabase);
+    ASSERT_TRUE(core::isOpen(core::Handle::Main));
     other.run("BEGIN EXCLUSIVE");
     EXPECT_EQ(errorNumberOf([] { core::ExecuteSQL("INSERT INTO Voucher (VoucherID, TransactionType) VALUES (1, 'Issue')"); }),
               err::DatabaseInUse);
@@ -165,18 +188,18 @@ TEST_F(DatabasesTest, AnOlderSchoolDatabaseOpensUpgradedANewerOneIsRefused) {
 
     core::CompanyFolder = file("old");
     core::OpenCompanyDatabase();
-    ASSERT_TRUE(core::CompanyDatabase);
+    ASSERT_TRUE(core::isOpen(core::Handle::Company));
     EXPECT_TRUE(responder->boxes.isEmpty());
-    EXPECT_EQ(schema::storedVersion(*core::CompanyDatabase), schema::currentVersion());
-    EXPECT_TRUE(schema::hasExactSchema(*core::CompanyDatabase, schema::DbFile::Main));
-    EXPECT_EQ(core::CompanyDatabase->scalar("SELECT Title FROM Book").toString(), "Kept");
+    EXPECT_EQ(schema::storedVersion(core::companyDb()), schema::currentVersion());
+    EXPECT_TRUE(schema::hasExactSchema(core::companyDb(), schema::DbFile::Main));
+    EXPECT_EQ(core::companyDb().scalar("SELECT Title FROM Book").toString(), "Kept");
     EXPECT_TRUE(QFileInfo::exists(schema::upgradeCopyName(old, 0)));
 
-    const auto kept = core::CompanyDatabase;
+    const auto kept = core::companyDb().shared_from_this();
     const QByteArray before = readFile(newer);
     core::CompanyFolder = file("newer");
     core::OpenCompanyDatabase();
-    EXPECT_EQ(core::CompanyDatabase, kept);
+    EXPECT_EQ(&core::companyDb(), kept.get());
     ASSERT_EQ(responder->boxes.size(), 1);
     EXPECT_TRUE(responder->last().text.contains("newer version of the program")) << responder->last().text.toStdString();
     EXPECT_EQ(readFile(newer), before);
@@ -185,7 +208,7 @@ TEST_F(DatabasesTest, AnOlderSchoolDatabaseOpensUpgradedANewerOneIsRefused) {
 
 // The generator never overwrites a file it finds; it brings an older one up to date.
 TEST_F(DatabasesTest, MakingTheDatabasesAgainUpgradesAnOlderFile) {
-    core::MainDatabase.reset();
+    core::closeHandle(core::Handle::Main);
     db::closeAllConnections();
     QFile::remove(file("SMS.mdb"));
     makeVersion1Database(file("SMS.mdb"), schema::DbFile::Sms, 0, core::mainDatabasePassword());

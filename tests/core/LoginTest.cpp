@@ -32,7 +32,7 @@ protected:
         core::setMenusOpenHandler([this] { ++menusOpened; });
         core::setEndProgramForTesting([this] { ++programEnded; });
         ui::registerScreen("frmHome", [this] { ++homeShown; return new QWidget; });
-        core::addUser(core::MainDatabase, {2, "Clerk", "Desk Clerk", "Operator"}, "Secret1");
+        core::addUser(core::mainDb(), {2, "Clerk", "Desk Clerk", "Operator"}, "Secret1");
     }
     void TearDown() override {
         core::setMenusOpenHandler({});
@@ -45,7 +45,7 @@ protected:
         mustFind<QLineEdit>(screen, "txtUserName")->setText(user);
         mustFind<QLineEdit>(screen, "txtPassword")->setText(password);
     }
-    int loginRows() { return int(core::MainDatabase->scalar("SELECT Count(*) FROM Login").toLongLong()); }
+    int loginRows() { return int(core::mainDb().scalar("SELECT Count(*) FROM Login").toLongLong()); }
 
     int menusOpened = 0;
     int programEnded = 0;
@@ -63,7 +63,7 @@ TEST_F(LoginTest, ShowsNextLoginNumberAndWritesTheRowAsShown) {
     type(screen, "admin", AdminPassword);
     screen->cmdOK_Click();
 
-    db::Recordset row(core::MainDatabase, "SELECT * FROM Login");
+    db::Recordset row(core::mainDb(), "SELECT * FROM Login");
     ASSERT_EQ(row.RecordCount(), 1);
     EXPECT_EQ(row.integer("LoginNo"), 1);
     EXPECT_EQ(row.integer("UserID"), 1);
@@ -74,7 +74,7 @@ TEST_F(LoginTest, ShowsNextLoginNumberAndWritesTheRowAsShown) {
 
 TEST_F(LoginTest, NumberFollowsTheLargestAndSetsTheSharedValues) {
     for (int n : {1, 2, 3, 4, 5, 6, 40000})
-        core::MainDatabase->execute("INSERT INTO Login (LoginNo, UserID) VALUES (?, 1)", {n});
+        core::mainDb().execute("INSERT INTO Login (LoginNo, UserID) VALUES (?, 1)", {n});
     core::CurrentSessionID = 9;
     core::CurrentSessionName = "2025-26";
     auto* screen = open();
@@ -83,7 +83,7 @@ TEST_F(LoginTest, NumberFollowsTheLargestAndSetsTheSharedValues) {
     type(screen, "Clerk", "Secret1");
     screen->cmdOK_Click();
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
-    EXPECT_EQ(core::MainDatabase->scalar("SELECT Max(LoginNo) FROM Login").toLongLong(), 40001);
+    EXPECT_EQ(core::mainDb().scalar("SELECT Max(LoginNo) FROM Login").toLongLong(), 40001);
     EXPECT_EQ(core::CurrentLoginNo, 40001);
     EXPECT_EQ(core::CurrentUserID, 2);
     EXPECT_EQ(core::CurrentUserPosition, "Operator");
@@ -94,8 +94,8 @@ TEST_F(LoginTest, NumberFollowsTheLargestAndSetsTheSharedValues) {
 }
 
 TEST_F(LoginTest, NamesIgnoreCasePasswordsDoNot) {
-    core::addUser(core::MainDatabase, {3, "O'Brien", "Pat O'Brien", "Operator"}, "it's [me]");
-    core::MainDatabase->execute("INSERT INTO Users (UserID, UserName, UserPosition) VALUES (4, 'nopass', 'Operator')");
+    core::addUser(core::mainDb(), {3, "O'Brien", "Pat O'Brien", "Operator"}, "it's [me]");
+    core::mainDb().execute("INSERT INTO Users (UserID, UserName, UserPosition) VALUES (4, 'nopass', 'Operator')");
     struct Case { const char* user; const char* password; bool accepted; };
     const Case cases[] = {
         {"ADMIN", AdminPassword, true},      {"clerk", "Secret1", true},
@@ -253,7 +253,7 @@ TEST_F(LoginTest, TwoDesksShowingTheSameNumberBothLogInWithDifferentNumbers) {
     screen->cmdOK_Click();
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join(" | ").toStdString();
     EXPECT_EQ(core::CurrentLoginNo, 2);
-    db::Recordset rows(core::MainDatabase, "SELECT LoginNo, UserID FROM Login ORDER BY LoginNo");
+    db::Recordset rows(core::mainDb(), "SELECT LoginNo, UserID FROM Login ORDER BY LoginNo");
     ASSERT_EQ(rows.RecordCount(), 2);
     rows.MoveLast();
     EXPECT_EQ(rows.integer("LoginNo"), 2);
@@ -283,7 +283,7 @@ TEST_F(LoginTest, StoredPasswordRecordsOfAnotherKindNeverMatch) {
         EXPECT_FALSE(core::verifyPassword("pw", c.stored));
         EXPECT_FALSE(core::verifyPassword("", c.stored));
     }
-    core::MainDatabase->execute("UPDATE Users SET Password = 'pbkdf2-sha256$0$$' WHERE UserID = 2");
+    core::mainDb().execute("UPDATE Users SET Password = 'pbkdf2-sha256$0$$' WHERE UserID = 2");
     auto* screen = open();
     type(screen, "Clerk", "");
     screen->cmdOK_Click();

@@ -95,7 +95,7 @@ TEST_F(RecordHandOffTest, OpenIssueScreenKeepsItsVoucher) {
 }
 
 TEST_F(RecordHandOffTest, DatabaseErrorShowsTheStandardBoxAndOpensNothing) {
-    core::MainDatabase->execute(QStringLiteral("DROP TABLE Voucher"));
+    core::mainDb().execute(QStringLiteral("DROP TABLE Voucher"));
     core::ModifyVoucher(1);
     EXPECT_TRUE(loads.isEmpty());
     ASSERT_EQ(responder->boxes.size(), 1);

@@ -126,7 +126,7 @@ TEST_F(StartupTest, PicturesFromFieldsLeaveNoTemporaryFiles) {
     const QStringList before = tempFiles();
     auto package = db::Database::open(file("Package.mdb"));
     package->execute("INSERT INTO Develop (MainPicture, SplashPicture) VALUES (?, ?)", {pngBytes(QSize(20, 10), Qt::green), QByteArray("junk")});
-    db::Recordset rs(package, "SELECT * FROM Develop");
+    db::Recordset rs(*package, "SELECT * FROM Develop");
     QPixmap a, b;
     EXPECT_TRUE(core::LoadPictureFromField(a, rs, "MainPicture"));
     EXPECT_FALSE(core::LoadPictureFromField(b, rs, "SplashPicture"));
@@ -146,8 +146,8 @@ TEST_F(GeneratorTest, MakesEveryFileOnceAndNeverOverwrites) {
         EXPECT_TRUE(QFileInfo::exists(file(name))) << name;
 
     core::OpenMainDatabase();
-    ASSERT_TRUE(core::MainDatabase);
-    db::Recordset users(core::MainDatabase, "SELECT * FROM Users");
+    ASSERT_TRUE(core::isOpen(core::Handle::Main));
+    db::Recordset users(core::mainDb(), "SELECT * FROM Users");
     ASSERT_EQ(users.RecordCount(), 1);
     EXPECT_EQ(users.text("UserName"), "admin");
     EXPECT_EQ(users.text("UserPosition"), "SUPER USER");

@@ -24,8 +24,8 @@ class UsersTest : public ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        core::addUser(core::MainDatabase, {2, "Clerk", "Desk Clerk", "Operator"}, "Secret1");
-        core::addUser(core::MainDatabase, {3, "Ann", "Ann Head", "Librarian"}, "books");
+        core::addUser(core::mainDb(), {2, "Clerk", "Desk Clerk", "Operator"}, "Secret1");
+        core::addUser(core::mainDb(), {3, "Ann", "Ann Head", "Librarian"}, "books");
         core::CurrentUserPosition = core::SuperUserPosition;
     }
 
@@ -46,13 +46,13 @@ protected:
         box(screen, "txtPassword")->setText(password);
         box(screen, "txtConfirmPassword")->setText(confirm);
     }
-    std::optional<core::UserAccount> stored(const QString& name) { return core::findUser(core::MainDatabase, name); }
+    std::optional<core::UserAccount> stored(const QString& name) { return core::findUser(core::mainDb(), name); }
     QString storedHash(qint64 id) {
-        return core::MainDatabase->scalar("SELECT Password FROM Users WHERE UserID = ?", {id}).toString();
+        return core::mainDb().scalar("SELECT Password FROM Users WHERE UserID = ?", {id}).toString();
     }
-    int userRows() { return int(core::MainDatabase->scalar("SELECT Count(*) FROM Users").toLongLong()); }
+    int userRows() { return int(core::mainDb().scalar("SELECT Count(*) FROM Users").toLongLong()); }
     bool passwordIs(qint64 id, const QString& password) {
-        return core::verifyUserPassword(*core::MainDatabase, id, password);
+        return core::verifyUserPassword(core::mainDb(), id, password);
     }
 };
 
@@ -98,7 +98,7 @@ TEST_F(UsersTest, SearchNotFoundNamesTheAnswer) {
 }
 
 TEST_F(UsersTest, AddProposesTheNextNumberAndStoresAHash) {
-    core::MainDatabase->execute("DELETE FROM Users");
+    core::mainDb().execute("DELETE FROM Users");
     auto* screen = open();
     screen->cmdAdd_Click();
     EXPECT_EQ(box(screen, "txtUserID")->text(), "1");
@@ -178,7 +178,7 @@ TEST_F(UsersTest, UpdateKeepsTheHashWhenThePasswordBoxesStayEmpty) {
 
 TEST_F(UsersTest, UpdateRefusalsChangeNothing) {
     core::CurrentUserPosition = "Operator";
-    core::addUser(core::MainDatabase, {4, "Dan", "Dan Op", "Operator"}, "dan");
+    core::addUser(core::mainDb(), {4, "Dan", "Dan Op", "Operator"}, "dan");
     auto* screen = open();
     search(screen, "Clerk");
     const QString hash = storedHash(2);
@@ -241,7 +241,7 @@ TEST_F(UsersTest, DeleteChecksTheRightsOfTheStoredAccount) {
     core::CurrentUserPosition = "Operator";
     auto* screen = open();
     search(screen, "Clerk");
-    core::MainDatabase->execute("UPDATE Users SET UserPosition = 'SUPER USER' WHERE UserID = 2");
+    core::mainDb().execute("UPDATE Users SET UserPosition = 'SUPER USER' WHERE UserID = 2");
     screen->cmdDelete_Click();
     EXPECT_EQ(responder->texts().last(), "No Rights");
     EXPECT_TRUE(stored("Clerk"));
@@ -251,13 +251,13 @@ TEST_F(UsersTest, UpdateActsOnlyOnAnAccountStillWithinTheRights) {
     core::CurrentUserPosition = "Operator";
     auto* screen = open();
     search(screen, "Clerk");
-    core::MainDatabase->execute("UPDATE Users SET UserPosition = 'SUPER USER' WHERE UserID = 2");
+    core::mainDb().execute("UPDATE Users SET UserPosition = 'SUPER USER' WHERE UserID = 2");
     box(screen, "txtName")->setText("Changed");
     screen->cmdUpdate_Click();
     EXPECT_EQ(responder->texts().last(), "No Rights");
     EXPECT_EQ(stored("Clerk")->fullName, "Desk Clerk");
 
-    core::MainDatabase->execute("DELETE FROM Users WHERE UserID = 2");
+    core::mainDb().execute("DELETE FROM Users WHERE UserID = 2");
     screen->cmdUpdate_Click();
     EXPECT_EQ(responder->texts().last(), "User Name: Clerk not found!");
     EXPECT_EQ(userRows(), 2);
@@ -309,16 +309,16 @@ TEST_F(UsersTest, TheLastSuperUserIsNeverDeletedNorMovedToAnotherPosition) {
     screen->cmdUpdate_Click();
     EXPECT_EQ(responder->texts().last(), core::LastSuperUserMoved);
     EXPECT_EQ(stored("admin")->position, core::SuperUserPosition);
-    EXPECT_EQ(errorNumberOf([] { core::deleteUser(core::MainDatabase, 1); }), core::LastSuperUser);
-    EXPECT_EQ(errorNumberOf([] { core::updateUser(core::MainDatabase, {1, "admin", "Administrator", "Operator"}, {}); }),
+    EXPECT_EQ(errorNumberOf([] { core::deleteUser(core::mainDb(), 1); }), core::LastSuperUser);
+    EXPECT_EQ(errorNumberOf([] { core::updateUser(core::mainDb(), {1, "admin", "Administrator", "Operator"}, {}); }),
               core::LastSuperUser);
 
     // With a second super user either of them may go.
-    const qint64 boss = core::addUser(core::MainDatabase, {0, "Boss", "Head", core::SuperUserPosition}, "b");
+    const qint64 boss = core::addUser(core::mainDb(), {0, "Boss", "Head", core::SuperUserPosition}, "b");
     responder->answer(ui::Yes);
     screen->cmdDelete_Click();
     EXPECT_EQ(responder->texts().last(), "User Deleted.");
     EXPECT_FALSE(stored("admin"));
-    EXPECT_EQ(errorNumberOf([&] { core::deleteUser(core::MainDatabase, boss); }), core::LastSuperUser);
+    EXPECT_EQ(errorNumberOf([&] { core::deleteUser(core::mainDb(), boss); }), core::LastSuperUser);
     EXPECT_TRUE(stored("Boss"));
 }

@@ -88,7 +88,7 @@ TEST_F(CardPrintScreen, TypedNamesAreStoredAndPrintedAsTyped) {
     type(find(screen, "txtRemarks"), QStringLiteral("Charlotte's Web fan"));
     click(screen, "cmdAdd");
     ASSERT_EQ(responder->boxes.size(), 1) << responder->texts().join(" | ").toStdString();
-    const db::Recordset stored(core::mainHandle(), QStringLiteral("SELECT * FROM Card WHERE Name = ?"),
+    const db::Recordset stored(core::mainDb(), QStringLiteral("SELECT * FROM Card WHERE Name = ?"),
                                {QStringLiteral("Priya D'Souza")});
     ASSERT_FALSE(stored.isEmpty());
     EXPECT_EQ(stored.text(QStringLiteral("OT11")), QStringLiteral("Anthony D'Souza"));

@@ -26,7 +26,7 @@ protected:
 
 TEST_F(DatabaseTest, ReopeningKeepsEarlierHandlesAndTheirRecordsetsUsable) {
     auto first = db::Database::open(path, "secret");
-    db::Recordset rs(first, "SELECT * FROM Book ORDER BY BookID");
+    db::Recordset rs(*first, "SELECT * FROM Book ORDER BY BookID");
     auto second = db::Database::open(path, "secret");
     first.reset();   // the screen's global now points at the second handle
 
@@ -64,7 +64,7 @@ TEST_F(DatabaseTest, StatementErrorsMapToTheNumbersHandlersBranchOn) {
 TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
     auto database = db::Database::open(path, "secret");
     try {
-        db::Transaction tx(database);
+        db::Transaction tx(*database);
         database->execute("INSERT INTO Book VALUES (3, 'Gamma', 1)");
         db::failStatementForTesting(1);
         database->execute("UPDATE Book SET Cost = 2 WHERE BookID = 3");
@@ -75,7 +75,7 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
     EXPECT_EQ(database->scalar("SELECT count(*) FROM Book").toInt(), 2);
 
     {
-        db::Transaction tx(database);
+        db::Transaction tx(*database);
         database->execute("INSERT INTO Book VALUES (3, 'Gamma', 1)");
         tx.commit();
     }
@@ -84,7 +84,7 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
 
 TEST_F(DatabaseTest, RecordsetAddsFindsAndDeletesRows) {
     auto database = db::Database::open(path, "secret");
-    db::Recordset rs(database, "SELECT * FROM Book WHERE Title LIKE ?", {"*a"});
+    db::Recordset rs(*database, "SELECT * FROM Book WHERE Title LIKE ?", {"*a"});
     ASSERT_EQ(rs.RecordCount(), 2);
     rs.AddNew();
     rs.setField("BookID", 7);
@@ -96,12 +96,12 @@ TEST_F(DatabaseTest, RecordsetAddsFindsAndDeletesRows) {
     rs.Delete();
     EXPECT_EQ(database->scalar("SELECT count(*) FROM Book").toInt(), 2);
 
-    db::Recordset empty(database, "SELECT * FROM Book WHERE BookID = ?", {99});
+    db::Recordset empty(*database, "SELECT * FROM Book WHERE BookID = ?", {99});
     EXPECT_TRUE(empty.EOF_());
     EXPECT_EQ(errorNumberOf([&] { empty.field("Title"); }), err::NoCurrentRecord);
     EXPECT_EQ(errorNumberOf([&] { rs.field("Nope"); }), err::ItemNotFound);
 
-    db::Recordset joined(database, "SELECT Title, count(*) AS n FROM Book GROUP BY Title");
+    db::Recordset joined(*database, "SELECT Title, count(*) AS n FROM Book GROUP BY Title");
     EXPECT_EQ(errorNumberOf([&] { joined.AddNew(); }), 3027) << "a computed result cannot be written back";
 }
 

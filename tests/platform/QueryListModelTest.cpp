@@ -29,7 +29,7 @@ protected:
 
     void open(ui::QueryListModel& model, const QList<ui::ListOrder>& order = {{"Title"}}) {
         model.setColumns({{"ID", "BookID", 1}, {"Title", "Title", 3000}, {"Shelf", "Shelf", 500}});
-        model.setQuery(database, "SELECT BookID, Title, Shelf FROM Book WHERE SessionID = ?", {1}, "BookID", order);
+        model.setQuery(*database, "SELECT BookID, Title, Shelf FROM Book WHERE SessionID = ?", {1}, "BookID", order);
     }
 
     // The keys a fresh query gives, in its order.
@@ -208,7 +208,7 @@ TEST_F(QueryListModelTest, ACaptionAndItsValuesSitAcrossTheColumnAsTheColumnSays
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignTop);
         return {};
     });
-    model.setQuery(database, "SELECT BookID, Title, Shelf FROM Book WHERE SessionID = ?", {1}, "BookID");
+    model.setQuery(*database, "SELECT BookID, Title, Shelf FROM Book WHERE SessionID = ?", {1}, "BookID");
     const struct {
         int column;
         Qt::Alignment across;
@@ -274,7 +274,7 @@ TEST_F(QueryListModelTest, LettersBeyondAToZKeepTheDatabasesOrderAcrossPages) {
     };
     ui::QueryListModel model;
     model.setColumns({{"ID", "WordID", 1}, {"Word", "Word", 3000}});
-    model.setQuery(database, "SELECT WordID, Word FROM Word", {}, "WordID", {{"Word"}});
+    model.setQuery(*database, "SELECT WordID, Word FROM Word", {}, "WordID", {{"Word"}});
     while (model.canFetchMore())
         model.fetchMore();
     QList<qint64> keys;
@@ -294,7 +294,7 @@ TEST_F(QueryListModelTest, TheSameLookUpAgainReadsTheNewValuesItIsGiven) {
     model.setColumns({{"ID", "BookID", 1}, {"Title", "Title", 3000}});
     const QString select = "SELECT BookID, Title FROM Book WHERE SessionID = ?";
     for (int session : {2, 1, 2}) {
-        model.setQuery(database, select, {session}, "BookID", {{"Title"}});
+        model.setQuery(*database, select, {session}, "BookID", {{"Title"}});
         QList<qint64> keys;
         auto q = database->query("SELECT BookID FROM Book WHERE SessionID = " + QString::number(session) +
                                  " ORDER BY Title, BookID");
@@ -307,7 +307,7 @@ TEST_F(QueryListModelTest, TheSameLookUpAgainReadsTheNewValuesItIsGiven) {
     auto second = db::Database::create(other.filePath("other.mdb"));
     second->execute("CREATE TABLE Book (BookID INTEGER PRIMARY KEY, Title TEXT, SessionID INTEGER)");
     second->execute("INSERT INTO Book VALUES (7, 'Only here', 2)");
-    model.setQuery(second, select, {2}, "BookID", {{"Title"}});
+    model.setQuery(*second, select, {2}, "BookID", {{"Title"}});
     EXPECT_EQ(keysOf(model), QList<qint64>{7});
     model.clear();
 }
@@ -340,7 +340,7 @@ TEST_F(QueryListModelTest, PagesGoOnAfterTheLastRowThroughNullsInEitherDirection
             expected << q.value(0).toLongLong();
         ui::QueryListModel model;
         model.setColumns({{"ID", "ItemID", 1}, {"Name", "Name", 3000}});
-        model.setQuery(database, "SELECT ItemID, Name, Rank FROM Item WHERE ItemID <> ?", {700}, "ItemID", c.order);
+        model.setQuery(*database, "SELECT ItemID, Name, Rank FROM Item WHERE ItemID <> ?", {700}, "ItemID", c.order);
         int pages = 0;
         while (model.canFetchMore()) {   // each page from a statement of its own
             model.fetchMore();

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
         printing::registerScreens();
-        setLibrary(*core::MainDatabase, QStringLiteral("Riverside School Library"), QVariant());
+        setLibrary(core::mainDb(), QStringLiteral("Riverside School Library"), QVariant());
     }
     static qint64 card(qint64 id, const QVariant& cardNo, const QString& name, const QVariant& od1 = QStringLiteral("2027-03-31"),
                        const QVariant& remarks = QVariant()) {
@@ -38,7 +38,7 @@ protected:
     }
     QList<QVariantMap> copyB() {
         core::OpenCompanyList();
-        return printRows(*core::CompanyListDatabase);
+        return printRows(core::companyListDb());
     }
     static frmCRViewer* viewer() { return qobject_cast<frmCRViewer*>(ui::openScreen(QStringLiteral("frmCRViewer"))); }
     static const report::Report* mustFindPreview(QWidget* window) {

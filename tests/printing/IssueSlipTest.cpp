@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
         printing::registerScreens();
-        setLibrary(*core::MainDatabase, QStringLiteral("Riverside School Library"));
+        setLibrary(core::mainDb(), QStringLiteral("Riverside School Library"));
         db::Database& main = core::mainDb();
         main.execute(QStringLiteral("INSERT INTO Group1 (GroupID, GroupName, MaxDays, FinePerDay) VALUES "
                                     "(3, 'VIII-B', 14, 2.5), (4, 'Staff', 0, NULL), (5, 'Guests', NULL, 1)"));
@@ -37,7 +37,7 @@ protected:
     }
     static QVariantMap slipRow() {
         core::OpenCompanyList();
-        const auto rows = printRows(*core::CompanyListDatabase);
+        const auto rows = printRows(core::companyListDb());
         EXPECT_EQ(rows.size(), 1);
         return rows.value(0);
     }

@@ -15,7 +15,7 @@ class PrintTableTest : public ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        setLibrary(*core::MainDatabase, QStringLiteral("Riverside School Library"));
+        setLibrary(core::mainDb(), QStringLiteral("Riverside School Library"));
     }
     static void print(PrintCopy copy, const QStringList& titles) {
         PrintTableWriter writer(copy);
@@ -25,7 +25,7 @@ protected:
     }
     db::Database& copyB() {
         core::OpenCompanyList();
-        return *core::CompanyListDatabase;
+        return core::companyListDb();
     }
     static QStringList column(const QList<QVariantMap>& rows, const QString& name) {
         QStringList values;
@@ -42,7 +42,7 @@ TEST_F(PrintTableTest, EachCopyHoldsOnlyItsLastPrintInTheOrderWritten) {
     print(PrintCopy::B, {QStringLiteral("Slip")});
     print(PrintCopy::B, {QStringLiteral("z last"), QStringLiteral("a first?"), QStringLiteral("m")});
 
-    EXPECT_EQ(column(printRows(*core::MainDatabase), QStringLiteral("T1")),
+    EXPECT_EQ(column(printRows(core::mainDb()), QStringLiteral("T1")),
               (QStringList{QStringLiteral("Register 1"), QStringLiteral("Register 2")}));
     const auto b = printRows(copyB());
     EXPECT_EQ(column(b, QStringLiteral("T1")),
@@ -55,7 +55,7 @@ TEST_F(PrintTableTest, EachCopyHoldsOnlyItsLastPrintInTheOrderWritten) {
 }
 
 TEST_F(PrintTableTest, EveryRowCarriesTheLibraryHeaderAsStored) {
-    setLibrary(*core::MainDatabase, QStringLiteral("Riverside School Library"), QVariant());
+    setLibrary(core::mainDb(), QStringLiteral("Riverside School Library"), QVariant());
     print(PrintCopy::B, {QStringLiteral("one"), QStringLiteral("two")});
     for (const QVariantMap& row : printRows(copyB())) {
         EXPECT_EQ(row.value(QStringLiteral("c1")).toString(), QStringLiteral("Riverside School Library"));
@@ -83,13 +83,13 @@ TEST_F(PrintTableTest, EmptyHeaderRowHoldsEmptyText) {
 TEST_F(PrintTableTest, WithoutALibraryRowThePreviousRowsStay) {
     for (const PrintCopy copy : {PrintCopy::A, PrintCopy::B}) {
         print(copy, {QStringLiteral("kept")});
-        core::MainDatabase->execute(QStringLiteral("DELETE FROM Company"));
+        core::mainDb().execute(QStringLiteral("DELETE FROM Company"));
         EXPECT_EQ(errorNumberOf([&] { print(copy, {QStringLiteral("new 1"), QStringLiteral("new 2")}); }), 3021);
-        db::Database& target = copy == PrintCopy::A ? *core::MainDatabase : copyB();
+        db::Database& target = copy == PrintCopy::A ? core::mainDb() : copyB();
         EXPECT_EQ(column(printRows(target), QStringLiteral("T1")), QStringList{QStringLiteral("kept")});
-        setLibrary(*core::MainDatabase, QStringLiteral("Riverside School Library"));
-        core::MainDatabase->execute(QStringLiteral("INSERT INTO Company (CompanyName) VALUES ('x')"));
-        core::MainDatabase->execute(QStringLiteral("DELETE FROM Company WHERE CompanyName <> 'x'"));
+        setLibrary(core::mainDb(), QStringLiteral("Riverside School Library"));
+        core::mainDb().execute(QStringLiteral("INSERT INTO Company (CompanyName) VALUES ('x')"));
+        core::mainDb().execute(QStringLiteral("DELETE FROM Company WHERE CompanyName <> 'x'"));
     }
 }
 
@@ -115,13 +115,13 @@ TEST_F(PrintTableTest, EachDeskReadsBackItsOwnPrintWhileAnotherDeskPrintsToo) {
                                   QStringLiteral("INSERT INTO Printing (T1, c1) VALUES ('other desk', 'Riverside School Library')")};
     for (const PrintCopy copy : {PrintCopy::A, PrintCopy::B}) {
         SCOPED_TRACE(copy == PrintCopy::A ? "A" : "B");
-        const QString path = copy == PrintCopy::A ? core::MainDatabase->path() : copyB().path();
+        const QString path = copy == PrintCopy::A ? core::mainDb().path() : copyB().path();
         {
             // The other desk is writing its print when this one writes: this one waits, then replaces it.
             DeskHoldingWrite other(path, {otherPrint[0], otherPrint[1]}, 300);
             print(copy, {QStringLiteral("this desk 1"), QStringLiteral("this desk 2")});
         }
-        db::Database& target = copy == PrintCopy::A ? *core::MainDatabase : copyB();
+        db::Database& target = copy == PrintCopy::A ? core::mainDb() : copyB();
         EXPECT_EQ(column(printRows(target), QStringLiteral("T1")),
                   (QStringList{QStringLiteral("this desk 1"), QStringLiteral("this desk 2")}));
         // Before this desk's viewer reads, the other desk prints again.

@@ -43,14 +43,14 @@ protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
         printing::registerScreens();
-        setLibrary(*core::MainDatabase, QStringLiteral("Riverside School Library"));
+        setLibrary(core::mainDb(), QStringLiteral("Riverside School Library"));
         core::ReportNo = 2001;
     }
     static QList<QVariantMap> cake() {
-        if (!core::BarcodeConnection)
+        if (!core::isOpen(core::Handle::Barcode))
             core::OpenBarcodeDatabase();
         QList<QVariantMap> rows;
-        QSqlQuery q = core::BarcodeConnection->query(QStringLiteral("SELECT * FROM Cake ORDER BY rowid"));
+        QSqlQuery q = core::barcodeDb().query(QStringLiteral("SELECT * FROM Cake ORDER BY rowid"));
         while (q.next()) {
             QVariantMap row;
             for (const char* c : {"CakeID", "CakeName", "Filename", "OT1", "OT2", "OT13", "OT19", "OT20"})
@@ -203,9 +203,9 @@ TEST_F(StickerSheetTest, APrintWhileTheCatalogueIsOpenShowsTheNewSheetMaximised)
     EXPECT_EQ(area->subWindowList().size(), 1);
 
     // Closing the sheet closes the barcode connection; closing one whose open failed is quiet.
-    ASSERT_TRUE(core::BarcodeConnection);
+    ASSERT_TRUE(core::isOpen(core::Handle::Barcode));
     shown->parentWidget()->close();
-    EXPECT_FALSE(core::BarcodeConnection);
+    EXPECT_FALSE(core::isOpen(core::Handle::Barcode));
 }
 
 TEST_F(StickerSheetTest, EachCatalogueNumberOpensItsLayoutAndOthersNone) {
@@ -294,7 +294,7 @@ TEST_F(StickerSheetTest, ABrokenSheetFileIsReportedByItsLineAndAMissingOneLeaves
 TEST_F(StickerSheetTest, TheCatalogueShowsThisDesksSheetThoughAnotherDeskPrintedSince) {
     printing::PrintBarcodeStickers(QString(), {book(QStringLiteral("2031"), QStringLiteral("Wings of Fire"), QStringLiteral("BC-9"))});
     {
-        SecondDesk other(core::BarcodeConnection->path());
+        SecondDesk other(core::barcodeDb().path());
         other.run(QStringLiteral("DELETE FROM Cake"));
         for (int i = 0; i < 2; ++i)
             other.run(QStringLiteral("INSERT INTO Cake (CakeName, OT1) VALUES ('OTHER', '9999')"));

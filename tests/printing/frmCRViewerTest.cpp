@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
         printing::registerScreens();
-        setLibrary(*core::MainDatabase, QStringLiteral("Riverside School Library"));
+        setLibrary(core::mainDb(), QStringLiteral("Riverside School Library"));
     }
     static void fill(PrintCopy copy, const QString& first, int rows) {
         printing::PrintTableWriter writer(copy);

@@ -41,7 +41,7 @@ protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
         printing::registerScreens();
-        setLibrary(*core::MainDatabase, QStringLiteral("Riverside School Library"));
+        setLibrary(core::mainDb(), QStringLiteral("Riverside School Library"));
         // The issue screen belongs to another part of the program; a stand-in shows what opened.
         ui::registerScreen(QStringLiteral("frmBookIssue"), [] {
             auto* w = new QWidget;
@@ -149,7 +149,7 @@ TEST_F(PendingBooksTest, AFilteredPrintWritesExactlyTheRowsShown) {
     ASSERT_EQ(count(screen), 2);
     screen->cmdPrint->click();
     core::OpenCompanyList();
-    const auto rows = printRows(*core::CompanyListDatabase);
+    const auto rows = printRows(core::companyListDb());
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[1].value(QStringLiteral("N1")).toDouble(), 3.0);
     EXPECT_EQ(rows[1].value(QStringLiteral("T1")).toString(), QStringLiteral("A3"));

@@ -131,7 +131,7 @@ QStringList ListScreenTest::rowTexts(QWidget* screen, int r, const QString& name
 }
 
 QList<QVariantMap> ListScreenTest::printed(const QString& database) {
-    db::Database& db = database == QLatin1String("main") ? core::mainDb() : *core::CompanyListDatabase;
+    db::Database& db = database == QLatin1String("main") ? core::mainDb() : core::companyListDb();
     QSqlQuery q = db.query(QStringLiteral("SELECT * FROM Printing ORDER BY rowid"));
     QList<QVariantMap> rows;
     while (q.next()) {

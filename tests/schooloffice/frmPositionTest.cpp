@@ -65,7 +65,7 @@ TEST_F(frmPositionTest, ASavedPositionHasFourProfileRowsInMatrixOrder) {
     savePicture("frmPosition");
 
     // The user accounts screen offers it.
-    EXPECT_TRUE(core::positionChoices(core::mainHandle(), "SUPER USER").contains("Clerk"));
+    EXPECT_TRUE(core::positionChoices(core::mainDb(), "SUPER USER").contains("Clerk"));
 }
 
 TEST_F(frmPositionTest, APositionSavedWhileAnotherDeskAddsOneTakesTheKeyAfterIt) {

@@ -18,13 +18,13 @@ class CompanyTest : public ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        core::MainDatabase->execute("UPDATE Company SET CompanyName = 'Hill School Library', DealsIn = 'Hill School', "
+        core::mainDb().execute("UPDATE Company SET CompanyName = 'Hill School Library', DealsIn = 'Hill School', "
                                     "City = 'Shimla', Phone = '0177-22', TINNO = 'Open 9 to 4', SessionID = 3, "
                                     "SessionName = '2025-26'");
     }
     frmCompany* open() { return showClosingScreen<frmCompany>(); }
     QLineEdit* box(QWidget* screen, const char* name) { return mustFind<QLineEdit>(screen, name); }
-    db::Recordset row() { return db::Recordset(core::MainDatabase, "SELECT * FROM Company"); }
+    db::Recordset row() { return db::Recordset(core::mainDb(), "SELECT * FROM Company"); }
     void type(QLineEdit* edit, const QString& keys) {
         edit->setFocus();
         QTest::keyClicks(edit, keys);
@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(CompanyTest, ShowsTheRowAndANullColumnStopsNothing) {
-    core::MainDatabase->execute("UPDATE Company SET Address = NULL");
+    core::mainDb().execute("UPDATE Company SET Address = NULL");
     auto* screen = open();
     EXPECT_EQ(box(screen, "txtCompanyName")->text(), "Hill School Library");
     EXPECT_EQ(box(screen, "txtAddress")->text(), "");

@@ -102,7 +102,7 @@ TEST_F(HiddenCommandsTest, ClosingTheSchoolLeavesOnlyOpenAndExit) {
     EXPECT_TRUE(mustFind<QAction>(main, "mnuOpen")->isEnabled());
     EXPECT_TRUE(mustFind<QAction>(main, "mnuExit")->isEnabled());
     EXPECT_FALSE(mustFind<QAction>(main, "mnuBook")->isEnabled());
-    EXPECT_FALSE(core::MainDatabase);
+    EXPECT_FALSE(core::isOpen(core::Handle::Main));
     main->ToolbarButtonClick("Backup");
     EXPECT_FALSE(ui::openScreen("frmBackup"));
 }

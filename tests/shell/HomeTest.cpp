@@ -50,7 +50,7 @@ protected:
     }
     void addBook(int id, const char* acc, const QVariant& title, const QVariant& author, const QVariant& subject,
                  const QVariant& status, const char* barcode) {
-        core::MainDatabase->execute("INSERT INTO Book (BookID, AccessionNo, Title, Author, Subject, Status, OT14) "
+        core::mainDb().execute("INSERT INTO Book (BookID, AccessionNo, Title, Author, Subject, Status, OT14) "
                                     "VALUES (?, ?, ?, ?, ?, ?, ?)",
                                     {id, acc, title, author, subject, status, barcode});
     }
@@ -87,13 +87,13 @@ protected:
         screen->LV1_Click();
     }
     void issue(int bookId, int cardId, int voucherId, const char* voucherDate, int maxDays) {
-        core::MainDatabase->execute("INSERT INTO Group1 (GroupID, GroupName, MaxDays) VALUES (?, 'Class 5', ?)", {cardId, maxDays});
-        core::MainDatabase->execute("INSERT INTO Card (CardID, CardNo, GroupID, Name) VALUES (?, 501, ?, 'Asha Rao')",
+        core::mainDb().execute("INSERT INTO Group1 (GroupID, GroupName, MaxDays) VALUES (?, 'Class 5', ?)", {cardId, maxDays});
+        core::mainDb().execute("INSERT INTO Card (CardID, CardNo, GroupID, Name) VALUES (?, 501, ?, 'Asha Rao')",
                                     {cardId, cardId});
         if (voucherDate)
-            core::MainDatabase->execute("INSERT INTO Voucher (VoucherID, Date, TransactionType) VALUES (?, ?, 'Issue')",
+            core::mainDb().execute("INSERT INTO Voucher (VoucherID, Date, TransactionType) VALUES (?, ?, 'Issue')",
                                         {voucherId, voucherDate});
-        core::MainDatabase->execute("UPDATE Book SET Status = 'Issue', CardID = ?, CardNo = 501, Name = 'Asha Rao', "
+        core::mainDb().execute("UPDATE Book SET Status = 'Issue', CardID = ?, CardNo = 501, Name = 'Asha Rao', "
                                     "IssueDate = '28-01-2024', IssueID = ? WHERE BookID = ?",
                                     {cardId, voucherId, bookId});
     }
@@ -161,7 +161,7 @@ TEST_F(HomeTest, StatusPanelShowsTheLoanAndItsDueDate) {
     EXPECT_EQ(status(screen).size(), 3) << "no issue voucher, no due date";
     select(screen, 3);
     EXPECT_TRUE(status(screen).isEmpty()) << "another status";
-    core::MainDatabase->execute("DELETE FROM Book WHERE BookID = 1");
+    core::mainDb().execute("DELETE FROM Book WHERE BookID = 1");
     select(screen, 0);
     EXPECT_TRUE(status(screen).isEmpty()) << "deleted since the look-up";
     EXPECT_TRUE(responder->boxes.isEmpty());
@@ -187,7 +187,7 @@ TEST_F(HomeTest, TheFourLinesOfALoanAreInSightWithoutScrolling) {
 
 TEST_F(HomeTest, AMissingGroupIsReportedAndKeepsTheRowsFound) {
     issue(2, 8, 40, "2024-01-28", 7);
-    core::MainDatabase->execute("DELETE FROM Group1");
+    core::mainDb().execute("DELETE FROM Group1");
     auto* screen = open();
     screen->ShowBookStatus(2);
     EXPECT_EQ(status(screen).size(), 3);
@@ -221,7 +221,7 @@ TEST_F(HomeTest, ALookUpOverManyCopiesIsReadAsTheListScrolls) {
     // Titles run against the keys, so the list's order is not the table's.
     const int copies = 700;
     {
-        db::Transaction tx(*core::MainDatabase);
+        db::Transaction tx(core::mainDb());
         for (int i = 0; i < copies; ++i)
             addBook(1000 + i, QByteArray::number(5000 + i).constData(), QStringLiteral("Shelf %1").arg(copies - i, 3, 10, QChar('0')),
                     "Kumar", "Maths", "Available", "SH");

@@ -44,7 +44,7 @@ protected:
     }
     QLineEdit* box(QWidget* screen) { return mustFind<QLineEdit>(screen, GetParam().box); }
     void expectStoredAsBefore() {
-        const db::Recordset row(core::MainDatabase, "SELECT * FROM " + GetParam().table);
+        const db::Recordset row(core::mainDb(), "SELECT * FROM " + GetParam().table);
         for (const auto& [column, text] : GetParam().stored)
             EXPECT_EQ(row.text(column), text) << column.toStdString();
     }

@@ -59,12 +59,12 @@ class OptionsTest : public ProgramFolderTest {
 protected:
     frmOptions* open() { return showClosingScreen<frmOptions>(); }
     void store(const QVariant& ot1, const QVariant& ot2, const QVariant& ot3, const QVariant& ot4, const QVariant& ot5) {
-        core::MainDatabase->execute("UPDATE Options SET OT1 = ?, OT2 = ?, OT3 = ?, OT4 = ?, OT5 = ?, OM1 = 'http://sms', "
+        core::mainDb().execute("UPDATE Options SET OT1 = ?, OT2 = ?, OT3 = ?, OT4 = ?, OT5 = ?, OM1 = 'http://sms', "
                                     "OT9 = 'user=x', OT10 = 'pw=y'",
                                     {ot1, ot2, ot3, ot4, ot5});
     }
     QString stored(const char* column) {
-        return db::Recordset(core::MainDatabase, "SELECT * FROM Options").text(column);
+        return db::Recordset(core::mainDb(), "SELECT * FROM Options").text(column);
     }
     QString text(QWidget* screen, const char* name) { return mustFind<QLineEdit>(screen, name)->text(); }
     QComboBox* language(QWidget* screen) { return mustFind<QComboBox>(screen, "cboAlternateLanguage"); }
@@ -115,17 +115,17 @@ TEST_F(OptionsTest, UpdateWritesTheFiveColumnsAndLeavesTheGatewayAlone) {
 
 TEST_F(OptionsTest, OnlyTheFirstRowIsShownAndChanged) {
     store("ONE", "None", "", "", "N");
-    core::MainDatabase->execute("INSERT INTO Options (OT1, OT2) VALUES ('TWO', 'Punjabi')");
+    core::mainDb().execute("INSERT INTO Options (OT1, OT2) VALUES ('TWO', 'Punjabi')");
     auto* screen = open();
     EXPECT_EQ(text(screen, "txtBarcodePrefix"), "ONE");
     language(screen)->setEditText("Punjabi");
     screen->cmdUpdate_Click();
-    EXPECT_EQ(core::MainDatabase->scalar("SELECT Count(*) FROM Options WHERE OT3 = 'LMP_Amrik'").toInt(), 1);
-    EXPECT_EQ(core::MainDatabase->scalar("SELECT OT1 FROM Options WHERE OT2 = 'Punjabi' AND OT3 IS NULL").toString(), "TWO");
+    EXPECT_EQ(core::mainDb().scalar("SELECT Count(*) FROM Options WHERE OT3 = 'LMP_Amrik'").toInt(), 1);
+    EXPECT_EQ(core::mainDb().scalar("SELECT OT1 FROM Options WHERE OT2 = 'Punjabi' AND OT3 IS NULL").toString(), "TWO");
 }
 
 TEST_F(OptionsTest, WithoutARowNoLanguageIsShown) {
-    core::MainDatabase->execute("DELETE FROM Options");
+    core::mainDb().execute("DELETE FROM Options");
     EXPECT_EQ(language(open())->currentText(), "");
 }
 

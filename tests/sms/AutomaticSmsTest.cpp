@@ -110,7 +110,7 @@ TEST_F(AutomaticSmsTest, NothingToSendLeavesTheBoxEndingInALineBreak) {
 
 TEST_F(AutomaticSmsTest, AReceiptAnswered404ShowsServerNotFound) {
     testdata::addVoucher(1, "Issue", QDate(2026, 2, 1), 1, asha, atlas);
-    circulation::markCopyIssued(core::MainDatabase, atlas, 1, "Asha", "", asha, 11, QDate(2026, 2, 1));
+    circulation::markCopyIssued(core::mainDb(), atlas, 1, "Asha", "", asha, 11, QDate(2026, 2, 1));
     addTemplate("Book Receive", "{Title} back, fine {Total Fine}, note {Book Receive Remarks}, card note {Remarks}", 1);
     gateway.answer(404, "nothing here");
     open<frmBookReceipt>();

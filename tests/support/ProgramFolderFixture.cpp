@@ -47,10 +47,10 @@ void copyReportFiles(const QString& folder) {
 
 void resetShared() {
     core::resetGlobalsForTesting();
-    core::MainDatabase.reset();
-    core::CompanyListDatabase.reset();
-    core::CompanyDatabase.reset();
-    core::BarcodeConnection.reset();
+    core::closeHandle(core::Handle::Main);
+    core::closeHandle(core::Handle::CompanyList);
+    core::closeHandle(core::Handle::Company);
+    core::closeHandle(core::Handle::Barcode);
     core::CompanyFolder.clear();
 }
 }
@@ -79,7 +79,7 @@ void ProgramFolderTest::SetUp() {
     core::makeDatabases(folder(), QString::fromLatin1(AdminPassword));
     copyReportFiles(folder());
     core::OpenMainDatabase();
-    ASSERT_TRUE(core::MainDatabase) << "main database did not open";
+    ASSERT_TRUE(core::isOpen(core::Handle::Main)) << "main database did not open";
 }
 
 void ProgramFolderTest::TearDown() {

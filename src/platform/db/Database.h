@@ -13,8 +13,10 @@ using DatabasePtr = std::shared_ptr<Database>;
 
 // One open database file. Opening the same file again gives a new handle that
 // shares the underlying SQLite connection, so earlier handles, their recordsets
-// and any transaction all see one consistent database.
-class Database {
+// and any transaction all see one consistent database. Code passes
+// `Database&`; what must keep the file open after the call (a recordset, a
+// list) takes its own share through shared_from_this().
+class Database : public std::enable_shared_from_this<Database> {
 public:
     // Opens an existing file. A password-protected file holds a salted verifier;
     // `password` must match it. Throws AppError: missing file (3024), not a
@@ -81,7 +83,6 @@ private:
 class Transaction {
 public:
     explicit Transaction(Database& db);
-    explicit Transaction(const DatabasePtr& db) : Transaction(*db) {}
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -17,9 +17,7 @@ QString quoted(const QString& name) { return QLatin1Char('"') + QString(name).re
 
 }
 
-Recordset::Recordset(DatabasePtr db, const QString& sql, const QVariantList& params) : db_(std::move(db)) {
-    if (!db_)
-        throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+Recordset::Recordset(Database& db, const QString& sql, const QVariantList& params) : db_(db.shared_from_this()) {
     // "SELECT * FROM <table> ..." can be written back: read the rowid beside the row.
     static const QRegularExpression writable(
         QStringLiteral(R"(^\s*select\s+\*\s+from\s+("?)([A-Za-z_][A-Za-z0-9_]*)\1(?=\s|$)(?![\s\S]*\bjoin\b))"),
@@ -168,7 +166,7 @@ void Recordset::Update() {
     }
 
     // Read the row back as the database stored it (defaults, conversions).
-    Recordset fresh(db_, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoted(table_)), {rowid});
+    Recordset fresh(*db_, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoted(table_)), {rowid});
     if (!fresh.isEmpty()) {
         if (mode_ == EditMode::Adding) {
             const bool wasEmpty = rows_.isEmpty();

@@ -17,7 +17,7 @@ namespace db {
 // Rows are writable when the statement is "SELECT * FROM <table> ...".
 class Recordset {
 public:
-    Recordset(DatabasePtr db, const QString& sql, const QVariantList& params = {});
+    Recordset(Database& db, const QString& sql, const QVariantList& params = {});
 
     bool EOF_() const { return rows_.isEmpty() || pos_ >= rows_.size(); }
     bool isEmpty() const { return rows_.isEmpty(); }
@@ -49,14 +49,14 @@ public:
     void CancelUpdate();
     void Delete();
 
-    const DatabasePtr& database() const { return db_; }
+    Database& database() const { return *db_; }
 
 private:
     enum class EditMode { None, Adding, Editing };
     int columnIndex(const QString& name) const;
     void requireCurrent() const;
 
-    DatabasePtr db_;
+    DatabasePtr db_;         // keeps the file open while the rows are written back
     QString table_;          // empty when the rows cannot be written back
     QStringList columns_;    // without the hidden rowid column
     QHash<QString, int> index_;

@@ -99,12 +99,12 @@ void QueryListModel::setDecoration(std::function<QVariant(const QueryListModel&,
     decorate_ = std::move(decorate);
 }
 
-void QueryListModel::setQuery(db::DatabasePtr db, const QString& select, const QVariantList& params,
+void QueryListModel::setQuery(db::Database& db, const QString& select, const QVariantList& params,
                               const QString& keyField, const QList<ListOrder>& order) {
     beginResetModel();
-    if (db != db_)
+    if (&db != db_.get())
         kept_.clear();   // prepared on the other file's connection
-    db_ = std::move(db);
+    db_ = db.shared_from_this();   // the list reads on as the view scrolls
     select_ = select;
     params_ = params;
     keyField_ = keyField;

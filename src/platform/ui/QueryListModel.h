@@ -74,7 +74,7 @@ public:
     // `params`; `keyField` names its column that identifies a row (a number).
     // Its first page is read at once; the check marks are cleared. The field
     // names of `order` come from the program, never from input.
-    void setQuery(db::DatabasePtr db, const QString& select, const QVariantList& params, const QString& keyField,
+    void setQuery(db::Database& db, const QString& select, const QVariantList& params, const QString& keyField,
                   const QList<ListOrder>& order = {});
     // Reruns the query with another order, keeping the check marks.
     void setOrder(const QList<ListOrder>& order);
