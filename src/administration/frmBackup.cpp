@@ -30,6 +30,7 @@
 namespace administration {
 
 frmBackup::frmBackup(QWidget* parent) : QWidget(parent) {
+    core::frameWhenFirstShown(this, core::FrameStyle::CloseBoxOnly, 0, 0);
     setObjectName(QStringLiteral("frmBackup"));
     setWindowTitle(QStringLiteral("Backup"));
 
@@ -93,11 +94,6 @@ frmBackup::frmBackup(QWidget* parent) : QWidget(parent) {
     connect(cmdCreateBackup, &QPushButton::clicked, this, &frmBackup::cmdCreateBackup_Click);
     connect(Command1, &QPushButton::clicked, this, &frmBackup::Command1_Click);
     Form_Load();
-}
-
-void frmBackup::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    core::frameOnFirstShow(this, placed_, core::FrameStyle::CloseBoxOnly, 0, 0);
 }
 
 void frmBackup::closeEvent(QCloseEvent* event) {

@@ -27,7 +27,6 @@ public:
     void Command1_Click();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -47,7 +46,6 @@ private:
     QProgressBar* ProgressBar1;
     clsHuffman* Huffman = nullptr;
     bool running_ = false;
-    bool placed_ = false;
 };
 
 }

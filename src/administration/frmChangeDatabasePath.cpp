@@ -19,6 +19,7 @@
 namespace administration {
 
 frmChangeDatabasePath::frmChangeDatabasePath(QWidget* parent) : QWidget(parent) {
+    core::frameWhenFirstShown(this, core::FrameStyle::CloseBoxOnly, 0, 0);
     setObjectName(QStringLiteral("frmChangeDatabasePath"));
     setWindowTitle(QStringLiteral("Database Path"));
     txtPath = ui::namedBox(QStringLiteral("txtPath"), this);
@@ -44,11 +45,6 @@ frmChangeDatabasePath::frmChangeDatabasePath(QWidget* parent) : QWidget(parent) 
     connect(cmdSave, &QPushButton::clicked, this, &frmChangeDatabasePath::cmdSave_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmChangeDatabasePath::cmdClose_Click);
     Form_Load();
-}
-
-void frmChangeDatabasePath::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    core::frameOnFirstShow(this, placed_, core::FrameStyle::CloseBoxOnly, 0, 0);
 }
 
 void frmChangeDatabasePath::Form_Load() {

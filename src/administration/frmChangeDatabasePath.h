@@ -17,9 +17,6 @@ public:
     void cmdSave_Click();
     void cmdClose_Click();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void Form_Load();
 
@@ -27,7 +24,6 @@ private:
     QPushButton* cmdChange;
     QPushButton* cmdSave;
     QPushButton* cmdClose;
-    bool placed_ = false;
 };
 
 }

@@ -48,6 +48,7 @@ QDateEdit* datePicker(const QString& name, const QDate& date, QWidget* parent) {
 }
 
 frmCreateCompany::frmCreateCompany(QWidget* parent) : QWidget(parent) {
+    core::frameWhenFirstShown(this, core::FrameStyle::CloseBoxOnly, 12, 0);
     setObjectName(QStringLiteral("frmCreateCompany"));
     setWindowTitle(Caption);
     auto* columns = new QHBoxLayout(this);
@@ -181,11 +182,6 @@ QWidget* frmCreateCompany::buildRightColumn() {
     layout->addWidget(frame8);
     layout->addWidget(fra);
     return right;
-}
-
-void frmCreateCompany::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    core::frameOnFirstShow(this, placed_, core::FrameStyle::CloseBoxOnly, 12, 0);
 }
 
 void frmCreateCompany::Form_Load() {

@@ -32,7 +32,6 @@ public:
     void cmdSelectCompany_Click();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -82,7 +81,6 @@ private:
     QPushButton* cmdClose;
     clsHuffman* Huffman = nullptr;
     bool checkingName_ = false;
-    bool placed_ = false;
 };
 
 }

@@ -21,6 +21,7 @@
 namespace administration {
 
 frmDeleteCompany::frmDeleteCompany(QWidget* parent) : QWidget(parent) {
+    core::frameWhenFirstShown(this, core::FrameStyle::CloseBoxOnly, 12, 0);
     setObjectName(QStringLiteral("frmDeleteCompany"));
     setWindowTitle(QStringLiteral("Delete Company"));
     txtCompany = ui::namedBox(QStringLiteral("txtCompany"), this);
@@ -68,11 +69,6 @@ frmDeleteCompany::frmDeleteCompany(QWidget* parent) : QWidget(parent) {
     connect(cmdDelete, &QPushButton::clicked, this, &frmDeleteCompany::cmdDelete_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmDeleteCompany::cmdClose_Click);
     Form_Load();
-}
-
-void frmDeleteCompany::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    core::frameOnFirstShow(this, placed_, core::FrameStyle::CloseBoxOnly, 12, 0);
 }
 
 void frmDeleteCompany::Form_Load() {

@@ -22,9 +22,6 @@ public:
     void cmdDelete_Click();
     void cmdClose_Click();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void Form_Load();
 
@@ -33,7 +30,6 @@ private:
     QPushButton* cmdSelectCompany;
     QPushButton* cmdDelete;
     QPushButton* cmdClose;
-    bool placed_ = false;
 };
 
 }

@@ -43,6 +43,7 @@ bool readable(const QString& folder) {
 }
 
 frmRestore::frmRestore(QWidget* parent) : QWidget(parent) {
+    core::frameWhenFirstShown(this, core::FrameStyle::CloseBoxOnly, 0, 0);
     setObjectName(QStringLiteral("frmRestore"));
     setWindowTitle(QStringLiteral("Restore"));
 
@@ -112,11 +113,6 @@ frmRestore::frmRestore(QWidget* parent) : QWidget(parent) {
     connect(File1, &QListWidget::itemClicked, this, [this] { File1_Click(); });
     connect(File1, &QListWidget::currentRowChanged, this, [this] { File1_Click(); });
     Form_Load();
-}
-
-void frmRestore::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    core::frameOnFirstShow(this, placed_, core::FrameStyle::CloseBoxOnly, 0, 0);
 }
 
 void frmRestore::closeEvent(QCloseEvent* event) {

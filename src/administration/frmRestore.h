@@ -31,7 +31,6 @@ public:
     QString dirPath() const { return dirPath_; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -60,7 +59,6 @@ private:
     clsHuffman* Huffman = nullptr;
     QString dirPath_;
     bool running_ = false;
-    bool placed_ = false;
 };
 
 }

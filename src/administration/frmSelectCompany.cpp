@@ -42,6 +42,7 @@ QString pickTargetScreen(core::SchoolTask task) {
 }
 
 frmSelectCompany::frmSelectCompany(QWidget* parent) : QWidget(parent) {
+    core::frameWhenFirstShown(this, core::FrameStyle::CloseBoxOnly, 0, 0);
     setObjectName(QStringLiteral("frmSelectCompany"));
     setWindowTitle(QStringLiteral("Select School"));
     Label17 = ui::namedLabel(QStringLiteral("Label17"), QStringLiteral("SELECT SCHOOL"), this);
@@ -72,11 +73,6 @@ frmSelectCompany::frmSelectCompany(QWidget* parent) : QWidget(parent) {
     keys_->onKeyDown(LV1, [this](int& keyCode, int shift) { LV1_KeyDown(keyCode, shift); });
     connect(LV1, &QTreeWidget::itemDoubleClicked, this, [this] { LV1_DblClick(); });
     Form_Load();
-}
-
-void frmSelectCompany::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    core::frameOnFirstShow(this, placed_, core::FrameStyle::CloseBoxOnly, 0, 0);
 }
 
 void frmSelectCompany::Form_Load() {

@@ -26,9 +26,6 @@ public:
 
     void LV1_DblClick();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void Form_Load();
     void LV1_KeyDown(int& keyCode, int shift);
@@ -36,7 +33,6 @@ private:
     QLabel* Label17;
     QTreeWidget* LV1;
     ui::KeyHelper* keys_;
-    bool placed_ = false;
 };
 
 }

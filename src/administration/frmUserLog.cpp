@@ -16,6 +16,7 @@
 namespace administration {
 
 frmUserLog::frmUserLog(QWidget* parent) : QWidget(parent) {
+    core::frameWhenFirstShown(this, core::FrameStyle::CloseBoxOnly, 200, 200);
     setObjectName(QStringLiteral("frmUserLog"));
     setWindowTitle(QStringLiteral("User Log in Table"));
     // Tahoma where the machine has it; otherwise the sans face the program puts in its place.
@@ -44,11 +45,6 @@ frmUserLog::frmUserLog(QWidget* parent) : QWidget(parent) {
     keys->setCancelButton(cmdClose);
     connect(cmdClose, &QPushButton::clicked, this, &frmUserLog::cmdClose_Click);
     Form_Load();
-}
-
-void frmUserLog::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    core::frameOnFirstShow(this, placed_, core::FrameStyle::CloseBoxOnly, 200, 200);
 }
 
 // One item a login; an empty cell stays empty and never stops the list.

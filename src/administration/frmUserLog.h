@@ -15,15 +15,11 @@ public:
 
     void cmdClose_Click();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void Form_Load();
 
     QTreeWidget* LV1;
     QPushButton* cmdClose;
-    bool placed_ = false;
 };
 
 }

@@ -18,6 +18,7 @@
 namespace administration {
 
 frmVoucherNumbering::frmVoucherNumbering(QWidget* parent) : QWidget(parent) {
+    core::frameWhenFirstShown(this, core::FrameStyle::NoTitleBar, 12, 0);
     setObjectName(QStringLiteral("frmVoucherNumbering"));
     setWindowTitle(QStringLiteral("VOUCHER NUMBERING"));
     auto* heading = ui::namedLabel(QStringLiteral("Label3"), QStringLiteral("VOUCHER NUMBERING"), this);
@@ -62,11 +63,6 @@ frmVoucherNumbering::frmVoucherNumbering(QWidget* parent) : QWidget(parent) {
     connect(cmdOK, &QPushButton::clicked, this, &frmVoucherNumbering::cmdOK_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmVoucherNumbering::cmdClose_Click);
     Form_Load();
-}
-
-void frmVoucherNumbering::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    core::frameOnFirstShow(this, placed_, core::FrameStyle::NoTitleBar, 12, 0);
 }
 
 void frmVoucherNumbering::Form_Load() {

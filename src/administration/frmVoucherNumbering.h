@@ -21,9 +21,6 @@ public:
     void cmdOK_Click();
     void cmdClose_Click();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void Form_Load();
 
@@ -35,7 +32,6 @@ private:
     QPushButton* cmdClose;
     QString chosenType_;
     bool typeLoaded_ = false;   // a type whose row exists was loaded
-    bool placed_ = false;
 };
 
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Drawing.h"
 
+#include <QEvent>
 #include <QMdiSubWindow>
 #include <QWidget>
 
@@ -33,6 +34,36 @@ bool frameOnFirstShow(QWidget* screen, bool& framed, FrameStyle style, double to
     setScreenFrame(screen, style);
     ui::placeScreen(screen, topTwips, leftTwips);
     return true;
+}
+
+namespace {
+class FirstShowFrame : public QObject {
+public:
+    FirstShowFrame(QWidget* screen, FrameStyle style, double top, double left)
+        : QObject(screen), screen_(screen), style_(style), top_(top), left_(left) {
+        screen->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == screen_ && event->type() == QEvent::Show) {
+            screen_->removeEventFilter(this);
+            bool framed = false;
+            frameOnFirstShow(screen_, framed, style_, top_, left_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* screen_;
+    FrameStyle style_;
+    double top_, left_;
+};
+}
+
+void frameWhenFirstShown(QWidget* screen, FrameStyle style, double topTwips, double leftTwips) {
+    new FirstShowFrame(screen, style, topTwips, leftTwips);
 }
 
 void unloadScreen(QWidget* screen) {

@@ -18,6 +18,10 @@ void setScreenFrame(QWidget* screen, FrameStyle style);
 // screen's own flag. True on that first show.
 bool frameOnFirstShow(QWidget* screen, bool& framed, FrameStyle style, double topTwips, double leftTwips);
 
+// The same, done for the screen: its first show frames and places it, and
+// later shows leave it where the user moved it.
+void frameWhenFirstShown(QWidget* screen, FrameStyle style, double topTwips, double leftTwips);
+
 // Closes the screen's child window (or the screen itself when it has none).
 void unloadScreen(QWidget* screen);
 

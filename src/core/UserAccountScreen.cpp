@@ -29,6 +29,7 @@ QLineEdit* entryBox(const QString& name, QWidget* parent, bool secret = false) {
 
 UserAccountScreen::UserAccountScreen(const QString& name, const Words& words, QWidget* parent)
     : QWidget(parent), words_(words) {
+    frameWhenFirstShown(this, FrameStyle::CloseBoxOnly, 200, 200);
     setObjectName(name);
     setWindowTitle(Caption);
 
@@ -74,11 +75,6 @@ void UserAccountScreen::setFieldOrder(const QList<QWidget*>& fields) {
     chain << cmdAdd << cmdUpdate << cmdDelete << cmdClose;
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
-}
-
-void UserAccountScreen::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    frameOnFirstShow(this, placed_, FrameStyle::CloseBoxOnly, 200, 200);
 }
 
 void UserAccountScreen::Form_Load() {

@@ -33,8 +33,6 @@ protected:
 
     UserAccountScreen(const QString& name, const Words& words, QWidget* parent);
 
-    void showEvent(QShowEvent* event) override;
-
     // The row of buttons, for the screen's layout.
     QWidget* buttonRow() const { return buttonRow_; }
     // Tab order: the given controls in turn, then the buttons.
@@ -84,7 +82,6 @@ private:
     QWidget* buttonRow_;
     // The account the last search opened; changes and deletion act on it alone.
     std::optional<UserAccount> opened_;
-    bool placed_ = false;
 };
 
 }

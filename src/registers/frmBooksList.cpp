@@ -70,6 +70,7 @@ QLineEdit* totalBox(const QString& name, QWidget* parent) {
 }
 
 frmBooksList::frmBooksList(QWidget* parent) : QWidget(parent) {
+    core::frameWhenFirstShown(this, core::FrameStyle::CloseBoxOnly, 12, 0);
     setObjectName(QStringLiteral("frmBooksList"));
     setWindowTitle(QString());
     buildTopBand();
@@ -319,11 +320,6 @@ void frmBooksList::cmdClose_Click() {
         return;
     }
     core::unloadScreen(this);
-}
-
-void frmBooksList::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    core::frameOnFirstShow(this, framed_, core::FrameStyle::CloseBoxOnly, 12, 0);
 }
 
 bool frmBooksList::eventFilter(QObject* watched, QEvent* event) {

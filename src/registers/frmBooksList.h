@@ -46,7 +46,6 @@ public:
 
 protected:
     QSize sizeHint() const override;
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -89,7 +88,6 @@ private:
     std::optional<ui::ListStatement> statement_;
     ui::ListStatement totalsStatement_;   // the same copies, read by the typed start's range
     QList<ui::ListOrder> order_;
-    bool framed_ = false;
 };
 
 }

@@ -56,6 +56,7 @@ const char* const kSearchCaptions[] = {"Name", "Group", "Father ", "Roll No.", "
 }
 
 frmLedger::frmLedger(QWidget* parent) : QWidget(parent) {
+    core::frameWhenFirstShown(this, core::FrameStyle::NoTitleBar, 12, 0);
     setObjectName(QStringLiteral("frmLedger"));
     setWindowTitle(QString());
     QFont boxes = font();
@@ -354,11 +355,6 @@ void frmLedger::lvSearch_DblClick() {
 
 // The list screens share one client area size.
 QSize frmLedger::sizeHint() const { return ui::listScreenSize(); }
-
-void frmLedger::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    core::frameOnFirstShow(this, framed_, core::FrameStyle::NoTitleBar, 12, 0);
-}
 
 void frmLedger::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

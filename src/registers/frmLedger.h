@@ -22,7 +22,6 @@ class KeyHelper;
 
 namespace registers {
 
-
 // One member's issues over a date range with their returns and fines; prints
 // report 26. The circulation screens open a window of their own on a card.
 class frmLedger : public QWidget {
@@ -37,7 +36,6 @@ public:
     void cmdClose_Click();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     QSize sizeHint() const override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -79,7 +77,6 @@ private:
     std::optional<ui::ListStatement> statement_;
     // The member line the listed rows belong to, fixed when OK listed them.
     QString memberLine_;
-    bool framed_ = false;
 };
 
 }

@@ -52,6 +52,7 @@ QStringList columns() {
 }
 
 frmCompany::frmCompany(QWidget* parent) : QWidget(parent) {
+    core::frameWhenFirstShown(this, core::FrameStyle::CloseBoxOnly, 12, 0);
     setObjectName(QStringLiteral("frmCompany"));
     setWindowTitle(Caption);
     auto* layout = new QVBoxLayout(this);
@@ -141,11 +142,6 @@ QWidget* frmCompany::buildButtons() {
     row->addWidget(cmdUpdate);
     row->addWidget(cmdClose);
     return band;
-}
-
-void frmCompany::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    core::frameOnFirstShow(this, placed_, core::FrameStyle::CloseBoxOnly, 12, 0);
 }
 
 void frmCompany::Form_Load() {

@@ -24,9 +24,6 @@ public:
     void cmdUpdate_Click();
     void cmdClose_Click();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     QWidget* buildTitleBand();
     QWidget* buildFields();
@@ -43,7 +40,6 @@ private:
     QPushButton* cmdClose;
     ui::KeyHelper* keys_;
     LibraryInfo company_;   // as read, then as the boxes stand at a save
-    bool placed_ = false;
 };
 
 }

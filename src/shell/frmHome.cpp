@@ -86,6 +86,7 @@ QPair<QString, QString> splitMaker(const QString& company) {
 }
 
 frmHome::frmHome(QWidget* parent) : QWidget(parent) {
+    core::frameWhenFirstShown(this, core::FrameStyle::NoTitleBar, 15, 15);
     setObjectName(QStringLiteral("frmHome"));
     setFixedSize(ui::twipsToPixels(15210), ui::twipsToPixels(9810));
     setAutoFillBackground(true);
@@ -241,11 +242,6 @@ bool frmHome::eventFilter(QObject* watched, QEvent* event) {
     if (watched == LV1 && event->type() == QEvent::KeyRelease)
         LV1_Click();
     return QWidget::eventFilter(watched, event);
-}
-
-void frmHome::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    core::frameOnFirstShow(this, placed_, core::FrameStyle::NoTitleBar, 15, 15);
 }
 
 void frmHome::Form_Load() { LoadBranding(); }

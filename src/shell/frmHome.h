@@ -51,7 +51,6 @@ public:
     void ShowBookStatus(qint64 bookId);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -84,7 +83,6 @@ private:
     ui::QueryListModel* hits_;
     QTreeWidget* LV2;
     ui::KeyHelper* keys_;
-    bool placed_ = false;
 };
 
 }

@@ -54,6 +54,7 @@ QLabel* caption(const QString& text, QWidget* parent) {
 }
 
 frmOptions::frmOptions(QWidget* parent) : QWidget(parent) {
+    core::frameWhenFirstShown(this, core::FrameStyle::CloseBoxOnly, 12, 0);
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("OPTIONS"));
     setAutoFillBackground(true);
@@ -146,11 +147,6 @@ QWidget* frmOptions::buildSettings() {
     grid->setColumnMinimumWidth(0, 200);
     grid->setColumnMinimumWidth(1, 200);
     return panel;
-}
-
-void frmOptions::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    core::frameOnFirstShow(this, placed_, core::FrameStyle::CloseBoxOnly, 12, 0);
 }
 
 void frmOptions::Form_Load() {

@@ -26,9 +26,6 @@ public:
     void cmdUpdate_Click();
     void cmdClose_Click();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     QWidget* buildTitleBand();
     QWidget* buildSettings();
@@ -45,7 +42,6 @@ private:
     QPushButton* cmdClose;
     ui::KeyHelper* keys_;
     StoredOptions options_;   // as read, then as the boxes stand at a save
-    bool placed_ = false;
 };
 
 }
