@@ -55,9 +55,9 @@ void reopenIssue(db::Database& db, const VoucherRow& receipt) {
         copy->status != QLatin1String("Available"))
         return;
     const bool lentSince = !db.scalar(QStringLiteral("SELECT 1 FROM Voucher WHERE TransactionType = ? AND BookID = ? "
-                                                      "AND VoucherID > ? LIMIT 1"),
-                                       {IssueKind, receipt.bookId, receipt.issueId})
-                                .isNull();
+                                                     "AND VoucherID > ? LIMIT 1"),
+                                      {IssueKind, receipt.bookId, receipt.issueId})
+                               .isNull();
     if (!lentSince)
         markCopyIssued(db, issue->bookId, issue->voucherId, issue->name, issue->rollNo, issue->cardId, issue->cardNo,
                        issue->date);

@@ -107,7 +107,7 @@ QString serialToStore(db::Database& db, const QString& kind, const QString& type
         return typed;
     const bool taken = !db.scalar(QStringLiteral("SELECT 1 FROM Voucher WHERE TransactionType = ? AND SrNo = ? LIMIT 1"),
                                   {kind, srNoValue(proposed)})
-                            .isNull();
+                           .isNull();
     return taken ? nextSrNo(db, kind) : typed;
 }
 
@@ -116,7 +116,7 @@ void insertVoucher(db::Database& db, const VoucherRow& row) {
     for (int i = 0; i < VoucherColumns.count(QLatin1Char(',')) + 1; ++i)
         marks << QStringLiteral("?");
     db.execute(QStringLiteral("INSERT INTO Voucher (%1) VALUES (%2)").arg(VoucherColumns, marks.join(QLatin1Char(','))),
-               values(db, row));
+              values(db, row));
 }
 
 bool voucherExists(db::Database& db, qint64 voucherId) {
@@ -165,8 +165,8 @@ void deleteVoucher(db::Database& db, qint64 voucherId) {
 void markCopyIssued(db::Database& db, qint64 bookId, qint64 voucherId, const QString& name,
                     const QString& rollNo, qint64 cardId, qint64 cardNo, const QDate& issueDate) {
     db.execute(QStringLiteral("UPDATE Book SET Status = 'Issue', IssueID = ?, Name = ?, RollNo = ?, CardID = ?, "
-                              "CardNo = ?, IssueDate = ? WHERE BookID = ?"),
-               {voucherId, name, rollNo, cardId, cardNo, core::displayDate(issueDate), bookId});
+                             "CardNo = ?, IssueDate = ? WHERE BookID = ?"),
+              {voucherId, name, rollNo, cardId, cardNo, core::displayDate(issueDate), bookId});
 }
 
 void freeCopyOfIssue(db::Database& db, qint64 issueVoucherId) {

@@ -48,8 +48,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == screen_ && event->type() == QEvent::Show) {
             screen_->removeEventFilter(this);
-            bool framed = false;
-            frameOnFirstShow(screen_, framed, style_, top_, left_);
+            setScreenFrame(screen_, style_);
+            ui::placeScreen(screen_, top_, left_);
             deleteLater();
         }
         return false;
