@@ -3,8 +3,15 @@
 #include <QRandomGenerator>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <immintrin.h>
+#define TOMEVALE_SHA_EXTENSIONS 1
+#endif
 
 namespace sys {
 
@@ -29,7 +36,7 @@ using Block = std::array<std::uint8_t, 64>;
 
 constexpr std::uint32_t rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
-void compress(State& h, const std::uint8_t* block) {
+void compressPortable(State& h, const std::uint8_t* block) {
     std::uint32_t w[64];
     for (int i = 0; i < 16; ++i)
         w[i] = std::uint32_t(block[4 * i]) << 24 | std::uint32_t(block[4 * i + 1]) << 16 |
@@ -60,6 +67,66 @@ void compress(State& h, const std::uint8_t* block) {
     h[5] += f;
     h[6] += g;
     h[7] += k;
+}
+
+#ifdef TOMEVALE_SHA_EXTENSIONS
+// The same compression on the processor's SHA instructions, about five times
+// faster. The state travels as the instructions want it: ABEF and CDGH.
+__attribute__((target("sha,sse4.1,ssse3"))) void compressSha(State& h, const std::uint8_t* block) {
+    const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+    __m128i dcba = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h.data())), 0xB1);
+    __m128i efgh = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h.data() + 4)), 0x1B);
+    __m128i abef = _mm_alignr_epi8(dcba, efgh, 8);
+    __m128i cdgh = _mm_blend_epi16(efgh, dcba, 0xF0);
+    const __m128i abefBefore = abef, cdghBefore = cdgh;
+
+    // Four words of the schedule each; group r >= 4 is made from groups r-4 .. r-1.
+    __m128i words[4];
+    for (int i = 0; i < 4; ++i)
+        words[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i)), byteSwap);
+    for (int r = 0; r < 16; ++r) {
+        __m128i& group = words[r & 3];
+        if (r >= 4) {
+            const __m128i& last = words[(r - 1) & 3];
+            group = _mm_sha256msg1_epu32(group, words[(r - 3) & 3]);
+            group = _mm_add_epi32(group, _mm_alignr_epi8(last, words[(r - 2) & 3], 4));
+            group = _mm_sha256msg2_epu32(group, last);
+        }
+        __m128i k = _mm_add_epi32(group, _mm_loadu_si128(reinterpret_cast<const __m128i*>(RoundConstants + 4 * r)));
+        cdgh = _mm_sha256rnds2_epu32(cdgh, abef, k);
+        k = _mm_shuffle_epi32(k, 0x0E);
+        abef = _mm_sha256rnds2_epu32(abef, cdgh, k);
+    }
+    abef = _mm_add_epi32(abef, abefBefore);
+    cdgh = _mm_add_epi32(cdgh, cdghBefore);
+
+    const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+    const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(h.data()), _mm_blend_epi16(feba, dchg, 0xF0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(h.data() + 4), _mm_alignr_epi8(dchg, feba, 8));
+}
+
+bool hasShaInstructions() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_SSE4_1) || !(c & bit_SSSE3))
+        return false;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d))
+        return false;
+    return (b & bit_SHA) != 0;
+}
+#endif
+
+std::atomic<bool> shaAllowed{true};
+
+void compress(State& h, const std::uint8_t* block) {
+#ifdef TOMEVALE_SHA_EXTENSIONS
+    static const bool sha = hasShaInstructions();
+    if (sha && shaAllowed.load(std::memory_order_relaxed)) {
+        compressSha(h, block);
+        return;
+    }
+#endif
+    compressPortable(h, block);
 }
 
 void putWord(std::uint8_t* at, std::uint32_t word) {
@@ -147,6 +214,8 @@ QByteArray pbkdf2Sha256(const QString& password, const QByteArray& salt, int ite
     }
     return QByteArray(reinterpret_cast<const char*>(result), 32);
 }
+
+void allowShaInstructions(bool allowed) { shaAllowed = allowed; }
 
 QByteArray randomSalt(int bytes) {
     QByteArray salt(bytes, Qt::Uninitialized);
