@@ -8,11 +8,12 @@
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+// The resource initialiser has to be named outside any namespace.
+static void loadSplashPictureResource() { Q_INIT_RESOURCE(core); }
 
 namespace core {
 
@@ -38,21 +39,8 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::F
 }
 
 QPixmap frmSplash::builtInPicture() {
-    QPixmap picture(615, 410);
-    QPainter p(&picture);
-    QLinearGradient fill(0, 0, 0, 410);
-    fill.setColorAt(0, QColor(24, 62, 110));
-    fill.setColorAt(1, QColor(10, 28, 52));
-    p.fillRect(picture.rect(), fill);
-    p.setPen(QColor(240, 226, 190));
-    QFont title(QStringLiteral("Liberation Serif"), 40, QFont::Bold);
-    p.setFont(title);
-    p.drawText(QRect(0, 120, 615, 80), Qt::AlignCenter, QStringLiteral("Tomevale"));
-    p.setFont(QFont(QStringLiteral("Liberation Sans"), 13));
-    p.setPen(QColor(200, 212, 230));
-    p.drawText(QRect(0, 200, 615, 40), Qt::AlignCenter, QStringLiteral("School Library"));
-    p.drawText(QRect(0, 360, 615, 30), Qt::AlignCenter, QStringLiteral("Loading..."));
-    return picture;
+    loadSplashPictureResource();
+    return QPixmap(QStringLiteral(":/core/splash.png"));
 }
 
 void frmSplash::setPicture(const QPixmap& picture) {
@@ -66,7 +54,7 @@ void frmSplash::Form_Load() {
     } catch (const AppError& e) {
         ShowErrorInfo(double(e.number()), e.description());
     }
-    // Drawn only when nothing else gave a picture: its lettering would load
+    // Kept as a finished picture rather than drawn: its lettering would load
     // the fonts before the splash could show.
     if (picture_.isNull())
         setPicture(builtInPicture());
