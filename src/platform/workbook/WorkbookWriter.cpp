@@ -11,7 +11,10 @@
 
 #include <xlsxwriter.h>
 
+#include <dlfcn.h>
+
 #include <filesystem>
+#include <optional>
 
 namespace wb {
 
@@ -26,9 +29,57 @@ constexpr qsizetype MaxCellText = 32767;
                    QStringLiteral("The workbook \"%1\" cannot be written: %2").arg(QDir::toNativeSeparators(path), why));
 }
 
+// The spreadsheet writer is loaded at the first export: linked, it and the
+// cryptography library it brings would be loaded before every start.
+struct XlsxWriter {
+    decltype(&::workbook_new) workbook_new;
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet;
+    decltype(&::workbook_close) workbook_close;
+    decltype(&::lxw_workbook_free) lxw_workbook_free;
+    decltype(&::lxw_strerror) lxw_strerror;
+    decltype(&::worksheet_write_string) worksheet_write_string;
+    decltype(&::worksheet_write_number) worksheet_write_number;
+    decltype(&::worksheet_set_column) worksheet_set_column;
+};
+
+// Null when the library or one of its functions is missing.
+const XlsxWriter* writerLibrary() {
+    static const std::optional<XlsxWriter> loaded = []() -> std::optional<XlsxWriter> {
+        void* library = nullptr;
+        for (const char* name : {"libxlsxwriter.so.4", "libxlsxwriter.so"})
+            if ((library = dlopen(name, RTLD_NOW | RTLD_LOCAL)))
+                break;
+        if (!library)
+            return std::nullopt;
+        XlsxWriter x{};
+        bool complete = true;
+        const auto bind = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            complete = complete && function;
+        };
+        bind(x.workbook_new, "workbook_new");
+        bind(x.workbook_add_worksheet, "workbook_add_worksheet");
+        bind(x.workbook_close, "workbook_close");
+        bind(x.lxw_workbook_free, "lxw_workbook_free");
+        bind(x.lxw_strerror, "lxw_strerror");
+        bind(x.worksheet_write_string, "worksheet_write_string");
+        bind(x.worksheet_write_number, "worksheet_write_number");
+        bind(x.worksheet_set_column, "worksheet_set_column");
+        if (!complete)
+            return std::nullopt;
+        return x;
+    }();
+    return loaded ? &*loaded : nullptr;
+}
+
+// Only reached once a writer was made, which needs the library.
+const XlsxWriter& xlsx() { return *writerLibrary(); }
+
 }
 
 WorkbookWriter::WorkbookWriter(const QString& path) : path_(QFileInfo(path).absoluteFilePath()) {
+    if (!writerLibrary())
+        throwWriteError(path_, QStringLiteral("the spreadsheet library (libxlsxwriter) could not be loaded"));
     const QFileInfo target(path_);
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.~") + target.completeBaseName()
                         + QStringLiteral(".XXXXXX.xlsx"));
@@ -37,8 +88,8 @@ WorkbookWriter::WorkbookWriter(const QString& path) : path_(QFileInfo(path).abso
         throwWriteError(path_, temp.errorString());
     tempPath_ = temp.fileName();
     temp.close();
-    workbook_ = workbook_new(QFile::encodeName(tempPath_).constData());
-    sheet_ = workbook_ ? workbook_add_worksheet(workbook_, nullptr) : nullptr;
+    workbook_ = xlsx().workbook_new(QFile::encodeName(tempPath_).constData());
+    sheet_ = workbook_ ? xlsx().workbook_add_worksheet(workbook_, nullptr) : nullptr;
     if (!sheet_) {
         QFile::remove(tempPath_);
         throwWriteError(path_, QStringLiteral("out of memory"));
@@ -47,14 +98,14 @@ WorkbookWriter::WorkbookWriter(const QString& path) : path_(QFileInfo(path).abso
 
 WorkbookWriter::~WorkbookWriter() {
     if (workbook_) {
-        lxw_workbook_free(workbook_);
+        xlsx().lxw_workbook_free(workbook_);
         QFile::remove(tempPath_);
     }
 }
 
 void WorkbookWriter::check(int rc) {
     if (rc != LXW_NO_ERROR)
-        throwWriteError(path_, QString::fromUtf8(lxw_strerror(lxw_error(rc))));
+        throwWriteError(path_, QString::fromUtf8(xlsx().lxw_strerror(lxw_error(rc))));
 }
 
 void WorkbookWriter::noteWidth(int column, qsizetype characters) {
@@ -67,12 +118,12 @@ void WorkbookWriter::setText(int row, int column, const QString& text) {
     if (text.isEmpty())
         return;
     const QString cut = text.left(MaxCellText);
-    check(worksheet_write_string(sheet_, lxw_row_t(row - 1), lxw_col_t(column - 1), cut.toUtf8().constData(), nullptr));
+    check(xlsx().worksheet_write_string(sheet_, lxw_row_t(row - 1), lxw_col_t(column - 1), cut.toUtf8().constData(), nullptr));
     noteWidth(column, cut.size());
 }
 
 void WorkbookWriter::setNumber(int row, int column, double number) {
-    check(worksheet_write_number(sheet_, lxw_row_t(row - 1), lxw_col_t(column - 1), number, nullptr));
+    check(xlsx().worksheet_write_number(sheet_, lxw_row_t(row - 1), lxw_col_t(column - 1), number, nullptr));
     noteWidth(column, cell::numberText(number).size());
 }
 
@@ -112,16 +163,16 @@ void WorkbookWriter::fitColumns() {
             continue;
         // Width in characters of the default font, with a little room to spare.
         const double width = std::min(255.0, std::max(8.43, double(widths_[c]) * 1.1 + 2));
-        check(worksheet_set_column(sheet_, lxw_col_t(c), lxw_col_t(c), width, nullptr));
+        check(xlsx().worksheet_set_column(sheet_, lxw_col_t(c), lxw_col_t(c), width, nullptr));
     }
 }
 
 void WorkbookWriter::save() {
     lxw_workbook* workbook = std::exchange(workbook_, nullptr);
-    const lxw_error rc = workbook_close(workbook);
+    const lxw_error rc = xlsx().workbook_close(workbook);
     if (rc != LXW_NO_ERROR) {
         QFile::remove(tempPath_);
-        throwWriteError(path_, QString::fromUtf8(lxw_strerror(rc)));
+        throwWriteError(path_, QString::fromUtf8(xlsx().lxw_strerror(rc)));
     }
     // The temporary file is private to its owner; the workbook is not. It takes the
     // permissions of the file it replaces, or those of an ordinary new file.
