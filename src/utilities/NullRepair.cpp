@@ -44,6 +44,23 @@ void fillOne(db::Database& database, const QString& table, const QString& column
     }
 }
 
+// The columns among `columns` that hold a Null, found in one scan of the table:
+// a column without one needs no pass of its own.
+QStringList columnsHoldingNulls(db::Database& database, const QString& table, const QStringList& columns) {
+    if (columns.isEmpty())
+        return {};
+    QStringList counts;
+    for (const QString& c : columns)
+        counts << QStringLiteral("count(*) - count(%1)").arg(quoted(c));
+    QSqlQuery q = database.query(QStringLiteral("SELECT %1 FROM %2").arg(counts.join(QLatin1String(", ")), quoted(table)));
+    QStringList holding;
+    if (q.next())
+        for (int i = 0; i < columns.size(); ++i)
+            if (q.value(i).toLongLong() > 0)
+                holding << columns[i];
+    return holding;
+}
+
 // The sixteen repaired columns of PurchaseType and SaleType, in order; the four numbers get 0.
 const QList<ColumnFill>& typeColumns() {
     static const QList<ColumnFill> fills = [] {
@@ -92,11 +109,11 @@ QVariant nullReplacement(const QString& partsType) {
 void fillTableNulls(db::Database& database, const QString& table) {
     const QStringList columns = database.columnNames(table);
     db::Transaction tx(database);
-    for (int i = 1; i < columns.size(); ++i) {
-        QString type = schema::partsType(table, columns[i]);
+    for (const QString& column : columnsHoldingNulls(database, table, columns.mid(1))) {
+        QString type = schema::partsType(table, column);
         if (type.isEmpty())
-            type = declaredKind(database, table, columns[i]);
-        fillOne(database, table, columns[i], nullReplacement(type));
+            type = declaredKind(database, table, column);
+        fillOne(database, table, column, nullReplacement(type));
     }
     tx.commit();
 }
