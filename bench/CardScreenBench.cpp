@@ -1,47 +1,124 @@
-// Opens the library card screen over many cards and prints how long the list
-// takes to load, search, select and refill after a save.
+// Opens the library card screen on a school's cards and searches its list by
+// a name's start, beside a bare screen: a QTableView over a QSqlQueryModel
+// with the same rows in the same order and a label with their count, on a
+// second connection to the same file. Each step is timed until the event loop
+// is idle; medians of 7, ours and bare interleaved.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/card_screen_bench [cards]
 #include "BenchSupport.h"
-#include "BenchCards.h"
+#include "SchoolData.h"
 #include "core/Databases.h"
-#include "members/CardRecord.h"
+#include "core/Globals.h"
 #include "members/frmLibraryCard.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
-#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int Runs = 7;
+const QString Start = QStringLiteral("Kav");
+
+double timedUntilIdle(const std::function<void()>& work) {
+    QElapsedTimer t;
+    t.start();
+    work();
+    bench::untilIdle();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The bare card screen: a search box, the list and its count.
+struct BareCards {
+    QWidget window;
+    QLineEdit* box = new QLineEdit(&window);
+    QTableView* view = new QTableView(&window);
+    QLabel* count = new QLabel(&window);
+    QSqlQueryModel model;
+    QSqlDatabase db;
+    QSqlQuery total;
+
+    BareCards(const QSqlDatabase& connection, qint64 session) : db(connection), total(connection) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(box);
+        layout->addWidget(view);
+        layout->addWidget(count);
+        view->setModel(&model);
+        total.prepare(QStringLiteral("SELECT count(*) FROM Card WHERE SessionID = ? AND Name LIKE ?"));
+        list(session, QString(), QStringLiteral("CardNo"));
+        window.resize(1000, 650);
+        window.show();
+    }
+
+    void list(qint64 session, const QString& start, const QString& order) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT CardID, CardNo, RollNo, Name, Contact1, Contact2, OT11, OT13 FROM Card "
+                                 "WHERE SessionID = ? AND Name LIKE ? ORDER BY %1, CardID").arg(order));
+        q.addBindValue(session);
+        q.addBindValue(start + QLatin1Char('%'));
+        q.exec();
+        model.setQuery(std::move(q));
+        total.addBindValue(session);
+        total.addBindValue(start + QLatin1Char('%'));
+        total.exec();
+        count->setText(QStringLiteral("Total No. of Records = ") + (total.next() ? total.value(0).toString() : QString()));
+    }
+};
+
+}
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const int cards = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 50000;
+    bench::school::Shape shape;
+    shape.copies = 2000;
+    shape.vouchers = 0;
+    shape.cards = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20000;
     QTemporaryDir dir;
-    bench::openFreshDatabases(dir.path());
+    bench::school::makeSchool(dir.path(), shape);
+    core::CurrentSessionID = shape.sessionId;
     ui::setResponder([](const ui::BoxRecord&) { return ui::BoxAnswer{ui::OK, QString()}; });
+    QSqlDatabase bareDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare"));
+    bareDb.setDatabaseName(core::mainDb().path());
+    bareDb.open();
 
-    std::printf("%d cards\n", cards);
-    bench::timed("fill the Card table", [&] { bench::fillCards(core::mainDb(), cards); });
-    bench::timed("list query alone", [&] { members::listCards(core::mainDb(), {}); });
-    {
-        members::frmLibraryCard* screen = nullptr;
-        bench::timed("open the screen", [&] { screen = new members::frmLibraryCard; });
-        screen->show();
-        auto* selectAll = screen->findChild<QCheckBox*>(QStringLiteral("chkSelectAll"));
-        bench::timed("select all", [&] { selectAll->click(); });
-        bench::timed("search Name 'Member number 1'", [&] {
-            screen->findChild<QComboBox*>(QStringLiteral("cboSearch"))->setCurrentText(QStringLiteral("Name"));
-            screen->findChild<QLineEdit*>(QStringLiteral("txtSearch"))->setText(QStringLiteral("Member number 1"));
-            screen->findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
-        });
-        bench::timed("clear the form (one fill)", [&] { screen->ClearCardForm(); });
-        delete screen;
+    std::vector<double> oursOpen, bareOpen, oursSearch, bareSearch;
+    QString oursCount, bareCount;
+    for (int run = 0; run < Runs; ++run) {
+        std::unique_ptr<members::frmLibraryCard> screen;
+        oursOpen.push_back(timedUntilIdle([&] {
+            screen = std::make_unique<members::frmLibraryCard>();
+            screen->show();
+        }));
+        screen->findChild<QComboBox*>(QStringLiteral("cboSearch"))->setCurrentText(QStringLiteral("Name"));
+        screen->findChild<QLineEdit*>(QStringLiteral("txtSearch"))->setText(Start);
+        auto* search = screen->findChild<QPushButton*>(QStringLiteral("cmdSearch"));
+        oursSearch.push_back(timedUntilIdle([&] { search->click(); }));
+        oursCount = screen->findChild<QLabel*>(QStringLiteral("lblV1"))->text();
+        screen.reset();
+
+        std::unique_ptr<BareCards> bare;
+        bareOpen.push_back(timedUntilIdle([&] { bare = std::make_unique<BareCards>(bareDb, shape.sessionId); }));
+        bare->box->setText(Start);
+        bareSearch.push_back(timedUntilIdle([&] { bare->list(shape.sessionId, Start, QStringLiteral("Name")); }));
+        bareCount = bare->count->text();
     }
+    std::printf("# %d cards in %d groups; search by Name \"%s\": ours \"%s\", bare \"%s\"\n", shape.cards, shape.groups,
+                qPrintable(Start), qPrintable(oursCount), qPrintable(bareCount));
+    bench::line("card-screen-open", bench::median(oursOpen), bench::median(bareOpen));
+    bench::line("card-screen-search", bench::median(oursSearch), bench::median(bareSearch));
     ui::setResponder({});
     core::closeHandle(core::Handle::Main);
     core::closeHandle(core::Handle::CompanyList);
