@@ -1,8 +1,12 @@
-// A personalised SMS to every ticked row of the issue register, through a
-// gateway on the loopback, against the same work done bare: the same reads
-// and log rows with the SQLite C API and the same GETs with libcurl.
-// Run: QT_QPA_PLATFORM=offscreen build/bench/sms_send_bench [rows]
+// A personalised SMS to every ticked row of the issue register (a school
+// year's issues of the shared school data), through a gateway on the
+// loopback, against a bare sender: one joined statement prepared once for the
+// rows, one curl handle for every GET, and the same log row for each message.
+// Each GET takes a fresh connection, as ours does: the loopback gateway
+// answers a kept connection only after its keep-alive wait (about 27 ms).
+// Run: QT_QPA_PLATFORM=offscreen build/bench/sms_send_bench
 #include "BenchSupport.h"
+#include "SchoolData.h"
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "platform/ui/MessageBox.h"
@@ -16,6 +20,7 @@
 #include <httplib.h>
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -33,29 +38,24 @@ const char* Template = "Dear {Member Name}, {Title} is due back, issued {Date}";
 
 size_t ignoreBody(char*, size_t size, size_t count, void*) { return size * count; }
 
-void fillVouchers(int rows) {
-    auto& db = core::mainDb();
-    db::Transaction tx(db);
-    db.execute("INSERT INTO Card (CardID, CardNo, Name, Contact1, SessionID) VALUES (1, 1, 'Asha Verma', '9811000000', 1)");
-    db.execute("INSERT INTO Book (BookID, AccessionNo, Title, Status, SessionID) VALUES (1, 'A1', 'Atlas of the World', 'Issue', 1)");
-    for (int i = 1; i <= rows; ++i)
-        db.execute("INSERT INTO Voucher (VoucherID, TransactionType, \"Date\", SrNo, CardID, CardNo, BookID, AccessionNo, "
-                   "Name, Title, Contact1, Contact2, SessionID, ON1) VALUES (?, 'Issue', '2026-03-05', ?, 1, 1, 1, 'A1', "
-                   "'Asha Verma', 'Atlas of the World', ?, '', 1, 14)",
-                   {qint64(40000 + i), i, QStringLiteral("98%1").arg(i, 8, 10, QLatin1Char('0'))});
-    db.execute("INSERT INTO Category (CategoryID, CategoryName, OM1, ON1, ON2) VALUES (1, 'Book Issue Register', ?, 1, 1)",
-               {QString::fromLatin1(Template)});
-    tx.commit();
+// The last school year of the shared data: its issues are the register's rows.
+const QDate From(2025, 4, 1), To(2026, 3, 31);
+
+void addTemplate() {
+    core::mainDb().execute("INSERT INTO Category (CategoryID, CategoryName, OM1, ON1, ON2) VALUES (1, 'Book Issue Register', ?, 1, 1)",
+                           {QString::fromLatin1(Template)});
 }
 
 // Wall and processor milliseconds of the send alone.
-std::pair<double, double> ours(int rows) {
+std::pair<double, double> ours() {
     registers::registerScreens();
     sms::registerScreens();
     QWidget* screen = ui::showScreen(QStringLiteral("frmBookIssueRegister"));
     QApplication::setActiveWindow(screen);
     QApplication::processEvents();
     auto* reg = qobject_cast<registers::RegisterScreen*>(screen);
+    screen->findChild<QDateEdit*>(QStringLiteral("dtpFromDate"))->setDate(From);
+    screen->findChild<QDateEdit*>(QStringLiteral("dtpToDate"))->setDate(To);
     reg->cmdOK_Click();
     reg->rows()->setAllChecked(true);
     QElapsedTimer t;
@@ -63,8 +63,6 @@ std::pair<double, double> ours(int rows) {
     t.start();
     sms::SmsPanel::of(*screen)->SendTemplateSms();
     const double ms = t.nsecsElapsed() / 1e6;
-    if (reg->rows()->checkedCount() != rows)
-        std::fprintf(stderr, "only %d rows ticked\n", reg->rows()->checkedCount());
     return {ms, bench::cpuMs() - cpu};
 }
 
@@ -73,54 +71,45 @@ QString text(sqlite3_stmt* s, int col) {
     return p ? QString::fromUtf8(p) : QString();
 }
 
-QString one(sqlite3_stmt* s, sqlite3_int64 key) {
-    sqlite3_reset(s);
-    sqlite3_bind_int64(s, 1, key);
-    const QString value = sqlite3_step(s) == SQLITE_ROW ? text(s, 0) : QString();
-    return value;
-}
-
-double bare(const QString& folder, const QString& base, int rows) {
+double bare(const QString& folder, const QString& base, qint64 session) {
     sqlite3* main = nullptr;
     sqlite3* log = nullptr;
     sqlite3_open((folder + "/Vexmoor12.mdb").toUtf8().constData(), &main);
     sqlite3_open((folder + "/SMS.mdb").toUtf8().constData(), &log);
     auto prepare = [](sqlite3* db, const char* sql) {
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "bare prepare: %s\n", sqlite3_errmsg(db));
         return s;
     };
-    sqlite3_stmt* contact1 = prepare(main, "SELECT Contact1 FROM Voucher WHERE VoucherID = ?");
-    sqlite3_stmt* contact2 = prepare(main, "SELECT Contact2 FROM Voucher WHERE VoucherID = ?");
-    sqlite3_stmt* cardId = prepare(main, "SELECT CardID FROM Voucher WHERE VoucherID = ?");
-    sqlite3_stmt* bookId = prepare(main, "SELECT BookID FROM Voucher WHERE VoucherID = ?");
-    sqlite3_stmt* date = prepare(main, "SELECT \"Date\" FROM Voucher WHERE VoucherID = ?");
-    sqlite3_stmt* name = prepare(main, "SELECT Name FROM Card WHERE CardID = ?");
-    sqlite3_stmt* title = prepare(main, "SELECT Title FROM Book WHERE BookID = ?");
+    sqlite3_stmt* rows = prepare(main, "SELECT v.Contact1, c.Name, b.Title, v.\"Date\" FROM Voucher v "
+                                       "LEFT JOIN Card c ON c.CardID = v.CardID LEFT JOIN Book b ON b.BookID = v.BookID "
+                                       "WHERE v.TransactionType = 'Issue' AND v.SessionID = ? AND v.\"Date\" BETWEEN ? AND ?");
     sqlite3_stmt* insert = prepare(log, "INSERT INTO Printing1 (m1, M2, m3, M4, FromDate, ToDate) VALUES (?, ?, ?, ?, ?, ?)");
 
     QElapsedTimer t;
     t.start();
-    for (int i = 1; i <= rows; ++i) {
-        const sqlite3_int64 id = 40000 + i;
-        const QString numbers = one(contact1, id);
-        one(contact2, id);
-        const QString card = one(cardId, id);
-        const QString book = one(bookId, id);
+    CURL* c = curl_easy_init();
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &ignoreBody);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+    const QByteArray from = From.toString(Qt::ISODate).toUtf8(), to = To.toString(Qt::ISODate).toUtf8();
+    sqlite3_bind_int64(rows, 1, session);
+    sqlite3_bind_text(rows, 2, from.constData(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(rows, 3, to.constData(), -1, SQLITE_STATIC);
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+        const QString numbers = text(rows, 0);
         QString message = QString::fromLatin1(Template);
-        message.replace("{Member Name}", one(name, card.toLongLong()));
-        message.replace("{Title}", one(title, book.toLongLong()));
-        message.replace("{Date}", QDate::fromString(one(date, id), Qt::ISODate).toString("dd-MM-yyyy"));
+        message.replace("{Member Name}", text(rows, 1));
+        message.replace("{Title}", text(rows, 2));
+        message.replace("{Date}", QDate::fromString(text(rows, 3), Qt::ISODate).toString("dd-MM-yyyy"));
         const QByteArray url = (base + "/send?to=" + QUrl::toPercentEncoding(numbers) + "&msg=" +
                                 QUrl::toPercentEncoding(message)).toUtf8();
-        CURL* c = curl_easy_init();
         curl_easy_setopt(c, CURLOPT_URL, url.constData());
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &ignoreBody);
-        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
         curl_easy_perform(c);
         long status = 0;
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-        curl_easy_cleanup(c);
+        // Each message is logged as it goes, so that a failure half-way keeps the record of those sent.
         sqlite3_reset(insert);
         const QByteArray cols[] = {url, QByteArray("OK"), numbers.toUtf8(), message.toUtf8(), QByteArray("2026-03-05"),
                                    QByteArray("10:00:00")};
@@ -128,9 +117,10 @@ double bare(const QString& folder, const QString& base, int rows) {
             sqlite3_bind_text(insert, k + 1, cols[k].constData(), int(cols[k].size()), SQLITE_TRANSIENT);
         sqlite3_step(insert);
     }
+    curl_easy_cleanup(c);
     const double ms = t.nsecsElapsed() / 1e6;
-    for (sqlite3_stmt* s : {contact1, contact2, cardId, bookId, date, name, title, insert})
-        sqlite3_finalize(s);
+    sqlite3_finalize(rows);
+    sqlite3_finalize(insert);
     sqlite3_close(main);
     sqlite3_close(log);
     return ms;
@@ -140,10 +130,12 @@ double bare(const QString& folder, const QString& base, int rows) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5000;
+    bench::school::Shape shape;
+    shape.copies = 25000;
+    shape.vouchers = 100000;
     QTemporaryDir dir;
-    bench::openFreshDatabases(dir.path());
-    core::CurrentSessionID = 1;
+    bench::school::makeSchool(dir.path(), shape);
+    core::CurrentSessionID = shape.sessionId;
     ui::setResponder([](const ui::BoxRecord& box) {
         std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
         return ui::BoxAnswer{ui::OK, QString()};
@@ -159,19 +151,19 @@ int main(int argc, char** argv) {
     std::thread listener([&] { server.listen_after_bind(); });
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
     core::mainDb().execute("UPDATE Options SET OM1 = ?, OT9 = '&msg=', OT10 = ''", {base + "/send?to="});
-    fillVouchers(rows);
+    addTemplate();
 
     const double cpu = bench::cpuMs();
-    const double bareMs = bare(dir.path(), base, rows);
+    const double bareMs = bare(dir.path(), base, shape.sessionId);
     const double bareCpu = bench::cpuMs() - cpu;
     const int bareServed = served.exchange(0);
-    const auto [oursMs, oursCpu] = ours(rows);
+    const auto [oursMs, oursCpu] = ours();
     const int oursServed = served.load();
     server.stop();
     listener.join();
 
     std::printf("# requests served: ours %d, bare %d\n", oursServed, bareServed);
-    bench::line(qPrintable(QStringLiteral("sms-personalised-send-%1").arg(rows)), oursMs, bareMs, "ms", 1);
-    bench::line(qPrintable(QStringLiteral("sms-personalised-send-%1-cpu").arg(rows)), oursCpu, bareCpu, "ms", 1);
+    bench::line("sms-personalised-send", oursMs, bareMs, "ms", 1);
+    bench::line("sms-personalised-send-cpu", oursCpu, bareCpu, "ms", 1);
     return 0;
 }
