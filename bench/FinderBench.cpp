@@ -257,16 +257,19 @@ void runAt(int copies) {
                        panel->findChild<QLineEdit*>(QStringLiteral("txtSearch1")), screen);
         delete panel;
     }
-    if (copies == 100000) {
+    {
         auto* list = new registers::frmBooksList;
         list->resize(1100, 700);
         list->show();
         bench::untilIdle();
         list->findChild<QComboBox*>(QStringLiteral("cboSearch"))->setCurrentText(QStringLiteral("Title"));
         BareScreen screen(bare, ListWalk, ListSort, ListCount);
-        keystrokeLines(QStringLiteral("books-list-filter"), QString(), titleWords, 3,
+        keystrokeLines(QStringLiteral("books-list-filter"), suffix(copies), titleWords, 3,
                        list->findChild<QLineEdit*>(QStringLiteral("txtSearch")), screen);
         delete list;
+    }
+    // The cards do not grow with the catalogue: the member finder is measured once.
+    if (copies == 100000) {
 
         auto* members = new circulation::MemberSearchPanel(nullptr);
         members->resize(1100, 600);
