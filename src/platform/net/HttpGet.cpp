@@ -1,16 +1,16 @@
 #include "platform/net/HttpGet.h"
 
+#include "platform/system/LoadedLibrary.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <type_traits>
 
 namespace net {
 namespace {
@@ -113,29 +113,22 @@ bool onScreenThread() {
 // Null when the library or one of its functions is missing.
 const Curl* curlLibrary() {
     static const std::optional<Curl> loaded = []() -> std::optional<Curl> {
-        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            return std::nullopt;
+        sys::LoadedLibrary library({"libcurl.so.4"});
         Curl c{};
-        bool complete = true;
-        const auto bind = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-            complete = complete && function;
-        };
-        bind(c.global_init, "curl_global_init");
-        bind(c.easy_init, "curl_easy_init");
-        bind(c.easy_cleanup, "curl_easy_cleanup");
-        bind(c.easy_setopt, "curl_easy_setopt");
-        bind(c.easy_getinfo, "curl_easy_getinfo");
-        bind(c.easy_strerror, "curl_easy_strerror");
-        bind(c.multi_init, "curl_multi_init");
-        bind(c.multi_cleanup, "curl_multi_cleanup");
-        bind(c.multi_add_handle, "curl_multi_add_handle");
-        bind(c.multi_remove_handle, "curl_multi_remove_handle");
-        bind(c.multi_perform, "curl_multi_perform");
-        bind(c.multi_info_read, "curl_multi_info_read");
-        bind(c.multi_poll, "curl_multi_poll");
-        if (!complete || c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        library.bind(c.global_init, "curl_global_init");
+        library.bind(c.easy_init, "curl_easy_init");
+        library.bind(c.easy_cleanup, "curl_easy_cleanup");
+        library.bind(c.easy_setopt, "curl_easy_setopt");
+        library.bind(c.easy_getinfo, "curl_easy_getinfo");
+        library.bind(c.easy_strerror, "curl_easy_strerror");
+        library.bind(c.multi_init, "curl_multi_init");
+        library.bind(c.multi_cleanup, "curl_multi_cleanup");
+        library.bind(c.multi_add_handle, "curl_multi_add_handle");
+        library.bind(c.multi_remove_handle, "curl_multi_remove_handle");
+        library.bind(c.multi_perform, "curl_multi_perform");
+        library.bind(c.multi_info_read, "curl_multi_info_read");
+        library.bind(c.multi_poll, "curl_multi_poll");
+        if (!library.complete() || c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
             return std::nullopt;
         return c;
     }();

@@ -2,6 +2,7 @@
 
 #include "platform/system/AppError.h"
 #include "platform/system/Desktop.h"
+#include "platform/system/LoadedLibrary.h"
 #include "platform/workbook/CellText.h"
 
 #include <QDir>
@@ -10,8 +11,6 @@
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
-
-#include <dlfcn.h>
 
 #include <filesystem>
 #include <optional>
@@ -45,27 +44,17 @@ struct XlsxWriter {
 // Null when the library or one of its functions is missing.
 const XlsxWriter* writerLibrary() {
     static const std::optional<XlsxWriter> loaded = []() -> std::optional<XlsxWriter> {
-        void* library = nullptr;
-        for (const char* name : {"libxlsxwriter.so.4", "libxlsxwriter.so"})
-            if ((library = dlopen(name, RTLD_NOW | RTLD_LOCAL)))
-                break;
-        if (!library)
-            return std::nullopt;
+        sys::LoadedLibrary library({"libxlsxwriter.so.4", "libxlsxwriter.so"});
         XlsxWriter x{};
-        bool complete = true;
-        const auto bind = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-            complete = complete && function;
-        };
-        bind(x.workbook_new, "workbook_new");
-        bind(x.workbook_add_worksheet, "workbook_add_worksheet");
-        bind(x.workbook_close, "workbook_close");
-        bind(x.lxw_workbook_free, "lxw_workbook_free");
-        bind(x.lxw_strerror, "lxw_strerror");
-        bind(x.worksheet_write_string, "worksheet_write_string");
-        bind(x.worksheet_write_number, "worksheet_write_number");
-        bind(x.worksheet_set_column, "worksheet_set_column");
-        if (!complete)
+        library.bind(x.workbook_new, "workbook_new");
+        library.bind(x.workbook_add_worksheet, "workbook_add_worksheet");
+        library.bind(x.workbook_close, "workbook_close");
+        library.bind(x.lxw_workbook_free, "lxw_workbook_free");
+        library.bind(x.lxw_strerror, "lxw_strerror");
+        library.bind(x.worksheet_write_string, "worksheet_write_string");
+        library.bind(x.worksheet_write_number, "worksheet_write_number");
+        library.bind(x.worksheet_set_column, "worksheet_set_column");
+        if (!library.complete())
             return std::nullopt;
         return x;
     }();
