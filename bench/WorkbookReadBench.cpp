@@ -1,11 +1,11 @@
 // Reads generated workbooks of 40,000 rows of awkward values (.xlsx and .xls)
-// beside a bare reader of the same file that parses it with the same library
-// and keeps nothing, and the hostile-styles workbooks beside the same cells
+// beside a bare reader of the same file that keeps nothing (the package
+// through the same zip and XML libraries; the legacy file through its own few
+// lines of compound document and record reading), and the hostile-styles workbooks beside the same cells
 // without styles. Also the memory a large sheet takes beside its text.
 // Run: build/bench/workbook_read_bench [rows]
 #include "BenchSupport.h"
 #include "platform/system/AppError.h"
-#include "platform/workbook/CompoundFile.h"
 #include "platform/workbook/Sheet.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "platform/workbook/WorkbookWriter.h"
@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -21,10 +23,13 @@
 #include <unzip.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <sys/resource.h>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -119,14 +124,98 @@ qint64 bareXlsx(const QString& path) {
     return total;
 }
 
-// The legacy file's stream through the same container reader, every record
-// walked and every cell's value decoded (strings as text), nothing kept. The
-// generated files never split a string between records.
-qint64 bareXls(const QString& path) {
+// The bare side's own reading of the compound document: the header, the
+// sector table, the directory and the "Workbook" stream's chain of sectors.
+// The generated files list their whole sector table in the header and keep
+// the stream above the small-stream cutoff, so a file that needs more is
+// refused (an empty stream) rather than read by a second path. The stream may
+// be the file's own bytes: keep `file` while it is read.
+QByteArray bareWorkbookStream(const QByteArray& file) {
+    const auto u16At = [&](qsizetype at) { return qFromLittleEndian<quint16>(file.constData() + at); };
+    const auto u32At = [&](qsizetype at) { return qFromLittleEndian<quint32>(file.constData() + at); };
+    if (file.size() < 512 || std::memcmp(file.constData(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0)
+        return {};
+    const quint16 shift = u16At(30);
+    if (shift != 9 && shift != 12)
+        return {};
+    const qsizetype sector = qsizetype(1) << shift;
+    const quint32 tableSectors = u32At(44), directoryStart = u32At(48), cutoff = u32At(56);
+    if (tableSectors > 109 || u32At(72) != 0)
+        return {};
+    const auto offset = [&](quint32 s) { return (qsizetype(s) + 1) * sector; };
+    std::vector<quint32> table;
+    table.reserve(size_t(tableSectors) * size_t(sector / 4));
+    for (quint32 i = 0; i < tableSectors; ++i) {
+        const qsizetype at = offset(u32At(76 + 4 * i));
+        if (at + sector > file.size())
+            return {};
+        for (qsizetype j = 0; j < sector; j += 4)
+            table.push_back(u32At(at + j));
+    }
+    // The first `most` bytes of a chain (fewer if it ends sooner); every step
+    // adds a sector, so a chain that loops ends too. Consecutive sectors, as
+    // writers lay a stream down, are read in place.
+    const auto chain = [&](quint32 start, qsizetype most) {
+        std::vector<quint32> sectors;
+        bool consecutive = true;
+        for (quint32 s = start; s < table.size() && qsizetype(sectors.size()) * sector < most; s = table[s]) {
+            if (offset(s) + sector > file.size())
+                return QByteArray();
+            consecutive = consecutive && (sectors.empty() || s == sectors.back() + 1);
+            sectors.push_back(s);
+        }
+        const qsizetype bytes = std::min(qsizetype(sectors.size()) * sector, most);
+        if (sectors.empty())
+            return QByteArray();
+        if (consecutive)
+            return QByteArray::fromRawData(file.constData() + offset(start), bytes);
+        QByteArray out;
+        out.reserve(bytes);
+        for (quint32 s : sectors)
+            out.append(file.constData() + offset(s), std::min(sector, bytes - out.size()));
+        return out;
+    };
+    const QByteArray directory = chain(directoryStart, file.size());
+    for (qsizetype at = 0; at + 128 <= directory.size(); at += 128) {
+        const char* entry = directory.constData() + at;
+        const quint16 nameBytes = qFromLittleEndian<quint16>(entry + 64);
+        if (entry[66] != 2 || nameBytes < 2 || nameBytes > 64)
+            continue;
+        const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(entry), nameBytes / 2 - 1);
+        if (name.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) != 0)
+            continue;
+        const quint32 size = qFromLittleEndian<quint32>(entry + 120);
+        if (size < cutoff)
+            return {};
+        const QByteArray stream = chain(qFromLittleEndian<quint32>(entry + 116), size);
+        return stream.size() == qsizetype(size) ? stream : QByteArray();
+    }
+    return {};
+}
+
+// What the bare reader saw, asked for outside the timings: how many cells,
+// and the text of one of them (rows and columns from 0, as in the records).
+struct BareCells {
+    quint16 row = 0, column = 0;
+    qint64 cells = 0;
+    QString sample;
+    QStringList strings;
+    void note(const char* body, const QString& text) {
+        ++cells;
+        if (qFromLittleEndian<quint16>(body) == row && qFromLittleEndian<quint16>(body + 2) == column)
+            sample = text;
+    }
+};
+
+// The legacy file's stream through the bare container reader above, every
+// record walked and every cell's value decoded (strings as text), nothing
+// kept. The generated files never split a string between records.
+qint64 bareXls(const QString& path, BareCells* probe = nullptr) {
+    enum : quint16 { Sst = 0x00FC, Continue = 0x003C, LabelSst = 0x00FD, Number = 0x0203 };
     QFile f(path);
     f.open(QIODevice::ReadOnly);
-    const QByteArray data = f.readAll();
-    const QByteArray stream = *wb::detail::CompoundFile(path, data).stream(QStringLiteral("Workbook"));
+    const QByteArray file = f.readAll();
+    const QByteArray stream = bareWorkbookStream(file);
     qint64 seen = 0;
     double sum = 0;
     bool inStrings = false;
@@ -134,26 +223,45 @@ qint64 bareXls(const QString& path) {
         const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
         const quint16 length = qFromLittleEndian<quint16>(stream.constData() + at + 2);
         const char* body = stream.constData() + at + 4;
-        inStrings = type == legacy::Sst || (inStrings && type == legacy::Continue);
-        if (type == legacy::Number) {
+        inStrings = type == Sst || (inStrings && type == Continue);
+        if (type == Number) {
             double v;
             std::memcpy(&v, body + 6, 8);
             sum += v;
-        } else if (type == legacy::LabelSst) {
-            seen += qFromLittleEndian<quint32>(body + 6);
+            if (probe)
+                probe->note(body, QString::number(v, 'g', QLocale::FloatingPointShortest));
+        } else if (type == LabelSst) {
+            const quint32 index = qFromLittleEndian<quint32>(body + 6);
+            seen += index;
+            if (probe)
+                probe->note(body, probe->strings.value(index));
         } else if (inStrings) {
-            for (qsizetype i = type == legacy::Sst ? 8 : 0; i + 3 <= length;) {
+            for (qsizetype i = type == Sst ? 8 : 0; i + 3 <= length;) {
                 const quint16 count = qFromLittleEndian<quint16>(body + i);
                 const bool wide = body[i + 2] & 1;
                 const QString s = wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(body + i + 3), count)
                                        : QString::fromLatin1(body + i + 3, count);
                 seen += s.size();
+                if (probe)
+                    probe->strings.append(s);
                 i += 3 + (wide ? 2 : 1) * count;
             }
         }
         at += 4 + length;
     }
     return seen + qint64(sum != 0);
+}
+
+// Whether the bare reader saw the cells the program read: as many, and the
+// sample cell's text as written.
+void checkBare(const QString& path, quint16 row, quint16 column, const QString& written) {
+    BareCells probe;
+    probe.row = row;
+    probe.column = column;
+    bareXls(path, &probe);
+    const qsizetype ours = wb::readActiveSheet(path).cellCount();
+    std::printf("# bare reader: %lld cells, ours %lld; %s\n", qlonglong(probe.cells), qlonglong(ours),
+                probe.cells == ours && probe.sample == written ? "the same cells" : "CELLS DIFFER");
 }
 
 // A package with one number format of `codeLength` characters named by
@@ -238,6 +346,7 @@ int main(int argc, char** argv) {
     std::printf("# %lld bytes of file, %lld cells, %s\n", qlonglong(QFile(xls).size()), qlonglong(sheet.cellCount()),
                 sheet.cell(rows, 6) == text(rows, 5) && sheet.cell(rows, 11) == QString::number(rows) ? "cells as written" : "CELLS DIFFER");
     std::printf("# memory pages first touched in the three runs: ours=%ld bare=%ld\n", oursPages, barePages);
+    checkBare(xls, quint16(rows - 1), 5, text(rows, 5));
     sheet = wb::Sheet();
 
     // The worst of each kind: a styles part near its bound of 24 MB, one
@@ -252,11 +361,13 @@ int main(int argc, char** argv) {
     std::printf("# file %lld bytes; bare: every part of the same file through expat\n", qlonglong(QFile(hostile).size()));
 
     const QString hostileXlsPath = dir.filePath(QStringLiteral("hostile.xls"));
-    writeFile(hostileXlsPath, hostileXls(65535, 1200000, 10000));
+    const int hostileCells = 10000;
+    writeFile(hostileXlsPath, hostileXls(65535, 1200000, hostileCells));
     const double oursHostileXls = bench::bestOf(3, [&] { wb::readActiveSheet(hostileXlsPath); });
     const double bareHostileXls = bench::bestOf(3, [&] { bareXls(hostileXlsPath); });
     line("xls-hostile-styles", oursHostileXls, bareHostileXls);
     std::printf("# file %lld bytes; bare: every record of the same file walked and its cells decoded\n",
                 qlonglong(QFile(hostileXlsPath).size()));
+    checkBare(hostileXlsPath, quint16(hostileCells - 1), 0, QString::number(45000 + hostileCells - 1));
     return 0;
 }
