@@ -1,7 +1,9 @@
 // Times backing up and restoring a school's database (the shared school data:
 // 100,000 copies, 20,000 cards, 500,000 vouchers) with the container coder,
-// against gzip -1 on the same file: encoding against gzip's compression,
-// decoding against its decompression. Wall time, then processor time.
+// against gzip -1 on the same file: encoding against gzip's compression;
+// restoring (decoding, writing the database and checking it whole before it
+// replaces the school's) against gzip's decompression followed by SQLite's
+// integrity check of the file it wrote. Wall time, then processor time.
 // Run: build/bench/huffman_bench [copies]
 #include "BenchSupport.h"
 #include "SchoolData.h"
@@ -19,6 +21,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -76,11 +80,20 @@ int main(int argc, char** argv) {
         gzip.start("gzip", {"-1", "-c", database});
         gzip.waitForFinished(-1);
     });
+    bool bareIntact = false;
     const Times gunzipTime = seconds([&] {
         QProcess gzip;
         gzip.setStandardOutputFile(dir.filePath("gz.back"));
         gzip.start("gzip", {"-d", "-c", dir.filePath("gz.out")});
         gzip.waitForFinished(-1);
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(dir.filePath("gz.back")).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* check = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+        bareIntact = sqlite3_step(check) == SQLITE_ROW
+                     && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
+        sqlite3_finalize(check);
+        sqlite3_close(db);
     });
     administration::clsHuffman coder;
     const QString backup = dir.filePath("school.bk");
@@ -91,7 +104,8 @@ int main(int argc, char** argv) {
                 double(QFileInfo(backup).size()) / (1024.0 * 1024.0),
                 double(QFileInfo(dir.filePath("gz.out")).size()) / (1024.0 * 1024.0));
     line("huffman-encode", encodeTime, gzipTime);
-    line("huffman-decode", decodeTime, gunzipTime);
+    std::printf("# the bare restore found the database %s\n", bareIntact ? "intact" : "DAMAGED");
+    line("huffman-restore", decodeTime, gunzipTime);
     core::closeHandle(core::Handle::Main);
     sys::setProgramFolderForTesting({});
     return 0;
