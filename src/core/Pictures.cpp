@@ -50,16 +50,25 @@ bool LoadPictureFromValue(QPixmap& target, const QVariant& stored) {
     return loaded;
 }
 
+QVariant BrandingRow::field(const QString& column) const {
+    const auto it = columns_.constFind(column.toLower());
+    if (it == columns_.cend())
+        throw AppError(err::ItemNotFound, QStringLiteral("Item not found in this collection."));
+    return *it;
+}
+
 bool ReadBrandingRow(std::optional<BrandingRow>& row) {
     const QString path = sys::programFile(schema::fileName(schema::DbFile::Package));
     if (!sys::fileExists(path))
         return false;
     const db::Recordset rs(*db::Database::open(path), QStringLiteral("SELECT * FROM Develop ORDER BY rowid LIMIT 1"));
     row.reset();
-    if (!rs.isEmpty())
-        row = BrandingRow{rs.field(QStringLiteral("Product")), rs.field(QStringLiteral("Company")),
-                          rs.field(QStringLiteral("OT1")),     rs.field(QStringLiteral("OT2")),
-                          rs.field(QStringLiteral("MainPicture")), rs.field(QStringLiteral("SplashPicture"))};
+    if (!rs.isEmpty()) {
+        QVariantHash columns;
+        for (const QString& name : rs.fieldNames())
+            columns.insert(name.toLower(), rs.field(name));
+        row.emplace(std::move(columns));
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QVariant>
+#include <QVariantHash>
 
 #include <optional>
 
@@ -23,15 +24,23 @@ bool LoadPictureFromValue(QPixmap& target, const QVariant& stored);
 // holds none.
 QPixmap LoadPictureFile(const QString& path);
 
-// The product's branding, as stored (Null stays Null).
-struct BrandingRow {
-    QVariant product, company;
-    QVariant slogan, comments;   // OT1, OT2
-    QVariant mainPicture, splashPicture;
+// The product's branding, as stored (Null stays Null). Each reader asks only
+// for its own columns: a file without one fails where that one is read
+// (error 3265), not for the others.
+class BrandingRow {
+public:
+    explicit BrandingRow(QVariantHash columns) : columns_(std::move(columns)) {}
+    QVariant product() const { return field(QStringLiteral("Product")); }
+    QVariant company() const { return field(QStringLiteral("Company")); }
+    QVariant slogan() const { return field(QStringLiteral("OT1")); }
+    QVariant comments() const { return field(QStringLiteral("OT2")); }
+    QVariant mainPicture() const { return field(QStringLiteral("MainPicture")); }
+    QVariant splashPicture() const { return field(QStringLiteral("SplashPicture")); }
+
+private:
+    QVariant field(const QString& column) const;
+    QVariantHash columns_;   // by lower-case name, as a recordset finds them
 };
-// The first row of the branding database's Develop table, when the file exists
-// (nothing in `row` when the table is empty); returns false when there is no
-// branding database.
 bool ReadBrandingRow(std::optional<BrandingRow>& row);
 
 }

@@ -65,9 +65,9 @@ void frmSplash::LoadSplashPicture() {
     std::optional<BrandingRow> branding;
     if (ReadBrandingRow(branding)) {
         if (branding) {
-            if (!branding->splashPicture.isNull()) {
+            if (!branding->splashPicture().isNull()) {
                 QPixmap picture;
-                if (LoadPictureFromValue(picture, branding->splashPicture))
+                if (LoadPictureFromValue(picture, branding->splashPicture()))
                     setPicture(picture);
             }
             return;

@@ -300,10 +300,10 @@ void MdiMain::LoadMainPicture() {
         core::ReadBrandingRow(branding);
         if (branding) {
             // A branding row without a picture keeps the window's own.
-            if (branding->mainPicture.isNull())
+            if (branding->mainPicture().isNull())
                 return;
             QPixmap picture;
-            if (!core::LoadPictureFromValue(picture, branding->mainPicture))
+            if (!core::LoadPictureFromValue(picture, branding->mainPicture()))
                 throw AppError(481, QStringLiteral("Invalid picture"));
             workspace_->setPicture(picture);
             return;

@@ -251,17 +251,17 @@ void frmHome::LoadBranding() {
         std::optional<core::BrandingRow> branding;
         if (!core::ReadBrandingRow(branding) || !branding)
             return;
-        if (!branding->product.isNull())
-            lblProductName->setText(branding->product.toString().toUpper());
-        if (!branding->company.isNull()) {
-            const auto [first, second] = splitMaker(branding->company.toString());
+        if (!branding->product().isNull())
+            lblProductName->setText(branding->product().toString().toUpper());
+        if (!branding->company().isNull()) {
+            const auto [first, second] = splitMaker(branding->company().toString());
             lblCompany1->setText(first);
             lblCompany2->setText(second);
         }
-        if (!branding->slogan.toString().isEmpty())
-            lblSlogan->setText(branding->slogan.toString());
-        if (!branding->comments.toString().isEmpty())
-            lblComments->setText(branding->comments.toString());
+        if (!branding->slogan().toString().isEmpty())
+            lblSlogan->setText(branding->slogan().toString());
+        if (!branding->comments().toString().isEmpty())
+            lblComments->setText(branding->comments().toString());
     });
 }
 

@@ -120,6 +120,12 @@ TEST_F(StartupTest, SplashPictureRules) {
     package->execute("UPDATE Develop SET SplashPicture = ?", {QByteArray("not a picture")});
     EXPECT_EQ(pictureOf(), builtIn);
     EXPECT_TRUE(responder->boxes.isEmpty());
+    // A branding file without the home screen's texts: the splash reads only its picture.
+    package->execute("UPDATE Develop SET SplashPicture = ?", {pngBytes(QSize(40, 12), Qt::blue)});
+    package->execute("ALTER TABLE Develop DROP COLUMN OT2");
+    package->execute("ALTER TABLE Develop DROP COLUMN Company");
+    EXPECT_EQ(pictureOf().size(), QSize(40, 12));
+    EXPECT_TRUE(responder->boxes.isEmpty());
 }
 
 TEST_F(StartupTest, PicturesFromFieldsLeaveNoTemporaryFiles) {
