@@ -18,6 +18,18 @@ static void loadAboutPictures() { Q_INIT_RESOURCE(administration); }
 namespace administration {
 
 frmAbout::frmAbout(QWidget* parent) : QWidget(parent) {
+    // Centred in the space the window opens in: the main window's client area, or the screen.
+    core::frameWhenFirstShown(this, core::FrameStyle::CloseBoxOnly, 0, 0, [this] {
+        QWidget* window = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+        QRect space;
+        if (auto* area = window != this ? qobject_cast<QMdiArea*>(window->parentWidget()->parentWidget()) : nullptr)
+            space = area->viewport()->rect();
+        else if (QScreen* screen = this->screen())
+            space = screen->availableGeometry();
+        if (space.isValid())
+            window->move(space.x() + (space.width() - window->width()) / 2,
+                         space.y() + (space.height() - window->height()) / 2);
+    });
     loadAboutPictures();
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QString());
@@ -40,21 +52,6 @@ void frmAbout::Form_Load() {
         p.setColor(QPalette::Window, QColor(90, 120, 175));
         setPalette(p);
     });
-}
-
-// Centred in the space the window opens in: the main window's client area, or the screen.
-void frmAbout::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!core::frameOnFirstShow(this, placed_, core::FrameStyle::CloseBoxOnly, 0, 0))
-        return;
-    QWidget* window = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-    QRect space;
-    if (auto* area = window != this ? qobject_cast<QMdiArea*>(window->parentWidget()->parentWidget()) : nullptr)
-        space = area->viewport()->rect();
-    else if (QScreen* screen = this->screen())
-        space = screen->availableGeometry();
-    if (space.isValid())
-        window->move(space.x() + (space.width() - window->width()) / 2, space.y() + (space.height() - window->height()) / 2);
 }
 
 void frmAbout::paintEvent(QPaintEvent*) {

@@ -15,7 +15,6 @@ public:
     void cmdClose_Click();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
@@ -24,7 +23,6 @@ private:
 
     QPushButton* cmdClose;
     QPixmap background_;
-    bool placed_ = false;
 };
 
 }

@@ -27,20 +27,11 @@ void setScreenFrame(QWidget* screen, FrameStyle style) {
         window->adjustSize();
 }
 
-bool frameOnFirstShow(QWidget* screen, bool& framed, FrameStyle style, double topTwips, double leftTwips) {
-    if (framed)
-        return false;
-    framed = true;
-    setScreenFrame(screen, style);
-    ui::placeScreen(screen, topTwips, leftTwips);
-    return true;
-}
-
 namespace {
 class FirstShowFrame : public QObject {
 public:
-    FirstShowFrame(QWidget* screen, FrameStyle style, double top, double left)
-        : QObject(screen), screen_(screen), style_(style), top_(top), left_(left) {
+    FirstShowFrame(QWidget* screen, FrameStyle style, double top, double left, std::function<void()> then)
+        : QObject(screen), screen_(screen), style_(style), top_(top), left_(left), then_(std::move(then)) {
         screen->installEventFilter(this);
     }
 
@@ -50,6 +41,8 @@ protected:
             screen_->removeEventFilter(this);
             setScreenFrame(screen_, style_);
             ui::placeScreen(screen_, top_, left_);
+            if (then_)
+                then_();
             deleteLater();
         }
         return false;
@@ -59,11 +52,13 @@ private:
     QWidget* screen_;
     FrameStyle style_;
     double top_, left_;
+    std::function<void()> then_;
 };
 }
 
-void frameWhenFirstShown(QWidget* screen, FrameStyle style, double topTwips, double leftTwips) {
-    new FirstShowFrame(screen, style, topTwips, leftTwips);
+void frameWhenFirstShown(QWidget* screen, FrameStyle style, double topTwips, double leftTwips,
+                         std::function<void()> then) {
+    new FirstShowFrame(screen, style, topTwips, leftTwips, std::move(then));
 }
 
 void unloadScreen(QWidget* screen) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace core {
@@ -13,14 +15,11 @@ enum class FrameStyle {
 // sits in its window (its first show). A top-level screen gets the same flags.
 void setScreenFrame(QWidget* screen, FrameStyle style);
 
-// For a screen's showEvent: the first show gives its window the frame and its
-// place (twips); later shows leave it where the user moved it. `framed` is the
-// screen's own flag. True on that first show.
-bool frameOnFirstShow(QWidget* screen, bool& framed, FrameStyle style, double topTwips, double leftTwips);
-
-// The same, done for the screen: its first show frames and places it, and
+// The screen's first show gives its window the frame and its place (twips),
+// then runs `then` (what else the screen does once it sits in its window);
 // later shows leave it where the user moved it.
-void frameWhenFirstShown(QWidget* screen, FrameStyle style, double topTwips, double leftTwips);
+void frameWhenFirstShown(QWidget* screen, FrameStyle style, double topTwips, double leftTwips,
+                         std::function<void()> then = {});
 
 // Closes the screen's child window (or the screen itself when it has none).
 void unloadScreen(QWidget* screen);

@@ -76,6 +76,7 @@ QTimer* namedTimer(const QString& name, int interval, QObject* parent) {
 }
 
 frmLogin::frmLogin(QWidget* parent) : QWidget(parent) {
+    frameWhenFirstShown(this, FrameStyle::CloseBoxOnly, 20, 20, [this] { txtUserName->setFocus(); });
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(Caption);
     setFixedSize(ui::twipsToPixels(6990), ui::twipsToPixels(3405));
@@ -210,12 +211,6 @@ QWidget* frmLogin::buildCountdownFrame() {
     pb->setTextVisible(false);
     layout->addWidget(pb);
     return Frame2;
-}
-
-void frmLogin::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (frameOnFirstShow(this, placed_, FrameStyle::CloseBoxOnly, 20, 20))
-        txtUserName->setFocus();
 }
 
 void frmLogin::Form_Load() {

@@ -32,9 +32,6 @@ public:
     void cmdOK_Click();
     void cmdCancel_Click();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void buildControls();
     QWidget* buildHeading();
@@ -65,7 +62,6 @@ private:
     ui::KeyHelper* keys_;
 
     int SecondsLeft = 59;
-    bool placed_ = false;
 };
 
 }

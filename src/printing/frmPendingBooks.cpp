@@ -34,6 +34,7 @@ frmPendingBooks::frmPendingBooks() {
     setObjectName(QStringLiteral("frmPendingBooks"));
     setWindowTitle(QStringLiteral("Pending Books"));
     activation_ = new ui::ScreenActivation(this, [this] { Form_Activate(); });
+    core::frameWhenFirstShown(this, core::FrameStyle::CloseBoxOnly, 12, 0, [this] { activation_->watchChildWindow(); });
     buildControls();
     ui::errorTrap([&] { Form_Load(); });
 }
@@ -123,12 +124,6 @@ void frmPendingBooks::Form_Load() {
     // The SMS part of the program takes over fraSMS and answers cmdSMS itself.
     if (const auto& attach = printing::pendingBooksHooks().attachSmsPanel)
         attach(*this);
-}
-
-void frmPendingBooks::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (core::frameOnFirstShow(this, framed_, core::FrameStyle::CloseBoxOnly, 12, 0))
-        activation_->watchChildWindow();
 }
 
 QSize frmPendingBooks::sizeHint() const { return ui::listScreenSize(); }

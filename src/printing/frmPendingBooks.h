@@ -44,11 +44,7 @@ public:
     ui::QueryListModel* rows() const { return model_; }
     QSize sizeHint() const override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    bool framed_ = false;
     void Form_Load();
     void Form_Activate();
     void buildControls();

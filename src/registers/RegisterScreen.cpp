@@ -42,6 +42,7 @@ RegisterScreen::RegisterScreen(const QString& name, const QString& heading, Vouc
     setObjectName(name);
     setWindowTitle(QString());
     activation_ = new ui::ScreenActivation(this, [this] { Form_Activate(); });
+    core::frameWhenFirstShown(this, core::FrameStyle::CloseBoxOnly, 12, 0, [this] { activation_->watchChildWindow(); });
     Label11 = ui::namedLabel(QStringLiteral("Label11"), heading, this);
 }
 
@@ -224,11 +225,5 @@ void RegisterScreen::LoadSmsTemplates() {
 }
 
 QSize RegisterScreen::sizeHint() const { return ui::listScreenSize(); }
-
-void RegisterScreen::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (core::frameOnFirstShow(this, framed_, core::FrameStyle::CloseBoxOnly, 12, 0))
-        activation_->watchChildWindow();
-}
 
 }

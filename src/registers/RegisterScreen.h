@@ -66,7 +66,6 @@ protected:
     void FillRegisterGrid();
     void LV1_KeyDown(int keyCode);
 
-    void showEvent(QShowEvent* event) override;
     QSize sizeHint() const override;
 
     QLabel* Label11 = nullptr;
@@ -95,7 +94,6 @@ private:
     // pickers show by then.
     std::optional<ui::ListStatement> statement_;
     QDate queriedFrom_, queriedTo_, listedFrom_, listedTo_;
-    bool framed_ = false;
     bool currentRowPending_ = false;
 };
 

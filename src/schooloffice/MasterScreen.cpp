@@ -30,6 +30,8 @@ QString dateText(const QDate& date) { return core::displayDate(date); }
 MasterScreen::MasterScreen(const QString& objectName, ui::ErrorBox errorBox, QWidget* parent)
     : QWidget(parent), errorBox_(errorBox) {
     setObjectName(objectName);
+    core::frameWhenFirstShown(this, core::FrameStyle::NoTitleBar, 12, 0,
+                              [this] { resize(sizeHint().expandedTo(QSize(620, 560))); });
 }
 
 void MasterScreen::buildScreen(const Layout& layout) {
@@ -88,12 +90,6 @@ void MasterScreen::buildScreen(const Layout& layout) {
     connect(cmdClose, &QPushButton::clicked, this, &MasterScreen::cmdClose_Click);
     connect(cmdRefresh, &QPushButton::clicked, this, &MasterScreen::cmdRefresh_Click);
     connect(txtSearch, &QLineEdit::textChanged, this, [this] { trap([&] { fillList(); }); });
-}
-
-void MasterScreen::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (core::frameOnFirstShow(this, framed_, core::FrameStyle::NoTitleBar, 12, 0))
-        resize(sizeHint().expandedTo(QSize(620, 560)));
 }
 
 void MasterScreen::notice(const QString& text, const QString& title) { ui::msgBox(text, ui::Information, title); }

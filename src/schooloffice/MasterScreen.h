@@ -61,8 +61,6 @@ protected:
     static void notice(const QString& text, const QString& title = QStringLiteral(""));
     static bool ask(const QString& question, const QString& title = QStringLiteral(""));
 
-    void showEvent(QShowEvent* event) override;
-
     QLabel* Label17 = nullptr;
     QLineEdit* txtSearch = nullptr;
     QPushButton* cmdRefresh = nullptr;
@@ -77,7 +75,6 @@ protected:
 
 private:
     ui::ErrorBox errorBox_;
-    bool framed_ = false;
 };
 
 // A stored date as the lists show it; no date shows empty.

@@ -23,6 +23,8 @@
 namespace schooloffice {
 
 frmSearch::frmSearch(QWidget* parent) : QWidget(parent) {
+    core::frameWhenFirstShown(this, core::FrameStyle::NoTitleBar, 12, 0,
+                              [this] { resize(sizeHint().expandedTo(QSize(820, 480))); });
     setObjectName(QStringLiteral("frmSearch"));
     setWindowTitle(QStringLiteral("Student Search"));
 
@@ -86,12 +88,6 @@ frmSearch::frmSearch(QWidget* parent) : QWidget(parent) {
     connect(cmdOK, &QPushButton::clicked, this, &frmSearch::cmdOK_Click);
     connect(Cancel, &QPushButton::clicked, this, &frmSearch::Cancel_Click);
     ui::errorTrap([] { core::OpenMainDatabase(); }, ui::ErrorBox::TrailingBlank);
-}
-
-void frmSearch::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (core::frameOnFirstShow(this, framed_, core::FrameStyle::NoTitleBar, 12, 0))
-        resize(sizeHint().expandedTo(QSize(820, 480)));
 }
 
 void frmSearch::search() {

@@ -23,9 +23,6 @@ public:
     void Cancel_Click();
     void LV1_DblClick();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void search();
 
@@ -37,7 +34,6 @@ private:
     QPushButton* Cancel;
     QTreeWidget* LV1;
     ui::KeyHelper* keys_;
-    bool framed_ = false;
 };
 
 }

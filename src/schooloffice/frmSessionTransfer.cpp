@@ -43,6 +43,8 @@ void refuse(const QString& text) { ui::msgBox(text, ui::OKOnly); }
 }
 
 frmSessionTransfer::frmSessionTransfer(QWidget* parent) : QWidget(parent) {
+    core::frameWhenFirstShown(this, core::FrameStyle::NoTitleBar, 12, 0,
+                              [this] { resize(sizeHint().expandedTo(QSize(900, 560))); });
     setObjectName(QStringLiteral("frmSessionTransfer"));
     setWindowTitle(QStringLiteral("Session Transfer"));
 
@@ -179,12 +181,6 @@ void frmSessionTransfer::setUpBoxes() {
             });
         });
     }
-}
-
-void frmSessionTransfer::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (core::frameOnFirstShow(this, framed_, core::FrameStyle::NoTitleBar, 12, 0))
-        resize(sizeHint().expandedTo(QSize(900, 560)));
 }
 
 void frmSessionTransfer::Form_Load() {

@@ -30,9 +30,6 @@ public:
     void txtTransfer_Click();
     void cmdClose_Click();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     // One type-ahead box (1 to 4) with its number box and the name last picked into it.
     struct ChoiceBox {
@@ -86,7 +83,6 @@ private:
     QLabel* lblHeading = nullptr;
     ui::KeyHelper* keys_ = nullptr;
     ui::SuggestionList* suggest_ = nullptr;
-    bool framed_ = false;
 };
 
 }
