@@ -55,6 +55,15 @@ inline void untilIdle() {
     QCoreApplication::instance()->removeEventFilter(&counter);
 }
 
+// Milliseconds from `work` until the event loop is idle again.
+inline double untilIdleMs(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    untilIdle();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 // The middle of several interleaved runs' figures.
 inline double median(std::vector<double> figures) {
     if (figures.empty())

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,14 +31,6 @@ namespace {
 
 constexpr int Runs = 7;
 const QString Start = QStringLiteral("Kav");
-
-double timedUntilIdle(const std::function<void()>& work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    bench::untilIdle();
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 // The bare card screen: a search box, the list and its count.
 struct BareCards {
@@ -98,21 +89,21 @@ int main(int argc, char** argv) {
     QString oursCount, bareCount;
     for (int run = 0; run < Runs; ++run) {
         std::unique_ptr<members::frmLibraryCard> screen;
-        oursOpen.push_back(timedUntilIdle([&] {
+        oursOpen.push_back(bench::untilIdleMs([&] {
             screen = std::make_unique<members::frmLibraryCard>();
             screen->show();
         }));
         screen->findChild<QComboBox*>(QStringLiteral("cboSearch"))->setCurrentText(QStringLiteral("Name"));
         screen->findChild<QLineEdit*>(QStringLiteral("txtSearch"))->setText(Start);
         auto* search = screen->findChild<QPushButton*>(QStringLiteral("cmdSearch"));
-        oursSearch.push_back(timedUntilIdle([&] { search->click(); }));
+        oursSearch.push_back(bench::untilIdleMs([&] { search->click(); }));
         oursCount = screen->findChild<QLabel*>(QStringLiteral("lblV1"))->text();
         screen.reset();
 
         std::unique_ptr<BareCards> bare;
-        bareOpen.push_back(timedUntilIdle([&] { bare = std::make_unique<BareCards>(bareDb, shape.sessionId); }));
+        bareOpen.push_back(bench::untilIdleMs([&] { bare = std::make_unique<BareCards>(bareDb, shape.sessionId); }));
         bare->box->setText(Start);
-        bareSearch.push_back(timedUntilIdle([&] { bare->list(shape.sessionId, Start, QStringLiteral("Name")); }));
+        bareSearch.push_back(bench::untilIdleMs([&] { bare->list(shape.sessionId, Start, QStringLiteral("Name")); }));
         bareCount = bare->count->text();
     }
     std::printf("# %d cards in %d groups; search by Name \"%s\": ours \"%s\", bare \"%s\"\n", shape.cards, shape.groups,

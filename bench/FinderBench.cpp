@@ -48,14 +48,12 @@ constexpr int PageRows = 64;
 // One key typed into `box`, timed until the event loop is idle.
 double typeKey(QLineEdit* box, QChar c) {
     box->setFocus();
-    QElapsedTimer t;
-    t.start();
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(box, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(box, &release);
-    bench::untilIdle();
-    return double(t.nsecsElapsed()) / 1e6;
+    return bench::untilIdleMs([&] {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &release);
+    });
 }
 
 // --- the bare program ---

@@ -18,7 +18,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -42,9 +41,6 @@ std::string quoted(const std::string& name) { return '"' + name + '"'; }
 // those that hold a Null, found in one scan, so that the update touches no
 // other column (nor the indexes and triggers on it).
 std::vector<std::pair<std::string, const char*>> columnsWithNulls(sqlite3* db, const char* table) {
-    // The card's valid-upto date is the one date column of the two tables;
-    // the copy's dates are kept as texts.
-    const std::vector<std::string> dates = {"OD1"};
     std::vector<std::pair<std::string, const char*>> all;
     sqlite3_stmt* info = nullptr;
     sqlite3_prepare_v2(db, ("PRAGMA table_info(" + quoted(table) + ")").c_str(), -1, &info, nullptr);
@@ -53,7 +49,9 @@ std::vector<std::pair<std::string, const char*>> columnsWithNulls(sqlite3* db, c
             continue;
         const std::string column = reinterpret_cast<const char*>(sqlite3_column_text(info, 1));
         const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(info, 2));
-        const bool date = std::find(dates.begin(), dates.end(), column) != dates.end();
+        // The card's valid-upto date is the one date column of the two tables;
+        // the copy's dates are kept as texts.
+        const bool date = column == "OD1";
         all.emplace_back(column, date ? "'1899-12-30'" : (type == "INTEGER" || type == "REAL") ? "0" : "''");
     }
     sqlite3_finalize(info);

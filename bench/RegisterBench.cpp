@@ -67,25 +67,23 @@ public:
         from->setDate(firstDate);
         to->setDate(lastDate);
         auto* model = new QStandardItemModel(form);
-        {
-            QSqlQuery& page = kind == QLatin1String("Issue") ? issues_ : receipts_;
-            page.bindValue(0, session);
-            page.bindValue(1, kind);
-            page.bindValue(2, firstDate.toString(Qt::ISODate));
-            page.bindValue(3, lastDate.addDays(1).toString(Qt::ISODate));
-            page.exec();
-            const int columns = kind == QLatin1String("Issue") ? 14 : 15;
-            while (page.next()) {
-                QList<QStandardItem*> row;
-                for (int c = 0; c < columns; ++c) {
-                    const bool date = c == 1 || (c == 13 && columns == 14);
-                    const QString text = page.value(c).toString();
-                    row << new QStandardItem(date ? shownDate(text) : text);
-                }
-                model->appendRow(row);
+        QSqlQuery& page = kind == QLatin1String("Issue") ? issues_ : receipts_;
+        page.bindValue(0, session);
+        page.bindValue(1, kind);
+        page.bindValue(2, firstDate.toString(Qt::ISODate));
+        page.bindValue(3, lastDate.addDays(1).toString(Qt::ISODate));
+        page.exec();
+        const int columns = kind == QLatin1String("Issue") ? 14 : 15;
+        while (page.next()) {
+            QList<QStandardItem*> row;
+            for (int c = 0; c < columns; ++c) {
+                const bool date = c == 1 || (c == 13 && columns == 14);
+                const QString text = page.value(c).toString();
+                row << new QStandardItem(date ? shownDate(text) : text);
             }
-            page.finish();
+            model->appendRow(row);
         }
+        page.finish();
         view->setModel(model);
         form->resize(1014, 641);
         form->show();
@@ -124,16 +122,10 @@ void openScreens(const char* size, qint64 session, int runs) {
     for (const Screen& s : screens) {
         std::vector<double> ours, plain;
         for (int i = 0; i <= runs; ++i) {
-            const double o = bench::bestOf(1, [&] {
-                ui::showScreen(QLatin1String(s.name));
-                bench::untilIdle();
-            });
+            const double o = bench::untilIdleMs([&] { ui::showScreen(QLatin1String(s.name)); });
             ui::closeScreen(QLatin1String(s.name));
             bench::untilIdle();
-            const double b = bench::bestOf(1, [&] {
-                bare.open(session, s.kind);
-                bench::untilIdle();
-            });
+            const double b = bench::untilIdleMs([&] { bare.open(session, s.kind); });
             bare.close();
             bench::untilIdle();
             if (i == 0)
