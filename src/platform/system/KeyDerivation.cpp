@@ -70,7 +70,7 @@ void compressPortable(State& h, const std::uint8_t* block) {
 }
 
 #ifdef TOMEVALE_SHA_EXTENSIONS
-// The same compression on the processor's SHA instructions, about five times
+// The same compression on the processor's SHA instructions, several times
 // faster. The state travels as the instructions want it: ABEF and CDGH.
 __attribute__((target("sha,sse4.1,ssse3"))) void compressSha(State& h, const std::uint8_t* block) {
     const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
