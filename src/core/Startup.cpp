@@ -8,8 +8,10 @@
 #include "platform/system/AppError.h"
 #include "platform/system/DeskLock.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -66,11 +68,26 @@ void UpgradePathTable() {
 
 void UpdateDatabaseSchema() { UpgradePathTable(); }
 
-void Main() {
+bool Main() {
     QElapsedTimer started;
     started.start();
     // Held for the whole run: a restore elsewhere waits until this desk closes.
-    sys::holdDeskLock();
+    switch (sys::holdDeskLock()) {
+    case sys::DeskLockState::Held:
+        break;
+    case sys::DeskLockState::RestoreUnderWay:
+        ui::msgBox(QStringLiteral("A restore of the library's data is under way on another desk. Start the program "
+                                  "again when it has finished."),
+                   ui::OKOnly | ui::Exclamation);
+        return false;
+    case sys::DeskLockState::NoLockFile:
+        ui::msgBox(QStringLiteral("The data folder %1 cannot hold the file %2 that tells the desks of one library "
+                                  "apart, so the program cannot start on it safely. Check that the folder exists "
+                                  "and can be written to.")
+                       .arg(QDir::toNativeSeparators(sys::programFolder()), QLatin1String(sys::DeskLockFile)),
+                   ui::OKOnly | ui::Critical);
+        return false;
+    }
     // The password checks of the main database and the company list run side
     // by side on other threads; each open below waits only for what is left of its own.
     for (const schema::DbFile file : {schema::DbFile::Main, schema::DbFile::CompanyList})
@@ -95,6 +112,7 @@ void Main() {
     // so that the tick only shows it; its login screen's count starts less than
     // its first step before the person sees it.
     QTimer::singleShot(std::max(0, left - MainWindowAhead), splash, &frmSplash::prepareMainWindow);
+    return true;
 }
 
 }

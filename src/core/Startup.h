@@ -8,8 +8,9 @@ class QWidget;
 namespace core {
 
 // The start routine: opens the main database, upgrades the company list and
-// shows the splash screen, whose timer then opens the main window.
-void Main();
+// shows the splash screen, whose timer then opens the main window. False when
+// the program must end at once (it has said why).
+bool Main();
 void UpdateDatabaseSchema();
 void UpgradePathTable();
 

@@ -11,6 +11,7 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "support/Find.h"
+#include "support/OtherDesk.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,55 +33,6 @@
 using administration::frmRestore;
 
 namespace {
-
-// Another desk running the program on these data: a child process holding the
-// shared desk lock until it is let go. Record locks belong to a process, so
-// the lock must be taken by another one. The child only makes system calls.
-class OtherDesk {
-public:
-    explicit OtherDesk(const QString& lockFile, short type = F_RDLCK) {
-        const QByteArray path = QFile::encodeName(lockFile);
-        if (::pipe(up_) != 0 || ::pipe(down_) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int fd = ::open(path.constData(), O_RDWR | O_CREAT, 0666);
-            struct flock lock {};
-            lock.l_type = type;
-            lock.l_whence = SEEK_SET;
-            lock.l_len = 1;
-            const char held = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
-            char go;
-            if (::write(up_[1], &held, 1) == 1)
-                while (::read(down_[0], &go, 1) < 0 && errno == EINTR) {}
-            ::_exit(0);
-        }
-        char held = 'n';
-        if (pid_ > 0 && ::read(up_[0], &held, 1) == 1)
-            holding_ = held == 'y';
-    }
-    ~OtherDesk() { close(); }
-    bool holding() const { return holding_; }
-    // The other desk closes the program.
-    void close() {
-        if (pid_ <= 0)
-            return;
-        const char go = 'x';
-        (void)!::write(down_[1], &go, 1);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        for (int fd : {up_[0], up_[1], down_[0], down_[1]})
-            ::close(fd);
-        pid_ = -1;
-        holding_ = false;
-    }
-
-private:
-    int up_[2] = {-1, -1};
-    int down_[2] = {-1, -1};
-    pid_t pid_ = -1;
-    bool holding_ = false;
-};
 
 // Makes the Book table of a database unreadable: its root page is overwritten.
 void damageBookTable(const QString& path) {
@@ -157,6 +109,15 @@ protected:
     }
     static std::function<void(const QString&)> running(const QString& sql) {
         return [sql](const QString& path) { db::Database::open(path, core::mainDatabasePassword())->execute(sql); };
+    }
+    // Changes the schema's text itself, as a crafted file would.
+    static std::function<void(const QString&)> writingSchema(const QString& sql) {
+        return [sql](const QString& path) {
+            const db::DatabasePtr database = db::Database::open(path, core::mainDatabasePassword());
+            database->execute("PRAGMA writable_schema = ON");
+            database->execute(sql);
+            database->execute("PRAGMA writable_schema = OFF");
+        };
     }
     QString green, river, saves;
 };
@@ -363,6 +324,15 @@ TEST_F(BackupRestoreTest, DamagedOrAlteredBackupsAreRefused) {
         {"index", running("CREATE INDEX extra ON Book (Remarks)")},
         {"table", running("CREATE TABLE Extra (x)")},
         {"damaged", [](const QString& path) { damageBookTable(path); }},
+        // Under a name like SQLite's statistics tables.
+        {"hidden trigger", writingSchema("INSERT INTO sqlite_master VALUES ('trigger', 'sqlite_stat9', 'Voucher', 0, "
+                                         "'CREATE TRIGGER sqlite_stat9 AFTER INSERT ON Voucher BEGIN DELETE FROM Card; "
+                                         "DELETE FROM Book; END')")},
+        // Written only in a table's own text.
+        {"check", writingSchema("UPDATE sqlite_master SET sql = substr(sql, 1, length(sql) - 1) || ', CHECK (0))' "
+                                "WHERE type = 'table' AND name = 'Voucher'")},
+        {"strict", writingSchema("UPDATE sqlite_master SET sql = sql || ' STRICT' "
+                                 "WHERE type = 'table' AND name = 'Voucher'")},
     };
     const QByteArray before = readFile(green + "/Vexmoor12.mdb");
     for (const Case& c : cases) {
@@ -426,7 +396,7 @@ TEST_F(BackupRestoreTest, RestoringWhileAnotherDeskHasTheDataOpenIsRefused) {
     backup(0);
     const QString container = saves + "/3_Green Hill_Backup.bk";
     changeSchool(green, "Current");
-    ASSERT_TRUE(sys::holdDeskLock());   // this desk's own lock stands in nobody's way
+    ASSERT_EQ(sys::holdDeskLock(), sys::DeskLockState::Held);   // this desk's own lock stands in nobody's way
     const QByteArray before = readFile(green + "/Vexmoor12.mdb");
     OtherDesk other(sys::programFile(sys::DeskLockFile));
     ASSERT_TRUE(other.holding());

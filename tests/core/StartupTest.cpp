@@ -5,9 +5,11 @@
 #include "core/frmSplash.h"
 #include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
+#include "platform/system/DeskLock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Settings.h"
 #include "support/Pictures.h"
+#include "support/OtherDesk.h"
 #include "support/ProgramFolderFixture.h"
 
 #include <QApplication>
@@ -73,6 +75,51 @@ TEST_F(StartupTest, AFailedUpgradeIsReportedAndStartUpGoesOn) {
     EXPECT_TRUE(found) << "the splash screen is shown";
     EXPECT_TRUE(mainShown);
     core::setMainWindowFactory({});
+}
+
+bool splashShown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<core::frmSplash*>(w))
+            return true;
+    return false;
+}
+
+// A desk that started while another restores would run its whole session
+// unlocked, and a later restore elsewhere would replace its writes: it waits
+// for the restore, and when the restore outlasts the wait it says so and ends.
+TEST_F(StartupTest, ADeskNeverStartsWithoutItsLock) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    {
+        OtherDesk restoring(sys::programFile(sys::DeskLockFile), F_WRLCK);
+        ASSERT_TRUE(restoring.holding());
+        EXPECT_FALSE(core::Main());
+        ASSERT_EQ(responder->boxes.size(), 1);
+        EXPECT_TRUE(responder->last().text.startsWith("A restore of the library's data is under way on another desk"))
+            << responder->last().text.toStdString();
+        EXPECT_FALSE(splashShown());
+    }
+    // The restore is over: the next start holds its shared lock, which keeps
+    // the next restore out until this desk closes.
+    responder->clear();
+    EXPECT_TRUE(core::Main());
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    EXPECT_TRUE(splashShown());
+    OtherDesk nextRestore(sys::programFile(sys::DeskLockFile), F_WRLCK);
+    EXPECT_FALSE(nextRestore.holding());
+    core::setMainWindowFactory({});
+}
+
+// A lock file made by another person's desk may be read-only here; a shared
+// lock needs no more than reading.
+TEST_F(StartupTest, AReadOnlyLockFileStillHoldsTheDesk) {
+    const QString lock = sys::programFile(sys::DeskLockFile);
+    QFile(lock).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::setPermissions(lock, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    if (QFile(lock).open(QIODevice::ReadWrite))
+        GTEST_SKIP() << "running as a user whom permissions do not stop";
+    EXPECT_EQ(sys::holdDeskLock(0), sys::DeskLockState::Held);
+    OtherDesk restoring(lock, F_WRLCK);
+    EXPECT_FALSE(restoring.holding());
 }
 
 TEST_F(StartupTest, SplashTimerOpensTheMainWindowOnceWithTheProgramName) {

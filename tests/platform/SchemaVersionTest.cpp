@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
+#include "platform/system/FreeRoom.h"
 #include "support/FrozenSchema.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <functional>
 
 using schema::DbFile;
 
@@ -134,6 +137,91 @@ TEST_F(SchemaVersions, TheExactSchemaSeesEveryAddedOrChangedObject) {
     }
 }
 
+// Objects under a name like SQLite's statistics tables, and tables whose own
+// text differs from ours in anything but where an upgrade put a column, are
+// the file's own: each would change what every desk's saves do.
+TEST_F(SchemaVersions, NoHiddenOrRedefinedObjectPasses) {
+    // The statements that make the change: a table is made anew under its own
+    // name, so that its text is the one given.
+    const QList<QStringList> changes = {
+        {"PRAGMA writable_schema = ON",
+         "INSERT INTO sqlite_master VALUES ('trigger', 'sqlite_stat9', 'Voucher', 0, "
+         "'CREATE TRIGGER sqlite_stat9 AFTER INSERT ON Voucher BEGIN DELETE FROM Card; DELETE FROM Book; END')",
+         "PRAGMA writable_schema = OFF"},
+        {"PRAGMA writable_schema = ON",
+         "INSERT INTO sqlite_master VALUES ('view', 'sqlite_stat4x', 'sqlite_stat4x', 0, "
+         "'CREATE VIEW sqlite_stat4x AS SELECT 1')",
+         "PRAGMA writable_schema = OFF"},
+        {"CREATE TABLE Card2 AS SELECT * FROM Card WHERE 0", "DROP TABLE Card2"},   // no change: the check passes
+    };
+    int n = 0;
+    const auto fresh = [&] {
+        const db::DatabasePtr database = db::Database::create(path(QStringLiteral("h%1.mdb").arg(++n)));
+        schema::createSchema(*database, DbFile::Main);
+        database->setPassword("pass");
+        return database;
+    };
+    for (int i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(changes[i].join("; ").toStdString());
+        const db::DatabasePtr database = fresh();
+        for (const QString& sql : changes[i])
+            database->execute(sql);
+        EXPECT_EQ(schema::hasExactSchema(*database, DbFile::Main), i == 2);
+    }
+    // SQLite's own statistics are no part of a layout.
+    {
+        const db::DatabasePtr database = fresh();
+        database->execute("INSERT INTO Book (BookID, AccessionNo, Title) VALUES (1, '1', 'Gitanjali')");
+        database->execute("ANALYZE");
+        ASSERT_GT(database->scalar("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'").toInt(), 0);
+        EXPECT_TRUE(schema::hasExactSchema(*database, DbFile::Main));
+    }
+
+    // Each redefinition of Voucher (or Card) as the file's text holds it.
+    const auto redefined = [&](const std::function<QString(QString)>& edit, const QString& table) {
+        const db::DatabasePtr database = fresh();
+        const QString sql = database->scalar("SELECT sql FROM sqlite_master WHERE name = ?", {table}).toString();
+        const QString changed = edit(sql);
+        EXPECT_NE(changed, sql) << "the edit found its place";
+        database->execute("PRAGMA writable_schema = ON");
+        database->execute("UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND name = ?", {changed, table});
+        database->execute("PRAGMA writable_schema = OFF");
+        return schema::hasExactSchema(*database, DbFile::Main);
+    };
+    struct Case {
+        const char* what;
+        const char* table;
+        std::function<QString(QString)> edit;
+    };
+    const Case cases[] = {
+        {"a CHECK constraint", "Voucher",
+         [](QString sql) { return sql.insert(sql.lastIndexOf(')'), ", CHECK (0)"); }},
+        {"a changed collation", "Card",
+         [](QString sql) { return sql.replace("\"Name\" TEXT COLLATE NOCASE", "\"Name\" TEXT COLLATE BINARY"); }},
+        {"a key that replaces", "Card",
+         [](QString sql) { return sql.replace("PRIMARY KEY", "PRIMARY KEY ON CONFLICT REPLACE"); }},
+        {"a STRICT table", "Voucher", [](QString sql) { return sql + " STRICT"; }},
+        {"a changed default", "Book",
+         [](QString sql) { return sql.replace("\"IssueID\" INTEGER DEFAULT 0", "\"IssueID\" INTEGER DEFAULT 7"); }},
+        {"columns in another order", "Book",
+         [](QString sql) {
+             return sql.replace("\"Author\" TEXT COLLATE NOCASE, \"Subject\" TEXT COLLATE NOCASE",
+                                "\"Subject\" TEXT COLLATE NOCASE, \"Author\" TEXT COLLATE NOCASE");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(redefined(c.edit, c.table));
+    }
+    // Only the place of a column an upgrade adds may differ.
+    EXPECT_TRUE(redefined(
+        [](QString sql) {
+            sql.remove(", \"AccessionValue\" REAL");
+            return sql.replace("\"BookID\" INTEGER PRIMARY KEY,", "\"BookID\" INTEGER PRIMARY KEY, \"AccessionValue\" REAL,");
+        },
+        "Book"));
+}
+
 // The null repair's own changes leave a file the program's.
 TEST_F(SchemaVersions, TheExactSchemaTakesTheNullRepairsChanges) {
     const QList<QStringList> changes = {schema::transaction3Statements(), schema::bardanaTypeStatements()};
@@ -150,6 +238,57 @@ TEST_F(SchemaVersions, TheExactSchemaTakesTheNullRepairsChanges) {
         database->execute("CREATE TABLE Transaction4 AS SELECT * FROM \"Transaction\"");
         EXPECT_FALSE(schema::hasExactSchema(*database, DbFile::Main));
     }
+}
+
+// An upgrade first makes sure the disk has room for it, and one that fails
+// takes its copy away: the next start must not find the disk fuller.
+TEST_F(SchemaVersions, AnUpgradeNeedsItsRoomAndLeavesNoCopyWhenItFails) {
+    const QString file = path("old.mdb");
+    makeVersion1Database(file, DbFile::Main, 0);
+    const QString copy = schema::upgradeCopyName(file, 0);
+    EXPECT_TRUE(copy.endsWith("old.mdb.v1.bak")) << copy.toStdString();
+    const qint64 size = QFileInfo(file).size();
+    const QByteArray before = bytesOf(file);
+
+    // Less room than the copy and the change need: said plainly, nothing written.
+    sys::setFreeRoomForTesting([&](const QString&) { return 2 * size; });
+    try {
+        const db::DatabasePtr database = db::Database::open(file);
+        schema::upgradeSchema(*database, DbFile::Main);
+        FAIL() << "upgraded without room";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), err::DiskFull);
+        EXPECT_TRUE(e.description().startsWith("Disk full: upgrading")) << e.what();
+        EXPECT_TRUE(e.description().contains(sys::roomText(3 * size))) << e.what();
+        EXPECT_TRUE(e.description().contains(sys::roomText(2 * size))) << e.what();
+    }
+    sys::setFreeRoomForTesting({});
+    EXPECT_EQ(bytesOf(file), before);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+
+    // Room for the copy, none for the change (the file may not grow): the
+    // failed upgrade removes its copy.
+    {
+        const db::DatabasePtr database = db::Database::open(file);
+        database->execute("INSERT INTO Book (BookID, AccessionNo, Title) VALUES (1, '12', 'Kept')");
+        const int pages = database->scalar("PRAGMA page_count").toInt();
+        database->execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+        EXPECT_THROW(schema::upgradeSchema(*database, DbFile::Main), AppError);
+        EXPECT_EQ(schema::storedVersion(*database), 0);
+        EXPECT_FALSE(QFileInfo::exists(copy));
+    }
+    // A copy left by an earlier attempt (here: stale bytes) blocks nothing.
+    {
+        QFile stale(copy);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("an earlier attempt");
+    }
+    {
+        const db::DatabasePtr database = db::Database::open(file);
+        EXPECT_EQ(schema::upgradeSchema(*database, DbFile::Main), 0);
+        EXPECT_EQ(database->scalar("SELECT Title FROM Book").toString(), "Kept");
+    }
+    EXPECT_EQ(versionOf(copy), 0);
 }
 
 // A file left in WAL by another program opens in the rollback journal: WAL's

@@ -2,12 +2,15 @@
 
 #include "platform/db/Database.h"
 #include "platform/system/AppError.h"
+#include "platform/system/FreeRoom.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
@@ -37,6 +40,22 @@ const Step Steps[] = {
     toVersion2,
 };
 
+AppError diskFull(const QString& path, qint64 needed, qint64 free) {
+    return AppError(err::DiskFull,
+                    QStringLiteral("Disk full: upgrading '%1' to this version's layout needs %2 free on its disk (a copy "
+                                   "of the file as it was, and room for the change); %3 is free. The file was left as "
+                                   "it is.")
+                        .arg(path, sys::roomText(needed), sys::roomText(free)));
+}
+
+// What an upgrade may write besides the file: its rollback journal, which can
+// hold every page, and as much again for the columns and indexes it adds; with
+// `keep`, the copy of the file as well.
+qint64 roomForUpgrade(const QString& path, bool keep) {
+    const qint64 size = QFileInfo(path).size();
+    return (keep ? size : 0) + 2 * size;
+}
+
 // A copy of the file as it stands, written beside it under its own name. The
 // caller holds the write lock, so no desk changes the file meanwhile.
 void keepCopy(const QString& path, int version) {
@@ -45,6 +64,10 @@ void keepCopy(const QString& path, int version) {
     QFile::remove(partial);
     if (!QFile::copy(path, partial)) {
         QFile::remove(partial);
+        const qint64 free = sys::freeRoom(copy);
+        const qint64 size = QFileInfo(path).size();
+        if (free >= 0 && free < size)
+            throw diskFull(path, roomForUpgrade(path, true), free);
         throw AppError(75, QStringLiteral("Path/File access error: cannot copy '%1' before upgrading it.").arg(path));
     }
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(copy).constData()) != 0) {
@@ -54,33 +77,135 @@ void keepCopy(const QString& path, int version) {
     }
 }
 
-// A table by its columns, whatever their order: a column an upgrade added
-// stands last in the file's own text, where a new file has it in its place.
-QString tableColumns(db::Database& database, const QString& table) {
-    QStringList columns;
-    QSqlQuery q = database.query(
-        QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?)"), {table});
-    while (q.next())
-        columns << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                               q.value(3).isNull() ? QStringLiteral("<null>") : q.value(3).toString(),
-                               q.value(4).toString(), q.value(5).toString()}
-                       .join(QLatin1Char('|'));
-    columns.sort(Qt::CaseInsensitive);
-    return columns.join(QLatin1Char('\n'));
+// Columns that an upgrade step adds to a table. ALTER TABLE puts them last in
+// the table's text, where a new file has them in their place; nothing else
+// about a table may differ.
+struct AddedColumn {
+    DbFile file;
+    const char* table;
+    const char* column;
+};
+const AddedColumn AddedColumns[] = {
+    {DbFile::Main, "Book", "AccessionValue"},
+};
+
+bool isAddedColumn(DbFile file, const QString& table, const QString& column) {
+    for (const AddedColumn& added : AddedColumns)
+        if (added.file == file && table.compare(QLatin1String(added.table), Qt::CaseInsensitive) == 0 &&
+            column.compare(QLatin1String(added.column), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
-QStringList masterRows(db::Database& database) {
+// The tokens of a statement: words upper-cased (SQL keywords and bare names
+// ignore case), quoted names and strings exactly as written, comments and
+// blanks dropped, every other character a token of its own.
+QStringList sqlTokens(const QString& sql) {
+    QStringList tokens;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql[j] == close) {
+                    // A doubled quote stands for itself inside the quotes.
+                    if (close != QLatin1Char(']') && j + 1 < n && sql[j + 1] == close) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            tokens << sql.mid(i, std::min(j + 1, n) - i);
+            i = j + 1;
+        } else if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$')) {
+            qsizetype j = i;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_') || sql[j] == QLatin1Char('$')))
+                ++j;
+            tokens << sql.mid(i, j - i).toUpper();
+            i = j;
+        } else {
+            tokens << QString(c);
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+QString unquotedName(const QString& token) {
+    if (token.size() >= 2 && (token.front() == QLatin1Char('"') || token.front() == QLatin1Char('`') ||
+                              token.front() == QLatin1Char('[') || token.front() == QLatin1Char('\'')))
+        return token.mid(1, token.size() - 2);
+    return token;
+}
+
+// A table's whole definition: every column with its type, collation, default
+// and constraints, the table constraints and the table options (STRICT,
+// WITHOUT ROWID), compared token by token. Only the columns an upgrade adds
+// may stand anywhere.
+QString tableDefinition(DbFile file, const QString& table, const QString& sql) {
+    const QStringList tokens = sqlTokens(sql);
+    const qsizetype open = tokens.indexOf(QStringLiteral("("));
+    if (open < 0)
+        return tokens.join(QLatin1Char(' '));
+    QList<QStringList> items{{}};
+    qsizetype i = open + 1;
+    for (int depth = 0; i < tokens.size(); ++i) {
+        const QString& t = tokens[i];
+        if (t == QLatin1String("(")) {
+            ++depth;
+        } else if (t == QLatin1String(")")) {
+            if (depth-- == 0)
+                break;
+        } else if (t == QLatin1String(",") && depth == 0) {
+            items.append(QStringList());
+            continue;
+        }
+        items.last() << t;
+    }
+    static const QStringList constraintWords{QStringLiteral("CONSTRAINT"), QStringLiteral("PRIMARY"),
+                                             QStringLiteral("UNIQUE"), QStringLiteral("CHECK"),
+                                             QStringLiteral("FOREIGN")};
+    QStringList columns, added, constraints;
+    for (const QStringList& item : items) {
+        const QString text = item.join(QLatin1Char(' '));
+        if (item.isEmpty() || constraintWords.contains(item.first()))
+            constraints << text;
+        else if (isAddedColumn(file, table, unquotedName(item.first())))
+            added << text;
+        else
+            columns << text;
+    }
+    added.sort();
+    return QStringList{tokens.mid(0, open).join(QLatin1Char(' ')), columns.join(QStringLiteral(",\n")),
+                       added.join(QStringLiteral(",\n")), constraints.join(QStringLiteral(",\n")),
+                       tokens.mid(std::min(i + 1, tokens.size())).join(QLatin1Char(' '))}
+        .join(QStringLiteral("\n|\n"));
+}
+
+QStringList masterRows(db::Database& database, DbFile file) {
     QStringList rows;
-    // The statistics tables SQLite keeps after an ANALYZE belong to no layout.
-    QSqlQuery q = database.query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
-                                                "WHERE name NOT LIKE 'sqlite\\_stat%' ESCAPE '\\' ORDER BY type, name"));
-    QList<QStringList> found;
-    while (q.next())
-        found << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
-    q.finish();
-    for (QStringList& row : found) {
+    // Only SQLite's own statistics tables, which an ANALYZE makes, belong to no
+    // layout; anything else under a name like theirs is the file's own.
+    QSqlQuery q = database.query(QStringLiteral(
+        "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE NOT (type = 'table' AND name IN "
+        "('sqlite_stat1', 'sqlite_stat2', 'sqlite_stat3', 'sqlite_stat4')) ORDER BY type, name"));
+    while (q.next()) {
+        QStringList row{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
         if (row[0] == QLatin1String("table"))
-            row[3] = tableColumns(database, row[1]);
+            row[3] = tableDefinition(file, row[1], row[3]);
         rows << row.join(QLatin1Char('\n'));
     }
     return rows;
@@ -115,7 +240,7 @@ QStringList madeRows(DbFile file, int changes) {
             if (changes & (1 << i))
                 for (const QString& sql : optional[i])
                     database->execute(sql);
-        rows = masterRows(*database);
+        rows = masterRows(*database, file);
     }
     made.insert(key, rows);
     return rows;
@@ -127,7 +252,10 @@ int currentVersion() { return int(std::size(Steps)); }
 
 int storedVersion(db::Database& database) { return database.scalar(QStringLiteral("PRAGMA user_version")).toInt(); }
 
-QString upgradeCopyName(const QString& path, int version) { return path + QStringLiteral(".v%1.bak").arg(version); }
+// A file stamped 0 is laid out as version 1, and its copy is named so.
+QString upgradeCopyName(const QString& path, int version) {
+    return path + QStringLiteral(".v%1.bak").arg(std::max(version, 1));
+}
 
 int upgradeSchema(db::Database& database, DbFile file, bool keep) {
     const auto refuseNewer = [&](int version) {
@@ -150,13 +278,32 @@ int upgradeSchema(db::Database& database, DbFile file, bool keep) {
     refuseNewer(version);
     if (version == currentVersion())
         return version;
+    const QString path = database.path();
+    const QString copy = upgradeCopyName(path, version);
+    // A copy an earlier attempt left is of this same file at this same
+    // version: it must not take the room this attempt needs.
+    if (keep) {
+        QFile::remove(copy);
+        QFile::remove(copy + QStringLiteral(".part"));
+    }
+    const qint64 needed = roomForUpgrade(path, keep);
+    const qint64 free = sys::freeRoom(path);
+    if (free >= 0 && free < needed)
+        throw diskFull(path, needed, free);
     if (keep)
-        keepCopy(database.path(), version);
-    for (int step = version; step < currentVersion(); ++step)
-        Steps[step](database, file);
-    ensureIndexes(database, file);
-    database.execute(QStringLiteral("PRAGMA user_version = %1").arg(currentVersion()));
-    tx.commit();
+        keepCopy(path, version);
+    try {
+        for (int step = version; step < currentVersion(); ++step)
+            Steps[step](database, file);
+        ensureIndexes(database, file);
+        database.execute(QStringLiteral("PRAGMA user_version = %1").arg(currentVersion()));
+        tx.commit();
+    } catch (...) {
+        // The file stays as it was: its copy would only take room.
+        if (keep)
+            QFile::remove(copy);
+        throw;
+    }
     return version;
 }
 
@@ -170,7 +317,7 @@ QStringList bardanaTypeStatements() {
 }
 
 bool hasExactSchema(db::Database& database, DbFile file) {
-    const QStringList rows = masterRows(database);
+    const QStringList rows = masterRows(database, file);
     for (int changes = 0; changes < (1 << repairChanges(file).size()); ++changes)
         if (rows == madeRows(file, changes))
             return true;

@@ -49,15 +49,30 @@ int openLockFile() {
     if (file.fd >= 0)
         ::close(file.fd);
     file.path = path;
-    file.fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const QByteArray name = QFile::encodeName(path);
+    file.fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // A lock file another person's desk made may be read-only to this one:
+    // reading is all a shared lock needs.
+    if (file.fd < 0 && errno == EACCES)
+        file.fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     return file.fd;
 }
 
 }
 
-bool holdDeskLock() {
+DeskLockState holdDeskLock(int waitMs) {
     const int fd = openLockFile();
-    return fd >= 0 && setLock(fd, F_RDLCK);
+    if (fd < 0)
+        return DeskLockState::NoLockFile;
+    for (int waited = 0;; waited += PauseMs) {
+        if (setLock(fd, F_RDLCK))
+            return DeskLockState::Held;
+        if (errno != EAGAIN && errno != EACCES)
+            return DeskLockState::NoLockFile;
+        if (waited >= waitMs)
+            return DeskLockState::RestoreUnderWay;
+        delay(PauseMs);
+    }
 }
 
 SoleDesk::SoleDesk() {

@@ -11,10 +11,20 @@ namespace sys {
 
 inline const char* DeskLockFile = "Tomevale.lock";
 
+enum class DeskLockState {
+    Held,              // this desk holds its shared lock
+    RestoreUnderWay,   // another desk held the folder alone for the whole wait
+    NoLockFile,        // the folder cannot hold the lock file
+};
+
+// How long a starting desk waits for a restore on another desk to finish.
+inline constexpr int RestoreWaitMs = 30000;
+
 // Takes this desk's shared lock on the lock file of the program folder
-// (again, after the folder changed). False when the folder cannot hold the
-// file; the program runs on without it.
-bool holdDeskLock();
+// (again, after the folder changed). While another desk holds it alone (a
+// restore), waits up to `waitMs` through the clock service. A desk never runs
+// without its lock: a later restore elsewhere would replace its writes.
+DeskLockState holdDeskLock(int waitMs = RestoreWaitMs);
 
 // While it lives, no other desk runs the program on these data: the lock is
 // taken exclusively, tried a few times over a second through the clock service.

@@ -1,0 +1,34 @@
+#include "platform/system/FreeRoom.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QStorageInfo>
+
+namespace sys {
+namespace {
+std::function<qint64(const QString&)>& hook() {
+    static std::function<qint64(const QString&)> f;
+    return f;
+}
+}
+
+qint64 freeRoom(const QString& path) {
+    if (hook())
+        return hook()(path);
+    QFileInfo info(path);
+    // A file still to be written is asked about through its folder.
+    while (!info.exists()) {
+        const QString parent = info.absolutePath();
+        if (parent == info.absoluteFilePath())
+            return -1;
+        info = QFileInfo(parent);
+    }
+    const QStorageInfo storage(info.absoluteFilePath());
+    return storage.isValid() ? storage.bytesAvailable() : -1;
+}
+
+QString roomText(qint64 bytes) { return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); }
+
+void setFreeRoomForTesting(std::function<qint64(const QString&)> room) { hook() = std::move(room); }
+
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace sys {
+
+// Bytes free for this user on the disk that holds `path` (a file or a
+// folder, existing or not: its nearest existing folder is asked); -1 when the
+// disk cannot tell.
+qint64 freeRoom(const QString& path);
+
+// "2.4 GB", "310 KB": a size as a message shows it.
+QString roomText(qint64 bytes);
+
+// Tests stand in for the disk; an empty function restores the real one.
+void setFreeRoomForTesting(std::function<qint64(const QString&)> room);
+
+}
