@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -94,6 +95,8 @@ std::string xmlEscaped(const char* text) {
         out += *c == '"' ? "&quot;" : *c == '&' ? "&amp;" : *c == '<' ? "&lt;" : std::string(1, *c);
     return out;
 }
+
+void PrintTo(const OwnFormat& format, std::ostream* out) { *out << format.name; }
 
 class WorkbookOwnFormats : public testing::TestWithParam<OwnFormat> {};
 
