@@ -4,7 +4,9 @@
 #include "support/LegacyWorkbook.h"
 #include "support/XlsxParts.h"
 
+#include <cstring>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -75,6 +77,71 @@ INSTANTIATE_TEST_SUITE_P(
         number("Number", 2.5, General, "2.5"), number("WholeNumber", 45123, General, "45123")),
     [](const testing::TestParamInfo<Convention>& info) { return std::string(info.param.name); });
 
+namespace {
+
+// A number cell of a style whose format id is `id`; the workbook gives the
+// format the code `code`, or none when it is null.
+struct OwnFormat {
+    const char* name;
+    int id;
+    const char* code;
+    double value;
+    const char* text;
+};
+
+std::string xmlEscaped(const char* text) {
+    std::string out;
+    for (const char* c = text; *c; ++c)
+        out += *c == '"' ? "&quot;" : *c == '&' ? "&amp;" : *c == '<' ? "&lt;" : std::string(1, *c);
+    return out;
+}
+
+void PrintTo(const OwnFormat& format, std::ostream* out) { *out << format.name; }
+
+class WorkbookOwnFormats : public testing::TestWithParam<OwnFormat> {};
+
+}
+
+TEST_P(WorkbookOwnFormats, TheWorkbooksOwnFormatCodeDecidesOverTheBuiltInId) {
+    const OwnFormat& c = GetParam();
+    QTemporaryDir dir;
+    const std::string id = std::to_string(c.id);
+    const std::string formats = c.code ? "<numFmts><numFmt numFmtId=\"" + id + "\" formatCode=\"" + xmlEscaped(c.code) + "\"/></numFmts>" : "";
+    const std::string styles = formats + R"(<cellXfs><xf numFmtId="0"/><xf numFmtId=")" + id + R"("/></cellXfs>)";
+    const QString xlsx = dir.filePath("own.xlsx");
+    ASSERT_TRUE(xlsxparts::write(xlsx, xlsxparts::oneSheet("<row r=\"1\">" + numberCell(c.value, 1) + "</row>", {}, styles)));
+    EXPECT_EQ(wb::readActiveSheet(xlsx).cell(1, 1), QString::fromUtf8(c.text)) << ".xlsx";
+
+    legacy::Workbook book;
+    if (c.code)
+        book.addFormat(c.id, QString::fromUtf8(c.code));
+    book.addStyle(0);
+    book.addStyle(c.id);
+    book.number(0, 0, c.value, 1);
+    EXPECT_EQ(wb::readActiveSheet(writeFile(dir, "own.xls", book.file())).cell(1, 1), QString::fromUtf8(c.text)) << ".xls";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, WorkbookOwnFormats,
+    testing::Values(
+        // Ids that spreadsheets keep for dates, given number formats by the workbook.
+        OwnFormat{"NumberUnderFifty", 50, "0.00", 17, "17"}, OwnFormat{"ZeroUnderFifty", 50, "0.00", 0, "0"},
+        OwnFormat{"WholeUnderFifty", 50, "0", 130, "130"}, OwnFormat{"FractionUnderFiftyOne", 51, "0.00", 2.25, "2.25"},
+        OwnFormat{"AccountingUnderFiftyTwo", 52, "#,##0.00_);-#,##0.00", 21333, "21333"},
+        OwnFormat{"AccountingZero", 52, "#,##0.00_);-#,##0.00", 0, "0"},
+        OwnFormat{"NumberUnderFourteen", 14, "0", 45123, "45123"}, OwnFormat{"GeneralUnderTwentyTwo", 22, "General", 2.5, "2.5"},
+        // ... given times of day.
+        OwnFormat{"TimeUnderFiftyTwo", 52, "hh:mm", 0.25, "06:00:00"},
+        OwnFormat{"QuotedTimeUnderFiftyTwo", 52, "hh\":\"mm AM/PM", 0.75, "18:00:00"},
+        OwnFormat{"TimeUnderFourteen", 14, "h:mm:ss", 45123.5, "12:00:00"},
+        // ... and ids of numbers or times given dates.
+        OwnFormat{"DateUnderTwo", 2, "dd/mm/yyyy", 45123, "16-07-2023"}, OwnFormat{"DateUnderTwentyOne", 21, "yyyy-mm-dd", 45123.5, "16-07-2023"},
+        OwnFormat{"EastAsianDateUnderFiftySeven", 57, "yyyy\"\xE5\xB9\xB4\"m\"\xE6\x9C\x88\"d\"\xE6\x97\xA5\"", 45123, "16-07-2023"},
+        // Without a code of the workbook's, the id's built-in format.
+        OwnFormat{"BuiltInFiftyTwo", 52, nullptr, 45123, "16-07-2023"}, OwnFormat{"BuiltInFourteen", 14, nullptr, 45123, "16-07-2023"},
+        OwnFormat{"BuiltInTwentyOne", 21, nullptr, 0.75, "18:00:00"}, OwnFormat{"BuiltInTwo", 2, nullptr, 17, "17"}),
+    [](const testing::TestParamInfo<OwnFormat>& info) { return std::string(info.param.name); });
+
 TEST(WorkbookPackage, OnlyTheMainWorkbookPropertiesSetTheDateSystem) {
     QTemporaryDir dir;
     const std::string cell = R"(<row r="1"><c r="A1" s="1"><v>0</v></c><c r="B1" s="1"><v>366</v></c></row>)";
@@ -132,4 +199,34 @@ TEST(WorkbookPackage, APackageHoldingAPartTwiceIsRefusedAsDamaged) {
     parts.push_back({"xl/worksheets/sheet2.xml", "<worksheet/>"});
     ASSERT_TRUE(xlsxparts::write(dir.filePath("others.xlsx"), parts));
     EXPECT_EQ(wb::readActiveSheet(dir.filePath("others.xlsx")).cell(1, 1), "first");
+}
+
+TEST(WorkbookPackage, APreReleaseExcel2007WorkbookSaysItsFormatIsNotRead) {
+    QTemporaryDir dir;
+    // The drafts' namespace on every part, as the pre-releases wrote them.
+    const std::string draft = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/5/main" )"
+                              R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+    xlsxparts::Parts parts = xlsxparts::oneSheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Title</t></is></c></row>)");
+    for (xlsxparts::Part& part : parts) {
+        if (const size_t at = part.head.find(xlsxparts::Ns); at != std::string::npos)
+            part.head.replace(at, std::strlen(xlsxparts::Ns), draft);
+    }
+    const QString path = dir.filePath("beta.xlsx");
+    ASSERT_TRUE(xlsxparts::write(path, parts));
+    expectRefusedNamingTheFile(path);
+    try {
+        wb::readActiveSheet(path);
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().contains("a pre-release of Excel 2007, in a format this program does not read"))
+            << e.description().toStdString();
+    }
+    // A released workbook without sheets still says so.
+    ASSERT_TRUE(xlsxparts::write(dir.filePath("empty.xlsx"), {xlsxparts::oneSheet({})[1], {"xl/workbook.xml", std::string("<workbook ") + xlsxparts::Ns + "/>"}}));
+    const QString empty = dir.filePath("empty.xlsx");
+    try {
+        wb::readActiveSheet(empty);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().contains("it has no sheet")) << e.description().toStdString();
+    }
 }

@@ -44,7 +44,7 @@ std::map<std::string, std::string> handMadePackage(const std::string& sheet2) {
                             R"(<sheets><sheet name="One" sheetId="1" r:id="a"/><sheet name="Two" sheetId="2" r:id="b"/></sheets></workbook>)"},
         {"xl/strings.xml", std::string("<sst ") + Ns + R"(><si><t>plain</t></si>)"
                            R"(<si><r><t>rich </t></r><r><rPr><b/></rPr><t>text</t></r><rPh><t>ignored</t></rPh></si>)"
-                           R"(<si><t xml:space="preserve"> line_x000D_two </t></si></sst>)"},
+                           R"(<si><t xml:space="preserve"> line_x000D_two </t></si><si><t>ABC_x000D_)" "\n" R"(DEF</t></si></sst>)"},
         {"xl/styles.xml", std::string("<styleSheet ") + Ns + R"(><numFmts><numFmt numFmtId="170" formatCode="d mmm yyyy"/></numFmts>)"
                           R"(<cellXfs><xf numFmtId="0"/><xf numFmtId="170"/><xf numFmtId="14"/></cellXfs></styleSheet>)"},
         {"xl/worksheets/first.xml", std::string("<worksheet ") + Ns + R"(><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>wrong sheet</t></is></c></row></sheetData></worksheet>)"},
@@ -78,7 +78,7 @@ TEST(WorkbookRead, ActiveSheetStringsAndStylesOfAHandMadePackage) {
     const QString path = dir.filePath("hand.xlsx");
     // Cells without references follow on from the previous one; t="d" holds ISO text.
     writePackage(path, handMadePackage(
-        R"(<row r="2"><c r="B2" t="s"><v>0</v></c><c t="s"><v>1</v></c><c t="s"><v>2</v></c></row>)"
+        R"(<row r="2"><c r="B2" t="s"><v>0</v></c><c t="s"><v>1</v></c><c t="s"><v>2</v></c><c t="s"><v>3</v></c></row>)"
         R"(<row><c r="A3" t="inlineStr"><is><t>inline</t></is></c><c r="B3" t="b"><v>1</v></c>)"
         R"(<c r="C3" s="1"><v>0</v></c><c r="D3" s="2"><v>365</v></c><c r="E3" t="d"><v>2024-03-05T00:00:00</v></c>)"
         R"(<c r="F3" t="str"><v>formula text</v></c><c r="G3" t="e"><v>#N/A</v></c><c r="AA3"><v>7.50</v></c></row>)"));
@@ -87,6 +87,7 @@ TEST(WorkbookRead, ActiveSheetStringsAndStylesOfAHandMadePackage) {
     EXPECT_EQ(sheet.cell(2, 2), "plain");
     EXPECT_EQ(sheet.cell(2, 3), "rich text");
     EXPECT_EQ(sheet.cell(2, 4), " line\rtwo ");
+    EXPECT_EQ(sheet.cell(2, 5), "ABC\nDEF");   // an escaped CR before a line break: the one break spreadsheets show
     EXPECT_EQ(sheet.cell(3, 1), "inline");
     EXPECT_EQ(sheet.cell(3, 2), "TRUE");
     EXPECT_EQ(sheet.cell(3, 3), "01-01-1904");

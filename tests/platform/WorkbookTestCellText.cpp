@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <string>
 
 using namespace wb::cell;
 
@@ -40,17 +42,24 @@ TEST(WorkbookCellText, DateSerialsInBothEpochs) {
 }
 
 TEST(WorkbookCellText, FormatsAreToldAsDatesTimesOrNumbers) {
+    // A null code: the workbook gives none for the id.
     struct Case { int id; const char* code; Shows shows; };
-    for (const Case& c : {Case{14, "", Shows::Date}, Case{22, "", Shows::DateTime}, Case{0, "", Shows::Number},
-                          Case{2, "", Shows::Number}, Case{20, "", Shows::Time}, Case{46, "", Shows::Time},
+    for (const Case& c : {Case{14, nullptr, Shows::Date}, Case{22, nullptr, Shows::DateTime}, Case{0, nullptr, Shows::Number},
+                          Case{2, nullptr, Shows::Number}, Case{20, nullptr, Shows::Time}, Case{46, nullptr, Shows::Time},
+                          Case{52, nullptr, Shows::Date}, Case{164, nullptr, Shows::Number},
+                          // A code the workbook gives decides over the id's built-in format.
+                          Case{14, "0.00", Shows::Number}, Case{52, "hh:mm", Shows::Time}, Case{50, "", Shows::Number},
+                          Case{52, "#,##0.00_);-#,##0.00", Shows::Number}, Case{20, "dd/mm/yyyy", Shows::Date},
+                          Case{2, "yyyy-mm-dd hh:mm", Shows::DateTime},
                           Case{165, "dd/mm/yyyy", Shows::Date}, Case{166, "[$-409]d\\-mmm\\-yy;@", Shows::Date},
                           Case{167, "h:mm:ss", Shows::Time}, Case{168, "\"day\" 0.00", Shows::Number},
                           Case{169, "[Red]0.0", Shows::Number}, Case{164, "General", Shows::Number},
                           Case{170, "[h]:mm", Shows::Time}, Case{171, "[mm]", Shows::Time}, Case{172, "yyyy", Shows::Date},
                           Case{173, "dd/mm/yyyy hh:mm", Shows::DateTime}, Case{174, "0;[Red]dd", Shows::Number},
                           Case{175, "hh:mm AM/PM", Shows::Time}, Case{176, "0.00E+00", Shows::Number}}) {
-        SCOPED_TRACE(c.code);
-        EXPECT_EQ(formatShows(c.id, QString::fromLatin1(c.code)), c.shows);
+        SCOPED_TRACE(std::to_string(c.id) + " " + (c.code ? c.code : "(none)"));
+        const QString code = QString::fromLatin1(c.code);
+        EXPECT_EQ(formatShows(c.id, c.code ? std::optional<QStringView>(code) : std::nullopt), c.shows);
     }
 }
 
@@ -60,4 +69,9 @@ TEST(WorkbookCellText, IsoDatesAndEscapes) {
     EXPECT_EQ(isoDateText("2024-03-05x"), "2024-03-05x");
     EXPECT_EQ(unescapeText("a_x000D_b_x0009_c"), "a\rb\tc");
     EXPECT_EQ(unescapeText("keep _xZZ_ and _x12_"), "keep _xZZ_ and _x12_");
+    // An escaped CR before a line break, written or escaped, is part of that one break.
+    EXPECT_EQ(unescapeText("ABC_x000D_\nDEF"), "ABC\nDEF");
+    EXPECT_EQ(unescapeText("ABC_x000D__x000A_DEF_x000d_\n"), "ABC\nDEF\n");
+    EXPECT_EQ(unescapeText("ABC_x000D__x000D_\n_x000D_"), "ABC\r\n\r");
+    EXPECT_EQ(unescapeText("_x005F_x000D_\n"), "_x000D_\n");   // an escaped underscore starts no escape
 }

@@ -107,3 +107,67 @@ TEST(XlsShapes, WorkbooksOfExcelTwoToFourSayTheyAreOfAnOlderVersion) {
         EXPECT_TRUE(e.description().contains("is not an Excel workbook")) << e.description().toStdString();
     }
 }
+
+TEST(XlsShapes, ExcelFiveTextsTakeTheirCodePageOrElseTheCharacterSetOfTheirFonts) {
+    QTemporaryDir dir;
+    using legacy::font5;
+    const QByteArray universal = "\xD3\xED\xE8\xE2\xE5\xF0\xF1\xE0\xEB\xFC\xED\xFB\xE9";   // in Windows Cyrillic
+    const auto codePage = [](quint32 page) { return legacy::record(legacy::CodePage, legacy::u16(page)); };
+    const struct {
+        const char* name;
+        QByteArray globals;
+        QByteArray text;
+        const char* read;
+    } cases[] = {
+        // No CODEPAGE: the first character set the fonts declare past the Western one.
+        {"cyrillic-fonts", font5(0) + font5(204, "Arial Cyr") + font5(161), universal, "Универсальный"},
+        {"greek-fonts", font5(161) + font5(161), "\xC2\xE9\xE2\xEB\xDF\xEF", "Βιβλίο"},
+        {"central-european-fonts", font5(238) + font5(0), "\xA3\xF3" "d\x9F", "Łódź"},
+        {"western-fonts", font5(0) + font5(0), "Caf\xE9 \x80", "Café €"},
+        {"no-fonts", {}, "Caf\xE9", "Café"},
+        // A CODEPAGE record decides over the fonts, the Mac ones too.
+        {"western-code-page", codePage(1252) + font5(204), "Caf\xE9", "Café"},
+        {"cyrillic-code-page", codePage(1251) + font5(0), universal, "Универсальный"},
+        {"mac-roman", codePage(10000) + font5(0), "Caf\x8E", "Café"},
+        {"mac-cyrillic", codePage(10007) + font5(0), "\x8A\xED\xE8\xE3\xE0 \xDF", "Книга я"},
+        {"mac-greek", codePage(10006) + font5(0), "\xA1\xE1\xE2", "Γαβ"},
+        // One the platform cannot decode says nothing: the fonts', else Western.
+        {"undecodable-code-page", codePage(1200) + font5(204), universal, "Универсальный"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wb::Sheet sheet = readBytes(dir, QString::fromLatin1(c.name) + ".xls", legacy::excel5Workbook(c.globals, {c.text}));
+        EXPECT_EQ(sheet.cell(1, 1), QString::fromUtf8(c.read));
+        EXPECT_EQ(sheet.cell(2, 1), "16-07-2023");   // its FORMAT, decoded once the code page is known
+        EXPECT_EQ(sheet.cell(2, 2), "42");
+    }
+}
+
+TEST(XlsShapes, OtherVersionNumbersAndByteOrderMarksReadWhenTheRestIsSound) {
+    QTemporaryDir dir;
+    // Version 0x0580 on an Excel 5.0/95 workbook (8-byte BOF) and on an Excel 97 one (16-byte BOF).
+    const wb::Sheet older = readBytes(dir, "version-0580.xls", legacy::excel5Workbook(legacy::font5(204), {"\xCA\xED\xE8\xE3\xE0"}, 0x0580));
+    EXPECT_EQ(older.cell(1, 1), QStringLiteral("Книга"));
+    EXPECT_EQ(older.cell(2, 1), "16-07-2023");
+    const QByteArray strings = legacy::record(legacy::Sst, legacy::u32(1) + legacy::u32(1) + legacy::string8("Title"));
+    QByteArray stream = legacy::excel97Stream(legacy::record(legacy::LabelSst, legacy::cellOf(0, 0, 0) + legacy::u32(0))
+                                                  + legacy::record(legacy::Number, legacy::cellOf(1, 0, 1) + legacy::f64(45123)),
+                                              strings);
+    stream.replace(4, 2, legacy::u16(0x0580));
+    const wb::Sheet newer = readBytes(dir, "version-0580-97.xls", legacy::workbookFile(stream));
+    EXPECT_EQ(newer.cell(1, 1), "Title");
+    EXPECT_EQ(newer.cell(2, 1), "16-07-2023");
+
+    // A compound header stating big-endian order over a file laid out little-endian, as all are.
+    QByteArray file = legacy::workbookFile(legacy::excel97Stream(legacy::record(legacy::Label, legacy::cellOf(0, 0, 0) + legacy::string8("ISBN"))));
+    file.replace(0x1C, 2, QByteArray("\xFF\xFE", 2));
+    EXPECT_EQ(readBytes(dir, "byte-order.xls", file).cell(1, 1), "ISBN");
+
+    // Versions that are neither stay refused.
+    for (const quint16 version : {quint16(0x0100), quint16(0x0700)}) {
+        QByteArray other = stream;
+        other.replace(4, 2, legacy::u16(version));
+        const QString why = refusal(dir, QStringLiteral("version-%1.xls").arg(version, 4, 16, QLatin1Char('0')), legacy::workbookFile(other));
+        EXPECT_TRUE(why.contains("a version of the format this program does not read")) << why.toStdString();
+    }
+}

@@ -209,11 +209,40 @@ inline QList<std::pair<QString, QByteArray>> olderExcelWorkbooks() {
     };
 }
 
+enum : quint16 { CodePage = 0x0042, Font = 0x0031 };
+
+// A FONT record of an Excel 5.0/95 workbook declaring the character set `charset`.
+inline QByteArray font5(quint8 charset, const QByteArray& name = "Arial") {
+    return record(Font, u16(200) + u16(0) + u16(0x7FFF) + u16(400) + u16(0) + char(0) + char(0) + char(charset) + char(0)
+                            + char(name.size()) + name);
+}
+
+// An Excel 5.0/95 workbook in a "Book" stream: `globals` (CODEPAGE, FONT
+// records) right after its BOF, then a FORMAT 164 "dd.mm.yyyy" and cell styles
+// 0 (general) and 1 (that format). Its one sheet holds `texts` in row 1 as
+// LABEL cells, their bytes as written, and in row 2 the date 16-07-2023 and
+// the number 42. Every BOF carries `version`.
+inline QByteArray excel5Workbook(const QByteArray& globals, const QList<QByteArray>& texts, quint16 version = 0x0500) {
+    const auto bof5 = [&](int kind) { return record(Bof, u16(version) + u16(quint32(kind)) + QByteArray(4, '\0')); };
+    QByteArray sheet = bof5(0x10) + record(Dimensions, u16(0) + u16(2) + u16(0) + u16(quint32(std::max<qsizetype>(2, texts.size()))) + u16(0));
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        sheet += record(Label, cellOf(0, int(i), 0) + u16(quint32(texts[i].size())) + texts[i]);
+    sheet += record(Number, cellOf(1, 0, 1) + f64(45123)) + record(Number, cellOf(1, 1, 0) + f64(42)) + record(Eof, {});
+    const auto head = [&](quint32 at) {
+        return bof5(0x05) + globals + record(Format, u16(164) + char(10) + "dd.mm.yyyy")
+               + record(Xf, u16(0) + u16(0) + QByteArray(12, '\0')) + record(Xf, u16(0) + u16(164) + QByteArray(12, '\0'))
+               + record(BoundSheet, u32(at) + u16(0) + char(1) + "A") + record(Eof, {});
+    };
+    return compoundOf({{QStringLiteral("Book"), head(quint32(head(0).size())) + sheet}});
+}
+
 // Every shape above, as seeds for the fuzz harness.
 inline QList<QByteArray> shapes() {
     QList<QByteArray> all = {mulRkPastTheLastColumn(), formulasUnderOlderIds(), sharedStringsFewerThanAnnounced(false),
                              sharedStringsFewerThanAnnounced(true), smallStreamContainerShorterThanItSays(),
-                             recordsShorterThanTheirContents(), encryptedWorkbook(), encryptedPackage()};
+                             recordsShorterThanTheirContents(), encryptedWorkbook(), encryptedPackage(),
+                             excel5Workbook(font5(0) + font5(204), {"\xD3\xED\xE8\xE2\xE5\xF0\xF1\xE0\xEB\xFC\xED\xFB\xE9"}),
+                             excel5Workbook(record(CodePage, u16(10007)), {"\x8A\xED\xE8\xE3\xE0"}, 0x0580)};
     for (const auto& [name, bytes] : olderExcelWorkbooks())
         all.append(bytes);
     return all;

@@ -109,16 +109,28 @@ QString booleanText(bool value) { return value ? QStringLiteral("TRUE") : QStrin
 
 QString isoDateText(const QString& text) { return values::isoTextAsDisplayDate(text); }
 
-Shows formatShows(int formatId, QStringView code) {
+namespace {
+
+// The formats spreadsheets have under these ids without the workbook naming
+// them; 27-36 and 50-58 are the East Asian dates of their local versions.
+Shows builtInShows(int formatId) {
     if ((formatId >= 14 && formatId <= 17) || (formatId >= 27 && formatId <= 36) || (formatId >= 50 && formatId <= 58))
         return Shows::Date;
     if (formatId == 22)
         return Shows::DateTime;
     if ((formatId >= 18 && formatId <= 21) || (formatId >= 45 && formatId <= 47))
         return Shows::Time;
+    return Shows::Number;
+}
+
+}
+
+Shows formatShows(int formatId, std::optional<QStringView> formatCode) {
+    if (!formatCode)
+        return builtInShows(formatId);
     // Letters count outside quoted text, escapes and [..] sections (colours,
     // locales), but elapsed hours, minutes and seconds ([h], [mm] ...) show a time.
-    code = code.first(std::min(code.size(), detail::MaxFormatCode));
+    const QStringView code = formatCode->first(std::min(formatCode->size(), detail::MaxFormatCode));
     bool date = false, time = false;
     for (qsizetype i = 0; i < code.size(); ++i) {
         const QChar c = code[i].toLower();
@@ -151,20 +163,28 @@ Shows formatShows(int formatId, QStringView code) {
 QString unescapeText(const QString& text) {
     if (!text.contains(QLatin1String("_x")))
         return text;
+    // The character of the escape at `i`, or -1 when none starts there.
+    const auto escaped = [&](qsizetype i) -> int {
+        if (i + 6 >= text.size() || text[i] != QLatin1Char('_') || text[i + 1] != QLatin1Char('x') || text[i + 6] != QLatin1Char('_'))
+            return -1;
+        bool ok = false;
+        const ushort code = QStringView(text).sliced(i + 2, 4).toUShort(&ok, 16);
+        return ok ? code : -1;
+    };
     QString out;
     out.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('_') && i + 6 < text.size() && text[i + 1] == QLatin1Char('x')
-            && text[i + 6] == QLatin1Char('_')) {
-            bool ok = false;
-            const ushort code = text.mid(i + 2, 4).toUShort(&ok, 16);
-            if (ok) {
-                out.append(QChar(code));
-                i += 6;
-                continue;
-            }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int code = escaped(i);
+        if (code < 0) {
+            out.append(text[i]);
+            continue;
         }
-        out.append(text[i]);
+        i += 6;
+        // Spreadsheets write a line break typed as CR LF with the CR escaped
+        // and show it as one break: the LF after it is kept, the CR dropped.
+        const bool beforeLineBreak = i + 1 < text.size() && (text[i + 1] == QLatin1Char('\n') || escaped(i + 1) == '\n');
+        if (!(code == '\r' && beforeLineBreak))
+            out.append(QChar(ushort(code)));
     }
     return out;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // How cell values become text; shared by the .xlsx and .xls readers and the writer.
 namespace wb::cell {
 
@@ -16,9 +18,12 @@ qsizetype numberChars(double value, char* out);
 // What a cell's number format shows its number as.
 enum class Shows { Number, Date, DateTime, Time };
 
-// What a number format shows: a built-in format by its id, another by its
-// code (a date with day or year letters, a time with hour or second ones).
-Shows formatShows(int formatId, QStringView formatCode);
+// What a number format shows. A format the workbook gives a code for is told
+// by that code alone, whatever its id (a date with day or year letters, a time
+// with hour or second ones): writers define ids that spreadsheets keep for
+// built-in dates as numbers or times. Only an id without a code is taken as
+// the built-in format of that id.
+Shows formatShows(int formatId, std::optional<QStringView> formatCode);
 
 // A number as a cell of that format reads: a date (and a date with a time)
 // as "dd-MM-yyyy", a time as "hh:mm:ss" of the day, a number as numberText.
@@ -31,7 +36,8 @@ QString booleanText(bool value);
 // "yyyy-MM-dd" (with or without a time after it) as "dd-MM-yyyy"; other text unchanged.
 QString isoDateText(const QString& text);
 
-// Undoes the "_xHHHH_" escapes that workbooks use for control characters.
+// Undoes the "_xHHHH_" escapes that workbooks use for control characters; an
+// escaped carriage return before a line break is part of that one line break.
 QString unescapeText(const QString& text);
 
 }

@@ -28,8 +28,10 @@ CompoundFile::CompoundFile(const QString& path, const QByteArray& data) : path_(
     if (data_.size() < HeaderSize || !data_.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
         fail(QStringLiteral("it is too short for an Excel 97-2003 workbook"));
     const auto u16 = [&](qsizetype offset) { return qFromLittleEndian<quint16>(data_.constData() + offset); };
+    // The byte order mark (0x1C) is not checked: the format is little-endian
+    // whatever it says, and files stating another order read as such elsewhere.
     sectorShift_ = u16(0x1E);
-    if (u16(0x1C) != 0xFFFE || (sectorShift_ != 9 && sectorShift_ != 12) || u16(0x20) != 6)
+    if ((sectorShift_ != 9 && sectorShift_ != 12) || u16(0x20) != 6)
         fail(QStringLiteral("its compound document header is damaged"));
     sectorSize_ = qsizetype(1) << sectorShift_;
     if (data_.size() <= sectorSize_)

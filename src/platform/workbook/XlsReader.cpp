@@ -34,6 +34,7 @@ enum RecordType : quint16 {
     Continue = 0x003C,
     Window1 = 0x003D,
     CodePage = 0x0042,
+    Font = 0x0031,
     BoundSheet = 0x0085,
     MulRk = 0x00BD,
     RString = 0x00D6,
@@ -362,7 +363,9 @@ QString errorText(quint8 code) {
     }
 }
 
-QStringDecoder decoderFor(quint16 codePage) {
+// The decoder of the one-byte (or double-byte) texts of an Excel 5.0/95
+// workbook in `codePage`; an invalid one when the platform has none for it.
+QStringDecoder codePageDecoder(quint16 codePage) {
     static const QHash<int, const char*> names = {
         {367, "US-ASCII"}, {437, "IBM437"}, {737, "IBM737"}, {775, "IBM775"}, {850, "IBM850"}, {852, "IBM852"},
         {855, "IBM855"}, {857, "IBM857"}, {860, "IBM860"}, {861, "IBM861"}, {862, "IBM862"}, {863, "IBM863"},
@@ -370,9 +373,37 @@ QStringDecoder decoderFor(quint16 codePage) {
         {932, "Shift_JIS"}, {936, "GBK"}, {949, "windows-949"}, {950, "Big5"}, {1250, "windows-1250"},
         {1251, "windows-1251"}, {1252, "windows-1252"}, {1253, "windows-1253"}, {1254, "windows-1254"},
         {1255, "windows-1255"}, {1256, "windows-1256"}, {1257, "windows-1257"}, {1258, "windows-1258"},
-        {10000, "macintosh"}, {32768, "macintosh"}, {32769, "windows-1252"}};
-    QStringDecoder decoder(names.value(codePage, "windows-1252"));
-    return decoder.isValid() ? std::move(decoder) : QStringDecoder(QStringDecoder::Latin1);
+        // The Mac code pages of East Asia extend the standard sets they are
+        // built on, which the platform decodes; Ukrainian is Cyrillic's later form.
+        {10001, "Shift_JIS"}, {10002, "Big5"}, {10003, "EUC-KR"}, {10008, "GB2312"}, {10017, "windows-10007"},
+        {32768, "macintosh"}, {32769, "windows-1252"}};
+    if (const auto known = names.constFind(codePage); known != names.cend())
+        return QStringDecoder(*known);
+    // The other Mac code pages under their Windows numbers, where the platform has them.
+    if (codePage >= 10000 && codePage <= 10082)
+        return QStringDecoder(("windows-" + QByteArray::number(codePage)).constData());
+    return QStringDecoder();
+}
+
+// The code page of the character set a FONT record declares; 0 for the
+// Western, symbol and OEM sets, which name none of their own.
+quint16 charsetCodePage(quint8 charset) {
+    switch (charset) {
+    case 128: return 932;    // Japanese
+    case 129: return 949;    // Korean
+    case 134: return 936;    // simplified Chinese
+    case 136: return 950;    // traditional Chinese
+    case 161: return 1253;   // Greek
+    case 162: return 1254;   // Turkish
+    case 163: return 1258;   // Vietnamese
+    case 177: return 1255;   // Hebrew
+    case 178: return 1256;   // Arabic
+    case 186: return 1257;   // Baltic
+    case 204: return 1251;   // Cyrillic
+    case 222: return 874;    // Thai
+    case 238: return 1250;   // Central European
+    default: return 0;
+    }
 }
 
 struct SheetEntry {
@@ -420,8 +451,13 @@ private:
             throwOlderExcel(path_);
         if (record.type != Bof || record.first.size() < 2)
             fail(QStringLiteral("its workbook stream does not start like one"));
+        // Excel 97 writes 0x0600 and Excel 5.0/95 0x0500. Other writers put
+        // versions between them (0x0580); their BOF tells the two apart, as
+        // Excel 97's holds 16 bytes and the older one 8.
         if (version == 0x0600)
             biff8_ = true;
+        else if (version > 0x0500 && version < 0x0600)
+            biff8_ = record.first.size() >= 16;
         else if (version != 0x0500)
             fail(QStringLiteral("it is of a version of the format this program does not read"));
         bool seenWindow = false;
@@ -435,17 +471,37 @@ private:
         }
         if (sheets_.isEmpty())
             fail(QStringLiteral("it has no sheet"));
-        // Each cell style to what its number format shows; each format is told
-        // once, however many styles name it.
+        if (!biff8_)
+            decodeEightBitTexts();
+        // Each cell style to what its number format shows (the workbook's own
+        // FORMAT of that id, else the built-in one); each format is told once,
+        // however many styles name it.
         QHash<int, Shows> told;
         for (quint16& shows : xfShows_) {
             auto known = told.constFind(shows);
             if (known == told.cend()) {
                 const auto format = formats_.constFind(shows);
-                known = told.insert(shows, cell::formatShows(shows, format != formats_.cend() ? QStringView(*format) : QStringView()));
+                known = told.insert(shows, cell::formatShows(shows, format != formats_.cend() ? std::optional<QStringView>(*format)
+                                                                                             : std::nullopt));
             }
             shows = quint16(*known);
         }
+    }
+
+    // An Excel 5.0/95 workbook's texts are in the code page its CODEPAGE
+    // record names; without one (or with one the platform cannot decode), in
+    // that of the first character set its fonts declare, as writers that leave
+    // the record out make their fonts the system's; else Western European.
+    void decodeEightBitTexts() {
+        QStringDecoder decoder = codePage_ ? codePageDecoder(*codePage_) : QStringDecoder();
+        if (!decoder.isValid() && fontCodePage_)
+            decoder = codePageDecoder(fontCodePage_);
+        if (!decoder.isValid())
+            decoder = QStringDecoder("windows-1252");
+        if (decoder.isValid())
+            decoder_ = std::move(decoder);
+        for (auto format = eightBitFormats_.cbegin(); format != eightBitFormats_.cend(); ++format)
+            formats_.insert(format.key(), eightBit(format.value()));
     }
 
     // Styles and sheets are counted by their place, so one cut short still
@@ -457,8 +513,14 @@ private:
         case Eof: --depth; break;
         case FilePass: throwEncrypted(path_);
         case CodePage:
-            if (!biff8_)
-                decoder_ = decoderFor(p.u16());
+            if (!biff8_ && !codePage_)
+                codePage_ = p.u16();
+            break;
+        case Font:
+            if (!biff8_ && !fontCodePage_) {
+                p.skip(12);   // height, options, colour, weight, escapement, underline, family
+                fontCodePage_ = charsetCodePage(p.u8());
+            }
             break;
         case DateMode: epoch1904_ = p.u16() == 1; break;
         case Window1:
@@ -482,8 +544,12 @@ private:
             break;
         }
         case Format: {
+            // An older workbook's are decoded once its code page is known.
             const quint16 id = p.u16();
-            formats_.insert(id, (biff8_ ? p.unicodeString(false) : eightBit(p.bytes(p.u8()))));
+            if (biff8_)
+                formats_.insert(id, p.unicodeString(false));
+            else
+                eightBitFormats_.insert(id, p.bytes(p.u8()));
             break;
         }
         case Sst:
@@ -686,6 +752,9 @@ private:
     QVector<SheetEntry> sheets_;
     QVector<quint16> xfShows_;   // a format id until the globals are read
     QHash<int, QString> formats_;
+    QHash<int, QByteArray> eightBitFormats_;   // an Excel 5.0/95 workbook's, undecoded
+    std::optional<quint16> codePage_;           // of its CODEPAGE record
+    quint16 fontCodePage_ = 0;                  // of the first character set its fonts declare
     // The shared strings lie one after another in sheet_'s store: the first
     // one's start, then where each ends.
     std::vector<quint32> stringEnds_;

@@ -437,7 +437,8 @@ private:
 using cell::Shows;
 
 // For each cell style (index of <xf> in <cellXfs>), what its number format
-// shows. Each number format is told once, however many styles name it.
+// shows: the workbook's own <numFmt> of that id, else the built-in format.
+// Each number format is told once, however many styles name it.
 class StylesReader : public XmlHandler {
 public:
     void start(const Name& name, const char** attributes) override {
@@ -448,9 +449,10 @@ public:
             const char* idText = attribute(attributes, "numFmtId");
             if (!idText || !parseInt(idText, id))
                 return;
+            // A number format without its code names the built-in one of its id.
             const char* code = attribute(attributes, "formatCode");
-            const qsizetype length = code ? qsizetype(std::min(std::strlen(code), size_t(MaxFormatCode))) : 0;
-            formats_.insert(id, cell::formatShows(id, QString::fromUtf8(code, length)));
+            const QString text = code ? QString::fromUtf8(code, qsizetype(std::min(std::strlen(code), size_t(MaxFormatCode)))) : QString();
+            formats_.insert(id, cell::formatShows(id, code ? std::optional<QStringView>(text) : std::nullopt));
         } else if (name.local == "cellXfs") {
             inCellXfs_ = true;
         } else if (inCellXfs_ && name.local == "xf") {
@@ -459,7 +461,7 @@ public:
             if (idText)
                 parseInt(idText, id);
             const auto known = formats_.constFind(id);
-            styleShows.append(known != formats_.cend() ? *known : cell::formatShows(id, {}));
+            styleShows.append(known != formats_.cend() ? *known : cell::formatShows(id, std::nullopt));
         }
     }
     void end(const Name& name) override {
@@ -653,6 +655,10 @@ private:
 class WorkbookPartReader : public XmlHandler {
 public:
     void start(const Name& name, const char** attributes) override {
+        if (!seenRoot_) {
+            seenRoot_ = true;
+            preRelease = name.local == "workbook" && !isMain(name);
+        }
         // Extensions (x15:workbookPr ...) carry settings of their own, never the date system.
         if (!isMain(name))
             return;
@@ -671,8 +677,12 @@ public:
     bool epoch1904 = false;
     int activeTab = 0;
     QStringList sheetIds;
+    // A workbook of another namespace than spreadsheetml's: the pre-releases
+    // of Excel 2007 wrote their drafts' namespaces.
+    bool preRelease = false;
 
 private:
+    bool seenRoot_ = false;
     // The sheet's r:id, of the relationships namespace (transitional or strict).
     static const char* relationshipId(const char** attributes) {
         const char* fallback = nullptr;
@@ -701,6 +711,9 @@ Sheet readXlsx(const QString& path) {
 
     WorkbookPartReader workbook;
     parsePart(package, workbookPart, MaxPartBytes, workbook);
+    if (workbook.sheetIds.isEmpty() && workbook.preRelease)
+        throwDamaged(path, QStringLiteral("it was saved by a pre-release of Excel 2007, in a format this program does not "
+                                          "read; save it again as .xlsx and it can be read"));
     if (workbook.sheetIds.isEmpty())
         throwDamaged(path, QStringLiteral("it has no sheet"));
     const int activeTab = workbook.activeTab < 0 || workbook.activeTab >= workbook.sheetIds.size() ? 0 : workbook.activeTab;
