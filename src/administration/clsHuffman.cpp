@@ -253,6 +253,10 @@ void install(const QString& decoded, const QString& target, const QString& kept)
     if (!QFileInfo::exists(target) && QFileInfo::exists(kept))
         moveWithCompanions(kept, target);
     removeWithCompanions(kept);
+    // What an earlier version decoded into, left by a restore cut short there.
+    const QString leftover = folder + QLatin1Char('/') + SchoolDatabaseTemporary;
+    if (QFileInfo(incoming).absoluteFilePath() != QFileInfo(leftover).absoluteFilePath())
+        removeWithCompanions(leftover);
     moveWithCompanions(target, kept);
     try {
         if (std::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(target).constData()) != 0)
