@@ -50,8 +50,6 @@ std::vector<std::uint8_t> readWhole(const QString& path) {
     return bytes;
 }
 
-const char* charsOf(const std::vector<std::uint8_t>& v) { return reinterpret_cast<const char*>(v.data()); }
-
 [[noreturn]] void throwAccessError(const QString& why) {
     throw AppError(75, QStringLiteral("Path/File access error: %1").arg(why));
 }

@@ -431,12 +431,15 @@ public:
         }
         return copied;
     }
-    // The next byte, counting its position; false at the container's end.
-    bool next(std::uint8_t& byte) {
+    // Hands over the rest of the current block, the next one when it is used
+    // up, as read; false at the container's end.
+    bool rest(const std::uint8_t*& begin, const std::uint8_t*& end) {
         if (at_ == have_ && !load())
             return false;
-        byte = data_[at_++];
-        ++pos_;
+        begin = data_ + at_;
+        end = data_ + have_;
+        pos_ += have_ - at_;
+        at_ = have_;
         return true;
     }
     // Bytes read so far, the position of the last one counted from 1.
@@ -478,13 +481,19 @@ public:
         : source_(source), nextReport_((source.position() / 10000 + 1) * 10000), reporter_(reporter) {}
 
     void refill() {
-        std::uint8_t byte;
-        while (bits_ <= 56 && source_.next(byte)) {
-            if (source_.position() == nextReport_) {
-                reporter_.report(double(nextReport_) / double(source_.size()) * 89);
+        while (bits_ <= 56) {
+            if (cur_ == stop_) {
+                if (cur_ == end_) {
+                    if (!source_.rest(cur_, end_))
+                        return;
+                    setStop();
+                    continue;
+                }
+                reporter_.report(double(nextReport_) / double(source_.size()) * 89);   // the byte at cur_ is that position
                 nextReport_ += 10000;
+                setStop();
             }
-            acc_ |= std::uint64_t(byte) << bits_;
+            acc_ |= std::uint64_t(*cur_++) << bits_;
             bits_ += 8;
         }
     }
@@ -507,9 +516,20 @@ public:
     }
 
 private:
+    // Bytes up to stop_ are read without a look at the progress: it is the end
+    // of the block or the byte whose reading the next report falls on.
+    void setStop() {
+        const std::uint64_t blockEnd = source_.position();   // bytes read up to end_
+        const std::uint64_t reportIndex = nextReport_ - 1;
+        stop_ = reportIndex < blockEnd ? end_ - std::ptrdiff_t(blockEnd - reportIndex) : end_;
+    }
+
     ByteSource& source_;
     std::uint64_t nextReport_;
     Reporter& reporter_;
+    const std::uint8_t* cur_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
+    const std::uint8_t* stop_ = nullptr;
     std::uint64_t acc_ = 0;
     int bits_ = 0;
 };
@@ -637,21 +657,23 @@ void StreamDecoder::decode(const Writer& write, const Progress& progress) {
     Reporter reporter(progress);
     const std::uint64_t wanted = decodedSize_;
     std::vector<std::uint8_t> block(std::size_t(std::min<std::uint64_t>(wanted, BlockSize)));
+    std::uint8_t* const begin = block.data();
+    std::uint8_t* const full = begin + block.size();
+    std::uint8_t* out = begin;
     std::uint8_t checksum = 0;
-    std::size_t filled = 0;
     const auto flush = [&] {
-        for (std::size_t i = 0; i < filled; ++i)
-            checksum ^= block[i];
-        write(block.data(), filled);
-        filled = 0;
+        for (const std::uint8_t* b = begin; b != out; ++b)
+            checksum ^= *b;
+        write(begin, std::size_t(out - begin));
+        out = begin;
     };
     BitReader reader(*source_, reporter);
     for (std::uint64_t done = 0; done < wanted; ++done) {
-        block[filled++] = decodeValue(reader, nodes, peeks);
-        if (filled == block.size())
+        *out++ = decodeValue(reader, nodes, peeks);
+        if (out == full)
             flush();
     }
-    if (filled > 0)
+    if (out != begin)
         flush();
 
     // The checksum was taken block by block; its share of the progress is
