@@ -12,6 +12,7 @@
 #include "core/MakeDatabases.h"
 #include "platform/db/Database.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/system/WorkingFiles.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
@@ -98,7 +99,10 @@ int main(int argc, char** argv) {
     administration::clsHuffman coder;
     const QString backup = dir.filePath("school.bk");
     const Times encodeTime = seconds([&] { coder.EncodeFile(database, backup); });
-    const Times decodeTime = seconds([&] { coder.DecodeFile(backup, school + "/Vexmoor12_bk.mdb", school); });
+    const Times decodeTime = seconds([&] {
+        const sys::WorkingFile decoded(QStringLiteral("restore"));
+        coder.DecodeFile(backup, decoded.path(), school);
+    });
 
     std::printf("# database %.1f MB, container %.1f MB, gzip -1 %.1f MB\n", mb,
                 double(QFileInfo(backup).size()) / (1024.0 * 1024.0),
@@ -106,6 +110,12 @@ int main(int argc, char** argv) {
     line("huffman-encode", encodeTime, gzipTime);
     std::printf("# the bare restore found the database %s\n", bareIntact ? "intact" : "DAMAGED");
     line("huffman-restore", decodeTime, gunzipTime);
+    // The restore decodes as it reads: its memory stays a few blocks whatever the database's size.
+    const double restoreMb = bench::peakGrowthMb([&] {
+        const sys::WorkingFile decoded(QStringLiteral("restore"));
+        coder.DecodeFile(backup, decoded.path(), school);
+    });
+    std::printf("# restore peak memory growth %.1f MB for a %.1f MB database\n", restoreMb, mb);
     core::closeHandle(core::Handle::Main);
     sys::setProgramFolderForTesting({});
     return 0;

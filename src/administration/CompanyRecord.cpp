@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/system/WorkingFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,8 +68,8 @@ QString SchoolCreation::makeFolder(clsHuffman& coder) {
         throw AppError(75, QStringLiteral("Path/File access error: %1").arg(folder));
     folder_ = folder;
     const QString fullPath = QFileInfo(folder).canonicalFilePath();
-    coder.DecodeFile(sys::programFile(QLatin1String(core::SchoolTemplateFile)),
-                     fullPath + QLatin1Char('/') + SchoolDatabaseTemporary, fullPath);
+    const sys::WorkingFile decoded(QStringLiteral("school"));
+    coder.DecodeFile(sys::programFile(QLatin1String(core::SchoolTemplateFile)), decoded.path(), fullPath);
     return fullPath;
 }
 

@@ -58,6 +58,7 @@ void snapshotDatabase(const QString& source, const QString& target) {
     sqlite3_close(to);
     if (rc != SQLITE_DONE) {
         QFile::remove(target);
+        QFile::remove(target + QStringLiteral("-journal"));
         if (rc == SQLITE_FULL)
             throw AppError(err::DiskFull, QStringLiteral("Disk full: there is no room left on the disk for '%1'.").arg(target));
         throw AppError(rc, message);

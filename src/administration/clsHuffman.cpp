@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
+#include "platform/system/FreeRoom.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <limits>
 #include <vector>
@@ -48,33 +50,46 @@ std::vector<std::uint8_t> readWhole(const QString& path) {
     return bytes;
 }
 
-const char* charsOf(const std::vector<std::uint8_t>& v) { return reinterpret_cast<const char*>(v.data()); }
-
 [[noreturn]] void throwAccessError(const QString& why) {
     throw AppError(75, QStringLiteral("Path/File access error: %1").arg(why));
 }
 
-int failingWrites = 0;   // an errno the next writes fail with (a test's full disk)
+int failingWrites = 0;        // an errno the next writes fail with (a test's full disk)
 
-// Writes every byte to an open file and makes it durable; a full disk says so.
-void writeAll(int fd, const std::vector<std::uint8_t>& bytes, const QString& path) {
+[[noreturn]] void throwDiskFull(const QString& path) {
+    throw AppError(err::DiskFull, QStringLiteral("Disk full: there is no room left on the disk for '%1'. The earlier "
+                                                 "files are kept as they were; make room or choose another folder.")
+                                      .arg(path));
+}
+
+void throwWriteError(int rc, const QString& path) {
+    if (rc == ENOSPC || rc == EDQUOT)
+        throwDiskFull(path);
+    if (rc != 0)
+        throwAccessError(QStringLiteral("cannot write '%1': %2").arg(path, QString::fromLocal8Bit(std::strerror(rc))));
+}
+
+// Writes every byte to an open file; a full disk says so.
+void writeBytes(int fd, const std::uint8_t* bytes, std::size_t count, const QString& path) {
     std::size_t done = 0;
-    int rc = 0;
-    while (rc == 0 && done < bytes.size()) {
-        const ssize_t n = failingWrites ? (errno = failingWrites, -1) : ::write(fd, charsOf(bytes) + done, bytes.size() - done);
+    while (done < count) {
+        const ssize_t n = failingWrites ? (errno = failingWrites, -1) : ::write(fd, bytes + done, count - done);
         if (n > 0)
             done += std::size_t(n);
         else if (n < 0 && errno != EINTR)
-            rc = errno;
+            throwWriteError(errno, path);
     }
-    if (rc == 0 && ::fsync(fd) != 0)
-        rc = errno;
-    if (rc == ENOSPC || rc == EDQUOT)
-        throw AppError(err::DiskFull, QStringLiteral("Disk full: there is no room left on the disk for '%1'. The earlier "
-                                                     "files are kept as they were; make room or choose another folder.")
-                                          .arg(path));
-    if (rc != 0)
-        throwAccessError(QStringLiteral("cannot write '%1': %2").arg(path, QString::fromLocal8Bit(std::strerror(rc))));
+}
+
+void makeDurable(int fd, const QString& path) {
+    if (::fsync(fd) != 0)
+        throwWriteError(errno, path);
+}
+
+// Writes every byte to an open file and makes it durable.
+void writeAll(int fd, const std::vector<std::uint8_t>& bytes, const QString& path) {
+    writeBytes(fd, bytes.data(), bytes.size(), path);
+    makeDurable(fd, path);
 }
 
 // Writes beside the target and renames over its name, so a failed write keeps the
@@ -119,15 +134,52 @@ void refuse(const QString& path) {
     throw AppError(err::NotADatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path));
 }
 
+quint32 bigEndian(const std::uint8_t* at) {
+    return quint32(at[0]) << 24 | quint32(at[1]) << 16 | quint32(at[2]) << 8 | quint32(at[3]);
+}
+
+// The first decoded bytes must be the header of an SQLite database of exactly
+// the decoded size: anything else is refused before the rest is decoded.
+void requireDatabaseHeader(const std::uint8_t* head, std::size_t count, std::uint64_t size, const QString& path) {
+    static const char magic[] = "SQLite format 3";   // with its closing zero: 16 bytes
+    constexpr std::size_t HeaderSize = 100;
+    if (count < HeaderSize || std::memcmp(head, magic, sizeof magic) != 0)
+        refuse(path);
+    const quint32 pageSize = head[16] == 0 && head[17] == 1 ? 65536u : quint32(head[16]) << 8 | head[17];
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || size % pageSize != 0)
+        refuse(path);
+    // The page count in the header holds when it was written with the change
+    // counter it carries; a file longer or shorter than it says is no copy of a database.
+    const quint32 pages = bigEndian(head + 28);
+    if (pages != 0 && bigEndian(head + 24) == bigEndian(head + 92) && std::uint64_t(pages) * pageSize != size)
+        refuse(path);
+}
+
+// The decoded database needs its whole size on the disk it is decoded to, and
+// again on the school's disk when that is another one (it is copied there).
+void requireRoom(std::uint64_t size, const QString& decodedFolder, const QString& schoolFolder) {
+    QStringList folders{decodedFolder};
+    struct stat a {};
+    struct stat b {};
+    if (::stat(QFile::encodeName(decodedFolder).constData(), &a) != 0 ||
+        ::stat(QFile::encodeName(schoolFolder).constData(), &b) != 0 || a.st_dev != b.st_dev)
+        folders << schoolFolder;
+    for (const QString& folder : folders) {
+        const qint64 room = sys::freeRoom(folder);
+        if (room >= 0 && std::uint64_t(room) < size)
+            throw AppError(err::DiskFull, QStringLiteral("Disk full: the restored database needs %1 on the disk of '%2', "
+                                                         "which has %3 free. The school's database is kept as it was; "
+                                                         "make room there and restore again.")
+                                              .arg(sys::roomText(qint64(size)), folder, sys::roomText(room)));
+    }
+}
+
 // A school database is a sound SQLite file that carries the database password's
 // verifier, opens with that password and, brought to this version's layout,
 // has exactly the tables and indexes of the program's school database: nothing
 // added (a trigger would run at every desk) and in the rollback journal, since
 // desks share the file over the network.
-void requireOurDatabase(const std::vector<std::uint8_t>& bytes, const QString& path) {
-    static const char magic[] = "SQLite format 3";   // with its closing zero: 16 bytes
-    if (bytes.size() < sizeof magic || std::memcmp(bytes.data(), magic, sizeof magic) != 0)
-        refuse(path);
+void requireOurDatabase(const QString& path) {
     const db::DatabasePtr candidate = db::Database::open(path, core::mainDatabasePassword());
     if (!candidate->hasPasswordVerifier() || !schema::isIntact(*candidate))
         refuse(path);
@@ -147,17 +199,54 @@ void requireOurDatabase(const std::vector<std::uint8_t>& bytes, const QString& p
         refuse(path);
 }
 
+bool onOneDisk(const QString& a, const QString& b) {
+    struct stat x {};
+    struct stat y {};
+    return ::stat(QFile::encodeName(a).constData(), &x) == 0 && ::stat(QFile::encodeName(b).constData(), &y) == 0 &&
+           x.st_dev == y.st_dev;
+}
+
+// Copies a file into `copy`, made beside the target, block by block.
+void copyInto(const QString& from, QTemporaryFile& copy, const QString& target) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        throwAccessError(in.errorString());
+    if (!copy.open())
+        throwAccessError(copy.errorString());
+    std::vector<char> block(std::size_t(1) << 20);
+    for (qint64 got; (got = in.read(block.data(), qint64(block.size()))) != 0;) {
+        if (got < 0)
+            throw AppError(57, QStringLiteral("Device I/O error: %1").arg(in.errorString()));
+        writeBytes(copy.handle(), reinterpret_cast<const std::uint8_t*>(block.data()), std::size_t(got), target);
+    }
+    makeDurable(copy.handle(), target);
+    copy.close();
+}
+
 // Puts the decoded file in place of the school's database. The replaced database
 // (with its journal, if any) is kept beside it until the new one has opened, and
-// comes back if it does not; a leftover journal never reaches the new file.
+// comes back if it does not; a leftover journal never reaches the new file. A
+// decoded file on another disk is first copied beside the target, so that the
+// school's database is put aside only for the moment of two renames.
 void install(const QString& decoded, const QString& target, const QString& kept) {
+    const QString folder = QFileInfo(target).absolutePath();
+    QTemporaryFile copy(folder + QStringLiteral("/.~") + QFileInfo(target).fileName() + QStringLiteral(".XXXXXX"));
+    QString incoming = decoded;
+    if (!onOneDisk(QFileInfo(decoded).absolutePath(), folder)) {
+        copyInto(decoded, copy, target);
+        incoming = copy.fileName();
+    }
     // A run stopped between its two renames left the old database under the kept name.
     if (!QFileInfo::exists(target) && QFileInfo::exists(kept))
         moveWithCompanions(kept, target);
     removeWithCompanions(kept);
+    // What an earlier version decoded into, left by a restore cut short there.
+    const QString leftover = folder + QLatin1Char('/') + SchoolDatabaseTemporary;
+    if (QFileInfo(incoming).absoluteFilePath() != QFileInfo(leftover).absoluteFilePath())
+        removeWithCompanions(leftover);
     moveWithCompanions(target, kept);
     try {
-        if (std::rename(QFile::encodeName(decoded).constData(), QFile::encodeName(target).constData()) != 0)
+        if (std::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(target).constData()) != 0)
             throwAccessError(QStringLiteral("cannot replace '%1'").arg(target));
         db::Database::open(target, core::mainDatabasePassword());
     } catch (...) {
@@ -171,6 +260,7 @@ void install(const QString& decoded, const QString& target, const QString& kept)
 }
 
 void failWritesForTesting(int errnoValue) { failingWrites = errnoValue; }
+
 
 bool clsHuffman::FileExists(const QString& path) {
     const QFileInfo info(path);
@@ -243,24 +333,51 @@ bool clsHuffman::EncodeFile(const QString& SourceFile, const QString& DestFile) 
 void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile, const QString& companyPath) {
     if (!FileExists(SourceFile))
         throw AppError(huffman::ErrorNumber, QStringLiteral("Source file does not exist"));
-    std::vector<std::uint8_t> bytes = readWhole(SourceFile);
-    decodeBuffer(bytes);
-
-    const QString target = companyPath + QLatin1Char('/') + SchoolDatabaseName;
+    QFile source(SourceFile);
+    if (!source.open(QIODevice::ReadOnly))
+        throw AppError(err::FileNotFound, QStringLiteral("File not found: %1").arg(source.errorString()));
+    const auto read = [&source](std::uint8_t* into, std::size_t count) -> std::size_t {
+        const qint64 got = source.read(reinterpret_cast<char*>(into), qint64(count));
+        if (got < 0)
+            throw AppError(57, QStringLiteral("Device I/O error: %1").arg(source.errorString()));
+        return std::size_t(got);
+    };
     try {
+        huffman::StreamDecoder decoder(read, std::uint64_t(source.size()));
+        // Nothing is written before the disk is known to hold the whole result.
+        requireRoom(decoder.decodedSize(), QFileInfo(DestFile).absolutePath(), companyPath);
         // A journal left by an earlier run would roll back into the new file on its first open.
         removeWithCompanions(DestFile);
-        {
-            QFile out(DestFile);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                throwAccessError(out.errorString());
-            writeAll(out.handle(), bytes, DestFile);
+        try {
+            {
+                QFile out(DestFile);
+                if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                    throwAccessError(out.errorString());
+                bool first = true;
+                decoder.decode(
+                    [&](const std::uint8_t* bytes, std::size_t count) {
+                        if (first)
+                            requireDatabaseHeader(bytes, count, decoder.decodedSize(), DestFile);
+                        first = false;
+                        writeBytes(out.handle(), bytes, count, DestFile);
+                    },
+                    [this](std::int16_t& p) {
+                        qint16 procent = p;
+                        emit Progress(procent);
+                    });
+                if (first)   // nothing decoded: an empty stored container
+                    refuse(DestFile);
+                makeDurable(out.handle(), DestFile);
+            }
+            requireOurDatabase(DestFile);
+            install(DestFile, companyPath + QLatin1Char('/') + SchoolDatabaseName,
+                    companyPath + QLatin1Char('/') + SchoolDatabaseReplaced);
+        } catch (...) {
+            removeWithCompanions(DestFile);
+            throw;
         }
-        requireOurDatabase(bytes, DestFile);
-        install(DestFile, target, companyPath + QLatin1Char('/') + SchoolDatabaseReplaced);
-    } catch (...) {
-        removeWithCompanions(DestFile);
-        throw;
+    } catch (const huffman::Error& e) {
+        throw appError(e);
     }
 }
 

@@ -12,6 +12,7 @@ namespace administration {
 // Test seam: every file write of the coder fails with `errnoValue` (ENOSPC: a
 // full disk); 0 disarms.
 void failWritesForTesting(int errnoValue);
+// Test seam: every disk reports `bytes` of free room; a negative value disarms.
 
 // The container coder as the school screens use it: buffers, Latin-1 text and
 // whole files, with the percentage done raised through Progress.
@@ -26,8 +27,11 @@ public:
     bool EncodeFile(const QString& SourceFile, const QString& DestFile);
     // Decodes a container into `DestFile` and installs it as "Vexmoor12.mdb" of
     // `companyPath`, refusing anything that is not a database of this program.
-    // Throws AppError; on failure the installed database is untouched and
-    // `DestFile` is gone.
+    // The container is decoded as it is read, straight to `DestFile`; a decoded
+    // size larger than the free room (error 61) and a first block that is not
+    // the header of a database of that size are refused before anything more is
+    // decoded. Throws AppError; on failure the installed database is untouched
+    // and `DestFile` is gone.
     void DecodeFile(const QString& SourceFile, const QString& DestFile, const QString& companyPath);
     // Buffer and text forms; decoding failures throw AppError (buffer unchanged).
     void EncodeByte(QByteArray& ByteArray, qint32 ByteLen);

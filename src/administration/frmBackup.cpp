@@ -7,7 +7,7 @@
 #include "core/SchoolTasks.h"
 #include "core/ScreenFrame.h"
 #include "platform/system/AppError.h"
-#include "platform/system/TempFile.h"
+#include "platform/system/WorkingFiles.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
@@ -150,18 +150,13 @@ void frmBackup::cmdCreateBackup_Click() {
         setRunning(true);
         struct Done {
             frmBackup* screen;
-            QString snapshot;
-            ~Done() {
-                if (!snapshot.isEmpty())
-                    QFile::remove(snapshot);
-                screen->setRunning(false);
-            }
-        } done{this, {}};
+            ~Done() { screen->setRunning(false); }
+        } done{this};
         if (QFileInfo(database).isFile()) {
-            done.snapshot = MakeTempFileName(QStringLiteral("bak"));
-            snapshotDatabase(database, done.snapshot);
+            const sys::WorkingFile snapshot(QStringLiteral("backup"));
+            snapshotDatabase(database, snapshot.path());
             // A damaged database would restore damaged: better no backup than one that looks good.
-            if (!passesQuickCheck(done.snapshot)) {
+            if (!passesQuickCheck(snapshot.path())) {
                 ui::msgBox(QStringLiteral("The school's database is damaged (SQLite's check finds faults in it), so no "
                                           "backup was written: it could not be restored. The earlier backups are kept "
                                           "as they were."),
@@ -169,7 +164,7 @@ void frmBackup::cmdCreateBackup_Click() {
                 started = false;   // the screen stays, as after any other failure
                 return;
             }
-            Huffman->EncodeFile(done.snapshot, destination);
+            Huffman->EncodeFile(snapshot.path(), destination);
         } else {
             Huffman->EncodeFile(database, destination);   // reports the missing source itself
         }

@@ -6,6 +6,7 @@
 #include "core/SchoolTasks.h"
 #include "core/ScreenFrame.h"
 #include "platform/system/DeskLock.h"
+#include "platform/system/WorkingFiles.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
@@ -253,7 +254,8 @@ void frmRestore::cmdRestore_Click() {
     Label3->setVisible(true);
     const bool restored = ui::errorTrap([&] {
         const SchoolDatabaseRelease release(folder);
-        Huffman->DecodeFile(chosenFile_->text(), folder + QLatin1Char('/') + SchoolDatabaseTemporary, folder);
+        const sys::WorkingFile decoded(QStringLiteral("restore"));
+        Huffman->DecodeFile(chosenFile_->text(), decoded.path(), folder);
     });
     setRunning(false);
     ProgressBar1->setValue(0);

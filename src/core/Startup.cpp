@@ -8,6 +8,7 @@
 #include "platform/system/AppError.h"
 #include "platform/system/DeskLock.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/system/WorkingFiles.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCoreApplication>
@@ -88,6 +89,8 @@ bool Main() {
                    ui::OKOnly | ui::Critical);
         return false;
     }
+    // What backups and restores cut short left behind; a running desk's files stay.
+    sys::removeStaleWorkingFiles();
     // The password checks of the main database and the company list run side
     // by side on other threads; each open below waits only for what is left of its own.
     for (const schema::DbFile file : {schema::DbFile::Main, schema::DbFile::CompanyList})

@@ -9,6 +9,7 @@
 #include "platform/db/Schema.h"
 #include "platform/system/DeskLock.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/system/WorkingFiles.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "support/Find.h"
 #include "support/OtherDesk.h"
@@ -20,6 +21,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
@@ -445,6 +447,102 @@ TEST_F(BackupRestoreTest, AFullDiskIsNamedAndKeepsTheEarlierBackup) {
         << responder->last().text.toStdString();
     EXPECT_EQ(readFile(container), earlier);
     EXPECT_EQ(QDir(saves).entryList(QDir::Files | QDir::Hidden), QStringList{"3_Green Hill_Backup.bk"});
+    EXPECT_TRUE(QDir(sys::workingFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "the snapshot stayed";
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// A backup's snapshot and a restore's decoded database live in the data
+// folder's working folder while the task runs, and nowhere else afterwards.
+TEST_F(BackupRestoreTest, WorkingFilesLiveInTheWorkingFolderOnly) {
+    // The name the snapshot had in the system's temporary folder.
+    const auto snapshotsThere = [] { return QDir(QDir::tempPath()).entryList({"bak*.TMP"}, QDir::Files); };
+    const QStringList temporaryBefore = snapshotsThere();
+    const QString working = sys::workingFolder();
+    QStringList whileBackingUp;
+    QStringList whileRestoring;
+    QStringList schoolWhileRestoring;
+    const auto watch = [&](const char* screenName, QStringList& seen, QStringList* school) {
+        QApplication::processEvents();
+        QWidget* screen = show(screenName);
+        auto* coder = screen->findChild<administration::clsHuffman*>();
+        QObject::connect(coder, &administration::clsHuffman::Progress, screen, [&seen, school, working, this](qint16&) {
+            if (seen.isEmpty())
+                seen = filesIn(working);
+            if (school && school->isEmpty())
+                *school = filesIn(green);
+        });
+        return screen;
+    };
+    QWidget* backupScreen = watch("frmBackup", whileBackingUp, nullptr);
+    pickSchool(backupScreen, 0);
+    responder->answerText(saves);
+    click(backupScreen, "cmdBrowse");
+    click(backupScreen, "cmdCreateBackup");
+    ASSERT_EQ(whileBackingUp.size(), 2) << whileBackingUp.join(" ").toStdString();
+    EXPECT_TRUE(QRegularExpression("^backup-[0-9a-f]{16}\\.lock$").match(whileBackingUp[0]).hasMatch());
+    EXPECT_TRUE(QRegularExpression("^backup-[0-9a-f]{16}\\.mdb$").match(whileBackingUp[1]).hasMatch());
+
+    // An earlier version decoded into the school's folder; its leftover goes with the next restore.
+    writeFile(green + "/Vexmoor12_bk.mdb", "left by a restore cut short");
+    auto* restore = static_cast<frmRestore*>(watch("frmRestore", whileRestoring, &schoolWhileRestoring));
+    pickSchool(restore, 0);
+    restore->setDirPath(saves);
+    auto* files = mustFind<QListWidget>(restore, "File1");
+    files->setCurrentItem(files->findItems("3_Green Hill_Backup.bk", Qt::MatchExactly).value(0));
+    responder->clear();
+    click(restore, "cmdRestore");
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    ASSERT_EQ(whileRestoring.size(), 2) << whileRestoring.join(" ").toStdString();
+    EXPECT_TRUE(whileRestoring[1].startsWith("restore-") && whileRestoring[1].endsWith(".mdb"));
+    EXPECT_EQ(schoolWhileRestoring, (QStringList{"Vexmoor12.mdb", "Vexmoor12_bk.mdb"})) << "decoded into the school's folder";
+
+    EXPECT_TRUE(filesIn(working).isEmpty()) << filesIn(working).join(" ").toStdString();
+    EXPECT_EQ(filesIn(green), QStringList{"Vexmoor12.mdb"});
+    EXPECT_EQ(snapshotsThere(), temporaryBefore);
+}
+
+// What backups and restores cut short left in the working folder goes at the
+// next start; the files of a task still running, at another desk or this
+// one, stay, as does anything the program does not name so.
+TEST_F(BackupRestoreTest, StaleWorkingFilesGoAtTheNextStart) {
+    const QString working = sys::workingFolder();
+    QDir().mkpath(working);
+    const sys::WorkingFile running("restore");
+    writeFile(running.path(), "this desk's restore, under way");
+    struct Left { const char* name; bool stays; };
+    const Left left[] = {
+        {"backup-0123456789abcdef.lock", false},     // a backup killed midway
+        {"backup-0123456789abcdef.mdb", false},
+        {"backup-0123456789abcdef.mdb-journal", false},   // one that met a full disk
+        {"restore-1111111111111111.mdb", false},     // its ticket already gone
+        {"restore-2222222222222222.lock", true},     // another desk's restore, under way
+        {"restore-2222222222222222.mdb", true},
+        {"notes.txt", true},
+        {"backup-mine.mdb", true},
+    };
+    for (const Left& l : left)
+        writeFile(working + "/" + l.name, "x");
+    OtherDesk otherDesk(working + "/restore-2222222222222222.lock", F_WRLCK);
+    ASSERT_TRUE(otherDesk.holding());
+
+    sys::removeStaleWorkingFiles();
+    QStringList expected{QFileInfo(running.path()).fileName(), QFileInfo(running.path()).completeBaseName() + ".lock"};
+    for (const Left& l : left)
+        if (l.stays)
+            expected << l.name;
+    expected.sort();
+    EXPECT_EQ(filesIn(working), expected);
+    EXPECT_EQ(readFile(running.path()), "this desk's restore, under way");
+
+    // The other desk's restore was cut short too.
+    otherDesk.close();
+    sys::removeStaleWorkingFiles();
+    EXPECT_FALSE(QFileInfo::exists(working + "/restore-2222222222222222.mdb"));
+    EXPECT_FALSE(QFileInfo::exists(working + "/restore-2222222222222222.lock"));
+    EXPECT_TRUE(QFileInfo::exists(running.path()));
 }
 
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <random>
 #include <string>
@@ -215,4 +217,99 @@ TEST(HuffmanCoder, SurvivesRandomDamage) {
     }
 }
 
+}
+
+namespace {
+
+// A container read a few bytes at a time, as a file is read.
+struct Streamed {
+    Bytes out;
+    std::vector<int> progress;
+    std::size_t largestBlock = 0;
+};
+
+Streamed streamed(const Bytes& container, std::size_t readSize) {
+    std::size_t at = 0;
+    huffman::StreamDecoder decoder(
+        [&](std::uint8_t* into, std::size_t count) {
+            const std::size_t n = std::min({count, readSize, container.size() - at});
+            std::copy_n(container.begin() + std::ptrdiff_t(at), n, into);
+            at += n;
+            return n;
+        },
+        container.size());
+    Streamed r;
+    EXPECT_EQ(decoder.decodedSize(), container[2] == 0x30 ? container.size() - 4
+                                                           : std::uint64_t(container[5] | container[6] << 8 | container[7] << 16));
+    decoder.decode(
+        [&](const std::uint8_t* bytes, std::size_t count) {
+            r.out.insert(r.out.end(), bytes, bytes + count);
+            r.largestBlock = std::max(r.largestBlock, count);
+        },
+        [&](std::int16_t& p) { r.progress.push_back(p); });
+    return r;
+}
+
+}
+
+// Decoding as the container is read gives what decoding the whole buffer
+// gives, with the same progress, however the reads fall on it.
+TEST(HuffmanCoder, DecodesAsItReadsWhateverTheReadSize) {
+    Bytes pattern(250000);
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = std::uint8_t((i * 7) % 13);
+    std::mt19937 random(11);
+    Bytes skewed(300000);
+    for (auto& byte : skewed)
+        byte = std::uint8_t(std::min(255.0, std::exponential_distribution<>(0.05)(random)));
+    const std::vector<Bytes> sources = {bytes("abc"), bytes("aaaa"), pattern, skewed};
+    for (const Bytes& source : sources) {
+        const Bytes container = encoded(source).out;
+        const Coded whole = decoded(container);
+        ASSERT_EQ(whole.out, source);
+        for (std::size_t readSize : {std::size_t(1), std::size_t(7), std::size_t(4096), std::size_t(1) << 20}) {
+            SCOPED_TRACE(std::to_string(source.size()) + " bytes read " + std::to_string(readSize) + " at a time");
+            const Streamed r = streamed(container, readSize);
+            EXPECT_EQ(r.out, source);
+            EXPECT_EQ(r.progress, whole.progress);
+            EXPECT_LE(r.largestBlock, huffman::StreamDecoder::BlockSize);
+        }
+    }
+    // A damaged container fails the same way, read in blocks or whole.
+    Bytes flipped = encoded(pattern).out;
+    flipped[4] ^= 1;
+    EXPECT_EQ(damageDescription(flipped), huffman::ChecksumError);
+    try {
+        streamed(flipped, 4096);
+        ADD_FAILURE() << "a wrong checksum was accepted";
+    } catch (const huffman::Error& e) {
+        EXPECT_EQ(std::string(e.what()), huffman::ChecksumError);
+    }
+}
+
+// A 256 MB container that claims 2 GB of zeros: its size is known from the
+// head alone, and a writer that stops at the first block has had the
+// container read only up to that block, whatever it claims.
+TEST(HuffmanCoder, AStoppedDecodingReadsOnlyTheStartOfAHugeContainer) {
+    const Bytes head{0x48, 0x45, 0x33, 0x0D, 0x00, 0xFF, 0xFF, 0xFF, 0x7F, 2, 0, 0x00, 1, 0x01, 1, 0b10};
+    const std::uint64_t size = head.size() + (std::uint64_t(1) << 28);
+    std::uint64_t served = 0;
+    huffman::StreamDecoder decoder(
+        [&](std::uint8_t* into, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i)
+                into[i] = served + i < head.size() ? head[std::size_t(served + i)] : 0;
+            served += count;
+            return count;
+        },
+        size);
+    EXPECT_EQ(decoder.decodedSize(), 0x7FFFFFFFu);
+    struct Stop {};
+    std::size_t written = 0;
+    EXPECT_THROW(decoder.decode([&](const std::uint8_t*, std::size_t count) {
+        written = count;
+        throw Stop{};
+    }),
+                 Stop);
+    EXPECT_EQ(written, huffman::StreamDecoder::BlockSize);
+    EXPECT_LE(served, std::uint64_t(1) << 20) << "read beyond the first block the decoder needed";
 }

@@ -1,4 +1,5 @@
 #include "administration/clsHuffman.h"
+#include "platform/system/FreeRoom.h"
 #include "core/Databases.h"
 #include "platform/db/Database.h"
 #include "platform/system/AppError.h"
@@ -224,6 +225,66 @@ TEST_F(HuffmanFileTest, RandomDamageNeverChangesTheInstalledDatabase) {
         ASSERT_EQ(readFile(database()), original) << "round " << round;
         ASSERT_FALSE(QFileInfo::exists(temporary()));
     }
+}
+
+// A container whose head claims 2 GB, the most its length field holds, of
+// which the first `zeros` data bytes decode to zero bytes and the next ones
+// leave the code tree (a damaged container, should the decoding reach them).
+// The rest of its 256 MB is a hole in the file: no disk is filled.
+void writeHugeContainer(const QString& path, int zeros) {
+    QByteArray head("HE3\r\x00\xFF\xFF\xFF\x7F\x02\x00\x00\x01\x01\x02\x02", 16);   // 0 = "0", 1 = "10"
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(head + QByteArray(zeros, '\0') + QByteArray(65536, '\xFF'));
+    ASSERT_TRUE(f.resize(head.size() + (qint64(1) << 28)));
+}
+
+// A backup is refused from its head when the disk could not hold what it
+// decodes to or when its first decoded bytes are no header of a database of
+// that size: nothing more is decoded and the school's database stays as it was.
+TEST_F(HuffmanFileTest, ContainersAreRefusedFromTheirHead) {
+    clsHuffman coder;
+    ASSERT_TRUE(coder.EncodeFile(database(), file("good.bk")));
+    writeHugeContainer(file("huge.bk"), 16384);
+    // A database with a page the header does not count.
+    const QByteArray original = readFile(database());
+    writeFile(file("longer.mdb"), original + QByteArray(4096, '\0'));
+    ASSERT_TRUE(coder.EncodeFile(file("longer.mdb"), file("longer.bk")));
+    writeFile(file("stored.bk"), QByteArray("HE0\r") + QByteArray(200000, 'x'));
+    writeFile(file("tiny.bk"), QByteArray("HE0\rSQLite format 3"));
+    responder->clear();
+
+    const qint64 plenty = qint64(8) << 30;
+    struct Case { const char* file; qint64 room; qint64 number; const char* text; };
+    const Case cases[] = {
+        {"huge.bk", plenty, 3343, "Unrecognized database format"},
+        {"huge.bk", qint64(1) << 30, 61, "Disk full: the restored database needs 2048.0 MB on the disk of '"},
+        {"good.bk", 1000, 61, "Disk full: the restored database needs "},
+        {"longer.bk", plenty, 3343, "Unrecognized database format"},
+        {"stored.bk", plenty, 3343, "Unrecognized database format"},
+        {"tiny.bk", plenty, 3343, "Unrecognized database format"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " with " + std::to_string(c.room) + " bytes free");
+        sys::setFreeRoomForTesting([room = c.room](const QString&) { return room; });
+        QList<int> seen;
+        const auto connection = QObject::connect(&coder, &clsHuffman::Progress, [&](qint16& p) { seen << p; });
+        try {
+            coder.DecodeFile(file(c.file), temporary(), school);
+            ADD_FAILURE() << "restored";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), c.number) << qPrintable(e.description());
+            EXPECT_TRUE(e.description().startsWith(c.text)) << qPrintable(e.description());
+        }
+        QObject::disconnect(connection);
+        sys::setFreeRoomForTesting({});
+        if (c.number == 61) {
+            EXPECT_TRUE(seen.isEmpty()) << "decoded before the room was known";
+        }
+        EXPECT_EQ(readFile(database()), original);
+        EXPECT_EQ(QDir(school).entryList(QDir::Files | QDir::Hidden), QStringList{"Vexmoor12.mdb"});
+    }
+    EXPECT_TRUE(responder->boxes.isEmpty());
 }
 
 TEST(HuffmanText, EncodesAndDecodesLatin1Text) {

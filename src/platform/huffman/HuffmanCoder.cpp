@@ -371,9 +371,7 @@ struct CodedHeader {
     std::int16_t distinct = 0;
 };
 
-CodedHeader readHeader(const std::uint8_t* in, std::size_t m) {
-    if (m < HeaderSize)
-        corrupt();
+CodedHeader readHeader(const std::uint8_t* in) {
     CodedHeader h;
     h.checksum = in[4];
     h.length = std::int32_t(std::uint32_t(in[5]) | std::uint32_t(in[6]) << 8 | std::uint32_t(in[7]) << 16 |
@@ -382,24 +380,22 @@ CodedHeader readHeader(const std::uint8_t* in, std::size_t m) {
     // A zero length would leave the container itself as the "decoded" bytes.
     if (h.length <= 0 || h.distinct < 1 || h.distinct > 256)
         corrupt();
-    if (m < HeaderSize + 2 * std::size_t(h.distinct))
-        corrupt();
     return h;
 }
 
-// The code length of each value, from the table after the head.
+// The code length of each value, from the table of (value, length) pairs.
 struct CodeLengths {
     std::array<int, 256> lengths{};
     std::size_t codeBits = 0;
     int shortest = 256;
 };
 
-CodeLengths readCodeLengths(const std::uint8_t* in, int distinct) {
+CodeLengths readCodeLengths(const std::uint8_t* pairs, int distinct) {
     CodeLengths table;
     int previous = -1;
     for (int k = 0; k < distinct; ++k) {
-        const int value = in[HeaderSize + 2 * std::size_t(k)];
-        const int length = in[HeaderSize + 2 * std::size_t(k) + 1];
+        const int value = pairs[2 * std::size_t(k)];
+        const int length = pairs[2 * std::size_t(k) + 1];
         if (value <= previous || length == 0)
             corrupt();
         previous = value;
@@ -410,21 +406,94 @@ CodeLengths readCodeLengths(const std::uint8_t* in, int distinct) {
     return table;
 }
 
+}
+
+// The container as it is read: a whole buffer at once, or a reader's blocks
+// one after the other, never beyond the container's size.
+class ByteSource {
+public:
+    ByteSource(const std::uint8_t* data, std::size_t size) : data_(data), have_(size), size_(size) {}
+    ByteSource(Reader reader, std::uint64_t size) : reader_(std::move(reader)), size_(size) {}
+
+    // Copies up to the next `count` bytes; returns how many the container had.
+    std::size_t take(std::uint8_t* into, std::size_t count) {
+        std::size_t copied = 0;
+        while (count > 0) {
+            if (at_ == have_ && !load())
+                break;
+            const std::size_t part = std::min(count, have_ - at_);
+            std::memcpy(into, data_ + at_, part);
+            at_ += part;
+            pos_ += part;
+            into += part;
+            count -= part;
+            copied += part;
+        }
+        return copied;
+    }
+    // Hands over the rest of the current block, the next one when it is used
+    // up, as read; false at the container's end.
+    bool rest(const std::uint8_t*& begin, const std::uint8_t*& end) {
+        if (at_ == have_ && !load())
+            return false;
+        begin = data_ + at_;
+        end = data_ + have_;
+        pos_ += have_ - at_;
+        at_ = have_;
+        return true;
+    }
+    // Bytes read so far, the position of the last one counted from 1.
+    std::uint64_t position() const { return pos_; }
+    std::uint64_t size() const { return size_; }
+
+private:
+    static constexpr std::size_t BlockSize = std::size_t(1) << 20;
+
+    bool load() {
+        if (!reader_ || pos_ >= size_)
+            return false;
+        block_.resize(BlockSize);
+        const std::size_t wanted = std::size_t(std::min<std::uint64_t>(BlockSize, size_ - pos_));
+        const std::size_t got = reader_(block_.data(), wanted);
+        data_ = block_.data();
+        at_ = 0;
+        have_ = std::min(got, wanted);
+        return have_ > 0;
+    }
+
+    Reader reader_;
+    std::vector<std::uint8_t> block_;
+    const std::uint8_t* data_ = nullptr;
+    std::size_t at_ = 0;
+    std::size_t have_ = 0;
+    std::uint64_t pos_ = 0;
+    std::uint64_t size_ = 0;
+};
+
+namespace {
+
 // Bits of the data section from the least significant end of each byte.
 // Container positions count from 1; a report falls on each multiple of 10000
 // as its byte is read, up to 89 %.
 class BitReader {
 public:
-    BitReader(const std::uint8_t* in, std::size_t start, std::size_t end, Reporter& reporter)
-        : in_(in), pos_(start), end_(end), nextReport_((start / 10000 + 1) * 10000), reporter_(reporter) {}
+    BitReader(ByteSource& source, Reporter& reporter)
+        : source_(source), nextReport_((source.position() / 10000 + 1) * 10000), reporter_(reporter) {}
 
     void refill() {
-        while (bits_ <= 56 && pos_ < end_) {
-            if (pos_ + 1 == nextReport_) {
-                reporter_.report(double(pos_ + 1) / double(end_) * 89);
+        while (bits_ <= 56) {
+            if (cur_ == stop_) {
+                if (cur_ == end_) {
+                    if (!source_.rest(cur_, end_))
+                        return;
+                    setStop();
+                    continue;
+                }
+                reporter_.report(double(nextReport_) / double(source_.size()) * 89);   // the byte at cur_ is that position
                 nextReport_ += 10000;
+                setStop();
             }
-            acc_ |= std::uint64_t(in_[pos_++]) << bits_;
+            acc_ |= std::uint64_t(*cur_++) << bits_;
             bits_ += 8;
         }
     }
@@ -447,11 +516,20 @@ public:
     }
 
 private:
-    const std::uint8_t* in_;
-    std::size_t pos_;
-    std::size_t end_;
-    std::size_t nextReport_;
+    // Bytes up to stop_ are read without a look at the progress: it is the end
+    // of the block or the byte whose reading the next report falls on.
+    void setStop() {
+        const std::uint64_t blockEnd = source_.position();   // bytes read up to end_
+        const std::uint64_t reportIndex = nextReport_ - 1;
+        stop_ = reportIndex < blockEnd ? end_ - std::ptrdiff_t(blockEnd - reportIndex) : end_;
+    }
+
+    ByteSource& source_;
+    std::uint64_t nextReport_;
     Reporter& reporter_;
+    const std::uint8_t* cur_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
+    const std::uint8_t* stop_ = nullptr;
     std::uint64_t acc_ = 0;
     int bits_ = 0;
 };
@@ -513,41 +591,97 @@ void encode(std::vector<std::uint8_t>& buffer, std::int32_t byteLen, const Progr
 }
 
 void decode(std::vector<std::uint8_t>& buffer, std::int32_t byteLen, const Progress& progress) {
-    const std::size_t m = usableLength(buffer, byteLen);
-    const std::uint8_t* in = buffer.data();
-    if (m < 4 || in[0] != 0x48 || in[1] != 0x45 || in[3] != 0x0D || (in[2] != 0x30 && in[2] != 0x33))
+    StreamDecoder decoder(std::make_unique<ByteSource>(buffer.data(), usableLength(buffer, byteLen)));
+    std::vector<std::uint8_t> out;
+    out.reserve(std::size_t(decoder.decodedSize()));
+    decoder.decode([&out](const std::uint8_t* bytes, std::size_t count) { out.insert(out.end(), bytes, bytes + count); },
+                   progress);
+    buffer.swap(out);
+}
+
+StreamDecoder::StreamDecoder(Reader reader, std::uint64_t size)
+    : StreamDecoder(std::make_unique<ByteSource>(std::move(reader), size)) {}
+
+StreamDecoder::StreamDecoder(std::unique_ptr<ByteSource> source) : source_(std::move(source)) { readHead(); }
+
+StreamDecoder::~StreamDecoder() = default;
+
+void StreamDecoder::readHead() {
+    std::uint8_t head[HeaderSize];
+    if (source_->take(head, 4) != 4 || head[0] != 0x48 || head[1] != 0x45 || head[3] != 0x0D ||
+        (head[2] != 0x30 && head[2] != 0x33))
         throw Error("HuffmanDecode()", IdentificationError);
-    if (in[2] == 0x30) {
-        std::vector<std::uint8_t> out(in + 4, in + m);
-        buffer.swap(out);
+    if (head[2] == 0x30) {
+        decodedSize_ = source_->size() - 4;
         return;
     }
-
-    const CodedHeader header = readHeader(in, m);
-    const CodeLengths table = readCodeLengths(in, header.distinct);
-    const std::size_t codeStart = HeaderSize + 2 * std::size_t(header.distinct);
-    const std::size_t dataStart = codeStart + (table.codeBits + 7) / 8;
-    if (m < dataStart)
+    coded_ = true;
+    if (source_->take(head + 4, HeaderSize - 4) != HeaderSize - 4)
+        corrupt();
+    const CodedHeader header = readHeader(head);
+    std::vector<std::uint8_t> pairs(2 * std::size_t(header.distinct));
+    if (source_->take(pairs.data(), pairs.size()) != pairs.size())
+        corrupt();
+    const CodeLengths table = readCodeLengths(pairs.data(), header.distinct);
+    codeBits_.resize((table.codeBits + 7) / 8);
+    if (source_->take(codeBits_.data(), codeBits_.size()) != codeBits_.size())
         corrupt();
     // Every value takes at least the shortest code's bits: a length beyond what
     // the data can hold is refused before anything is allocated for it.
-    if (std::uint64_t(header.length) * std::uint64_t(table.shortest) > std::uint64_t(m - dataStart) * 8)
+    const std::uint64_t dataBytes = source_->size() - source_->position();
+    if (std::uint64_t(header.length) * std::uint64_t(table.shortest) > dataBytes * 8)
         corrupt();
+    lengths_ = table.lengths;
+    checksum_ = header.checksum;
+    decodedSize_ = std::uint64_t(header.length);
+}
 
-    const std::vector<DecodeNode> nodes = BuildDecodeTree(table.lengths, in + codeStart);
+void StreamDecoder::copyStored(const Writer& write) {
+    std::vector<std::uint8_t> block(std::size_t(std::min<std::uint64_t>(decodedSize_, BlockSize)));
+    while (!block.empty()) {
+        const std::size_t got = source_->take(block.data(), block.size());
+        if (got == 0)
+            break;
+        write(block.data(), got);
+    }
+}
+
+void StreamDecoder::decode(const Writer& write, const Progress& progress) {
+    if (!coded_) {
+        copyStored(write);
+        return;
+    }
+    const std::vector<DecodeNode> nodes = BuildDecodeTree(lengths_, codeBits_.data());
     const std::vector<Peek> peeks = buildPeeks(nodes);
 
     Reporter reporter(progress);
-    const std::size_t wanted = std::size_t(header.length);
-    std::vector<std::uint8_t> out(wanted);
-    BitReader reader(in, dataStart, m, reporter);
-    for (std::size_t done = 0; done < wanted; ++done)
-        out[done] = decodeValue(reader, nodes, peeks);
+    const std::uint64_t wanted = decodedSize_;
+    std::vector<std::uint8_t> block(std::size_t(std::min<std::uint64_t>(wanted, BlockSize)));
+    std::uint8_t* const begin = block.data();
+    std::uint8_t* const full = begin + block.size();
+    std::uint8_t* out = begin;
+    std::uint8_t checksum = 0;
+    const auto flush = [&] {
+        for (const std::uint8_t* b = begin; b != out; ++b)
+            checksum ^= *b;
+        write(begin, std::size_t(out - begin));
+        out = begin;
+    };
+    BitReader reader(*source_, reporter);
+    for (std::uint64_t done = 0; done < wanted; ++done) {
+        *out++ = decodeValue(reader, nodes, peeks);
+        if (out == full)
+            flush();
+    }
+    if (out != begin)
+        flush();
 
-    if (checksumOf(out.data(), wanted, reporter, 11, 89) != header.checksum)
+    // The checksum was taken block by block; its share of the progress is
+    // reported as a pass over the decoded bytes always reported it.
+    for (std::uint64_t i = 0; i < wanted; i += 10000)
+        reporter.report(double(i) / double(wanted) * 11 + 89);
+    if (checksum != checksum_)
         throw Error(DecodeSource, ChecksumError);
-
-    buffer.swap(out);
     reporter.finish();
 }
 

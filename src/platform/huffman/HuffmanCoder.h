@@ -4,8 +4,10 @@
 // static Huffman code whose code bits travel in the container. Plain C++ so
 // that it can be tested and fuzzed without Qt.
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,5 +42,48 @@ void encode(std::vector<std::uint8_t>& buffer, std::int32_t byteLen, const Progr
 // Replaces the container held in the first `byteLen` bytes by the decoded bytes.
 // Throws Error and leaves the buffer as it was when the container is damaged.
 void decode(std::vector<std::uint8_t>& buffer, std::int32_t byteLen, const Progress& progress = {});
+
+// Fills `into` with up to `count` bytes of the container; returns how many (0 at its end).
+using Reader = std::function<std::size_t(std::uint8_t* into, std::size_t count)>;
+// Takes the decoded bytes in order, a block of at most BlockSize at a time; it
+// may throw to stop the decoding.
+using Writer = std::function<void(const std::uint8_t* bytes, std::size_t count)>;
+
+class ByteSource;
+
+// Decodes a container as it is read, holding only a block of it and a block of
+// the result: the head is read and checked first, so the caller learns the
+// decoded size before a byte of data is decoded, and sees the first decoded
+// block before the next one is made. Same results, failures and progress as decode().
+class StreamDecoder {
+public:
+    static constexpr std::size_t BlockSize = 64 * 1024;
+
+    // Reads the head of a container of `size` bytes; throws Error.
+    StreamDecoder(Reader reader, std::uint64_t size);
+    ~StreamDecoder();
+    StreamDecoder(const StreamDecoder&) = delete;
+    StreamDecoder& operator=(const StreamDecoder&) = delete;
+
+    // The number of bytes the container decodes to.
+    std::uint64_t decodedSize() const { return decodedSize_; }
+    // Hands every decoded byte to `write`, then checks the checksum; throws Error.
+    // Runs once.
+    void decode(const Writer& write, const Progress& progress = {});
+
+private:
+    StreamDecoder(std::unique_ptr<ByteSource> source);
+    void readHead();
+    void copyStored(const Writer& write);
+
+    friend void decode(std::vector<std::uint8_t>&, std::int32_t, const Progress&);
+
+    std::unique_ptr<ByteSource> source_;
+    std::uint64_t decodedSize_ = 0;
+    bool coded_ = false;
+    std::uint8_t checksum_ = 0;
+    std::array<int, 256> lengths_{};
+    std::vector<std::uint8_t> codeBits_;
+};
 
 }

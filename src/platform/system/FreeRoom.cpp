@@ -1,7 +1,6 @@
 #include "platform/system/FreeRoom.h"
 
 #include <QFileInfo>
-#include <QLocale>
 #include <QStorageInfo>
 
 namespace sys {
@@ -27,7 +26,7 @@ qint64 freeRoom(const QString& path) {
     return storage.isValid() ? storage.bytesAvailable() : -1;
 }
 
-QString roomText(qint64 bytes) { return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); }
+QString roomText(qint64 bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB"); }
 
 void setFreeRoomForTesting(std::function<qint64(const QString&)> room) { hook() = std::move(room); }
 

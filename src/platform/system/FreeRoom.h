@@ -10,7 +10,7 @@ namespace sys {
 // disk cannot tell.
 qint64 freeRoom(const QString& path);
 
-// "2.4 GB", "310 KB": a size as a message shows it.
+// "2048.0 MB": a size as the disk-full messages show it.
 QString roomText(qint64 bytes);
 
 // Tests stand in for the disk; an empty function restores the real one.
