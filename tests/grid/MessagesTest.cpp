@@ -1,6 +1,7 @@
 #include "GridFixture.h"
 
 #include "support/BoxResponder.h"
+#include "support/Pictures.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -204,15 +205,22 @@ TEST_F(MessagesTest, focusChangesRepaintOnlyWithTheFocusRectangleHidden) {
 // raises ThemeChanged and puts the theme's colours back. A style sheet on a
 // host (or on the grid) is the host's own look and keeps the host's colours.
 TEST_F(MessagesTest, onlyTheSystemsStyleOrPaletteIsAThemeChange) {
-    fillRows();
     grid->setThemeColor(1);
-    grid->setBackColor(0x00FF00);
+    grid->setBackColor(0xC0FFC0);
+    fillRows();
     QWidget host;
     grid->setParent(&host);
     host.setStyleSheet("QWidget { background: #ffe0c0; }");
     grid->setStyleSheet("QScrollBar { width: 20px; }");
     EXPECT_EQ(events.take().filter("ThemeChanged"), QStringList{});
-    EXPECT_EQ(grid->BackColor(), 0x00FF00);
+    EXPECT_EQ(grid->BackColor(), 0xC0FFC0);
+    host.resize(320, 220);
+    grid->setGeometry(10, 10, 300, 200);
+    host.show();
+    grid->setRedraw(true);
+    QApplication::processEvents();
+    savePicture(&host, "grid-in-a-styled-host");
+    host.hide();
     host.setStyleSheet({});
     grid->setStyleSheet({});
     grid->setParent(nullptr);
