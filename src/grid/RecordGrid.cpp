@@ -4,11 +4,11 @@
 #include "grid/GridEditBox.h"
 
 #include <QApplication>
-#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QStyle>
 #include <QTimer>
 
 namespace grid {

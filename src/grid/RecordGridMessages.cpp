@@ -13,9 +13,9 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
-#include <QStyle>
 #include <QFocusEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QWheelEvent>
 
 namespace grid {
