@@ -7,7 +7,9 @@
 // two plans for the same rows in the same order (walk the order's index and
 // stop at the page, or read the prefix's range and sort it).
 // Each figure is the median of 7 runs, ours and bare interleaved; a line
-// shows the prefix (of five common ones) with the worst ratio.
+// shows the prefix (of five common ones) with the worst ratio. The wildcard
+// lines type "*" and a word, so the title holds the word anywhere: no range,
+// the Like on the rows read (SQLite's own Like on the bare side).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/finder_bench [copies ...]   (default 25000 100000 200000)
 #include "BenchSupport.h"
 #include "SchoolData.h"
@@ -70,7 +72,8 @@ public:
     sqlite3_stmt* bind(const QByteArray& from, const QByteArray& to) {
         sqlite3_reset(stmt_);
         sqlite3_bind_text(stmt_, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(stmt_, 2, to.constData(), int(to.size()), SQLITE_TRANSIENT);
+        if (sqlite3_bind_parameter_count(stmt_) > 1)
+            sqlite3_bind_text(stmt_, 2, to.constData(), int(to.size()), SQLITE_TRANSIENT);
         return stmt_;
     }
 
@@ -87,6 +90,8 @@ struct BareScreen {
     QStandardItemModel model;
     std::unique_ptr<BareStatement> walk, sorted, count;
     bool preferWalk = true;
+    // The statements take SQLite's own Like pattern ("*" as "%", then "%") in place of a range.
+    bool likePattern = false;
 
     BareScreen(sqlite3* db, const char* walkSql, const char* sortSql, const char* countSql) {
         auto* layout = new QVBoxLayout(&window);
@@ -106,9 +111,11 @@ struct BareScreen {
 
     void fill(const QString& text) {
         // The start and the start with its last letter one up bound the prefix's range.
-        const QByteArray from = text.toUtf8();
+        QByteArray from = text.toUtf8();
         QByteArray to = text.toLower().toUtf8();
-        if (!to.isEmpty())
+        if (likePattern)
+            from = QString(text).replace(QLatin1Char('*'), QLatin1Char('%')).toUtf8() + '%';
+        else if (!to.isEmpty())
             to.back() = char(to.back() + 1);
         else
             to = "\x7f\x7f\x7f\x7f";
@@ -226,6 +233,22 @@ const char* const ListSort = "SELECT " BOOKS_LIST_FIELDS " FROM Book INDEXED BY 
                              "WHERE +SessionID = 0 AND Title >= ?1 AND Title < ?2 ORDER BY AccessionNo, Title, BookID LIMIT 64";
 const char* const ListCount =
     "SELECT count(*), total(Cost) FROM Book WHERE +SessionID = 0 AND Title >= ?1 AND Title < ?2";
+// The same lists for a text with a wildcard: no range, the Like on every row the plan reads.
+const char* const FinderWalkLike =
+    "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12 FROM Book "
+    "INDEXED BY idx_Book_SessionID_AccessionValue_Title_BookID "
+    "WHERE SessionID = 0 AND Title LIKE ?1 ORDER BY AccessionValue, Title, BookID LIMIT 64";
+const char* const FinderSortLike =
+    "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12 FROM Book NOT INDEXED "
+    "WHERE +SessionID = 0 AND Title LIKE ?1 ORDER BY AccessionValue, Title, BookID LIMIT 64";
+const char* const ListWalkLike = "SELECT " BOOKS_LIST_FIELDS " FROM Book INDEXED BY idx_Book_SessionID_AccessionNo "
+                                 "WHERE SessionID = 0 AND Title LIKE ?1 ORDER BY AccessionNo, Title, BookID LIMIT 64";
+const char* const ListSortLike = "SELECT " BOOKS_LIST_FIELDS " FROM Book NOT INDEXED "
+                                 "WHERE +SessionID = 0 AND Title LIKE ?1 ORDER BY AccessionNo, Title, BookID LIMIT 64";
+const char* const ListCountLike = "SELECT count(*), total(Cost) FROM Book WHERE +SessionID = 0 AND Title LIKE ?1";
+// Words found inside titles: "*" and then the word, typed a key at a time.
+const QStringList WildcardWords = {"*his", "*sci", "*mag", "*the", "*adv"};
+
 const char* const MemberWalk = "SELECT CardID, Name, GroupName, RollNo, CardNo, OT11, OT12, OT13 FROM Card "
                                "WHERE Name >= ?1 AND Name < ?2 ORDER BY Name, CardID LIMIT 64";
 
@@ -253,6 +276,10 @@ void runAt(int copies) {
         BareScreen screen(bare, FinderWalk, FinderSort, nullptr);
         keystrokeLines(QStringLiteral("book-finder"), suffix(copies), titleWords, 3,
                        panel->findChild<QLineEdit*>(QStringLiteral("txtSearch1")), screen);
+        BareScreen like(bare, FinderWalkLike, FinderSortLike, nullptr);
+        like.likePattern = true;
+        keystrokeLines(QStringLiteral("book-finder-wildcard"), suffix(copies), WildcardWords, 4,
+                       panel->findChild<QLineEdit*>(QStringLiteral("txtSearch1")), like, true);
         delete panel;
     }
     {
@@ -264,6 +291,10 @@ void runAt(int copies) {
         BareScreen screen(bare, ListWalk, ListSort, ListCount);
         keystrokeLines(QStringLiteral("books-list-filter"), suffix(copies), titleWords, 3,
                        list->findChild<QLineEdit*>(QStringLiteral("txtSearch")), screen);
+        BareScreen like(bare, ListWalkLike, ListSortLike, ListCountLike);
+        like.likePattern = true;
+        keystrokeLines(QStringLiteral("books-list-filter-wildcard"), suffix(copies), WildcardWords, 4,
+                       list->findChild<QLineEdit*>(QStringLiteral("txtSearch")), like, true);
         delete list;
     }
     // The cards do not grow with the catalogue: the member finder is measured once.

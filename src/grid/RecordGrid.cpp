@@ -3,10 +3,12 @@
 
 #include "grid/GridEditBox.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QStyle>
 #include <QTimer>
 
 namespace grid {
@@ -15,6 +17,7 @@ RecordGrid::RecordGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     setObjectName(QStringLiteral("RecordGrid"));
     IsEnglishLocale = QLocale::languageToString(QLocale().language()) == QLatin1String("English");
     WindowAppearance = 1;
+    SystemStyle = QApplication::style();
     // Both bars start hidden; the scroll-bar code shows them as rows and columns need.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

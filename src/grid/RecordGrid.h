@@ -574,6 +574,8 @@ private:
     bool MouseInside = false;
     std::vector<QMetaObject::Connection> ScrollActionLinks;
     qint32 WheelDelta = 0;
+    // The application's style when last seen: only its replacement is a change of theme.
+    QPointer<QObject> SystemStyle;
 
     // mouse
     qint32 PageUpTopRow(qint32 n) const;

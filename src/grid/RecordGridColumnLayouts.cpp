@@ -51,12 +51,12 @@ void RecordGrid::ColOrderRestore(const QString& UniqueGridName) {
         throw GridError(gerr::OutOfRange);
     if (Cols() == 1)
         return;
-    // The current column stays current at its own place; without one, the
-    // place last navigated to is taken.
-    const qint32 current = CurrentCol >= 0 && CurrentCol < Cols() ? t_.ColumnOrder[size_t(CurrentCol)] : -1;
     for (qint32 p = 0; p < Cols(); ++p)
         t_.ColumnOrder[size_t(p)] = p;
-    RowColSet(-1, current != -1 ? current : LastNavColumn);
+    // Places and columns now coincide: the column at the place last navigated
+    // to becomes current (nothing moves when it is hidden; with no such place
+    // the grid is left without a current column, as RowColSet does with -1).
+    RowColSet(-1, LastNavColumn);
     RefreshIfRedraw();
     raise([](RecordGridEvents& e) { e.ColumnOrderChanged(0, 0); });
 }

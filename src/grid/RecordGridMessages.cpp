@@ -12,8 +12,10 @@
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QWheelEvent>
 
 namespace grid {
@@ -120,6 +122,13 @@ void RecordGrid::GridWndProc(QEvent* event) {
         mouseLeft();
         break;
     case QEvent::StyleChange:
+        // A style sheet on the grid or on a host gives them a style of their
+        // own and is no theme: only the application's style being replaced is.
+        if (QApplication::style() != SystemStyle.data()) {
+            SystemStyle = QApplication::style();
+            themeChanged();
+        }
+        break;
     case QEvent::ThemeChange:
     case QEvent::ApplicationPaletteChange:
         themeChanged();
@@ -129,8 +138,9 @@ void RecordGrid::GridWndProc(QEvent* event) {
     }
 }
 
-// Each 120 of the wheel's angle, summed over the events, is one line step (three
-// rows, or one column with Ctrl); the size of an event's delta is not used.
+// The wheel's angle is summed over the events, so the small deltas of a fine
+// wheel or a touchpad add up; each full 120 (one notch) is one line step (three
+// rows, or one column with Ctrl), and a large delta makes as many steps.
 void RecordGrid::wheelTurned(const QWheelEvent& event) {
     const qint32 bar = (event.modifiers() & Qt::ControlModifier) ? 0 : 1;
     WheelDelta += event.angleDelta().y();
@@ -227,7 +237,12 @@ void RecordGrid::scrollEnded() {
 
 bool RecordGrid::event(QEvent* event) {
     bool result = true;
-    guarded([&] { result = QAbstractScrollArea::event(event); });
+    guarded([&] {
+        result = QAbstractScrollArea::event(event);
+        // A new system palette reaches widgets here, never as a change event.
+        if (event->type() == QEvent::ApplicationPaletteChange)
+            GridWndProc(event);
+    });
     return result;
 }
 

@@ -18,8 +18,8 @@ struct Choice {
     qint64 id = 0;
 };
 
-// Sessions and classes whose name begins with `prefix`, by name; `*` and `?`
-// stay wildcards, anything else is plain text.
+// Sessions and classes whose name begins with `prefix`, by name; the Like's
+// pattern characters keep their meaning, anything else is plain text.
 QVector<Choice> sessionChoices(db::Database& database, const QString& prefix);
 QVector<Choice> classChoices(db::Database& database, const QString& prefix);
 std::optional<Choice> sessionById(db::Database& database, qint64 sessionId);

@@ -136,11 +136,12 @@ TEST_F(ListSearchTest, TwoPrefixFieldsOverTheSessionInAccessionOrder) {
         {"Title", "Ki", "AccessionNo", "1", {"1"}},
         {"Author", "", "AccessionNo", "", {"3", "2", "1"}},       // a Null author is never listed
         {"OT12", "nov", "AccessionNo", "", {"1"}},
-        {"OT12", "*nov", "AccessionNo", "", {}},                   // typed wildcards are plain characters
+        {"OT12", "*nov", "AccessionNo", "", {"3", "1"}},           // * finds the word anywhere
         {"Title", "O'Brien", "AccessionNo", "", {"2"}},            // a quote is just a character
         {"Author", "o'", "Author", "O'B", {"2"}},
-        {"Title", "K?m", "AccessionNo", "", {}},
-        {"AccessionNo", "#", "AccessionNo", "", {}},
+        {"Title", "K?m", "AccessionNo", "", {"1"}},
+        {"AccessionNo", "#", "AccessionNo", "", {"2", "1", "4"}},
+        {"Title", "[!k]", "AccessionNo", "1", {"4"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.f1) + " " + c.t1 + " / " + c.f2 + " " + c.t2);

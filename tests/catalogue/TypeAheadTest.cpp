@@ -36,15 +36,19 @@ TEST_F(TypeAheadTest, TypingListsDistinctSortedValuesWithoutEmpties) {
     EXPECT_EQ(rowsOf(suggestions()).last(), "Stevenson");
 }
 
-// Typed text means itself: the old wildcards find only values that hold them.
-TEST_F(TypeAheadTest, QuotesAndWildcardsAreMatchedAsTyped) {
-    insertBook(6, "900", "Anon", {{"Author", "*son [ed.]"}});
+// A quote is only a character; the Like's pattern characters keep their meaning.
+TEST_F(TypeAheadTest, QuotesAreMatchedAndWildcardsKeepTheirMeaning) {
+    insertBook(6, "900", "Anon", {{"Author", "[Anon] 100%"}});
     type("txtSubject", "O'B");
     EXPECT_EQ(rowsOf(suggestions()), QStringList{"O'Brien studies"});
-    edit("txtAuthor")->setText("*son [");
-    EXPECT_EQ(rowsOf(suggestions()), QStringList{"*son [ed.]"});
+    edit("txtAuthor")->setText("*son");
+    EXPECT_EQ(rowsOf(suggestions()), QStringList{"Stevenson"});
     edit("txtAuthor")->setText("Aus?en");
-    EXPECT_EQ(rowsOf(suggestions()), QStringList());
+    EXPECT_EQ(rowsOf(suggestions()), QStringList{"Austen"});
+    edit("txtAuthor")->setText("[[]Anon] 100%");
+    EXPECT_EQ(rowsOf(suggestions()), QStringList{"[Anon] 100%"});
+    edit("txtAuthor")->setText("[!ks]");
+    EXPECT_EQ(rowsOf(suggestions()), (QStringList{"[Anon] 100%", "Austen"}));
     EXPECT_TRUE(responder->texts().isEmpty()) << responder->texts().join(" | ").toStdString();
 }
 
@@ -140,9 +144,11 @@ TEST_F(TypeAheadTest, ClearingTheScreenHidesTheList) {
     EXPECT_FALSE(suggestions()->isVisible());
 }
 
+// As text, and as the database compares text: letter case does not count.
 TEST_F(TypeAheadTest, BookAccessionNumbersCompareAsTextWhileAdding) {
+    insertBook(6, "B-7", "Ivanhoe");
     struct Case { const char* typed; bool warned; };
-    for (const Case c : {Case{"3", true}, Case{"03", false}, Case{"77", false}}) {
+    for (const Case c : {Case{"3", true}, Case{"03", false}, Case{"77", false}, Case{"b-7", true}, Case{"B-7", true}}) {
         SCOPED_TRACE(c.typed);
         responder->clear();
         type("txtAccessionNo", c.typed);

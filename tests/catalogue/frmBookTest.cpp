@@ -149,7 +149,10 @@ TEST_F(frmBookTest, SearchWithQuotesAndInnerWordsListsMatches) {
     EXPECT_EQ(listCount(), 4);  // typing alone does not search
     click("cmdSearch");
     EXPECT_EQ(listColumn(2), QStringList{"O'Brien's Tales"});
-    edit("txtSearch")->setText("*O'Brien [");   // every character as typed, the old wildcards too
+    edit("txtSearch")->setText("*O'Brien");   // "*" finds the rest anywhere
+    click("cmdSearch");
+    EXPECT_EQ(listColumn(2), (QStringList{"O'Brien's Tales", "Tales of O'Brien", "*O'Brien [notes]"}));
+    edit("txtSearch")->setText("[*]O'B");   // a star in brackets is only a star
     click("cmdSearch");
     EXPECT_EQ(listColumn(2), QStringList{"*O'Brien [notes]"});
     EXPECT_TRUE(responder->texts().isEmpty());

@@ -234,9 +234,10 @@ TEST_F(SearchPanels, PanelsLieOverTheDetailsAndLeaveTheScreenItsSize) {
     }
 }
 
-// Typed characters mean themselves in both finders: a quote, a bracket and
-// the old wildcards find the names and titles that hold them, nothing else.
-TEST_F(SearchPanels, EveryTypedCharacterMeansItself) {
+// A quote is only a character in both finders, and the Like's wildcards keep
+// their meaning: "*" any run, "?" one character, "#" one digit, "[...]" one of
+// a set; a bracket that no "]" closes is itself.
+TEST_F(SearchPanels, QuotesAreTextAndTheWildcardsKeepTheirMeaning) {
     testdata::addCard(21, "D'Souza Priya", group);
     testdata::addCard(22, "Dsouza Ravi", group);
     testdata::addCard(23, "D Sharma", group);
@@ -253,12 +254,19 @@ TEST_F(SearchPanels, EveryTypedCharacterMeansItself) {
 
     box("txtAccessionNo")->setFocus();
     QTest::keyClick(box("txtAccessionNo"), Qt::Key_F4);
-    for (const auto& [typed, titles] : {std::pair<QString, QStringList>{"[", {"[Revised] Atlas"}},
-                                        {"[r", {"[Revised] Atlas"}},
-                                        {"*", {"*Stars and #1 Hits?"}},
-                                        {"*stars and #", {"*Stars and #1 Hits?"}},
-                                        {"*stars and #1 hits?", {"*Stars and #1 Hits?"}},
-                                        {"?", {}}}) {
+    for (const auto& [typed, titles] :
+         {std::pair<QString, QStringList>{"[", {"[Revised] Atlas"}},
+          {"[r", {"[Revised] Atlas"}},
+          {"[r]", {"Revised Atlas"}},
+          {"[[]r", {"[Revised] Atlas"}},
+          {"*atlas", {"Atlas", "[Revised] Atlas", "Revised Atlas"}},
+          {"*and #", {}},   // "#" is a digit
+          {"*and [#]#", {"*Stars and #1 Hits?"}},
+          {"[*]stars and [#]1 hits[?]", {"*Stars and #1 Hits?"}},
+          {"?tars", {"Stars and Hits"}},
+          {"??tars", {"*Stars and #1 Hits?"}},
+          {"[!a-r]", {"[Revised] Atlas", "*Stars and #1 Hits?", "Stars and Hits"}},
+          {"x?", {}}}) {
         SCOPED_TRACE(typed.toStdString());
         box("txtSearch1")->selectAll();
         QTest::keyClick(box("txtSearch1"), Qt::Key_Delete);
@@ -300,7 +308,7 @@ TEST_F(SearchPanels, CommonAndRareStartsListTheSameCopiesInTheSameOrder) {
         t.commit();
     }
     core::mainDb().execute("ANALYZE");
-    for (const QString& typed : {"t", "th", "The 1", "q", "quiet 12", "o"}) {
+    for (const QString typed : {"t", "th", "The 1", "q", "quiet 12", "o"}) {
         SCOPED_TRACE(typed.toStdString());
         std::vector<Copy> want;
         for (const Copy& c : copies)

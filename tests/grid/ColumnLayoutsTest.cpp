@@ -205,18 +205,30 @@ TEST_F(ColumnLayoutsTest, anEmptySectionNameIsTheStoresError) {
     EXPECT_EQ(columnOrder(), (QList<qint32>{0, 1}));
 }
 
-// Columns moved by code only (no key or click chose a column): restoring the
-// order keeps the current column current, at its own place again.
-TEST_F(ColumnLayoutsTest, restoringTheOrderKeepsTheCurrentColumn) {
+// Restoring the order makes the column at the place last navigated to (by a
+// key or a click) current, not the column that was current; with no such
+// place no column is current, in the same row.
+TEST_F(ColumnLayoutsTest, restoringTheOrderMakesThePlaceLastNavigatedToCurrent) {
     columns(3);
     write("Main", {{"Count", "2"}, {"0", "2"}, {"1", "0"}, {"2", "1"}});
     grid->ColOrderLoad("Main");
     ASSERT_EQ(columnOrder(), (QList<qint32>{2, 0, 1}));
-    grid->RowColSet(0, 1);
+    grid->RowColSet(0, 1);   // column 1 at the third place
     ASSERT_EQ(grid->Col(), 1);
     grid->ColOrderRestore();
     EXPECT_EQ(columnOrder(), (QList<qint32>{0, 1, 2}));
-    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(grid->Col(), -1) << "never navigated: no column is current, as RowColSet with -1 leaves it";
+    EXPECT_EQ(grid->Row(), 0);
+
+    grid->ColOrderLoad("Main");
+    grid->RowColSet(0, 1);
+    QTest::keyClick(grid.get(), Qt::Key_Left);   // to the second place, column 0
+    ASSERT_EQ(grid->Col(), 0);
+    grid->RowColSet(0, 2);   // code moves on to column 2 at the first place
+    ASSERT_EQ(grid->Col(), 2);
+    grid->ColOrderRestore();
+    EXPECT_EQ(columnOrder(), (QList<qint32>{0, 1, 2}));
+    EXPECT_EQ(grid->Col(), 1) << "the second place, last navigated to";
     EXPECT_EQ(grid->Row(), 0);
 }
 

@@ -1,11 +1,13 @@
 #include "GridFixture.h"
 
 #include "support/BoxResponder.h"
+#include "support/Pictures.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QWheelEvent>
 
 using namespace grid;
@@ -199,13 +201,50 @@ TEST_F(MessagesTest, focusChangesRepaintOnlyWithTheFocusRectangleHidden) {
     }
 }
 
-TEST_F(MessagesTest, styleChangeIsTheThemeMessage) {
+// Only a change of the system's style or palette is a theme change: it
+// raises ThemeChanged and puts the theme's colours back. A style sheet on a
+// host (or on the grid) is the host's own look and keeps the host's colours.
+TEST_F(MessagesTest, onlyTheSystemsStyleOrPaletteIsAThemeChange) {
+    grid->setThemeColor(1);
+    grid->setBackColor(0xC0FFC0);
     fillRows();
-    const int passes = grid->repaintCounts().passes;
-    QEvent change(QEvent::StyleChange);
-    QApplication::sendEvent(grid.get(), &change);
-    EXPECT_EQ(events.log, QStringList{"ThemeChanged"});
-    EXPECT_EQ(grid->repaintCounts().passes - passes, 1);
+    QWidget host;
+    grid->setParent(&host);
+    host.setStyleSheet("QWidget { background: #ffe0c0; }");
+    grid->setStyleSheet("QScrollBar { width: 20px; }");
+    EXPECT_EQ(events.take().filter("ThemeChanged"), QStringList{});
+    EXPECT_EQ(grid->BackColor(), 0xC0FFC0);
+    host.resize(320, 220);
+    grid->setGeometry(10, 10, 300, 200);
+    host.show();
+    grid->setRedraw(true);
+    QApplication::processEvents();
+    savePicture(&host, "grid-in-a-styled-host");
+    host.hide();
+    host.setStyleSheet({});
+    grid->setStyleSheet({});
+    grid->setParent(nullptr);
+    events.log.clear();
+
+    const QString style = QApplication::style()->name();
+    QApplication::setStyle(style.compare("Windows", Qt::CaseInsensitive) == 0 ? "Fusion" : "Windows");
+    EXPECT_FALSE(events.take().filter("ThemeChanged").isEmpty());
+    EXPECT_EQ(grid->BackColor(), qint32(0x80000005)) << "the theme's colours again";
+    QApplication::setStyle(style);
+    events.log.clear();
+
+    for (const QEvent::Type type : {QEvent::ThemeChange, QEvent::ApplicationPaletteChange}) {
+        SCOPED_TRACE(type);
+        grid->setBackColor(0x00FF00);
+        events.log.clear();
+        const int passes = grid->repaintCounts().passes;
+        QEvent change(type);
+        QApplication::sendEvent(grid.get(), &change);
+        EXPECT_EQ(events.log, QStringList{"ThemeChanged"});
+        EXPECT_EQ(grid->repaintCounts().passes - passes, 1);
+        EXPECT_EQ(grid->BackColor(), qint32(0x80000005));
+    }
+    QEvent change(QEvent::ThemeChange);
 
     // A grid that never loaded its properties at run time has none of this.
     RecordGrid designed;

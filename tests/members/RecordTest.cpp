@@ -100,8 +100,9 @@ TEST_F(RecordTest, GroupListFiltersBySessionNameAndRemarks) {
               (QStringList{QStringLiteral("Alpha"), QStringLiteral("alpine")}));
     EXPECT_EQ(names(listGroups(db(), 0, QStringLiteral("a"), QStringLiteral("y"))), QStringList{QStringLiteral("Alpha")});
     EXPECT_EQ(names(listGroups(db(), 0, QStringLiteral("O'"), QString())), QStringList{QStringLiteral("O'Brien")});
-    // Every typed character means itself.
-    EXPECT_EQ(names(listGroups(db(), 0, QStringLiteral("?l*e"), QString())), QStringList{});
+    // The Like's wildcards keep their meaning.
+    EXPECT_EQ(names(listGroups(db(), 0, QStringLiteral("?l*e"), QString())), QStringList{QStringLiteral("alpine")});
+    EXPECT_EQ(names(listGroups(db(), 0, QStringLiteral("[!a]"), QStringLiteral("#"))), QStringList{});
     // The pick-list offers every session, Null remarks included.
     EXPECT_EQ(names(groupsStartingWith(db(), QStringLiteral("a"))),
               (QStringList{QStringLiteral("Alpha"), QStringLiteral("alpine"), QStringLiteral("Also"), QStringLiteral("Anull")}));

@@ -266,8 +266,10 @@ TEST_F(frmLibraryCardTest, SearchCountsAndCheckMarks) {
     EXPECT_EQ(column(list, 3), QStringList{QStringLiteral("O'Neil")});
     EXPECT_EQ(label("lblV2"), QStringLiteral("Selected No. of Records = 0"));
     EXPECT_TRUE(find<QCheckBox>(screen, "chkSelectAll")->isChecked());
-    search("Name", QStringLiteral("r?n*"));   // searched as text
-    EXPECT_EQ(column(list, 3), QStringList{});
+    search("Name", QStringLiteral("r?n*"));   // the Like's wildcards keep their meaning
+    EXPECT_EQ(column(list, 3), QStringList{QStringLiteral("rani")});
+    search("CardNo", QStringLiteral("1#"));
+    EXPECT_EQ(column(list, 1), (QStringList{QStringLiteral("12"), QStringLiteral("120"), QStringLiteral("1234")}));
     EXPECT_TRUE(responder->boxes.isEmpty());
 }
 

@@ -1,55 +1,151 @@
 #include "platform/db/Database.h"
 #include "platform/db/PrefixCondition.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-// A look-up by typed start finds exactly the values that begin with the typed
-// text, every character of it taken as itself (quotes, the old wildcards,
-// brackets), letter case aside; Null never, an empty text every other value.
-// The same with the range, through the index or not, and without it.
-TEST(PrefixConditionTest, FindsTheValuesThatBeginWithTheTypedText) {
+struct Table {
     QTemporaryDir dir;
-    auto db = db::Database::create(dir.filePath("p.mdb"));
-    db->execute("CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE, Phone TEXT)");
-    db->execute("CREATE INDEX TName ON T (Name)");
-    const QVariantList values = {"O'Brien", "o'brien jr", "OBrien", "ob", "Obelix", "", QVariant(), "100% Pure",
-                                 "100 Pure", "a_b", "a*b", "ab", "a?c", "Ärger", "ärger", "Zeta", "zeta",
-                                 QString::fromUcs4(U"z\U0010FFFF"), "[x]", "x", "Abc#1", "abc9", "D'Souza",
-                                 "Dsouza", "My [Abridged] Reader", "*rien", "~tilde"};
-    int id = 0;
-    for (const QVariant& v : values)
-        db->execute("INSERT INTO T VALUES (?, ?, ?)", {++id, v, v});
+    db::DatabasePtr db;
+    QVariantList values;
 
-    auto ids = [&](const QString& where, const QVariantList& params) {
-        QList<qint64> found;
-        QSqlQuery q = db->query("SELECT ID FROM T WHERE " + where + " ORDER BY ID", params);
+    explicit Table(const QVariantList& rows) : values(rows) {
+        db = db::Database::create(dir.filePath("p.mdb"));
+        db->execute("CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE, Phone TEXT)");
+        db->execute("CREATE INDEX TName ON T (Name)");
+        db::Transaction tx(*db);
+        int id = 0;
+        for (const QVariant& v : values)
+            db->execute("INSERT INTO T VALUES (?, ?, ?)", {++id, v, v});
+        tx.commit();
+    }
+    QStringList found(const QString& where, const QVariantList& params) const {
+        QSqlQuery q = db->query("SELECT Name FROM T WHERE " + where + " ORDER BY ID", params);
+        QStringList out;
         while (q.next())
-            found << q.value(0).toLongLong();
-        return found;
+            out << q.value(0).toString();
+        return out;
+    }
+    QString plan(const QString& where, const QVariantList& params) const {
+        QSqlQuery q = db->query("EXPLAIN QUERY PLAN SELECT ID FROM T WHERE " + where, params);
+        QString out;
+        while (q.next())
+            out += q.value(3).toString() + "\n";
+        return out;
+    }
+};
+
+// What a typed text finds, through every form of the condition: with the index
+// range or without it, on a case-blind column and on one that is not, and the
+// bare Like of likePrefix. The Like's pattern characters keep their meaning,
+// every other character (quotes, % and _) means itself, letter case aside;
+// Null never matches, an empty text matches every other value.
+TEST(PrefixConditionTest, ATypedTextFindsWhatItsPatternMeans) {
+    const Table t({"A History of India", "history", "World History", "Tom", "to be", "Do", "1984", "2nd Reader",
+                   "100% Pure", "100 Pure", "1000 Facts", "a_b", "axb", "a*b", "O'Brien", "OBrien", "D'Souza",
+                   "Dsouza", "[x]", "bee", "Ärger", "ärger", "x@home", "x[1]", "x\\y", "x]", "x^", "x_y", "x`", "xa",
+                   "XAVIER", "", QVariant()});
+    struct Case {
+        const char* typed;
+        QStringList want;
     };
-    const QStringList typed = {"O'", "o'B", "ob", "OB*", "*rien", "100%", "a_", "a*", "a?", "[x", "[", "Ä", "ä",
-                               "Z", "z", "Abc#", "abc", "", " ", "x", "D'S", "My [Ab", "~"};
-    for (const QString& text : typed) {
-        QList<qint64> want;
-        for (int i = 0; i < values.size(); ++i)
-            if (!values[i].isNull() && values[i].toString().startsWith(text, Qt::CaseInsensitive))
-                want << i + 1;
+    const Case cases[] = {
+        {"*history", {"A History of India", "history", "World History"}},   // a word anywhere
+        {"?o", {"World History", "Tom", "to be", "Do"}},                     // one character, then "o"
+        {"#", {"1984", "2nd Reader", "100% Pure", "100 Pure", "1000 Facts"}},  // a digit
+        {"1##", {"1984", "100% Pure", "100 Pure", "1000 Facts"}},
+        {"[ab]", {"A History of India", "a_b", "axb", "a*b", "bee"}},          // one of a set, case-blind
+        {"[!a-z0-9]", {"[x]", "Ärger", "ärger"}},                            // one not of the set
+        {"100%", {"100% Pure"}},                                              // % is itself
+        {"a_", {"a_b"}},                                                      // _ is itself
+        {"a*b", {"a_b", "axb", "a*b"}},
+        {"O'", {"O'Brien"}},                                                  // a quote is itself, never an error
+        {"d'S", {"D'Souza"}},
+        {"[", {"[x]"}},                                                       // no closing bracket: itself
+        {"x@", {"x@home"}},
+        {"X", {"x@home", "x[1]", "x\\y", "x]", "x^", "x_y", "x`", "xa", "XAVIER"}},
+        {"xa", {"xa", "XAVIER"}},
+        {"ä", {"Ärger", "ärger"}},
+    };
+    QStringList everyValue;
+    for (const QVariant& v : t.values)
+        if (!v.isNull())
+            everyValue << v.toString();
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({"*", everyValue});
+    all.push_back({"", everyValue});
+    for (const Case& c : all) {
+        const QStringList& want = c.want;
+        const QString typed = QString::fromUtf8(c.typed);
         for (const char* column : {"Name", "Phone"}) {
-            const bool caseBlind = QLatin1String(column) == QLatin1String("Name");
-            const db::PrefixCondition c = db::prefixCondition(column, text, caseBlind);
-            EXPECT_EQ(ids(c.sql, c.params), want) << column << " typed '" << text.toStdString() << "'";
-            EXPECT_EQ(ids(c.filterSql, c.params), want) << column << " typed '" << text.toStdString() << "', no index";
+            SCOPED_TRACE(std::string(column) + " typed '" + c.typed + "'");
+            const db::PrefixCondition p = db::prefixCondition(column, typed, QLatin1String(column) == QLatin1String("Name"));
+            EXPECT_EQ(t.found(p.sql, p.params), want);
+            EXPECT_EQ(t.found(p.filterSql, p.params), want) << "no index";
+            EXPECT_EQ(t.found(QString(column) + " LIKE ?", {db::likePrefix(typed)}), want) << "bare Like";
         }
     }
-    EXPECT_TRUE(db::prefixCondition("Name", "O'B").ranged);
-    EXPECT_TRUE(db::prefixCondition("Name", "*rien").ranged) << "a typed star is a plain character";
-    EXPECT_FALSE(db::prefixCondition("Name", "Ärger").ranged);
-    EXPECT_FALSE(db::prefixCondition("Phone", "12", false).ranged);
-    EXPECT_FALSE(db::prefixCondition("Name", "ob").sql.contains("LIKE")) << "the range decides alone";
+}
+
+// A plain start is a range on the case-blind column's index and nothing more;
+// a pattern keeps the range of its plain start and leaves the rest to the Like.
+TEST(PrefixConditionTest, APlainStartIsAnIndexRange) {
+    const Table t({"x"});
+    struct Case {
+        const char* typed;
+        bool ranged;
+        bool like;
+    };
+    for (const Case& c : {Case{"O'B", true, false}, Case{"ob*", true, false}, Case{"100%", true, false},
+                          Case{"a_", true, false}, Case{"hist*ory", true, true}, Case{"Ab#", true, true},
+                          Case{"x[ab]", true, true}, Case{"*rien", false, true}, Case{"?o", false, true},
+                          Case{"Ärger", false, true}, Case{"ab\u00e4", true, true}}) {
+        SCOPED_TRACE(c.typed);
+        const db::PrefixCondition p = db::prefixCondition("Name", QString::fromUtf8(c.typed));
+        EXPECT_EQ(p.ranged, c.ranged);
+        EXPECT_EQ(p.sql.contains("LIKE"), c.like);
+        if (c.ranged) {
+            EXPECT_TRUE(t.plan(p.sql, p.params).contains(QRegularExpression("USING (COVERING )?INDEX TName \\(Name>\\? AND Name<\\?\\)")))
+                << t.plan(p.sql, p.params).toStdString();
+        }
+    }
+    EXPECT_FALSE(db::prefixCondition("Phone", "12", false).ranged) << "a column compared with case has no range";
+}
+
+// A prefix finds only itself, whatever its last character: the range ends
+// where the case-blind order leaves the start, also after "@" (whose next
+// character "A" compares as "a", past "[", "\", "]", "^", "_" and "`").
+TEST(PrefixConditionTest, TheRangeEndsRightAfterEveryLastCharacter) {
+    QVariantList values = {"k", "K", "l", "j~", QString::fromUtf8("k\u00e9")};
+    for (char16_t c = 32; c < 127; ++c) {
+        for (const char* tail : {"", "z", "~", "\x7f", "\xc3\xa9"})
+            values << QStringLiteral("k") + QChar(c) + QString::fromUtf8(tail);
+        values << QStringLiteral("K") + QChar(c).toUpper() + QStringLiteral("Q");
+    }
+    const Table t(values);
+    for (char16_t last = 32; last < 127; ++last) {
+        const QString start = QStringLiteral("K") + QChar(last);
+        SCOPED_TRACE(start.toStdString());
+        QStringList want;
+        for (const QVariant& v : values)
+            if (v.toString().startsWith(start, Qt::CaseInsensitive))
+                want << v.toString();
+        ASSERT_GE(want.size(), 6);
+        const QVariantList bounds = {start, db::caseBlindRangeEnd(start)};
+        EXPECT_EQ(t.found("Name >= ? AND Name < ?", bounds), want);
+        EXPECT_EQ(t.found("+Name >= ? AND +Name < ?", bounds), want) << "no index";
+        const db::PrefixCondition p = db::prefixCondition("Name", start);
+        if (!QStringLiteral("*?#[").contains(QChar(last))) {
+            EXPECT_EQ(t.found(p.sql, p.params), want) << "the condition of a typed start";
+        }
+    }
+    EXPECT_EQ(db::caseBlindRangeEnd("x@"), "x[");
+    EXPECT_EQ(db::caseBlindRangeEnd("X@"), "x[");
+    EXPECT_EQ(db::caseBlindRangeEnd("AZ"), "a{");
 }
 
 // A list walks its order's index for a start that many rows have, and reads a

@@ -153,8 +153,8 @@ TEST_F(RegisterTest, PendingOnlyListsTheCopysOpenLoan) {
     EXPECT_TRUE(ids(s).isEmpty());
 }
 
-// Every typed character means itself: the old wildcards find only values that hold them.
-TEST_F(RegisterTest, FiltersArePrefixesOfWhatWasTypedWithNoQuotingTrouble) {
+// A quote is only a character; the Like's pattern characters keep their meaning.
+TEST_F(RegisterTest, FiltersArePrefixesWithTheirWildcardsAndNoQuotingTrouble) {
     addVoucher(1, Issue, d(3, 1), 1, {{"Name", "O'Brien"}, {"AccessionNo", "100"}});
     addVoucher(2, Issue, d(3, 2), 2, {{"Name", "Obi"}, {"AccessionNo", "120"}});
     addVoucher(3, Issue, d(3, 3), 3, {{"Name", QVariant()}, {"AccessionNo", "[9"}});
@@ -171,9 +171,10 @@ TEST_F(RegisterTest, FiltersArePrefixesOfWhatWasTypedWithNoQuotingTrouble) {
         QStringList want;
     };
     const Case cases[] = {
-        {"O'", "", {"1"}}, {"o", "", {"1", "2", "4"}}, {"O*k", "", {}},    {"*", "", {}},
-        {"", "1?0", {}},   {"", "1#", {}},             {"", "[", {"3"}},   {"", "[9", {"3"}},
-        {"O", "1", {"1", "2"}}, {"", "[1]", {}},
+        {"O'", "", {"1"}},          {"o", "", {"1", "2", "4"}}, {"O*k", "", {"4"}},
+        {"*", "", {"1", "2", "4"}}, {"", "1?0", {"1", "2"}},    {"", "1#", {"1", "2"}},
+        {"", "[", {"3"}},           {"", "[9", {"3"}},          {"", "[[]", {"3"}},
+        {"O", "1", {"1", "2"}},     {"", "[1]", {"1", "2"}},    {"", "[!1]", {"3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.acc);

@@ -106,8 +106,9 @@ TEST_F(BookCheckingTest, AWindowOfItsOwnThatSearchesBothCriteria) {
         {"AccessionNo", "1", "Category", "", {"12", "13"}},   // an empty text leaves out the Null category
         {"AccessionNo", "", "Category", "R", {"12"}},
         {"Title", "O'N", "Title", "", {"12"}},
-        {"Title", "%", "Title", "", {}},                      // searched as text
-        {"Title", "?o", "Title", "", {}},                     // searched as text
+        {"Title", "%", "Title", "", {}},                      // % is only a character
+        {"Title", "?o", "Title", "", {"13"}},                 // the Like's wildcards keep their meaning
+        {"AccessionNo", "1[!3]", "Title", "*s", {"12", "14"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + "/" + c.text1);

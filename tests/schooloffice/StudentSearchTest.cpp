@@ -47,7 +47,7 @@ TEST_F(StudentSearchTest, ListsByClassFirstAndLastNameAndNeverAPupilWithANullCol
     EXPECT_EQ(listColumn(5).first(), "City1 of 4");
     struct Case { const char* box; const char* text; QStringList ids; };
     for (const Case& c : {Case{"txtSearch", "am", {"3", "2"}}, Case{"txtSearch1", "O'", {"4"}},
-                          Case{"txtSearch1", "?d", {}}, Case{"txtSearch2", "*I", {}},
+                          Case{"txtSearch1", "?d", {"3", "1"}}, Case{"txtSearch2", "*I", {"4", "3", "2", "1"}},
                           Case{"txtSearch3", "FName of 2", {"2"}}}) {
         SCOPED_TRACE(std::string(c.box) + " " + c.text);
         for (const char* b : {"txtSearch", "txtSearch1", "txtSearch2", "txtSearch3"})

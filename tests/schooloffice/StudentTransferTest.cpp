@@ -214,11 +214,11 @@ TEST_F(StudentTransferTest, OneRemainingSuggestionTakesTheFocusOnlyWhileNothingI
     EXPECT_TRUE(find("txtClassID1")->text().isEmpty());
     EXPECT_TRUE(list("lvwTemp")->hasFocus());
 
-    // A quote and a wildcard are only text.
+    // A quote is only text, and the wildcards keep their meaning.
     find("txtClassName1")->setText("O'B");
     EXPECT_EQ(list("lvwTemp")->topLevelItemCount(), 0);
     find("txtClassName1")->setText("*II");
-    EXPECT_EQ(list("lvwTemp")->topLevelItemCount(), 0);
+    EXPECT_EQ(names("lvwTemp"), QStringList{"Class II"});
     find("txtClassName1")->setText("Class I");
     EXPECT_TRUE(names("lvwTemp").contains("Class II"));
     EXPECT_TRUE(responder->boxes.isEmpty());

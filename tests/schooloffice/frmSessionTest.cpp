@@ -120,8 +120,8 @@ TEST_F(frmSessionTest, NullsShowEmptyAndTheSearchBindsItsText) {
     EXPECT_EQ(listColumn(1), (QStringList{"", "O'Neil", "Other"}));
     EXPECT_EQ(listColumn(3), (QStringList{"", "", "31-03-2023"}));
     struct Case { const char* search; QStringList want; };
-    for (const Case& c : {Case{"O'", {"O'Neil"}}, Case{"o", {"O'Neil", "Other"}}, Case{"O?h", {}},
-                          Case{"*e", {}}, Case{"x", {}}}) {
+    for (const Case& c : {Case{"O'", {"O'Neil"}}, Case{"o", {"O'Neil", "Other"}}, Case{"O?h", {"Other"}},
+                          Case{"*e", {"O'Neil", "Other"}}, Case{"x", {}}, Case{"[!o]", {}}}) {
         SCOPED_TRACE(c.search);
         find("txtSearch")->setText(c.search);
         EXPECT_EQ(listColumn(1), c.want);

@@ -112,9 +112,10 @@ TEST_F(HomeTest, EachTabLooksUpByItsColumnInItsOrder) {
         {"txtAuthor", "cmdOK2", "o'b", {"7"}},
         {"txtBarcode", "cmdOK3", "BC", {"121", "120", "7", "12"}},
         {"txtTitle", "cmdOK1", "[", {}},
-        // Every typed character means itself.
-        {"txtTitle", "cmdOK1", "?he*", {}},
-        {"txtAccessionNo", "cmdOK", "1#", {}},
+        // The Like's wildcards keep their meaning.
+        {"txtTitle", "cmdOK1", "?he*", {"12", "3"}},
+        {"txtAccessionNo", "cmdOK", "1#", {"12", "120", "121"}},
+        {"txtAccessionNo", "cmdOK", "1[!2]", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " '" + c.text + "'");

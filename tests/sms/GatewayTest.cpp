@@ -30,6 +30,21 @@ TEST(SmsNumbers, JoinOnlyTheNumbersThatAreThere) {
     }
 }
 
+// Whichever line break a message holds (one typed in a box, one read from a
+// template or a workbook), the request carries it as CR LF, and only then.
+TEST(SmsRequest, EveryLineBreakIsSentAsCrLf) {
+    struct Case { const char* message; const char* sent; };
+    for (const Case& c : {Case{"one\ntwo", "one%0D%0Atwo"}, Case{"one\rtwo", "one%0D%0Atwo"},
+                          Case{"one\r\ntwo", "one%0D%0Atwo"}, Case{"a\n\nb\r", "a%0D%0A%0D%0Ab%0D%0A"},
+                          Case{"\n\r", "%0D%0A%0D%0A"}, Case{"no break", "no%20break"}}) {
+        SCOPED_TRACE(c.sent);
+        EXPECT_EQ(encodeValue(QString::fromUtf8(c.message)), QString::fromUtf8(c.sent));
+    }
+    const Gateway gateway{QStringLiteral("http://h/send?to="), QStringLiteral("&msg="), QStringLiteral("&route=4")};
+    EXPECT_EQ(requestAddress(gateway, QStringLiteral("97"), QStringLiteral("Dear Asha\nBook due")),
+              QStringLiteral("http://h/send?to=97&msg=Dear%20Asha%0D%0ABook%20due&route=4"));
+}
+
 TEST_F(SmsTest, AnAnswerIsReturnedAndLoggedWithoutTheGatewaysCredentials) {
     useLoopback();
     gateway.answer(200, "Accepted: 1 message");

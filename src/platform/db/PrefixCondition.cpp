@@ -1,31 +1,60 @@
 #include "platform/db/PrefixCondition.h"
 
 #include "platform/db/Database.h"
-#include "platform/db/SqlFunctions.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace db {
 
-QString likePrefix(const QString& text) { return likeLiteral(text) + QLatin1Char('*'); }
+QString likePrefix(const QString& text) { return text + QLatin1Char('*'); }
+
+namespace {
+
+bool patternCharacter(QChar c) {
+    return c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('#') || c == QLatin1Char('[');
+}
+
+}
+
+QString caseBlindRangeEnd(const QString& start) {
+    QString end = start.toLower();
+    char16_t last = end.back().unicode() + 1;
+    // No value holds a character between "@" and "[" as NOCASE reads it: "A"
+    // would compare as "a" and let "[", "\", "]", "^", "_" and "`" in.
+    if (last == u'A')
+        last = u'[';
+    end.back() = QChar(last);
+    return end;
+}
 
 PrefixCondition prefixCondition(const QString& column, const QString& text, bool caseBlindColumn) {
     if (text.isEmpty())
         return {column + QStringLiteral(" IS NOT NULL"), {}, false, column + QStringLiteral(" IS NOT NULL")};
-    bool ascii = caseBlindColumn;
-    for (const QChar ch : text)
-        ascii = ascii && ch.unicode() >= 32 && ch.unicode() < 127;
-    if (!ascii)
-        return {column + QStringLiteral(" LIKE ?"), {likePrefix(text)}, false, column + QStringLiteral(" LIKE ?")};
+    const QString like = column + QStringLiteral(" LIKE ?");
+    // The start that stands for itself: printable ASCII before any pattern character.
+    qsizetype plain = 0;
+    while (caseBlindColumn && plain < text.size() && text[plain].unicode() >= 32 && text[plain].unicode() < 127 &&
+           !patternCharacter(text[plain]))
+        ++plain;
+    if (plain == 0)
+        return {like, {likePrefix(text)}, false, like};
+    const QString start = text.left(plain);
     // The column's case-blind order folds A to Z as the Like does, so the
-    // values from the start up to (not including) the start with its last
-    // character moved one up are exactly those that begin with it.
-    QString above = text.toLower();
-    above.back() = QChar(above.back().unicode() + 1);
-    // A column behind "+" keeps its collation.
-    return {QStringLiteral("%1 >= ? AND %1 < ?").arg(column), {text, above}, true,
-            QStringLiteral("+%1 >= ? AND +%1 < ?").arg(column)};
+    // values from the start up to (not including) the range's end are exactly
+    // those that begin with it. A column behind "+" keeps its collation.
+    PrefixCondition c{QStringLiteral("%1 >= ? AND %1 < ?").arg(column), {start, caseBlindRangeEnd(start)}, true,
+                      QStringLiteral("+%1 >= ? AND +%1 < ?").arg(column)};
+    // A start followed by stars alone is the range's own answer.
+    bool starsOnly = true;
+    for (qsizetype i = plain; i < text.size(); ++i)
+        starsOnly = starsOnly && text[i] == QLatin1Char('*');
+    if (!starsOnly) {
+        c.sql += QStringLiteral(" AND ") + like;
+        c.filterSql += QStringLiteral(" AND ") + like;
+        c.params << likePrefix(text);
+    }
+    return c;
 }
 
 bool fewEnoughToSort(Database& db, const QString& table, const PrefixCondition& condition, int rows) {

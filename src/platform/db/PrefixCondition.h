@@ -5,13 +5,21 @@
 
 namespace db {
 
-// SQL condition that a column begins with `text`, with its bound values. Every
-// character of `text` means itself, the Like wildcards too: it is what someone
-// typed into a search box. Letter case does not count; an empty text matches
-// every value but Null. When the column compares without case (COLLATE NOCASE)
-// and the text is plain ASCII, the condition is a ">= / <" range alone, which
-// an index on the column serves and which decides by itself; any other text
-// is matched by the Like as well, read once per statement.
+// The Like pattern of every search and filter box: the typed text followed by
+// "*". The Like's own characters keep their meaning (* any run, ? one
+// character, # one digit, [...] and [!...] one character of a set or not of
+// it); every other character, % _ and ' among them, means itself. The pattern
+// is always a bound value, so no typed character can break the statement.
+QString likePrefix(const QString& text);
+
+// SQL condition that a column matches likePrefix(`text`), with its bound
+// values. Letter case does not count; an empty text matches every value but
+// Null. When the column compares without case (COLLATE NOCASE) and the text
+// starts with plain ASCII before any pattern character, a ">= / <" range on
+// that start lets an index on the column serve the look-up: for a text that
+// holds no pattern character the range alone decides; otherwise the Like
+// decides among the range's rows (the whole column when the text starts with
+// a pattern character).
 // `column` is a quoted name chosen by the program, never by input.
 struct PrefixCondition {
     QString sql;
@@ -23,6 +31,11 @@ struct PrefixCondition {
 };
 PrefixCondition prefixCondition(const QString& column, const QString& text, bool caseBlindColumn = true);
 
+// The first text above every value that begins with `start` (printable ASCII)
+// in the order of a case-blind column: SQLite's NOCASE reads A to Z as a to z
+// and compares the rest as bytes.
+QString caseBlindRangeEnd(const QString& start);
+
 class Database;
 // Whether a list of `table` in some order should read every row of the ranged
 // `condition` and sort them, rather than walk its order's index until `rows`
@@ -30,8 +43,5 @@ class Database;
 // read (about the square root of `rows` times the table's rows). Counts at
 // most that many index entries.
 bool fewEnoughToSort(Database& db, const QString& table, const PrefixCondition& condition, int rows);
-
-// The Like pattern of "starts with `text`", every character of it literal.
-QString likePrefix(const QString& text);
 
 }

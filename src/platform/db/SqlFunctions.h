@@ -37,8 +37,8 @@ private:
 };
 
 // `text` as a Like pattern that matches exactly that text: the characters
-// special to Like (* ? # [) stand in brackets. Typed search texts go through
-// it, so every typed character means itself.
+// special to Like (* ? # [) stand in brackets. Not for search boxes, whose
+// pattern characters keep their meaning (likePrefix).
 QString likeLiteral(const QString& text);
 
 // Registers like() (and so the LIKE operator) and VAL() on the connection.
