@@ -6,6 +6,7 @@
 #include "core/ScreenFrame.h"
 #include "catalogue/TypeAhead.h"
 #include "platform/ui/ErrorTrap.h"
+#include "platform/ui/InputOrder.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/ui/Drawing.h"
@@ -355,15 +356,19 @@ void CatalogueForm::txtAccessionNo_LostFocus() {
         if (state() != QLatin1String("&Save") || !accessionNoExists(core::mainDb(), kind_, accession->text()))
             return;
         ui::msgBox(QStringLiteral("Accession No. already Exists"), ui::Information);
-        // Back once the focus change in progress has finished.
-        QTimer::singleShot(0, accession, [accession] { accession->setFocus(); });
+        // Back once the focus change in progress has finished, and before any
+        // key typed meanwhile.
+        ui::afterInput(accession, [accession] { accession->setFocus(); });
     });
 }
 
 void CatalogueForm::txtSearch_GotFocus() {
     ResetTextBoxColors();
     setBackground(txtSearch, focusBackColor());
-    QTimer::singleShot(0, txtSearch, [edit = txtSearch] { edit->selectAll(); });
+    ui::afterInput(txtSearch, [edit = txtSearch] {
+        if (edit->window()->focusWidget() == edit)
+            edit->selectAll();
+    });
 }
 
 QString CatalogueForm::state() const { return cmdAdd->text(); }

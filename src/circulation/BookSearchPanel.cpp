@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "members/ScreenHelpers.h"
 #include "platform/ui/ErrorTrap.h"
+#include "platform/ui/InputOrder.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/QueryListModel.h"
 
@@ -13,7 +14,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QTimer>
 #include <QTreeView>
 
 namespace circulation {
@@ -72,7 +72,10 @@ bool BookSearchPanel::eventFilter(QObject* watched, QEvent* event) {
     // The first criterion box takes the focus colour when entered and selects what it holds.
     if (watched == txtSearch && event->type() == QEvent::FocusIn) {
         members::setBackColor(txtSearch, members::focusBackColor());
-        QTimer::singleShot(0, txtSearch, [box = txtSearch] { box->selectAll(); });
+        ui::afterInput(txtSearch, [box = txtSearch] {
+            if (box->window()->focusWidget() == box)
+                box->selectAll();
+        });
     }
     if (watched == lvSearch1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         lvSearch1_DblClick();

@@ -12,6 +12,7 @@
 #include "platform/workbook/WorkbookReader.h"
 #include "platform/workbook/WorkbookWriter.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -189,7 +190,14 @@ void exportWorkbook(const std::function<void(const QString& path)>& write, const
         if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
             path += QStringLiteral(".xlsx");
         write(path);
-        wb::openWithDefaultApplication(path);
+        // Without a program to show it, the librarian still learns that the
+        // workbook is there and where to find it.
+        wb::openWithDefaultApplication(path, [path] {
+            ui::msgBox(QStringLiteral("The workbook has been saved as\n") + QDir::toNativeSeparators(path) +
+                           QStringLiteral("\n\nNo program on this computer could open it: open it from that folder "
+                                          "with a spreadsheet program."),
+                       ui::Information);
+        });
     });
 }
 

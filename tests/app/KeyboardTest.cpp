@@ -141,8 +141,10 @@ TEST_F(KeyboardTest, ASaveConfirmedByEnterBringsNoOtherScreenForward) {
         auto* box = mustFind<QLineEdit>(screen, name);
         box->setFocus();
         box->setText(text);
-        if (enter)
+        if (enter) {
             QTest::keyClick(box, Qt::Key_Return);
+            QApplication::processEvents();   // the Tab that follows Enter, before the next box is chosen
+        }
     };
     // Each case fills a new record and leaves the keyboard where a person typing
     // it would have it when pressing Alt+S.

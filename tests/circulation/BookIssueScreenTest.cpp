@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/MessageBox.h"
+#include "support/InputBurst.h"
 #include "support/SecondDesk.h"
 
 #include <QGroupBox>
@@ -80,6 +81,23 @@ TEST_F(BookIssueScreen, IssuesACopyAndRefusesASecondIssueOfIt) {
     EXPECT_EQ(responder->boxes.size(), 2);
     EXPECT_EQ(responder->last().text, responder->boxes.first().text);
     EXPECT_EQ(vouchers(), 1);
+}
+
+// A barcode scanner types the card number and then the copy's barcode, each
+// with its Enter, faster than the screen moves on: each lands in its own box
+// and the look-up finds both.
+TEST_F(BookIssueScreen, ScannedNumbersTypedWithNoPauseLandInTheirOwnBoxes) {
+    click("cmdAdd");
+    box("txtCardNo")->setFocus();
+    takeTurn();
+    keysAhead(screen, "11\rBC-100\r");
+    takeTurn();
+    EXPECT_EQ(box("txtCardNo")->text(), "11");
+    EXPECT_EQ(box("txtAccessionNo")->text(), "100") << "the barcode gives way to the accession number";
+    EXPECT_EQ(box("txtName")->text(), "Asha");
+    EXPECT_EQ(box("txtTitle")->text(), "Atlas");
+    EXPECT_EQ(focused(), "cmdAdd");
+    EXPECT_TRUE(responder->boxes.isEmpty());
 }
 
 TEST_F(BookIssueScreen, ChecksRunInOrderWithTheirBoxAndFocus) {

@@ -5,6 +5,7 @@
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "platform/db/Recordset.h"
+#include "support/InputBurst.h"
 
 #include <QSqlQuery>
 
@@ -100,4 +101,54 @@ TEST_F(VoucherNavigation, NullDatesAndSerialsAreVisitedOnceInTheRegisterOrder) {
     EXPECT_EQ(forward, expected);
     EXPECT_EQ(backward, expected);
     EXPECT_EQ(move(VoucherMove::Next, 12345), 0) << "a voucher deleted meanwhile has no neighbours";
+}
+
+// A save empties the issue screen; the four buttons then work as from a screen
+// that opened empty, the voucher just saved included, pressed by the mouse or
+// reached by Tab and pressed by Enter.
+TEST_F(VoucherNavigation, TheButtonsWorkFromAScreenEmptiedByASave) {
+    struct Case {
+        const char* button;
+        int tabs;   // from the Save button; 0: a click
+        qint64 shown;
+    };
+    // Register order: 2, 1, 4, 3, then today's voucher 10.
+    const Case cases[] = {{"cmdLast", 0, 10}, {"cmdPrev", 0, 10}, {"cmdFirst", 0, 2}, {"cmdNext", 0, 2},
+                          {"cmdLast", 3, 10}, {"cmdFirst", 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.button << " after " << c.tabs << " Tabs");
+        core::mainDb().execute("DELETE FROM Voucher WHERE VoucherID = 10");
+        core::mainDb().execute("UPDATE Book SET Status = 'Available', IssueID = 0, CardID = 0");
+        if (screen)
+            screen->close();
+        takeTurn();
+        core::ModifyMode = 0;   // opened as the menu opens it
+        open<circulation::frmBookIssue>();
+        click("cmdAdd");
+        enter("txtCardNo", "11");
+        enter("txtAccessionNo", "100");
+        ASSERT_EQ(focused(), "cmdAdd");
+        responder->clear();
+        if (c.tabs == 0)
+            clickAhead(button("cmdAdd"));
+        else
+            keysAhead(screen, "\r");
+        takeTurn();
+        ASSERT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});
+        ASSERT_EQ(testdata::count("SELECT max(VoucherID) FROM Voucher WHERE TransactionType = 'Issue'"), 10);
+        ASSERT_TRUE(box("txtVoucherId")->text().isEmpty());
+        if (c.tabs == 0) {
+            clickAhead(button(c.button));
+        } else {
+            keysAhead(screen, QString(c.tabs, QLatin1Char('\t')));
+            takeTurn();
+            ASSERT_EQ(focused(), c.button);
+            keysAhead(screen, "\r");
+        }
+        takeTurn();
+        EXPECT_EQ(box("txtVoucherId")->text(), QString::number(c.shown));
+        EXPECT_FALSE(box("txtSrNo")->text().isEmpty());
+        EXPECT_EQ(button("cmdAdd")->text(), "&Update");
+        EXPECT_EQ(responder->boxes.size(), 1) << "no \"No More Records\"";
+    }
 }

@@ -6,6 +6,7 @@
 #include "support/WorkbookPane.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QProgressBar>
@@ -114,6 +115,26 @@ TEST_F(CardWorkbookScreenTest, ExportButtonWritesEveryCard) {
     EXPECT_EQ(sheet.cell(1, 1), "Card No.");
     EXPECT_EQ(sheet.cell(2, 2), "Already here");
     EXPECT_EQ(sheet.cell(2, 12), "01-09-2026");
+}
+
+}
+
+namespace {
+
+// With no program to open it, the librarian is told that the workbook was
+// saved and where; the file is there all the same.
+TEST_F(CardWorkbookScreenTest, AnExportNothingOpensSaysWhereTheWorkbookWasSaved) {
+    wb::setOpenHookForTesting([](const QString& path) { opened << path; return false; });
+    const QString path = file("cards of 2026.xlsx");
+    responder->answerText(path);
+    click(screen, "cmdExport");
+    ASSERT_EQ(opened, QStringList{path});
+    ASSERT_FALSE(responder->boxes.isEmpty());
+    EXPECT_EQ(responder->last().text, "The workbook has been saved as\n" + QDir::toNativeSeparators(path) +
+                                          "\n\nNo program on this computer could open it: open it from that folder "
+                                          "with a spreadsheet program.");
+    EXPECT_EQ(responder->last().style, ui::Information);
+    EXPECT_EQ(wb::readActiveSheet(path).cell(2, 2), "Already here");
 }
 
 }

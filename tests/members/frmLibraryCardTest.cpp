@@ -8,6 +8,8 @@
 #include "platform/system/AppError.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/MessageBox.h"
+#include "support/InputBurst.h"
+#include "support/Pictures.h"
 #include "support/SecondDesk.h"
 
 #include <QCheckBox>
@@ -319,6 +321,62 @@ TEST_F(frmLibraryCardTest, PickListFiltersAndPicks) {
     EXPECT_EQ(responder->last().style, ui::Critical);
     EXPECT_TRUE(group->hasFocus());
     EXPECT_FALSE(picks->isVisible());
+}
+
+// A quick typist right after the group is picked: the clicks and keys come in
+// bursts with no pause, and the loop gets its turn mid-word. Whatever the pick
+// left for later comes first; every key is stored where it was typed.
+TEST_F(frmLibraryCardTest, KeysTypedRightAfterAGroupPickAreStoredAsTyped) {
+    struct Way {
+        const char* pick;
+        std::function<void()> run;
+    };
+    const Way ways[] = {
+        {"double-click, then clicks into the boxes",
+         [&] {
+             clickAhead(find(screen, "txtGroupName"));
+             takeTurn();
+             ASSERT_TRUE(picks->isVisible());
+             QTreeWidgetItem* students = picks->findItems(QStringLiteral("Students"), Qt::MatchExactly).value(0);
+             ASSERT_NE(students, nullptr);
+             clickAhead(picks->viewport(), picks->visualItemRect(students).center(), 2);
+             clickAhead(find(screen, "txtRollNo"));
+             keysAhead(screen, QStringLiteral("X-A/"));
+             takeTurn();
+             keysAhead(screen, QStringLiteral("01"));
+             clickAhead(find(screen, "txtName"));
+             keysAhead(screen, QStringLiteral("Rahul O'B"));
+             takeTurn();
+             keysAhead(screen, QStringLiteral("rien"));
+         }},
+        {"Enter in the list, then Enter between the boxes",
+         [&] {
+             type(find(screen, "txtGroupName"), QStringLiteral("Stu"));
+             press(find(screen, "txtGroupName"), Qt::Key_Down);
+             keysAhead(screen, QStringLiteral("\rX-A/01\rRahul O'B"));
+             takeTurn();
+             keysAhead(screen, QStringLiteral("rien"));
+         }},
+    };
+    openScreen();
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.pick);
+        click(screen, "cmdAdd");
+        takeTurn();
+        way.run();
+        takeTurn();
+        EXPECT_EQ(text("txtGroupName"), QStringLiteral("Students"));
+        EXPECT_EQ(text("txtRollNo"), QStringLiteral("X-A/01"));
+        EXPECT_EQ(text("txtName"), QStringLiteral("Rahul O'Brien"));
+        savePicture(screen->window(), QStringLiteral("frmLibraryCard-typed-after-pick-%1").arg(&way - ways));
+        click(screen, "cmdAdd");
+        const auto saved = findCard(db(), count("SELECT max(CardID) FROM Card"));
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->groupId, 1);
+        EXPECT_EQ(saved->rollNo, QStringLiteral("X-A/01"));
+        EXPECT_EQ(saved->name, QStringLiteral("Rahul O'Brien"));
+    }
+    EXPECT_EQ(responder->texts(), QStringList(2, QStringLiteral("New Card has been Added.\n")));
 }
 
 TEST_F(frmLibraryCardTest, RightOnTheEmptyGroupBoxListsAllAndGoesBack) {

@@ -3,6 +3,7 @@
 #include "platform/ui/ScreenFocus.h"
 #include "platform/ui/SuggestionList.h"
 #include "support/BoxResponder.h"
+#include "support/InputBurst.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -228,4 +229,60 @@ TEST(KeyHelper, AnAltChordTypesNothing) {
     EXPECT_EQ(downs, (QList<int>{'Q', '1'}));
     QTest::keyClicks(s.a, "q1");
     EXPECT_EQ(s.a->text(), "q1");
+}
+
+// What Enter and a click leave for later (the Tab, selecting a box's text, a
+// date picker's part) comes before the keys typed behind them: every key lands
+// where it lands at an unhurried pace, and nothing typed is selected and typed
+// over afterwards.
+TEST(KeyHelper, KeysTypedWithNoPauseLandWhereTheyWouldSlowly) {
+    struct Case {
+        const char* input;
+        std::function<void(Screen&)> drive;
+        QString a, b;
+        QDate date;
+    };
+    const Case cases[] = {
+        {"Enter, then the next box's keys", [](Screen& s) { keysAhead(&s.form, "12\r34"); }, "12", "34", {}},
+        {"Enter into a box that selects what it holds",
+         [](Screen& s) {
+             s.b->setText("old");
+             s.keys->setSelectOnFocus(s.b);
+             keysAhead(&s.form, "12\rnew");
+         },
+         "12", "new", {}},
+        {"a click into a box that selects what it holds, a turn of the loop mid-word",
+         [](Screen& s) {
+             s.b->setText("old");
+             s.keys->setSelectOnFocus(s.b);
+             clickAhead(s.b);
+             keysAhead(&s.form, "ne");
+             takeTurn();
+             keysAhead(&s.form, "wer");
+         },
+         "", "newer", {}},
+        {"a click into a date picker's year",
+         [](Screen& s) {
+             QDateEdit* date = s.addDatePicker(QDate(2027, 12, 13));
+             takeTurn();
+             QLineEdit* text = date->findChild<QLineEdit*>();
+             const int yearStart = text->fontMetrics().horizontalAdvance("13-12-2") + 2;
+             clickAhead(text, QPoint(yearStart + text->contentsRect().left(), text->height() / 2));
+             keysAhead(&s.form, "2028");
+         },
+         "", "", QDate(2028, 12, 13)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        Screen s;
+        s.keys->setEnterAsTab(true);
+        takeTurn();
+        c.drive(s);
+        takeTurn();
+        EXPECT_EQ(s.a->text(), c.a);
+        EXPECT_EQ(s.b->text(), c.b);
+        if (c.date.isValid()) {
+            EXPECT_EQ(s.form.findChild<QDateEdit*>()->date(), c.date);
+        }
+    }
 }

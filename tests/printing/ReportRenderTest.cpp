@@ -372,6 +372,7 @@ TEST_F(ReportRenderTest, TitlesInEveryIndianScriptPrintWithTheirScriptsFonts) {
 }
 
 TEST_F(ReportRenderTest, AStickersLongTitleTakesTwoReadableLinesEndingWithAnEllipsis) {
+    const double MinGapAboveBars = 2.0;   // points, about 0.7 mm
     const QString title = QStringLiteral(
         "A Comprehensive Illustrated Guide to the Flora and Fauna of the Western Ghats, the Nilgiri Biosphere Reserve "
         "and the Surrounding Coastal Plains, with Notes on Conservation and Field Study Methods for Schools");
@@ -406,7 +407,8 @@ TEST_F(ReportRenderTest, AStickersLongTitleTakesTwoReadableLinesEndingWithAnElli
             lines.insert(int(top));
             shown += m.captured(5) + QLatin1Char(' ');
             EXPECT_GE(bottom - top, 6.0) << "readable: " << m.captured(5).toStdString();
-            EXPECT_LE(bottom, barcodeTop + 0.5) << "clear of the barcode: " << m.captured(5).toStdString();
+            // The bars start at the top of the barcode's picture; a title touching them reads as one smudge.
+            EXPECT_LE(bottom, barcodeTop - MinGapAboveBars) << "a gap above the barcode: " << m.captured(5).toStdString();
         }
         EXPECT_EQ(lines.size(), 2) << shown.toStdString();
         EXPECT_TRUE(shown.trimmed().endsWith(QChar(0x2026))) << shown.toStdString();

@@ -230,7 +230,10 @@ TEST_F(StickerSheetTest, EachCatalogueNumberOpensItsLayoutAndOthersNone) {
 
 TEST_F(StickerSheetTest, EachSheetPrintsItsAccessionNumbers) {
     QList<StickerBook> books;
-    const char* titles[] = {"The Secret Garden", "Wings of Fire", "Malgudi Days", "Gitanjali", "The Jungle Book"};
+    const char* titles[] = {"The Secret Garden", "Wings of Fire", "Malgudi Days",
+                            "Gitanjali: Song Offerings, with an Introduction on the Poems, Their Translation and Their "
+                            "Reception in India and Abroad, and Notes for Schools",
+                            "The Jungle Book"};
     for (int i = 0; i < 7; ++i)
         books << book(QStringLiteral("A-%1").arg(2001 + i), QString::fromLatin1(titles[i % 5]),
                       i % 2 ? QStringLiteral("BC%1").arg(5001 + i) : QString());
@@ -240,7 +243,7 @@ TEST_F(StickerSheetTest, EachSheetPrintsItsAccessionNumbers) {
         const report::Report* sheet = catalogue()->CRViewer1->report();
         ASSERT_NE(sheet, nullptr);
         const QString name = sheet->layout().name;
-        savePicture(sheet->pageImage(0, 96), name);
+        savePicture(sheet->pageImage(0, 192), name);   // fine enough to see a label's gaps
         const QString pdf = outputFolder() + QStringLiteral("/%1.pdf").arg(name);
         sheet->writePdf(pdf);
         const QString printed = pdfText(pdf);

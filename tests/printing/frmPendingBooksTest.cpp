@@ -201,6 +201,7 @@ TEST_F(PendingBooksTest, ARowOpensItsCopysIssueVoucher) {
     for (const Case& c : {Case{0, 0, 40000}, Case{1, 0, 0}, Case{2, 1, 7}, Case{0, 2, 40000}}) {
         SCOPED_TRACE(c.row);
         ui::closeScreen(QStringLiteral("frmBookIssue"));
+        QApplication::processEvents();   // gone before the next opens a fresh one
         core::ModifyVoucherRecordset.reset();
         const QModelIndex item = screen->rows()->index(c.row, 1);
         screen->LV1->setCurrentIndex(item);
@@ -209,6 +210,7 @@ TEST_F(PendingBooksTest, ARowOpensItsCopysIssueVoucher) {
         } else {
             screen->LV1->setFocus();
             QTest::keyClick(screen->LV1, c.how == 1 ? Qt::Key_Return : Qt::Key_Space);
+            QApplication::processEvents();   // the Tab that follows Enter
         }
         if (c.voucher == 0) {
             EXPECT_EQ(core::ModifyVoucherRecordset, nullptr);

@@ -1,5 +1,6 @@
 #include "platform/ui/KeyHelper.h"
 
+#include "platform/ui/InputOrder.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenFocus.h"
 
@@ -13,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
-#include <QTimer>
 
 namespace ui {
 
@@ -98,10 +98,23 @@ void selectClickedDatePart(QObject* watched) {
     if (!date || !date->isEnabled())
         return;
     QPointer<QDateTimeEdit> guard(date);
-    QTimer::singleShot(0, date, [guard] {
+    afterInput(date, [guard] {
         if (guard && guard->hasFocus())
             guard->setSelectedSection(guard->currentSection());
     });
+}
+
+// Selected only while the control still has the focus: once the keyboard has
+// moved on, selecting here would only invite typing over it later.
+void selectWholeText(QWidget* w) {
+    if (w->window()->focusWidget() != w)
+        return;
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->selectAll();
+    else if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
+        c->lineEdit()->selectAll();
+    else if (auto* t = qobject_cast<QTextEdit*>(w))
+        t->selectAll();
 }
 
 bool hasSelection(QWidget* w) {
@@ -122,13 +135,13 @@ bool KeyHelper::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::FocusIn: {
         auto* w = static_cast<QWidget*>(watched);
+        // After the click that brought the focus has placed the caret, and
+        // before any key typed behind it.
         if (selectOnFocus_.contains(w)) {
             QPointer<QWidget> guard(w);
-            QTimer::singleShot(0, w, [guard] {
-                if (!guard) return;
-                if (auto* e = qobject_cast<QLineEdit*>(guard.data())) e->selectAll();
-                else if (auto* c = qobject_cast<QComboBox*>(guard.data()); c && c->lineEdit()) c->lineEdit()->selectAll();
-                else if (auto* t = qobject_cast<QTextEdit*>(guard.data())) t->selectAll();
+            afterInput(w, [guard] {
+                if (guard)
+                    selectWholeText(guard);
             });
         }
         break;
@@ -167,9 +180,8 @@ bool KeyHelper::handleKey(QWidget* target, QKeyEvent* event) {
     if (keyCode != 0) {
         if (formKeyDown_)
             formKeyDown_(keyCode, shift);
-        if (enterAsTab_ && keyCode == vbKeyReturn) {
-            QTimer::singleShot(0, this, [form, serialAtStart] { sendTab(form, serialAtStart); });
-        }
+        if (enterAsTab_ && keyCode == vbKeyReturn)
+            afterInput(this, [form, serialAtStart] { sendTab(form, serialAtStart); });
         if (keyCode != 0 && guard && keyDown_.contains(target))
             keyDown_.value(target)(keyCode, shift);
         if (keyCode == 0 || !guard || !form)

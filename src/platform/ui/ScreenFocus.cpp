@@ -1,5 +1,7 @@
 #include "platform/ui/ScreenFocus.h"
 
+#include "platform/ui/InputOrder.h"
+
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
@@ -7,7 +9,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QTimer>
 
 namespace ui {
 namespace {
@@ -51,9 +52,10 @@ protected:
         QMdiSubWindow* to = subWindowOf(static_cast<QWidget*>(watched));
         if (!from || !to || from == to || !from->isVisible() || !from->widget() || !from->mdiArea())
             return false;
-        // Handing the keyboard back waits until the focus change under way is done.
-        QTimer::singleShot(0, this, [sub = QPointer<QMdiSubWindow>(from), control = QPointer<QWidget>(before),
-                                     forward = reason == Qt::TabFocusReason] {
+        // Handing the keyboard back waits until the focus change under way is
+        // done, and comes before any key typed behind the Tab.
+        afterInput(this, [sub = QPointer<QMdiSubWindow>(from), control = QPointer<QWidget>(before),
+                          forward = reason == Qt::TabFocusReason] {
             if (!sub || !sub->widget() || !sub->mdiArea())
                 return;
             QWidget* screen = sub->widget();

@@ -176,7 +176,9 @@ void WorkbookWriter::save() {
     }
 }
 
-bool openWithDefaultApplication(const QString& path) { return sys::openWithAssociatedProgram(path); }
+void openWithDefaultApplication(const QString& path, std::function<void()> failed) {
+    sys::openWithAssociatedProgram(path, std::move(failed));
+}
 
 void setOpenHookForTesting(bool (*hook)(const QString& path)) { sys::setOpenFileHookForTesting(hook); }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -43,9 +44,9 @@ private:
 };
 
 // Hands a written workbook to the user: opens it with the desktop's default
-// application for its kind (sys::openWithAssociatedProgram). False when there
-// is none.
-bool openWithDefaultApplication(const QString& path);
+// application for its kind (sys::openWithAssociatedProgram); `failed` runs when
+// nothing could open it, at once or when the desktop's opener has given up.
+void openWithDefaultApplication(const QString& path, std::function<void()> failed);
 // Tests: the desktop's open hook (sys::setOpenFileHookForTesting) under the
 // name the workbook tests use; it catches every file the program opens.
 void setOpenHookForTesting(bool (*hook)(const QString& path));
