@@ -20,7 +20,7 @@ TEST(MessageBoxFrame, FitsItsTitleAndHasOnlyACloseButton) {
         SCOPED_TRACE(title);
         QMessageBox box;
         ui::buildMessageBox(box, {ui::BoxKind::Message, QStringLiteral("Done"), QString::fromLatin1(title),
-                                  ui::OKOnly | ui::Information, {}});
+                                  ui::OKOnly | ui::Information, {}, {}, {}});
         box.show();
         QApplication::processEvents();
         QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
@@ -36,7 +36,7 @@ TEST(MessageBoxFrame, FitsItsTitleAndHasOnlyACloseButton) {
 TEST(MessageBoxFrame, ButtonsCarryTheirAnswers) {
     QMessageBox box;
     ui::buildMessageBox(box, {ui::BoxKind::Message, QStringLiteral("Delete?"), QStringLiteral("Books"),
-                              ui::YesNoCancel | ui::Question | ui::DefaultButton2, {}});
+                              ui::YesNoCancel | ui::Question | ui::DefaultButton2, {}, {}, {}});
     QStringList answers;
     for (QAbstractButton* b : box.buttons())
         answers << b->text() + QLatin1Char('=') + b->property("answer").toString();

@@ -32,8 +32,9 @@ QString pictureFile(const QString& name) {
 
 void savePicture(const QImage& image, const QString& name) {
     const QString path = pictureFile(name);
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
         EXPECT_TRUE(image.save(path, "PNG")) << "cannot write " << path.toStdString();
+    }
 }
 
 void savePicture(const QWidget* widget, const QString& name) {
