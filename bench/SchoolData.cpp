@@ -420,6 +420,11 @@ void fill(db::Database& db, const Shape& shape) {
 }
 
 void makeSchool(const QString& folder, const Shape& shape) {
+    // The databases opened here are the program-wide handles: they close while
+    // the application object still stands, never after Qt's own globals, which
+    // is when they would go by themselves.
+    static const bool releasedAtEnd = (qAddPostRoutine(&core::ReleaseDatabases), true);
+    Q_UNUSED(releasedAtEnd);
     bench::openFreshDatabases(folder);
     fill(core::mainDb(), shape);
 }

@@ -36,5 +36,7 @@ int main(int argc, char** argv) {
         "GROUP BY L ORDER BY 2 DESC LIMIT 8"));
     while (q.next())
         std::printf("%s %.1f%%\n", qPrintable(q.value(0).toString()), q.value(1).toDouble());
+    q = QSqlQuery();
+    core::ReleaseDatabases();
     return 0;
 }

@@ -9,6 +9,8 @@
 
 #include <QSet>
 
+#include <vector>
+
 namespace core {
 namespace {
 db::DatabasePtr MainDatabase;
@@ -99,7 +101,23 @@ bool isOpen(Handle handle) { return bool(slot(handle)); }
 void closeHandle(Handle handle) { slot(handle).reset(); }
 void setHandle(Handle handle, db::DatabasePtr database) { slot(handle) = std::move(database); }
 
+namespace {
+std::vector<std::function<void()>>& closingSteps() {
+    static std::vector<std::function<void()>> steps;
+    return steps;
+}
+}
+
+void beforeDatabasesClose(std::function<void()> step) { closingSteps().push_back(std::move(step)); }
+
 void ReleaseDatabases() {
+    for (const auto& step : closingSteps()) {
+        try {
+            step();
+        } catch (...) {
+            // The program ends either way; the databases must still close.
+        }
+    }
     MainDatabase.reset();
     CompanyListDatabase.reset();
     CompanyDatabase.reset();

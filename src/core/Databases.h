@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 namespace core {
 
 // The program-wide handles live in Databases.cpp; code reaches them through
@@ -21,7 +23,12 @@ bool OpenBarcodeDatabase();
 
 // Drops the program-wide handles and closes every connection still open, so
 // nothing touches Qt SQL after the application object is gone. Safe to repeat.
+// First it runs the steps given to beforeDatabasesClose.
 void ReleaseDatabases();
+// A step that must still write before the connections close (work under way
+// when the program ends); it runs each time the databases are released, and
+// what it throws is dropped.
+void beforeDatabasesClose(std::function<void()> step);
 
 // Runs one action statement on the main database: all of it or nothing; throws AppError.
 void ExecuteSQL(const QString& sql, const QVariantList& params = {});

@@ -5,6 +5,7 @@
 #include "platform/system/AppError.h"
 #include "platform/system/Desktop.h"
 #include "platform/system/SafePath.h"
+#include "platform/system/WriteFailure.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QDir>
@@ -44,7 +45,7 @@ void RecordGrid::ExportGrid(const QString& strGridName, bool vbVisibleColsOnly, 
             throw accessError(path);
         writeCsv(file, vbVisibleColsOnly, vbVisibleRowsOnly, vbBooleanAsText);
         if (!file.commit())
-            throw accessError(file.errorString());
+            throw sys::writeFailure(file, path);
     } catch (const AppError& e) {
         ui::msgBox(QStringLiteral("Error#") + QString::number(e.number()) + QStringLiteral("\r\n") + e.description(),
                    ui::OKOnly | ui::Critical, QStringLiteral("RecordGrid.Export"));
@@ -62,7 +63,7 @@ void RecordGrid::writeCsv(QIODevice& out, bool visibleColsOnly, bool visibleRows
     auto put = [&out](const QString& text) {
         const QByteArray bytes = text.toUtf8();
         if (out.write(bytes) != bytes.size())
-            throw accessError(out.errorString());
+            throw sys::writeFailure(out, {});
     };
     const QString eol = QStringLiteral("\r\n");
     const QString comma = QStringLiteral(",");

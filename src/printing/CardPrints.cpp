@@ -10,6 +10,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/SafePath.h"
+#include "platform/system/WriteFailure.h"
 #include "printing/Barcode39.h"
 #include "printing/PrintTableWriter.h"
 #include "printing/ReportNumbers.h"
@@ -57,8 +58,10 @@ QString saveBarcodePicture(const QString& code, int height) {
         throw AppError(94, QStringLiteral("Invalid use of Null"));
     // A bitmap whatever the name says: the reports read pictures by content.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !drawn.image.save(&file, "BMP") || !file.commit())
+    if (!file.open(QIODevice::WriteOnly))
         throw AppError(75, QStringLiteral("Path/File access error: %1").arg(path));
+    if (!drawn.image.save(&file, "BMP") || !file.commit())
+        throw sys::writeFailure(file, path);
     return name;
 }
 

@@ -59,7 +59,7 @@ QVariantList rowValues(const wb::Sheet& sheet, int row) {
 class RowWriter {
 public:
     RowWriter(db::Database& db, const BookImportOptions& options)
-        : options_(options), status_(db.connection()), update_(db.connection()), updateLoan_(db.connection()),
+        : options_(options), file_(db.path()), status_(db.connection()), update_(db.connection()), updateLoan_(db.connection()),
           insert_(db.connection()) {
         prepare(status_, QStringLiteral("SELECT IFNULL(Status, '') FROM Book WHERE BookID = ?"));
         prepare(update_, QStringLiteral("UPDATE Book SET ") + assignments() + QStringLiteral(", Status = ? WHERE BookID = ?"));
@@ -99,14 +99,15 @@ private:
         if (!q.prepare(sql))
             db::throwSqlError(q.lastError());
     }
-    static void run(QSqlQuery& q, const QVariantList& params) {
+    void run(QSqlQuery& q, const QVariantList& params) {
         for (int i = 0; i < params.size(); ++i)
             q.bindValue(i, params[i]);
         if (!q.exec())
-            db::throwSqlError(q.lastError());
+            db::throwSqlError(q.lastError(), file_);
     }
 
     const BookImportOptions& options_;
+    QString file_;
     QSqlQuery status_, update_, updateLoan_, insert_;
     qint64 nextKey_ = 1;
 };

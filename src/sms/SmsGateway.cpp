@@ -178,6 +178,20 @@ std::optional<SmsAnswer> refusedBeforeSending() {
     return std::nullopt;
 }
 
+// Writes the log row of one request when asked and the log exists; a row that
+// cannot be written is told to the caller, never in place of the answer.
+void logRequest(SmsAnswer& answer, const QString& logged, const QString& URL, const QString& vMobileNo,
+                const QString& vMessage, bool saveRecord) {
+    const QString logPath = sys::programFile(schema::fileName(schema::DbFile::Sms));
+    if (!saveRecord || !QFileInfo(logPath).isFile())
+        return;
+    try {
+        writeLogRow(logPath, URL, logged, vMobileNo, vMessage);
+    } catch (...) {
+        answer.logError = err::caught();
+    }
+}
+
 // The answer for the user of one transfer, logged when asked.
 SmsAnswer answerOf(const net::HttpResponse& response, const QString& URL, const QString& vMobileNo,
                    const QString& vMessage, bool saveRecord) {
@@ -186,18 +200,15 @@ SmsAnswer answerOf(const net::HttpResponse& response, const QString& URL, const 
         answer.text = QString::fromLatin1(UnableToSend);
         answer.timedOut = response.timedOut;
         answer.cancelled = response.cancelled;
+        // A request that went out may have reached the members all the same:
+        // the log keeps it, with what became of its answer.
+        if (response.requestSent)
+            logRequest(answer, response.cancelled ? QString::fromLatin1(NotAwaited) : answer.text, URL, vMobileNo,
+                       vMessage, saveRecord);
         return answer;
     }
     answer.text = response.status == 404 ? QString::fromLatin1(ServerNotFound) : response.body;
-
-    const QString logPath = sys::programFile(schema::fileName(schema::DbFile::Sms));
-    if (saveRecord && QFileInfo(logPath).isFile()) {
-        try {
-            writeLogRow(logPath, URL, answer.text, vMobileNo, vMessage);
-        } catch (...) {
-            answer.logError = err::caught();
-        }
-    }
+    logRequest(answer, answer.text, URL, vMobileNo, vMessage, saveRecord);
     return answer;
 }
 
@@ -215,10 +226,11 @@ using RequestPtr = std::shared_ptr<BackgroundRequest>;
 
 class BackgroundRequests {
 public:
-    ~BackgroundRequests() { cancelAll(); }
+    // Here the databases are gone already: nothing is logged any more.
+    ~BackgroundRequests() { cancelAll(false); }
 
     void start(const RequestPtr& request) {
-        watchForQuit();
+        watchForClose();
         request->id = ++lastId_;
         BackgroundRequest* r = request.get();
         request->worker.reset(QThread::create([r] {
@@ -251,13 +263,18 @@ public:
         core::reportedStep([&] { request->done(answer); });
     }
 
-    void cancelAll() {
+    // The program closes: nothing more is shown, but what the gateway may
+    // have taken is logged (with its answer when it came in time).
+    void cancelAll(bool keepLog) {
         const std::vector<RequestPtr> dropped = std::move(pending_);
         pending_.clear();
         for (const RequestPtr& r : dropped)
             r->cancel = true;
-        for (const RequestPtr& r : dropped)
+        for (const RequestPtr& r : dropped) {
             r->worker->wait();
+            if (keepLog)
+                answerOf(r->response, r->url, r->numbers, r->message, true);
+        }
     }
 
     void finishAll() {
@@ -271,12 +288,13 @@ public:
     int count() const { return int(pending_.size()); }
 
 private:
-    void watchForQuit() {
-        if (watching_ || !QCoreApplication::instance())
+    // Every way out of the program releases the databases; the requests
+    // under way stop, and are logged, just before.
+    void watchForClose() {
+        if (watching_)
             return;
         watching_ = true;
-        QCoreApplication* app = QCoreApplication::instance();
-        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] { cancelAll(); });
+        core::beforeDatabasesClose([this] { cancelAll(true); });
     }
 
     std::vector<RequestPtr> pending_;
@@ -319,7 +337,7 @@ void sendInBackground(const QString& URL, const QString& vMobileNo, const QStrin
     backgroundQueue().start(request);
 }
 
-void cancelBackgroundRequests() { backgroundQueue().cancelAll(); }
+void cancelBackgroundRequests() { backgroundQueue().cancelAll(true); }
 
 void finishBackgroundRequests() { backgroundQueue().finishAll(); }
 

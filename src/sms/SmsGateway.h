@@ -66,8 +66,11 @@ struct SmsAnswer {
 // One GET of `URL`, logged in "SMS.mdb" when that file exists and `saveRecord`
 // is set. Empty text without an `Options` row, "SMS Server not Found" for 404,
 // the answer's text (at most a few kilobytes of it) for any other status,
-// "Unable to Send SMS" when no answer came. Setting `cancel` stops a request
-// under way (see net::httpGet). Shows nothing and never throws.
+// "Unable to Send SMS" when no answer came (nor a whole status line and header).
+// A request without an answer is logged only when it went out: with "Unable to
+// Send SMS", or NotAwaited when it was stopped before its answer came. Setting
+// `cancel` stops a request under way (see net::httpGet). Shows nothing and
+// never throws.
 SmsAnswer DoWebRequest(const QString& URL, const QString& vMobileNo, const QString& vMessage, bool saveRecord,
                        const std::atomic<bool>* cancel = nullptr);
 
@@ -80,7 +83,9 @@ SmsAnswer DoWebRequest(const QString& URL, const QString& vMobileNo, const QStri
 void sendInBackground(const QString& URL, const QString& vMobileNo, const QString& vMessage,
                       std::function<void(const SmsAnswer&)> done);
 // Stops the requests under way and waits for their threads, which let go at
-// once; their answers are dropped. Runs by itself when the program closes.
+// once; nothing is shown, but each request that went out is logged (with its
+// answer when it had come, else NotAwaited). Runs by itself when the program
+// closes, before the databases do.
 void cancelBackgroundRequests();
 // Waits for the requests under way and hands over their answers now (tests).
 void finishBackgroundRequests();
@@ -89,5 +94,8 @@ int backgroundRequests();
 
 inline const char* UnableToSend = "Unable to Send SMS";
 inline const char* ServerNotFound = "SMS Server not Found";
+// The log's answer for a request that went out but was stopped (the program
+// closed, or the user cancelled) before the gateway answered.
+inline const char* NotAwaited = "Answer not awaited: the request was stopped after it went out";
 
 }

@@ -97,6 +97,43 @@ TEST_F(CardWorkbookScreenTest, AnErrorCellStopsTheImportAtItsRowAndStoresNothing
     }
 }
 
+TEST_F(CardWorkbookScreenTest, AnImportThatFillsTheDiskSaysSoAndStoresNothing) {
+    // A class list with long remarks; the database may not grow by a page.
+    const QString path = file("class list.xlsx");
+    {
+        wb::WorkbookWriter writer(path);
+        writer.setText(1, 2, "Name");
+        for (int row = 2; row <= 301; ++row) {
+            writer.setText(row, 1, QString::number(100 + row));
+            writer.setText(row, 2, QStringLiteral("Pupil %1").arg(row));
+            writer.setText(row, 11, QString(400, QLatin1Char('r')));
+        }
+        writer.save();
+    }
+    const int groups = count("SELECT COUNT(*) FROM Group1");
+    db().execute(QStringLiteral("PRAGMA max_page_count = %1").arg(count("PRAGMA page_count")));
+
+    importWorkbook(*responder, screen, path, "300");
+    ASSERT_FALSE(responder->boxes.isEmpty());
+    const QString shown = responder->last().text;
+    EXPECT_EQ(responder->last().title, "Info No. : 61");
+    EXPECT_TRUE(shown.startsWith("Info No. : 61\nDisk full: there is no room left on the disk for '" + db().path() + "'"))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains("Type mismatch"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Group1"), groups);
+    EXPECT_EQ(list->model()->rowCount(), 1);
+    EXPECT_TRUE(pane->isVisible());
+
+    // With room again, the same workbook goes in whole.
+    db().execute("PRAGMA max_page_count = 1073741823");
+    responder->clear();
+    responder->answer(ui::Yes);
+    click(screen, "cmdImportData");
+    EXPECT_EQ(responder->last().text, "300 of 300 records successfully fetched");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 301);
+}
+
 TEST_F(CardWorkbookScreenTest, CloseWithThePaneOpenClosesOnlyThePane) {
     click(screen, "cmdImport");
     click(screen, "cmdClose");

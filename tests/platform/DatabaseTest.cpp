@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 class DatabaseTest : public ::testing::Test {
 protected:
@@ -80,6 +82,58 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
         tx.commit();
     }
     EXPECT_EQ(database->scalar("SELECT count(*) FROM Book").toInt(), 3);
+}
+
+// A file that may grow no further: SQLite answers every write that needs a new
+// page as it does on a full disk (its code 13, which must not read as "Type mismatch").
+TEST_F(DatabaseTest, AFullDiskIsErrorSixtyOneWhereverTheWriteFailsAndNothingIsStoredHalf) {
+    auto database = db::Database::open(path, "secret");
+    const QString big(64 * 1024, QLatin1Char('x'));   // needs pages the file cannot have
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"one statement", [&] { database->execute("INSERT INTO Book VALUES (10, ?, 1)", {big}); }},
+        {"a statement run as a query", [&] { database->query("UPDATE Book SET Title = ? WHERE BookID = 1", {big}); }},
+        {"the last of a save's statements",
+         [&] {
+             db::Transaction tx(*database);
+             database->execute("INSERT INTO Book VALUES (10, 'Small', 1)");
+             database->execute("UPDATE Book SET Cost = 5 WHERE BookID = 2");
+             database->execute("INSERT INTO Book VALUES (11, ?, 1)", {big});
+             tx.commit();
+         }},
+        {"a recordset's new row",
+         [&] {
+             db::Recordset rs(*database, "SELECT * FROM Book");
+             rs.AddNew();
+             rs.setField("BookID", 12);
+             rs.setField("Title", big);
+             rs.Update();
+         }},
+    };
+    const qint64 pages = database->scalar("PRAGMA page_count").toLongLong();
+    database->execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.write();
+            ADD_FAILURE() << "the write found room";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), err::DiskFull) << e.description().toStdString();
+            EXPECT_TRUE(e.description().startsWith("Disk full: there is no room left on the disk for '" + path + "'"))
+                << e.description().toStdString();
+        }
+        EXPECT_EQ(database->scalar("SELECT count(*) FROM Book").toInt(), 2);
+        EXPECT_EQ(database->scalar("SELECT Title || '/' || IFNULL(Cost, 'null') FROM Book WHERE BookID = 1").toString(),
+                  "Alpha/10.0");
+        EXPECT_TRUE(database->scalar("SELECT Cost FROM Book WHERE BookID = 2").isNull());
+    }
+    // Once there is room again, the same save goes through.
+    database->execute("PRAGMA max_page_count = 1073741823");
+    cases[2].write();
+    EXPECT_EQ(database->scalar("SELECT count(*) FROM Book").toInt(), 4);
 }
 
 TEST_F(DatabaseTest, RecordsetAddsFindsAndDeletesRows) {

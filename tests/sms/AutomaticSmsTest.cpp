@@ -17,6 +17,7 @@
 #include "sms/AutomaticSms.h"
 #include "sms/SmsGateway.h"
 
+#include <QSqlQuery>
 #include <QTreeView>
 
 using circulation::frmBookIssue;
@@ -228,4 +229,29 @@ TEST_F(AutomaticSmsTest, AGatewayThatNeverAnswersCostsNoWaitingAndDoesNotHoldThe
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
     EXPECT_TRUE(gateway.requests().empty());
     EXPECT_EQ(loggedMessages(), 0);
+}
+
+TEST_F(AutomaticSmsTest, AMessageTheGatewayTookBeforeTheProgramClosedIsLoggedThoughItsAnswerIsNotAwaited) {
+    addTemplate("Book Issue", "Hi {Member Name}", 1);
+    gateway.hang();
+    issue("11", "100", false);
+    ASSERT_TRUE(gateway.awaitRequests(1));
+    EXPECT_EQ(sms::backgroundRequests(), 1);
+
+    // The program ends: its databases are released, the request lets go first.
+    core::ReleaseDatabases();
+    EXPECT_EQ(sms::backgroundRequests(), 0);
+    for (int round = 0; round < 3; ++round)
+        QApplication::processEvents();
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    auto log = db::Database::open(file("SMS.mdb"), core::mainDatabasePassword());
+    QSqlQuery q = log->query("SELECT M2, m3, M4 FROM Printing1");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), sms::NotAwaited);
+    EXPECT_EQ(q.value(1).toString(), "98765");
+    EXPECT_EQ(q.value(2).toString(), "Hi Asha");
+    EXPECT_FALSE(q.next());
+    q = QSqlQuery();
+    log.reset();
+    core::OpenMainDatabase();
 }

@@ -1,3 +1,4 @@
+#include "RawGateway.h"
 #include "SmsFixture.h"
 
 #include "core/Databases.h"
@@ -73,15 +74,65 @@ TEST_F(SmsTest, NotFoundAndErrorPagesAreAnswersToo) {
     EXPECT_EQ(rows[1][1], QStringLiteral("<html>Internal error</html>"));
 }
 
-TEST_F(SmsTest, NoAnswerIsUnableToSendAndLogsNothing) {
-    useLoopback();
-    gateway.hang();
-    net::setTimeoutsForTesting(200, 300);
-    EXPECT_EQ(send(QStringLiteral("97"), QStringLiteral("slow")).text, QStringLiteral("Unable to Send SMS"));
-
+TEST_F(SmsTest, NoAnswerIsUnableToSendAndIsLoggedOnlyWhenTheRequestWentOut) {
+    // Refused: the gateway never had the message.
     setGateway(QStringLiteral("http://127.0.0.1:%1/send?to=").arg(closedPort()), QStringLiteral("&msg="));
     EXPECT_EQ(send(QStringLiteral("97"), QStringLiteral("refused")).text, QStringLiteral("Unable to Send SMS"));
     EXPECT_TRUE(logRows().isEmpty());
+
+    // Taken but never answered: the gateway may have sent it, so the log keeps it.
+    useLoopback();
+    gateway.hang();
+    net::setTimeoutsForTesting(200, 300);
+    const SmsAnswer slow = send(QStringLiteral("97"), QStringLiteral("slow"));
+    EXPECT_EQ(slow.text, QStringLiteral("Unable to Send SMS"));
+    EXPECT_TRUE(slow.timedOut);
+    const auto rows = logRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].mid(1, 3), (QStringList{"Unable to Send SMS", "97", "slow"}));
+}
+
+// A gateway that takes the request and hangs up inside its answer's status
+// line or header has not answered, however much of them it wrote.
+TEST_F(SmsTest, AnAnswerCutInsideItsHeaderIsAFailureAndIsLoggedAsOne) {
+    struct Case {
+        const char* name;
+        std::string reply;
+    };
+    const Case cut[] = {
+        {"nothing at all", ""},
+        {"half a status line", "HTTP/1.1 2"},
+        {"a status line without its end", "HTTP/1.1 200 OK"},
+        {"a status line alone", "HTTP/1.1 200 OK\r\n"},
+        {"a header without its empty line", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"},
+        {"half a header line", "HTTP/1.1 200 OK\r\nContent-Type: text/pl"},
+        {"an interim answer, then half the real one", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n"},
+    };
+    int logged = 0;
+    for (const Case& c : cut) {
+        SCOPED_TRACE(c.name);
+        RawGateway raw(c.reply);
+        setGateway(raw.base() + QStringLiteral("/send?to="), QStringLiteral("&msg="));
+        const SmsAnswer answer = send(QStringLiteral("97"), QString::fromLatin1(c.name));
+        EXPECT_EQ(answer.text, QStringLiteral("Unable to Send SMS"));
+        EXPECT_EQ(raw.requests(), 1);
+        const auto rows = logRows();
+        ASSERT_EQ(rows.size(), ++logged);
+        EXPECT_EQ(rows.last().mid(1, 3), (QStringList{"Unable to Send SMS", "97", QString::fromLatin1(c.name)}));
+    }
+
+    // A whole header is an answer, even with nothing after it.
+    const Case whole[] = {
+        {"Sent", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nSent"},
+        {"", "HTTP/1.1 200 OK\r\n\r\n"},
+    };
+    for (const Case& c : whole) {
+        SCOPED_TRACE(c.reply);
+        RawGateway raw(c.reply);
+        setGateway(raw.base() + QStringLiteral("/send?to="), QStringLiteral("&msg="));
+        EXPECT_EQ(send(QStringLiteral("97"), QStringLiteral("m")).text, QString::fromLatin1(c.name));
+        EXPECT_EQ(logRows().last()[1], QString::fromLatin1(c.name));
+    }
 }
 
 TEST_F(SmsTest, ARedirectIsAnAnswerAndIsNotFollowed) {

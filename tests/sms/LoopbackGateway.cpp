@@ -4,6 +4,7 @@
 
 #include <QTcpServer>
 
+#include <chrono>
 #include <csignal>
 
 QString LoopbackGateway::Request::value(const std::string& key) const {
@@ -17,6 +18,7 @@ LoopbackGateway::LoopbackGateway() : server_(std::make_unique<httplib::Server>()
     server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
         std::unique_lock lock(mutex_);
         requests_.push_back({req.target, {req.params.begin(), req.params.end()}});
+        arrived_.notify_all();
         if (hang_)
             released_.wait(lock, [this] { return closing_; });
         res.status = status_;
@@ -68,6 +70,11 @@ void LoopbackGateway::answer(int status, const std::string& body, const std::str
 std::vector<LoopbackGateway::Request> LoopbackGateway::requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
+}
+
+bool LoopbackGateway::awaitRequests(size_t count) const {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, std::chrono::seconds(10), [&] { return requests_.size() >= count; });
 }
 
 QStringList LoopbackGateway::sent() const {

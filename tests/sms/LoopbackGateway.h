@@ -43,6 +43,10 @@ public:
     void stop();
 
     std::vector<Request> requests() const;
+    // Until `count` requests have come in (they come over the loopback from
+    // another thread); false when they have not after a generous while, a fault
+    // of the program under test.
+    bool awaitRequests(size_t count) const;
     // Each request as "<to>:<msg>", in the order they came.
     QStringList sent() const;
 
@@ -52,6 +56,7 @@ private:
     int port_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable released_;
+    mutable std::condition_variable arrived_;
     bool hang_ = false;
     bool closing_ = false;
     std::atomic<bool> endless_{false};

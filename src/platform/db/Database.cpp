@@ -150,6 +150,11 @@ bool isBusy(const QSqlError& error) {
     return code == 5 || code == 6 || error.databaseText().contains(QLatin1String("database is locked"), Qt::CaseInsensitive);
 }
 
+bool isDiskFull(const QSqlError& error) {
+    return (error.nativeErrorCode().toInt() & 0xFF) == 13 ||
+           error.databaseText().contains(QLatin1String("database or disk is full"), Qt::CaseInsensitive);
+}
+
 [[noreturn]] void throwDatabaseReplaced() {
     throw AppError(err::DatabaseReplaced,
                    QStringLiteral("The library's data were restored at another desk, so this desk still works on the old "
@@ -173,9 +178,13 @@ void leaveWal(const QSqlDatabase& c) {
 
 }
 
-[[noreturn]] void throwSqlError(const QSqlError& error) {
+[[noreturn]] void throwSqlError(const QSqlError& error, const QString& file) {
     if (isBusy(error))
         throwDatabaseInUse();
+    // SQLite's code for a full disk (SQLITE_FULL) is 13, the number screens know as
+    // "Type mismatch": a full disk must never read as a bad value.
+    if (isDiskFull(error))
+        throw err::diskFull(file.isEmpty() ? QStringLiteral("the database") : QDir::toNativeSeparators(file));
     // SQLite's "the database file was moved or replaced" (SQLITE_READONLY_DBMOVED).
     if (error.nativeErrorCode() == QLatin1String("1032"))
         throwDatabaseReplaced();
@@ -325,6 +334,8 @@ auto Database::guarded(F&& body) -> decltype(body()) {
     } catch (const AppError& e) {
         if (e.number() != err::DatabaseReplaced && e.number() != err::DatabaseInUse && fileKey(path_) != shared_->fileKey)
             throwDatabaseReplaced();
+        if (e.number() == err::DiskFull)
+            throw err::diskFull(QDir::toNativeSeparators(path_));
         throw;
     }
 }
@@ -450,7 +461,7 @@ void Transaction::commit() {
         QSqlQuery q(db_.connection());
         if (!q.exec(QStringLiteral("COMMIT"))) {
             const QSqlError e = q.lastError();
-            throwSqlError(e);   // the destructor rolls back
+            throwSqlError(e, db_.path());   // the destructor rolls back
         }
     }
     --db_.shared_->transactionDepth;

@@ -100,8 +100,9 @@ private:
 };
 
 // Turns a failed Qt SQL call into our error numbers (3061 no such column,
-// 3022 duplicate key; otherwise SQLite's own code).
-[[noreturn]] void throwSqlError(const class QSqlError& error);
+// 3022 duplicate key, 61 disk full; otherwise SQLite's own code). `file`, the
+// database the call worked on, is named in the disk-full text.
+[[noreturn]] void throwSqlError(const class QSqlError& error, const QString& file = {});
 
 // Dates become ISO text ("yyyy-MM-dd", with " HH:mm:ss" for a time); an invalid date is Null.
 QVariant toSqlValue(const QVariant& value);

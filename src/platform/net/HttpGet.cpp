@@ -41,6 +41,28 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
     return 0;
 }
 
+// Follows the header lines as they come: an answer is whole only once a status
+// line and the empty line that ends its header were read. A server that
+// drops the connection before that is not answering (curl itself lets a
+// header without its end pass).
+struct Header {
+    bool statusLine = false;
+    bool complete = false;
+};
+
+size_t noteHeaderLine(char* data, size_t size, size_t count, void* target) {
+    auto* header = static_cast<Header*>(target);
+    const QByteArrayView line(data, qsizetype(size * count));
+    if (line.startsWith("HTTP/")) {
+        // Also the start of the final answer after an interim one (100 Continue).
+        header->statusLine = line.endsWith('\n');
+        header->complete = false;
+    } else if (line == "\r\n" || line == "\n") {
+        header->complete = header->statusLine;
+    }
+    return size * count;
+}
+
 // A cut answer must not end in half a character.
 void dropPartialCharacter(QByteArray& bytes) {
     qsizetype end = bytes.size();
@@ -152,6 +174,7 @@ HttpResponse curlTransfer(const QByteArray& url, const std::atomic<bool>* cancel
         return result;
     }
     Body body;
+    Header header;
     char errorText[CURL_ERROR_SIZE] = {};
     CURL* c = curl.get();
     lib.easy_setopt(c, CURLOPT_URL, url.constData());
@@ -165,6 +188,8 @@ HttpResponse curlTransfer(const QByteArray& url, const std::atomic<bool>* cancel
     lib.easy_setopt(c, CURLOPT_TIMEOUT_MS, totalMs.load());
     lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, &appendBody);
     lib.easy_setopt(c, CURLOPT_WRITEDATA, &body);
+    lib.easy_setopt(c, CURLOPT_HEADERFUNCTION, &noteHeaderLine);
+    lib.easy_setopt(c, CURLOPT_HEADERDATA, &header);
     lib.easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
 
     lib.multi_add_handle(multi.get(), c);
@@ -189,6 +214,9 @@ HttpResponse curlTransfer(const QByteArray& url, const std::atomic<bool>* cancel
         lib.multi_poll(multi.get(), nullptr, 0, CancelPollMs, nullptr);
     }
     lib.multi_remove_handle(multi.get(), c);
+    long sentBytes = 0;
+    lib.easy_getinfo(c, CURLINFO_REQUEST_SIZE, &sentBytes);
+    result.requestSent = sentBytes > 0;
 
     if (result.cancelled) {
         result.error = QStringLiteral("Cancelled.");
@@ -197,6 +225,10 @@ HttpResponse curlTransfer(const QByteArray& url, const std::atomic<bool>* cancel
     if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && body.cut)) {
         result.timedOut = code == CURLE_OPERATION_TIMEDOUT;
         result.error = QString::fromUtf8(errorText[0] ? errorText : lib.easy_strerror(code));
+        return result;
+    }
+    if (!header.complete) {
+        result.error = QStringLiteral("The server closed the connection before the end of its answer's header.");
         return result;
     }
     lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);

@@ -14,13 +14,18 @@ struct HttpResponse {
     QString error;          // why there was no answer
     bool timedOut = false;  // no answer within the connect or the total time-out
     bool cancelled = false; // stopped by the caller's cancel flag
+    // Some of the request went out: the server may have acted on it, whatever
+    // came back (nothing, half a header, or a cancel before the answer).
+    bool requestSent = false;
 };
 
 // A gateway answers with a short text; more is cut here and the transfer stops.
 constexpr qsizetype MaxAnswerBytes = 4096;
 
 // One blocking GET of the address exactly as given; only http and https, and
-// never an address holding a NUL or another control character.
+// never an address holding a NUL or another control character. An answer
+// counts only with its status line and its whole header: a server that
+// closes the connection inside them gave no answer.
 // The transfer runs off the calling thread; on the screen's thread the caller
 // waits with the windows painting. Without `cancel` the user's input is held
 // back meanwhile; with it, input flows (the caller holds the rest of the

@@ -2,6 +2,7 @@
 
 #include "platform/system/AppError.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/system/WriteFailure.h"
 #include "platform/values/Formats.h"
 
 #include <QFile>
@@ -612,7 +613,7 @@ void Report::writePdf(const QString& path) const {
         painter.end();
     }
     if (!file.commit())
-        throw AppError(75, QStringLiteral("Path/File access error: ") + path);
+        throw sys::writeFailure(file, path);
 }
 
 QImage Report::pageImage(int page, int dotsPerInch) const {

@@ -43,6 +43,14 @@ inline constexpr qint64 DiskFull = 61;
 inline constexpr qint64 DatabaseInUse = 3260;
 inline constexpr qint64 MissingComponent = 339;
 
+// A full disk, wherever it is met (a database, a workbook, a backup): one
+// number and one text, naming the file that could not grow.
+inline AppError diskFull(const QString& file) {
+    return AppError(DiskFull, QStringLiteral("Disk full: there is no room left on the disk for '%1'. Nothing of this "
+                                             "change was stored; make room on the disk and try again.")
+                                  .arg(file));
+}
+
 // What a read or write of a row that is not there (any more) raises.
 inline AppError noCurrentRecord() { return AppError(NoCurrentRecord, QStringLiteral("No current record.")); }
 

@@ -3,6 +3,7 @@
 #include "platform/system/AppError.h"
 #include "platform/system/Desktop.h"
 #include "platform/system/LoadedLibrary.h"
+#include "platform/system/WriteFailure.h"
 #include "platform/workbook/CellText.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 
@@ -158,9 +160,15 @@ void WorkbookWriter::fitColumns() {
 
 void WorkbookWriter::save() {
     lxw_workbook* workbook = std::exchange(workbook_, nullptr);
+    errno = 0;
     const lxw_error rc = xlsx().workbook_close(workbook);
+    // The library's own codes do not tell a full disk from other faults; the
+    // write it gave up on does.
+    const int failedWrite = errno;
     if (rc != LXW_NO_ERROR) {
         QFile::remove(tempPath_);
+        if (sys::isNoRoom(failedWrite))
+            throw err::diskFull(QDir::toNativeSeparators(path_));
         throwWriteError(path_, QString::fromUtf8(xlsx().lxw_strerror(rc)));
     }
     // The temporary file is private to its owner; the workbook is not. It takes the
