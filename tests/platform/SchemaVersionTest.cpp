@@ -273,7 +273,13 @@ TEST_F(SchemaVersions, AnUpgradeNeedsItsRoomAndLeavesNoCopyWhenItFails) {
         database->execute("INSERT INTO Book (BookID, AccessionNo, Title) VALUES (1, '12', 'Kept')");
         const int pages = database->scalar("PRAGMA page_count").toInt();
         database->execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
-        EXPECT_THROW(schema::upgradeSchema(*database, DbFile::Main), AppError);
+        try {
+            schema::upgradeSchema(*database, DbFile::Main);
+            ADD_FAILURE() << "upgraded past a full file";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), err::DiskFull) << e.what();
+            EXPECT_TRUE(e.description().startsWith("Disk full: ")) << e.what();
+        }
         EXPECT_EQ(schema::storedVersion(*database), 0);
         EXPECT_FALSE(QFileInfo::exists(copy));
     }
