@@ -30,7 +30,8 @@ int runProgram(int argc, char* argv[], const std::function<void()>& started) {
         // application object, never after Qt's own globals.
         QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { core::ReleaseDatabases(); });
         registerAllScreens();
-        core::Main();
+        if (!core::Main())
+            return 1;
         if (started)
             started();
         status = QApplication::exec();

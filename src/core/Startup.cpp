@@ -1,6 +1,7 @@
 #include "core/Startup.h"
 
 #include "core/Databases.h"
+#include "core/EarlierLibrary.h"
 #include "core/Procedures.h"
 #include "core/frmSplash.h"
 #include "platform/db/Database.h"
@@ -66,9 +67,13 @@ void UpgradePathTable() {
 
 void UpdateDatabaseSchema() { UpgradePathTable(); }
 
-void Main() {
+bool Main() {
     QElapsedTimer started;
     started.start();
+    // A library an earlier version kept beside the executable comes into the
+    // data folder first; one that cannot come gets no empty library beside it.
+    if (!takeInEarlierLibrary())
+        return false;
     // Held for the whole run: a restore elsewhere waits until this desk closes.
     sys::holdDeskLock();
     // The password checks of the main database and the company list run side
@@ -95,6 +100,7 @@ void Main() {
     // so that the tick only shows it; its login screen's count starts less than
     // its first step before the person sees it.
     QTimer::singleShot(std::max(0, left - MainWindowAhead), splash, &frmSplash::prepareMainWindow);
+    return true;
 }
 
 }

@@ -8,8 +8,10 @@ class QWidget;
 namespace core {
 
 // The start routine: opens the main database, upgrades the company list and
-// shows the splash screen, whose timer then opens the main window.
-void Main();
+// shows the splash screen, whose timer then opens the main window. False when
+// the program must end at once (a library left by an earlier version could
+// not be brought into the data folder; the message said so).
+bool Main();
 void UpdateDatabaseSchema();
 void UpgradePathTable();
 
