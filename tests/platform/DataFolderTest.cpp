@@ -18,7 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -281,6 +284,52 @@ TEST_P(FolderMove, AMoveCutOffByACrashIsUndoneNextTime) {
     EXPECT_TRUE(sys::moveEntries(source.path(), to(), entries).isEmpty()) << "the next move undoes it, then moves";
     EXPECT_EQ(tree(source.path()).keys(), QStringList{"unrelated.txt"});
     EXPECT_EQ(tree(to()).value(QStringLiteral("Vexmoor12.mdb")), before.value(QStringLiteral("Vexmoor12.mdb")));
+}
+
+// Another desk's move under way (its list locked) is neither undone nor joined.
+TEST_P(FolderMove, AMoveUnderWayAtAnotherDeskIsLeftAlone) {
+    sys::setMoveCutOffForTesting(2);
+    EXPECT_THROW(sys::moveEntries(source.path(), to(), entries), sys::MoveCutOffForTesting);
+    sys::setMoveCutOffForTesting(-1);
+    const QMap<QString, QByteArray> sourceMidway = tree(source.path());
+    const QMap<QString, QByteArray> targetMidway = tree(to());
+
+    // The other desk: a process that holds the list locked until told to end.
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const QByteArray list = QFile::encodeName(to() + "/" + sys::MoveWorkingFolder + "/entries");
+    const pid_t desk = fork();
+    ASSERT_GE(desk, 0);
+    if (desk == 0) {
+        close(ready[0]);
+        close(done[1]);
+        const int fd = open(list.constData(), O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        const char said = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
+        (void)!write(ready[1], &said, 1);
+        char end;
+        (void)!read(done[0], &end, 1);
+        _exit(0);
+    }
+    close(ready[1]);
+    close(done[0]);
+    char said = 0;
+    ASSERT_EQ(read(ready[0], &said, 1), 1);
+    EXPECT_EQ(said, 'y');
+    EXPECT_EQ(errorNumberOf([&] { sys::undoInterruptedMove(to()); }), 75);
+    EXPECT_EQ(errorNumberOf([&] { sys::moveEntries(source.path(), to(), entries); }), 75);
+    EXPECT_EQ(tree(source.path()), sourceMidway);
+    EXPECT_EQ(tree(to()), targetMidway);
+    close(done[1]);
+    close(ready[0]);
+    int status = 0;
+    waitpid(desk, &status, 0);
+
+    EXPECT_TRUE(sys::undoInterruptedMove(to())) << "once that desk is gone, its cut-off move is undone";
+    EXPECT_EQ(tree(source.path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByRenameAndByCopy, FolderMove, ::testing::Bool(),

@@ -55,12 +55,14 @@ void syncPath(const QString& path) {
     }
 }
 
-void place(const QString& from, const QString& to, const QString& entry, int& placed) {
+// Renames one entry into `to`; false (errno set) when the rename fails.
+bool place(const QString& from, const QString& to, const QString& entry, int& placed) {
     if (placed == cutOffForTesting())
         throw MoveCutOffForTesting{};
     if (::rename(native(from + QLatin1Char('/') + entry).constData(), native(to + QLatin1Char('/') + entry).constData()) != 0)
-        fail(to + QLatin1Char('/') + entry, errno);
+        return false;
     ++placed;
+    return true;
 }
 
 bool removePath(const QString& path) {
@@ -99,6 +101,11 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
+    void reset(int fd) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
     int release() {
         const int fd = fd_;
         fd_ = -1;
@@ -197,13 +204,34 @@ void copyTree(const QString& source, const QString& target) {
     }
 }
 
-void writeList(const QString& from, const QString& to, const QStringList& entries) {
-    QFile list(listFile(to));
+// The list of a move under way, held locked by the desk that moves: another
+// desk that finds it locked knows the move is alive, not cut off by a crash.
+bool lockList(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_SETLK, &lock) == 0 || (errno != EAGAIN && errno != EACCES);
+}
+
+// Writes the list of the move (the folder moved from, then each entry) and
+// keeps it open and locked in `list` for the length of the move.
+void writeList(Descriptor& list, const QString& from, const QString& to, const QStringList& entries) {
+    const QString path = listFile(to);
+    list.reset(::open(native(path).constData(), O_RDWR | O_CREAT | O_EXCL, 0666));
+    if (list.get() < 0)
+        fail(path, errno);
+    lockList(list.get());
     const QByteArray text = (QStringList{from} + entries).join(QLatin1Char('\n')).toUtf8() + '\n';
-    if (!list.open(QIODevice::WriteOnly) || list.write(text) != text.size() || !list.flush() ||
-        ::fsync(list.handle()) != 0)
-        fail(list.fileName(), errno ? errno : EIO);
-    list.close();
+    for (qint64 written = 0; written < text.size();) {
+        const ssize_t put = ::write(list.get(), text.constData() + written, size_t(text.size() - written));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            fail(path, errno);
+        written += put;
+    }
+    if (::fsync(list.get()) != 0)
+        fail(path, errno);
     syncPath(workingFolder(to));
     syncPath(to);
 }
@@ -214,11 +242,21 @@ bool undoInterruptedMove(const QString& to) {
     const QString working = workingFolder(to);
     if (!present(working))
         return false;
-    QFile list(listFile(to));
+    // Read through a descriptor of its own, kept open: closing any descriptor
+    // of the file would drop the lock taken on it.
+    const Descriptor list(::open(native(listFile(to)).constData(), O_RDWR));
     QStringList lines;
-    if (list.open(QIODevice::ReadOnly))
-        lines = QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    list.close();
+    if (list.get() >= 0) {
+        if (!lockList(list.get()))
+            throw AppError(75, QStringLiteral("Path/File access error: another desk is moving a library into '%1' "
+                                              "right now; start again in a moment.")
+                                   .arg(to));
+        QByteArray text;
+        std::vector<char> buffer(4096);
+        for (qint64 got; (got = readSome(list.get(), buffer.data(), qint64(buffer.size()))) > 0;)
+            text.append(buffer.data(), got);
+        lines = QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
     if (!lines.isEmpty()) {
         const QString from = lines.takeFirst();
         for (const QString& entry : lines) {
@@ -250,14 +288,26 @@ QStringList moveEntries(const QString& from, const QString& to, const QStringLis
 
     if (!QDir().mkdir(workingFolder(to)))
         throw AppError(75, QStringLiteral("Path/File access error: cannot write in '%1': %2").arg(to, lastReason()));
-    const bool copying = copyingForTesting() || !sameFileSystem(from, to);
+    bool copying = copyingForTesting() || !sameFileSystem(from, to);
+    Descriptor list(-1);
     try {
-        writeList(from, to, entries);
+        writeList(list, from, to, entries);
         int placed = 0;
         if (!copying) {
-            for (const QString& entry : entries)
-                place(from, to, entry, placed);
-        } else {
+            for (const QString& entry : entries) {
+                if (place(from, to, entry, placed))
+                    continue;
+                // Two mounts of one file system refuse a rename between them:
+                // before anything moved, that is a move across file systems.
+                const int error = errno;
+                if (error == EXDEV && placed == 0) {
+                    copying = true;
+                    break;
+                }
+                fail(to + QLatin1Char('/') + entry, error);
+            }
+        }
+        if (copying) {
             qint64 needed = 0;
             for (const QString& entry : entries)
                 needed += treeSize(from + QLatin1Char('/') + entry);
@@ -268,13 +318,20 @@ QStringList moveEntries(const QString& from, const QString& to, const QStringLis
                                    .arg(to)
                                    .arg((needed + 1023) / 1024)
                                    .arg(disk.bytesAvailable() / 1024));
-            if (!QDir().mkdir(copiesFolder(to)))
-                fail(copiesFolder(to), errno);
+            const QString copies = copiesFolder(to);
+            if (::mkdir(native(copies).constData(), 0777) != 0) {
+                const int error = errno;
+                fail(copies, error);
+            }
             for (const QString& entry : entries)
-                copyTree(from + QLatin1Char('/') + entry, copiesFolder(to) + QLatin1Char('/') + entry);
-            syncPath(copiesFolder(to));
-            for (const QString& entry : entries)
-                place(copiesFolder(to), to, entry, placed);
+                copyTree(from + QLatin1Char('/') + entry, copies + QLatin1Char('/') + entry);
+            syncPath(copies);
+            for (const QString& entry : entries) {
+                if (!place(copies, to, entry, placed)) {
+                    const int error = errno;
+                    fail(to + QLatin1Char('/') + entry, error);
+                }
+            }
         }
         syncPath(to);
         syncPath(from);
