@@ -1,4 +1,5 @@
 // Creates the delivered database files that are missing in the data folder.
+#include "core/EarlierLibrary.h"
 #include "core/MakeDatabases.h"
 #include "platform/system/AppError.h"
 #include "platform/system/ProgramFolder.h"
@@ -35,8 +36,18 @@ int main(int argc, char* argv[]) {
     try {
         folder = folder.isEmpty() ? sys::dataFolderFromArguments(args) : QDir::cleanPath(QDir(folder).absolutePath());
         sys::setProgramFolder(folder);
+        // A library an earlier version kept beside the executable is moved in
+        // before anything is made, so that no first account lands beside it.
+        const core::EarlierLibrary earlier = core::bringEarlierLibrary(folder, sys::installFolder());
+        if (earlier.outcome == core::EarlierLibrary::Outcome::NotMoved) {
+            err << "make-databases: " << earlier.message() << "\n";
+            return 1;
+        }
+        if (earlier.outcome != core::EarlierLibrary::Outcome::None)
+            out << earlier.message() << "\n";
         const core::MadeDatabases made = core::makeDatabases(folder, password, user);
-        if (made.created.isEmpty() && made.schoolTemplate.isEmpty() && made.upgraded.isEmpty())
+        if (made.created.isEmpty() && made.schoolTemplate.isEmpty() && made.upgraded.isEmpty() &&
+            earlier.outcome != core::EarlierLibrary::Outcome::Moved)
             out << "All databases already exist in " << folder << "; nothing was changed.\n";
         for (const QString& line : made.upgraded)
             out << "Upgraded " << line << "\n";

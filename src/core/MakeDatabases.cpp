@@ -74,23 +74,23 @@ void makeSchoolTemplate(const QString& folder, const QString& password) {
         throw AppError(75, QStringLiteral("Path/File access error: %1").arg(target));
 }
 
-// A file made by an earlier version is brought to this version's layout, a copy
-// of it kept beside it; a newer one is refused (AppError) and left as it is.
-void upgradeExisting(const QString& folder, const QString& path, schema::DbFile file, MadeDatabases& made) {
+}
+
+QString upgradeDatabaseFile(const QString& folder, schema::DbFile file) {
+    const QString path = folder + QLatin1Char('/') + schema::fileName(file);
     const schema::PasswordKind kind = schema::passwordKind(file);
     const QString password = kind == schema::PasswordKind::None
                                  ? QString()
                                  : storedPassword(folder, kind == schema::PasswordKind::Main ? MainPasswordKey : BarcodePasswordKey);
     const db::DatabasePtr database = db::Database::open(path, password);
     const int from = schema::upgradeSchema(*database, file);
-    if (from != schema::currentVersion())
-        made.upgraded << QStringLiteral("%1 (layout %2 to %3; the old file kept as %4)")
-                             .arg(path)
-                             .arg(from)
-                             .arg(schema::currentVersion())
-                             .arg(schema::upgradeCopyName(path, from));
-}
-
+    if (from == schema::currentVersion())
+        return {};
+    return QStringLiteral("%1 (layout %2 to %3; the old file kept as %4)")
+        .arg(path)
+        .arg(from)
+        .arg(schema::currentVersion())
+        .arg(schema::upgradeCopyName(path, from));
 }
 
 MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword, const QString& adminUser) {
@@ -106,7 +106,9 @@ MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword,
     for (const schema::DbFile file : files) {
         const QString path = folder + QLatin1Char('/') + schema::fileName(file);
         if (QFileInfo::exists(path)) {
-            upgradeExisting(folder, path, file, made);
+            const QString upgraded = upgradeDatabaseFile(folder, file);
+            if (!upgraded.isEmpty())
+                made.upgraded << upgraded;
             continue;
         }
         QDir().mkpath(QFileInfo(path).absolutePath());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Schema.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,5 +27,12 @@ inline const char* SchoolTemplateFile = "DB/Vexmoor12_Backup.bk";
 // the store has none. Throws AppError when the folder cannot be written.
 MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword = {},
                             const QString& adminUser = QStringLiteral("admin"));
+
+// Brings the delivered file `file` in `folder` to this version's layout (a
+// copy of it kept beside it), opened with the passwords of the folder's
+// Tomevale.ini. Returns "<path> (layout <a> to <b>; the old file kept as
+// <copy>)", or nothing when it was up to date. Throws AppError, the file then
+// as it was (a newer one is refused).
+QString upgradeDatabaseFile(const QString& folder, schema::DbFile file);
 
 }

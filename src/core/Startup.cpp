@@ -1,6 +1,7 @@
 #include "core/Startup.h"
 
 #include "core/Databases.h"
+#include "core/EarlierLibrary.h"
 #include "core/Procedures.h"
 #include "core/frmSplash.h"
 #include "platform/db/Database.h"
@@ -72,6 +73,10 @@ void UpdateDatabaseSchema() { UpgradePathTable(); }
 bool Main() {
     QElapsedTimer started;
     started.start();
+    // A library an earlier version kept beside the executable comes into the
+    // data folder first; one that cannot come gets no empty library beside it.
+    if (!takeInEarlierLibrary())
+        return false;
     // Held for the whole run: a restore elsewhere waits until this desk closes.
     switch (sys::holdDeskLock()) {
     case sys::DeskLockState::Held:

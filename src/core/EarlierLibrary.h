@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace core {
+
+// A library an earlier version left in its own folder (the executable's, in
+// build/), found at the first start on a data folder by the generator or the
+// program, whichever runs first.
+struct EarlierLibrary {
+    enum class Outcome {
+        None,         // no library there, or it is the data folder itself
+        Moved,        // moved into the empty data folder and upgraded
+        Elsewhere,    // the data folder has a library of its own: used, the other left where it is
+        NotMoved,     // it could not be moved: nothing was changed, and no new library may start
+    };
+    Outcome outcome = Outcome::None;
+    QString earlierFolder;
+    QString dataFolder;
+    QStringList moved;        // names of the files and folders moved
+    QStringList upgraded;     // "<path> (layout a to b; the old file kept as ...)"
+    QStringList leftBehind;   // copies of moved files that could not be removed from the earlier folder
+    QString problem;          // why it was not moved, or why an upgrade failed
+
+    // What the person is told, in plain words; empty when there is nothing to say.
+    QString message() const;
+};
+
+// Whether `folder` holds any of the delivered database files.
+bool holdsLibrary(const QString& folder);
+
+// Brings the library in `earlierFolder` into `dataFolder` when the data
+// folder has none: its databases (with their journals and upgrade copies),
+// Tomevale.ini, BarDB, Bar, DB and the school's own pictures, all moved or
+// none, then every moved database brought to this version's layout. Never
+// makes an account or any other file. Throws nothing: a failure is in the result.
+EarlierLibrary bringEarlierLibrary(const QString& dataFolder, const QString& earlierFolder);
+
+// The program's start: brings the library from the executable's folder into
+// the data folder and says so in a message. False when a library lies there
+// that could not be moved: the program must not start an empty one beside it.
+bool takeInEarlierLibrary();
+
+}
