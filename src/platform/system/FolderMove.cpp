@@ -1,11 +1,11 @@
 #include "platform/system/FolderMove.h"
 
 #include "platform/system/AppError.h"
+#include "platform/system/FreeRoom.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -311,13 +311,11 @@ QStringList moveEntries(const QString& from, const QString& to, const QStringLis
             qint64 needed = 0;
             for (const QString& entry : entries)
                 needed += treeSize(from + QLatin1Char('/') + entry);
-            const QStorageInfo disk(to);
-            if (disk.isValid() && disk.bytesAvailable() < needed)
-                throw AppError(err::DiskFull,
-                               QStringLiteral("Disk full: moving the library into '%1' needs %2 KB, and %3 KB are free.")
-                                   .arg(to)
-                                   .arg((needed + 1023) / 1024)
-                                   .arg(disk.bytesAvailable() / 1024));
+            const qint64 free = freeRoom(to);
+            if (free >= 0 && free < needed)
+                throw AppError(err::DiskFull, QStringLiteral("Disk full: moving the library into '%1' needs %2, and %3 "
+                                                             "is free.")
+                                                  .arg(to, roomText(needed), roomText(free)));
             const QString copies = copiesFolder(to);
             if (::mkdir(native(copies).constData(), 0777) != 0) {
                 const int error = errno;
