@@ -9,8 +9,10 @@
 #include "support/Find.h"
 #include "support/PdfText.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -250,6 +252,32 @@ TEST(ReportPreview, PagesZoomsPrintsAndSavesAPdf) {
     ASSERT_EQ(printedPages.size(), 2);
     EXPECT_TRUE(printedPages[0].contains(QStringLiteral("Page 2 of")));
     EXPECT_TRUE(responder.boxes.size() == 1 && responder.boxes[0].kind == ui::BoxKind::SaveFile);
+}
+
+// Drawing every page is the slow part of a preview: each report set, whether
+// the window shows already or not yet, is drawn once, and the page shown is
+// the new report's.
+TEST(ReportPreview, EachReportSetIsDrawnOnce) {
+    for (const bool shownFirst : {false, true}) {
+        SCOPED_TRACE(shownFirst);
+        ReportPreview preview;
+        preview.resize(900, 700);
+        if (shownFirst)
+            preview.show();
+        auto* pages = mustFind<QPrintPreviewWidget>(&preview, QStringLiteral("previewPages"));
+        int drawn = 0;
+        QObject::connect(pages, &QPrintPreviewWidget::paintRequested, &preview, [&] { ++drawn; });
+        const int rows[] = {120, 10, 60};
+        for (int i = 0; i < 3; ++i) {
+            if (i == 2)
+                preview.setReport(nullptr);
+            preview.setReport(std::make_shared<Report>(listOfRows(), rowsNamed(rows[i])));
+            preview.show();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(drawn, i + 1);
+            EXPECT_EQ(preview.pageCount(), pages->pageCount());
+        }
+    }
 }
 
 namespace {
