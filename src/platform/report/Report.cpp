@@ -4,7 +4,9 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/values/Formats.h"
 
+#include <QCache>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImageReader>
 #include <QPainter>
@@ -233,10 +235,30 @@ QString formatValue(const QVariant& value, const QString& format) { return value
 QImage loadPicture(const QString& path) {
     if (path.isEmpty())
         return {};
+    // Labels show the same pictures at every drawing of their pages (the
+    // preview, a print, a PDF): a picture is read and decoded again only when
+    // its file has changed since. A file replaced by another (renamed over it)
+    // changes its status time, a file rewritten in place its modification time.
+    struct Decoded {
+        QDateTime modified, changed;
+        qint64 size = -1;
+        QImage image;
+    };
+    static QCache<QString, Decoded> decoded(64 * 1024);   // in kilobytes of pictures
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    const QDateTime modified = info.lastModified(), changed = info.metadataChangeTime();
+    if (const Decoded* known = decoded.object(path);
+        known && known->modified == modified && known->changed == changed && known->size == info.size())
+        return known->image;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QImage::fromData(file.readAll());
+    auto* entry = new Decoded{modified, changed, info.size(), QImage::fromData(file.readAll())};
+    const QImage image = entry->image;
+    decoded.insert(path, entry, std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    return image;
 }
 
 Report::Report(Layout layout, RowSource rows) : layout_(std::move(layout)), rows_(std::move(rows)) {
