@@ -6,7 +6,6 @@
 
 #include <QCache>
 #include <QFile>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImageReader>
 #include <QPainter>
@@ -16,6 +15,8 @@
 #include <QSaveFile>
 #include <QTextLayout>
 #include <cmath>
+
+#include <sys/stat.h>
 
 namespace report {
 namespace {
@@ -237,25 +238,29 @@ QImage loadPicture(const QString& path) {
         return {};
     // Labels show the same pictures at every drawing of their pages (the
     // preview, a print, a PDF): a picture is read and decoded again only when
-    // its file has changed since. A file replaced by another (renamed over it)
-    // changes its status time, a file rewritten in place its modification time.
+    // its file has changed since. A file renamed over it is another file (its
+    // own inode); one rewritten in place has a new modification time or size.
     struct Decoded {
-        QDateTime modified, changed;
-        qint64 size = -1;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = -1;
+        timespec modified{};
         QImage image;
+        bool same(const struct stat& now) const {
+            return device == now.st_dev && inode == now.st_ino && size == now.st_size &&
+                   modified.tv_sec == now.st_mtim.tv_sec && modified.tv_nsec == now.st_mtim.tv_nsec;
+        }
     };
     static QCache<QString, Decoded> decoded(64 * 1024);   // in kilobytes of pictures
-    const QFileInfo info(path);
-    if (!info.isFile())
+    struct stat now {};
+    if (::stat(QFile::encodeName(path).constData(), &now) != 0 || !S_ISREG(now.st_mode))
         return {};
-    const QDateTime modified = info.lastModified(), changed = info.metadataChangeTime();
-    if (const Decoded* known = decoded.object(path);
-        known && known->modified == modified && known->changed == changed && known->size == info.size())
+    if (const Decoded* known = decoded.object(path); known && known->same(now))
         return known->image;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    auto* entry = new Decoded{modified, changed, info.size(), QImage::fromData(file.readAll())};
+    auto* entry = new Decoded{now.st_dev, now.st_ino, now.st_size, now.st_mtim, QImage::fromData(file.readAll())};
     const QImage image = entry->image;
     decoded.insert(path, entry, std::max<qsizetype>(1, image.sizeInBytes() / 1024));
     return image;
