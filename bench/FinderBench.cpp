@@ -1,8 +1,9 @@
 // Keystrokes in the finders of the issue screen and in the books list's
-// filter, on a school's data, beside a bare program. A keystroke is timed from
+// filter, and the book screen's catalogue search, on a school's data, beside
+// a bare program. A keystroke is timed from
 // the key until the event loop is idle: the text change, the query, the
 // view's follow-up fetch and the paint. The bare program is a plain line edit
-// and QTableView fed by a second sqlite3 connection with statements prepared
+// and QTableView over a plain model of texts, fed by a second sqlite3 connection with statements prepared
 // once, SQLite's built-in functions and, for each prefix, the faster of the
 // two plans for the same rows in the same order (walk the order's index and
 // stop at the page, or read the prefix's range and sort it).
@@ -20,6 +21,7 @@
 #include "core/Globals.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/ui/MessageBox.h"
+#include "catalogue/frmBook.h"
 #include "registers/frmBooksList.h"
 
 #include <QApplication>
@@ -28,7 +30,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -81,13 +84,42 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+// The rows of a bare list as texts: what a plain table model holds.
+class PlainRows : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return rows_[index.row()][index.column()];
+    }
+    void fill(sqlite3_stmt* s) {
+        beginResetModel();
+        columns_ = sqlite3_column_count(s);
+        rows_.clear();
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            QStringList row;
+            row.reserve(columns_);
+            for (int c = 0; c < columns_; ++c)
+                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+            rows_.push_back(std::move(row));
+        }
+        endResetModel();
+    }
+
+private:
+    int columns_ = 0;
+    std::vector<QStringList> rows_;
+};
+
 // A list screen of the bare program: a box, a table view, and what a keystroke runs.
 struct BareScreen {
     QWidget window;
     QLineEdit* box = new QLineEdit(&window);
     QTableView* view = new QTableView(&window);
     QLabel* totals = new QLabel(&window);
-    QStandardItemModel model;
+    PlainRows model;
     std::unique_ptr<BareStatement> walk, sorted, count;
     bool preferWalk = true;
     // The statements take SQLite's own Like pattern ("*" as "%", then "%") in place of a range.
@@ -119,19 +151,7 @@ struct BareScreen {
             to.back() = char(to.back() + 1);
         else
             to = "\x7f\x7f\x7f\x7f";
-        sqlite3_stmt* s = (preferWalk ? walk : sorted)->bind(from, to);
-        const int columns = sqlite3_column_count(s);
-        model.clear();
-        model.setColumnCount(columns);
-        int row = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            QList<QStandardItem*> items;
-            for (int c = 0; c < columns; ++c)
-                items << new QStandardItem(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
-                                                             sqlite3_column_bytes(s, c)));
-            model.appendRow(items);
-            ++row;
-        }
+        model.fill((preferWalk ? walk : sorted)->bind(from, to));
         if (count) {
             sqlite3_stmt* c = count->bind(from, to);
             if (sqlite3_step(c) == SQLITE_ROW)
@@ -143,7 +163,21 @@ struct BareScreen {
 // Times typing each word in turn (its one-, two- and three-letter prefixes),
 // ours and bare interleaved; prints one line per prefix length with the
 // prefix of the worst ratio.
-void keystrokeLines(const QString& name, const QString& size, const QStringList& words, int lengths, QLineEdit* ours,
+// One step of ours: the prefix's n-th letter typed (or the search run with
+// the prefix in its box), timed until the event loop is idle.
+using OursStep = std::function<double(const QString& word, int n)>;
+
+OursStep typing(QLineEdit* box) {
+    return [box](const QString& word, int n) {
+        if (n == 1) {
+            box->clear();
+            bench::untilIdle();
+        }
+        return typeKey(box, word[n - 1]);
+    };
+}
+
+void keystrokeLines(const QString& name, const QString& size, const QStringList& words, int lengths, const OursStep& ours,
                     BareScreen& bare, bool singleLine = false) {
     // The bare program's plan for each prefix: the faster of the two.
     std::map<QString, bool> walkFor;
@@ -170,10 +204,8 @@ void keystrokeLines(const QString& name, const QString& size, const QStringList&
     std::map<QString, std::vector<double>> oursMs, bareMs;
     for (int run = 0; run < Runs + 1; ++run) {   // the first run warms up
         for (const QString& w : words) {
-            ours->clear();
-            bench::untilIdle();
             for (int n = 1; n <= lengths; ++n) {
-                const double ms = typeKey(ours, w[n - 1]);
+                const double ms = ours(w, n);
                 if (run > 0)
                     oursMs[w.left(n)].push_back(ms);
             }
@@ -249,6 +281,13 @@ const char* const ListCountLike = "SELECT count(*), total(Cost) FROM Book WHERE 
 // Words found inside titles: "*" and then the word, typed a key at a time.
 const QStringList WildcardWords = {"*his", "*sci", "*mag", "*the", "*adv"};
 
+const char* const CatalogueWalk =
+    "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, Edition, Remarks FROM Book "
+    "INDEXED BY idx_Book_SessionID_AccessionValue_Title_BookID "
+    "WHERE SessionID = 0 AND +Title >= ?1 AND +Title < ?2 ORDER BY AccessionValue, BookID LIMIT 64";
+const char* const CatalogueSort =
+    "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, Edition, Remarks FROM Book INDEXED BY idx_Book_Title "
+    "WHERE +SessionID = 0 AND Title >= ?1 AND Title < ?2 ORDER BY AccessionValue, BookID LIMIT 64";
 const char* const MemberWalk = "SELECT CardID, Name, GroupName, RollNo, CardNo, OT11, OT12, OT13 FROM Card "
                                "WHERE Name >= ?1 AND Name < ?2 ORDER BY Name, CardID LIMIT 64";
 
@@ -275,11 +314,11 @@ void runAt(int copies) {
         bench::untilIdle();
         BareScreen screen(bare, FinderWalk, FinderSort, nullptr);
         keystrokeLines(QStringLiteral("book-finder"), suffix(copies), titleWords, 3,
-                       panel->findChild<QLineEdit*>(QStringLiteral("txtSearch1")), screen);
+                       typing(panel->findChild<QLineEdit*>(QStringLiteral("txtSearch1"))), screen);
         BareScreen like(bare, FinderWalkLike, FinderSortLike, nullptr);
         like.likePattern = true;
         keystrokeLines(QStringLiteral("book-finder-wildcard"), suffix(copies), WildcardWords, 4,
-                       panel->findChild<QLineEdit*>(QStringLiteral("txtSearch1")), like, true);
+                       typing(panel->findChild<QLineEdit*>(QStringLiteral("txtSearch1"))), like, true);
         delete panel;
     }
     {
@@ -290,12 +329,31 @@ void runAt(int copies) {
         list->findChild<QComboBox*>(QStringLiteral("cboSearch"))->setCurrentText(QStringLiteral("Title"));
         BareScreen screen(bare, ListWalk, ListSort, ListCount);
         keystrokeLines(QStringLiteral("books-list-filter"), suffix(copies), titleWords, 3,
-                       list->findChild<QLineEdit*>(QStringLiteral("txtSearch")), screen);
+                       typing(list->findChild<QLineEdit*>(QStringLiteral("txtSearch"))), screen);
         BareScreen like(bare, ListWalkLike, ListSortLike, ListCountLike);
         like.likePattern = true;
         keystrokeLines(QStringLiteral("books-list-filter-wildcard"), suffix(copies), WildcardWords, 4,
-                       list->findChild<QLineEdit*>(QStringLiteral("txtSearch")), like, true);
+                       typing(list->findChild<QLineEdit*>(QStringLiteral("txtSearch"))), like, true);
         delete list;
+    }
+    {
+        // The book screen's Search with a title's start in its first box.
+        auto* book = new catalogue::frmBook;
+        book->resize(1100, 700);
+        book->show();
+        bench::untilIdle();
+        book->findChild<QComboBox*>(QStringLiteral("cboSearch"))->setCurrentText(QStringLiteral("Title"));
+        auto* box = book->findChild<QLineEdit*>(QStringLiteral("txtSearch"));
+        auto* search = book->findChild<QPushButton*>(QStringLiteral("cmdSearch"));
+        BareScreen screen(bare, CatalogueWalk, CatalogueSort, nullptr);
+        keystrokeLines(QStringLiteral("catalogue-search"), suffix(copies), titleWords, 3,
+                       [&](const QString& word, int n) {
+                           box->setText(word.left(n));
+                           bench::untilIdle();
+                           return bench::untilIdleMs([&] { search->click(); });
+                       },
+                       screen);
+        delete book;
     }
     // The cards do not grow with the catalogue: the member finder is measured once.
     if (copies == 100000) {
@@ -306,7 +364,7 @@ void runAt(int copies) {
         bench::untilIdle();
         BareScreen cards(bare, MemberWalk, MemberWalk, nullptr);
         keystrokeLines(QStringLiteral("member-finder"), QString(), {"Pri", "Rah", "Ani", "Sun", "Kav"}, 3,
-                       members->findChild<QLineEdit*>(QStringLiteral("txtSrch_0")), cards, true);
+                       typing(members->findChild<QLineEdit*>(QStringLiteral("txtSrch_0"))), cards, true);
         delete members;
     }
     sqlite3_close(bare);

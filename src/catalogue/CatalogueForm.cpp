@@ -7,6 +7,7 @@
 #include "catalogue/TypeAhead.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/InputOrder.h"
+#include "platform/ui/ListScreen.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/ui/Drawing.h"
@@ -280,7 +281,7 @@ void CatalogueForm::buildListTab(QWidget* page, const QStringList& searchItems) 
 
     auto* display = new QGroupBox(QStringLiteral("Display Section"), page);
     display->setObjectName(QStringLiteral("fraDisplay"));
-    LV1 = new QTreeView(display);
+    LV1 = new ui::PagedTreeView(display);
     LV1->setObjectName(QStringLiteral("LV1"));
     listModel_ = new ui::QueryListModel(LV1);
     LV1->setModel(listModel_);

@@ -6,6 +6,7 @@
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/Drawing.h"
+#include "platform/ui/QueryListModel.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -203,8 +204,9 @@ Condition prefixCondition(db::Database& db, Kind kind, const QString& column, co
 }
 
 ListQuery listQuery(db::Database& db, Kind kind, const ListSearch& search, const QStringList& columns) {
-    const Condition first = prefixCondition(db, kind, search.field1, search.text1);
-    const Condition second = prefixCondition(db, kind, search.field2, search.text2);
+    const db::PrefixCondition criteria[] = {
+        db::prefixCondition(quoted(checkedColumn(db, kind, search.field1)), search.text1),
+        db::prefixCondition(quoted(checkedColumn(db, kind, search.field2)), search.text2)};
     QStringList selected;
     for (const QString& c : columns)
         selected << quoted(checkedColumn(db, kind, c));
@@ -221,13 +223,27 @@ ListQuery listQuery(db::Database& db, Kind kind, const ListSearch& search, const
     }
     if (!columns.contains(QStringLiteral("BookID"), Qt::CaseInsensitive))
         selected << QStringLiteral("BookID");
-    // A prefix narrows far better than the session does, so keep the session's
-    // index out of the planner's way then ("+" makes the column no index candidate).
-    const bool narrowed = first.params.size() > 1 || second.params.size() > 1;
-    const QString session = narrowed ? QStringLiteral("+SessionID") : QStringLiteral("SessionID");
-    list.select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 AND %5")
-                      .arg(selected.join(QStringLiteral(", ")), tableOf(kind), session, first.sql, second.sql);
-    list.params = QVariantList{search.sessionId} + first.params + second.params;
+    // The copies' accession order has an index behind the session: a common
+    // start walks it until the first page is full, a rare one is read whole by
+    // its own index and sorted. Other lists read the typed start's range and
+    // sort it; the session's index is kept out of the planner's way then ("+"
+    // makes the column no index candidate).
+    const bool walkable = kind == Kind::Book && search.orderBy.isEmpty();
+    const db::PrefixCondition* driving = nullptr;
+    for (const db::PrefixCondition& c : criteria)
+        if (!driving && c.ranged &&
+            (!walkable || db::fewEnoughToSort(db, tableOf(kind), c, ui::QueryListModel::firstReadRows())))
+            driving = &c;
+    const bool narrowed = walkable ? driving != nullptr
+                                   : criteria[0].params.size() > 1 || criteria[1].params.size() > 1;
+    QStringList where{narrowed ? QStringLiteral("+SessionID = ?") : QStringLiteral("SessionID = ?")};
+    list.params = QVariantList{search.sessionId};
+    for (const db::PrefixCondition& c : criteria) {
+        where << (!walkable || &c == driving ? c.sql : c.filterSql);
+        list.params << c.params;
+    }
+    list.select = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                      .arg(selected.join(QStringLiteral(", ")), tableOf(kind), where.join(QStringLiteral(" AND ")));
     return list;
 }
 

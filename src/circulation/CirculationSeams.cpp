@@ -6,6 +6,7 @@
 #include "core/RecordHandOff.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/WaitCursor.h"
 #include "printing/ReportNumbers.h"
 
 
@@ -62,7 +63,8 @@ void smsNoticeFollowUp() {
 }
 
 void showIssueSlip() {
-    // The viewer waits a moment for the slip rows just written.
+    // The viewer waits a moment for the slip rows just written, under the busy pointer.
+    ui::WaitCursor wait;
     sys::delay(2500);
     core::ShowReportViewer(printing::IssueSlipReport);
 }

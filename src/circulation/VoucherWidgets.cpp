@@ -2,6 +2,7 @@
 
 #include "core/Databases.h"
 #include "platform/system/Clock.h"
+#include "platform/ui/ListScreen.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/QueryListModel.h"
@@ -87,7 +88,7 @@ QGroupBox* newBookFrame(QWidget* parent) {
 }
 
 QTreeView* newSearchList(const QString& name, ui::QueryListModel* rows, QWidget* parent) {
-    auto* list = new QTreeView(parent);
+    auto* list = new ui::PagedTreeView(parent);
     list->setObjectName(name);
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);

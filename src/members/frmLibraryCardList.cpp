@@ -11,6 +11,7 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
+#include "platform/ui/ListScreen.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/QueryListModel.h"
@@ -88,7 +89,7 @@ QWidget* frmLibraryCard::buildListFrame() {
     search->addWidget(txtSearch1, 1);
     search->addWidget(cmdSearch);
 
-    LV1 = new QTreeView(frame);
+    LV1 = new ui::PagedTreeView(frame);
     LV1->setObjectName(QStringLiteral("LV1"));
     cards_ = new ui::QueryListModel(LV1);
     cards_->setCheckable(true);

@@ -5,26 +5,32 @@
 #include "core/Globals.h"
 #include "core/Procedures.h"
 #include "core/RecordHandOff.h"
-#include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/SafePath.h"
 #include "platform/system/WriteFailure.h"
+#include "platform/ui/WaitCursor.h"
 #include "printing/Barcode39.h"
 #include "printing/PrintTableWriter.h"
 #include "printing/ReportNumbers.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QSaveFile>
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace printing {
 namespace {
 
 QString emptyText() { return QString(QLatin1String("")); }
 
-QString cardText(const db::Recordset& card, const QString& column) {
-    const QVariant value = card.field(column);
+QString cardText(const QSqlRecord& card, const QString& column) {
+    const QVariant value = card.value(column);
     if (value.isNull())
         return emptyText();
     if (value.typeId() == QMetaType::Double)
@@ -39,6 +45,25 @@ QVariant validity(const QVariant& stored) {
     if (!date.isValid() || date == QDate(1899, 12, 30))
         return {};
     return core::displayDate(date);
+}
+
+// The cards of `ids` by key, read a few hundred to a statement rather than one a card.
+QHash<qint64, QSqlRecord> readCards(const QList<qint64>& ids) {
+    constexpr qsizetype Batch = 500;
+    QHash<qint64, QSqlRecord> cards;
+    for (qsizetype from = 0; from < ids.size(); from += Batch) {
+        const QList<qint64> part = ids.mid(from, Batch);
+        QVariantList keys;
+        for (const qint64 id : part)
+            keys << id;
+        const QString marks = QStringList(QList<QString>(part.size(), QStringLiteral("?"))).join(QLatin1Char(','));
+        QSqlQuery q = core::mainDb().query(QStringLiteral("Select * From Card Where CardID In (%1)").arg(marks), keys);
+        while (q.next()) {
+            const QSqlRecord card = q.record();
+            cards.insert(card.value(QStringLiteral("CardID")).toLongLong(), card);
+        }
+    }
+    return cards;
 }
 
 }  // namespace
@@ -57,24 +82,49 @@ QString saveBarcodePicture(const QString& code, int height) {
     if (drawn.image.isNull())
         throw AppError(94, QStringLiteral("Invalid use of Null"));
     // A bitmap whatever the name says: the reports read pictures by content.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    QByteArray bitmap;
+    {
+        QBuffer buffer(&bitmap);
+        if (!buffer.open(QIODevice::WriteOnly) || !drawn.image.save(&buffer, "BMP"))
+            throw AppError(75, QStringLiteral("Path/File access error: %1").arg(path));
+    }
+    // A reprint draws the same picture again: a file that holds it already is left as it is.
+    {
+        QFile existing(path);
+        if (existing.open(QIODevice::ReadOnly) && existing.size() == bitmap.size() && existing.readAll() == bitmap)
+            return name;
+    }
+    // Written beside its name and renamed over it, so a desk reading it meanwhile
+    // finds the old picture or the new one whole; but a picture drawn again at
+    // every print does not wait for the disk to confirm it, as a database must:
+    // under a busy disk that wait took far longer than the drawing, once a label.
+    QTemporaryFile file(folder + QStringLiteral("/.barcode-XXXXXX"));
+    // Readable by every desk, as a picture saved the ordinary way is (a temporary file is its owner's alone).
+    if (!file.open() ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                             QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther))
         throw AppError(75, QStringLiteral("Path/File access error: %1").arg(path));
-    if (!drawn.image.save(&file, "BMP") || !file.commit())
+    if (file.write(bitmap) != bitmap.size() || !file.flush())
         throw sys::writeFailure(file, path);
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        throw AppError(75, QStringLiteral("Path/File access error: %1").arg(path));
+    file.setAutoRemove(false);   // it is the picture now
     return name;
 }
 
 int writeCardRows(const QList<qint64>& cardIds, bool closingRow) {
     PrintTableWriter writer(PrintCopy::B);
     int written = 0;
+    const QHash<qint64, QSqlRecord> cards = readCards(cardIds);
     for (const qint64 cardId : cardIds) {
-        const db::Recordset card(core::mainDb(), QStringLiteral("Select * From Card Where CardID = ?"), {cardId});
-        if (card.isEmpty())
+        const auto found = cards.constFind(cardId);
+        if (found == cards.constEnd())
             continue;
+        const QSqlRecord& card = *found;
         if (card.isNull(QStringLiteral("CardNo")))
             throw AppError(94, QStringLiteral("The card of %1 (Roll No. %2) has no Card No., so its barcode cannot be printed.")
-                                   .arg(card.text(QStringLiteral("Name")), card.text(QStringLiteral("RollNo"))));
+                                   .arg(card.value(QStringLiteral("Name")).toString(),
+                                        card.value(QStringLiteral("RollNo")).toString()));
         const QString cardNo = cardText(card, QStringLiteral("CardNo"));
         const QString picture = saveBarcodePicture(cardNo, CardBarcodeHeight);
         PrintRow& row = writer.addRow();
@@ -86,7 +136,7 @@ int writeCardRows(const QList<qint64>& cardIds, bool closingRow) {
         for (int i = 0; i < columns.size(); ++i)
             row.set(QStringLiteral("T%1").arg(i + 2), cardText(card, columns[i]));
         row.set(QStringLiteral("T14"), picture);
-        row.set(QStringLiteral("T15"), validity(card.field(QStringLiteral("OD1"))));
+        row.set(QStringLiteral("T15"), validity(card.value(QStringLiteral("OD1"))));
         ++written;
     }
     if (written > 0 && closingRow) {
@@ -99,6 +149,8 @@ int writeCardRows(const QList<qint64>& cardIds, bool closingRow) {
 }
 
 void PrintIdentityCards(const QList<qint64>& cardIds) {
+    // Drawing the cards' barcodes and the pause before the viewer can pass a second.
+    ui::WaitCursor wait;
     core::reportedStep([&] {
         if (writeCardRows(cardIds, true) == 0)
             return;
@@ -108,6 +160,7 @@ void PrintIdentityCards(const QList<qint64>& cardIds) {
 }
 
 void PrintCardList(const QList<qint64>& cardIds) {
+    ui::WaitCursor wait;
     core::reportedStep([&] {
         if (writeCardRows(cardIds, false) == 0)
             return;

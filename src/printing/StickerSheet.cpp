@@ -8,6 +8,7 @@
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/WaitCursor.h"
 #include "printing/Barcode39.h"
 #include "printing/CardPrints.h"
 #include "printing/ReportNumbers.h"
@@ -17,6 +18,7 @@
 #include <QSqlQuery>
 #include <QWidget>
 #include <cmath>
+#include <optional>
 
 namespace printing {
 namespace {
@@ -127,12 +129,17 @@ void PrintBarcodeStickers(const QString& blankText, const QList<StickerBook>& bo
     if (!core::OpenBarcodeDatabase())
         return;
     ui::errorTrap([&] {
+        // Drawing the stickers and the pause before the sheet can pass a second.
+        std::optional<ui::WaitCursor> wait(std::in_place);
         const StickerSheetResult sheet = writeStickerSheet(blankPositions(blankText), books, closingBlanks);
-        if (!sheet.withoutSticker.isEmpty())
+        if (!sheet.withoutSticker.isEmpty()) {
+            wait.reset();   // a box is answered with the ordinary pointer
             ui::msgBox(QStringLiteral("No barcode sticker was made for these books: they have no barcode or "
                                       "accession number that a barcode can show.\n\n") +
                            sheet.withoutSticker.join(QLatin1Char('\n')),
                        ui::Exclamation);
+            wait.emplace();
+        }
         sys::delay(3000);
         if (sheet.rows > 0)
             showCatalogueMaximised();

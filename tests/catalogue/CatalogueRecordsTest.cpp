@@ -3,6 +3,8 @@
 #include "CatalogueTestRows.h"
 #include "support/ProgramFolderFixture.h"
 
+#include <QSqlQuery>
+
 using namespace catalogue;
 
 class CatalogueRecordsTest : public ProgramFolderTest {
@@ -147,6 +149,30 @@ TEST_F(ListSearchTest, TwoPrefixFieldsOverTheSessionInAccessionOrder) {
         SCOPED_TRACE(std::string(c.f1) + " " + c.t1 + " / " + c.f2 + " " + c.t2);
         EXPECT_EQ(ids(c.f1, c.t1, c.f2, c.t2), c.want);
     }
+}
+
+// A start that most copies share walks the accession order's index, one few
+// copies have is read by its own index and sorted: both give the session's
+// matching copies in accession order, whatever the case typed.
+TEST_F(ListSearchTest, CommonAndRareStartsListTheSameWayWhicheverPlanReadsThem) {
+    db::Transaction tx(db());
+    for (int i = 0; i < 400; ++i)
+        insertBook(100 + i, QString::number((i * 37) % 400 + 20), i % 2 ? "The Hobbit" : "the Road",
+                   {{"SessionID", i % 5 == 0 ? 2 : 0}});
+    tx.commit();
+    struct Case { const char* field; const char* start; };
+    for (const Case& c : {Case{"Title", "th"}, Case{"Title", "THE H"}, Case{"Title", "ki"}, Case{"Author", "o'"}}) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.start);
+        QStringList expected;
+        QSqlQuery q = db().query(QStringLiteral("SELECT BookID FROM Book WHERE SessionID = 0 AND %1 LIKE ? AND AccessionNo "
+                                                "IS NOT NULL ORDER BY AccessionValue, BookID")
+                                     .arg(QLatin1String(c.field)),
+                                 {QLatin1String(c.start) + QLatin1Char('*')});
+        while (q.next())
+            expected << q.value(0).toString();
+        EXPECT_EQ(ids(c.field, c.start), expected);
+    }
+    EXPECT_EQ(ids("Title", "th").size(), 320);
 }
 
 TEST_F(ListSearchTest, AnUnknownFieldIsRefused) {

@@ -1,8 +1,10 @@
 #include "platform/db/Database.h"
+#include "platform/ui/ListScreen.h"
 #include "platform/ui/QueryListModel.h"
 #include "support/SecondDesk.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -400,5 +402,33 @@ TEST_F(QueryListModelTest, TheNextPageGoesOnRightAfterTheRowItStartsFromWasDelet
         EXPECT_EQ(keys, expected);
         EXPECT_TRUE(keys.contains(twin));
         EXPECT_FALSE(keys.contains(before[read]));
+    }
+}
+
+// A list's view shows its first page from one statement of one page, whether
+// the list is filled before or after the window shows; the next page comes
+// when the view is scrolled to the end. A plain tree would take a second page
+// as it lays its rows out.
+TEST_F(QueryListModelTest, TheListsViewReadsOnePageUntilItIsScrolled) {
+    const int page = ui::QueryListModel::firstReadRows();
+    for (const bool filledFirst : {true, false}) {
+        SCOPED_TRACE(filledFirst);
+        ui::QueryListModel model;
+        ui::PagedTreeView view;
+        view.setUniformRowHeights(true);
+        view.setModel(&model);
+        view.resize(900, 600);
+        if (filledFirst)
+            open(model);
+        view.show();
+        if (!filledFirst)
+            open(model);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(model.rowCount(), page);
+        view.scrollToBottom();
+        QCoreApplication::processEvents();
+        EXPECT_GT(model.rowCount(), page);
+        EXPECT_EQ(model.keyAt(0), freshKeys().first());
     }
 }

@@ -9,14 +9,19 @@
 #include "support/Find.h"
 #include "support/PdfText.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
 
 using namespace report;
 
@@ -250,6 +255,65 @@ TEST(ReportPreview, PagesZoomsPrintsAndSavesAPdf) {
     ASSERT_EQ(printedPages.size(), 2);
     EXPECT_TRUE(printedPages[0].contains(QStringLiteral("Page 2 of")));
     EXPECT_TRUE(responder.boxes.size() == 1 && responder.boxes[0].kind == ui::BoxKind::SaveFile);
+}
+
+// A picture is decoded once while its file stays as it was, and read again
+// once the file is replaced or rewritten.
+TEST(Report, APictureIsReadAgainOnlyWhenItsFileChanged) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("4071.jpg"));
+    auto save = [&](const QString& file, int width, const QColor& colour) {
+        QImage image(width, 10, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(file, "BMP"));
+    };
+    save(path, 20, Qt::red);
+    EXPECT_EQ(loadPicture(path).pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(loadPicture(path).width(), 20);
+    struct Change { const char* how; std::function<void()> change; QColor colour; int width; };
+    const Change changes[] = {
+        {"replaced by rename", [&] {
+             save(dir.filePath(QStringLiteral("new.bmp")), 20, Qt::blue);
+             ASSERT_EQ(std::rename(QFile::encodeName(dir.filePath(QStringLiteral("new.bmp"))).constData(),
+                                   QFile::encodeName(path).constData()), 0);
+         }, Qt::blue, 20},
+        {"rewritten in place", [&] { save(path, 30, Qt::green); }, Qt::green, 30},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.how);
+        c.change();
+        const QImage read = loadPicture(path);
+        EXPECT_EQ(read.pixelColor(0, 0), c.colour);
+        EXPECT_EQ(read.width(), c.width);
+    }
+    QFile::remove(path);
+    EXPECT_TRUE(loadPicture(path).isNull());
+}
+
+// Drawing every page is the slow part of a preview: each report set, whether
+// the window shows already or not yet, is drawn once, and the page shown is
+// the new report's.
+TEST(ReportPreview, EachReportSetIsDrawnOnce) {
+    for (const bool shownFirst : {false, true}) {
+        SCOPED_TRACE(shownFirst);
+        ReportPreview preview;
+        preview.resize(900, 700);
+        if (shownFirst)
+            preview.show();
+        auto* pages = mustFind<QPrintPreviewWidget>(&preview, QStringLiteral("previewPages"));
+        int drawn = 0;
+        QObject::connect(pages, &QPrintPreviewWidget::paintRequested, &preview, [&] { ++drawn; });
+        const int rows[] = {120, 10, 60};
+        for (int i = 0; i < 3; ++i) {
+            if (i == 2)
+                preview.setReport(nullptr);
+            preview.setReport(std::make_shared<Report>(listOfRows(), rowsNamed(rows[i])));
+            preview.show();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(drawn, i + 1);
+            EXPECT_EQ(preview.pageCount(), pages->pageCount());
+        }
+    }
 }
 
 namespace {

@@ -115,6 +115,24 @@ TEST_F(SchemaVersions, AFailedUpgradeLeavesTheFileAsItWas) {
     EXPECT_TRUE(schema::hasExactSchema(*database, DbFile::Main));
 }
 
+// A file of the version before the books list's totals index (a backup made
+// then, say) gains the index when it is opened, and is then the program's own.
+TEST_F(SchemaVersions, AVersionTwoFileGainsTheTotalsIndex) {
+    const QString file = path("v2.mdb");
+    {
+        const db::DatabasePtr database = db::Database::create(file);
+        schema::createSchema(*database, DbFile::Main);
+        database->setPassword("pass");
+        database->execute("DROP INDEX idx_Book_Title_Cost_SessionID");
+        database->execute("PRAGMA user_version = 2");
+        EXPECT_FALSE(schema::hasExactSchema(*database, DbFile::Main));
+    }
+    const db::DatabasePtr database = db::Database::open(file, "pass");
+    EXPECT_EQ(schema::upgradeSchema(*database, DbFile::Main), 2);
+    EXPECT_EQ(database->scalar("SELECT count(*) FROM sqlite_master WHERE name = 'idx_Book_Title_Cost_SessionID'").toInt(), 1);
+    EXPECT_TRUE(schema::hasExactSchema(*database, DbFile::Main));
+}
+
 // Anything a file holds beyond what the program makes, or made otherwise, is seen.
 TEST_F(SchemaVersions, TheExactSchemaSeesEveryAddedOrChangedObject) {
     const char* changes[] = {

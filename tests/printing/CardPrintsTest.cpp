@@ -2,21 +2,29 @@
 
 #include "core/Databases.h"
 #include "core/Globals.h"
+#include "core/RecordHandOff.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/system/Clock.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "printing/Barcode39.h"
 #include "printing/CardPrints.h"
+#include "printing/IssueSlipWriter.h"
 #include "printing/PrintingScreens.h"
+#include "printing/ReportNumbers.h"
+#include "printing/StickerSheet.h"
 #include "printing/frmCRViewer.h"
 #include "support/Find.h"
 #include "support/PdfText.h"
 #include "support/ProgramFolderFixture.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+
+#include <functional>
 
 namespace {
 
@@ -185,4 +193,48 @@ TEST_F(CardPrintsTest, TwoIdentityCardsPrintWithPhotoAndBarcode) {
     ASSERT_NE(cardList(), nullptr);
     const report::Report* list = mustFindPreview(cardList());
     savePicture(list->pageImage(0, 110), QStringLiteral("CardList-printed"));
+}
+
+// Every pause of a print path (the wait for its rows, up to three seconds)
+// shows the busy pointer, and the pointer is back once the report shows.
+TEST_F(CardPrintsTest, ThePrintPathsPauseUnderTheBusyPointer) {
+    card(1, 4071, QStringLiteral("Asha Verma"));
+    printing::StickerBook book;
+    book.accessionNo = QStringLiteral("2031");
+    book.details = {QStringLiteral("Wings of Fire")};
+    struct Case {
+        const char* path;
+        std::function<void()> print;
+        QList<int> pauses;
+    };
+    const Case cases[] = {
+        {"identity cards", [] { printing::PrintIdentityCards({1}); }, {2500, 2000}},
+        {"sticker sheet",
+         [&] {
+             core::ReportNo = printing::StickerCatalogueReport;
+             printing::PrintBarcodeStickers(QStringLiteral("1"), {book});
+         },
+         {3000}},
+        {"issue slip",
+         [] {
+             printing::WriteIssueSlip({1, 0, 0, QStringLiteral("7"), QDate(2026, 7, 14)});
+             core::ShowReportViewer(printing::IssueSlipReport);
+         },
+         {2000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        QList<int> pauses;
+        QList<bool> busy;
+        sys::setDelayWatcherForTesting([&](int ms) {
+            pauses << ms;
+            busy << (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        });
+        c.print();
+        sys::setDelayWatcherForTesting({});
+        EXPECT_EQ(pauses, c.pauses);
+        EXPECT_EQ(busy, QList<bool>(c.pauses.size(), true));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(responder->boxes.isEmpty());
+    }
 }

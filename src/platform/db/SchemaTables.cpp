@@ -340,6 +340,8 @@ const IndexDef kMainIndexes[] = {
     {"Book", "SessionID,AccessionValue,Title,BookID", nullptr},
     {"Book", "AccessionValue,BookID", nullptr},
     {"Book", "Title", nullptr},
+    // The books list's count and total cost of a title's start, read from the index alone.
+    {"Book", "Title,Cost,SessionID", nullptr},
     {"Book", "Author", nullptr},
     // The pending list and "pending only" filter read just the copies out on loan.
     {"Book", "AccessionNo,Title", "\"Status\" <> 'Available'"},

@@ -35,9 +35,14 @@ void toVersion2(db::Database& database, DbFile file) {
         upgradeToVersion2(database);
 }
 
+// Version 3 brings only an index (the books list's totals by title), which
+// the indexes of the current version add.
+void toVersion3(db::Database&, DbFile) {}
+
 const Step Steps[] = {
     toVersion1,
     toVersion2,
+    toVersion3,
 };
 
 AppError diskFull(const QString& path, qint64 needed, qint64 free) {

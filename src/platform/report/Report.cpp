@@ -5,6 +5,7 @@
 #include "platform/system/WriteFailure.h"
 #include "platform/values/Formats.h"
 
+#include <QCache>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImageReader>
@@ -15,6 +16,8 @@
 #include <QSaveFile>
 #include <QTextLayout>
 #include <cmath>
+
+#include <sys/stat.h>
 
 namespace report {
 namespace {
@@ -234,10 +237,34 @@ QString formatValue(const QVariant& value, const QString& format) { return value
 QImage loadPicture(const QString& path) {
     if (path.isEmpty())
         return {};
+    // Labels show the same pictures at every drawing of their pages (the
+    // preview, a print, a PDF): a picture is read and decoded again only when
+    // its file has changed since. A file renamed over it is another file (its
+    // own inode); one rewritten in place has a new modification time or size.
+    struct Decoded {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = -1;
+        timespec modified{};
+        QImage image;
+        bool same(const struct stat& now) const {
+            return device == now.st_dev && inode == now.st_ino && size == now.st_size &&
+                   modified.tv_sec == now.st_mtim.tv_sec && modified.tv_nsec == now.st_mtim.tv_nsec;
+        }
+    };
+    static QCache<QString, Decoded> decoded(64 * 1024);   // in kilobytes of pictures
+    struct stat now {};
+    if (::stat(QFile::encodeName(path).constData(), &now) != 0 || !S_ISREG(now.st_mode))
+        return {};
+    if (const Decoded* known = decoded.object(path); known && known->same(now))
+        return known->image;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QImage::fromData(file.readAll());
+    auto* entry = new Decoded{now.st_dev, now.st_ino, now.st_size, now.st_mtim, QImage::fromData(file.readAll())};
+    const QImage image = entry->image;
+    decoded.insert(path, entry, std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    return image;
 }
 
 Report::Report(Layout layout, RowSource rows) : layout_(std::move(layout)), rows_(std::move(rows)) {

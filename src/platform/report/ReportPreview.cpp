@@ -4,6 +4,7 @@
 #include "platform/system/AppError.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QGraphicsView>
 #include <QHBoxLayout>
@@ -82,11 +83,19 @@ ReportPreview::~ReportPreview() = default;
 
 void ReportPreview::setReport(std::shared_ptr<Report> report) {
     report_ = std::move(report);
-    preview_->setVisible(report_ != nullptr);
-    if (report_) {
-        report_->preparePage(*printer_);
-        preview_->updatePreview();
+    if (!report_) {
+        preview_->setVisible(false);
+        refreshPageLabel();
+        return;
     }
+    report_->preparePage(*printer_);
+    // The preview draws every page when it is first shown, and again at each
+    // update: the first report is drawn by the showing alone, never twice.
+    const bool drawnByShowing = !previewed_;
+    previewed_ = true;
+    preview_->setVisible(true);
+    if (!drawnByShowing)
+        preview_->updatePreview();
     refreshPageLabel();
 }
 
@@ -145,8 +154,10 @@ void ReportPreview::printReport() {
             dialog.setMinMax(1, pageCount());
             go = dialog.exec() == QDialog::Accepted;
         }
-        if (go)
+        if (go) {
+            ui::WaitCursor wait;   // many pages take a while to print
             report_->print(printer);
+        }
     });
 }
 
@@ -162,6 +173,7 @@ void ReportPreview::saveAsPdf() {
         QString target = path;
         if (!target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
             target += QLatin1String(".pdf");
+        ui::WaitCursor wait;
         report_->writePdf(target);
     });
 }

@@ -50,6 +50,7 @@ private:
     QPrintPreviewWidget* preview_ = nullptr;
     QLabel* pageLabel_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
+    bool previewed_ = false;   // the preview has been shown once, and drew its pages then
 };
 
 }

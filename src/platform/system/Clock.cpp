@@ -10,6 +10,10 @@ std::function<QDateTime()>& clockHook() {
     static std::function<QDateTime()> hook;
     return hook;
 }
+std::function<void(int)>& watcher() {
+    static std::function<void(int)> hook;
+    return hook;
+}
 bool& instant() {
     static bool value = false;
     return value;
@@ -20,6 +24,8 @@ QDateTime now() { return clockHook() ? clockHook()() : QDateTime::currentDateTim
 QDate today() { return now().date(); }
 
 void delay(int milliseconds) {
+    if (watcher())
+        watcher()(milliseconds);
     if (instant() || milliseconds <= 0)
         return;
     QElapsedTimer timer;
@@ -32,5 +38,6 @@ void delay(int milliseconds) {
 
 void setClockForTesting(std::function<QDateTime()> clock) { clockHook() = std::move(clock); }
 void setInstantDelaysForTesting(bool value) { instant() = value; }
+void setDelayWatcherForTesting(std::function<void(int)> hook) { watcher() = std::move(hook); }
 
 }

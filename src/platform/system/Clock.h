@@ -15,5 +15,8 @@ void delay(int milliseconds);
 
 void setClockForTesting(std::function<QDateTime()> clock);   // empty restores the real clock
 void setInstantDelaysForTesting(bool instant);
+// Called with each pause's length, instant or not (empty: nobody watches), so
+// tests can see what the screen shows while the program waits.
+void setDelayWatcherForTesting(std::function<void(int milliseconds)> watcher);
 
 }

@@ -19,9 +19,9 @@ namespace {
 // first paint, and the scroll area shows or hides its bars a turn of the
 // event loop after that: every row painted twice. Laid out when filled, and
 // its bars settled at once, it paints once.
-class RowListView : public QTreeView {
+class RowListView : public PagedTreeView {
 public:
-    using QTreeView::QTreeView;
+    using PagedTreeView::PagedTreeView;
 
     void reset() override {
         QTreeView::reset();
@@ -43,6 +43,22 @@ protected:
 private:
     bool settling_ = false;
 };
+}
+
+void PagedTreeView::doItemsLayout() {
+    auto* rows = qobject_cast<QueryListModel*>(model());
+    // A first page fills the window; the rest is read as the view scrolls to it.
+    const bool hold = rows && rows->rowCount() >= QueryListModel::firstReadRows();
+    struct Hold {
+        QueryListModel* rows;
+        ~Hold() {
+            if (rows)
+                rows->holdFetching(false);
+        }
+    } held{hold ? rows : nullptr};
+    if (hold)
+        rows->holdFetching(true);
+    QTreeView::doItemsLayout();
 }
 
 QSize listScreenSize() { return {twipsToPixels(15210), twipsToPixels(9615)}; }

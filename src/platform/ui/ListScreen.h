@@ -2,15 +2,24 @@
 
 #include <QObject>
 #include <QSize>
+#include <QTreeView>
 
 #include <functional>
 
-class QTreeView;
 class QWidget;
 
 namespace ui {
 
 class QueryListModel;
+
+// A tree over a QueryListModel that reads on only as it is scrolled. Qt's tree
+// asks its model for one more page at every layout of its rows, also when the
+// rows it has fill it already: each list read and laid out twice its first page.
+class PagedTreeView : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+    void doItemsLayout() override;
+};
 
 // The list screens share one client area size.
 QSize listScreenSize();

@@ -15,9 +15,10 @@ namespace {
 // Each page is a statement of its own with its size written in, so the planner
 // knows how few rows it wants (a bound limit it cannot see).
 constexpr int FirstPageRows = 64;
-// The first statement reads this many pages: a view asks for the next page
-// while it lays itself out, and a keystroke should cost one statement.
-constexpr int FirstReadPages = 3;
+// The first statement reads this many pages: one page fills any list's window,
+// and the list views hold back the extra page a tree asks for as it lays its
+// rows out (PagedTreeView), so a keystroke costs one statement of one page.
+constexpr int FirstReadPages = 1;
 constexpr int PageRows = 256;
 constexpr int NoLimit = -1;
 // Statements kept prepared: the first page's and a few forms of the next page's.
@@ -348,7 +349,7 @@ bool QueryListModel::dropReadAhead(qint64 key) {
 }
 
 bool QueryListModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && (cursor_ || parked_ || !pending_.isEmpty() || !readAhead_.isEmpty());
+    return !fetchHeld_ && !parent.isValid() && (cursor_ || parked_ || !pending_.isEmpty() || !readAhead_.isEmpty());
 }
 
 void QueryListModel::fetchMore(const QModelIndex& parent) {

@@ -117,6 +117,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex& parent = {}) const override;
     void fetchMore(const QModelIndex& parent = {}) override;
+    // While held, the list offers no more rows (a tree view laying its rows out
+    // asks for one more page whether it needs it or not; see PagedTreeView).
+    void holdFetching(bool held) { fetchHeld_ = held; }
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 signals:
@@ -126,6 +129,7 @@ signals:
     void keyChanged(qint64 key);
 
 private:
+    bool fetchHeld_ = false;
     using Values = QList<QVariant>;
     struct Row {
         qint64 key;
