@@ -11,6 +11,8 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "printing/PrintingScreens.h"
 #include "printing/frmCRViewer.h"
+#include "platform/system/Clock.h"
+#include "support/InputBurst.h"
 #include "support/SecondDesk.h"
 
 using circulation::frmBookIssue;
@@ -96,4 +98,50 @@ TEST_F(IssueSlipPrint, AFailedSlipIsReportedOnceAndNeitherOfferedNorShown) {
     EXPECT_EQ(responder->boxes.size(), 1);
     EXPECT_EQ(ui::openScreen("frmCRViewer"), nullptr);
     EXPECT_EQ(core::ReportNo, 0);
+}
+
+// The slip is shown after a wait. A button clicked on the issue screen during
+// that wait acts once the save is over, on the emptied screen: the save's end
+// does not empty the voucher it brought up.
+TEST_F(IssueSlipPrint, AButtonClickedWhileTheSlipWaitsActsAfterTheSave) {
+    struct Case {
+        const char* button;
+        int tabs;   // 0: clicked; else reached by Tab from Add and pressed by Enter
+    };
+    const Case cases[] = {{"cmdLast", 0}, {"cmdFirst", 0}, {"cmdLast", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.button << " after " << c.tabs << " Tabs");
+        core::mainDb().execute("DELETE FROM Voucher");
+        core::mainDb().execute("UPDATE Book SET Status = 'Available', IssueID = 0, CardID = 0");
+        startWith("11", "100");
+        responder->clear();
+        responder->answer(ui::OK);
+        responder->answer(ui::Yes);
+        QList<int> waits;   // the slip's, then the viewer's own
+        sys::setDelayWatcherForTesting([&](int ms) {
+            waits << ms;
+            if (waits.size() > 1)
+                return;
+            if (c.tabs == 0)
+                clickAhead(button(c.button));
+            else
+                keysAhead(screen, QString(c.tabs, QLatin1Char('\t')) + QLatin1Char('\r'));
+        });
+        clickAhead(button("cmdAdd"));
+        sys::setDelayWatcherForTesting({});
+        takeTurn();
+        takeTurn();
+        ASSERT_EQ(waits.value(0), 2500);
+        ASSERT_EQ(responder->texts().last(), "Do You want to Print Slip");
+        ASSERT_NE(shownSlip(), nullptr);
+        const qint64 saved = testdata::count("SELECT max(VoucherID) FROM Voucher");
+        EXPECT_EQ(box("txtVoucherId")->text(), QString::number(saved));
+        EXPECT_EQ(box("txtAccessionNo")->text(), "100");
+        EXPECT_EQ(button("cmdAdd")->text(), "&Update");
+        EXPECT_EQ(responder->boxes.size(), 2) << "no \"No More Records\"";
+        click("cmdClose");   // a shown voucher: closes the screen
+        takeTurn();
+        core::ModifyMode = 0;   // opened again as the menu opens it
+        open<frmBookIssue>();
+    }
 }

@@ -2,7 +2,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
 #include <QThread>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace sys {
 namespace {
@@ -18,12 +24,59 @@ bool& instant() {
     static bool value = false;
     return value;
 }
+
+// While the program waits, what the person does is kept for afterwards: a
+// click or a key that ran a screen's handler in the middle of the handler that
+// waits would be undone by the rest of it (a Last pressed while a saved issue's
+// slip is prepared, then the save emptying the screen). The window system
+// keeps most of it back itself; what reaches a window anyway is held here and
+// delivered in order once the waiting handler has returned to the event loop.
+class InputHold : public QObject {
+public:
+    InputHold() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputHold() override {
+        for (auto& [window, event] : held_)
+            if (window)
+                QCoreApplication::postEvent(window, event.release());
+    }
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick: case QEvent::Wheel:
+            break;
+        default:
+            return false;
+        }
+        // Input reaches its window first; held there, no control sees it.
+        if (!event->spontaneous() || !watched->isWindowType())
+            return false;
+        held_.emplace_back(watched, std::unique_ptr<QEvent>(event->clone()));
+        return true;
+    }
+
+private:
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
+};
+
+int holdDepth = 0;
 }
 
 QDateTime now() { return clockHook() ? clockHook()() : QDateTime::currentDateTime(); }
 QDate today() { return now().date(); }
 
 void delay(int milliseconds) {
+    // One hold for nested waits: the outermost hands the input on.
+    std::unique_ptr<InputHold> hold;
+    if (holdDepth == 0 && QCoreApplication::instance())
+        hold = std::make_unique<InputHold>();
+    ++holdDepth;
+    struct Leave {
+        ~Leave() { --holdDepth; }
+    } leave;
     if (watcher())
         watcher()(milliseconds);
     if (instant() || milliseconds <= 0)
@@ -31,7 +84,7 @@ void delay(int milliseconds) {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
         QThread::msleep(10);
     }
 }

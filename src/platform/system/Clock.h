@@ -9,8 +9,9 @@ namespace sys {
 QDateTime now();
 QDate today();
 
-// A fixed pause that keeps the screen alive (the slip and message waits).
-// Tests make it return at once.
+// A fixed pause (the slip and message waits): the screen still repaints, but
+// keys and clicks made meanwhile reach it only after the handler that waits
+// has returned. Tests make it return at once.
 void delay(int milliseconds);
 
 void setClockForTesting(std::function<QDateTime()> clock);   // empty restores the real clock
