@@ -47,6 +47,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -80,25 +81,42 @@ struct Control {
     QStringList items;   // combo items, list headers
     QFont font;
     bool ownFont = false;
+    int tab = 0;   // the tab page it sits on
 };
 struct Shape {
     std::vector<Control> controls;
     QStringList tabs;
     QStringList mainHeaders;   // the list the rows go into
+    int mainTab = 0;
+    int currentTab = 0;
     QSize size;
 };
 
 Shape recordShape(QWidget* screen) {
     Shape s;
     s.size = screen->size();
-    const auto shown = [&](QWidget* w) { return w->isVisibleTo(screen); };
+    // A control on a tab page not in front counts as shown when its page would show it.
+    QList<QWidget*> pages;
+    for (QTabWidget* t : screen->findChildren<QTabWidget*>())
+        for (int i = 0; i < t->count(); ++i)
+            pages << t->widget(i);
+    const auto pageOf = [&](QWidget* w) {
+        for (int i = 0; i < pages.size(); ++i)
+            if (pages[i]->isAncestorOf(w))
+                return i;
+        return -1;
+    };
     for (QWidget* w : screen->findChildren<QWidget*>()) {
-        if (!shown(w))
+        const int page = pageOf(w);
+        if (!(page >= 0 ? w->isVisibleTo(pages[page]) : w->isVisibleTo(screen)))
             continue;
-        Control c{Control::Label, {}, {}, w->font(), w->testAttribute(Qt::WA_SetFont)};
+        Control c{Control::Label, {}, {}, w->font(), w->testAttribute(Qt::WA_SetFont), std::max(page, 0)};
         if (auto* t = qobject_cast<QTabWidget*>(w)) {
-            for (int i = 0; i < t->count(); ++i)
-                s.tabs << t->tabText(i);
+            if (s.tabs.isEmpty()) {
+                for (int i = 0; i < t->count(); ++i)
+                    s.tabs << t->tabText(i);
+                s.currentTab = t->currentIndex();
+            }
             continue;
         }
         if (auto* v = qobject_cast<QTreeView*>(w)) {
@@ -107,6 +125,7 @@ Shape recordShape(QWidget* screen) {
                 headers << v->model()->headerData(i, Qt::Horizontal).toString();
             if (w->objectName() == QLatin1String("LV1") && s.mainHeaders.isEmpty()) {
                 s.mainHeaders = headers;
+                s.mainTab = std::max(page, 0);
                 continue;
             }
             c.kind = Control::List;
@@ -156,20 +175,25 @@ QWidget* bareScreen(const Shape& shape, const Reader& read) {
     auto* outer = new QVBoxLayout(form);
     QWidget* host = form;
     QTabWidget* tabs = nullptr;
+    std::vector<QGridLayout*> grids;
+    std::vector<int> filled;
     if (!shape.tabs.isEmpty()) {
         tabs = new QTabWidget(form);
         outer->addWidget(tabs);
-        host = new QWidget;
-        tabs->addTab(host, shape.tabs.first());
-        for (int i = 1; i < shape.tabs.size(); ++i)
-            tabs->addTab(new QWidget, shape.tabs[i]);
+        for (int i = 0; i < shape.tabs.size(); ++i) {
+            auto* page = new QWidget;
+            if (i == shape.mainTab)
+                host = page;
+            auto* layout = new QVBoxLayout(page);
+            grids.push_back(new QGridLayout);
+            layout->addLayout(grids.back());
+            tabs->addTab(page, shape.tabs[i]);
+        }
+    } else {
+        grids.push_back(new QGridLayout);
+        outer->addLayout(grids.back());
     }
-    auto* grid = new QGridLayout;
-    if (host == form)
-        outer->addLayout(grid);
-    else
-        (new QVBoxLayout(host))->addLayout(grid);
-    int at = 0;
+    filled.assign(grids.size(), 0);
     for (const Control& c : shape.controls) {
         QWidget* w = nullptr;
         switch (c.kind) {
@@ -209,8 +233,9 @@ QWidget* bareScreen(const Shape& shape, const Reader& read) {
         }
         if (c.ownFont)
             w->setFont(c.font);
-        grid->addWidget(w, at / 6, at % 6);
-        ++at;
+        const size_t g = std::min(size_t(c.tab), grids.size() - 1);
+        grids[g]->addWidget(w, filled[g] / 6, filled[g] % 6);
+        ++filled[g];
     }
     auto* model = new PlainModel;
     model->setParent(form);
@@ -228,6 +253,8 @@ QWidget* bareScreen(const Shape& shape, const Reader& read) {
         if (model->rowCount() > 0)
             view->setCurrentIndex(model->index(0, 0));
     }
+    if (tabs)
+        tabs->setCurrentIndex(shape.currentTab);
     form->resize(shape.size);
     return form;
 }
