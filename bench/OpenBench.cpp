@@ -38,6 +38,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -76,7 +77,7 @@ public:
 
 // The controls an opened screen shows, recorded from ours once.
 struct Control {
-    enum Kind { Label, Box, Button, Tool, Combo, Date, Check, Group, List } kind;
+    enum Kind { Label, Box, Button, Tool, Combo, Date, Check, Radio, Group, List } kind;
     QString text;
     QStringList items;   // combo items, list headers
     QFont font;
@@ -88,6 +89,9 @@ struct Shape {
     QStringList tabs;
     QStringList mainHeaders;   // the list the rows go into
     int mainTab = 0;
+    QSize mainSize;              // its view's size, so that as many rows show
+    QList<int> mainWidths;       // its columns' widths
+    QFont mainFont;
     int currentTab = 0;
     QSize size;
 };
@@ -126,6 +130,10 @@ Shape recordShape(QWidget* screen) {
             if (w->objectName() == QLatin1String("LV1") && s.mainHeaders.isEmpty()) {
                 s.mainHeaders = headers;
                 s.mainTab = std::max(page, 0);
+                s.mainSize = v->size();
+                s.mainFont = v->font();
+                for (int i = 0; i < headers.size(); ++i)
+                    s.mainWidths << (v->isColumnHidden(i) ? 0 : v->columnWidth(i));
                 continue;
             }
             c.kind = Control::List;
@@ -152,6 +160,9 @@ Shape recordShape(QWidget* screen) {
         } else if (auto* k = qobject_cast<QCheckBox*>(w)) {
             c.kind = Control::Check;
             c.text = k->text();
+        } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
+            c.kind = Control::Radio;
+            c.text = r->text();
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
             c.kind = Control::Group;
             c.text = g->title();
@@ -222,6 +233,7 @@ QWidget* bareScreen(const Shape& shape, const Reader& read) {
             break;
         }
         case Control::Check: w = new QCheckBox(c.text); break;
+        case Control::Radio: w = new QRadioButton(c.text); break;
         case Control::Group: w = new QGroupBox(c.text); break;
         case Control::List: {
             auto* l = new QTreeWidget;
@@ -246,6 +258,14 @@ QWidget* bareScreen(const Shape& shape, const Reader& read) {
         view->setRootIsDecorated(false);
         view->setUniformRowHeights(true);
         view->setModel(model);
+        view->setFont(shape.mainFont);
+        view->setMinimumSize(shape.mainSize);
+        for (int i = 0; i < shape.mainWidths.size(); ++i) {
+            if (shape.mainWidths[i] == 0)
+                view->hideColumn(i);
+            else
+                view->setColumnWidth(i, shape.mainWidths[i]);
+        }
         if (host == form)
             outer->addWidget(view, 1);
         else
@@ -363,6 +383,12 @@ const Line Lines[] = {
      [](BareStatements& s, qint64 session, PlainModel& m) { s.voucherPage(QStringLiteral("Receipt"), session, m); }},
 };
 
+// Out of line, so that a profiler can collect this opening alone
+// (valgrind --tool=callgrind --toggle-collect='*openOurs*').
+[[gnu::noinline]] double openOurs(const QString& name) {
+    return bench::untilIdleMs([&] { ui::showScreen(name); });
+}
+
 void measure(int copies, int runs, const QString& only) {
     bench::school::Shape shape;
     shape.copies = copies;
@@ -403,7 +429,7 @@ void measure(int copies, int runs, const QString& only) {
                         int(look.tabs.size()), int(look.mainHeaders.size()));
             std::vector<double> ours, bare;
             for (int i = 0; i < runs; ++i) {
-                ours.push_back(bench::untilIdleMs([&] { ui::showScreen(name); }));
+                ours.push_back(openOurs(name));
                 if (QMdiSubWindow* sub = area.activeSubWindow())
                     sub->close();
                 bench::untilIdle();
@@ -416,6 +442,15 @@ void measure(int copies, int runs, const QString& only) {
                     sub->setAttribute(Qt::WA_DeleteOnClose);
                     sub->show();
                 }));
+                if (i == 0 && qEnvironmentVariableIsSet("OPEN_BENCH_PICTURES")) {
+                    const QString dir = qEnvironmentVariable("OPEN_BENCH_PICTURES");
+                    sub->grab().save(dir + QStringLiteral("/bare-%1.png").arg(QLatin1String(l.name)));
+                    ui::showScreen(name);
+                    bench::untilIdle();
+                    area.activeSubWindow()->grab().save(dir + QStringLiteral("/ours-%1.png").arg(QLatin1String(l.name)));
+                    area.activeSubWindow()->close();
+                    bench::untilIdle();
+                }
                 sub->close();
                 bench::untilIdle();
             }
