@@ -92,13 +92,18 @@ struct Shape {
     QSize mainSize;              // its view's size, so that as many rows show
     QList<int> mainWidths;       // its columns' widths
     QFont mainFont;
+    bool mainOwnFont = false;
     int currentTab = 0;
     QSize size;
+    QFont font;   // the screen's own, when it sets one
+    bool ownFont = false;
 };
 
 Shape recordShape(QWidget* screen) {
     Shape s;
     s.size = screen->size();
+    s.font = screen->font();
+    s.ownFont = screen->testAttribute(Qt::WA_SetFont);
     // A control on a tab page not in front counts as shown when its page would show it.
     QList<QWidget*> pages;
     for (QTabWidget* t : screen->findChildren<QTabWidget*>())
@@ -132,6 +137,7 @@ Shape recordShape(QWidget* screen) {
                 s.mainTab = std::max(page, 0);
                 s.mainSize = v->size();
                 s.mainFont = v->font();
+                s.mainOwnFont = v->testAttribute(Qt::WA_SetFont);
                 for (int i = 0; i < headers.size(); ++i)
                     s.mainWidths << (v->isColumnHidden(i) ? 0 : v->columnWidth(i));
                 continue;
@@ -183,6 +189,8 @@ using Reader = std::function<void(PlainModel& model)>;
 
 QWidget* bareScreen(const Shape& shape, const Reader& read) {
     auto* form = new QWidget;
+    if (shape.ownFont)
+        form->setFont(shape.font);
     auto* outer = new QVBoxLayout(form);
     QWidget* host = form;
     QTabWidget* tabs = nullptr;
@@ -257,8 +265,13 @@ QWidget* bareScreen(const Shape& shape, const Reader& read) {
         auto* view = new QTreeView;
         view->setRootIsDecorated(false);
         view->setUniformRowHeights(true);
+        view->setAllColumnsShowFocus(true);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setModel(model);
-        view->setFont(shape.mainFont);
+        view->header()->setStretchLastSection(false);
+        if (shape.mainOwnFont)
+            view->setFont(shape.mainFont);
         view->setMinimumSize(shape.mainSize);
         for (int i = 0; i < shape.mainWidths.size(); ++i) {
             if (shape.mainWidths[i] == 0)
@@ -384,9 +397,19 @@ const Line Lines[] = {
 };
 
 // Out of line, so that a profiler can collect this opening alone
-// (valgrind --tool=callgrind --toggle-collect='*openOurs*').
+// (valgrind --tool=callgrind --toggle-collect='*openOurs*', or '*openBare*').
 [[gnu::noinline]] double openOurs(const QString& name) {
     return bench::untilIdleMs([&] { ui::showScreen(name); });
+}
+
+[[gnu::noinline]] double openBare(QMdiArea& area, const Shape& look, const std::function<void(PlainModel&)>& read,
+                                  QMdiSubWindow*& sub) {
+    return bench::untilIdleMs([&] {
+        QWidget* form = bareScreen(look, read);
+        sub = area.addSubWindow(form);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+    });
 }
 
 void measure(int copies, int runs, const QString& only) {
@@ -433,15 +456,9 @@ void measure(int copies, int runs, const QString& only) {
                 if (QMdiSubWindow* sub = area.activeSubWindow())
                     sub->close();
                 bench::untilIdle();
-                if (!only.isEmpty())
-                    continue;
                 QMdiSubWindow* sub = nullptr;
-                bare.push_back(bench::untilIdleMs([&] {
-                    QWidget* form = bareScreen(look, [&](PlainModel& m) { l.read(statements, session, m); });
-                    sub = area.addSubWindow(form);
-                    sub->setAttribute(Qt::WA_DeleteOnClose);
-                    sub->show();
-                }));
+                bare.push_back(openBare(
+                    area, look, [&](PlainModel& m) { l.read(statements, session, m); }, sub));
                 if (i == 0 && qEnvironmentVariableIsSet("OPEN_BENCH_PICTURES")) {
                     const QString dir = qEnvironmentVariable("OPEN_BENCH_PICTURES");
                     sub->grab().save(dir + QStringLiteral("/bare-%1.png").arg(QLatin1String(l.name)));
