@@ -9,7 +9,8 @@
 // list columns), its list a QTreeView over a plain table model of the first 64
 // rows in the same order, read (with any count, dates or branding the screen
 // shows) by statements prepared once when the bare program starts, on its own
-// connection to the same files. Runs interleave; the lines give medians.
+// connection to the same files. Each window is closed and deleted before the
+// next opens. Runs interleave; the lines give medians.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/open_bench [copies ...] (default 25000)
 //      add "--only=<line>" to time one line (for a profiler).
 #include "BenchSupport.h"
@@ -412,6 +413,16 @@ const Line Lines[] = {
     });
 }
 
+// Closes the active child window and deletes it, as the program's own event
+// loop would; without a running loop a deleteLater never comes.
+void closeActive(QMdiArea& area) {
+    if (QMdiSubWindow* sub = area.activeSubWindow())
+        sub->close();
+    bench::untilIdle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    bench::untilIdle();
+}
+
 void measure(int copies, int runs, const QString& only) {
     bench::school::Shape shape;
     shape.copies = copies;
@@ -445,17 +456,13 @@ void measure(int copies, int runs, const QString& only) {
             bench::untilIdle();
             const Shape look = recordShape(ui::openScreen(name) ? ui::openScreen(name)
                                                                 : area.activeSubWindow()->widget());
-            if (area.activeSubWindow())
-                area.activeSubWindow()->close();
-            bench::untilIdle();
+            closeActive(area);
             std::printf("# %s: %d controls, %d tabs, a list of %d columns\n", l.screen, int(look.controls.size()),
                         int(look.tabs.size()), int(look.mainHeaders.size()));
             std::vector<double> ours, bare;
             for (int i = 0; i < runs; ++i) {
                 ours.push_back(openOurs(name));
-                if (QMdiSubWindow* sub = area.activeSubWindow())
-                    sub->close();
-                bench::untilIdle();
+                closeActive(area);
                 QMdiSubWindow* sub = nullptr;
                 bare.push_back(openBare(
                     area, look, [&](PlainModel& m) { l.read(statements, session, m); }, sub));
@@ -465,11 +472,10 @@ void measure(int copies, int runs, const QString& only) {
                     ui::showScreen(name);
                     bench::untilIdle();
                     area.activeSubWindow()->grab().save(dir + QStringLiteral("/ours-%1.png").arg(QLatin1String(l.name)));
-                    area.activeSubWindow()->close();
-                    bench::untilIdle();
+                    closeActive(area);
                 }
-                sub->close();
-                bench::untilIdle();
+                area.setActiveSubWindow(sub);
+                closeActive(area);
             }
             bench::line((QByteArray(l.name) + (copies == 25000 ? "" : "-" + QByteArray::number(copies / 1000) + "k"))
                             .constData(),
