@@ -4,6 +4,7 @@
 // the fitting of each text.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/report_books_list_bench [copies]
 #include "BenchSupport.h"
+#include "PageRecorder.h"
 #include "platform/report/Report.h"
 #include "printing/BuiltInLayouts.h"
 #include "printing/PrintTableWriter.h"
@@ -20,72 +21,8 @@
 
 namespace {
 
-// What a page draws, recorded in twips.
-struct Drawn {
-    enum Kind { Text, Line, Rect } kind;
-    QFont font;
-    QPen pen;
-    QBrush brush;
-    QPointF at;
-    QLineF line;
-    QRectF rect;
-    QString text;
-};
-
-class Recorder : public QPaintEngine {
-public:
-    QList<QList<Drawn>> pages;
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState& state) override {
-        if (state.state() & DirtyTransform)
-            transform_ = state.transform();
-        if (state.state() & DirtyPen)
-            pen_ = state.pen();
-        if (state.state() & DirtyBrush)
-            brush_ = state.brush();
-    }
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawTextItem(const QPointF& p, const QTextItem& item) override {
-        pages.last() << Drawn{Drawn::Text, item.font(), pen_, {}, transform_.map(p), {}, {}, item.text()};
-    }
-    void drawLines(const QLineF* lines, int count) override {
-        for (int i = 0; i < count; ++i)
-            pages.last() << Drawn{Drawn::Line, {}, pen_, {}, {}, transform_.map(lines[i]), {}, {}};
-    }
-    void drawRects(const QRectF* rects, int count) override {
-        for (int i = 0; i < count; ++i)
-            pages.last() << Drawn{Drawn::Rect, {}, pen_, brush_, {}, {}, transform_.mapRect(rects[i]), {}};
-    }
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-    Type type() const override { return User; }
-
-private:
-    QTransform transform_;
-    QPen pen_;
-    QBrush brush_;
-};
-
-class RecordingDevice : public QPaintDevice {
-public:
-    explicit RecordingDevice(QSizeF page) : page_(page) {}
-    Recorder recorder;
-    QPaintEngine* paintEngine() const override { return const_cast<Recorder*>(&recorder); }
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-        case PdmWidth: return int(page_.width());
-        case PdmHeight: return int(page_.height());
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 1440;
-        case PdmDepth: return 32;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        default: return 1;
-        }
-    }
-
-private:
-    QSizeF page_;
-};
+using bench::Drawn;
+using bench::RecordingDevice;
 
 report::RowSource books(int count) {
     const char* titles[] = {"Wings of Fire", "The Complete Illustrated Encyclopaedia of Indian Birds, Mammals and Reptiles",
@@ -156,7 +93,7 @@ int main(int argc, char** argv) {
                     painter.drawText(d.at, d.text);
                 } else if (d.kind == Drawn::Line) {
                     painter.drawLine(d.line);
-                } else {
+                } else if (d.kind == Drawn::Rect) {
                     painter.setBrush(d.brush);
                     painter.drawRect(d.rect);
                     painter.setBrush(Qt::NoBrush);
