@@ -13,6 +13,7 @@
 // next opens. Runs interleave; the lines give medians.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/open_bench [copies ...] (default 25000)
 //      add "--only=<line>" to time one line (for a profiler).
+#include "BareRegister.h"
 #include "BenchSupport.h"
 #include "SchoolData.h"
 #include "catalogue/CatalogueScreens.h"
@@ -300,9 +301,7 @@ QStringList texts(QSqlQuery& q, int columns) {
     return row;
 }
 
-QString shownDate(const QString& iso) {
-    return QDate::fromString(iso.left(10), Qt::ISODate).toString(QStringLiteral("dd-MM-yyyy"));
-}
+using bench::shownDate;
 
 // The bare program's statements, prepared once when it starts.
 struct BareStatements {
@@ -311,7 +310,7 @@ struct BareStatements {
     BareStatements(const QSqlDatabase& main, const QSqlDatabase& package)
         : branding(package), books(main), cards(main), cardCount(main), first(main), last(main), issues(main),
           receipts(main) {
-        for (QSqlQuery* q : {&branding, &books, &cards, &cardCount, &first, &last, &issues, &receipts})
+        for (QSqlQuery* q : {&branding, &books, &cards, &cardCount})
             q->setForwardOnly(true);
         branding.prepare(QStringLiteral("SELECT * FROM Develop ORDER BY rowid LIMIT 1"));
         books.prepare(QStringLiteral("SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, Edition, Remarks "
@@ -319,14 +318,7 @@ struct BareStatements {
         cards.prepare(QStringLiteral("SELECT CardID, CardNo, RollNo, Name, Contact1, Contact2, OT11, OT13 FROM Card "
                                      "WHERE SessionID = ? ORDER BY CardNo, CardID LIMIT 64"));
         cardCount.prepare(QStringLiteral("SELECT count(*) FROM Card WHERE SessionID = ?"));
-        first.prepare(QStringLiteral("SELECT min(\"Date\") FROM Voucher WHERE SessionID = ?"));
-        last.prepare(QStringLiteral("SELECT max(\"Date\") FROM Voucher WHERE SessionID = ?"));
-        const QString page = QStringLiteral(
-            "SELECT VoucherID, \"Date\", SrNo, CardNo, AccessionNo, Name, RollNo, Title, Author, Subject, Publisher, "
-            "Edition, %1 FROM Voucher WHERE SessionID = ? AND TransactionType = ? AND \"Date\" >= ? AND \"Date\" < ? "
-            "ORDER BY \"Date\", SrNo, VoucherID LIMIT 64");
-        issues.prepare(page.arg(QStringLiteral("Year, date(\"Date\", '+' || ON1 || ' days')")));
-        receipts.prepare(page.arg(QStringLiteral("DaysDelayed, TotalFine, FineReceiptNo")));
+        bench::prepareBareRegister(first, last, issues, receipts);
     }
 
     void page(QSqlQuery& q, PlainModel& model, int columns) {

@@ -10,6 +10,7 @@
 // with 500,000 vouchers, and 25,000 / 200,000 copies with the vouchers scaled
 // alike ("-25k" / "-200k").
 // Run: QT_QPA_PLATFORM=offscreen build/bench/register_bench [runs]
+#include "BareRegister.h"
 #include "BenchSupport.h"
 #include "SchoolData.h"
 #include "core/Globals.h"
@@ -34,24 +35,13 @@
 
 namespace {
 
-QString shownDate(const QString& iso) {
-    return QDate::fromString(iso.left(10), Qt::ISODate).toString(QStringLiteral("dd-MM-yyyy"));
-}
+using bench::shownDate;
 
 // The bare program: its statements are prepared once, when it starts.
 class BareForm {
 public:
     explicit BareForm(const QSqlDatabase& c) : first_(c), last_(c), issues_(c), receipts_(c) {
-        for (QSqlQuery* q : {&first_, &last_, &issues_, &receipts_})
-            q->setForwardOnly(true);
-        first_.prepare(QStringLiteral("SELECT min(\"Date\") FROM Voucher WHERE SessionID = ?"));
-        last_.prepare(QStringLiteral("SELECT max(\"Date\") FROM Voucher WHERE SessionID = ?"));
-        const QString page = QStringLiteral(
-            "SELECT VoucherID, \"Date\", SrNo, CardNo, AccessionNo, Name, RollNo, Title, Author, Subject, Publisher, "
-            "Edition, %1 FROM Voucher WHERE SessionID = ? AND TransactionType = ? AND \"Date\" >= ? AND \"Date\" < ? "
-            "ORDER BY \"Date\", SrNo, VoucherID LIMIT 64");
-        issues_.prepare(page.arg(QStringLiteral("Year, date(\"Date\", '+' || ON1 || ' days')")));
-        receipts_.prepare(page.arg(QStringLiteral("DaysDelayed, TotalFine, FineReceiptNo")));
+        bench::prepareBareRegister(first_, last_, issues_, receipts_);
     }
 
     void open(qint64 session, const QString& kind) {
