@@ -12,8 +12,9 @@
 namespace sys {
 namespace {
 
-constexpr int Tries = 5;
 constexpr int PauseMs = 200;
+// A restore tries a few times over a second for the desks to be alone.
+constexpr int SoleDeskWaitMs = 4 * PauseMs;
 
 // One descriptor for the whole run: closing any descriptor of the file would
 // drop every lock this process holds on it.
@@ -25,19 +26,6 @@ struct LockFile {
 LockFile& lockFile() {
     static LockFile file;
     return file;
-}
-
-bool setLock(int fd, short type) {
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = 0;
-    lock.l_len = 1;
-    int rc;
-    do
-        rc = ::fcntl(fd, F_SETLK, &lock);
-    while (rc != 0 && errno == EINTR);
-    return rc == 0;
 }
 
 // The descriptor of the current program folder's lock file, opened on first use.
@@ -60,19 +48,47 @@ int openLockFile() {
 
 }
 
+namespace {
+// Tries the lock every pause, through the clock service, until it is held,
+// the file system turns out to keep no locks, or `waitMs` has passed.
+RecordLock lockWithin(int fd, short type, int waitMs) {
+    for (int waited = 0;; waited += PauseMs) {
+        const RecordLock lock = lockRecord(fd, type);
+        if (lock != RecordLock::Taken || waited >= waitMs)
+            return lock;
+        delay(PauseMs);
+    }
+}
+}
+
+RecordLock lockRecord(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 1;
+    int rc;
+    do
+        rc = ::fcntl(fd, F_SETLK, &lock);
+    while (rc != 0 && errno == EINTR);
+    if (rc == 0)
+        return RecordLock::Held;
+    return errno == EAGAIN || errno == EACCES ? RecordLock::Taken : RecordLock::Unsupported;
+}
+
 DeskLockState holdDeskLock(int waitMs) {
     const int fd = openLockFile();
     if (fd < 0)
         return DeskLockState::NoLockFile;
-    for (int waited = 0;; waited += PauseMs) {
-        if (setLock(fd, F_RDLCK))
-            return DeskLockState::Held;
-        if (errno != EAGAIN && errno != EACCES)
-            return DeskLockState::NoLockFile;
-        if (waited >= waitMs)
-            return DeskLockState::RestoreUnderWay;
-        delay(PauseMs);
+    switch (lockWithin(fd, F_RDLCK, waitMs)) {
+    case RecordLock::Held:
+        return DeskLockState::Held;
+    case RecordLock::Taken:
+        return DeskLockState::RestoreUnderWay;
+    case RecordLock::Unsupported:
+        break;
     }
+    return DeskLockState::NoLockFile;
 }
 
 SoleDesk::SoleDesk() {
@@ -81,17 +97,13 @@ SoleDesk::SoleDesk() {
         alone_ = true;
         return;
     }
-    for (int attempt = 0; attempt < Tries && !held_; ++attempt) {
-        if (attempt > 0)
-            delay(PauseMs);
-        held_ = setLock(fd, F_WRLCK);
-    }
+    held_ = lockWithin(fd, F_WRLCK, SoleDeskWaitMs) == RecordLock::Held;
     alone_ = held_;
 }
 
 SoleDesk::~SoleDesk() {
     if (held_)
-        setLock(lockFile().fd, F_RDLCK);
+        lockRecord(lockFile().fd, F_RDLCK);
 }
 
 }

@@ -11,6 +11,16 @@ namespace sys {
 
 inline const char* DeskLockFile = "Tomevale.lock";
 
+// A record lock on the first byte of an open file, taken without waiting
+// (F_RDLCK shared, F_WRLCK alone). Every lock the program keeps on a file
+// (the desks', a working file's ticket, a move's list) is this one.
+enum class RecordLock {
+    Held,          // this process holds it now
+    Taken,         // another process holds it
+    Unsupported,   // the file system keeps no such locks
+};
+RecordLock lockRecord(int fd, short type);
+
 enum class DeskLockState {
     Held,              // this desk holds its shared lock
     RestoreUnderWay,   // another desk held the folder alone for the whole wait

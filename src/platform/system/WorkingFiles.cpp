@@ -1,6 +1,7 @@
 #include "platform/system/WorkingFiles.h"
 
 #include "platform/system/AppError.h"
+#include "platform/system/DeskLock.h"
 #include "platform/system/ProgramFolder.h"
 
 #include <QDir>
@@ -44,21 +45,6 @@ bool isLive(const QString& stem) {
     return liveStems().contains(stem);
 }
 
-enum class Ticket { Held, Taken, Unlockable };
-
-Ticket lockTicket(int fd) {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;   // the whole file
-    int rc;
-    do
-        rc = ::fcntl(fd, F_SETLK, &lock);
-    while (rc != 0 && errno == EINTR);
-    if (rc == 0)
-        return Ticket::Held;
-    return errno == EACCES || errno == EAGAIN ? Ticket::Taken : Ticket::Unlockable;
-}
-
 void removeTaskFiles(const QString& stem) {
     for (const char* suffix : FileSuffixes)
         QFile::remove(stem + QLatin1String(suffix));
@@ -96,7 +82,7 @@ WorkingFile::WorkingFile(const QString& kind) {
         // A start at another desk may have taken the new ticket for a stale one
         // and removed it before it was locked: then another name is taken. Where
         // the folder holds no locks at all, no start can take the ticket either.
-        if (lockTicket(fd) != Ticket::Taken && sameFile(fd, ticket)) {
+        if (lockRecord(fd, F_WRLCK) != RecordLock::Taken && sameFile(fd, ticket)) {
             ticket_ = fd;
             stem_ = stem;
             const std::lock_guard<std::mutex> guard(liveMutex);
@@ -140,7 +126,7 @@ void removeStaleWorkingFiles() {
                 removeTaskFiles(stem);
             continue;
         }
-        if (lockTicket(fd) == Ticket::Held) {
+        if (lockRecord(fd, F_WRLCK) == RecordLock::Held) {
             removeTaskFiles(stem);
             ::unlink(ticket.constData());
         }
