@@ -60,7 +60,7 @@ void snapshotDatabase(const QString& source, const QString& target) {
         QFile::remove(target);
         QFile::remove(target + QStringLiteral("-journal"));
         if (rc == SQLITE_FULL)
-            throw AppError(err::DiskFull, QStringLiteral("Disk full: there is no room left on the disk for '%1'.").arg(target));
+            throw err::diskFull(target);
         throw AppError(rc, message);
     }
 }

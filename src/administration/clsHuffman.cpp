@@ -7,6 +7,7 @@
 #include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
 #include "platform/system/FreeRoom.h"
+#include "platform/system/WriteFailure.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QFile>
@@ -56,17 +57,9 @@ std::vector<std::uint8_t> readWhole(const QString& path) {
 
 int failingWrites = 0;        // an errno the next writes fail with (a test's full disk)
 
-[[noreturn]] void throwDiskFull(const QString& path) {
-    throw AppError(err::DiskFull, QStringLiteral("Disk full: there is no room left on the disk for '%1'. The earlier "
-                                                 "files are kept as they were; make room or choose another folder.")
-                                      .arg(path));
-}
-
 void throwWriteError(int rc, const QString& path) {
-    if (rc == ENOSPC || rc == EDQUOT)
-        throwDiskFull(path);
     if (rc != 0)
-        throwAccessError(QStringLiteral("cannot write '%1': %2").arg(path, QString::fromLocal8Bit(std::strerror(rc))));
+        throw sys::writeFailure(rc, path, QString::fromLocal8Bit(std::strerror(rc)));
 }
 
 // Writes every byte to an open file; a full disk says so.
@@ -164,14 +157,9 @@ void requireRoom(std::uint64_t size, const QString& decodedFolder, const QString
     if (::stat(QFile::encodeName(decodedFolder).constData(), &a) != 0 ||
         ::stat(QFile::encodeName(schoolFolder).constData(), &b) != 0 || a.st_dev != b.st_dev)
         folders << schoolFolder;
-    for (const QString& folder : folders) {
-        const qint64 room = sys::freeRoom(folder);
-        if (room >= 0 && std::uint64_t(room) < size)
-            throw AppError(err::DiskFull, QStringLiteral("Disk full: the restored database needs %1 on the disk of '%2', "
-                                                         "which has %3 free. The school's database is kept as it was; "
-                                                         "make room there and restore again.")
-                                              .arg(sys::roomText(qint64(size)), folder, sys::roomText(room)));
-    }
+    for (const QString& folder : folders)
+        sys::requireRoom(folder, qint64(size), QStringLiteral("the restored database"),
+                         QStringLiteral("The school's database is kept as it was; make room there and restore again."));
 }
 
 // A school database is a sound SQLite file that carries the database password's

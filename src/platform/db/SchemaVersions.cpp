@@ -45,12 +45,13 @@ const Step Steps[] = {
     toVersion3,
 };
 
-AppError diskFull(const QString& path, qint64 needed, qint64 free) {
-    return AppError(err::DiskFull,
-                    QStringLiteral("Disk full: upgrading '%1' to this version's layout needs %2 free on its disk (a copy "
-                                   "of the file as it was, and room for the change); %3 is free. The file was left as "
-                                   "it is.")
-                        .arg(path, sys::roomText(needed), sys::roomText(free)));
+// The room an upgrade needs, or error 61 before anything is written.
+void requireRoomForUpgrade(const QString& path, qint64 needed) {
+    sys::requireRoom(QFileInfo(path).absolutePath(), needed,
+                     QStringLiteral("upgrading '%1' to this version's layout (a copy of the file as it was, and room "
+                                    "for the change)")
+                         .arg(path),
+                     QStringLiteral("The file was left as it is."));
 }
 
 // What an upgrade may write besides the file: its rollback journal, which can
@@ -69,10 +70,8 @@ void keepCopy(const QString& path, int version) {
     QFile::remove(partial);
     if (!QFile::copy(path, partial)) {
         QFile::remove(partial);
-        const qint64 free = sys::freeRoom(copy);
-        const qint64 size = QFileInfo(path).size();
-        if (free >= 0 && free < size)
-            throw diskFull(path, roomForUpgrade(path, true), free);
+        // A copy that found no room is said as the room check says it.
+        requireRoomForUpgrade(path, roomForUpgrade(path, true));
         throw AppError(75, QStringLiteral("Path/File access error: cannot copy '%1' before upgrading it.").arg(path));
     }
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(copy).constData()) != 0) {
@@ -291,10 +290,7 @@ int upgradeSchema(db::Database& database, DbFile file, bool keep) {
         QFile::remove(copy);
         QFile::remove(copy + QStringLiteral(".part"));
     }
-    const qint64 needed = roomForUpgrade(path, keep);
-    const qint64 free = sys::freeRoom(path);
-    if (free >= 0 && free < needed)
-        throw diskFull(path, needed, free);
+    requireRoomForUpgrade(path, roomForUpgrade(path, keep));
     if (keep)
         keepCopy(path, version);
     try {

@@ -1,7 +1,9 @@
 #include "platform/system/FolderMove.h"
 
 #include "platform/system/AppError.h"
+#include "platform/system/DeskLock.h"
 #include "platform/system/FreeRoom.h"
+#include "platform/system/WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,9 +44,7 @@ QString listFile(const QString& to) { return workingFolder(to) + QStringLiteral(
 QString copiesFolder(const QString& to) { return workingFolder(to) + QStringLiteral("/copies"); }
 
 [[noreturn]] void fail(const QString& what, int error) {
-    if (error == ENOSPC || error == EDQUOT)
-        throw AppError(err::DiskFull, QStringLiteral("Disk full: there is no room left on the disk for '%1'.").arg(what));
-    throw AppError(75, QStringLiteral("Path/File access error: '%1': %2").arg(what, QString::fromLocal8Bit(std::strerror(error))));
+    throw writeFailure(error, what, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 void syncPath(const QString& path) {
@@ -206,12 +206,7 @@ void copyTree(const QString& source, const QString& target) {
 
 // The list of a move under way, held locked by the desk that moves: another
 // desk that finds it locked knows the move is alive, not cut off by a crash.
-bool lockList(int fd) {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_SETLK, &lock) == 0 || (errno != EAGAIN && errno != EACCES);
-}
+bool lockList(int fd) { return lockRecord(fd, F_WRLCK) != RecordLock::Taken; }
 
 // Writes the list of the move (the folder moved from, then each entry) and
 // keeps it open and locked in `list` for the length of the move.
@@ -311,11 +306,8 @@ QStringList moveEntries(const QString& from, const QString& to, const QStringLis
             qint64 needed = 0;
             for (const QString& entry : entries)
                 needed += treeSize(from + QLatin1Char('/') + entry);
-            const qint64 free = freeRoom(to);
-            if (free >= 0 && free < needed)
-                throw AppError(err::DiskFull, QStringLiteral("Disk full: moving the library into '%1' needs %2, and %3 "
-                                                             "is free.")
-                                                  .arg(to, roomText(needed), roomText(free)));
+            requireRoom(to, needed, QStringLiteral("moving the library"),
+                        QStringLiteral("Nothing was moved."));
             const QString copies = copiesFolder(to);
             if (::mkdir(native(copies).constData(), 0777) != 0) {
                 const int error = errno;

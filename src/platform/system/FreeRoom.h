@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/AppError.h"
+
 #include <QString>
 #include <functional>
 
@@ -12,6 +14,11 @@ qint64 freeRoom(const QString& path);
 
 // "2048.0 MB": a size as the disk-full messages show it.
 QString roomText(qint64 bytes);
+
+// Error 61 when the disk of `folder` has less than `needed` bytes free:
+// "Disk full: <what> needs N MB on the disk of '<folder>', which has M MB
+// free. <kept>". A disk that cannot tell is taken to have room.
+void requireRoom(const QString& folder, qint64 needed, const QString& what, const QString& kept);
 
 // Tests stand in for the disk; an empty function restores the real one.
 void setFreeRoomForTesting(std::function<qint64(const QString&)> room);
