@@ -234,8 +234,7 @@ ListQuery listQuery(db::Database& db, Kind kind, const ListSearch& search, const
         if (!driving && c.ranged &&
             (!walkable || db::fewEnoughToSort(db, tableOf(kind), c, ui::QueryListModel::firstReadRows())))
             driving = &c;
-    const bool narrowed = walkable ? driving != nullptr
-                                   : criteria[0].params.size() > 1 || criteria[1].params.size() > 1;
+    const bool narrowed = walkable ? driving != nullptr : criteria[0].ranged || criteria[1].ranged;
     QStringList where{narrowed ? QStringLiteral("+SessionID = ?") : QStringLiteral("SessionID = ?")};
     list.params = QVariantList{search.sessionId};
     for (const db::PrefixCondition& c : criteria) {
