@@ -5,6 +5,10 @@
 #include "registers/BookWorkbook.h"
 
 #include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 
 #include <sqlite3.h>
@@ -425,8 +429,50 @@ void makeSchool(const QString& folder, const Shape& shape) {
     // is when they would go by themselves.
     static const bool releasedAtEnd = (qAddPostRoutine(&core::ReleaseDatabases), true);
     Q_UNUSED(releasedAtEnd);
-    bench::openFreshDatabases(folder);
-    fill(core::mainDb(), shape);
+    // Made once and copied after that when TOMEVALE_BENCH_SCHOOLS names a
+    // folder to keep them in: a large school takes minutes to make. A kept
+    // school is stale once the generator or the tables change: empty the folder then.
+    const QString keep = qEnvironmentVariable("TOMEVALE_BENCH_SCHOOLS");
+    if (keep.isEmpty()) {
+        bench::openFreshDatabases(folder);
+        fill(core::mainDb(), shape);
+        return;
+    }
+    const QString kept = QDir(keep).filePath(QStringLiteral("school-%1-%2-%3-%4-%5-%6-%7")
+                                                 .arg(shape.copies)
+                                                 .arg(shape.cards)
+                                                 .arg(shape.groups)
+                                                 .arg(shape.vouchers)
+                                                 .arg(shape.years)
+                                                 .arg(shape.sessionId)
+                                                 .arg(int(shape.sessionPerYear)));
+    const QString madeMark = QDir(kept).filePath(QStringLiteral("made"));
+    if (!QFile::exists(madeMark)) {
+        QDir(kept).removeRecursively();
+        QDir().mkpath(kept);
+        bench::openFreshDatabases(kept);
+        fill(core::mainDb(), shape);
+        core::ReleaseDatabases();
+        QFile mark(madeMark);
+        if (!mark.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "school data: cannot write %s\n", qPrintable(madeMark));
+            std::exit(2);
+        }
+    }
+    QDirIterator files(kept, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString from = files.next();
+        const QString to = QDir(folder).filePath(QDir(kept).relativeFilePath(from));
+        QDir().mkpath(QFileInfo(to).path());
+        QFile::remove(to);
+        if (!QFile::copy(from, to)) {
+            std::fprintf(stderr, "school data: cannot copy %s\n", qPrintable(from));
+            std::exit(2);
+        }
+    }
+    QFile::remove(QDir(folder).filePath(QStringLiteral("made")));
+    sys::setProgramFolderForTesting(folder);
+    core::OpenMainDatabase();
 }
 
 namespace {
