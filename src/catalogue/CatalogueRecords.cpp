@@ -204,9 +204,9 @@ Condition prefixCondition(db::Database& db, Kind kind, const QString& column, co
 }
 
 ListQuery listQuery(db::Database& db, Kind kind, const ListSearch& search, const QStringList& columns) {
-    const db::PrefixCondition criteria[] = {
-        db::prefixCondition(quoted(checkedColumn(db, kind, search.field1)), search.text1),
-        db::prefixCondition(quoted(checkedColumn(db, kind, search.field2)), search.text2)};
+    const QString searched[] = {checkedColumn(db, kind, search.field1), checkedColumn(db, kind, search.field2)};
+    const db::PrefixCondition criteria[] = {db::prefixCondition(quoted(searched[0]), search.text1),
+                                            db::prefixCondition(quoted(searched[1]), search.text2)};
     QStringList selected;
     for (const QString& c : columns)
         selected << quoted(checkedColumn(db, kind, c));
@@ -223,17 +223,18 @@ ListQuery listQuery(db::Database& db, Kind kind, const ListSearch& search, const
     }
     if (!columns.contains(QStringLiteral("BookID"), Qt::CaseInsensitive))
         selected << QStringLiteral("BookID");
-    // The copies' accession order has an index behind the session: a common
-    // start walks it until the first page is full, a rare one is read whole by
-    // its own index and sorted. Other lists read the typed start's range and
+    // The copies' accession order has an index that holds the session and the
+    // title: a common start walks it until the first page is full, a rare one
+    // is read whole by its own index and sorted. Other lists read the typed start's range and
     // sort it; the session's index is kept out of the planner's way then ("+"
     // makes the column no index candidate).
     const bool walkable = kind == Kind::Book && search.orderBy.isEmpty();
     const db::PrefixCondition* driving = nullptr;
-    for (const db::PrefixCondition& c : criteria)
-        if (!driving && c.ranged &&
-            (!walkable || db::fewEnoughToSort(db, tableOf(kind), c, ui::QueryListModel::firstReadRows())))
-            driving = &c;
+    for (int i = 0; i < 2; ++i)
+        if (!driving && criteria[i].ranged &&
+            (!walkable || db::fewEnoughToSort(db, tableOf(kind), criteria[i], ui::QueryListModel::firstReadRows(),
+                                              searched[i].compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0)))
+            driving = &criteria[i];
     const bool narrowed = walkable ? driving != nullptr : criteria[0].ranged || criteria[1].ranged;
     QStringList where{narrowed ? QStringLiteral("+SessionID = ?") : QStringLiteral("SessionID = ?")};
     list.params = QVariantList{search.sessionId};

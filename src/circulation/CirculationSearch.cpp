@@ -57,10 +57,12 @@ FinderQuery bookFinder(db::Database& db, qint64 sessionId, const QString& column
         db::prefixCondition(QLatin1Char('"') + column2 + QLatin1Char('"'), text2)};
     // A start that few copies have is read whole and sorted; a common one walks
     // the session's copies in the list's order until the page is full.
+    // The walk's index holds the title: a copy of another title is passed without reading its row.
+    const bool title[] = {column1 == QLatin1String("Title"), column2 == QLatin1String("Title")};
     const db::PrefixCondition* driving = nullptr;
-    for (const db::PrefixCondition& c : criteria)
-        if (!driving && db::fewEnoughToSort(db, QStringLiteral("Book"), c, ui::QueryListModel::firstReadRows()))
-            driving = &c;
+    for (int i = 0; i < 2; ++i)
+        if (!driving && db::fewEnoughToSort(db, QStringLiteral("Book"), criteria[i], ui::QueryListModel::firstReadRows(), title[i]))
+            driving = &criteria[i];
     QString where = driving ? QStringLiteral("+SessionID = ?") : QStringLiteral("SessionID = ?");
     QVariantList params{sessionId};
     for (const db::PrefixCondition& c : criteria) {

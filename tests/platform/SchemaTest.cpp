@@ -272,7 +272,7 @@ TEST(Schema, TheSecondVersionKeepsTheAccessionValueInAPlainColumn) {
     // Back to the first version's layout.
     for (const char* sql : {"DROP TRIGGER trg_Book_AccessionValue_insert", "DROP TRIGGER trg_Book_AccessionValue_update",
                             "DROP INDEX idx_Book_SessionID_AccessionValue_Title_BookID",
-                            "DROP INDEX idx_Book_AccessionValue_BookID", "ALTER TABLE Book DROP COLUMN AccessionValue",
+                            "DROP INDEX idx_Book_AccessionValue_BookID_SessionID_Title", "ALTER TABLE Book DROP COLUMN AccessionValue",
                             "CREATE INDEX idx_Book_SessionID_VALAccessionNo_BookID ON Book (SessionID, VAL(AccessionNo), BookID)",
                             "CREATE INDEX idx_Book_VALAccessionNo_BookID ON Book (VAL(AccessionNo), BookID)"})
         f.db().execute(sql);
@@ -287,7 +287,7 @@ TEST(Schema, TheSecondVersionKeepsTheAccessionValueInAPlainColumn) {
               f.rows("SELECT BookID FROM Book ORDER BY VAL(AccessionNo), BookID"));
     EXPECT_EQ(f.rows("SELECT name FROM sqlite_master WHERE type = 'index' AND instr(sql, 'VAL(') > 0"), QStringList());
     EXPECT_EQ(f.rows("SELECT name FROM sqlite_master WHERE instr(name, 'AccessionValue') > 0 AND type = 'index' ORDER BY name"),
-              (QStringList{"idx_Book_AccessionValue_BookID", "idx_Book_SessionID_AccessionValue_Title_BookID"}));
+              (QStringList{"idx_Book_AccessionValue_BookID_SessionID_Title", "idx_Book_SessionID_AccessionValue_Title_BookID"}));
     EXPECT_EQ(checkedByTheSqliteTool(f.db().path()), "ok");
 
     // A writer that leaves the number out still gets it, on insert and on a changed accession number.

@@ -133,6 +133,27 @@ TEST_F(SchemaVersions, AVersionTwoFileGainsTheTotalsIndex) {
     EXPECT_TRUE(schema::hasExactSchema(*database, DbFile::Main));
 }
 
+// A file of version 3 trades the narrow index of the accession order for the
+// one that also holds the session and the title, and is then the program's own.
+TEST_F(SchemaVersions, AVersionThreeFileWidensTheAccessionOrderIndex) {
+    const QString file = path("v3.mdb");
+    {
+        const db::DatabasePtr database = db::Database::create(file);
+        schema::createSchema(*database, DbFile::Main);
+        database->setPassword("pass");
+        database->execute("DROP INDEX idx_Book_AccessionValue_BookID_SessionID_Title");
+        database->execute("CREATE INDEX \"idx_Book_AccessionValue_BookID\" ON \"Book\" (\"AccessionValue\", \"BookID\")");
+        database->execute("PRAGMA user_version = 3");
+        EXPECT_FALSE(schema::hasExactSchema(*database, DbFile::Main));
+    }
+    const db::DatabasePtr database = db::Database::open(file, "pass");
+    EXPECT_EQ(schema::upgradeSchema(*database, DbFile::Main), 3);
+    EXPECT_EQ(database->scalar("SELECT group_concat(name) FROM sqlite_master WHERE instr(name, 'idx_Book_AccessionValue') = 1")
+                  .toString(),
+              "idx_Book_AccessionValue_BookID_SessionID_Title");
+    EXPECT_TRUE(schema::hasExactSchema(*database, DbFile::Main));
+}
+
 // Anything a file holds beyond what the program makes, or made otherwise, is seen.
 TEST_F(SchemaVersions, TheExactSchemaSeesEveryAddedOrChangedObject) {
     const char* changes[] = {

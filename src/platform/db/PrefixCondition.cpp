@@ -57,12 +57,18 @@ PrefixCondition prefixCondition(const QString& column, const QString& text, bool
     return c;
 }
 
-bool fewEnoughToSort(Database& db, const QString& table, const PrefixCondition& condition, int rows) {
+bool fewEnoughToSort(Database& db, const QString& table, const PrefixCondition& condition, int rows,
+                     bool walkIndexHoldsColumn) {
     if (!condition.ranged)
         return false;
     // The keys run from 1 with few gaps: the largest is the table's size, read from its end.
     const double size = db.scalar(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(table)).toDouble();
-    const qint64 limit = std::max<qint64>(rows, qint64(std::sqrt(double(rows) * size)));
+    // A range of k rows spread over the order: the walk passes about
+    // rows * size / k copies, the sort reads the k rows by key and sorts them.
+    // A walk that decides by the index entry alone passes a copy about ten
+    // times as fast as the sort reads one; otherwise both read rows.
+    const double rowCostInEntries = walkIndexHoldsColumn ? 10 : 1;
+    const qint64 limit = std::max<qint64>(rows, qint64(std::sqrt(double(rows) * size / rowCostInEntries)));
     const qint64 found = db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM \"%1\" WHERE %2 LIMIT %3)")
                                        .arg(table, condition.sql)
                                        .arg(limit),

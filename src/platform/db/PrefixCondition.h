@@ -39,9 +39,12 @@ QString caseBlindRangeEnd(const QString& start);
 class Database;
 // Whether a list of `table` in some order should read every row of the ranged
 // `condition` and sort them, rather than walk its order's index until `rows`
-// are found: true when the range holds fewer rows than such a walk would
-// read (about the square root of `rows` times the table's rows). Counts at
-// most that many index entries.
-bool fewEnoughToSort(Database& db, const QString& table, const PrefixCondition& condition, int rows);
+// are found: true when reading the range's rows costs less than such a walk
+// (below about the square root of `rows` times the table's rows, over ten
+// when `walkIndexHoldsColumn`: the walk's index holds the condition's column,
+// so the walk passes a row without reading it). Counts at most that many
+// index entries.
+bool fewEnoughToSort(Database& db, const QString& table, const PrefixCondition& condition, int rows,
+                     bool walkIndexHoldsColumn = false);
 
 }

@@ -338,7 +338,10 @@ const IndexDef kMainIndexes[] = {
     {"Book", "SessionID,AccessionNo", nullptr},
     // The finder's and the book list's order, and the largest accession number a new copy follows.
     {"Book", "SessionID,AccessionValue,Title,BookID", nullptr},
-    {"Book", "AccessionValue,BookID", nullptr},
+    // The book screen's list in accession order (and the largest accession
+    // number): its walk tells a copy of another session or title by the entry
+    // alone and reads only the rows it lists.
+    {"Book", "AccessionValue,BookID,SessionID,Title", nullptr},
     {"Book", "Title", nullptr},
     // The books list's count and total cost of a title's start, read from the index alone.
     {"Book", "Title,Cost,SessionID", nullptr},

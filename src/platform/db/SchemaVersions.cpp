@@ -39,10 +39,18 @@ void toVersion2(db::Database& database, DbFile file) {
 // the indexes of the current version add.
 void toVersion3(db::Database&, DbFile) {}
 
+// Version 4 widens the index of the accession order (accession value, key)
+// by the session and the title; the wider one follows with the current indexes.
+void toVersion4(db::Database& database, DbFile file) {
+    if (file == DbFile::Main)
+        database.execute(QStringLiteral("DROP INDEX IF EXISTS \"idx_Book_AccessionValue_BookID\""));
+}
+
 const Step Steps[] = {
     toVersion1,
     toVersion2,
     toVersion3,
+    toVersion4,
 };
 
 // The room an upgrade needs, or error 61 before anything is written.
