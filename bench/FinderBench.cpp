@@ -12,6 +12,7 @@
 // lines type "*" and a word, so the title holds the word anywhere: no range,
 // the Like on the rows read (SQLite's own Like on the bare side).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/finder_bench [copies ...]   (default 25000 100000 200000)
+// FINDER_BENCH_ONLY=book-finder,member-finder runs those screens' lines alone (for a profile).
 #include "BenchSupport.h"
 #include "SchoolData.h"
 
@@ -244,6 +245,12 @@ void keystrokeLines(const QString& name, const QString& size, const QStringList&
         worst(n, n, name + QStringLiteral("-%1").arg(n) + size);
 }
 
+// Whether the lines of `screen` are wanted (FINDER_BENCH_ONLY lists screens; unset, all are).
+bool wanted(const char* screen) {
+    const QString only = qEnvironmentVariable("FINDER_BENCH_ONLY");
+    return only.isEmpty() || only.split(QLatin1Char(',')).contains(QLatin1String(screen));
+}
+
 QString suffix(int copies) {
     return copies == 100000 ? QString() : copies % 1000 == 0 ? QStringLiteral("-%1k").arg(copies / 1000)
                                                               : QStringLiteral("-%1").arg(copies);
@@ -306,7 +313,7 @@ void runAt(int copies) {
     sqlite3* bare = nullptr;
     sqlite3_open_v2(QFile::encodeName(core::mainDb().path()).constData(), &bare, SQLITE_OPEN_READONLY, nullptr);
     const QStringList titleWords = {"The", "Mag", "Adv", "Sci", "His"};
-    {
+    if (wanted("book-finder")) {
         auto* panel = new circulation::BookSearchPanel(nullptr);
         panel->setUp(QStringLiteral("ISBN"));
         panel->resize(1100, 600);
@@ -321,7 +328,7 @@ void runAt(int copies) {
                        typing(panel->findChild<QLineEdit*>(QStringLiteral("txtSearch1"))), like, true);
         delete panel;
     }
-    {
+    if (wanted("books-list-filter")) {
         auto* list = new registers::frmBooksList;
         list->resize(1100, 700);
         list->show();
@@ -336,7 +343,7 @@ void runAt(int copies) {
                        typing(list->findChild<QLineEdit*>(QStringLiteral("txtSearch"))), like, true);
         delete list;
     }
-    {
+    if (wanted("catalogue-search")) {
         // The book screen's Search with a title's start in its first box.
         auto* book = new catalogue::frmBook;
         book->resize(1100, 700);
@@ -356,8 +363,7 @@ void runAt(int copies) {
         delete book;
     }
     // The cards do not grow with the catalogue: the member finder is measured once.
-    if (copies == 100000) {
-
+    if (copies == 100000 && wanted("member-finder")) {
         auto* members = new circulation::MemberSearchPanel(nullptr);
         members->resize(1100, 600);
         members->show();
