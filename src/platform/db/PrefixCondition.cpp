@@ -65,9 +65,10 @@ bool fewEnoughToSort(Database& db, const QString& table, const PrefixCondition& 
     const double size = db.scalar(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(table)).toDouble();
     // A range of k rows spread over the order: the walk passes about
     // rows * size / k copies, the sort reads the k rows by key and sorts them.
-    // A walk that decides by the index entry alone passes a copy about ten
-    // times as fast as the sort reads one; otherwise both read rows.
-    const double rowCostInEntries = walkIndexHoldsColumn ? 10 : 1;
+    // A walk that decides by the index entry alone passes copies about four
+    // times as fast as the sort reads them (measured on school catalogues of
+    // 25,000 to 200,000 copies); otherwise both read rows.
+    const double rowCostInEntries = walkIndexHoldsColumn ? 4 : 1;
     const qint64 limit = std::max<qint64>(rows, qint64(std::sqrt(double(rows) * size / rowCostInEntries)));
     const qint64 found = db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM \"%1\" WHERE %2 LIMIT %3)")
                                        .arg(table, condition.sql)

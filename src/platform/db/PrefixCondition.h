@@ -40,7 +40,7 @@ class Database;
 // Whether a list of `table` in some order should read every row of the ranged
 // `condition` and sort them, rather than walk its order's index until `rows`
 // are found: true when reading the range's rows costs less than such a walk
-// (below about the square root of `rows` times the table's rows, over ten
+// (below about the square root of `rows` times the table's rows, over four
 // when `walkIndexHoldsColumn`: the walk's index holds the condition's column,
 // so the walk passes a row without reading it). Counts at most that many
 // index entries.
