@@ -3,7 +3,9 @@
 // a bare program. A keystroke is timed from
 // the key until the event loop is idle: the text change, the query, the
 // view's follow-up fetch and the paint. The bare program is a plain line edit
-// and QTableView over a plain model of texts, fed by a second sqlite3 connection with statements prepared
+// and QTableView over a plain model of texts, drawn as our list is drawn (the
+// same columns as wide, rows as high, in a list as large: the same cells
+// painted), fed by a second sqlite3 connection with statements prepared
 // once, SQLite's built-in functions and, for each prefix, the faster of the
 // two plans for the same rows in the same order (walk the order's index and
 // stop at the page, or read the prefix's range and sort it).
@@ -33,7 +35,9 @@
 #include <QLineEdit>
 #include <QAbstractTableModel>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTableView>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -51,8 +55,9 @@ namespace {
 constexpr int Runs = 7;
 constexpr int PageRows = 64;
 
-// One key typed into `box`, timed until the event loop is idle.
-double typeKey(QLineEdit* box, QChar c) {
+// One key typed into `box`, timed until the event loop is idle (a function of
+// its own, so a profile can collect the keystrokes alone).
+[[gnu::noinline]] double typeKey(QLineEdit* box, QChar c) {
     box->setFocus();
     return bench::untilIdleMs([&] {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
@@ -142,6 +147,26 @@ struct BareScreen {
         bench::untilIdle();
     }
 
+    // Draws what our list draws: the same columns as wide (the key's hidden),
+    // rows as high, no row numbers or grid lines, so a keystroke paints the
+    // same cells on both sides. `ours` shows a page of rows.
+    void mirror(const QTreeView* ours) {
+        view->verticalHeader()->hide();
+        view->setShowGrid(false);
+        view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view->verticalHeader()->setMinimumSectionSize(1);
+        view->verticalHeader()->setDefaultSectionSize(ours->sizeHintForRow(0));
+        view->horizontalHeader()->setStretchLastSection(ours->header()->stretchLastSection());
+        for (int c = 0; c < model.columnCount(); ++c) {
+            view->setColumnHidden(c, ours->isColumnHidden(c));
+            view->setColumnWidth(c, ours->columnWidth(c));
+        }
+        bench::untilIdle();
+        const QSize more = ours->viewport()->size() - view->viewport()->size();
+        window.resize(window.size() + more);
+        bench::untilIdle();
+    }
+
     void fill(const QString& text) {
         // The start and the start with its last letter one up bound the prefix's range.
         QByteArray from = text.toUtf8();
@@ -179,7 +204,16 @@ OursStep typing(QLineEdit* box) {
 }
 
 void keystrokeLines(const QString& name, const QString& size, const QStringList& words, int lengths, const OursStep& ours,
-                    BareScreen& bare, bool singleLine = false) {
+                    const QTreeView* oursView, BareScreen& bare, bool singleLine = false) {
+    // Both lists drawn alike, from a page of each.
+    ours(words[0], 1);
+    bare.box->setText(words[0].left(1));
+    bench::untilIdle();
+    bare.mirror(oursView);
+    std::printf("# %s lists: ours %dx%d, rows of %d px; bare %dx%d, rows of %d px\n", qPrintable(name),
+                oursView->viewport()->width(), oursView->viewport()->height(), oursView->sizeHintForRow(0),
+                bare.view->viewport()->width(), bare.view->viewport()->height(), bare.view->rowHeight(0));
+
     // The bare program's plan for each prefix: the faster of the two.
     std::map<QString, bool> walkFor;
     for (const QString& w : words)
@@ -288,9 +322,10 @@ const char* const ListCountLike = "SELECT count(*), total(Cost) FROM Book WHERE 
 // Words found inside titles: "*" and then the word, typed a key at a time.
 const QStringList WildcardWords = {"*his", "*sci", "*mag", "*the", "*adv"};
 
+// The index of the book screen's order that holds the session and the title: the walk reads only the rows it lists.
 const char* const CatalogueWalk =
     "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, Edition, Remarks FROM Book "
-    "INDEXED BY idx_Book_SessionID_AccessionValue_Title_BookID "
+    "INDEXED BY idx_Book_AccessionValue_BookID_SessionID_Title "
     "WHERE SessionID = 0 AND +Title >= ?1 AND +Title < ?2 ORDER BY AccessionValue, BookID LIMIT 64";
 const char* const CatalogueSort =
     "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, Edition, Remarks FROM Book INDEXED BY idx_Book_Title "
@@ -321,11 +356,11 @@ void runAt(int copies) {
         bench::untilIdle();
         BareScreen screen(bare, FinderWalk, FinderSort, nullptr);
         keystrokeLines(QStringLiteral("book-finder"), suffix(copies), titleWords, 3,
-                       typing(panel->findChild<QLineEdit*>(QStringLiteral("txtSearch1"))), screen);
+                       typing(panel->findChild<QLineEdit*>(QStringLiteral("txtSearch1"))), panel->list(), screen);
         BareScreen like(bare, FinderWalkLike, FinderSortLike, nullptr);
         like.likePattern = true;
         keystrokeLines(QStringLiteral("book-finder-wildcard"), suffix(copies), WildcardWords, 4,
-                       typing(panel->findChild<QLineEdit*>(QStringLiteral("txtSearch1"))), like, true);
+                       typing(panel->findChild<QLineEdit*>(QStringLiteral("txtSearch1"))), panel->list(), like, true);
         delete panel;
     }
     if (wanted("books-list-filter")) {
@@ -334,13 +369,14 @@ void runAt(int copies) {
         list->show();
         bench::untilIdle();
         list->findChild<QComboBox*>(QStringLiteral("cboSearch"))->setCurrentText(QStringLiteral("Title"));
+        const auto* listView = list->findChild<QTreeView*>(QStringLiteral("LV1"));
         BareScreen screen(bare, ListWalk, ListSort, ListCount);
         keystrokeLines(QStringLiteral("books-list-filter"), suffix(copies), titleWords, 3,
-                       typing(list->findChild<QLineEdit*>(QStringLiteral("txtSearch"))), screen);
+                       typing(list->findChild<QLineEdit*>(QStringLiteral("txtSearch"))), listView, screen);
         BareScreen like(bare, ListWalkLike, ListSortLike, ListCountLike);
         like.likePattern = true;
         keystrokeLines(QStringLiteral("books-list-filter-wildcard"), suffix(copies), WildcardWords, 4,
-                       typing(list->findChild<QLineEdit*>(QStringLiteral("txtSearch"))), like, true);
+                       typing(list->findChild<QLineEdit*>(QStringLiteral("txtSearch"))), listView, like, true);
         delete list;
     }
     if (wanted("catalogue-search")) {
@@ -359,7 +395,7 @@ void runAt(int copies) {
                            bench::untilIdle();
                            return bench::untilIdleMs([&] { search->click(); });
                        },
-                       screen);
+                       book->findChild<QTreeView*>(QStringLiteral("LV1")), screen);
         delete book;
     }
     // The cards do not grow with the catalogue: the member finder is measured once.
@@ -370,7 +406,8 @@ void runAt(int copies) {
         bench::untilIdle();
         BareScreen cards(bare, MemberWalk, MemberWalk, nullptr);
         keystrokeLines(QStringLiteral("member-finder"), QString(), {"Pri", "Rah", "Ani", "Sun", "Kav"}, 3,
-                       typing(members->findChild<QLineEdit*>(QStringLiteral("txtSrch_0"))), cards, true);
+                       typing(members->findChild<QLineEdit*>(QStringLiteral("txtSrch_0"))),
+                       members->findChild<QTreeView*>(QStringLiteral("lvSearch")), cards, true);
         delete members;
     }
     sqlite3_close(bare);
