@@ -3,6 +3,7 @@
 #include "CatalogueTestRows.h"
 #include "support/ProgramFolderFixture.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 using namespace catalogue;
@@ -173,6 +174,30 @@ TEST_F(ListSearchTest, CommonAndRareStartsListTheSameWayWhicheverPlanReadsThem) 
         EXPECT_EQ(ids(c.field, c.start), expected);
     }
     EXPECT_EQ(ids("Title", "th").size(), 320);
+}
+
+// A common start walks an index of the accession order that holds the session
+// and the title, so a copy of another title is passed by its index entry and
+// only the listed rows are read: also in a file that SQLite has gathered
+// statistics on, where the narrower index of the order looked cheaper.
+TEST_F(ListSearchTest, ACommonStartWalksAnIndexThatHoldsTheTitle) {
+    db::Transaction tx(db());
+    for (int i = 0; i < 3000; ++i)
+        insertBook(100 + i, QString::number(i % 1500), i % 4 ? "The Hobbit" : "Kim");
+    tx.commit();
+    for (const bool statistics : {false, true}) {
+        SCOPED_TRACE(statistics ? "with statistics" : "without");
+        if (statistics)
+            db().execute("ANALYZE");
+        const ListQuery list = listQuery(db(), Kind::Book, {0, "Title", "th", "AccessionNo", {}, {}}, {"BookID", "Title"});
+        QSqlQuery q = db().query("EXPLAIN QUERY PLAN " + list.select + " ORDER BY AccessionValue, BookID LIMIT 64", list.params);
+        QString plan;
+        while (q.next())
+            plan += q.value(3).toString() + "\n";
+        EXPECT_TRUE(plan.contains(QRegularExpression(
+            "USING INDEX idx_Book_(AccessionValue_BookID_SessionID_Title|SessionID_AccessionValue_Title_BookID)\\b")))
+            << plan.toStdString();
+    }
 }
 
 TEST_F(ListSearchTest, AnUnknownFieldIsRefused) {
