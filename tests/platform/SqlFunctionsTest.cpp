@@ -30,6 +30,25 @@ TEST(Like, PatternsOfTheOldEngine) {
     }
 }
 
+// SQLite hands like() a value as UTF-8; a value of plain ASCII is matched on
+// its bytes, any other character by character. Both answer as the text does.
+TEST(Like, AValueMatchesAlikeAsTextAndAsUtf8) {
+    struct Case { const char* pattern; const char* value; bool match; };
+    for (const Case& c : {Case{"*ok*", "A BOOK", true}, Case{"*ok*", "o kO", false}, Case{"*hi*", "Hi", true},
+                          Case{"*a*b*", "xAyyB", true}, Case{"*a*b*", "bxa", false}, Case{"?b*", "ab", true},
+                          Case{"#[!a-c]*", "1d", true}, Case{"#[!a-c]*", "1B", false}, Case{"*[[]*", "a[b", true},
+                          Case{"k*", "\u212a", true}, Case{"*\u00e9*", "\u00c9cole", true}, Case{"?x*", "\u00e4x", true},
+                          Case{"??x*", "\u00e4x", false}, Case{"*st*", "Stra\u00dfe", true}, Case{"*", "", true},
+                          Case{"*a", "\u00e4", false}}) {
+        const QString value = QString::fromUtf8(c.value);
+        SCOPED_TRACE(std::string(c.pattern) + " ~ " + c.value);
+        const db::LikePattern pattern(QString::fromUtf8(c.pattern));
+        const QByteArray utf8 = value.toUtf8();
+        EXPECT_EQ(pattern.matches(value), c.match);
+        EXPECT_EQ(pattern.matchesUtf8(utf8.constData(), utf8.size()), c.match);
+    }
+}
+
 TEST(SqlFunctions, WorkInRealSqlWithBoundValues) {
     QTemporaryDir dir;
     auto database = db::Database::create(dir.filePath("t.db"));

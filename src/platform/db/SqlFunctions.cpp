@@ -4,6 +4,8 @@
 #include <QSqlDriver>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -77,15 +79,16 @@ struct LikePattern::Compiled {
     }
 
     // Every token but "*" takes one character; a "*" that fails to go on
-    // takes one more, from the last "*" only.
-    bool match(const std::u32string& text) const {
+    // takes one more, from the last "*" only. `text` is the folded characters.
+    template <typename Text>
+    bool match(const Text& text, std::size_t n) const {
         std::size_t t = 0, p = 0, starP = std::u32string::npos, starT = 0;
-        const std::size_t n = text.size(), m = tokens.size();
+        const std::size_t m = tokens.size();
         while (t < n) {
             if (p < m && tokens[p].kind == Star) {
                 starP = p++;
                 starT = t;
-            } else if (p < m && single(tokens[p], text[t])) {
+            } else if (p < m && single(tokens[p], text(t))) {
                 ++p;
                 ++t;
             } else if (starP != std::u32string::npos) {
@@ -112,11 +115,18 @@ struct LikePattern::Compiled {
             }
             return true;
         }
+        if constexpr (std::is_same_v<It, const uchar*>) {
+            // A value of plain ASCII (most titles and names) is matched on its
+            // bytes: one byte is one character, folded as fold() does.
+            if (std::all_of(p, end, [](uchar b) { return b < 0x80; }))
+                return match([p](std::size_t i) { return char32_t(p[i] >= 'A' && p[i] <= 'Z' ? p[i] + 32 : p[i]); },
+                             std::size_t(end - p));
+        }
         thread_local std::u32string text;
         text.clear();
         while (p < end)
             text.push_back(fold(next(p, end)));
-        return match(text);
+        return match([](std::size_t i) { return text[i]; }, text.size());
     }
 };
 
