@@ -225,9 +225,9 @@ ListQuery listQuery(db::Database& db, Kind kind, const ListSearch& search, const
         selected << QStringLiteral("BookID");
     // The copies' accession order has an index that holds the session and the
     // title: a common start walks it until the first page is full, a rare one
-    // is read whole by its own index and sorted. Other lists read the typed start's range and
-    // sort it; the session's index is kept out of the planner's way then ("+"
-    // makes the column no index candidate).
+    // is read whole by its own index and sorted. Other lists read the typed
+    // start's range and sort it; the session's index is kept out of the
+    // planner's way then ("+" makes the column no index candidate).
     const bool walkable = kind == Kind::Book && search.orderBy.isEmpty();
     const db::PrefixCondition* driving = nullptr;
     for (int i = 0; i < 2; ++i)
