@@ -5,7 +5,8 @@
 // found or added by name, the card number and the validity date read from
 // their cells). Both sides
 // start from empty Card and Group1 tables; runs interleave, the line gives
-// medians.
+// medians (nine runs by default: a run's time swings with when SQLite's page
+// cache spills, on either side).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/card_workbook_bench [cards] [runs]
 #include "BareXlsx.h"
 #include "BenchSupport.h"
@@ -120,7 +121,7 @@ QString digest(db::Database& db) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int cards = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20000;
-    const int runs = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 5;
+    const int runs = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 9;
     QTemporaryDir dir;
     bench::openFreshDatabases(dir.path());
     db::Database& db = core::mainDb();

@@ -3,12 +3,13 @@
 // main database and the company list with Qt SQL, reads the branding
 // database's first row for the splash picture (else the picture file given),
 // shows the splash and paints it at once; one second after its start it shows
-// a maximised main window with an MDI area and a menu bar of seven menus,
+// a maximised main window with an MDI area (the background picture given,
+// centred) and a menu bar of seven menus,
 // holding a login form of the same controls as ours, whose clock ticks every
 // second and whose time-out bar steps every tenth of a second. It reports
 // nothing itself: startup_bench watches its windows' flushes exactly as it
 // watches ours.
-// Run by startup_bench: startup_bare <data folder> <splash picture>
+// Run by startup_bench: startup_bare <data folder> <splash picture> <background picture>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
@@ -22,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -42,6 +44,22 @@ QSqlDatabase open(const QString& folder, const char* file) {
     c.open();
     return c;
 }
+
+// The MDI area with a picture centred on its background.
+class PictureArea : public QMdiArea {
+public:
+    explicit PictureArea(const QPixmap& picture) : picture_(picture) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QMdiArea::paintEvent(event);
+        QPainter p(viewport());
+        p.drawPixmap((viewport()->width() - picture_.width()) / 2, (viewport()->height() - picture_.height()) / 2, picture_);
+    }
+
+private:
+    QPixmap picture_;
+};
 
 // The login form: the same controls as the program's, two timers running.
 QWidget* loginForm() {
@@ -95,6 +113,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const QString pictureFile = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const QString backgroundFile = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     open(folder, "Vexmoor12.mdb");
     open(folder, "Companies12.mdb");
 
@@ -122,7 +141,7 @@ int main(int argc, char** argv) {
             for (int i = 0; i < 10; ++i)
                 menu->addAction(QStringLiteral("%1 item %2").arg(QLatin1String(title)).arg(i))->setEnabled(i == 0);
         }
-        auto* area = new QMdiArea;
+        auto* area = new PictureArea(QPixmap(backgroundFile));
         main->setCentralWidget(area);
         area->addSubWindow(loginForm())->show();
         if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -19,6 +19,7 @@
 #include "core/Databases.h"
 #include "core/frmSplash.h"
 #include "platform/system/ProgramFolder.h"
+#include "shell/ShellPictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -152,9 +153,11 @@ int main(int argc, char** argv) {
     sys::setProgramFolderForTesting({});
     // What scripts/run does before it starts the program: the delivered files that are missing.
     QProcess::execute(build + QStringLiteral("/make-databases"), {QStringLiteral("--data"), data});
-    // The bare program's own splash picture: ours, as a file beside it.
+    // The bare program's own splash and background pictures: ours, as files beside it.
     const QString picture = dir.filePath(QStringLiteral("splash.png"));
     core::frmSplash::builtInPicture().save(picture);
+    const QString background = dir.filePath(QStringLiteral("background.png"));
+    shell::designBackground().save(background);
     std::printf("# main database %.1f MB: %d copies, %d cards, %d vouchers\n",
                 double(QFileInfo(data + QStringLiteral("/Vexmoor12.mdb")).size()) / 1048576, shape.copies, shape.cards,
                 shape.vouchers);
@@ -162,7 +165,7 @@ int main(int argc, char** argv) {
     std::vector<double> oursSplash, bareSplash, oursShown, bareShown, oursLogin, bareLogin, oursRss, bareRss, oursCpu, bareCpu;
     for (int i = 0; i < launches; ++i) {
         const Launch o = launch(program, {QStringLiteral("--data"), data});
-        const Launch b = launch(bare, {data, picture});
+        const Launch b = launch(bare, {data, picture, background});
         oursSplash.push_back(o.splashMs);
         bareSplash.push_back(b.splashMs);
         oursShown.push_back(o.loginMs);
