@@ -3,10 +3,9 @@
 // same sheet read with minizip and expat directly (bench/BareXlsx.h), and the
 // same rows written with statements prepared once in one transaction (groups
 // found or added by name, the card number and the validity date read from
-// their cells). Both sides
-// start from empty Card and Group1 tables; runs interleave, the line gives
-// medians (nine runs by default: a run's time swings with when SQLite's page
-// cache spills, on either side).
+// their cells). Both sides start from empty Card and Group1 tables; runs
+// interleave, the line gives medians (nine runs by default: one side's single
+// run can take half as long again as its next).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/card_workbook_bench [cards] [runs]
 #include "BareXlsx.h"
 #include "BenchSupport.h"
