@@ -1,11 +1,12 @@
 // Importing a school's catalogue from a workbook (100,000 rows in the book
-// layout, every one a new copy) against a bare import: the same sheet read by
-// our workbook reader, and the same rows written with one statement prepared
-// once, in one transaction. Both sides start from an empty Book table; runs
+// layout, every one a new copy) against a bare import: the same sheet read
+// with minizip and expat directly (bench/BareXlsx.h), and the same rows
+// written with one statement prepared once, in one transaction. Both sides start from an empty Book table; runs
 // interleave, the line gives medians. Also the export of the same copies
 // beside libxlsxwriter writing the same cells alone, and the memory the
 // reading takes beside the sheet's own text.
 // Run: build/bench/book_workbook_bench [copies] [runs]
+#include "BareXlsx.h"
 #include "BenchSupport.h"
 #include "SchoolData.h"
 #include "core/Databases.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <unzip.h>
@@ -69,7 +71,7 @@ void rawExport(const QSqlDatabase& c, const QString& path) {
 
 // What a competent engineer writes for the same rows: every row a new copy
 // under the next key, the cost as a number, the loan columns empty.
-int bareImport(const QSqlDatabase& c, const wb::Sheet& sheet, int count, qint64 session, const QString& sessionName) {
+int bareImport(const QSqlDatabase& c, const QString& path, int count, qint64 session, const QString& sessionName) {
     QSqlQuery begin(c), commit(c), largest(c), insert(c);
     begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
     // The accession number's value goes beside it, read as a plain number (the
@@ -82,23 +84,45 @@ int bareImport(const QSqlDatabase& c, const wb::Sheet& sheet, int count, qint64 
     largest.next();
     qint64 next = largest.value(0).toLongLong() + 1;
     int stored = 0;
-    const int last = std::min(count + 1, sheet.rowCount());
-    for (int row = 2; row <= last; ++row) {
-        if (sheet.rowIsEmpty(row, 26))
-            continue;
+    bare::readRows(path, [&](int row, const std::vector<QString>& cells) {
+        if (row < 2 || row > count + 1)
+            return;
+        // An empty cell is stored as empty text, never Null.
+        const auto cell = [&](int column) {
+            return size_t(column) <= cells.size() && !cells[size_t(column - 1)].isNull() ? cells[size_t(column - 1)]
+                                                                                      : QStringLiteral("");
+        };
+        bool empty = true;
+        for (int column = 1; column <= 26 && empty; ++column)
+            empty = cell(column).isEmpty();
+        if (empty)
+            return;
         for (int col = 1; col <= 25; ++col) {
-            const QString text = sheet.cell(row, col);
+            const QString text = cell(col);
             insert.bindValue(col - 1, col == 12 ? QVariant(text.toDouble()) : QVariant(text));
         }
         insert.bindValue(25, next++);
         insert.bindValue(26, session);
         insert.bindValue(27, sessionName);
-        insert.bindValue(28, sheet.cell(row, 1).trimmed().toDouble());
+        insert.bindValue(28, cell(1).trimmed().toDouble());
         insert.exec();
         ++stored;
-    }
+    });
     commit.exec(QStringLiteral("COMMIT"));
     return stored;
+}
+
+// What the rows stored add up to, to see both sides stored the same.
+QString digest(db::Database& db) {
+    QSqlQuery q(db.connection());
+    q.exec(QStringLiteral("SELECT count(*), total(Cost), total(AccessionValue), sum(length(%1)), count(DISTINCT Status), "
+                          "count(DISTINCT SessionName) FROM Book")
+               .arg(QString::fromLatin1(Columns).split(QStringLiteral(", ")).join(QStringLiteral(") + length("))));
+    q.next();
+    QStringList parts;
+    for (int i = 0; i < 6; ++i)
+        parts << q.value(i).toString();
+    return parts.join(QLatin1Char(' '));
 }
 
 }
@@ -115,15 +139,19 @@ int main(int argc, char** argv) {
     const QString session = QStringLiteral("2026-27");
 
     std::vector<double> ours, bare;
+    QString oursRows, bareRows;
     for (int i = 0; i < runs; ++i) {
         db.execute(QStringLiteral("DELETE FROM Book"));
         ours.push_back(bench::bestOf(1, [&] {
             registers::importBooks(db, wb::readActiveSheet(path), {double(copies), 1, session});
         }));
+        oursRows = digest(db);
         db.execute(QStringLiteral("DELETE FROM Book"));
-        bare.push_back(bench::bestOf(1, [&] { bareImport(db.connection(), wb::readActiveSheet(path), copies, 1, session); }));
+        bare.push_back(bench::bestOf(1, [&] { bareImport(db.connection(), path, copies, 1, session); }));
+        bareRows = digest(db);
     }
     bench::line("book-import", bench::median(ours), bench::median(bare));
+    std::printf("# %s\n", oursRows == bareRows ? "both stored the same rows" : qPrintable(QStringLiteral("ROWS DIFFER: ours %1, bare %2").arg(oursRows, bareRows)));
 
     const QString exported = dir.filePath(QStringLiteral("export.xlsx"));
     const double exportMs = bench::bestOf(1, [&] { registers::exportBooks(db, exported, QStringLiteral("ISBN")); });

@@ -1,11 +1,13 @@
 // Importing a school's cards from a workbook (20,000 rows in the card layout,
 // every one a new card in one of 50 class groups) against a bare import: the
-// same sheet read by our workbook reader, and the same rows written with
-// statements prepared once in one transaction (groups found or added by name,
-// the card number and the validity date read from their cells). Both sides
-// start from empty Card and Group1 tables; runs interleave, the line gives
-// medians.
+// same sheet read with minizip and expat directly (bench/BareXlsx.h), and the
+// same rows written with statements prepared once in one transaction (groups
+// found or added by name, the card number and the validity date read from
+// their cells). Both sides start from empty Card and Group1 tables; runs
+// interleave, the line gives medians (nine runs by default: one side's single
+// run can take half as long again as its next).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/card_workbook_bench [cards] [runs]
+#include "BareXlsx.h"
 #include "BenchSupport.h"
 #include "SchoolData.h"
 #include "members/CardWorkbook.h"
@@ -16,15 +18,17 @@
 #include <QDate>
 #include <QHash>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
 
 // What a competent engineer writes for the same rows.
-int bareImport(const QSqlDatabase& c, const wb::Sheet& sheet, int count, const QDate& today) {
+int bareImport(const QSqlDatabase& c, const QString& path, int count, const QDate& today) {
     QSqlQuery begin(c), commit(c), findCard(c), findGroup(c), addGroup(c), insert(c), update(c), largest(c);
     begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
     findCard.prepare(QStringLiteral("SELECT 1 FROM Card WHERE CardID = ?"));
@@ -42,11 +46,20 @@ int bareImport(const QSqlDatabase& c, const wb::Sheet& sheet, int count, const Q
     qint64 nextCard = largest.value(0).toLongLong() + 1, nextGroup = largest.value(1).toLongLong() + 1;
     QHash<QString, qint64> groups;
     int stored = 0;
-    const int last = std::min(count + 1, sheet.rowCount());
-    for (int row = 2; row <= last; ++row) {
-        if (sheet.rowIsEmpty(row, 13))
-            continue;
-        const qint64 key = sheet.cell(row, 13).toLongLong();
+    bare::readRows(path, [&](int row, const std::vector<QString>& cells) {
+        if (row < 2 || row > count + 1)
+            return;
+        // An empty cell is stored as empty text, never Null.
+        const auto cell = [&](int column) {
+            return size_t(column) <= cells.size() && !cells[size_t(column - 1)].isNull() ? cells[size_t(column - 1)]
+                                                                                      : QStringLiteral("");
+        };
+        bool empty = true;
+        for (int column = 1; column <= 13 && empty; ++column)
+            empty = cell(column).isEmpty();
+        if (empty)
+            return;
+        const qint64 key = cell(13).toLongLong();
         bool known = false;
         if (key != 0) {
             findCard.bindValue(0, key);
@@ -54,7 +67,7 @@ int bareImport(const QSqlDatabase& c, const wb::Sheet& sheet, int count, const Q
             known = findCard.next();
             findCard.finish();
         }
-        const QString group = sheet.cell(row, 4);
+        const QString group = cell(4);
         auto g = groups.find(group);
         if (g == groups.end()) {
             findGroup.bindValue(0, group);
@@ -71,22 +84,35 @@ int bareImport(const QSqlDatabase& c, const wb::Sheet& sheet, int count, const Q
             findGroup.finish();
             g = groups.insert(group, id);
         }
-        QDate valid = QDate::fromString(sheet.cell(row, 12), QStringLiteral("dd-MM-yyyy"));
+        QDate valid = QDate::fromString(cell(12), QStringLiteral("dd-MM-yyyy"));
         if (!valid.isValid())
             valid = today.addDays(365);
         QSqlQuery& q = known ? update : insert;
-        const QVariantList values{sheet.cell(row, 1).toLongLong(), *g, group, sheet.cell(row, 3), sheet.cell(row, 2),
-                                  sheet.cell(row, 5), sheet.cell(row, 6), sheet.cell(row, 7), sheet.cell(row, 8),
-                                  sheet.cell(row, 9), sheet.cell(row, 10), sheet.cell(row, 11),
+        const QVariantList values{cell(1).toLongLong(), *g, group, cell(3), cell(2),
+                                  cell(5), cell(6), cell(7), cell(8),
+                                  cell(9), cell(10), cell(11),
                                   valid.toString(Qt::ISODate), 0, QStringLiteral(""), QStringLiteral(""),
                                   known ? key : nextCard++};
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, values[i]);
         q.exec();
         ++stored;
-    }
+    });
     commit.exec(QStringLiteral("COMMIT"));
     return stored;
+}
+
+// What the rows stored add up to, to see both sides stored the same.
+QString digest(db::Database& db) {
+    QSqlQuery q(db.connection());
+    q.exec(QStringLiteral("SELECT count(*), sum(CardNo), count(DISTINCT GroupID), sum(length(GroupName) + length(RollNo) + "
+                          "length(Name) + length(OT11) + length(OT12) + length(OT13) + length(OT14) + length(Contact1) + "
+                          "length(Contact2) + length(Remarks)), min(OD1), max(OD1) FROM Card"));
+    q.next();
+    QStringList parts;
+    for (int i = 0; i < 6; ++i)
+        parts << q.value(i).toString();
+    return parts.join(QLatin1Char(' '));
 }
 
 }
@@ -94,7 +120,7 @@ int bareImport(const QSqlDatabase& c, const wb::Sheet& sheet, int count, const Q
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int cards = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20000;
-    const int runs = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 5;
+    const int runs = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 9;
     QTemporaryDir dir;
     bench::openFreshDatabases(dir.path());
     db::Database& db = core::mainDb();
@@ -107,15 +133,19 @@ int main(int argc, char** argv) {
     };
 
     std::vector<double> ours, bare;
+    QString oursRows, bareRows;
     for (int i = 0; i < runs; ++i) {
         empty();
         ours.push_back(bench::bestOf(1, [&] {
             members::importCards(db, wb::readActiveSheet(path), {double(cards), 0, QStringLiteral(""), today});
         }));
+        oursRows = digest(db);
         empty();
-        bare.push_back(bench::bestOf(1, [&] { bareImport(db.connection(), wb::readActiveSheet(path), cards, today); }));
+        bare.push_back(bench::bestOf(1, [&] { bareImport(db.connection(), path, cards, today); }));
+        bareRows = digest(db);
     }
     bench::line("card-import", bench::median(ours), bench::median(bare));
+    std::printf("# %s\n", oursRows == bareRows ? "both stored the same rows" : qPrintable(QStringLiteral("ROWS DIFFER: ours %1, bare %2").arg(oursRows, bareRows)));
     core::closeHandle(core::Handle::Main);
     core::closeHandle(core::Handle::CompanyList);
     sys::setProgramFolderForTesting({});

@@ -3,8 +3,10 @@
 // against gzip -1 on the same file: encoding against gzip's compression;
 // restoring (decoding, writing the database and checking it whole before it
 // replaces the school's) against gzip's decompression followed by SQLite's
-// integrity check of the file it wrote. Wall time, then processor time.
-// Run: build/bench/huffman_bench [copies]
+// integrity check of the file it wrote. The runs interleave (ours, then the
+// bare, step by step); the lines give the medians of wall time, then of
+// processor time.
+// Run: build/bench/huffman_bench [copies] [runs]   (cards = copies / 5, vouchers = copies * 5)
 #include "BenchSupport.h"
 #include "SchoolData.h"
 #include "administration/clsHuffman.h"
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -45,6 +48,16 @@ Times seconds(const std::function<void()>& step) {
     return {double(timer.nsecsElapsed()) / 1e9, (bench::cpuMs() - cpu) / 1e3};
 }
 
+// The median wall time and, apart, the median processor time of several runs.
+Times median(const std::vector<Times>& runs) {
+    std::vector<double> wall, cpu;
+    for (const Times& t : runs) {
+        wall.push_back(t.wall);
+        cpu.push_back(t.cpu);
+    }
+    return {bench::median(wall), bench::median(cpu)};
+}
+
 void line(const char* name, const Times& ours, const Times& bare) {
     bench::line(name, ours.wall * 1e3, bare.wall * 1e3, "ms", 0);
     bench::line((QByteArray(name) + "-cpu").constData(), ours.cpu * 1e3, bare.cpu * 1e3, "ms", 0);
@@ -56,6 +69,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bench::school::Shape shape;
+    const int runs = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 5;
     if (argc > 1) {
         shape.copies = std::max(1000, QString::fromLocal8Bit(argv[1]).toInt());
         shape.cards = shape.copies / 5;
@@ -75,14 +89,14 @@ int main(int argc, char** argv) {
         QFile::copy(database, qEnvironmentVariable("HUFFMAN_BENCH_KEEP"));
     const double mb = double(QFileInfo(database).size()) / (1024.0 * 1024.0);
 
-    const Times gzipTime = seconds([&] {
+    const auto gzip = [&] {
         QProcess gzip;
         gzip.setStandardOutputFile(dir.filePath("gz.out"));
         gzip.start("gzip", {"-1", "-c", database});
         gzip.waitForFinished(-1);
-    });
-    bool bareIntact = false;
-    const Times gunzipTime = seconds([&] {
+    };
+    bool bareIntact = true;
+    const auto gunzip = [&] {
         QProcess gzip;
         gzip.setStandardOutputFile(dir.filePath("gz.back"));
         gzip.start("gzip", {"-d", "-c", dir.filePath("gz.out")});
@@ -91,30 +105,38 @@ int main(int argc, char** argv) {
         sqlite3_open_v2(QFile::encodeName(dir.filePath("gz.back")).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* check = nullptr;
         sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
-        bareIntact = sqlite3_step(check) == SQLITE_ROW
+        bareIntact = bareIntact && sqlite3_step(check) == SQLITE_ROW
                      && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
         sqlite3_finalize(check);
         sqlite3_close(db);
-    });
+    };
     administration::clsHuffman coder;
     const QString backup = dir.filePath("school.bk");
-    const Times encodeTime = seconds([&] { coder.EncodeFile(database, backup); });
-    const Times decodeTime = seconds([&] {
+    const auto encode = [&] { coder.EncodeFile(database, backup); };
+    const auto restore = [&] {
         const sys::WorkingFile decoded(QStringLiteral("restore"));
         coder.DecodeFile(backup, decoded.path(), school);
-    });
+    };
+    // Each run times the four steps one after the other, so that the machine's
+    // load falls alike on both sides.
+    std::vector<Times> encodeTimes, gzipTimes, restoreTimes, gunzipTimes;
+    for (int run = 0; run < runs; ++run) {
+        encodeTimes.push_back(seconds(encode));
+        gzipTimes.push_back(seconds(gzip));
+        restoreTimes.push_back(seconds(restore));
+        gunzipTimes.push_back(seconds(gunzip));
+    }
+    const Times encodeTime = median(encodeTimes), gzipTime = median(gzipTimes), decodeTime = median(restoreTimes),
+                gunzipTime = median(gunzipTimes);
 
     std::printf("# database %.1f MB, container %.1f MB, gzip -1 %.1f MB\n", mb,
                 double(QFileInfo(backup).size()) / (1024.0 * 1024.0),
                 double(QFileInfo(dir.filePath("gz.out")).size()) / (1024.0 * 1024.0));
     line("huffman-encode", encodeTime, gzipTime);
-    std::printf("# the bare restore found the database %s\n", bareIntact ? "intact" : "DAMAGED");
+    std::printf("# the bare restore found the database %s in every run\n", bareIntact ? "intact" : "DAMAGED");
     line("huffman-restore", decodeTime, gunzipTime);
     // The restore decodes as it reads: its memory stays a few blocks whatever the database's size.
-    const double restoreMb = bench::peakGrowthMb([&] {
-        const sys::WorkingFile decoded(QStringLiteral("restore"));
-        coder.DecodeFile(backup, decoded.path(), school);
-    });
+    const double restoreMb = bench::peakGrowthMb(restore);
     std::printf("# restore peak memory growth %.1f MB for a %.1f MB database\n", restoreMb, mb);
     core::closeHandle(core::Handle::Main);
     sys::setProgramFolderForTesting({});

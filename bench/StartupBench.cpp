@@ -1,27 +1,37 @@
-// The program's start against a bare Qt program's (startup_bare), each
-// launched as a fresh process on the same two fresh database files: how long
-// after the launch the first window shows (our splash, painted by the start
-// routine; the bare program's splash picture at its first paint), and how much
-// memory the process holds once started (our main window with its login
-// screen; the bare main window with its form). Launches interleave; the lines
-// give medians.
-// Run: QT_QPA_PLATFORM=offscreen build/bench/startup_bench [launches]
+// The program's start against a bare Qt program's (startup_bare), each a fresh
+// process on the same school-sized data folder (the shared school data, made
+// once in a temporary folder; the delivered databases made as scripts/run
+// makes them). Ours is the real executable, build/Tomevale --data FOLDER, as
+// scripts/run starts it. Both run on the offscreen platform with Qt's widget
+// painting log on, and this program times, from the launch, the lines the
+// log writes as they arrive:
+//   startup-to-splash       the first window (the splash) painted and flushed;
+//   startup-to-login        the login form painted in the main window and flushed;
+//   startup-to-login-idle   the program quiet (no painting for 50 ms) after that;
+//   startup-memory          the resident memory at that moment;
+//   startup-cpu             the processor time the process used until then.
+// Both sides show their main window one second after their start, as the
+// splash's second asks, so the login line holds that second on both sides.
+// Launches interleave; the lines give medians.
+// Run: build/bench/startup_bench [copies] [launches]   (cards = copies / 5, vouchers = copies * 5)
 #include "BenchSupport.h"
-#include "app/ProgramMain.h"
-#include "core/MakeDatabases.h"
+#include "SchoolData.h"
+#include "core/Databases.h"
 #include "core/frmSplash.h"
 #include "platform/system/ProgramFolder.h"
+#include "shell/ShellPictures.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -30,81 +40,147 @@ qint64 monotonicNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Our start, as the executable runs it; the start routine has shown and
-// painted the splash when `started` runs.
-int ours(int argc, char** argv, const QString& folder) {
-    sys::setProgramFolderForTesting(folder);
-    qint64 splashShown = 0;
-    return runProgram(argc, argv, [&] {
-        splashShown = monotonicNs();
-        auto* poll = new QTimer(qApp);
-        QObject::connect(poll, &QTimer::timeout, [&splashShown, poll] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (qobject_cast<QMainWindow*>(w) && w->isVisible()) {
-                    poll->stop();
-                    // A few turns of the loop for the window to paint, then the figures.
-                    QTimer::singleShot(50, [&splashShown] {
-                        std::printf("first-paint=%lld rss-kb=%lld\n", splashShown, bench::statusKilobytes("VmRSS:"));
-                        std::fflush(stdout);
-                        std::_Exit(0);
-                    });
-                    return;
-                }
-        });
-        poll->start(5);
-    });
-}
-
 struct Launch {
     double splashMs = 0;
+    double loginMs = 0;
+    double loginIdleMs = 0;
     double rssMb = 0;
+    double cpuMs = 0;
 };
+
+// A field of the process's status file, in kB.
+qint64 statusKb(qint64 pid, const char* field) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+// User and system time of the process so far.
+double processCpuMs(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // The fields after the command's closing parenthesis; utime and stime are the 14th and 15th of the line.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const double ticks = double(fields.value(11).toLongLong() + fields.value(12).toLongLong());
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
 
 Launch launch(const QString& program, const QStringList& args) {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.widgets.painting=true"));
+    env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{category}|%{message}"));
+    p.setProcessEnvironment(env);
+    p.setReadChannel(QProcess::StandardError);
+    p.setStandardOutputFile(QProcess::nullDevice());
     const qint64 before = monotonicNs();
     p.start(program, args);
-    p.waitForFinished(-1);
-    const QString out = QString::fromLatin1(p.readAllStandardOutput()).trimmed();
-    qint64 painted = 0, rss = 0;
-    for (const QString& part : out.split(QLatin1Char(' '))) {
-        if (part.startsWith(QLatin1String("first-paint=")))
-            painted = part.mid(12).toLongLong();
-        else if (part.startsWith(QLatin1String("rss-kb=")))
-            rss = part.mid(7).toLongLong();
-    }
-    if (painted == 0 || rss == 0) {
-        std::fprintf(stderr, "%s failed: %s %s\n", qPrintable(program), qPrintable(out),
-                     p.readAllStandardError().constData());
+    if (!p.waitForStarted(10000)) {
+        std::fprintf(stderr, "%s does not start\n", qPrintable(program));
         std::exit(2);
     }
-    return {double(painted - before) / 1e6, double(rss) / 1024};
+    qint64 splash = 0, login = 0, lastLine = 0;
+    bool loginDrawn = false;
+    QByteArray pending, seen;
+    const qint64 giveUp = before + qint64(60) * 1000 * 1000 * 1000;
+    while (monotonicNs() < giveUp) {
+        // Once the login is on screen, 50 ms without a line is the program idle.
+        if (!p.waitForReadyRead(login ? 50 : 1000)) {
+            if (login || p.state() != QProcess::Running)
+                break;
+            continue;
+        }
+        const qint64 now = monotonicNs();
+        pending += p.readAllStandardError();
+        for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
+            const QByteArray line = pending.left(end);
+            if (seen.size() < 4000)
+                seen += line + '\n';
+            if (!line.startsWith("qt.widgets.painting|"))
+                continue;
+            lastLine = now;
+            const bool flush = line.contains("|Flushing QRegion(");
+            if (flush && splash == 0)
+                splash = now;
+            if (line.contains("|Drawing ") && line.contains("name=\"frmLogin\")"))
+                loginDrawn = true;
+            if (flush && loginDrawn && login == 0)
+                login = now;
+        }
+    }
+    Launch result;
+    if (login != 0 && p.state() == QProcess::Running) {
+        result = {double(splash - before) / 1e6, double(login - before) / 1e6, double(lastLine - before) / 1e6,
+                  double(statusKb(p.processId(), "VmRSS:")) / 1024, processCpuMs(p.processId())};
+    }
+    p.kill();
+    p.waitForFinished(5000);
+    if (result.loginIdleMs == 0) {
+        std::fprintf(stderr, "%s never showed its login:\n%s\n", qPrintable(program), seen.constData());
+        std::exit(2);
+    }
+    return result;
 }
 
 }
 
 int main(int argc, char** argv) {
-    if (argc > 2 && qstrcmp(argv[1], "ours") == 0)
-        return ours(argc, argv, QString::fromLocal8Bit(argv[2]));
-
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int launches = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
+    bench::school::Shape shape;
+    if (argc > 1) {
+        shape.copies = std::max(1000, QString::fromLocal8Bit(argv[1]).toInt());
+        shape.cards = shape.copies / 5;
+        shape.vouchers = shape.copies * 5;
+    }
+    const int launches = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 7;
+    const QString build = QCoreApplication::applicationDirPath() + QStringLiteral("/..");
+    const QString program = build + QStringLiteral("/Tomevale");
+    const QString bare = QCoreApplication::applicationDirPath() + QStringLiteral("/startup_bare");
+
     QTemporaryDir dir;
-    core::makeDatabases(dir.path(), QStringLiteral("bench"));
-    // The bare program's splash picture: ours, as a file.
-    core::frmSplash::builtInPicture().save(dir.filePath(QStringLiteral("splash.png")));
-    const QString self = QCoreApplication::applicationFilePath();
-    const QString bare = QFileInfo(self).absolutePath() + QStringLiteral("/startup_bare");
-    std::vector<double> oursSplash, bareSplash, oursRss, bareRss;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    QDir().mkpath(data);
+    bench::school::makeSchool(data, shape);
+    core::ReleaseDatabases();
+    sys::setProgramFolderForTesting({});
+    // What scripts/run does before it starts the program: the delivered files that are missing.
+    QProcess::execute(build + QStringLiteral("/make-databases"), {QStringLiteral("--data"), data});
+    // The bare program's own splash and background pictures: ours, as files beside it.
+    const QString picture = dir.filePath(QStringLiteral("splash.png"));
+    core::frmSplash::builtInPicture().save(picture);
+    const QString background = dir.filePath(QStringLiteral("background.png"));
+    shell::designBackground().save(background);
+    std::printf("# main database %.1f MB: %d copies, %d cards, %d vouchers\n",
+                double(QFileInfo(data + QStringLiteral("/Vexmoor12.mdb")).size()) / 1048576, shape.copies, shape.cards,
+                shape.vouchers);
+
+    std::vector<double> oursSplash, bareSplash, oursShown, bareShown, oursLogin, bareLogin, oursRss, bareRss, oursCpu, bareCpu;
     for (int i = 0; i < launches; ++i) {
-        const Launch o = launch(self, {QStringLiteral("ours"), dir.path()});
-        const Launch b = launch(bare, {dir.path()});
+        const Launch o = launch(program, {QStringLiteral("--data"), data});
+        const Launch b = launch(bare, {data, picture, background});
         oursSplash.push_back(o.splashMs);
         bareSplash.push_back(b.splashMs);
+        oursShown.push_back(o.loginMs);
+        bareShown.push_back(b.loginMs);
+        oursLogin.push_back(o.loginIdleMs);
+        bareLogin.push_back(b.loginIdleMs);
         oursRss.push_back(o.rssMb);
         bareRss.push_back(b.rssMb);
+        oursCpu.push_back(o.cpuMs);
+        bareCpu.push_back(b.cpuMs);
     }
     bench::line("startup-to-splash", bench::median(oursSplash), bench::median(bareSplash));
+    bench::line("startup-to-login", bench::median(oursShown), bench::median(bareShown));
+    bench::line("startup-to-login-idle", bench::median(oursLogin), bench::median(bareLogin));
     bench::line("startup-memory", bench::median(oursRss), bench::median(bareRss), "MB", 1);
+    bench::line("startup-cpu", bench::median(oursCpu), bench::median(bareCpu), "ms", 0);
     return 0;
 }

@@ -1,9 +1,11 @@
 // Reads generated workbooks of 40,000 rows of awkward values (.xlsx and .xls)
-// beside a bare reader of the same file that keeps nothing (the package
-// through the same zip and XML libraries; the legacy file through its own few
-// lines of compound document and record reading), and the hostile-styles workbooks beside the same cells
-// without styles. Also the memory a large sheet takes beside its text.
+// beside a bare reader of the same file that keeps nothing past a row (the
+// package's active sheet through minizip and expat directly, bench/BareXlsx.h;
+// the legacy file through its own few lines of compound document and record
+// reading), and the hostile-styles workbooks beside every part of the same
+// file through expat (the package) or the same cells without styles (legacy). Also the memory a large sheet takes beside its text.
 // Run: build/bench/workbook_read_bench [rows]
+#include "BareXlsx.h"
 #include "BenchSupport.h"
 #include "platform/system/AppError.h"
 #include "platform/workbook/Sheet.h"
@@ -19,8 +21,6 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include <expat.h>
-#include <unzip.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -103,25 +103,14 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-// Every part of the package through expat with no handlers; returns the bytes inflated.
-qint64 bareXlsx(const QString& path) {
-    unzFile zip = unzOpen64(QFile::encodeName(path).constData());
-    qint64 total = 0;
-    char buffer[65536];
-    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
-        XML_Parser parser = XML_ParserCreate(nullptr);
-        unzOpenCurrentFile(zip);
-        int n = 0;
-        while ((n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0) {
-            XML_Parse(parser, buffer, n, XML_FALSE);
-            total += n;
-        }
-        XML_Parse(parser, nullptr, 0, XML_TRUE);
-        unzCloseCurrentFile(zip);
-        XML_ParserFree(parser);
-    }
-    unzClose(zip);
-    return total;
+// The active sheet's cells, every one decoded to text, nothing kept past its row.
+qint64 bareXlsxCells(const QString& path) {
+    qint64 cells = 0;
+    bare::readRows(path, [&](int, const std::vector<QString>& row) {
+        for (const QString& cell : row)
+            cells += !cell.isEmpty();
+    });
+    return cells;
 }
 
 // The bare side's own reading of the compound document: the header, the
@@ -317,7 +306,7 @@ int main(int argc, char** argv) {
 
     const QString xlsx = dir.filePath(QStringLiteral("rows.xlsx"));
     writeXlsx(xlsx, rows);
-    const qint64 xml = bareXlsx(xlsx);
+    const qint64 xml = bare::everyPart(xlsx);
     wb::Sheet sheet;
     // Memory first, before earlier readings leave the allocator's heap grown.
     const double growth = bench::peakGrowthMb([&] { sheet = wb::readActiveSheet(xlsx); });
@@ -327,10 +316,10 @@ int main(int argc, char** argv) {
     // Each side reads and lets go of what it read inside the timing, so that
     // neither holds an earlier reading while the next one runs.
     const double oursXlsx = bench::bestOf(3, [&] { wb::readActiveSheet(xlsx); });
-    const double bareXlsxMs = bench::bestOf(3, [&] { bareXlsx(xlsx); });
+    const double bareXlsxMs = bench::bestOf(3, [&] { bareXlsxCells(xlsx); });
     line(qPrintable(QStringLiteral("xlsx-read-%1").arg(rows)), oursXlsx, bareXlsxMs);
     sheet = wb::readActiveSheet(xlsx);
-    std::printf("# %lld bytes of XML, %lld cells, %s\n", xml, qlonglong(sheet.cellCount()),
+    std::printf("# %lld bytes of XML, %lld cells (bare %lld), %s\n", xml, qlonglong(sheet.cellCount()), bareXlsxCells(xlsx),
                 sheet.cell(rows, 6) == text(rows, 5) ? "cells as written" : "CELLS DIFFER");
     sheet = wb::Sheet();
 
@@ -356,7 +345,7 @@ int main(int argc, char** argv) {
     const QString hostile = dir.filePath(QStringLiteral("hostile.xlsx"));
     writeHostileXlsx(hostile, 4 * 1024 * 1024, 900000, 10000);
     const double oursHostile = bench::bestOf(3, [&] { wb::readActiveSheet(hostile); });
-    const double bareHostile = bench::bestOf(3, [&] { bareXlsx(hostile); });
+    const double bareHostile = bench::bestOf(3, [&] { bare::everyPart(hostile); });
     line("xlsx-hostile-styles", oursHostile, bareHostile);
     std::printf("# file %lld bytes; bare: every part of the same file through expat\n", qlonglong(QFile(hostile).size()));
 
