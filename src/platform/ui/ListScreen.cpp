@@ -8,41 +8,37 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSignalBlocker>
 #include <QTreeView>
 #include <QWidget>
 
 namespace ui {
 
-namespace {
-// A list filled as its window opens would lay its rows out only inside its
-// first paint, and the scroll area shows or hides its bars a turn of the
-// event loop after that: every row painted twice. Laid out when filled, and
-// its bars settled at once, it paints once.
-class RowListView : public PagedTreeView {
-public:
-    using PagedTreeView::PagedTreeView;
-
-    void reset() override {
-        QTreeView::reset();
+PagedTreeView::PagedTreeView(QWidget* parent) : QTreeView(parent) {
+    // Qt's tree repaints each resized column a turn of the event loop later,
+    // also when it was resized before the tree was shown: every row of a list
+    // given its widths as its screen is built would be painted twice, once
+    // more just after the first paint. A hidden tree paints whole when shown.
+    disconnect(header(), SIGNAL(sectionResized(int, int, int)), this, SLOT(columnResized(int, int, int)));
+    connect(header(), &QHeaderView::sectionResized, this, [this](int column, int oldWidth, int newWidth) {
         if (isVisible())
-            executeDelayedItemsLayout();
-    }
+            columnResized(column, oldWidth, newWidth);
+    });
+}
 
-protected:
-    void updateGeometries() override {
-        QTreeView::updateGeometries();
-        if (settling_ || !isVisible())
-            return;
-        settling_ = true;
-        QEvent request(QEvent::LayoutRequest);
-        QCoreApplication::sendEvent(this, &request);
-        settling_ = false;
-    }
+void PagedTreeView::reset() {
+    QTreeView::reset();
+    if (isVisible())
+        executeDelayedItemsLayout();
+}
 
-private:
-    bool settling_ = false;
-};
+void PagedTreeView::updateGeometries() {
+    QTreeView::updateGeometries();
+    if (settling_ || !isVisible())
+        return;
+    settling_ = true;
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &request);
+    settling_ = false;
 }
 
 void PagedTreeView::doItemsLayout() {
@@ -64,7 +60,7 @@ void PagedTreeView::doItemsLayout() {
 QSize listScreenSize() { return {twipsToPixels(15210), twipsToPixels(9615)}; }
 
 QTreeView* newRowListView(const QString& name, QueryListModel* model, QWidget* parent, bool fillLast) {
-    auto* view = new RowListView(parent);
+    auto* view = new PagedTreeView(parent);
     view->setObjectName(name);
     view->setRootIsDecorated(false);
     view->setUniformRowHeights(true);
@@ -74,9 +70,6 @@ QTreeView* newRowListView(const QString& name, QueryListModel* model, QWidget* p
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setModel(model);
     view->header()->setStretchLastSection(fillLast);
-    // Not yet shown, the view needs no word of each width: told, it would
-    // repaint its rows once more after its first paint.
-    const QSignalBlocker quiet(view->header());
     const QList<ListColumn>& columns = model->columns();
     for (int c = 0; c < columns.size(); ++c) {
         view->setColumnHidden(c, columns[c].twips == 0);
