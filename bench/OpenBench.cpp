@@ -62,9 +62,13 @@ struct BareStatements {
         branding.prepare(QStringLiteral("SELECT * FROM Develop ORDER BY rowid LIMIT 1"));
         books.prepare(QStringLiteral("SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, Edition, Remarks "
                                      "FROM Book WHERE SessionID = ? ORDER BY AccessionValue, Title, BookID LIMIT 64"));
+        // The card screen opens on its first two search fields (card and roll
+        // number) with nothing typed: the cards that have both, and their count.
         cards.prepare(QStringLiteral("SELECT CardID, CardNo, RollNo, Name, Contact1, Contact2, OT11, OT13 FROM Card "
-                                     "WHERE SessionID = ? ORDER BY CardNo, CardID LIMIT 64"));
-        cardCount.prepare(QStringLiteral("SELECT count(*) FROM Card WHERE SessionID = ?"));
+                                     "WHERE SessionID = ? AND CardNo IS NOT NULL AND RollNo IS NOT NULL "
+                                     "ORDER BY CardNo, CardID LIMIT 64"));
+        cardCount.prepare(QStringLiteral(
+            "SELECT count(*) FROM Card WHERE SessionID = ? AND CardNo IS NOT NULL AND RollNo IS NOT NULL"));
     }
 
     void page(QSqlQuery& q, PlainModel& model, int columns) {
