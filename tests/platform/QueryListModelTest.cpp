@@ -6,10 +6,13 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -462,29 +465,40 @@ TEST_F(QueryListModelTest, TheListsViewPaintsItsRowsOnceAsItOpens) {
             model.setQuery(*database, "SELECT BookID, Title, Shelf FROM Book WHERE SessionID = ?", {1}, "BookID",
                            {{"Title"}});
         };
-        ui::PagedTreeView view;
-        view.setUniformRowHeights(true);
-        view.setModel(&model);
-        for (const auto& [column, width] : {std::pair{0, 40}, std::pair{1, 200}, std::pair{2, 60}})
-            view.setColumnWidth(column, width);
-        view.resize(400, 300);
+        // In a screen's layout in a child window, as the program opens it: the
+        // last column stretches to the view's width.
+        QMdiArea area;
+        area.resize(600, 500);
+        area.show();
+        settle();
+        auto* window = new QWidget;
+        auto* view = new ui::PagedTreeView(window);
+        (new QVBoxLayout(window))->addWidget(view);
+        view->setUniformRowHeights(true);
+        view->setModel(&model);
+        for (const auto& [column, width] : {std::pair{0, 40}, std::pair{1, 150}, std::pair{2, 60}})
+            view->setColumnWidth(column, width);
         PaintCounter counter;
-        counter.viewport = view.viewport();
-        view.viewport()->installEventFilter(&counter);
+        counter.viewport = view->viewport();
+        view->viewport()->installEventFilter(&counter);
         if (filledFirst)
             fill();
-        view.show();
+        QMdiSubWindow* sub = area.addSubWindow(window);
+        sub->resize(420, 330);
+        sub->show();
         if (!filledFirst)
             fill();
         settle();
         EXPECT_EQ(counter.paints, 1);
-        EXPECT_EQ(view.columnWidth(1), 200);
-        EXPECT_TRUE(view.verticalScrollBar()->isVisible());
+        EXPECT_EQ(view->columnWidth(1), 150);
+        EXPECT_EQ(view->header()->length(), view->viewport()->width());
+        EXPECT_TRUE(view->verticalScrollBar()->isVisible());
 
         counter.paints = 0;
-        view.setColumnWidth(1, 120);
+        view->setColumnWidth(1, 120);
         settle();
         EXPECT_GE(counter.paints, 1);
-        EXPECT_EQ(view.header()->sectionViewportPosition(2), 40 + 120);
+        EXPECT_EQ(view->header()->sectionViewportPosition(2), 40 + 120);
+        EXPECT_EQ(view->header()->length(), view->viewport()->width());
     }
 }

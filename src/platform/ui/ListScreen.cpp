@@ -19,10 +19,23 @@ PagedTreeView::PagedTreeView(QWidget* parent) : QTreeView(parent) {
     // given its widths as its screen is built would be painted twice, once
     // more just after the first paint. A hidden tree paints whole when shown.
     disconnect(header(), SIGNAL(sectionResized(int, int, int)), this, SLOT(columnResized(int, int, int)));
+    // Before its first paint since shown, that paint shows the new widths.
     connect(header(), &QHeaderView::sectionResized, this, [this](int column, int oldWidth, int newWidth) {
-        if (isVisible())
+        if (isVisible() && painted_)
             columnResized(column, oldWidth, newWidth);
     });
+}
+
+bool PagedTreeView::viewportEvent(QEvent* event) {
+    const bool done = QTreeView::viewportEvent(event);
+    if (event->type() == QEvent::Paint)
+        painted_ = true;
+    return done;
+}
+
+void PagedTreeView::hideEvent(QHideEvent* event) {
+    painted_ = false;
+    QTreeView::hideEvent(event);
 }
 
 void PagedTreeView::reset() {
@@ -36,6 +49,14 @@ void PagedTreeView::updateGeometries() {
     if (settling_ || !isVisible())
         return;
     settling_ = true;
+    // A header that stretches its last column does so a turn of the event
+    // loop later, after the first paint: stretched now, that paint shows it.
+    if (header()->stretchLastSection()) {
+        const int before = header()->length();
+        QMetaObject::invokeMethod(header(), "resizeSections", Qt::DirectConnection);
+        if (header()->length() != before)
+            QTreeView::updateGeometries();
+    }
     QEvent request(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(this, &request);
     settling_ = false;

@@ -29,9 +29,12 @@ public:
 
 protected:
     void updateGeometries() override;
+    bool viewportEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     bool settling_ = false;
+    bool painted_ = false;   // since last shown
 };
 
 // The list screens share one client area size.
