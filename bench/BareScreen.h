@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -224,7 +225,9 @@ inline QWidget* bareScreen(const Shape& shape, const Reader& read) {
         case Control::Tool: {
             auto* t = new QToolButton;
             t->setText(c.text);
-            t->setIcon(form->style()->standardIcon(QStyle::SP_DirIcon));
+            // Loaded once, as the program loads its pictures once.
+            static const QIcon icon = form->style()->standardIcon(QStyle::SP_DirIcon);
+            t->setIcon(icon);
             t->setIconSize(QSize(32, 32));
             t->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
             w = t;
