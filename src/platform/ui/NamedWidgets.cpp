@@ -2,7 +2,6 @@
 
 #include "platform/ui/StandardIcons.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
