@@ -12,6 +12,7 @@
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
@@ -88,6 +89,7 @@ struct Shape {
     QSize windowSize;   // of the child window around it
     QFont font;         // the screen's own, when it sets one
     bool ownFont = false;
+    QColor background;  // the screen's own, when it fills its background
 };
 
 inline Shape recordShape(QWidget* screen) {
@@ -97,6 +99,8 @@ inline Shape recordShape(QWidget* screen) {
         s.windowSize = sub->size();
     s.font = screen->font();
     s.ownFont = screen->testAttribute(Qt::WA_SetFont);
+    if (screen->autoFillBackground())
+        s.background = screen->palette().color(QPalette::Window);
     // A control on a tab page not in front counts as shown when its page would show it.
     QList<QWidget*> pages;
     for (QTabWidget* t : screen->findChildren<QTabWidget*>())
@@ -188,6 +192,12 @@ inline QWidget* bareScreen(const Shape& shape, const Reader& read) {
     auto* form = new QWidget;
     if (shape.ownFont)
         form->setFont(shape.font);
+    if (shape.background.isValid()) {
+        QPalette palette = form->palette();
+        palette.setColor(QPalette::Window, shape.background);
+        form->setPalette(palette);
+        form->setAutoFillBackground(true);
+    }
     auto* outer = new QVBoxLayout(form);
     QWidget* host = form;
     QTabWidget* tabs = nullptr;
