@@ -1,16 +1,23 @@
 // Opening the issue register, the receipt register and the member ledger over
 // a school's vouchers, each as the menu opens it (the shared window shown in
 // the main window's MDI area, its first list read on activation), timed until
-// the event loop is idle. The bare side is a form a competent engineer writes
-// for the same answer: the session's first and last voucher dates and a
-// 64-row QTableView of the register's first rows in the same order, read by
-// statements prepared once. The ledger opens with its list empty; its bare
-// side is the issue register's 64-row form, the yardstick every opening is
-// held to. Runs interleave; the lines give medians. The catalogue sizes are 100,000 copies
-// with 500,000 vouchers, and 25,000 / 200,000 copies with the vouchers scaled
-// alike ("-25k" / "-200k").
-// Run: QT_QPA_PLATFORM=offscreen build/bench/register_bench [runs]
+// the event loop is idle.
+//
+// The bare side is the same screen as a competent engineer would write it
+// (BareScreen.h), in the same MDI area: the controls our opened screen shows,
+// its list a QTreeView over a plain table model of texts with the same columns,
+// widths and font. A register reads the session's first and last voucher dates
+// into its pickers and the first 64 vouchers of its kind in the same order. The
+// ledger opens as ours does, by design of the screen: the session's range in
+// its pickers and no member, so an empty list. Statements are prepared once,
+// on the bare program's own connection. Each window is closed and deleted
+// before the next opens; runs interleave and the lines give medians. The
+// catalogue sizes are 100,000 copies with 500,000 vouchers, and 25,000 /
+// 200,000 copies with the vouchers scaled alike ("-25k" / "-200k").
+// Run: QT_QPA_PLATFORM=offscreen build/bench/register_bench [runs [copies ...]]
+//      REGISTER_BENCH_PICTURES=dir saves a PNG of both sides of each line.
 #include "BareRegister.h"
+#include "BareScreen.h"
 #include "BenchSupport.h"
 #include "SchoolData.h"
 #include "core/Globals.h"
@@ -19,15 +26,10 @@
 #include "registers/RegistersScreens.h"
 
 #include <QApplication>
-#include <QDate>
-#include <QDateEdit>
-#include <QHeaderView>
 #include <QMdiArea>
-#include <QSqlQuery>
-#include <QStandardItemModel>
-#include <QTableView>
+#include <QMdiSubWindow>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,97 +37,66 @@
 
 namespace {
 
-using bench::shownDate;
-
-// The bare program: its statements are prepared once, when it starts.
-class BareForm {
-public:
-    explicit BareForm(const QSqlDatabase& c) : first_(c), last_(c), issues_(c), receipts_(c) {
-        bench::prepareBareRegister(first_, last_, issues_, receipts_);
-    }
-
-    void open(qint64 session, const QString& kind) {
-        auto* form = new QWidget;
-        auto* from = new QDateEdit(form);
-        auto* to = new QDateEdit(form);
-        auto* view = new QTableView(form);
-        auto* layout = new QVBoxLayout(form);
-        layout->addWidget(from);
-        layout->addWidget(to);
-        layout->addWidget(view, 1);
-        const QDate firstDate = edge(first_, session), lastDate = edge(last_, session);
-        from->setDate(firstDate);
-        to->setDate(lastDate);
-        auto* model = new QStandardItemModel(form);
-        QSqlQuery& page = kind == QLatin1String("Issue") ? issues_ : receipts_;
-        page.bindValue(0, session);
-        page.bindValue(1, kind);
-        page.bindValue(2, firstDate.toString(Qt::ISODate));
-        page.bindValue(3, lastDate.addDays(1).toString(Qt::ISODate));
-        page.exec();
-        const int columns = kind == QLatin1String("Issue") ? 14 : 15;
-        while (page.next()) {
-            QList<QStandardItem*> row;
-            for (int c = 0; c < columns; ++c) {
-                const bool date = c == 1 || (c == 13 && columns == 14);
-                const QString text = page.value(c).toString();
-                row << new QStandardItem(date ? shownDate(text) : text);
-            }
-            model->appendRow(row);
-        }
-        page.finish();
-        view->setModel(model);
-        form->resize(1014, 641);
-        form->show();
-        form_.reset(form);
-    }
-    void close() { form_.reset(); }
-
-private:
-    static QDate edge(QSqlQuery& q, qint64 session) {
-        q.bindValue(0, session);
-        q.exec();
-        const QDate d = q.next() ? QDate::fromString(q.value(0).toString().left(10), Qt::ISODate) : QDate();
-        q.finish();
-        return d.isValid() ? d : QDate::currentDate();
-    }
-    QSqlQuery first_, last_, issues_, receipts_;
-    std::unique_ptr<QWidget> form_;
+struct Screen {
+    const char* line;
+    const char* name;
+    QString kind;   // the vouchers its bare lists; none for the ledger
 };
 
-// Each screen opened as the menu opens it and closed again, beside the bare form.
+// Each screen opened as the menu opens it and closed again, beside the bare one.
 void openScreens(const char* size, qint64 session, int runs) {
-    QMdiArea area;
-    area.resize(1400, 900);
-    area.show();
-    ui::setMdiArea(&area);
-    registers::registerScreens();
-    BareForm bare(core::mainDb().connection());
-    struct Screen {
-        const char* line;
-        const char* name;
-        QString kind;
-    };
-    const Screen screens[] = {{"issue-register-open", "frmBookIssueRegister", QStringLiteral("Issue")},
-                              {"receipt-register-open", "frmBookReceiptRegister", QStringLiteral("Receipt")},
-                              {"ledger-open", "frmLedger", QStringLiteral("Issue")}};
-    for (const Screen& s : screens) {
-        std::vector<double> ours, plain;
-        for (int i = 0; i <= runs; ++i) {
-            const double o = bench::untilIdleMs([&] { ui::showScreen(QLatin1String(s.name)); });
-            ui::closeScreen(QLatin1String(s.name));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare-register"));
+    db.setDatabaseName(core::mainDb().path());
+    db.open();
+    {
+        bench::BareRegister bare(db);
+        QMdiArea area;
+        area.resize(1400, 900);
+        area.show();
+        ui::setMdiArea(&area);
+        registers::registerScreens();
+        const Screen screens[] = {{"issue-register-open", "frmBookIssueRegister", QStringLiteral("Issue")},
+                                  {"receipt-register-open", "frmBookReceiptRegister", QStringLiteral("Receipt")},
+                                  {"ledger-open", "frmLedger", QString()}};
+        for (const Screen& s : screens) {
+            const QString name = QLatin1String(s.name);
+            // The first opening reads the file's pages in and records what the screen shows.
+            ui::showScreen(name);
             bench::untilIdle();
-            const double b = bench::untilIdleMs([&] { bare.open(session, s.kind); });
-            bare.close();
-            bench::untilIdle();
-            if (i == 0)
-                continue;   // the first opening of each reads the file's pages in
-            ours.push_back(o);
-            plain.push_back(b);
+            const bench::Shape look =
+                bench::recordShape(ui::openScreen(name) ? ui::openScreen(name) : area.activeSubWindow()->widget());
+            bench::closeActive(area);
+            const bench::Reader read = [&](bench::PlainModel& rows, std::vector<QDate>& dates) {
+                if (s.kind.isEmpty())
+                    bare.range(session, dates);
+                else
+                    bare.open(s.kind, session, rows, dates);
+            };
+            std::vector<double> ours, plain;
+            for (int i = 0; i < runs; ++i) {
+                ours.push_back(bench::untilIdleMs([&] { ui::showScreen(name); }));
+                bench::closeActive(area);
+                QMdiSubWindow* sub = nullptr;
+                plain.push_back(bench::untilIdleMs([&] { sub = bench::showBare(area, look, read); }));
+                if (i == 0 && qEnvironmentVariableIsSet("REGISTER_BENCH_PICTURES")) {
+                    const QString dir = qEnvironmentVariable("REGISTER_BENCH_PICTURES");
+                    const QString line = QLatin1String(s.line) + QLatin1String(size);
+                    sub->grab().save(dir + QStringLiteral("/bare-%1.png").arg(line));
+                    ui::showScreen(name);
+                    bench::untilIdle();
+                    area.activeSubWindow()->grab().save(dir + QStringLiteral("/ours-%1.png").arg(line));
+                    bench::closeActive(area);
+                }
+                area.setActiveSubWindow(sub);
+                bench::closeActive(area);
+            }
+            bench::line((QByteArray(s.line) + size).constData(), bench::median(ours), bench::median(plain));
         }
-        bench::line((QByteArray(s.line) + size).constData(), bench::median(ours), bench::median(plain));
+        ui::setMdiArea(nullptr);
     }
-    ui::setMdiArea(nullptr);
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("bare-register"));
 }
 
 void measure(const char* size, int copies, int runs) {
@@ -147,9 +118,16 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
     ui::setResponder([](const ui::BoxRecord&) { return ui::BoxAnswer{ui::OK, QString()}; });
-    measure("", 100000, runs);
-    measure("-25k", 25000, runs);
-    measure("-200k", 200000, runs);
+    if (argc > 2) {
+        for (int i = 2; i < argc; ++i) {
+            const int copies = QString::fromLocal8Bit(argv[i]).toInt();
+            measure(("-" + QByteArray::number(copies / 1000) + "k").constData(), copies, runs);
+        }
+    } else {
+        measure("", 100000, runs);
+        measure("-25k", 25000, runs);
+        measure("-200k", 200000, runs);
+    }
     ui::setResponder({});
     return 0;
 }

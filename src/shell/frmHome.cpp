@@ -9,6 +9,7 @@
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/ListScreen.h"
 #include "platform/ui/QueryListModel.h"
+#include "platform/ui/StandardIcons.h"
 #include "shell/BookLookup.h"
 #include "shell/MdiMain.h"
 #include "shell/ShellPictures.h"
@@ -133,7 +134,7 @@ QToolButton* frmHome::launcher(const QString& name, const QString& caption, int 
     auto* button = new QToolButton(this);
     button->setObjectName(name);
     button->setText(caption);
-    button->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
+    button->setIcon(ui::standardIcon(QStyle::StandardPixmap(icon), this));
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setFixedSize(ui::twipsToPixels(2295), ui::twipsToPixels(2055));

@@ -9,6 +9,7 @@
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/StandardIcons.h"
 #include "sms/SmsGateway.h"
 #include "sms/SmsLength.h"
 #include "sms/TemplateFill.h"
@@ -128,7 +129,7 @@ QWidget* frmSMSTemplate::buildBand() {
     p.setColor(QPalette::WindowText, Qt::white);
     band->setPalette(p);
     auto* picture = new QLabel(band);
-    picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    picture->setPixmap(ui::standardIcon(QStyle::SP_MessageBoxInformation, this).pixmap(32, 32));
     lblHeader = ui::namedLabel(QStringLiteral("lblHeader"), QStringLiteral("SMS Template"), band);
     QFont big = lblHeader->font();
     big.setPointSize(big.pointSize() + 6);

@@ -5,9 +5,14 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -430,5 +435,70 @@ TEST_F(QueryListModelTest, TheListsViewReadsOnePageUntilItIsScrolled) {
         QCoreApplication::processEvents();
         EXPECT_GT(model.rowCount(), page);
         EXPECT_EQ(model.keyAt(0), freshKeys().first());
+    }
+}
+
+// A list given its column widths as its screen is built, and filled before or
+// as its window shows, paints its rows once; a width changed while it shows
+// still repaints the rows under that column.
+TEST_F(QueryListModelTest, TheListsViewPaintsItsRowsOnceAsItOpens) {
+    struct PaintCounter : QObject {
+        QWidget* viewport = nullptr;
+        int paints = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (o == viewport && e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    for (const bool filledFirst : {true, false}) {
+        SCOPED_TRACE(filledFirst);
+        ui::QueryListModel model;
+        model.setColumns({{"ID", "BookID", 1}, {"Title", "Title", 3000}, {"Shelf", "Shelf", 500}});
+        const auto fill = [&] {
+            model.setQuery(*database, "SELECT BookID, Title, Shelf FROM Book WHERE SessionID = ?", {1}, "BookID",
+                           {{"Title"}});
+        };
+        // In a screen's layout in a child window, as the program opens it: the
+        // last column stretches to the view's width.
+        QMdiArea area;
+        area.resize(600, 500);
+        area.show();
+        settle();
+        auto* window = new QWidget;
+        auto* view = new ui::PagedTreeView(window);
+        (new QVBoxLayout(window))->addWidget(view);
+        view->setUniformRowHeights(true);
+        view->setModel(&model);
+        for (const auto& [column, width] : {std::pair{0, 40}, std::pair{1, 150}, std::pair{2, 60}})
+            view->setColumnWidth(column, width);
+        PaintCounter counter;
+        counter.viewport = view->viewport();
+        view->viewport()->installEventFilter(&counter);
+        if (filledFirst)
+            fill();
+        QMdiSubWindow* sub = area.addSubWindow(window);
+        sub->resize(420, 330);
+        sub->show();
+        if (!filledFirst)
+            fill();
+        settle();
+        EXPECT_EQ(counter.paints, 1);
+        EXPECT_EQ(view->columnWidth(1), 150);
+        EXPECT_EQ(view->header()->length(), view->viewport()->width());
+        EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+
+        counter.paints = 0;
+        view->setColumnWidth(1, 120);
+        settle();
+        EXPECT_GE(counter.paints, 1);
+        EXPECT_EQ(view->header()->sectionViewportPosition(2), 40 + 120);
+        EXPECT_EQ(view->header()->length(), view->viewport()->width());
     }
 }

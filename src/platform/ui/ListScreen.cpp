@@ -8,41 +8,58 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSignalBlocker>
 #include <QTreeView>
 #include <QWidget>
 
 namespace ui {
 
-namespace {
-// A list filled as its window opens would lay its rows out only inside its
-// first paint, and the scroll area shows or hides its bars a turn of the
-// event loop after that: every row painted twice. Laid out when filled, and
-// its bars settled at once, it paints once.
-class RowListView : public PagedTreeView {
-public:
-    using PagedTreeView::PagedTreeView;
+PagedTreeView::PagedTreeView(QWidget* parent) : QTreeView(parent) {
+    // Qt's tree repaints each resized column a turn of the event loop later,
+    // also when it was resized before the tree was shown: every row of a list
+    // given its widths as its screen is built would be painted twice, once
+    // more just after the first paint. A hidden tree paints whole when shown.
+    disconnect(header(), SIGNAL(sectionResized(int, int, int)), this, SLOT(columnResized(int, int, int)));
+    // Before its first paint since shown, that paint shows the new widths.
+    connect(header(), &QHeaderView::sectionResized, this, [this](int column, int oldWidth, int newWidth) {
+        if (isVisible() && painted_)
+            columnResized(column, oldWidth, newWidth);
+    });
+}
 
-    void reset() override {
-        QTreeView::reset();
-        if (isVisible())
-            executeDelayedItemsLayout();
+bool PagedTreeView::viewportEvent(QEvent* event) {
+    const bool done = QTreeView::viewportEvent(event);
+    if (event->type() == QEvent::Paint)
+        painted_ = true;
+    return done;
+}
+
+void PagedTreeView::hideEvent(QHideEvent* event) {
+    painted_ = false;
+    QTreeView::hideEvent(event);
+}
+
+void PagedTreeView::reset() {
+    QTreeView::reset();
+    if (isVisible())
+        executeDelayedItemsLayout();
+}
+
+void PagedTreeView::updateGeometries() {
+    QTreeView::updateGeometries();
+    if (settling_ || !isVisible())
+        return;
+    settling_ = true;
+    // A header that stretches its last column does so a turn of the event
+    // loop later, after the first paint: stretched now, that paint shows it.
+    if (header()->stretchLastSection()) {
+        const int before = header()->length();
+        QMetaObject::invokeMethod(header(), "resizeSections", Qt::DirectConnection);
+        if (header()->length() != before)
+            QTreeView::updateGeometries();
     }
-
-protected:
-    void updateGeometries() override {
-        QTreeView::updateGeometries();
-        if (settling_ || !isVisible())
-            return;
-        settling_ = true;
-        QEvent request(QEvent::LayoutRequest);
-        QCoreApplication::sendEvent(this, &request);
-        settling_ = false;
-    }
-
-private:
-    bool settling_ = false;
-};
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &request);
+    settling_ = false;
 }
 
 void PagedTreeView::doItemsLayout() {
@@ -64,7 +81,7 @@ void PagedTreeView::doItemsLayout() {
 QSize listScreenSize() { return {twipsToPixels(15210), twipsToPixels(9615)}; }
 
 QTreeView* newRowListView(const QString& name, QueryListModel* model, QWidget* parent, bool fillLast) {
-    auto* view = new RowListView(parent);
+    auto* view = new PagedTreeView(parent);
     view->setObjectName(name);
     view->setRootIsDecorated(false);
     view->setUniformRowHeights(true);
@@ -74,9 +91,6 @@ QTreeView* newRowListView(const QString& name, QueryListModel* model, QWidget* p
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setModel(model);
     view->header()->setStretchLastSection(fillLast);
-    // Not yet shown, the view needs no word of each width: told, it would
-    // repaint its rows once more after its first paint.
-    const QSignalBlocker quiet(view->header());
     const QList<ListColumn>& columns = model->columns();
     for (int c = 0; c < columns.size(); ++c) {
         view->setColumnHidden(c, columns[c].twips == 0);

@@ -12,13 +12,29 @@ namespace ui {
 
 class QueryListModel;
 
-// A tree over a QueryListModel that reads on only as it is scrolled. Qt's tree
-// asks its model for one more page at every layout of its rows, also when the
-// rows it has fill it already: each list read and laid out twice its first page.
+// A tree over a QueryListModel that reads on only as it is scrolled, and
+// paints its rows once as its screen opens.
+//
+// Qt's tree asks its model for one more page at every layout of its rows, also
+// when the rows it has fill it already: each list read and laid out twice its
+// first page. A list filled as its window opens would lay its rows out only
+// inside its first paint, and the scroll area shows or hides its bars a turn
+// of the event loop after that: every row painted twice. Laid out when
+// filled, and its bars settled at once, it paints once.
 class PagedTreeView : public QTreeView {
 public:
-    using QTreeView::QTreeView;
+    explicit PagedTreeView(QWidget* parent = nullptr);
     void doItemsLayout() override;
+    void reset() override;
+
+protected:
+    void updateGeometries() override;
+    bool viewportEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    bool settling_ = false;
+    bool painted_ = false;   // since last shown
 };
 
 // The list screens share one client area size.

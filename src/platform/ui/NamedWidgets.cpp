@@ -2,7 +2,6 @@
 
 #include "platform/ui/StandardIcons.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,7 +29,7 @@ QPushButton* namedButton(const QString& name, const QString& caption, QWidget* p
 
 QPushButton* namedButton(const QString& name, const QString& caption, QStyle::StandardPixmap icon, QWidget* parent) {
     QPushButton* button = namedButton(name, caption, parent);
-    button->setIcon(parent->style() == QApplication::style() ? ui::standardIcon(icon) : parent->style()->standardIcon(icon));
+    button->setIcon(ui::standardIcon(icon, parent));
     return button;
 }
 

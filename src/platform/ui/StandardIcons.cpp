@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QPointer>
+#include <QWidget>
 
 namespace ui {
 
@@ -18,6 +19,10 @@ QIcon standardIcon(QStyle::StandardPixmap pixmap) {
     if (it == icons.end())
         it = icons.insert(int(pixmap), style->standardIcon(pixmap));
     return *it;
+}
+
+QIcon standardIcon(QStyle::StandardPixmap pixmap, const QWidget* widget) {
+    return widget->style() == QApplication::style() ? standardIcon(pixmap) : widget->style()->standardIcon(pixmap);
 }
 
 }
