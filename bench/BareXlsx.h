@@ -241,4 +241,19 @@ inline bool readRows(const QString& path, const std::function<void(int row, cons
     return ok;
 }
 
+// Column `column`'s text in a row `readRows` handed over; a missing or
+// empty cell is empty text, never Null, as an import stores it.
+inline QString cellText(const std::vector<QString>& cells, int column) {
+    return size_t(column) <= cells.size() && !cells[size_t(column - 1)].isNull() ? cells[size_t(column - 1)]
+                                                                              : QStringLiteral("");
+}
+
+// Whether columns 1..last of a row are all empty: such a row is skipped.
+inline bool rowIsEmpty(const std::vector<QString>& cells, int last) {
+    for (int column = 1; column <= last; ++column)
+        if (!cellText(cells, column).isEmpty())
+            return false;
+    return true;
+}
+
 }

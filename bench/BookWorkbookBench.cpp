@@ -87,15 +87,8 @@ int bareImport(const QSqlDatabase& c, const QString& path, int count, qint64 ses
     bare::readRows(path, [&](int row, const std::vector<QString>& cells) {
         if (row < 2 || row > count + 1)
             return;
-        // An empty cell is stored as empty text, never Null.
-        const auto cell = [&](int column) {
-            return size_t(column) <= cells.size() && !cells[size_t(column - 1)].isNull() ? cells[size_t(column - 1)]
-                                                                                      : QStringLiteral("");
-        };
-        bool empty = true;
-        for (int column = 1; column <= 26 && empty; ++column)
-            empty = cell(column).isEmpty();
-        if (empty)
+        const auto cell = [&](int column) { return bare::cellText(cells, column); };
+        if (bare::rowIsEmpty(cells, 26))
             return;
         for (int col = 1; col <= 25; ++col) {
             const QString text = cell(col);

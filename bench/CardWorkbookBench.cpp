@@ -49,15 +49,8 @@ int bareImport(const QSqlDatabase& c, const QString& path, int count, const QDat
     bare::readRows(path, [&](int row, const std::vector<QString>& cells) {
         if (row < 2 || row > count + 1)
             return;
-        // An empty cell is stored as empty text, never Null.
-        const auto cell = [&](int column) {
-            return size_t(column) <= cells.size() && !cells[size_t(column - 1)].isNull() ? cells[size_t(column - 1)]
-                                                                                      : QStringLiteral("");
-        };
-        bool empty = true;
-        for (int column = 1; column <= 13 && empty; ++column)
-            empty = cell(column).isEmpty();
-        if (empty)
+        const auto cell = [&](int column) { return bare::cellText(cells, column); };
+        if (bare::rowIsEmpty(cells, 13))
             return;
         const qint64 key = cell(13).toLongLong();
         bool known = false;
