@@ -85,6 +85,14 @@ QFont fittedFont(const ReportObject& o, const QFont& font, const QFontMetricsF& 
     return smaller;
 }
 
+// A page recorded for the preview writes out every font it is handed and
+// reads each back when shown; most texts of a band share one font, so it is
+// handed over only when it changes.
+void useFont(QPainter& painter, const QFont& font) {
+    if (!(painter.font() == font))
+        painter.setFont(font);
+}
+
 QString oneLine(QString text) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
@@ -135,7 +143,7 @@ void drawClamped(QPainter& painter, const ReportObject& o, const QFont& font, co
     const Qt::Alignment h = o.align & Qt::AlignHorizontal_Mask;
     painter.save();
     painter.setClipRect(o.rect);   // never over the barcode below
-    painter.setFont(font);
+    useFont(painter, font);
     for (int i = 0; i < count; ++i) {
         const QTextLine line = layout.lineAt(i);
         const bool last = i == count - 1;
@@ -161,7 +169,7 @@ void drawText(QPainter& painter, const ReportObject& o, const QFont& font, const
         const QString shown = oneLine(text);
         QTextLayout layout(shown);
         layOut(layout, font, o, metrics.lineSpacing());
-        painter.setFont(font);
+        useFont(painter, font);
         // The first line sits where a single line would; the rest follow below.
         const double top = o.rect.top() + (o.rect.height() - metrics.height()) / 2 + metrics.ascent();
         const Qt::Alignment h = o.align & Qt::AlignHorizontal_Mask;
@@ -181,7 +189,7 @@ void drawText(QPainter& painter, const ReportObject& o, const QFont& font, const
         return;
     }
     if (o.wrap) {
-        painter.setFont(fittedFont(o, font, metrics, text));
+        useFont(painter, fittedFont(o, font, metrics, text));
         painter.drawText(o.rect, int(o.align) | Qt::TextWordWrap, text);
         return;
     }
@@ -203,7 +211,7 @@ void drawText(QPainter& painter, const ReportObject& o, const QFont& font, const
     }
     const double free = o.rect.width() - width;
     const double x = o.rect.left() + ((h & Qt::AlignRight) ? free : (h & Qt::AlignHCenter) ? free / 2 : 0);
-    painter.setFont(shown);
+    useFont(painter, shown);
     painter.drawText(QPointF(x, o.rect.top() + (o.rect.height() - m.height()) / 2 + m.ascent()), line);
 }
 
@@ -523,7 +531,10 @@ void Report::paintBand(QPainter& painter, const Band& band, int page) const {
         placement = place(section, band.lines, heights);
     }
     const bool footer = section.kind == SectionKind::PageFooter;
-    painter.save();
+    // Only the origin is put back after the band: a saved and restored state
+    // would hand every font over again at the next band. Each object sets the
+    // pen, brush and font it draws with.
+    const QTransform origin = painter.worldTransform();
     painter.translate(band.x, band.y);
     int growing = 0;
     for (int i = 0; i < section.objects.size(); ++i) {
@@ -576,7 +587,7 @@ void Report::paintBand(QPainter& painter, const Band& band, int page) const {
         }
         }
     }
-    painter.restore();
+    painter.setWorldTransform(origin);
 }
 
 double textWidth(const ReportObject& style, const QString& text) {
