@@ -194,6 +194,31 @@ TEST(LayoutFile, AMalformedFileNamesFileAndLine) {
     }
 }
 
+// A layout read before is not parsed again, but the file is: a library's edit
+// shows at the next read even when the size and the second of writing stay the
+// same, a file broken after a good read fails, and each read checks its own columns.
+TEST(LayoutFile, AFileReadAgainShowsItsEditAtOnce) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Edited.rpt"));
+    auto write = [&](const QByteArray& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(text), text.size());
+    };
+    auto layoutWithField = [](const char* column) {
+        return QByteArray("{\n \"name\": \"Edited\",\n \"sections\": [{\"kind\": \"detail\", \"height\": 300, \"objects\": "
+                          "[{\"type\": \"field\", \"field\": \"") + column + "\", \"x\": 0, \"y\": 0, \"w\": 900, \"h\": 300}]}]}\n";
+    };
+    const QStringList columns = {QStringLiteral("T1"), QStringLiteral("T2")};
+    write(layoutWithField("T1"));
+    EXPECT_EQ(readLayoutFile(path, columns).sections.value(0).objects.value(0).field, QStringLiteral("T1"));
+    write(layoutWithField("T2"));   // the same size, rewritten in place
+    EXPECT_EQ(readLayoutFile(path, columns).sections.value(0).objects.value(0).field, QStringLiteral("T2"));
+    EXPECT_EQ(errorNumberOf([&] { readLayoutFile(path, {QStringLiteral("T1")}); }), BadLayoutFile);
+    write(QByteArray("{\n \"sections\": [\n  {\"kind\": \"middle\"}]}\n"));
+    EXPECT_EQ(errorNumberOf([&] { readLayoutFile(path, columns); }), BadLayoutFile);
+}
+
 TEST(SafePath, NamesFromDataStayInsideTheirFolder) {
     struct Case { QString name; QString safe; bool inside; };
     for (const Case& c : {Case{QStringLiteral("12345.jpg"), QStringLiteral("12345.jpg"), true},
