@@ -15,7 +15,6 @@
 #include "printing/PrintTableWriter.h"
 #include "printing/ReportNumbers.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QHash>
 #include <QSqlQuery>
@@ -82,12 +81,7 @@ QString saveBarcodePicture(const QString& code, int height) {
     if (drawn.image.isNull())
         throw AppError(94, QStringLiteral("Invalid use of Null"));
     // A bitmap whatever the name says: the reports read pictures by content.
-    QByteArray bitmap;
-    {
-        QBuffer buffer(&bitmap);
-        if (!buffer.open(QIODevice::WriteOnly) || !drawn.image.save(&buffer, "BMP"))
-            throw AppError(75, QStringLiteral("Path/File access error: %1").arg(path));
-    }
+    const QByteArray bitmap = windowsBitmap(drawn.image);
     // A reprint draws the same picture again: a file that holds it already is left as it is.
     {
         QFile existing(path);
