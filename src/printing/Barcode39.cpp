@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace printing {
@@ -114,14 +115,22 @@ QByteArray windowsBitmap(const QImage& picture) {
     put32(34, quint32(rowBytes * height));
     put32(38, quint32(image.dotsPerMeterX()));
     put32(42, quint32(image.dotsPerMeterY()));
+    const uchar* before = nullptr;
     for (int y = 0; y < height; ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(height - 1 - y));
+        const uchar* source = image.constScanLine(height - 1 - y);
         uchar* row = out + headers + rowBytes * y;
-        for (int x = 0; x < width; ++x) {
-            *row++ = uchar(qBlue(in[x]));
-            *row++ = uchar(qGreen(in[x]));
-            *row++ = uchar(qRed(in[x]));
+        // The bars make most rows of a barcode alike: a row like the one before is copied.
+        if (before && std::memcmp(source, before, size_t(width) * 4) == 0) {
+            std::memcpy(row, row - rowBytes, size_t(width) * 3);
+        } else {
+            const auto* in = reinterpret_cast<const QRgb*>(source);
+            for (int x = 0; x < width; ++x) {
+                *row++ = uchar(qBlue(in[x]));
+                *row++ = uchar(qGreen(in[x]));
+                *row++ = uchar(qRed(in[x]));
+            }
         }
+        before = source;
     }
     return bytes;
 }

@@ -28,7 +28,7 @@ namespace {
 
 QString emptyText() { return QString(QLatin1String("")); }
 
-QString cardText(const QSqlRecord& card, const QString& column) {
+QString cardText(const QSqlRecord& card, int column) {
     const QVariant value = card.value(column);
     if (value.isNull())
         return emptyText();
@@ -110,6 +110,7 @@ int writeCardRows(const QList<qint64>& cardIds, bool closingRow) {
     PrintTableWriter writer(PrintCopy::B);
     int written = 0;
     const QHash<qint64, QSqlRecord> cards = readCards(cardIds);
+    QList<int> places;
     for (const qint64 cardId : cardIds) {
         const auto found = cards.constFind(cardId);
         if (found == cards.constEnd())
@@ -119,16 +120,26 @@ int writeCardRows(const QList<qint64>& cardIds, bool closingRow) {
             throw AppError(94, QStringLiteral("The card of %1 (Roll No. %2) has no Card No., so its barcode cannot be printed.")
                                    .arg(card.value(QStringLiteral("Name")).toString(),
                                         card.value(QStringLiteral("RollNo")).toString()));
-        const QString cardNo = cardText(card, QStringLiteral("CardNo"));
+        const QString cardNo = cardText(card, card.indexOf(QStringLiteral("CardNo")));
         const QString picture = saveBarcodePicture(cardNo, CardBarcodeHeight);
         PrintRow& row = writer.addRow();
         row.set(QStringLiteral("T1"), cardNo);
-        const QStringList columns = {QStringLiteral("GroupName"), QStringLiteral("RollNo"), QStringLiteral("Name"),
-                                     QStringLiteral("OT11"), QStringLiteral("OT12"), QStringLiteral("OT13"),
-                                     QStringLiteral("OT14"), QStringLiteral("OT15"), QStringLiteral("Contact1"),
-                                     QStringLiteral("Contact2"), QStringLiteral("Remarks"), QStringLiteral("SessionName")};
+        static const QStringList columns = {QStringLiteral("GroupName"), QStringLiteral("RollNo"), QStringLiteral("Name"),
+                                            QStringLiteral("OT11"), QStringLiteral("OT12"), QStringLiteral("OT13"),
+                                            QStringLiteral("OT14"), QStringLiteral("OT15"), QStringLiteral("Contact1"),
+                                            QStringLiteral("Contact2"), QStringLiteral("Remarks"), QStringLiteral("SessionName")};
+        static const QStringList targets = [] {
+            QStringList t;
+            for (int i = 0; i < columns.size(); ++i)
+                t << QStringLiteral("T%1").arg(i + 2);
+            return t;
+        }();
+        // Every card read has the same fields: their places are looked up once.
+        if (places.isEmpty())
+            for (const QString& column : columns)
+                places << card.indexOf(column);
         for (int i = 0; i < columns.size(); ++i)
-            row.set(QStringLiteral("T%1").arg(i + 2), cardText(card, columns[i]));
+            row.set(targets[i], cardText(card, places[i]));
         row.set(QStringLiteral("T14"), picture);
         row.set(QStringLiteral("T15"), validity(card.value(QStringLiteral("OD1"))));
         ++written;
