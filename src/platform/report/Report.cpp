@@ -118,11 +118,23 @@ void layOut(QTextLayout& layout, const QFont& font, const ReportObject& o, doubl
     layout.endLayout();
 }
 
+// A short plain text is narrower than its length in the font's widest
+// character: it fits its place without being measured, as most values of a
+// list do (measuring shapes the whole text).
+bool surelyFits(const QFontMetricsF& metrics, const QString& text, double width) {
+    if (text.size() * metrics.maxWidth() > width)
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() > 0xff)
+            return false;
+    return true;
+}
+
 int lineCount(const ReportObject& o, const QFont& font, const QFontMetricsF& metrics, const QString& text) {
     if (text.isEmpty() || o.rect.isEmpty())
         return 1;
     const bool breaks = text.contains(QLatin1Char('\n'));
-    if (!breaks && metrics.horizontalAdvance(text) <= o.rect.width() + 0.5)
+    if (!breaks && (surelyFits(metrics, text, o.rect.width()) || metrics.horizontalAdvance(text) <= o.rect.width() + 0.5))
         return 1;
     QTextLayout layout(oneLine(text));
     layOut(layout, font, o, metrics.lineSpacing());
