@@ -6,8 +6,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 
-#include <QGraphicsItem>
-#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -77,7 +75,6 @@ ReportPreview::ReportPreview(QWidget* parent) : QWidget(parent), printer_(std::m
 
     connect(preview_, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paintPreview);
     connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::refreshPageLabel);
-    connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::drawPagesDirectly);
     preview_->setVisible(false);
     refreshPageLabel();
 }
@@ -100,16 +97,6 @@ void ReportPreview::setReport(std::shared_ptr<Report> report) {
     if (!drawnByShowing)
         preview_->updatePreview();
     refreshPageLabel();
-}
-
-void ReportPreview::drawPagesDirectly() {
-    // The preview keeps a picture of each page it has shown, as large as the
-    // page on the screen: made anew for every report opened, it cost more than
-    // drawing the page itself, which is all the window ever shows at a time.
-    if (auto* view = preview_->findChild<QGraphicsView*>())
-        if (QGraphicsScene* scene = view->scene())
-            for (QGraphicsItem* item : scene->items())
-                item->setCacheMode(QGraphicsItem::NoCache);
 }
 
 void ReportPreview::paintPreview(QPrinter* printer) {

@@ -43,7 +43,6 @@ public:
 
 private:
     void paintPreview(QPrinter* printer);
-    void drawPagesDirectly();
     void refreshPageLabel();
     void showTopLeft();
 
