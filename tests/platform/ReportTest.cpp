@@ -387,6 +387,40 @@ TEST(Report, AGrowingTextPrintsWholeAndPushesWhatLiesBelowIt) {
     EXPECT_TRUE(below);
 }
 
+// Most values are taken as one line without measuring them: a growing value
+// still takes one line exactly when its measured width fits its place, for
+// wide and narrow letters, pairs set closer together, accents, other scripts
+// and a tab.
+TEST(Report, AGrowingValueTakesOneLineExactlyWhenItsMeasuredWidthFits) {
+    const QString texts[] = {QStringLiteral("Rahul Menon"), QStringLiteral("WWWWWWWWWW"), QStringLiteral("iiiiiiiiiiiiiiii"),
+                             QStringLiteral("AVAVAVAV Tom Yo"), QStringLiteral("\u00c5ngstr\u00f6m M\u00fcller"),
+                             QStringLiteral("\u03a9\u03bc\u03ad\u03b3\u03b1 \u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac"),
+                             QStringLiteral("Class 12-A\tB")};
+    // 80 rows of one line fill two pages; of two lines, three.
+    auto pagesFor = [](const QString& text, double width) {
+        Layout layout;
+        Section detail;
+        detail.name = QStringLiteral("D");
+        detail.height = 300;
+        detail.objects << fieldObject(QStringLiteral("T1"), QRectF(0, 0, width, 300));
+        detail.objects.last().grow = true;
+        layout.sections << detail;
+        RowSource rows({QStringLiteral("T1")});
+        for (int i = 0; i < 80; ++i)
+            rows.addRow(QVariantList{text});
+        return Report(layout, rows).pageCount();
+    };
+    const int oneLine = pagesFor(QStringLiteral("x"), 4000);
+    ASSERT_EQ(oneLine, 2);
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const double measured = textWidth(fieldObject(QStringLiteral("T1"), QRectF()), text);
+        EXPECT_EQ(pagesFor(text, measured * 3), oneLine);
+        EXPECT_EQ(pagesFor(text, measured + 0.4), oneLine);
+        EXPECT_GT(pagesFor(text, measured - 20), oneLine);
+    }
+}
+
 TEST(Report, AOneLineValueWiderThanItsPlaceIsDrawnSmallerNotCut) {
     QTemporaryDir dir;
     Layout layout = listOfRows();

@@ -118,23 +118,40 @@ void layOut(QTextLayout& layout, const QFont& font, const ReportObject& o, doubl
     layout.endLayout();
 }
 
-// A short plain text is narrower than its length in the font's widest
-// character: it fits its place without being measured, as most values of a
-// list do (measuring shapes the whole text).
-bool surelyFits(const QFontMetricsF& metrics, const QString& text, double width) {
-    if (text.size() * metrics.maxWidth() > width)
-        return false;
-    for (const QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() > 0xff)
-            return false;
-    return true;
+// The advances of the Latin-1 characters of a font, measured once a font.
+std::shared_ptr<const QVector<double>> latinAdvances(const QFont& font, const QFontMetricsF& metrics) {
+    static QHash<QString, std::shared_ptr<const QVector<double>>> known;
+    const QString key = font.key();
+    auto found = known.constFind(key);
+    if (found == known.constEnd()) {
+        auto advances = std::make_shared<QVector<double>>(256, 0.0);
+        for (char16_t c = 0x20; c <= 0xff; ++c)
+            (*advances)[c] = metrics.horizontalAdvance(QChar(c));
+        found = known.insert(key, advances);
+    }
+    return *found;
 }
 
-int lineCount(const ReportObject& o, const QFont& font, const QFontMetricsF& metrics, const QString& text) {
+// A plain text whose characters' advances add up to well inside its place
+// fits it without being measured, as most values of a list do (measuring
+// shapes the whole text). The room spared covers a pair of characters that a
+// font sets further apart than their advances.
+bool surelyFits(const QVector<double>& latin, const QString& text, double width) {
+    double sum = 0;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0xff)
+            return false;
+        sum += latin[c.unicode()];
+    }
+    return sum * 1.05 + 1 <= width;
+}
+
+int lineCount(const ReportObject& o, const QFont& font, const QFontMetricsF& metrics, const QVector<double>& latin,
+              const QString& text) {
     if (text.isEmpty() || o.rect.isEmpty())
         return 1;
     const bool breaks = text.contains(QLatin1Char('\n'));
-    if (!breaks && (surelyFits(metrics, text, o.rect.width()) || metrics.horizontalAdvance(text) <= o.rect.width() + 0.5))
+    if (!breaks && (surelyFits(latin, text, o.rect.width()) || metrics.horizontalAdvance(text) <= o.rect.width() + 0.5))
         return 1;
     QTextLayout layout(oneLine(text));
     layOut(layout, font, o, metrics.lineSpacing());
@@ -304,6 +321,7 @@ void Report::prepare() {
             if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Field) {
                 p.font = fontOf(o);
                 p.metrics = QFontMetricsF(p.font);
+                p.latin = latinAdvances(p.font, p.metrics);
             }
             objects << p;
         }
@@ -329,7 +347,7 @@ QVector<quint16> Report::lineCounts(const Section& section, int dataRow, int pag
         const ReportObject& o = section.objects[i];
         if (!isGrowing(o))
             continue;
-        const int n = lineCount(o, prep[i].font, prep[i].metrics, objectText(o, page, row, dataRow));
+        const int n = lineCount(o, prep[i].font, prep[i].metrics, *prep[i].latin, objectText(o, page, row, dataRow));
         lines << quint16(std::min(n, 65535));
         more = more || n > 1;
     }

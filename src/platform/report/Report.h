@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QImage>
 #include <functional>
+#include <memory>
 
 class QPainter;
 class QPrinter;
@@ -60,6 +61,9 @@ private:
     struct Prepared {
         QFont font;
         QFontMetricsF metrics{QFont()};
+        // The advance of each Latin-1 character in the font (shared by every
+        // object in the same font); empty for objects that draw no text.
+        std::shared_ptr<const QVector<double>> latin;
     };
     void prepare();
     void paginate();
