@@ -182,12 +182,16 @@ QVector<QVariantList> readRows(const QString& connection, const QString& sql, co
     q.setForwardOnly(true);
     q.prepare(sql);
     QVector<QVariantList> rows;
+    int columns = -1;
     for (const QVariant& key : keys) {
         q.addBindValue(key);
         q.exec();
+        if (columns < 0)
+            columns = q.record().count();   // the same columns for every key
         while (q.next()) {
             QVariantList row;
-            for (int i = 0; i < q.record().count(); ++i)
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i)
                 row << q.value(i);
             rows << row;
         }
