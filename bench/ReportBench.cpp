@@ -320,7 +320,7 @@ int main(int argc, char** argv) {
             const Pages pages = record(*shown);
             closeWindows(area);
             std::vector<double> ours, bareRuns;
-            for (int run = 0; run < 7; ++run) {
+            for (int run = 0; run < 15; ++run) {
                 ours.push_back(bench::untilIdleMs(c.print));
                 closeWindows(area);
                 QElapsedTimer t;
