@@ -322,6 +322,8 @@ void Report::prepare() {
                 p.font = fontOf(o);
                 p.metrics = QFontMetricsF(p.font);
                 p.latin = latinAdvances(p.font, p.metrics);
+                if (o.kind == ObjectKind::Field)
+                    p.column = rows_.indexOf(o.field);
             }
             objects << p;
         }
@@ -333,9 +335,9 @@ const QVector<Report::Prepared>& Report::prepared(const Section* section) const 
     return prepared_[int(section - layout_.sections.constData())];
 }
 
-QString Report::objectText(const ReportObject& o, int page, int row, int dataRow) const {
+QString Report::objectText(const ReportObject& o, const Prepared& prep, int page, int row, int dataRow) const {
     if (o.kind == ObjectKind::Field)
-        return formatValue(rows_.value(dataRow, o.field), o.format);
+        return formatValue(rows_.value(dataRow, prep.column), o.format);
     return expand(o.text, page, std::max(1, pageCount()), row, rows_.count(), rows_, dataRow);
 }
 
@@ -347,7 +349,7 @@ QVector<quint16> Report::lineCounts(const Section& section, int dataRow, int pag
         const ReportObject& o = section.objects[i];
         if (!isGrowing(o))
             continue;
-        const int n = lineCount(o, prep[i].font, prep[i].metrics, *prep[i].latin, objectText(o, page, row, dataRow));
+        const int n = lineCount(o, prep[i].font, prep[i].metrics, *prep[i].latin, objectText(o, prep[i], page, row, dataRow));
         lines << quint16(std::min(n, 65535));
         more = more || n > 1;
     }
@@ -432,10 +434,12 @@ double Report::growth(const Section& section, const QVector<quint16>& lines) con
 bool Report::isBlankRow(const Section& section, int row) const {
     static const QRegularExpression valueMark(QStringLiteral("\\{=([A-Za-z0-9_]+)\\}"));
     bool anyData = false;
-    for (const ReportObject& o : section.objects) {
+    const QVector<Prepared>& prep = prepared(&section);
+    for (int i = 0; i < section.objects.size(); ++i) {
+        const ReportObject& o = section.objects[i];
         if (o.kind == ObjectKind::Field) {
             anyData = true;
-            if (!formatValue(rows_.value(row, o.field), o.format).isEmpty())
+            if (!formatValue(rows_.value(row, prep[i].column), o.format).isEmpty())
                 return false;
         } else if (o.kind == ObjectKind::Text && hasValueMark(o.text)) {
             anyData = true;
@@ -595,7 +599,7 @@ void Report::paintBand(QPainter& painter, const Band& band, int page) const {
                 lines = band.lines.isEmpty() ? 1 : band.lines.value(growing);
                 ++growing;
             }
-            drawText(painter, *o, prep[i].font, prep[i].metrics, objectText(*o, page, band.row, band.dataRow), lines);
+            drawText(painter, *o, prep[i].font, prep[i].metrics, objectText(*o, prep[i], page, band.row, band.dataRow), lines);
             break;
         }
         case ObjectKind::Line:
