@@ -341,6 +341,30 @@ TEST(ReportPreview, EachReportSetIsDrawnOnce) {
     }
 }
 
+// The pages wait for the window's last drawing as it opens; once the event
+// loop has run they show, for a report set before or after the window shows.
+TEST(ReportPreview, ThePageShowsOnceTheWindowHasOpened) {
+    for (const bool shownFirst : {false, true}) {
+        SCOPED_TRACE(shownFirst);
+        ReportPreview preview;
+        preview.resize(900, 700);
+        if (shownFirst) {
+            preview.show();
+            QCoreApplication::processEvents();
+        }
+        preview.setReport(std::make_shared<Report>(listOfRows(), rowsNamed(10)));
+        preview.fitPage();
+        preview.show();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        auto* pages = mustFind<QPrintPreviewWidget>(&preview, QStringLiteral("previewPages"));
+        EXPECT_TRUE(pages->updatesEnabled());
+        // The middle of the fitted page is paper, not the grey around it.
+        const QImage shot = pages->grab().toImage();
+        EXPECT_GT(shot.pixelColor(shot.width() / 2, shot.height() / 2).lightness(), 240);
+    }
+}
+
 namespace {
 
 QString pdfTextSqueezed(const QString& path) { return squeezed(pdfText(path, QStringLiteral("-raw"))); }
