@@ -4,7 +4,8 @@
 // issue slip, on the shared school data. Each beside a bare program that reads
 // the same rows with one prepared statement and draws the same pages with
 // QPdfWriter and QPainter: the same strings in the same fonts at the same
-// places, and each barcode drawn directly as bars from its code. The print
+// places, and each barcode drawn directly as bars from its code. Our viewers
+// open as child windows of a workspace, as the program shows them. The print
 // paths' fixed pauses (2 to 3 seconds each, the viewer's wait for its rows)
 // are left out of our figures: they are the same on every machine.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/report_bench [copies ...]
@@ -29,6 +30,8 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintEngine>
@@ -91,18 +94,19 @@ void drawCode39(QPainter& painter, const QRectF& box, const QString& code, const
                      Qt::AlignHCenter | Qt::AlignVCenter, code.toUpper());
 }
 
-QWidget* shownWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            return w;
-    return nullptr;
+// The report in the workspace's front window.
+const report::Report* shownReport(QMdiArea& area) {
+    QMdiSubWindow* front = area.activeSubWindow();
+    auto* preview = front && front->widget() ? front->widget()->findChild<report::ReportPreview*>() : nullptr;
+    return preview ? preview->report() : nullptr;
 }
 
-void closeWindows() {
+void closeWindows(QMdiArea& area) {
     for (const char* shared : {"frmCRViewer", "frmReport"})
         ui::closeScreen(QLatin1String(shared));
+    area.closeAllSubWindows();
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible())
+        if (w != &area && w->isVisible())
             w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     bench::untilIdle();
@@ -178,12 +182,16 @@ QVector<QVariantList> readRows(const QString& connection, const QString& sql, co
     q.setForwardOnly(true);
     q.prepare(sql);
     QVector<QVariantList> rows;
+    int columns = -1;
     for (const QVariant& key : keys) {
         q.addBindValue(key);
         q.exec();
+        if (columns < 0)
+            columns = q.record().count();   // the same columns for every key
         while (q.next()) {
             QVariantList row;
-            for (int i = 0; i < q.record().count(); ++i)
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i)
                 row << q.value(i);
             rows << row;
         }
@@ -220,6 +228,11 @@ int main(int argc, char** argv) {
     });
     // The print paths' fixed pauses are the same on every machine; they are not timed.
     sys::setInstantDelaysForTesting(true);
+    // The main window's workspace, where the program opens its viewers.
+    QMdiArea area;
+    area.resize(1400, 900);
+    area.show();
+    ui::setMdiArea(&area);
 
     for (const int copies : sizes) {
         QTemporaryDir dir;
@@ -266,11 +279,7 @@ int main(int argc, char** argv) {
             auto* preview = w ? w->findChild<report::ReportPreview*>() : nullptr;
             return preview ? preview->report() : nullptr;
         };
-        auto anyReport = []() -> const report::Report* {
-            QWidget* w = shownWindow();
-            auto* preview = w ? w->findChild<report::ReportPreview*>() : nullptr;
-            return preview ? preview->report() : nullptr;
-        };
+        auto anyReport = [&area]() { return shownReport(area); };
         const std::vector<Case> cases = {
             {"report-identity-cards", [&] { printing::PrintIdentityCards(cards); }, viewerReport,
              QStringLiteral("SELECT CardNo, GroupName, RollNo, Name, OT11, OT12, OT13, OT14, OT15, Contact1, Contact2, "
@@ -305,15 +314,15 @@ int main(int argc, char** argv) {
             const report::Report* shown = c.shown();
             if (!shown) {
                 std::printf("# %s: no viewer showed\n", c.name);
-                closeWindows();
+                closeWindows(area);
                 continue;
             }
             const Pages pages = record(*shown);
-            closeWindows();
+            closeWindows(area);
             std::vector<double> ours, bareRuns;
-            for (int run = 0; run < 7; ++run) {
+            for (int run = 0; run < 15; ++run) {
                 ours.push_back(bench::untilIdleMs(c.print));
-                closeWindows();
+                closeWindows(area);
                 QElapsedTimer t;
                 t.start();
                 const QVector<QVariantList> rows = readRows(bare, c.bareSql, c.keys);
@@ -331,5 +340,6 @@ int main(int argc, char** argv) {
         QSqlDatabase::removeDatabase(bare);
         core::closeHandle(core::Handle::Barcode);
     }
+    ui::setMdiArea(nullptr);
     return 0;
 }

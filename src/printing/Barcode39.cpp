@@ -6,8 +6,12 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
+#include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace printing {
 
@@ -51,29 +55,32 @@ Barcode39 DrawBarcode39(const QString& text, int height, const QFont& font) {
     const int textWidth = ui::textWidth(font, upper);
     const int barsBottom = std::max<long long>(0, ui::roundHalfEven(height - 1.5 * textHeight));
 
-    // Room for 16.5 modules per character, so a long text is never cut off.
-    QImage canvas(std::max(1, int(std::ceil(coded.size() * 16.5 * b)) + b), height, QImage::Format_RGB32);
-    canvas.fill(Qt::white);
-    int pen = 0;
-    {
-        QPainter p(&canvas);
-        auto box = [&](int modules, const QColor& colour) {
-            p.fillRect(QRect(pen, 0, modules * b, barsBottom), colour);
-            pen += modules * b;
-        };
-        for (const QChar c : coded) {
-            for (const QChar symbol : code39Pattern(c)) {
-                box(1, Qt::white);
-                if (symbol == QLatin1Char('1'))
-                    box(1, Qt::black);
-                else if (symbol == QLatin1Char('2'))
-                    box(2, Qt::black);
-            }
+    // One row of the bars, then copied down: every bar runs the full height
+    // above the text, and each character takes at most 16.5 modules.
+    std::vector<QRgb> row;
+    row.reserve(size_t(std::ceil(coded.size() * 16.5 * b)) + size_t(2 * b));
+    auto box = [&](int modules, QRgb colour) { row.insert(row.end(), size_t(modules * b), colour); };
+    const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0);
+    for (const QChar c : coded) {
+        for (const QChar symbol : code39Pattern(c)) {
+            box(1, white);
+            if (symbol == QLatin1Char('1'))
+                box(1, black);
+            else if (symbol == QLatin1Char('2'))
+                box(2, black);
         }
-        box(1, Qt::white);
     }
+    box(1, white);
+    box(1, white);   // the closing quiet module
 
-    out.image = canvas.copy(0, 0, pen + b, height);
+    out.image = QImage(int(row.size()), height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.image.scanLine(y));
+        if (y < barsBottom)
+            std::copy(row.begin(), row.end(), line);
+        else
+            std::fill(line, line + row.size(), white);
+    }
     {
         QPainter p(&out.image);
         p.setFont(font);
@@ -85,6 +92,47 @@ Barcode39 DrawBarcode39(const QString& text, int height, const QFont& font) {
     out.module = b;
     out.barsBottom = barsBottom;
     return out;
+}
+
+QByteArray windowsBitmap(const QImage& picture) {
+    const QImage image = picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+    const int width = image.width(), height = image.height();
+    const qsizetype rowBytes = (qsizetype(width) * 3 + 3) & ~qsizetype(3);
+    const qsizetype headers = 14 + 40;
+    QByteArray bytes(headers + rowBytes * height, '\0');
+    auto* out = reinterpret_cast<uchar*>(bytes.data());
+    auto put16 = [&](qsizetype at, quint16 v) { qToLittleEndian(v, out + at); };
+    auto put32 = [&](qsizetype at, quint32 v) { qToLittleEndian(v, out + at); };
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(2, quint32(bytes.size()));
+    put32(10, quint32(headers));
+    put32(14, 40);
+    put32(18, quint32(width));
+    put32(22, quint32(height));   // positive: the rows run from the bottom up
+    put16(26, 1);
+    put16(28, 24);
+    put32(34, quint32(rowBytes * height));
+    put32(38, quint32(image.dotsPerMeterX()));
+    put32(42, quint32(image.dotsPerMeterY()));
+    const uchar* before = nullptr;
+    for (int y = 0; y < height; ++y) {
+        const uchar* source = image.constScanLine(height - 1 - y);
+        uchar* row = out + headers + rowBytes * y;
+        // The bars make most rows of a barcode alike: a row like the one before is copied.
+        if (before && std::memcmp(source, before, size_t(width) * 4) == 0) {
+            std::memcpy(row, row - rowBytes, size_t(width) * 3);
+        } else {
+            const auto* in = reinterpret_cast<const QRgb*>(source);
+            for (int x = 0; x < width; ++x) {
+                *row++ = uchar(qBlue(in[x]));
+                *row++ = uchar(qGreen(in[x]));
+                *row++ = uchar(qRed(in[x]));
+            }
+        }
+        before = source;
+    }
+    return bytes;
 }
 
 }

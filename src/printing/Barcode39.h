@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -19,6 +20,10 @@ struct Barcode39 {
 // pattern draw nothing but still show in the text line. An empty text draws nothing,
 // so the caller keeps whatever picture it showed.
 Barcode39 DrawBarcode39(const QString& text, int height, const QFont& font);
+
+// The picture as a Windows bitmap file of 24 bits a pixel, as the reports
+// read barcode pictures; written directly, as pictures are saved at every print.
+QByteArray windowsBitmap(const QImage& image);
 
 // The bar pattern of one character: "1" narrow bar, "2" wide bar, a blank for a
 // wide space after the bar; empty when the character has none.

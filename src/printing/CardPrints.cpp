@@ -15,7 +15,6 @@
 #include "printing/PrintTableWriter.h"
 #include "printing/ReportNumbers.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QHash>
 #include <QSqlQuery>
@@ -29,7 +28,7 @@ namespace {
 
 QString emptyText() { return QString(QLatin1String("")); }
 
-QString cardText(const QSqlRecord& card, const QString& column) {
+QString cardText(const QSqlRecord& card, int column) {
     const QVariant value = card.value(column);
     if (value.isNull())
         return emptyText();
@@ -82,12 +81,7 @@ QString saveBarcodePicture(const QString& code, int height) {
     if (drawn.image.isNull())
         throw AppError(94, QStringLiteral("Invalid use of Null"));
     // A bitmap whatever the name says: the reports read pictures by content.
-    QByteArray bitmap;
-    {
-        QBuffer buffer(&bitmap);
-        if (!buffer.open(QIODevice::WriteOnly) || !drawn.image.save(&buffer, "BMP"))
-            throw AppError(75, QStringLiteral("Path/File access error: %1").arg(path));
-    }
+    const QByteArray bitmap = windowsBitmap(drawn.image);
     // A reprint draws the same picture again: a file that holds it already is left as it is.
     {
         QFile existing(path);
@@ -116,6 +110,7 @@ int writeCardRows(const QList<qint64>& cardIds, bool closingRow) {
     PrintTableWriter writer(PrintCopy::B);
     int written = 0;
     const QHash<qint64, QSqlRecord> cards = readCards(cardIds);
+    QList<int> places;
     for (const qint64 cardId : cardIds) {
         const auto found = cards.constFind(cardId);
         if (found == cards.constEnd())
@@ -125,16 +120,26 @@ int writeCardRows(const QList<qint64>& cardIds, bool closingRow) {
             throw AppError(94, QStringLiteral("The card of %1 (Roll No. %2) has no Card No., so its barcode cannot be printed.")
                                    .arg(card.value(QStringLiteral("Name")).toString(),
                                         card.value(QStringLiteral("RollNo")).toString()));
-        const QString cardNo = cardText(card, QStringLiteral("CardNo"));
+        const QString cardNo = cardText(card, card.indexOf(QStringLiteral("CardNo")));
         const QString picture = saveBarcodePicture(cardNo, CardBarcodeHeight);
         PrintRow& row = writer.addRow();
         row.set(QStringLiteral("T1"), cardNo);
-        const QStringList columns = {QStringLiteral("GroupName"), QStringLiteral("RollNo"), QStringLiteral("Name"),
-                                     QStringLiteral("OT11"), QStringLiteral("OT12"), QStringLiteral("OT13"),
-                                     QStringLiteral("OT14"), QStringLiteral("OT15"), QStringLiteral("Contact1"),
-                                     QStringLiteral("Contact2"), QStringLiteral("Remarks"), QStringLiteral("SessionName")};
+        static const QStringList columns = {QStringLiteral("GroupName"), QStringLiteral("RollNo"), QStringLiteral("Name"),
+                                            QStringLiteral("OT11"), QStringLiteral("OT12"), QStringLiteral("OT13"),
+                                            QStringLiteral("OT14"), QStringLiteral("OT15"), QStringLiteral("Contact1"),
+                                            QStringLiteral("Contact2"), QStringLiteral("Remarks"), QStringLiteral("SessionName")};
+        static const QStringList targets = [] {
+            QStringList t;
+            for (int i = 0; i < columns.size(); ++i)
+                t << QStringLiteral("T%1").arg(i + 2);
+            return t;
+        }();
+        // Every card read has the same fields: their places are looked up once.
+        if (places.isEmpty())
+            for (const QString& column : columns)
+                places << card.indexOf(column);
         for (int i = 0; i < columns.size(); ++i)
-            row.set(QStringLiteral("T%1").arg(i + 2), cardText(card, columns[i]));
+            row.set(targets[i], cardText(card, places[i]));
         row.set(QStringLiteral("T14"), picture);
         row.set(QStringLiteral("T15"), validity(card.value(QStringLiteral("OD1"))));
         ++written;

@@ -36,6 +36,9 @@ QHash<QString, report::RowSource>& keptRows() {
 WrittenRows::WrittenRows(db::Database& database, const QString& table)
     : path_(database.path()), table_(table), rows_(readTable(database, table)) {}
 
+WrittenRows::WrittenRows(db::Database& database, const QString& table, report::RowSource rows)
+    : path_(database.path()), table_(table), rows_(std::move(rows)) {}
+
 void WrittenRows::keep() { keptRows().insert(keyOf(path_, table_), rows_); }
 
 report::RowSource rowsToShow(db::Database& database, const QString& table) {

@@ -16,6 +16,9 @@ class WrittenRows {
 public:
     // Reads back `table` of `database`: call it after the last insert, before the commit.
     WrittenRows(db::Database& database, const QString& table);
+    // The rows as the writer gave them, in the table's columns: for rows of text
+    // alone, which the table gives back as it was given.
+    WrittenRows(db::Database& database, const QString& table, report::RowSource rows);
     // After the commit: these rows are what the viewers of this table show.
     void keep();
 

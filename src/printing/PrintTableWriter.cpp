@@ -9,6 +9,8 @@
 
 #include <QSqlRecord>
 
+#include <optional>
+
 namespace printing {
 namespace {
 
@@ -97,11 +99,42 @@ PrintRow& PrintTableWriter::addRow() {
     return rows_.last();
 }
 
+namespace {
+
+// What a text column of the table gives back for a value: the same text, Null
+// (as the driver reads it) for none, or nothing when the table would store the
+// value otherwise than it was given.
+std::optional<QVariant> textAsStored(const QString& column, const QVariant& value) {
+    const bool isNull = !value.isValid() || value.isNull() ||
+                        (value.typeId() == QMetaType::QString && value.toString().isNull());
+    if (isNull)
+        return QVariant(QMetaType::fromType<QString>());
+    // The text columns are T1-T41 and the header's c1-C9; the numbers and dates take values their own way.
+    const QChar first = column.at(0).toLower();
+    if ((first != QLatin1Char('t') && first != QLatin1Char('c')) || value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString text = value.toString();
+    if (!text.isValidUtf16())   // stored as UTF-8, a broken pair would come back changed
+        return std::nullopt;
+    return QVariant(text);
+}
+
+}  // namespace
+
 void PrintTableWriter::write() {
     const QVariantList header = companyHeader();
     db::Database& target = copyDatabase(copy_);
     db::Transaction transaction(target);
     target.execute(QStringLiteral("Delete From Printing"));
+    // The rows as the viewers will read them. Text comes back from the table as
+    // it went in, so rows of text alone need not be read back; any other value
+    // has the whole print read back.
+    const QStringList tableColumns = target.columnNames(QStringLiteral("Printing"));
+    QHash<QString, int> place;
+    for (int i = 0; i < tableColumns.size(); ++i)
+        place.insert(tableColumns[i].toLower(), i);
+    report::RowSource asWritten(tableColumns);
+    bool allText = !tableColumns.isEmpty();
     for (const PrintRow& row : rows_) {
         QStringList columns;
         QVariantList values;
@@ -118,8 +151,21 @@ void PrintTableWriter::write() {
         target.runKept(QStringLiteral("INSERT INTO Printing (%1) VALUES (%2)").arg(columns.join(QLatin1Char(',')), marks),
                        values)
             .finish();
+        if (!allText)
+            continue;
+        QVariantList shown(tableColumns.size(), QVariant(QMetaType::fromType<QString>()));
+        for (int i = 0; i < columns.size() && allText; ++i) {
+            const int at = place.value(columns[i].toLower(), -1);
+            const std::optional<QVariant> stored = at < 0 ? std::nullopt : textAsStored(columns[i], values[i]);
+            if (stored)
+                shown[at] = *stored;
+            else
+                allText = false;
+        }
+        asWritten.addRow(shown);
     }
-    WrittenRows written(target, QStringLiteral("Printing"));
+    WrittenRows written = allText ? WrittenRows(target, QStringLiteral("Printing"), std::move(asWritten))
+                                  : WrittenRows(target, QStringLiteral("Printing"));
     transaction.commit();
     written.keep();
 }

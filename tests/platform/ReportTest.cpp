@@ -194,6 +194,31 @@ TEST(LayoutFile, AMalformedFileNamesFileAndLine) {
     }
 }
 
+// A layout read before is not parsed again, but the file is: a library's edit
+// shows at the next read even when the size and the second of writing stay the
+// same, a file broken after a good read fails, and each read checks its own columns.
+TEST(LayoutFile, AFileReadAgainShowsItsEditAtOnce) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Edited.rpt"));
+    auto write = [&](const QByteArray& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(text), text.size());
+    };
+    auto layoutWithField = [](const char* column) {
+        return QByteArray("{\n \"name\": \"Edited\",\n \"sections\": [{\"kind\": \"detail\", \"height\": 300, \"objects\": "
+                          "[{\"type\": \"field\", \"field\": \"") + column + "\", \"x\": 0, \"y\": 0, \"w\": 900, \"h\": 300}]}]}\n";
+    };
+    const QStringList columns = {QStringLiteral("T1"), QStringLiteral("T2")};
+    write(layoutWithField("T1"));
+    EXPECT_EQ(readLayoutFile(path, columns).sections.value(0).objects.value(0).field, QStringLiteral("T1"));
+    write(layoutWithField("T2"));   // the same size, rewritten in place
+    EXPECT_EQ(readLayoutFile(path, columns).sections.value(0).objects.value(0).field, QStringLiteral("T2"));
+    EXPECT_EQ(errorNumberOf([&] { readLayoutFile(path, {QStringLiteral("T1")}); }), BadLayoutFile);
+    write(QByteArray("{\n \"sections\": [\n  {\"kind\": \"middle\"}]}\n"));
+    EXPECT_EQ(errorNumberOf([&] { readLayoutFile(path, columns); }), BadLayoutFile);
+}
+
 TEST(SafePath, NamesFromDataStayInsideTheirFolder) {
     struct Case { QString name; QString safe; bool inside; };
     for (const Case& c : {Case{QStringLiteral("12345.jpg"), QStringLiteral("12345.jpg"), true},
@@ -316,6 +341,30 @@ TEST(ReportPreview, EachReportSetIsDrawnOnce) {
     }
 }
 
+// The pages wait for the window's last drawing as it opens; once the event
+// loop has run they show, for a report set before or after the window shows.
+TEST(ReportPreview, ThePageShowsOnceTheWindowHasOpened) {
+    for (const bool shownFirst : {false, true}) {
+        SCOPED_TRACE(shownFirst);
+        ReportPreview preview;
+        preview.resize(900, 700);
+        if (shownFirst) {
+            preview.show();
+            QCoreApplication::processEvents();
+        }
+        preview.setReport(std::make_shared<Report>(listOfRows(), rowsNamed(10)));
+        preview.fitPage();
+        preview.show();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        auto* pages = mustFind<QPrintPreviewWidget>(&preview, QStringLiteral("previewPages"));
+        EXPECT_TRUE(pages->updatesEnabled());
+        // The middle of the fitted page is paper, not the grey around it.
+        const QImage shot = pages->grab().toImage();
+        EXPECT_GT(shot.pixelColor(shot.width() / 2, shot.height() / 2).lightness(), 240);
+    }
+}
+
 namespace {
 
 QString pdfTextSqueezed(const QString& path) { return squeezed(pdfText(path, QStringLiteral("-raw"))); }
@@ -360,6 +409,40 @@ TEST(Report, AGrowingTextPrintsWholeAndPushesWhatLiesBelowIt) {
     for (double t = 400; t < 1400 && !below; t += 10)
         below = inked(t);
     EXPECT_TRUE(below);
+}
+
+// Most values are taken as one line without measuring them: a growing value
+// still takes one line exactly when its measured width fits its place, for
+// wide and narrow letters, pairs set closer together, accents, other scripts
+// and a tab.
+TEST(Report, AGrowingValueTakesOneLineExactlyWhenItsMeasuredWidthFits) {
+    const QString texts[] = {QStringLiteral("Rahul Menon"), QStringLiteral("WWWWWWWWWW"), QStringLiteral("iiiiiiiiiiiiiiii"),
+                             QStringLiteral("AVAVAVAV Tom Yo"), QStringLiteral("\u00c5ngstr\u00f6m M\u00fcller"),
+                             QStringLiteral("\u03a9\u03bc\u03ad\u03b3\u03b1 \u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac"),
+                             QStringLiteral("Class 12-A\tB")};
+    // 80 rows of one line fill two pages; of two lines, three.
+    auto pagesFor = [](const QString& text, double width) {
+        Layout layout;
+        Section detail;
+        detail.name = QStringLiteral("D");
+        detail.height = 300;
+        detail.objects << fieldObject(QStringLiteral("T1"), QRectF(0, 0, width, 300));
+        detail.objects.last().grow = true;
+        layout.sections << detail;
+        RowSource rows({QStringLiteral("T1")});
+        for (int i = 0; i < 80; ++i)
+            rows.addRow(QVariantList{text});
+        return Report(layout, rows).pageCount();
+    };
+    const int oneLine = pagesFor(QStringLiteral("x"), 4000);
+    ASSERT_EQ(oneLine, 2);
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const double measured = textWidth(fieldObject(QStringLiteral("T1"), QRectF()), text);
+        EXPECT_EQ(pagesFor(text, measured * 3), oneLine);
+        EXPECT_EQ(pagesFor(text, measured + 0.4), oneLine);
+        EXPECT_GT(pagesFor(text, measured - 20), oneLine);
+    }
 }
 
 TEST(Report, AOneLineValueWiderThanItsPlaceIsDrawnSmallerNotCut) {

@@ -1,6 +1,7 @@
 #include "platform/ui/Fonts.h"
 #include "printing/Barcode39.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -97,4 +98,35 @@ TEST(Barcode39, StarInsideTheTextDrawsTheStartStopPattern) {
 
 TEST(Barcode39, EmptyTextDrawsNothing) {
     EXPECT_TRUE(DrawBarcode39(QString(), 43, smallFont()).image.isNull());
+}
+
+// The saved pictures are written without the image writer: the file must be the
+// bitmap that writer makes, for every row padding, and read back pixel for pixel.
+TEST(Barcode39, SavedBitmapIsTheStandardBitmapOfThePicture) {
+    for (const QString& text : {QStringLiteral("A"), QStringLiteral("A1"), QStringLiteral("BC0000007"), QStringLiteral("12345")}) {
+        for (const int height : {43, 80}) {
+            SCOPED_TRACE((text + QLatin1Char(' ') + QString::number(height)).toStdString());
+            const QImage image = DrawBarcode39(text, height, smallFont()).image;
+            QByteArray expected;
+            QBuffer buffer(&expected);
+            ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(image.save(&buffer, "BMP"));
+            const QByteArray written = printing::windowsBitmap(image);
+            EXPECT_EQ(written, expected);
+            EXPECT_EQ(QImage::fromData(written, "BMP").convertToFormat(QImage::Format_RGB32), image);
+        }
+    }
+    // Widths of every remainder by four, so each row's padding is tried.
+    for (int width = 1; width <= 4; ++width) {
+        SCOPED_TRACE(width);
+        QImage image(width, 3, QImage::Format_RGB32);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, qRgb(40 * x + 1, 70 * y + 2, 90));
+        QByteArray expected;
+        QBuffer buffer(&expected);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(image.save(&buffer, "BMP"));
+        EXPECT_EQ(printing::windowsBitmap(image), expected);
+    }
 }

@@ -6,6 +6,12 @@
 #include "support/ProgramFolderFixture.h"
 #include "support/SecondDesk.h"
 
+#include <QDate>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <functional>
+
 using printing::PrintCopy;
 using printing::PrintTableWriter;
 
@@ -133,5 +139,54 @@ TEST_F(PrintTableTest, EachDeskReadsBackItsOwnPrintWhileAnotherDeskPrintsToo) {
         EXPECT_EQ(shown.value(0, QStringLiteral("T1")).toString(), QStringLiteral("this desk 1"));
         EXPECT_EQ(shown.value(1, QStringLiteral("T1")).toString(), QStringLiteral("this desk 2"));
         EXPECT_EQ(shown.value(1, QStringLiteral("c1")).toString(), QStringLiteral("Riverside School Library"));
+    }
+}
+
+// The rows a viewer shows are the print's rows as the table holds them, value
+// for value and type for type, whether they were kept as written (text alone)
+// or read back (numbers, dates, text the table would store otherwise).
+TEST_F(PrintTableTest, TheRowsShownAreTheRowsAsTheTableHoldsThem) {
+    setLibrary(core::mainDb(), QStringLiteral("Riverside School Library"), QVariant());
+    struct Case {
+        const char* what;
+        std::function<void(PrintTableWriter&)> fill;
+    };
+    const Case cases[] = {
+        {"text, empty text and no text",
+         [](PrintTableWriter& w) {
+             w.addRow().set(QStringLiteral("T1"), QStringLiteral("Rahul Menon")).set(QStringLiteral("t2"), QString(QLatin1String("")))
+                 .set(QStringLiteral("T3"), QString()).set(QStringLiteral("T15"), QVariant());
+             w.addRow().set(QStringLiteral("T1"), QStringLiteral("12")).emptyHeader();
+         }},
+        {"a number in a text column", [](PrintTableWriter& w) { w.addRow().set(QStringLiteral("T1"), 2.5).set(QStringLiteral("T2"), 12); }},
+        {"numbers and dates", [](PrintTableWriter& w) {
+             w.addRow().set(QStringLiteral("T1"), QStringLiteral("slip")).set(QStringLiteral("N1"), 7)
+                 .set(QStringLiteral("FromDate"), QDate(2026, 7, 14)).set(QStringLiteral("ToDate"), QDate());
+         }},
+        {"a broken pair of UTF-16", [](PrintTableWriter& w) { w.addRow().set(QStringLiteral("T1"), QString(QChar(0xd800))); }},
+    };
+    for (const PrintCopy copy : {PrintCopy::A, PrintCopy::B}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (copy == PrintCopy::A ? " (A)" : " (B)"));
+            PrintTableWriter writer(copy);
+            c.fill(writer);
+            writer.write();
+            db::Database& target = copy == PrintCopy::A ? core::mainDb() : copyB();
+            QSqlQuery stored = target.query(QStringLiteral("SELECT * FROM Printing ORDER BY rowid"));
+            const report::RowSource shown = printing::readPrintTable(copy);
+            ASSERT_EQ(shown.columns().size(), stored.record().count());
+            int row = 0;
+            for (; stored.next(); ++row) {
+                for (int i = 0; i < stored.record().count(); ++i) {
+                    const QString name = stored.record().fieldName(i);
+                    EXPECT_EQ(shown.columns()[i], name);
+                    const QVariant want = stored.value(i), got = shown.value(row, name);
+                    EXPECT_EQ(got.isNull(), want.isNull()) << name.toStdString();
+                    EXPECT_EQ(got.metaType(), want.metaType()) << name.toStdString();
+                    EXPECT_EQ(got, want) << name.toStdString();
+                }
+            }
+            EXPECT_EQ(shown.count(), row);
+        }
     }
 }

@@ -368,7 +368,22 @@ Layout readLayoutFile(const QString& path, const QStringList& columns) {
         throw AppError(err::FileNotFound, QStringLiteral("File not found: %1").arg(path));
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(75, QStringLiteral("Path/File access error: %1").arg(path));
-    return parseLayout(file.readAll(), QFileInfo(path).fileName(), columns);
+    // A print opens the same few layouts again and again: the file is read each
+    // time, so a library's edit shows at the next print, but text already read
+    // is not parsed again.
+    struct Parsed {
+        QByteArray text;
+        QStringList columns;
+        Layout layout;
+    };
+    static QHash<QString, Parsed> parsed;
+    const QByteArray text = file.readAll();
+    const auto known = parsed.constFind(path);
+    if (known != parsed.constEnd() && known->text == text && known->columns == columns)
+        return known->layout;
+    Layout layout = parseLayout(text, QFileInfo(path).fileName(), columns);
+    parsed.insert(path, Parsed{text, columns, layout});
+    return layout;
 }
 
 QByteArray layoutToText(const Layout& layout) {

@@ -85,6 +85,14 @@ QFont fittedFont(const ReportObject& o, const QFont& font, const QFontMetricsF& 
     return smaller;
 }
 
+// A page recorded for the preview writes out every font it is handed and
+// reads each back when shown; most texts of a band share one font, so it is
+// handed over only when it changes.
+void useFont(QPainter& painter, const QFont& font) {
+    if (!(painter.font() == font))
+        painter.setFont(font);
+}
+
 QString oneLine(QString text) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
@@ -110,11 +118,40 @@ void layOut(QTextLayout& layout, const QFont& font, const ReportObject& o, doubl
     layout.endLayout();
 }
 
-int lineCount(const ReportObject& o, const QFont& font, const QFontMetricsF& metrics, const QString& text) {
+// The advances of the Latin-1 characters of a font, measured once a font.
+std::shared_ptr<const QVector<double>> latinAdvances(const QFont& font, const QFontMetricsF& metrics) {
+    static QHash<QString, std::shared_ptr<const QVector<double>>> known;
+    const QString key = font.key();
+    auto found = known.constFind(key);
+    if (found == known.constEnd()) {
+        auto advances = std::make_shared<QVector<double>>(256, 0.0);
+        for (char16_t c = 0x20; c <= 0xff; ++c)
+            (*advances)[c] = metrics.horizontalAdvance(QChar(c));
+        found = known.insert(key, advances);
+    }
+    return *found;
+}
+
+// A plain text whose characters' advances add up to well inside its place
+// fits it without being measured, as most values of a list do (measuring
+// shapes the whole text). The room spared covers a pair of characters that a
+// font sets further apart than their advances.
+bool surelyFits(const QVector<double>& latin, const QString& text, double width) {
+    double sum = 0;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0xff)
+            return false;
+        sum += latin[c.unicode()];
+    }
+    return sum * 1.05 + 1 <= width;
+}
+
+int lineCount(const ReportObject& o, const QFont& font, const QFontMetricsF& metrics, const QVector<double>& latin,
+              const QString& text) {
     if (text.isEmpty() || o.rect.isEmpty())
         return 1;
     const bool breaks = text.contains(QLatin1Char('\n'));
-    if (!breaks && metrics.horizontalAdvance(text) <= o.rect.width() + 0.5)
+    if (!breaks && (surelyFits(latin, text, o.rect.width()) || metrics.horizontalAdvance(text) <= o.rect.width() + 0.5))
         return 1;
     QTextLayout layout(oneLine(text));
     layOut(layout, font, o, metrics.lineSpacing());
@@ -135,7 +172,7 @@ void drawClamped(QPainter& painter, const ReportObject& o, const QFont& font, co
     const Qt::Alignment h = o.align & Qt::AlignHorizontal_Mask;
     painter.save();
     painter.setClipRect(o.rect);   // never over the barcode below
-    painter.setFont(font);
+    useFont(painter, font);
     for (int i = 0; i < count; ++i) {
         const QTextLine line = layout.lineAt(i);
         const bool last = i == count - 1;
@@ -161,7 +198,7 @@ void drawText(QPainter& painter, const ReportObject& o, const QFont& font, const
         const QString shown = oneLine(text);
         QTextLayout layout(shown);
         layOut(layout, font, o, metrics.lineSpacing());
-        painter.setFont(font);
+        useFont(painter, font);
         // The first line sits where a single line would; the rest follow below.
         const double top = o.rect.top() + (o.rect.height() - metrics.height()) / 2 + metrics.ascent();
         const Qt::Alignment h = o.align & Qt::AlignHorizontal_Mask;
@@ -181,7 +218,7 @@ void drawText(QPainter& painter, const ReportObject& o, const QFont& font, const
         return;
     }
     if (o.wrap) {
-        painter.setFont(fittedFont(o, font, metrics, text));
+        useFont(painter, fittedFont(o, font, metrics, text));
         painter.drawText(o.rect, int(o.align) | Qt::TextWordWrap, text);
         return;
     }
@@ -203,7 +240,7 @@ void drawText(QPainter& painter, const ReportObject& o, const QFont& font, const
     }
     const double free = o.rect.width() - width;
     const double x = o.rect.left() + ((h & Qt::AlignRight) ? free : (h & Qt::AlignHCenter) ? free / 2 : 0);
-    painter.setFont(shown);
+    useFont(painter, shown);
     painter.drawText(QPointF(x, o.rect.top() + (o.rect.height() - m.height()) / 2 + m.ascent()), line);
 }
 
@@ -284,6 +321,9 @@ void Report::prepare() {
             if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Field) {
                 p.font = fontOf(o);
                 p.metrics = QFontMetricsF(p.font);
+                p.latin = latinAdvances(p.font, p.metrics);
+                if (o.kind == ObjectKind::Field)
+                    p.column = rows_.indexOf(o.field);
             }
             objects << p;
         }
@@ -295,9 +335,9 @@ const QVector<Report::Prepared>& Report::prepared(const Section* section) const 
     return prepared_[int(section - layout_.sections.constData())];
 }
 
-QString Report::objectText(const ReportObject& o, int page, int row, int dataRow) const {
+QString Report::objectText(const ReportObject& o, const Prepared& prep, int page, int row, int dataRow) const {
     if (o.kind == ObjectKind::Field)
-        return formatValue(rows_.value(dataRow, o.field), o.format);
+        return formatValue(rows_.value(dataRow, prep.column), o.format);
     return expand(o.text, page, std::max(1, pageCount()), row, rows_.count(), rows_, dataRow);
 }
 
@@ -309,7 +349,7 @@ QVector<quint16> Report::lineCounts(const Section& section, int dataRow, int pag
         const ReportObject& o = section.objects[i];
         if (!isGrowing(o))
             continue;
-        const int n = lineCount(o, prep[i].font, prep[i].metrics, objectText(o, page, row, dataRow));
+        const int n = lineCount(o, prep[i].font, prep[i].metrics, *prep[i].latin, objectText(o, prep[i], page, row, dataRow));
         lines << quint16(std::min(n, 65535));
         more = more || n > 1;
     }
@@ -394,10 +434,12 @@ double Report::growth(const Section& section, const QVector<quint16>& lines) con
 bool Report::isBlankRow(const Section& section, int row) const {
     static const QRegularExpression valueMark(QStringLiteral("\\{=([A-Za-z0-9_]+)\\}"));
     bool anyData = false;
-    for (const ReportObject& o : section.objects) {
+    const QVector<Prepared>& prep = prepared(&section);
+    for (int i = 0; i < section.objects.size(); ++i) {
+        const ReportObject& o = section.objects[i];
         if (o.kind == ObjectKind::Field) {
             anyData = true;
-            if (!formatValue(rows_.value(row, o.field), o.format).isEmpty())
+            if (!formatValue(rows_.value(row, prep[i].column), o.format).isEmpty())
                 return false;
         } else if (o.kind == ObjectKind::Text && hasValueMark(o.text)) {
             anyData = true;
@@ -523,7 +565,10 @@ void Report::paintBand(QPainter& painter, const Band& band, int page) const {
         placement = place(section, band.lines, heights);
     }
     const bool footer = section.kind == SectionKind::PageFooter;
-    painter.save();
+    // Only the origin is put back after the band: a saved and restored state
+    // would hand every font over again at the next band. Each object sets the
+    // pen, brush and font it draws with.
+    const QTransform origin = painter.worldTransform();
     painter.translate(band.x, band.y);
     int growing = 0;
     for (int i = 0; i < section.objects.size(); ++i) {
@@ -554,7 +599,7 @@ void Report::paintBand(QPainter& painter, const Band& band, int page) const {
                 lines = band.lines.isEmpty() ? 1 : band.lines.value(growing);
                 ++growing;
             }
-            drawText(painter, *o, prep[i].font, prep[i].metrics, objectText(*o, page, band.row, band.dataRow), lines);
+            drawText(painter, *o, prep[i].font, prep[i].metrics, objectText(*o, prep[i], page, band.row, band.dataRow), lines);
             break;
         }
         case ObjectKind::Line:
@@ -576,7 +621,7 @@ void Report::paintBand(QPainter& painter, const Band& band, int page) const {
         }
         }
     }
-    painter.restore();
+    painter.setWorldTransform(origin);
 }
 
 double textWidth(const ReportObject& style, const QString& text) {

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QImage>
 #include <functional>
+#include <memory>
 
 class QPainter;
 class QPrinter;
@@ -60,6 +61,10 @@ private:
     struct Prepared {
         QFont font;
         QFontMetricsF metrics{QFont()};
+        // The advance of each Latin-1 character in the font (shared by every
+        // object in the same font); empty for objects that draw no text.
+        std::shared_ptr<const QVector<double>> latin;
+        int column = -1;   // a field's column among the rows
     };
     void prepare();
     void paginate();
@@ -69,7 +74,7 @@ private:
     // The band's lines for `dataRow`, and the height it grows by.
     QVector<quint16> lineCounts(const Section& section, int dataRow, int page, int row) const;
     double growth(const Section& section, const QVector<quint16>& lines) const;
-    QString objectText(const ReportObject& o, int page, int row, int dataRow) const;
+    QString objectText(const ReportObject& o, const Prepared& prep, int page, int row, int dataRow) const;
     bool isBlankRow(const Section& section, int row) const;
     void paintBand(QPainter& painter, const Band& band, int page) const;
 

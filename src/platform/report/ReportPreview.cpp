@@ -6,7 +6,10 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QLabel>
@@ -75,6 +78,7 @@ ReportPreview::ReportPreview(QWidget* parent) : QWidget(parent), printer_(std::m
 
     connect(preview_, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paintPreview);
     connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::refreshPageLabel);
+    connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::drawPagesDirectly);
     preview_->setVisible(false);
     refreshPageLabel();
 }
@@ -94,9 +98,23 @@ void ReportPreview::setReport(std::shared_ptr<Report> report) {
     const bool drawnByShowing = !previewed_;
     previewed_ = true;
     preview_->setVisible(true);
+    // A window opening in the workspace is drawn twice, once as it shows and
+    // once more as it becomes the active one: its pages wait for the second.
+    preview_->setUpdatesEnabled(false);
+    QTimer::singleShot(0, preview_, [pages = preview_] { pages->setUpdatesEnabled(true); });
     if (!drawnByShowing)
         preview_->updatePreview();
     refreshPageLabel();
+}
+
+void ReportPreview::drawPagesDirectly() {
+    // The preview keeps a picture of each page it has shown, as large as the
+    // page on the screen: made anew for every report opened, it costs more
+    // than drawing the part of the page the window shows.
+    if (auto* view = preview_->findChild<QGraphicsView*>())
+        if (QGraphicsScene* scene = view->scene())
+            for (QGraphicsItem* item : scene->items())
+                item->setCacheMode(QGraphicsItem::NoCache);
 }
 
 void ReportPreview::paintPreview(QPrinter* printer) {

@@ -43,6 +43,7 @@ public:
 
 private:
     void paintPreview(QPrinter* printer);
+    void drawPagesDirectly();
     void refreshPageLabel();
     void showTopLeft();
 

@@ -28,11 +28,12 @@ bool RowSource::hasColumn(const QString& column) const { return indexOf(column) 
 
 int RowSource::indexOf(const QString& column) const { return index_.value(column.toLower(), -1); }
 
-QVariant RowSource::value(int row, const QString& column) const {
-    const int i = indexOf(column);
-    if (row < 0 || row >= rows_.size() || i < 0)
+QVariant RowSource::value(int row, const QString& column) const { return value(row, indexOf(column)); }
+
+QVariant RowSource::value(int row, int column) const {
+    if (row < 0 || row >= rows_.size() || column < 0 || column >= rows_[row].size())
         return {};
-    return rows_[row][i];
+    return rows_[row][column];
 }
 
 }

@@ -23,9 +23,12 @@ public:
     int count() const { return int(rows_.size()); }
     // Null for an unknown column or row.
     QVariant value(int row, const QString& column) const;
+    // The place of a column (-1 when unknown), and a value by that place: for
+    // reading the same column of many rows.
+    int indexOf(const QString& column) const;
+    QVariant value(int row, int column) const;
 
 private:
-    int indexOf(const QString& column) const;
     QStringList columns_;
     QHash<QString, int> index_;   // lower-cased name -> position
     QVector<QVariantList> rows_;
