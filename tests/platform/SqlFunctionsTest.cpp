@@ -49,6 +49,37 @@ TEST(Like, AValueMatchesAlikeAsTextAndAsUtf8) {
     }
 }
 
+// "*word*" looks for the word's bytes in a value's UTF-8; the text side
+// answers by the character-wise match. Both give every answer below.
+TEST(Like, AWordAnywhereMatchesAsTheFullMatchDoes) {
+    struct Case { const char* pattern; const char* value; bool match; };
+    for (const Case& c : {Case{"*sc*", "Science", true}, Case{"*sc*", "Basic Physics", false}, Case{"*sc*", "MISC notes", true},
+                          Case{"*sc*", "A History", false}, Case{"*SC*", "disc", true}, Case{"*sc*", "s", false},
+                          Case{"*sc*", "", false}, Case{"*sc*", "S c", false}, Case{"*mag*", "IMAGINE", true},
+                          Case{"*mag*", "ma", false}, Case{"*mag*", "mamag", true}, Case{"*a b*", "TA BLE", true},
+                          Case{"*[*]b*", "a*B", true}, Case{"*[*]b*", "ab", false}, Case{"*1.5*", "v 1.5", true},
+                          Case{"*@*", "`", false}, Case{"*[*", "A[", true},
+                          // characters beyond ASCII around, in and instead of the word
+                          Case{"*sc*", "\u00c9cole Science", true}, Case{"*sc*", "\u00e9\u00e9", false},
+                          Case{"*s*", "\u017f", true}, Case{"*ks*", "\u212as", true}, Case{"*\u212a*", "Kit", true},
+                          Case{"*ss*", "Stra\u00dfe", false}, Case{"*\u00e9c*", "\u00c9cole", true},
+                          Case{"*\u00e9c*", "ecole", false},
+                          // other wildcards: the full match only
+                          Case{"*s?c*", "Sxc", true}, Case{"*sc", "disc", true}, Case{"*sc", "discs", false},
+                          Case{"*s#*", "S1", true}, Case{"*s[a-c]*", "sb", true}}) {
+        const QString value = QString::fromUtf8(c.value);
+        SCOPED_TRACE(std::string(c.pattern) + " ~ " + c.value);
+        const db::LikePattern pattern(QString::fromUtf8(c.pattern));
+        const QByteArray utf8 = value.toUtf8();
+        EXPECT_EQ(pattern.matches(value), c.match);
+        EXPECT_EQ(pattern.matchesUtf8(utf8.constData(), utf8.size()), c.match);
+    }
+    // A broken byte reads as one replacement character on both sides.
+    const db::LikePattern word(QStringLiteral("*sc*"));
+    EXPECT_TRUE(word.matchesUtf8("\xffsc", 3));
+    EXPECT_FALSE(word.matchesUtf8("s\xff" "c", 3));
+}
+
 TEST(SqlFunctions, WorkInRealSqlWithBoundValues) {
     QTemporaryDir dir;
     auto database = db::Database::create(dir.filePath("t.db"));

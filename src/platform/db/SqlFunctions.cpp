@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -66,6 +67,37 @@ struct LikePattern::Compiled {
     std::vector<CharSet> sets;
     // The pattern is characters and one closing "*": only the value's start counts.
     bool plainPrefix = false;
+    // The pattern is "*", characters of plain ASCII, "*" (what a search box
+    // makes of "*word"): the value holds them anywhere. Each is kept folded,
+    // beside 0x20 for a letter, which OR-ed into a byte folds it.
+    std::string anywhere;
+    std::string anywhereCase;
+
+    enum class Found { Yes, No, NotAscii };
+    // Whether the bytes hold `anywhere`. Bytes of plain ASCII are characters
+    // of their own in any UTF-8, so a find is a match; a value with other
+    // characters that does not hold them needs the full match, as one of them
+    // may fold to ASCII (the Kelvin sign to "k").
+    Found findAnywhere(const uchar* p, const uchar* end) const {
+        const std::size_t k = anywhere.size(), n = std::size_t(end - p);
+        const auto* want = reinterpret_cast<const uchar*>(anywhere.data());
+        const auto* lift = reinterpret_cast<const uchar*>(anywhereCase.data());
+        uchar high = 0;
+        std::size_t i = 0;
+        for (; i + k <= n; ++i) {
+            high |= p[i];
+            if ((p[i] | lift[0]) == want[0]) {
+                std::size_t j = 1;
+                while (j < k && (p[i + j] | lift[j]) == want[j])
+                    ++j;
+                if (j == k)
+                    return Found::Yes;
+            }
+        }
+        for (; i < n; ++i)
+            high |= p[i];
+        return high < 0x80 ? Found::No : Found::NotAscii;
+    }
 
     bool single(const Token& t, char32_t folded) const {
         switch (t.kind) {
@@ -116,6 +148,9 @@ struct LikePattern::Compiled {
             return true;
         }
         if constexpr (std::is_same_v<It, const uchar*>) {
+            if (!anywhere.empty())
+                if (const Found found = findAnywhere(p, end); found != Found::NotAscii)
+                    return found == Found::Yes;
             // A value of plain ASCII (most titles and names) is matched on its
             // bytes: one byte is one character, folded as fold() does.
             if (std::all_of(p, end, [](uchar b) { return b < 0x80; }))
@@ -182,6 +217,14 @@ LikePattern::LikePattern(QStringView pattern) : c_(std::make_unique<Compiled>())
     c_->plainPrefix = !c_->tokens.empty() && c_->tokens.back().kind == C::Star;
     for (std::size_t i = 0; i + 1 < c_->tokens.size(); ++i)
         c_->plainPrefix = c_->plainPrefix && c_->tokens[i].kind == C::Char;
+    const auto& t = c_->tokens;
+    bool anywhere = t.size() > 2 && t.front().kind == C::Star && t.back().kind == C::Star;
+    for (std::size_t i = 1; anywhere && i + 1 < t.size(); ++i)
+        anywhere = t[i].kind == C::Char && t[i].c < 0x80 && !(t[i].c >= 'A' && t[i].c <= 'Z');
+    for (std::size_t i = 1; anywhere && i + 1 < t.size(); ++i) {
+        c_->anywhere.push_back(char(t[i].c));
+        c_->anywhereCase.push_back(t[i].c >= 'a' && t[i].c <= 'z' ? char(0x20) : char(0));
+    }
 }
 
 LikePattern::~LikePattern() = default;
