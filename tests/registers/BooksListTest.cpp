@@ -139,6 +139,21 @@ TEST_F(BooksListTest, FiltersCountsAndTotals) {
     EXPECT_TRUE(responder->boxes.isEmpty());
 }
 
+// A cost kept as text counts as its leading number, read as VAL reads it.
+TEST_F(BooksListTest, TheTotalReadsACostKeptAsTextAsItsNumber) {
+    addBook({{"AccessionNo", "1"}, {"Title", "Atlas"}, {"Cost", 150.25}});
+    addBook({{"AccessionNo", "2"}, {"Title", "Botany"}, {"Cost", 7}});
+    addBook({{"AccessionNo", "3"}, {"Title", "Chemistry"}, {"Cost", "&H10"}});
+    addBook({{"AccessionNo", "4"}, {"Title", "Drama"}, {"Cost", "1 2 ab"}});
+    addBook({{"AccessionNo", "5"}, {"Title", "Ecology"}, {"Cost", "none"}});
+    addBook({{"AccessionNo", "6"}, {"Title", "Fables"}, {"Cost", ""}});
+    addBook({{"AccessionNo", "7"}, {"Title", "Geology"}, {"Cost", QVariant()}});
+    QWidget* s = open(BooksList);
+    ok(s);
+    EXPECT_EQ(box(s, "txtNetFees")->text(), "7");
+    EXPECT_EQ(box(s, "txtV1")->text(), "185.25");   // 150.25 + 7 + 16 + 12
+}
+
 TEST_F(BooksListTest, SelectAllChecksEveryRowOfEachFill) {
     for (int i = 1; i <= 3; ++i)
         addBook({{"AccessionNo", QString::number(i)}});
