@@ -5,6 +5,8 @@
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 TEST(Val, ReadsTheLeadingNumberLikeTheOldEngine) {
     struct Case { const char* in; double want; };
     for (const Case& c : {Case{"12", 12}, Case{" 12 ab", 12}, Case{"1 2 3", 123}, Case{"\t-4.5x", -4.5},
@@ -30,16 +32,13 @@ TEST(Like, PatternsOfTheOldEngine) {
     }
 }
 
-// SQLite hands like() a value as UTF-8; a value of plain ASCII is matched on
-// its bytes, any other character by character. Both answer as the text does.
-TEST(Like, AValueMatchesAlikeAsTextAndAsUtf8) {
-    struct Case { const char* pattern; const char* value; bool match; };
-    for (const Case& c : {Case{"*ok*", "A BOOK", true}, Case{"*ok*", "o kO", false}, Case{"*hi*", "Hi", true},
-                          Case{"*a*b*", "xAyyB", true}, Case{"*a*b*", "bxa", false}, Case{"?b*", "ab", true},
-                          Case{"#[!a-c]*", "1d", true}, Case{"#[!a-c]*", "1B", false}, Case{"*[[]*", "a[b", true},
-                          Case{"k*", "\u212a", true}, Case{"*\u00e9*", "\u00c9cole", true}, Case{"?x*", "\u00e4x", true},
-                          Case{"??x*", "\u00e4x", false}, Case{"*st*", "Stra\u00dfe", true}, Case{"*", "", true},
-                          Case{"*a", "\u00e4", false}}) {
+namespace {
+
+struct LikeCase { const char* pattern; const char* value; bool match; };
+
+// Each pattern answers its value alike as text and as UTF-8.
+void expectAlikeAsTextAndUtf8(std::initializer_list<LikeCase> cases) {
+    for (const LikeCase& c : cases) {
         const QString value = QString::fromUtf8(c.value);
         SCOPED_TRACE(std::string(c.pattern) + " ~ " + c.value);
         const db::LikePattern pattern(QString::fromUtf8(c.pattern));
@@ -49,11 +48,25 @@ TEST(Like, AValueMatchesAlikeAsTextAndAsUtf8) {
     }
 }
 
+}
+
+// SQLite hands like() a value as UTF-8; a value of plain ASCII is matched on
+// its bytes, any other character by character. Both answer as the text does.
+TEST(Like, AValueMatchesAlikeAsTextAndAsUtf8) {
+    using Case = LikeCase;
+    expectAlikeAsTextAndUtf8({Case{"*ok*", "A BOOK", true}, Case{"*ok*", "o kO", false}, Case{"*hi*", "Hi", true},
+                          Case{"*a*b*", "xAyyB", true}, Case{"*a*b*", "bxa", false}, Case{"?b*", "ab", true},
+                          Case{"#[!a-c]*", "1d", true}, Case{"#[!a-c]*", "1B", false}, Case{"*[[]*", "a[b", true},
+                          Case{"k*", "\u212a", true}, Case{"*\u00e9*", "\u00c9cole", true}, Case{"?x*", "\u00e4x", true},
+                          Case{"??x*", "\u00e4x", false}, Case{"*st*", "Stra\u00dfe", true}, Case{"*", "", true},
+                          Case{"*a", "\u00e4", false}});
+}
+
 // "*word*" looks for the word's bytes in a value's UTF-8; the text side
 // answers by the character-wise match. Both give every answer below.
 TEST(Like, AWordAnywhereMatchesAsTheFullMatchDoes) {
-    struct Case { const char* pattern; const char* value; bool match; };
-    for (const Case& c : {Case{"*sc*", "Science", true}, Case{"*sc*", "Basic Physics", false}, Case{"*sc*", "MISC notes", true},
+    using Case = LikeCase;
+    expectAlikeAsTextAndUtf8({Case{"*sc*", "Science", true}, Case{"*sc*", "Basic Physics", false}, Case{"*sc*", "MISC notes", true},
                           Case{"*sc*", "A History", false}, Case{"*SC*", "disc", true}, Case{"*sc*", "s", false},
                           Case{"*sc*", "", false}, Case{"*sc*", "S c", false}, Case{"*mag*", "IMAGINE", true},
                           Case{"*mag*", "ma", false}, Case{"*mag*", "mamag", true}, Case{"*a b*", "TA BLE", true},
@@ -66,14 +79,7 @@ TEST(Like, AWordAnywhereMatchesAsTheFullMatchDoes) {
                           Case{"*\u00e9c*", "ecole", false},
                           // other wildcards: the full match only
                           Case{"*s?c*", "Sxc", true}, Case{"*sc", "disc", true}, Case{"*sc", "discs", false},
-                          Case{"*s#*", "S1", true}, Case{"*s[a-c]*", "sb", true}}) {
-        const QString value = QString::fromUtf8(c.value);
-        SCOPED_TRACE(std::string(c.pattern) + " ~ " + c.value);
-        const db::LikePattern pattern(QString::fromUtf8(c.pattern));
-        const QByteArray utf8 = value.toUtf8();
-        EXPECT_EQ(pattern.matches(value), c.match);
-        EXPECT_EQ(pattern.matchesUtf8(utf8.constData(), utf8.size()), c.match);
-    }
+                          Case{"*s#*", "S1", true}, Case{"*s[a-c]*", "sb", true}});
     // A broken byte reads as one replacement character on both sides.
     const db::LikePattern word(QStringLiteral("*sc*"));
     EXPECT_TRUE(word.matchesUtf8("\xffsc", 3));
