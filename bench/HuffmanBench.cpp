@@ -71,9 +71,7 @@ int main(int argc, char** argv) {
     bench::school::Shape shape;
     const int runs = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 5;
     if (argc > 1) {
-        shape.copies = std::max(1000, QString::fromLocal8Bit(argv[1]).toInt());
-        shape.cards = shape.copies / 5;
-        shape.vouchers = shape.copies * 5;
+        shape = bench::school::Shape::ofCopies(std::max(1000, QString::fromLocal8Bit(argv[1]).toInt()));
     }
     QTemporaryDir dir;
     sys::setProgramFolderForTesting(dir.path());

@@ -134,10 +134,7 @@ const Line Lines[] = {
 using bench::closeActive;
 
 void measure(int copies, int runs, const QString& only) {
-    bench::school::Shape shape;
-    shape.copies = copies;
-    shape.cards = copies / 5;
-    shape.vouchers = copies * 5;
+    bench::school::Shape shape = bench::school::Shape::ofCopies(copies);
     QTemporaryDir dir;
     bench::school::makeSchool(dir.path(), shape);
     core::CurrentSessionID = shape.sessionId;

@@ -100,10 +100,7 @@ void openScreens(const char* size, qint64 session, int runs) {
 }
 
 void measure(const char* size, int copies, int runs) {
-    bench::school::Shape shape;
-    shape.copies = copies;
-    shape.cards = copies / 5;
-    shape.vouchers = copies * 5;
+    bench::school::Shape shape = bench::school::Shape::ofCopies(copies);
     QTemporaryDir dir;
     bench::school::makeSchool(dir.path(), shape);
     core::CurrentSessionID = shape.sessionId;

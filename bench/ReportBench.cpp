@@ -236,10 +236,8 @@ int main(int argc, char** argv) {
 
     for (const int copies : sizes) {
         QTemporaryDir dir;
-        bench::school::Shape shape;
-        shape.copies = copies;
-        shape.cards = std::max(1000, copies / 5);
-        shape.vouchers = copies * 5;
+        bench::school::Shape shape = bench::school::Shape::ofCopies(copies);
+        shape.cards = std::max(1000, shape.cards);
         bench::school::makeSchool(dir.path(), shape);
         db::Database& main = core::mainDb();
         main.execute(QStringLiteral("UPDATE Company SET CompanyName = 'Riverside Public School Library', Address = '12 Mill Road,', "

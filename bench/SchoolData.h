@@ -22,6 +22,15 @@ struct Shape {
     int years = 10;           // the vouchers run over this many school years, the last ending in March 2026
     qint64 sessionId = 0;     // the session the library works in: stamped on copies, groups, cards and vouchers
     bool sessionPerYear = false;   // vouchers stamped with their school year's session 1..years instead (with Session rows)
+
+    // A school of `copies` copies with a card for every five and five vouchers a copy.
+    static Shape ofCopies(int copies) {
+        Shape shape;
+        shape.copies = copies;
+        shape.cards = copies / 5;
+        shape.vouchers = copies * 5;
+        return shape;
+    }
 };
 
 // One copy of the catalogue: every column the book screen and the book workbook know.

@@ -136,9 +136,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bench::school::Shape shape;
     if (argc > 1) {
-        shape.copies = std::max(1000, QString::fromLocal8Bit(argv[1]).toInt());
-        shape.cards = shape.copies / 5;
-        shape.vouchers = shape.copies * 5;
+        shape = bench::school::Shape::ofCopies(std::max(1000, QString::fromLocal8Bit(argv[1]).toInt()));
     }
     const int launches = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 7;
     const QString build = QCoreApplication::applicationDirPath() + QStringLiteral("/..");
