@@ -15,8 +15,10 @@ QString numberText(double value);
 inline constexpr int MaxNumberChars = 64;
 qsizetype numberChars(double value, char* out);
 
-// What a cell's number format shows its number as.
-enum class Shows { Number, Date, DateTime, Time };
+// What a cell's number format shows its number as. DateOrTime is a built-in
+// format that shows a date in some East Asian versions and a time in others:
+// a number below 1, which names no day, shows its time, any other its date.
+enum class Shows { Number, Date, DateTime, Time, DateOrTime };
 
 // What a number format shows. A format the workbook gives a code for is told
 // by that code alone, whatever its id (a date with day or year letters, a time

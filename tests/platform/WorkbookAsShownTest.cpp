@@ -1,0 +1,56 @@
+#include "WorkbookFiles.h"
+#include "platform/workbook/Readers.h"
+#include "support/LegacyWorkbook.h"
+#include "support/XlsxParts.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+
+// A cell reads as a spreadsheet shows it, whichever of the two formats holds it.
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One number in A1 under a cell style of the built-in format `formatId`, with no
+// code for it (East Asian versions write none), as .xlsx and as .xls.
+QList<QString> numberUnderBuiltInFormat(const QTemporaryDir& dir, int formatId, double serial) {
+    const QString name = QStringLiteral("f%1-%2").arg(formatId).arg(serial);
+    const QString xlsx = dir.filePath(name + ".xlsx");
+    const std::string value = QByteArray::number(serial, 'g', 17).toStdString();
+    EXPECT_TRUE(xlsxparts::write(xlsx, xlsxparts::oneSheet(R"(<row r="1"><c r="A1" s="1"><v>)" + value + "</v></c></row>", {},
+                                                           R"(<cellXfs><xf numFmtId="0"/><xf numFmtId=")" + std::to_string(formatId) + R"("/></cellXfs>)")));
+    legacy::Workbook book;
+    book.addStyle(0);
+    const int style = book.addStyle(formatId);
+    book.number(0, 0, serial, style);
+    const QString xls = writeFile(dir, name + ".xls", book.file());
+    return {wb::readActiveSheet(xlsx).cell(1, 1), wb::readActiveSheet(xls).cell(1, 1)};
+}
+
+}
+
+TEST(WorkbookAsShown, EastAsianBuiltInFormatsShowTimesAndDates) {
+    QTemporaryDir dir;
+    const double time = (12 * 3600 + 23 * 60 + 45) / 86400.0;   // 0.5165 of a day
+    struct Case { int id; double serial; const char* shows; };
+    for (const Case& c : {
+             // times of the day in every East Asian version
+             Case{32, time, "12:23:45"}, Case{33, time, "12:23:45"}, Case{33, 46614 + time, "12:23:45"},
+             // times in the Chinese versions, dates in the Japanese and Korean
+             Case{55, time, "12:23:45"}, Case{56, 0.75, "18:00:00"}, Case{34, 0.25, "06:00:00"}, Case{35, time, "12:23:45"},
+             Case{55, 46614, "15-08-2027"}, Case{56, 46614 + time, "15-08-2027"}, Case{34, 46614, "15-08-2027"},
+             // dates in all of them
+             Case{31, 46614, "15-08-2027"}, Case{36, 46614, "15-08-2027"}, Case{57, 46614, "15-08-2027"}, Case{31, time, ""}}) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.serial));
+        const QList<QString> read = numberUnderBuiltInFormat(dir, c.id, c.serial);
+        EXPECT_EQ(read.value(0), c.shows) << "xlsx";
+        EXPECT_EQ(read.value(1), c.shows) << "xls";
+    }
+}
