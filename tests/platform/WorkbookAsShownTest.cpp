@@ -54,3 +54,30 @@ TEST(WorkbookAsShown, EastAsianBuiltInFormatsShowTimesAndDates) {
         EXPECT_EQ(read.value(1), c.shows) << "xls";
     }
 }
+
+TEST(WorkbookAsShown, ALineBreakReadsAsOneLfWhateverTheWriterWrote) {
+    QTemporaryDir dir;
+    struct Case { const char* written; const char* reads; };
+    // As a legacy workbook's text, and as an .xlsx text in its XML form.
+    for (const Case& c : {Case{"abc\r\ndef", "abc\ndef"}, Case{"abc\rdef", "abc\ndef"}, Case{"a\r\n\r\nb\r", "a\n\nb\n"},
+                          Case{"a\n\rb", "a\n\nb"}, Case{"\xe0\xae\xae\r\n\xe0\xae\xa4", "\xe0\xae\xae\n\xe0\xae\xa4"}}) {
+        SCOPED_TRACE(c.written);
+        legacy::Workbook book;
+        book.text(0, 0, QString::fromUtf8(c.written));
+        EXPECT_EQ(wb::readActiveSheet(writeFile(dir, "breaks.xls", book.file())).cell(1, 1), QString::fromUtf8(c.reads));
+    }
+    for (const Case& c : {Case{"abc_x000D_\ndef", "abc\ndef"}, Case{"abc_x000D__x000A_def", "abc\ndef"},
+                          Case{"abc_x000D_def", "abc\ndef"}, Case{"abc_x000D_", "abc\n"}, Case{"abc&#13;&#10;def", "abc\ndef"},
+                          Case{"abc&#13;def", "abc\ndef"}, Case{"abc\r\ndef", "abc\ndef"}, Case{"a_x000D__x000D_\nb", "a\n\nb"}}) {
+        SCOPED_TRACE(c.written);
+        const QString path = dir.filePath("breaks.xlsx");
+        QFile::remove(path);
+        const std::string text = std::string(R"(<t xml:space="preserve">)") + c.written + "</t>";
+        ASSERT_TRUE(xlsxparts::write(path, xlsxparts::oneSheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="inlineStr"><is>)" + text
+                                                                    + R"(</is></c><c r="C1" t="str"><v>)" + c.written + "</v></c></row>",
+                                                                "<si>" + text + "</si>")));
+        const wb::Sheet sheet = wb::readActiveSheet(path);
+        for (int column : {1, 2, 3})
+            EXPECT_EQ(sheet.cell(1, column), QString::fromUtf8(c.reads)) << column;
+    }
+}

@@ -188,13 +188,26 @@ QString unescapeText(const QString& text) {
             continue;
         }
         i += 6;
-        // Spreadsheets write a line break typed as CR LF with the CR escaped
-        // and show it as one break: the LF after it is kept, the CR dropped.
-        const bool beforeLineBreak = i + 1 < text.size() && (text[i + 1] == QLatin1Char('\n') || escaped(i + 1) == '\n');
-        if (!(code == '\r' && beforeLineBreak))
-            out.append(QChar(ushort(code)));
+        out.append(QChar(ushort(code)));
     }
     return out;
+}
+
+qsizetype oneLineBreaks(char* text, qsizetype size) {
+    char* from = static_cast<char*>(std::memchr(text, '\r', size_t(size)));
+    if (!from)
+        return size;
+    char* to = from;
+    for (const char* end = text + size; from < end; ++from) {
+        if (*from != '\r') {
+            *to++ = *from;
+            continue;
+        }
+        *to++ = '\n';
+        if (from + 1 < end && from[1] == '\n')
+            ++from;
+    }
+    return to - text;
 }
 
 }

@@ -38,8 +38,12 @@ QString booleanText(bool value);
 // "yyyy-MM-dd" (with or without a time after it) as "dd-MM-yyyy"; other text unchanged.
 QString isoDateText(const QString& text);
 
-// Undoes the "_xHHHH_" escapes that workbooks use for control characters; an
-// escaped carriage return before a line break is part of that one line break.
+// Undoes the "_xHHHH_" escapes that workbooks use for control characters.
 QString unescapeText(const QString& text);
+
+// A text's line breaks as one LF each, the way a cell shows them: CR LF
+// (a legacy workbook's, or an escaped CR before a break) and a lone CR.
+// Rewrites the `size` bytes of UTF-8 at `text` in place; returns how many remain.
+qsizetype oneLineBreaks(char* text, qsizetype size);
 
 }
