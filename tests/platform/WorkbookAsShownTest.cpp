@@ -81,3 +81,37 @@ TEST(WorkbookAsShown, ALineBreakReadsAsOneLfWhateverTheWriterWrote) {
             EXPECT_EQ(sheet.cell(1, column), QString::fromUtf8(c.reads)) << column;
     }
 }
+
+TEST(WorkbookAsShown, APackageKeepingItsSizesInZip64FieldsReadsAsAnyOther) {
+    QTemporaryDir dir;
+    const QString plain = dir.filePath("plain.xlsx");
+    ASSERT_TRUE(xlsxparts::write(plain, xlsxparts::oneSheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1"><v>42</v></c></row>)",
+                                                            "<si><t>Ponniyin Selvan</t></si>")));
+    const QByteArray bytes = readBytes(plain);
+    struct Case { const char* name; xlsxparts::Zip64Shape shape; };
+    for (const Case& c : {Case{"sizes", {}}, Case{"offsets", {true}}, Case{"end", {true, true}}}) {
+        SCOPED_TRACE(c.name);
+        const wb::Sheet sheet = wb::readActiveSheet(writeFile(dir, QStringLiteral("%1.xlsx").arg(c.name), xlsxparts::zip64Directory(bytes, c.shape)));
+        EXPECT_EQ(sheet.cell(1, 1), "Ponniyin Selvan");
+        EXPECT_EQ(sheet.cell(1, 2), "42");
+    }
+    // A part whose size the package does not give is damaged, not too large.
+    const QString unsized = writeFile(dir, "unsized.xlsx", xlsxparts::zip64Directory(bytes, {false, false, {"_rels/.rels"}}));
+    expectRefusedNamingTheFile(unsized);
+    try {
+        wb::readActiveSheet(unsized);
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().contains("_rels/.rels is damaged")) << e.description().toStdString();
+    }
+    // A part whose Zip64 size is past any workbook is refused as too large.
+    QByteArray huge = xlsxparts::zip64Directory(bytes, {});
+    const qsizetype field = huge.indexOf(QByteArray("\x01\x00\x10\x00", 4), huge.lastIndexOf(QByteArray("PK\x01\x02", 4)));
+    ASSERT_GT(field, 0);
+    qToLittleEndian<quint64>(quint64(wb::detail::MaxSheetPartBytes) + 1, huge.data() + field + 4);
+    try {
+        wb::readActiveSheet(writeFile(dir, "huge.xlsx", huge));
+        ADD_FAILURE() << "read";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().contains("larger than a workbook this program reads")) << e.description().toStdString();
+    }
+}
