@@ -115,3 +115,26 @@ TEST(WorkbookAsShown, APackageKeepingItsSizesInZip64FieldsReadsAsAnyOther) {
         EXPECT_TRUE(e.description().contains("larger than a workbook this program reads")) << e.description().toStdString();
     }
 }
+
+// Excel's "Strict Open XML" files name their elements and relationships in
+// the strict namespaces.
+TEST(WorkbookAsShown, AWorkbookInTheStrictNamespaceReads) {
+    QTemporaryDir dir;
+    xlsxparts::Parts parts = xlsxparts::oneSheet(
+        R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" s="1"><v>46614</v></c><c r="C1" t="inlineStr"><is><t>inline</t></is></c></row>)",
+        "<si><t>strict</t></si>", R"(<cellXfs><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs>)");
+    const auto replaceAll = [](std::string& text, const std::string& from, const std::string& to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    };
+    for (xlsxparts::Part& part : parts) {
+        replaceAll(part.head, "http://schemas.openxmlformats.org/spreadsheetml/2006/main", "http://purl.oclc.org/ooxml/spreadsheetml/main");
+        replaceAll(part.head, "http://schemas.openxmlformats.org/officeDocument/2006/relationships", "http://purl.oclc.org/ooxml/officeDocument/relationships");
+    }
+    const QString path = dir.filePath("strict.xlsx");
+    ASSERT_TRUE(xlsxparts::write(path, parts));
+    const wb::Sheet sheet = wb::readActiveSheet(path);
+    EXPECT_EQ(sheet.cell(1, 1), "strict");
+    EXPECT_EQ(sheet.cell(1, 2), "15-08-2027");
+    EXPECT_EQ(sheet.cell(1, 3), "inline");
+}
