@@ -206,6 +206,8 @@ int main(int argc, char* argv[]) {
         unpacked.push_back(unpack(dir.filePath(QStringLiteral("seed-%1.xlsx").arg(i))));
     packages.push_back(readFile(fixtures + QStringLiteral("/cards.xlsx")));
     unpacked.push_back(xlsx);
+    // A package whose directory keeps sizes and offsets in Zip64 fields, found through a Zip64 end record.
+    packages.push_back(xlsxparts::zip64Directory(packages.front(), {true, true}));
     int read = 0, refused = 0, other = 0;
     for (int i = 0; i < count; ++i) {
         const QString path = dir.filePath(QStringLiteral("mutant-%1").arg(i % 16));

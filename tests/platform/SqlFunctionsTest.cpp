@@ -59,7 +59,9 @@ TEST(Like, AValueMatchesAlikeAsTextAndAsUtf8) {
                           Case{"#[!a-c]*", "1d", true}, Case{"#[!a-c]*", "1B", false}, Case{"*[[]*", "a[b", true},
                           Case{"k*", "\u212a", true}, Case{"*\u00e9*", "\u00c9cole", true}, Case{"?x*", "\u00e4x", true},
                           Case{"??x*", "\u00e4x", false}, Case{"*st*", "Stra\u00dfe", true}, Case{"*", "", true},
-                          Case{"*a", "\u00e4", false}});
+                          Case{"*a", "\u00e4", false},
+                          // the first and last letters that fold
+                          Case{"a*z*", "AZTEC", true}, Case{"*z", "QUIZ", true}});
 }
 
 // "*word*" looks for the word's bytes in a value's UTF-8; the text side

@@ -215,7 +215,7 @@ TEST(WorkbookLimits, ATextLongerThanACellHoldsKeepsItsFirstCharacters) {
         EXPECT_EQ(text.size(), wb::MaxCellChars);
         // Escapes belong to texts; a date's or number's value keeps them as written.
         const bool escaped = std::string(kind) != "date" && std::string(kind) != "dated";
-        EXPECT_TRUE(text.startsWith(escaped ? QStringLiteral("ab\rcdxxx") : QStringLiteral("ab_x000D_cdxxx"))) << text.left(12).toStdString();
+        EXPECT_TRUE(text.startsWith(escaped ? QStringLiteral("ab\ncdxxx") : QStringLiteral("ab_x000D_cdxxx"))) << text.left(12).toStdString();
         EXPECT_EQ(sheet.isError(1, 1), std::string(kind) == "error");
     }
     // Characters past the first plane count two, as spreadsheets count them,

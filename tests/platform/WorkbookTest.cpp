@@ -86,7 +86,7 @@ TEST(WorkbookRead, ActiveSheetStringsAndStylesOfAHandMadePackage) {
     EXPECT_EQ(sheet.cell(1, 1), "");
     EXPECT_EQ(sheet.cell(2, 2), "plain");
     EXPECT_EQ(sheet.cell(2, 3), "rich text");
-    EXPECT_EQ(sheet.cell(2, 4), " line\rtwo ");
+    EXPECT_EQ(sheet.cell(2, 4), " line\ntwo ");   // an escaped CR alone is a line break too
     EXPECT_EQ(sheet.cell(2, 5), "ABC\nDEF");   // an escaped CR before a line break: the one break spreadsheets show
     EXPECT_EQ(sheet.cell(3, 1), "inline");
     EXPECT_EQ(sheet.cell(3, 2), "TRUE");

@@ -69,9 +69,17 @@ TEST(WorkbookCellText, IsoDatesAndEscapes) {
     EXPECT_EQ(isoDateText("2024-03-05x"), "2024-03-05x");
     EXPECT_EQ(unescapeText("a_x000D_b_x0009_c"), "a\rb\tc");
     EXPECT_EQ(unescapeText("keep _xZZ_ and _x12_"), "keep _xZZ_ and _x12_");
-    // An escaped CR before a line break, written or escaped, is part of that one break.
-    EXPECT_EQ(unescapeText("ABC_x000D_\nDEF"), "ABC\nDEF");
-    EXPECT_EQ(unescapeText("ABC_x000D__x000A_DEF_x000d_\n"), "ABC\nDEF\n");
-    EXPECT_EQ(unescapeText("ABC_x000D__x000D_\n_x000D_"), "ABC\r\n\r");
+    EXPECT_EQ(unescapeText("ABC_x000D__x000A_DEF_x000d_\n"), "ABC\r\nDEF\r\n");
     EXPECT_EQ(unescapeText("_x005F_x000D_\n"), "_x000D_\n");   // an escaped underscore starts no escape
+}
+
+TEST(WorkbookCellText, EveryLineBreakBecomesOneLf) {
+    struct Case { const char* in; const char* out; };
+    for (const Case& c : {Case{"ABC\r\nDEF", "ABC\nDEF"}, Case{"ABC\rDEF\r", "ABC\nDEF\n"}, Case{"\r\r\n\n", "\n\n\n"},
+                          Case{"no break", "no break"}, Case{"\n\r", "\n\n"}, Case{"", ""}}) {
+        SCOPED_TRACE(c.in);
+        std::string text = c.in;
+        text.resize(size_t(oneLineBreaks(text.data(), qsizetype(text.size()))));
+        EXPECT_EQ(text, c.out);
+    }
 }

@@ -3,12 +3,15 @@
 // Builds .xlsx packages by hand, part by part, for the shapes of XML our own
 // writer never makes; a large part is written piece by piece, so a file that
 // inflates to hundreds of megabytes is made without holding them.
+#include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QtEndian>
 
 #include <zip.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,6 +142,82 @@ inline Parts longAttribute(long long bytes) {
     *find(parts, "xl/worksheets/sheet1.xml") = Part{"xl/worksheets/sheet1.xml", std::string("<worksheet ") + Ns + R"(><sheetData><row r="1"><c r="A1" x=")",
                                                     std::string(1 << 20, 'x'), std::max(1LL, bytes >> 20), R"("><v>1</v></c></row></sheetData></worksheet>)"};
     return parts;
+}
+
+// How a package keeps its parts' sizes in its central directory, as writers
+// that always write Zip64 do: every size (and with `offsets` every local
+// header's offset) only in a Zip64 field, the plain field holding the marker;
+// with `zip64End` the directory found through a Zip64 end record. The parts
+// named in `unsized` get the marker and no field at all.
+struct Zip64Shape {
+    bool offsets = false;
+    bool zip64End = false;
+    std::set<std::string> unsized = {};
+};
+
+// The package `zip` rewritten to that shape; its parts' data stay as they are.
+inline QByteArray zip64Directory(const QByteArray& zip, const Zip64Shape& shape) {
+    const auto u16 = [&](qsizetype i) { return qFromLittleEndian<quint16>(zip.constData() + i); };
+    const auto u32 = [&](qsizetype i) { return qFromLittleEndian<quint32>(zip.constData() + i); };
+    const auto put = [](QByteArray& out, auto value) {
+        char bytes[sizeof value];
+        qToLittleEndian(value, bytes);
+        out.append(bytes, sizeof value);
+    };
+    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    const quint16 entries = u16(end + 10);
+    const qsizetype directoryAt = u32(end + 16);
+    QByteArray directory;
+    for (qsizetype e = directoryAt, n = 0; n < entries; ++n) {
+        const quint16 nameSize = u16(e + 28), extraSize = u16(e + 30), commentSize = u16(e + 32);
+        const std::string name(zip.constData() + e + 46, nameSize);
+        const quint32 compressed = u32(e + 20), size = u32(e + 24), offset = u32(e + 42);
+        QByteArray extra;
+        for (qsizetype f = e + 46 + nameSize; f + 4 <= e + 46 + nameSize + extraSize; f += 4 + u16(f + 2))
+            if (u16(f) != 0x0001)
+                extra.append(zip.mid(f, 4 + u16(f + 2)));
+        if (!shape.unsized.count(name)) {
+            put(extra, quint16(0x0001));
+            put(extra, quint16(shape.offsets ? 24 : 16));
+            put(extra, quint64(size));
+            put(extra, quint64(compressed));
+            if (shape.offsets)
+                put(extra, quint64(offset));
+        }
+        QByteArray head = zip.mid(e, 46);
+        qToLittleEndian<quint32>(0xFFFFFFFF, head.data() + 20);
+        qToLittleEndian<quint32>(0xFFFFFFFF, head.data() + 24);
+        if (shape.offsets)
+            qToLittleEndian<quint32>(0xFFFFFFFF, head.data() + 42);
+        qToLittleEndian<quint16>(quint16(extra.size()), head.data() + 30);
+        directory += head + zip.mid(e + 46, nameSize) + extra + zip.mid(e + 46 + nameSize + extraSize, commentSize);
+        e += 46 + nameSize + extraSize + commentSize;
+    }
+    QByteArray out = zip.left(directoryAt) + directory;
+    QByteArray record = zip.mid(end, 22);
+    qToLittleEndian<quint32>(quint32(directory.size()), record.data() + 12);
+    if (shape.zip64End) {
+        const qint64 zip64EndAt = out.size();
+        put(out, quint32(0x06064b50));
+        put(out, quint64(44));
+        put(out, quint16(45));
+        put(out, quint16(45));
+        put(out, quint32(0));
+        put(out, quint32(0));
+        put(out, quint64(entries));
+        put(out, quint64(entries));
+        put(out, quint64(directory.size()));
+        put(out, quint64(directoryAt));
+        put(out, quint32(0x07064b50));
+        put(out, quint32(0));
+        put(out, quint64(zip64EndAt));
+        put(out, quint32(1));
+        qToLittleEndian<quint16>(0xFFFF, record.data() + 8);
+        qToLittleEndian<quint16>(0xFFFF, record.data() + 10);
+        qToLittleEndian<quint32>(0xFFFFFFFF, record.data() + 12);
+        qToLittleEndian<quint32>(0xFFFFFFFF, record.data() + 16);
+    }
+    return out + record;
 }
 
 }

@@ -84,6 +84,8 @@ constexpr double LastSerial = 2958465;
 QString serialText(double serial, bool epoch1904, Shows shows) {
     if (shows == Shows::Number)
         return numberText(serial);
+    if (shows == Shows::DateOrTime)
+        shows = serial < 1 ? Shows::Time : Shows::Date;
     if (!std::isfinite(serial) || serial < 0 || serial >= LastSerial + 1)
         return {};
     const qint64 days = qint64(std::floor(serial));
@@ -112,8 +114,14 @@ QString isoDateText(const QString& text) { return values::isoTextAsDisplayDate(t
 namespace {
 
 // The formats spreadsheets have under these ids without the workbook naming
-// them; 27-36 and 50-58 are the East Asian dates of their local versions.
+// them. 27-36 and 50-58 are those of the East Asian versions, which write no
+// code for them: dates, but 32 and 33 are times of the day in all of them,
+// and 34, 35, 55 and 56 are times in the Chinese ones and dates in the others.
 Shows builtInShows(int formatId) {
+    if (formatId == 32 || formatId == 33)
+        return Shows::Time;
+    if (formatId == 34 || formatId == 35 || formatId == 55 || formatId == 56)
+        return Shows::DateOrTime;
     if ((formatId >= 14 && formatId <= 17) || (formatId >= 27 && formatId <= 36) || (formatId >= 50 && formatId <= 58))
         return Shows::Date;
     if (formatId == 22)
@@ -180,13 +188,26 @@ QString unescapeText(const QString& text) {
             continue;
         }
         i += 6;
-        // Spreadsheets write a line break typed as CR LF with the CR escaped
-        // and show it as one break: the LF after it is kept, the CR dropped.
-        const bool beforeLineBreak = i + 1 < text.size() && (text[i + 1] == QLatin1Char('\n') || escaped(i + 1) == '\n');
-        if (!(code == '\r' && beforeLineBreak))
-            out.append(QChar(ushort(code)));
+        out.append(QChar(ushort(code)));
     }
     return out;
+}
+
+qsizetype oneLineBreaks(char* text, qsizetype size) {
+    char* from = static_cast<char*>(std::memchr(text, '\r', size_t(size)));
+    if (!from)
+        return size;
+    char* to = from;
+    for (const char* end = text + size; from < end; ++from) {
+        if (*from != '\r') {
+            *to++ = *from;
+            continue;
+        }
+        *to++ = '\n';
+        if (from + 1 < end && from[1] == '\n')
+            ++from;
+    }
+    return to - text;
 }
 
 }

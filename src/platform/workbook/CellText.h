@@ -15,8 +15,10 @@ QString numberText(double value);
 inline constexpr int MaxNumberChars = 64;
 qsizetype numberChars(double value, char* out);
 
-// What a cell's number format shows its number as.
-enum class Shows { Number, Date, DateTime, Time };
+// What a cell's number format shows its number as. DateOrTime is a built-in
+// format that shows a date in some East Asian versions and a time in others:
+// a number below 1, which names no day, shows its time, any other its date.
+enum class Shows { Number, Date, DateTime, Time, DateOrTime };
 
 // What a number format shows. A format the workbook gives a code for is told
 // by that code alone, whatever its id (a date with day or year letters, a time
@@ -36,8 +38,12 @@ QString booleanText(bool value);
 // "yyyy-MM-dd" (with or without a time after it) as "dd-MM-yyyy"; other text unchanged.
 QString isoDateText(const QString& text);
 
-// Undoes the "_xHHHH_" escapes that workbooks use for control characters; an
-// escaped carriage return before a line break is part of that one line break.
+// Undoes the "_xHHHH_" escapes that workbooks use for control characters.
 QString unescapeText(const QString& text);
+
+// A text's line breaks as one LF each, the way a cell shows them: CR LF
+// (a legacy workbook's, or an escaped CR before a break) and a lone CR.
+// Rewrites the `size` bytes of UTF-8 at `text` in place; returns how many remain.
+qsizetype oneLineBreaks(char* text, qsizetype size);
 
 }

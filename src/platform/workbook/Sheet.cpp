@@ -41,7 +41,8 @@ qsizetype cellTextBytes(const char* utf8, qsizetype size) {
 }
 
 Sheet::Text Sheet::keepText(qsizetype size) {
-    size = cellTextBytes(texts_.constData() + textsUsed_, size);
+    // Whichever way a workbook writes a line break, a cell holds one LF.
+    size = cellTextBytes(texts_.constData() + textsUsed_, cell::oneLineBreaks(texts_.data() + textsUsed_, size));
     const Text text{quint32(textsUsed_), quint32(size)};
     textsUsed_ += size;
     return text;

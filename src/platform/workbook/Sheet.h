@@ -56,7 +56,8 @@ public:
     Text addText(QByteArrayView utf8);
     // Room for a text of at most `most` bytes at the end of the store, for a
     // reader to write it in place; keepText keeps the first `size` of them,
-    // or as many as make MaxCellChars characters.
+    // or as many as make MaxCellChars characters. A stored text's line breaks
+    // are one LF each (CR LF and a lone CR become one).
     char* textRoom(qsizetype most);
     Text keepText(qsizetype size);
     // Room for about so many cells and bytes of text, taken before reading so

@@ -1,5 +1,6 @@
 #include "platform/workbook/CellText.h"
 #include "platform/workbook/Readers.h"
+#include "platform/workbook/ZipView.h"
 
 #include <QFile>
 #include <QHash>
@@ -25,7 +26,7 @@ namespace {
 // A .xlsx file is a zip of XML parts; this reads them from it, whole or as a stream.
 class Package {
 public:
-    explicit Package(const QString& path) : path_(path), zip_(unzOpen64(QFile::encodeName(path).constData())) {
+    explicit Package(const QString& path) : path_(path), view_(path), zip_(view_.open()) {
         if (!zip_)
             throwDamaged(path, QStringLiteral("it is not a valid zip package"));
         try {
@@ -44,7 +45,7 @@ public:
     // The size the part says it inflates to, at most `limit`; 0 when there is no such part.
     qint64 statedSize(const QString& name, qint64 limit) {
         unz_file_info64 info{};
-        if (!has(name) || unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        if (!has(name) || view_.sizeless(name.toLower()) || unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             return 0;
         return qint64(std::min<quint64>(info.uncompressed_size, quint64(limit)));
     }
@@ -58,6 +59,8 @@ public:
         unz_file_info64 info{};
         if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             throwDamaged(path_, QStringLiteral("its part %1 cannot be opened").arg(name));
+        if (view_.sizeless(name.toLower()))
+            throwDamaged(path_, QStringLiteral("its part %1 is damaged: the package gives no size for it").arg(name));
         if (info.uncompressed_size > quint64(limit) || inflated_ + qint64(info.uncompressed_size) > MaxPackageBytes)
             tooLarge(name);
         if (unzOpenCurrentFile(zip_) != UNZ_OK)
@@ -115,6 +118,7 @@ private:
         throwDamaged(path_, QStringLiteral("its part %1 is larger than a workbook this program reads").arg(name));
     }
     QString path_;
+    ZipView view_;
     unzFile zip_;
     qint64 inflated_ = 0;
 };

@@ -1,0 +1,140 @@
+#include "WorkbookFiles.h"
+#include "platform/workbook/Readers.h"
+#include "support/LegacyWorkbook.h"
+#include "support/XlsxParts.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+
+// A cell reads as a spreadsheet shows it, whichever of the two formats holds it.
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One number in A1 under a cell style of the built-in format `formatId`, with no
+// code for it (East Asian versions write none), as .xlsx and as .xls.
+QList<QString> numberUnderBuiltInFormat(const QTemporaryDir& dir, int formatId, double serial) {
+    const QString name = QStringLiteral("f%1-%2").arg(formatId).arg(serial);
+    const QString xlsx = dir.filePath(name + ".xlsx");
+    const std::string value = QByteArray::number(serial, 'g', 17).toStdString();
+    EXPECT_TRUE(xlsxparts::write(xlsx, xlsxparts::oneSheet(R"(<row r="1"><c r="A1" s="1"><v>)" + value + "</v></c></row>", {},
+                                                           R"(<cellXfs><xf numFmtId="0"/><xf numFmtId=")" + std::to_string(formatId) + R"("/></cellXfs>)")));
+    legacy::Workbook book;
+    book.addStyle(0);
+    const int style = book.addStyle(formatId);
+    book.number(0, 0, serial, style);
+    const QString xls = writeFile(dir, name + ".xls", book.file());
+    return {wb::readActiveSheet(xlsx).cell(1, 1), wb::readActiveSheet(xls).cell(1, 1)};
+}
+
+}
+
+TEST(WorkbookAsShown, EastAsianBuiltInFormatsShowTimesAndDates) {
+    QTemporaryDir dir;
+    const double time = (12 * 3600 + 23 * 60 + 45) / 86400.0;   // 0.5165 of a day
+    struct Case { int id; double serial; const char* shows; };
+    for (const Case& c : {
+             // times of the day in every East Asian version
+             Case{32, time, "12:23:45"}, Case{33, time, "12:23:45"}, Case{33, 46614 + time, "12:23:45"},
+             // times in the Chinese versions, dates in the Japanese and Korean
+             Case{55, time, "12:23:45"}, Case{56, 0.75, "18:00:00"}, Case{34, 0.25, "06:00:00"}, Case{35, time, "12:23:45"},
+             Case{55, 46614, "15-08-2027"}, Case{56, 46614 + time, "15-08-2027"}, Case{34, 46614, "15-08-2027"},
+             // dates in all of them
+             Case{31, 46614, "15-08-2027"}, Case{36, 46614, "15-08-2027"}, Case{57, 46614, "15-08-2027"}, Case{31, time, ""}}) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.serial));
+        const QList<QString> read = numberUnderBuiltInFormat(dir, c.id, c.serial);
+        EXPECT_EQ(read.value(0), c.shows) << "xlsx";
+        EXPECT_EQ(read.value(1), c.shows) << "xls";
+    }
+}
+
+TEST(WorkbookAsShown, ALineBreakReadsAsOneLfWhateverTheWriterWrote) {
+    QTemporaryDir dir;
+    struct Case { const char* written; const char* reads; };
+    // As a legacy workbook's text, and as an .xlsx text in its XML form.
+    for (const Case& c : {Case{"abc\r\ndef", "abc\ndef"}, Case{"abc\rdef", "abc\ndef"}, Case{"a\r\n\r\nb\r", "a\n\nb\n"},
+                          Case{"a\n\rb", "a\n\nb"}, Case{"\xe0\xae\xae\r\n\xe0\xae\xa4", "\xe0\xae\xae\n\xe0\xae\xa4"}}) {
+        SCOPED_TRACE(c.written);
+        legacy::Workbook book;
+        book.text(0, 0, QString::fromUtf8(c.written));
+        EXPECT_EQ(wb::readActiveSheet(writeFile(dir, "breaks.xls", book.file())).cell(1, 1), QString::fromUtf8(c.reads));
+    }
+    for (const Case& c : {Case{"abc_x000D_\ndef", "abc\ndef"}, Case{"abc_x000D__x000A_def", "abc\ndef"},
+                          Case{"abc_x000D_def", "abc\ndef"}, Case{"abc_x000D_", "abc\n"}, Case{"abc&#13;&#10;def", "abc\ndef"},
+                          Case{"abc&#13;def", "abc\ndef"}, Case{"abc\r\ndef", "abc\ndef"}, Case{"a_x000D__x000D_\nb", "a\n\nb"}}) {
+        SCOPED_TRACE(c.written);
+        const QString path = dir.filePath("breaks.xlsx");
+        QFile::remove(path);
+        const std::string text = std::string(R"(<t xml:space="preserve">)") + c.written + "</t>";
+        ASSERT_TRUE(xlsxparts::write(path, xlsxparts::oneSheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="inlineStr"><is>)" + text
+                                                                    + R"(</is></c><c r="C1" t="str"><v>)" + c.written + "</v></c></row>",
+                                                                "<si>" + text + "</si>")));
+        const wb::Sheet sheet = wb::readActiveSheet(path);
+        for (int column : {1, 2, 3})
+            EXPECT_EQ(sheet.cell(1, column), QString::fromUtf8(c.reads)) << column;
+    }
+}
+
+TEST(WorkbookAsShown, APackageKeepingItsSizesInZip64FieldsReadsAsAnyOther) {
+    QTemporaryDir dir;
+    const QString plain = dir.filePath("plain.xlsx");
+    ASSERT_TRUE(xlsxparts::write(plain, xlsxparts::oneSheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1"><v>42</v></c></row>)",
+                                                            "<si><t>Ponniyin Selvan</t></si>")));
+    const QByteArray bytes = readBytes(plain);
+    struct Case { const char* name; xlsxparts::Zip64Shape shape; };
+    for (const Case& c : {Case{"sizes", {}}, Case{"offsets", {true}}, Case{"end", {true, true}}}) {
+        SCOPED_TRACE(c.name);
+        const wb::Sheet sheet = wb::readActiveSheet(writeFile(dir, QStringLiteral("%1.xlsx").arg(c.name), xlsxparts::zip64Directory(bytes, c.shape)));
+        EXPECT_EQ(sheet.cell(1, 1), "Ponniyin Selvan");
+        EXPECT_EQ(sheet.cell(1, 2), "42");
+    }
+    // A part whose size the package does not give is damaged, not too large.
+    const QString unsized = writeFile(dir, "unsized.xlsx", xlsxparts::zip64Directory(bytes, {false, false, {"_rels/.rels"}}));
+    expectRefusedNamingTheFile(unsized);
+    try {
+        wb::readActiveSheet(unsized);
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().contains("_rels/.rels is damaged")) << e.description().toStdString();
+    }
+    // A part whose Zip64 size is past any workbook is refused as too large.
+    QByteArray huge = xlsxparts::zip64Directory(bytes, {});
+    const qsizetype field = huge.indexOf(QByteArray("\x01\x00\x10\x00", 4), huge.lastIndexOf(QByteArray("PK\x01\x02", 4)));
+    ASSERT_GT(field, 0);
+    qToLittleEndian<quint64>(quint64(wb::detail::MaxSheetPartBytes) + 1, huge.data() + field + 4);
+    try {
+        wb::readActiveSheet(writeFile(dir, "huge.xlsx", huge));
+        ADD_FAILURE() << "read";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().contains("larger than a workbook this program reads")) << e.description().toStdString();
+    }
+}
+
+// Excel's "Strict Open XML" files name their elements and relationships in
+// the strict namespaces.
+TEST(WorkbookAsShown, AWorkbookInTheStrictNamespaceReads) {
+    QTemporaryDir dir;
+    xlsxparts::Parts parts = xlsxparts::oneSheet(
+        R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" s="1"><v>46614</v></c><c r="C1" t="inlineStr"><is><t>inline</t></is></c></row>)",
+        "<si><t>strict</t></si>", R"(<cellXfs><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs>)");
+    const auto replaceAll = [](std::string& text, const std::string& from, const std::string& to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    };
+    for (xlsxparts::Part& part : parts) {
+        replaceAll(part.head, "http://schemas.openxmlformats.org/spreadsheetml/2006/main", "http://purl.oclc.org/ooxml/spreadsheetml/main");
+        replaceAll(part.head, "http://schemas.openxmlformats.org/officeDocument/2006/relationships", "http://purl.oclc.org/ooxml/officeDocument/relationships");
+    }
+    const QString path = dir.filePath("strict.xlsx");
+    ASSERT_TRUE(xlsxparts::write(path, parts));
+    const wb::Sheet sheet = wb::readActiveSheet(path);
+    EXPECT_EQ(sheet.cell(1, 1), "strict");
+    EXPECT_EQ(sheet.cell(1, 2), "15-08-2027");
+    EXPECT_EQ(sheet.cell(1, 3), "inline");
+}
