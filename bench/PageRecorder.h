@@ -4,6 +4,7 @@
 // bare program can draw the same strings, lines, boxes and pictures itself.
 
 #include <QBrush>
+#include <QDataStream>
 #include <QFont>
 #include <QLineF>
 #include <QList>
@@ -28,8 +29,23 @@ struct Drawn {
     QString text;
 };
 
+// The pages carried to another process (a bare program started fresh).
+inline QDataStream& operator<<(QDataStream& out, const Drawn& d) {
+    return out << qint32(d.kind) << d.font << d.pen << d.brush << d.at << d.line << d.rect << d.text;
+}
+inline QDataStream& operator>>(QDataStream& in, Drawn& d) {
+    qint32 kind = 0;
+    in >> kind >> d.font >> d.pen >> d.brush >> d.at >> d.line >> d.rect >> d.text;
+    d.kind = Drawn::Kind(kind);
+    return in;
+}
+
 class Recorder : public QPaintEngine {
 public:
+    // Every feature: the painter hands over its primitives as drawn and its
+    // transform beside them (without them it maps some primitives itself, and
+    // turns others into polygons, before this records them).
+    Recorder() : QPaintEngine(AllFeatures) {}
     QList<QList<Drawn>> pages;
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }

@@ -1,48 +1,66 @@
-// The printed reports a librarian asks for, from the click to the viewer
-// showing the first page (until the event loop is idle): 55 identity cards,
-// the card list of the same 55 cards, a sheet of 10 barcode stickers and an
-// issue slip, on the shared school data. Each beside a bare program that reads
-// the same rows with one prepared statement and draws the same pages with
-// QPdfWriter and QPainter: the same strings in the same fonts at the same
-// places, and each barcode drawn directly as bars from its code. Our viewers
-// open as child windows of a workspace, as the program shows them. The print
-// paths' fixed pauses (2 to 3 seconds each, the viewer's wait for its rows)
-// are left out of our figures: they are the same on every machine.
-// Run: QT_QPA_PLATFORM=offscreen build/bench/report_bench [copies ...]
+// The printed reports a librarian asks for, timed from the click on the
+// screen's own button (found by its name on the real screen, opened as the
+// menu opens it) to the viewer showing the first page, until the event loop
+// is idle: Print Identity Cards and Print List of the card screen with 55
+// cards checked, Print Sticker of the books list with 10 copies checked, and
+// the issue screen's Print of its last voucher's slip. Each beside a bare
+// program that reads the same rows with one prepared statement (the checked
+// keys as its own list holds them) and draws the same pages with QPdfWriter
+// and QPainter: the same strings in the same fonts at the same places, and
+// each barcode drawn directly as bars from its code.
+//
+// Two figures a report: a print of a program that has printed it before, on
+// the screen opened and its rows ticked afresh (medians of 15 interleaved
+// runs; the opening and ticking are not timed), and the first print of a fresh program
+// ("-first": each side a fresh process of this program that opens the school,
+// its screen or its connection, and prints once; medians of 5 interleaved
+// launches). Each as wall time and, beside it ("-cpu"), processor time, which
+// leaves out the time other programs held the processor on a loaded machine.
+// The print paths' fixed pauses (2 to 3 seconds each, the viewer's wait for
+// its rows) go through the clock service, made instant here: they are the
+// same on every machine.
+// Run: QT_QPA_PLATFORM=offscreen build/bench/report_bench [copies ...]   (default 25000)
+//      REPORT_BENCH_PICTURES=<folder> also leaves our first pages (PNG) and the bare PDFs there.
 #include "BenchSupport.h"
 #include "PageRecorder.h"
 #include "SchoolData.h"
 
+#include "circulation/CirculationScreens.h"
 #include "core/Databases.h"
 #include "core/Globals.h"
-#include "core/RecordHandOff.h"
+#include "members/MembersScreens.h"
+#include "platform/db/Schema.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/QueryListModel.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "printing/CardPrints.h"
-#include "printing/IssueSlipWriter.h"
 #include "printing/PrintingScreens.h"
-#include "printing/ReportNumbers.h"
-#include "printing/StickerSheet.h"
+#include "registers/RegistersScreens.h"
 
 #include <QApplication>
-#include <QDate>
+#include <QDataStream>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -92,24 +110,6 @@ void drawCode39(QPainter& painter, const QRectF& box, const QString& code, const
     painter.setFont(font);
     painter.drawText(QRectF(box.left(), box.top() + barsHeight, box.width(), box.height() - barsHeight),
                      Qt::AlignHCenter | Qt::AlignVCenter, code.toUpper());
-}
-
-// The report in the workspace's front window.
-const report::Report* shownReport(QMdiArea& area) {
-    QMdiSubWindow* front = area.activeSubWindow();
-    auto* preview = front && front->widget() ? front->widget()->findChild<report::ReportPreview*>() : nullptr;
-    return preview ? preview->report() : nullptr;
-}
-
-void closeWindows(QMdiArea& area) {
-    for (const char* shared : {"frmCRViewer", "frmReport"})
-        ui::closeScreen(QLatin1String(shared));
-    area.closeAllSubWindows();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != &area && w->isVisible())
-            w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    bench::untilIdle();
 }
 
 struct Pages {
@@ -176,15 +176,16 @@ void writeBare(const QString& path, const Pages& pages, const QStringList& codes
     }
 }
 
-// One prepared statement, run once per key.
-QVector<QVariantList> readRows(const QString& connection, const QString& sql, const QVariantList& keys) {
+// One prepared statement, run once per key (a key: the statement's values).
+QVector<QVariantList> readRows(const QString& connection, const QString& sql, const QVector<QVariantList>& keys) {
     QSqlQuery q(QSqlDatabase::database(connection));
     q.setForwardOnly(true);
     q.prepare(sql);
     QVector<QVariantList> rows;
     int columns = -1;
-    for (const QVariant& key : keys) {
-        q.addBindValue(key);
+    for (const QVariantList& key : keys) {
+        for (int i = 0; i < key.size(); ++i)
+            q.bindValue(i, key[i]);
         q.exec();
         if (columns < 0)
             columns = q.record().count();   // the same columns for every key
@@ -201,22 +202,114 @@ QVector<QVariantList> readRows(const QString& connection, const QString& sql, co
 
 struct Case {
     const char* name;
-    std::function<void()> print;          // ours, from the click
-    std::function<const report::Report*()> shown;
-    QString bareSql;                       // the bare program's rows, one key at a time
-    QVariantList keys;
-    int codeColumn = -1;                   // the barcode's column in those rows
+    const char* screen;
+    std::function<void(QWidget*)> prepare;   // what the librarian did before the click
+    const char* button;
+    QString bareSql;                          // the bare program's rows, one key at a time
+    std::function<QVector<QVariantList>(QWidget*)> keys;   // the keys the bare program's own screen holds
+    int codeColumn = -1;                      // the barcode's column in those rows
 };
 
+QTreeView* rowList(QWidget* screen) { return screen->findChild<QTreeView*>(QStringLiteral("LV1")); }
+
+// Checks the list's first `count` rows, as the librarian ticks them.
+void checkRows(QWidget* screen, int count) {
+    QAbstractItemModel* model = rowList(screen)->model();
+    for (int row = 0; row < count && row < model->rowCount(); ++row)
+        model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
 }
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
-    if (sizes.empty())
-        sizes = {25000};
+// The keys of the checked rows among the list's first `count`.
+QVector<QVariantList> checkedKeys(QWidget* screen, int count) {
+    auto* model = qobject_cast<ui::QueryListModel*>(rowList(screen)->model());
+    QVector<QVariantList> keys;
+    for (int row = 0; model && row < count && row < model->rowCount(); ++row)
+        if (model->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked)
+            keys.push_back({model->keyAt(row)});
+    return keys;
+}
+
+QString text(QWidget* screen, const char* box) {
+    auto* edit = screen->findChild<QLineEdit*>(QLatin1String(box));
+    return edit ? edit->text() : QString();
+}
+
+const QString CardColumns = QStringLiteral("SELECT CardNo, GroupName, RollNo, Name, OT11, OT12, OT13, OT14, OT15, "
+                                           "Contact1, Contact2, Remarks, SessionName, OD1 FROM Card WHERE CardID = ?");
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> all = {
+        {"report-identity-cards", "frmLibraryCard", [](QWidget* s) { checkRows(s, 55); }, "cmdIdentityCard",
+         CardColumns, [](QWidget* s) { return checkedKeys(s, 55); }, 0},
+        {"report-card-list", "frmLibraryCard", [](QWidget* s) { checkRows(s, 55); }, "cmdPrintList", CardColumns,
+         [](QWidget* s) { return checkedKeys(s, 55); }, -1},
+        {"report-stickers", "frmBooksList",
+         [](QWidget* s) {
+             s->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+             bench::untilIdle();
+             checkRows(s, 10);
+         },
+         "cmdSticker",
+         QStringLiteral("SELECT IFNULL(NULLIF(OT14, ''), AccessionNo), AccessionNo, Title, Author, Subject, Publisher "
+                        "FROM Book WHERE BookID = ?"),
+         [](QWidget* s) { return checkedKeys(s, 10); }, 0},
+        {"report-issue-slip", "frmBookIssue",
+         [](QWidget* s) { s->findChild<QPushButton*>(QStringLiteral("cmdLast"))->click(); }, "cmdPrint",
+         QStringLiteral("SELECT c.CardNo, c.Name, c.GroupName, c.RollNo, b.AccessionNo, b.Title, b.Author, g.MaxDays, "
+                        "g.FinePerDay FROM Card c JOIN Group1 g ON g.GroupID = c.GroupID, Book b "
+                        "WHERE c.CardNo = ? AND b.AccessionNo = ?"),
+         [](QWidget* s) { return QVector<QVariantList>{{text(s, "txtCardNo"), text(s, "txtAccessionNo")}}; }, -1},
+    };
+    return all;
+}
+
+const Case* caseNamed(const QString& name) {
+    for (const Case& c : cases())
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
+
+// The report shown in a viewer: the workspace's front window's, else any
+// window's that holds one.
+const report::Report* shownReport(QMdiArea& area) {
+    QMdiSubWindow* front = area.activeSubWindow();
+    if (auto* preview = front && front->widget() ? front->widget()->findChild<report::ReportPreview*>() : nullptr)
+        return preview->report();
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* preview = qobject_cast<report::ReportPreview*>(w); preview && preview->isVisible())
+            return preview->report();
+    return nullptr;
+}
+
+// Closes the viewers, leaving the screen open.
+void closeViewers(QMdiArea& area, QWidget* screen) {
+    for (const char* shared : {"frmCRViewer", "frmReport"})
+        ui::closeScreen(QLatin1String(shared));
+    for (QMdiSubWindow* sub : area.subWindowList())
+        if (!sub->isAncestorOf(screen))
+            sub->close();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &area && w != screen->window() && w->isVisible())
+            w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    bench::untilIdle();
+    area.setActiveSubWindow(nullptr);
+}
+
+void click(QWidget* screen, const char* button) {
+    if (auto* b = screen->findChild<QPushButton*>(QLatin1String(button)))
+        b->click();
+    else
+        std::printf("# no button %s\n", button);
+}
+
+// What every process of this bench sets up: the screens, the install folder,
+// the message boxes answered, the fixed pauses instant, the workspace.
+void setUp(QMdiArea& area) {
+    members::registerScreens();
+    registers::registerScreens();
+    circulation::registerScreens();
     printing::registerScreens();
     // The layouts the build puts beside the program, one folder up.
     sys::setInstallFolderForTesting(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
@@ -226,118 +319,231 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         return ui::BoxAnswer{ui::OK, QString()};
     });
-    // The print paths' fixed pauses are the same on every machine; they are not timed.
     sys::setInstantDelaysForTesting(true);
-    // The main window's workspace, where the program opens its viewers.
-    QMdiArea area;
+    // The main window's workspace, where the program opens its screens and viewers.
     area.resize(1400, 900);
     area.show();
     ui::setMdiArea(&area);
+}
 
-    for (const int copies : sizes) {
-        QTemporaryDir dir;
-        bench::school::Shape shape = bench::school::Shape::ofCopies(copies);
-        shape.cards = std::max(1000, shape.cards);
-        bench::school::makeSchool(dir.path(), shape);
-        db::Database& main = core::mainDb();
-        main.execute(QStringLiteral("UPDATE Company SET CompanyName = 'Riverside Public School Library', Address = '12 Mill Road,', "
-                                    "City = 'Ashford', Phone = '0120 245 7788', Mobile = '98100 12345', "
-                                    "Email = 'library@riverside.example'"));
+QString pagesFile(const QString& folder, const Case& c) {
+    return folder + QLatin1Char('/') + QLatin1String(c.name) + QStringLiteral(".pages");
+}
+
+// The pages and the bare program's keys, for a fresh bare process.
+void savePages(const QString& path, const Pages& pages, const QVector<QVariantList>& keys) {
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    QDataStream out(&file);
+    out << pages.size << pages.drawn << keys;
+}
+
+Pages loadPages(const QString& path, QVector<QVariantList>& keys) {
+    Pages pages;
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QDataStream in(&file);
+    in >> pages.size >> pages.drawn >> keys;
+    return pages;
+}
+
+bench::Spent printBare(const Case& c, const QString& connection, const QString& pdf, const Pages& pages,
+                       const QVector<QVariantList>& keys) {
+    return bench::spent([&] {
+        const QVector<QVariantList> rows = readRows(connection, c.bareSql, keys);
+        QStringList codes;
+        if (c.codeColumn >= 0)
+            for (const QVariantList& row : rows)
+                codes << row.value(c.codeColumn).toString();
+        writeBare(pdf, pages, codes);
+    });
+}
+
+// One first print in this fresh process: ours from the screen, or the bare program's.
+int firstPrint(const Case& c, bool ours, const QString& folder, qint64 session) {
+    QMdiArea area;
+    setUp(area);
+    bench::Spent took;
+    if (ours) {
+        sys::setProgramFolderForTesting(folder);
+        core::OpenMainDatabase();
         core::OpenCompanyList();
         core::OpenBarcodeDatabase();
-        const QString bare = QStringLiteral("bare");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), bare);
-            db.setDatabaseName(main.path());
-            db.open();
-        }
-
-        QList<qint64> cards;
-        QVariantList cardKeys;
-        for (qint64 id = 1; id <= 55; ++id) {
-            cards << id;
-            cardKeys << id;
-        }
-        QList<printing::StickerBook> books;
-        QVariantList bookKeys;
-        {
-            QSqlQuery q = main.query(QStringLiteral("SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT14 "
-                                                    "FROM Book ORDER BY BookID LIMIT 10"));
-            while (q.next()) {
-                printing::StickerBook b;
-                b.accessionNo = q.value(1).toString();
-                b.details = {q.value(2).toString(), q.value(3).toString(), q.value(4).toString(), q.value(5).toString()};
-                b.barcode = q.value(6).toString();
-                books << b;
-                bookKeys << q.value(0);
-            }
-        }
-        auto viewerReport = []() -> const report::Report* {
-            QWidget* w = ui::openScreen(QStringLiteral("frmCRViewer"));
-            auto* preview = w ? w->findChild<report::ReportPreview*>() : nullptr;
-            return preview ? preview->report() : nullptr;
-        };
-        auto anyReport = [&area]() { return shownReport(area); };
-        const std::vector<Case> cases = {
-            {"report-identity-cards", [&] { printing::PrintIdentityCards(cards); }, viewerReport,
-             QStringLiteral("SELECT CardNo, GroupName, RollNo, Name, OT11, OT12, OT13, OT14, OT15, Contact1, Contact2, "
-                            "Remarks, SessionName, OD1 FROM Card WHERE CardID = ?"),
-             cardKeys, 0},
-            {"report-card-list", [&] { printing::PrintCardList(cards); }, anyReport,
-             QStringLiteral("SELECT CardNo, GroupName, RollNo, Name, OT11, OT12, OT13, OT14, OT15, Contact1, Contact2, "
-                            "Remarks, SessionName, OD1 FROM Card WHERE CardID = ?"),
-             cardKeys, -1},
-            {"report-stickers",
-             [&] {
-                 core::ReportNo = printing::StickerCatalogueReport;
-                 printing::PrintBarcodeStickers(QStringLiteral("0"), books);
-             },
-             anyReport,
-             QStringLiteral("SELECT IFNULL(NULLIF(OT14, ''), AccessionNo), AccessionNo, Title FROM Book WHERE BookID = ?"),
-             bookKeys, 0},
-            {"report-issue-slip",
-             [&] {
-                 printing::WriteIssueSlip({1, 1, 1, QStringLiteral("4711"), QDate(2026, 7, 14)});
-                 core::ShowReportViewer(printing::IssueSlipReport);
-             },
-             viewerReport,
-             QStringLiteral("SELECT c.CardNo, c.Name, c.GroupName, c.RollNo, b.AccessionNo, b.Title, b.Author, g.MaxDays, "
-                            "g.FinePerDay FROM Card c, Book b, Group1 g WHERE c.CardID = ? AND b.BookID = 1 AND g.GroupID = 1"),
-             {QVariant(1)}, -1},
-        };
-
-        for (const Case& c : cases) {
-            // The first print of a fresh program, then the pages it drew for the bare side.
-            const double first = bench::untilIdleMs(c.print);
-            const report::Report* shown = c.shown();
-            if (!shown) {
-                std::printf("# %s: no viewer showed\n", c.name);
-                closeWindows(area);
-                continue;
-            }
-            const Pages pages = record(*shown);
-            closeWindows(area);
-            std::vector<double> ours, bareRuns;
-            for (int run = 0; run < 15; ++run) {
-                ours.push_back(bench::untilIdleMs(c.print));
-                closeWindows(area);
-                QElapsedTimer t;
-                t.start();
-                const QVector<QVariantList> rows = readRows(bare, c.bareSql, c.keys);
-                QStringList codes;
-                if (c.codeColumn >= 0)
-                    for (const QVariantList& row : rows)
-                        codes << row.value(c.codeColumn).toString();
-                writeBare(dir.filePath(QStringLiteral("bare.pdf")), pages, codes);
-                bareRuns.push_back(double(t.nsecsElapsed()) / 1e6);
-            }
-            bench::line(qPrintable(QStringLiteral("%1-%2").arg(QLatin1String(c.name)).arg(copies)), bench::median(ours),
-                        bench::median(bareRuns), "ms", 1);
-            std::printf("# %s: %d pages, first print %.1f ms\n", c.name, int(pages.drawn.size()), first);
-        }
-        QSqlDatabase::removeDatabase(bare);
-        core::closeHandle(core::Handle::Barcode);
+        core::CurrentSessionID = session;
+        QWidget* screen = ui::showScreen(QLatin1String(c.screen));
+        bench::untilIdle();
+        c.prepare(screen);
+        bench::untilIdle();
+        took = bench::spentUntilIdle([&] { click(screen, c.button); });
+        if (!shownReport(area))
+            std::printf("# %s: no viewer showed\n", c.name);
+    } else {
+        QVector<QVariantList> keys;
+        const Pages pages = loadPages(pagesFile(folder, c), keys);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare"));
+        db.setDatabaseName(folder + QLatin1Char('/') + schema::fileName(schema::DbFile::Main));
+        db.open();
+        took = printBare(c, QStringLiteral("bare"), folder + QStringLiteral("/first.pdf"), pages, keys);
     }
+    std::printf("first %.3f %.3f\n", took.wall, took.cpu);
+    std::fflush(stdout);
+    // A measuring process: what it leaves is the operating system's to clear.
+    std::_Exit(0);
+}
+
+bench::Spent launchFirst(const Case& c, const char* side, const QString& folder, qint64 session) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first"), QLatin1String(c.name), QLatin1String(side),
+                                                      folder, QString::number(session)});
+    p.waitForFinished(120000);
+    bench::Spent took;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("first ")) {
+            const QList<QByteArray> fields = line.split(' ');
+            took = {fields.value(1).toDouble(), fields.value(2).toDouble()};
+        } else if (!line.isEmpty()) {
+            std::printf("# %s %s: %s\n", c.name, side, line.constData());
+        }
+    }
+    return took;
+}
+
+// Our first page as a picture and the bare program's PDF beside it, to look at.
+void savePictures(const QString& folder, const Case& c, const report::Report& ours, const QString& barePdf) {
+    const QString base = folder + QLatin1Char('/') + QLatin1String(c.name);
+    const double scale = 150.0 / 1440;
+    const QSizeF size = ours.layout().pageSize;
+    QImage page(int(size.width() * scale), int(size.height() * scale), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.scale(scale, scale);
+        ours.paintPage(painter, 0, 1, 1);
+    }
+    page.save(base + QStringLiteral("-ours.png"));
+    QFile::remove(base + QStringLiteral("-bare.pdf"));
+    QFile::copy(barePdf, base + QStringLiteral("-bare.pdf"));
+}
+
+void lines(const char* name, const char* kind, int copies, const std::vector<bench::Spent>& ours,
+           const std::vector<bench::Spent>& bare) {
+    std::vector<double> oursWall, bareWall, oursCpu, bareCpu;
+    for (const bench::Spent& s : ours) {
+        oursWall.push_back(s.wall);
+        oursCpu.push_back(s.cpu);
+    }
+    for (const bench::Spent& s : bare) {
+        bareWall.push_back(s.wall);
+        bareCpu.push_back(s.cpu);
+    }
+    const QByteArray base = QByteArray(name) + kind;
+    bench::line((base + '-' + QByteArray::number(copies)).constData(), bench::median(oursWall), bench::median(bareWall),
+                "ms", 1);
+    bench::line((base + "-cpu-" + QByteArray::number(copies)).constData(), bench::median(oursCpu),
+                bench::median(bareCpu), "ms", 1);
+}
+
+void measure(int copies) {
+    QTemporaryDir dir;
+    bench::school::Shape shape = bench::school::Shape::ofCopies(copies);
+    shape.cards = std::max(1000, shape.cards);
+    bench::school::makeSchool(dir.path(), shape);
+    db::Database& main = core::mainDb();
+    main.execute(QStringLiteral("UPDATE Company SET CompanyName = 'Riverside Public School Library', Address = '12 Mill Road,', "
+                                "City = 'Ashford', Phone = '0120 245 7788', Mobile = '98100 12345', "
+                                "Email = 'library@riverside.example'"));
+    core::OpenCompanyList();
+    core::OpenBarcodeDatabase();
+    core::CurrentSessionID = shape.sessionId;
+    const QString bare = QStringLiteral("bare");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), bare);
+        db.setDatabaseName(main.path());
+        db.open();
+    }
+    std::printf("# %d copies, %d cards, %d vouchers\n", shape.copies, shape.cards, shape.vouchers);
+
+    QMdiArea& area = *ui::mdiArea();
+    for (const Case& c : cases()) {
+        // The screen as the librarian has it before each click: opened, rows ticked.
+        const auto ready = [&] {
+            QWidget* screen = ui::showScreen(QLatin1String(c.screen));
+            bench::untilIdle();
+            c.prepare(screen);
+            bench::untilIdle();
+            return screen;
+        };
+        const auto done = [&](QWidget* screen) {
+            closeViewers(area, screen);
+            ui::closeScreen(QLatin1String(c.screen));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            bench::untilIdle();
+        };
+        // This program's first print of it, then the pages it drew for the bare side.
+        QWidget* screen = ready();
+        const QVector<QVariantList> keys = c.keys(screen);
+        click(screen, c.button);
+        bench::untilIdle();
+        const report::Report* shown = shownReport(area);
+        if (!shown) {
+            std::printf("# %s: no viewer showed\n", c.name);
+            done(screen);
+            continue;
+        }
+        const Pages pages = record(*shown);
+        savePages(pagesFile(dir.path(), c), pages, keys);
+        if (qEnvironmentVariableIsSet("REPORT_BENCH_PICTURES")) {
+            printBare(c, bare, dir.filePath(QStringLiteral("bare.pdf")), pages, keys);
+            savePictures(qEnvironmentVariable("REPORT_BENCH_PICTURES"), c, *shown, dir.filePath(QStringLiteral("bare.pdf")));
+        }
+        done(screen);
+        std::vector<bench::Spent> ours, bareRuns;
+        for (int run = 0; run < 15; ++run) {
+            screen = ready();
+            ours.push_back(bench::spentUntilIdle([&] { click(screen, c.button); }));
+            done(screen);
+            bareRuns.push_back(printBare(c, bare, dir.filePath(QStringLiteral("bare.pdf")), pages, keys));
+        }
+        lines(c.name, "", copies, ours, bareRuns);
+        std::printf("# %s: %d pages, %d keys, %d bare rows\n", c.name, int(pages.drawn.size()), int(keys.size()),
+                    int(readRows(bare, c.bareSql, keys).size()));
+    }
+    for (const Case& c : cases()) {
+        if (!QFile::exists(pagesFile(dir.path(), c)))
+            continue;
+        std::vector<bench::Spent> ours, bareRuns;
+        for (int run = 0; run < 5; ++run) {
+            ours.push_back(launchFirst(c, "ours", dir.path(), shape.sessionId));
+            bareRuns.push_back(launchFirst(c, "bare", dir.path(), shape.sessionId));
+        }
+        lines(c.name, "-first", copies, ours, bareRuns);
+    }
+    QSqlDatabase::removeDatabase(bare);
+    core::closeHandle(core::Handle::Barcode);
+}
+
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.value(1) == QLatin1String("--first")) {
+        const Case* c = caseNamed(args.value(2));
+        return c ? firstPrint(*c, args.value(3) == QLatin1String("ours"), args.value(4), args.value(5).toLongLong()) : 2;
+    }
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
+    if (sizes.empty())
+        sizes = {25000};
+    QMdiArea area;
+    setUp(area);
+    for (const int copies : sizes)
+        measure(copies);
     ui::setMdiArea(nullptr);
     return 0;
 }

@@ -2,8 +2,9 @@
 // engineer writes it for the same start on the same data folder. It opens the
 // main database and the company list with Qt SQL, reads the branding
 // database's first row for the splash picture (else the picture file given),
-// shows the splash and paints it at once; one second after its start it shows
-// a maximised main window with an MDI area (the background picture given,
+// shows the splash and paints it at once; at the next turn of its event loop
+// (the splash's fixed second is cut, as startup_ours cuts ours) it shows a
+// maximised main window with an MDI area (the background picture given,
 // centred) and a menu bar of seven menus,
 // holding a login form of the same controls as ours, whose clock ticks every
 // second and whose time-out bar steps every tenth of a second. It reports
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -108,8 +108,6 @@ QWidget* loginForm() {
 }
 
 int main(int argc, char** argv) {
-    QElapsedTimer started;
-    started.start();
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const QString pictureFile = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
@@ -132,7 +130,7 @@ int main(int argc, char** argv) {
     splash.repaint();
 
     std::unique_ptr<QMainWindow> main;
-    QTimer::singleShot(int(std::max<qint64>(500, 1000 - started.elapsed())), [&] {
+    QTimer::singleShot(0, [&] {
         main = std::make_unique<QMainWindow>();
         main->setObjectName(QStringLiteral("MdiMain"));
         main->setWindowTitle(QStringLiteral("startup_bare"));

@@ -1,8 +1,9 @@
 // The program's start against a bare Qt program's (startup_bare), each a fresh
 // process on the same school-sized data folder (the shared school data, made
 // once in a temporary folder; the delivered databases made as scripts/run
-// makes them). Ours is the real executable, build/Tomevale --data FOLDER, as
-// scripts/run starts it. Both run on the offscreen platform with Qt's widget
+// makes them). Ours is the whole program as build/Tomevale --data FOLDER runs
+// it (startup_ours: the same start-up path, screens and event loop). Both run
+// on the offscreen platform with Qt's widget
 // painting log on, and this program times, from the launch, the lines the
 // log writes as they arrive:
 //   startup-to-splash       the first window (the splash) painted and flushed;
@@ -10,8 +11,10 @@
 //   startup-to-login-idle   the program quiet (no painting for 50 ms) after that;
 //   startup-memory          the resident memory at that moment;
 //   startup-cpu             the processor time the process used until then.
-// Both sides show their main window one second after their start, as the
-// splash's second asks, so the login line holds that second on both sides.
+// The splash's fixed second is cut on both sides (each shows its main window
+// at the first turn of its event loop after the splash), so the login lines
+// hold the work of starting, not that wait: with it, the second hid whatever
+// either side did before its end.
 // Launches interleave; the lines give medians.
 // Run: build/bench/startup_bench [copies] [launches]   (cards = copies / 5, vouchers = copies * 5)
 #include "BenchSupport.h"
@@ -140,7 +143,7 @@ int main(int argc, char** argv) {
     }
     const int launches = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 7;
     const QString build = QCoreApplication::applicationDirPath() + QStringLiteral("/..");
-    const QString program = build + QStringLiteral("/Tomevale");
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/startup_ours");
     const QString bare = QCoreApplication::applicationDirPath() + QStringLiteral("/startup_bare");
 
     QTemporaryDir dir;
