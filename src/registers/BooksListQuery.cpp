@@ -89,7 +89,8 @@ ui::ListStatement booksStatement(qint64 sessionId, const PrefixFilter& first, co
     for (const PrefixFilter* f : {&first, &second}) {
         const QString column = bookFilterColumn(f->column, caption);
         if (!f->text.isEmpty())
-            criteria.push_back(db::prefixCondition(QLatin1Char('"') + column + QLatin1Char('"'), f->text));
+            criteria.push_back(db::prefixCondition(QLatin1Char('"') + column + QLatin1Char('"'), f->text,
+                                                   db::columnKind(QStringLiteral("Book"), column)));
     }
     // The accession orders have an index behind the session: a common start
     // walks it until the page is full, a rare one is read whole and sorted.
