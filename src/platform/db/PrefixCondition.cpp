@@ -45,8 +45,9 @@ namespace {
 // a point and more, or in exponent form ("1.5e-05", "1.0e+20"); a text that
 // is no number stays text in the column and sorts after every number. So the
 // values are within the ranges [p * 10^k, (p + 1) * 10^k) of the typed digits
-// p, below 1 (exponent form), from 10^15 on (where a real may take exponent
-// form) or text.
+// p, and every number there is written with them; the rest may be below 1
+// (exponent form), from 10^15 on (where a real may take exponent form) or
+// text, and the Like decides those.
 PrefixCondition numberPrefix(const QString& column, const QString& text, const QString& like) {
     qsizetype digits = 0;
     while (digits < text.size() && text[digits] >= QLatin1Char('0') && text[digits] <= QLatin1Char('9'))
@@ -54,20 +55,32 @@ PrefixCondition numberPrefix(const QString& column, const QString& text, const Q
     // A start of "0" or of no digit at all ("-", "*") has no such ranges.
     if (digits == 0 || text[0] == QLatin1Char('0'))
         return {like, {likePrefix(text)}, false, like};
+    constexpr qsizetype ExactDigits = 15;
     constexpr qint64 Large = 1'000'000'000'000'000;   // 10^15: doubles hold every integer below it
-    const qint64 start = text.left(std::min<qsizetype>(digits, 15)).toLongLong();
+    const qint64 start = text.left(std::min(digits, ExactDigits)).toLongLong();
     QStringList ranges;
     QVariantList params;
     for (qint64 low = start, high = start + 1; low < Large; low *= 10, high *= 10) {
         ranges << QStringLiteral("%1 >= ? AND %1 < ?");
-        params << low << std::min(high, Large);
+        params << low << high;
     }
-    ranges << QStringLiteral("%1 > 0 AND %1 < 1") << QStringLiteral("%1 >= ?") << QStringLiteral("%1 >= ''");
-    params << Large;
-    const QString any = QLatin1Char('(') + ranges.join(QStringLiteral(" OR ")) + QStringLiteral(") AND ");
-    params << likePrefix(text);
-    return {any.arg(column) + like, params, true,
-            any.arg(QLatin1Char('+') + column) + QLatin1Char('+') + like};
+    // Digits followed by stars alone are the ranges' own answer.
+    bool starsOnly = digits <= ExactDigits;
+    for (qsizetype i = digits; i < text.size(); ++i)
+        starsOnly = starsOnly && text[i] == QLatin1Char('*');
+    const QVariant pattern = likePrefix(text);
+    const QString likeTerm = QStringLiteral(" AND %2");
+    if (!starsOnly) {
+        for (QString& r : ranges)
+            r += likeTerm;
+        for (qsizetype i = ranges.size(); i > 0; --i)
+            params.insert(i * 2, pattern);
+    }
+    ranges << QStringLiteral("%1 > 0 AND %1 < 1") + likeTerm << QStringLiteral("%1 >= ?") + likeTerm
+           << QStringLiteral("%1 >= ''") + likeTerm;
+    params << pattern << Large << pattern << pattern;
+    const QString any = QLatin1Char('(') + ranges.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return {any.arg(column, like), params, true, any.arg(QLatin1Char('+') + column, QLatin1Char('+') + like)};
 }
 
 }
