@@ -40,6 +40,10 @@ frmVoucherNumbering::frmVoucherNumbering(QWidget* parent) : QWidget(parent) {
     cboVoucherNumbering->setCurrentIndex(-1);
     cboVoucherNumbering->setEnabled(false);
     cmdOK = ui::namedButton(QStringLiteral("cmdOK"), QStringLiteral("OK"), this);
+    // Nothing to change before a type's method is shown: OK would store a
+    // method for no type and call it a success.
+    cmdChange->setEnabled(false);
+    cmdOK->setEnabled(false);
     cmdClose = ui::namedButton(QStringLiteral("cmdClose"), QStringLiteral("&Close"), this);
 
     auto* grid = new QGridLayout(this);
@@ -80,9 +84,11 @@ void frmVoucherNumbering::lstVoucherType_Click() {
         chosenType_ = item ? item->text() : QString();
         cboVoucherNumbering->setEnabled(false);
         cmdOK->setEnabled(false);
+        cmdChange->setEnabled(false);
         typeLoaded_ = false;
         txtVoucherNumbering->setText(storedNumberingMethod(core::mainDb(), chosenType_));
         typeLoaded_ = true;
+        cmdChange->setEnabled(true);
     });
 }
 

@@ -199,14 +199,16 @@ std::optional<qint64> clipboardKey(db::Database& db, Kind kind) {
 }
 
 Condition prefixCondition(db::Database& db, Kind kind, const QString& column, const QString& text) {
-    const db::PrefixCondition c = db::prefixCondition(quoted(checkedColumn(db, kind, column)), text);
+    const QString name = checkedColumn(db, kind, column);
+    const db::PrefixCondition c = db::prefixCondition(quoted(name), text, db::columnKind(tableOf(kind), name));
     return {c.sql, c.params};
 }
 
 ListQuery listQuery(db::Database& db, Kind kind, const ListSearch& search, const QStringList& columns) {
     const QString searched[] = {checkedColumn(db, kind, search.field1), checkedColumn(db, kind, search.field2)};
-    const db::PrefixCondition criteria[] = {db::prefixCondition(quoted(searched[0]), search.text1),
-                                            db::prefixCondition(quoted(searched[1]), search.text2)};
+    const db::PrefixCondition criteria[] = {
+        db::prefixCondition(quoted(searched[0]), search.text1, db::columnKind(tableOf(kind), searched[0])),
+        db::prefixCondition(quoted(searched[1]), search.text2, db::columnKind(tableOf(kind), searched[1]))};
     QStringList selected;
     for (const QString& c : columns)
         selected << quoted(checkedColumn(db, kind, c));

@@ -27,7 +27,8 @@ FinderQuery memberFinder(const QStringList& boxes) {
     QStringList conditions;
     QVariantList params;
     for (int i = 0; i < 5; ++i) {
-        const db::PrefixCondition c = db::prefixCondition(QString::fromLatin1(Columns[i]), boxes.value(i));
+        const QString column = QString::fromLatin1(Columns[i]);
+        const db::PrefixCondition c = db::prefixCondition(column, boxes.value(i), db::columnKind(QStringLiteral("Card"), column));
         conditions << c.sql;
         params << c.params;
     }
@@ -53,8 +54,8 @@ FinderQuery bookFinder(db::Database& db, qint64 sessionId, const QString& column
                        const QString& column2, const QString& text2) {
     // The columns come from the fixed list of bookSearchColumn, never from typing.
     const db::PrefixCondition criteria[] = {
-        db::prefixCondition(QLatin1Char('"') + column1 + QLatin1Char('"'), text1),
-        db::prefixCondition(QLatin1Char('"') + column2 + QLatin1Char('"'), text2)};
+        db::prefixCondition(QLatin1Char('"') + column1 + QLatin1Char('"'), text1, db::columnKind(QStringLiteral("Book"), column1)),
+        db::prefixCondition(QLatin1Char('"') + column2 + QLatin1Char('"'), text2, db::columnKind(QStringLiteral("Book"), column2))};
     // A start that few copies have is read whole and sorted; a common one walks
     // the session's copies in the list's order until the page is full.
     // The walk's index holds the title: a copy of another title is passed without reading its row.

@@ -134,9 +134,7 @@ CardListSql cardListSql(const CardListQuery& query) {
     list.params << query.sessionId;
     bool ranged = false;
     for (const auto& [column, text] : {std::pair{first, query.text1}, std::pair{second, query.text2}}) {
-        // Numbers and the contact numbers compare with case; the other texts without.
-        const bool caseBlind = column != QLatin1String("CardNo") && !column.startsWith(QLatin1String("Contact"));
-        const db::PrefixCondition c = db::prefixCondition(column, text, caseBlind);
+        const db::PrefixCondition c = db::prefixCondition(column, text, db::columnKind(QStringLiteral("Card"), column));
         sql += QStringLiteral(" AND ") + c.sql;
         list.params << c.params;
         ranged = ranged || c.ranged;

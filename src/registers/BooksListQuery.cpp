@@ -89,7 +89,8 @@ ui::ListStatement booksStatement(qint64 sessionId, const PrefixFilter& first, co
     for (const PrefixFilter* f : {&first, &second}) {
         const QString column = bookFilterColumn(f->column, caption);
         if (!f->text.isEmpty())
-            criteria.push_back(db::prefixCondition(QLatin1Char('"') + column + QLatin1Char('"'), f->text));
+            criteria.push_back(db::prefixCondition(QLatin1Char('"') + column + QLatin1Char('"'), f->text,
+                                                   db::columnKind(QStringLiteral("Book"), column)));
     }
     // The accession orders have an index behind the session: a common start
     // walks it until the page is full, a rare one is read whole and sorted.
@@ -125,13 +126,8 @@ BookTotals bookTotals(db::Database& db, const ui::ListStatement& statement) {
 
 std::optional<QString> bookStatusLine(db::Database& db, qint64 bookId) {
     QList<shell::StatusLine> lines;
-    try {
-        shell::bookStatus(db, bookId, lines);
-    } catch (const AppError& e) {
-        // The card or its group is gone: the loan shows without its due date.
-        if (e.number() != err::NoCurrentRecord)
-            throw;
-    }
+    // A loan whose card or group is gone fails here: the caller's error box tells it.
+    shell::bookStatus(db, bookId, lines);
     if (lines.isEmpty()) {
         const QVariant status = db.scalar(QStringLiteral("SELECT IFNULL(Status, '') FROM Book WHERE BookID = ?"), {bookId});
         if (!status.isNull() && status.toString().isEmpty())

@@ -40,7 +40,8 @@ struct BookTotals {
 BookTotals bookTotals(db::Database& db, const ui::ListStatement& statement);
 
 // "Available", or to whom the copy is issued, since when and until when.
-// Nothing for a copy that is gone or has another status.
+// Nothing for a copy that is gone or has another status; a loan whose card or
+// card's group is gone throws (no current record).
 std::optional<QString> bookStatusLine(db::Database& db, qint64 bookId);
 
 }

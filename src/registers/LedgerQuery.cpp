@@ -64,7 +64,9 @@ ui::ListStatement ledgerMemberStatement(const QStringList& boxes) {
         const QString text = boxes.value(i);
         if (text.isEmpty())
             continue;
-        const db::PrefixCondition c = db::prefixCondition(QStringLiteral("\"%1\"").arg(QLatin1String(columns[i])), text);
+        const QString column = QLatin1String(columns[i]);
+        const db::PrefixCondition c =
+            db::prefixCondition(QStringLiteral("\"%1\"").arg(column), text, db::columnKind(QStringLiteral("Card"), column));
         st.select += QStringLiteral(" AND ") + c.sql;
         st.params << c.params;
     }

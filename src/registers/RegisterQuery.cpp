@@ -57,8 +57,9 @@ ui::ListStatement registerStatement(const RegisterRequest& r) {
         if (f->text.isEmpty())
             continue;
         // The typed start as a range beside the Like, for an index on the column to serve.
-        const db::PrefixCondition c =
-            db::prefixCondition(QLatin1Char('"') + filterColumn(f->column) + QLatin1Char('"'), f->text);
+        const QString column = filterColumn(f->column);
+        const db::PrefixCondition c = db::prefixCondition(QLatin1Char('"') + column + QLatin1Char('"'), f->text,
+                                                          db::columnKind(QStringLiteral("Voucher"), column));
         st.select += QStringLiteral(" AND ") + c.sql;
         st.params << c.params;
     }

@@ -289,8 +289,9 @@ void frmBooksList::LV1_Click() {
 void frmBooksList::ShowBookStatusLine(qint64 bookId) {
     ui::errorTrap(
         [&] {
-            // Whatever comes of it, the line never keeps another copy's text.
-            lblStatus->setText(bookStatusLine(core::mainDb(), bookId).value_or(QString()));
+            // Another status, or a copy gone, leaves the line as it was.
+            if (const std::optional<QString> line = bookStatusLine(core::mainDb(), bookId))
+                lblStatus->setText(*line);
         },
         ui::ErrorBox::TrailingBlank);
 }

@@ -34,7 +34,7 @@ QList<ui::ListColumn> lookupColumns() {
 void lookUpBooks(ui::QueryListModel& list, db::Database& db, LookupBy by, const QString& text) {
     const auto [column, order] = lookupColumn(by);
     // The typed start bounds an index range on the column.
-    const db::PrefixCondition match = db::prefixCondition(column, text);
+    const db::PrefixCondition match = db::prefixCondition(column, text, db::columnKind(QStringLiteral("Book"), column));
     list.setQuery(db, QStringLiteral("SELECT BookID, AccessionNo, Title, Author, Subject, Status FROM Book WHERE ") + match.sql,
                   match.params, QStringLiteral("BookID"), order);
 }
@@ -61,13 +61,10 @@ void bookStatus(db::Database& db, qint64 bookId, QList<StatusLine>& lines) {
                           {book.integer(QStringLiteral("IssueID"))});
     if (voucher.isEmpty())
         return;
-    // No current record when the card's group is gone.
-    const QVariant loanDays = group.field(QStringLiteral("MaxDays"));
-    // A group without loan days gives no due date, as the registers and the slip show none.
-    if (loanDays.isNull() || loanDays.toString().trimmed().isEmpty())
-        return;
+    // No current record when the card's group is gone; loan days not set count 0.
+    const qint64 loanDays = qint64(db::Val(group.field(QStringLiteral("MaxDays")).toString()));
     const QDate issued = core::dateFromIso(voucher.field(QStringLiteral("Date")));
-    lines.append({QStringLiteral("Due Date"), core::displayDate(issued.isValid() ? issued.addDays(group.integer(QStringLiteral("MaxDays"))) : QDate())});
+    lines.append({QStringLiteral("Due Date"), core::displayDate(issued.isValid() ? issued.addDays(loanDays) : QDate())});
 }
 
 qint64 leadingNumber(const QString& text) { return qint64(db::Val(text)); }

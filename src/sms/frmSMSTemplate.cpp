@@ -475,7 +475,7 @@ void frmSMSTemplate::cmdSaveNew_Click() {
 
 void frmSMSTemplate::cmdDelete_Click() {
     const QString type = txtMessageType->text();
-    const QString question = QStringLiteral("Are you sure to delete This SMS Template\nApplied On : ") + type +
+    const QString question = QStringLiteral("Are you sure to delete This SMS Template\rApplied On : ") + type +
                              QStringLiteral("Msg = ") + storedLines(txtMessage->toPlainText());
     if (ui::msgBox(question, ui::YesNo | ui::Question, QStringLiteral("Delete SMS : ") + type) != ui::Yes)
         return;

@@ -88,11 +88,17 @@ TEST_F(VoucherNumberingTest, DailyCountsEachDayAndKeepsPupilsWithoutADate) {
 
 TEST_F(VoucherNumberingTest, NoTheSameMethodOrNoTypeChangeNothing) {
     frmVoucherNumbering* s = open();
+    const auto enabled = [s](const char* name) { return mustFind<QPushButton>(s, name)->isEnabled(); };
+    EXPECT_FALSE(enabled("cmdChange")) << "no type shown yet";
+    EXPECT_FALSE(enabled("cmdOK"));
     s->cmdOK_Click();
     s->cmdChange_Click();
     EXPECT_FALSE(mustFind<QComboBox>(s, "cboVoucherNumbering")->isEnabled()) << "nothing to change before a type";
     EXPECT_TRUE(responder->boxes.isEmpty());
 
+    clickType(s);
+    EXPECT_TRUE(enabled("cmdChange"));
+    EXPECT_FALSE(enabled("cmdOK"));
     change(s, "Automatic", 0);   // the present method
     EXPECT_TRUE(responder->boxes.isEmpty());
     change(s, "Daily", ui::No);
@@ -122,6 +128,7 @@ TEST_F(VoucherNumberingTest, ATypeWithoutARowLoadsNothing) {
     frmVoucherNumbering* s = open();
     clickType(s);
     EXPECT_TRUE(responder->last().text.startsWith("Error No. : 3021"));
+    EXPECT_FALSE(mustFind<QPushButton>(s, "cmdChange")->isEnabled());
     s->cmdChange_Click();
     s->cmdOK_Click();
     EXPECT_EQ(responder->boxes.size(), 1);

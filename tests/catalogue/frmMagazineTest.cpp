@@ -56,6 +56,38 @@ TEST_F(frmMagazineTest, ListFollowsTheFirstField) {
     EXPECT_EQ(listColumn(1), (QStringList{"1", "3"}));  // a Null subject is never listed
 }
 
+// The serial number is a number column: a search finds every serial written
+// with the typed digits at its start, in either box.
+TEST_F(frmMagazineTest, ASerialNumberSearchFindsEverySerialBeginningWithTheDigits) {
+    int id = 0;
+    for (double serial : {1, 10, 12, 120, 1200, 2, 21, 101, 31})
+        insertMagazine(++id, serial, QStringLiteral("Issue %1").arg(serial));
+    open("frmMagazine");
+    const std::pair<const char*, QStringList> cases[] = {
+        {"1", {"1", "10", "12", "101", "120", "1200"}}, {"1*", {"1", "10", "12", "101", "120", "1200"}},
+        {"1?", {"10", "12", "101", "120", "1200"}},    {"12", {"12", "120", "1200"}},
+        {"1?0", {"120", "1200"}},                       {"*1", {"1", "10", "12", "21", "101", "120", "1200", "31"}},
+        {"2", {"2", "21"}},                             {"5", {}},
+        {"0", {}},
+    };
+    for (const char* combo : {"cboSearch", "cboSearch1"}) {
+        const QString box = combo == QLatin1String("cboSearch") ? "txtSearch" : "txtSearch1";
+        mustFind<QComboBox>(screen, combo)->setCurrentText("AccessionNo");
+        for (const auto& [typed, serials] : cases) {
+            edit("txtSearch")->clear();
+            edit("txtSearch1")->clear();
+            type(box, typed);
+            click("cmdSearch");
+            QStringList found = listColumn(1);
+            found.sort();
+            QStringList want = serials;
+            want.sort();
+            EXPECT_EQ(found, want) << box.toStdString() << " typed " << typed;
+        }
+        mustFind<QComboBox>(screen, combo)->setCurrentText(combo == QLatin1String("cboSearch") ? "Title" : "Author");
+    }
+}
+
 TEST_F(frmMagazineTest, ShowingAnEntryReplacesEveryBox) {
     insertMagazine(1, 3, "Nature", {{"OT12", "Cheque"}, {"Cost", 4}});
     insertMagazine(2, 4, "Arts", {{"OT12", QVariant()}, {"Cost", QVariant()}});

@@ -11,6 +11,7 @@
 #include "support/InputBurst.h"
 #include "support/SecondDesk.h"
 
+#include <QDateEdit>
 #include <QGroupBox>
 
 using circulation::frmBookIssue;
@@ -41,6 +42,27 @@ protected:
     }
     qint64 vouchers() { return testdata::count("SELECT COUNT(*) FROM Voucher"); }
 };
+
+TEST_F(BookIssueScreen, ADateTypedAfterAddIsTheDayTypedWithOrWithoutItsSeparators) {
+    auto* date = mustFind<QDateEdit>(screen, "dtpDate");
+    click("cmdAdd");
+    ASSERT_EQ(focused(), "dtpDate");
+    const std::pair<const char*, QDate> cases[] = {
+        {"05-02-2026", {2026, 2, 5}}, {"20022026", {2026, 2, 20}}, {"5-2-2026", {2026, 2, 5}}, {"20-02-2026", {2026, 2, 20}}};
+    for (const auto& [keys, typed] : cases) {
+        // As a click on the day selects it.
+        date->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(date, keys);
+        EXPECT_EQ(date->date(), typed) << keys;
+    }
+    pressEnter(date);
+    enter("txtCardNo", "11");
+    enter("txtAccessionNo", "100");
+    responder->clear();
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});
+    EXPECT_EQ(testdata::voucherField(1, "Date").toString(), "2026-02-20");
+}
 
 TEST_F(BookIssueScreen, IssuesACopyAndRefusesASecondIssueOfIt) {
     int slips = 0;

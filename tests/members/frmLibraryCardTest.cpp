@@ -143,6 +143,21 @@ TEST_F(frmLibraryCardTest, SaveChecksInOrderThenStoresTheCard) {
     EXPECT_EQ(column(list, 3), QStringList{QStringLiteral("O'Brien[#]")});
 }
 
+TEST_F(frmLibraryCardTest, ValidUptoTypedWithItsSeparatorsIsTheDayTyped) {
+    openScreen();
+    startNewCard(QStringLiteral("Ravi"));
+    auto* date = find<QDateEdit>(screen, "dtpDate");
+    date->setFocus();
+    date->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(date, "30-06-2027");
+    EXPECT_EQ(date->date(), QDate(2027, 6, 30));
+    cardScreenHooks().sendNewMemberSms = [](const NewMember&, const SmsReply& reply) { reply(QString()); };
+    click(screen, "cmdAdd");
+    const auto saved = findCard(db(), 1);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->validUpto, QDate(2027, 6, 30));
+}
+
 // The other desk has begun adding card 2 when this one saves: the save waits for
 // it and takes the key after it, and the new-member message names that key.
 TEST_F(frmLibraryCardTest, ACardSavedWhileAnotherDeskAddsOneTakesTheKeyAfterIt) {

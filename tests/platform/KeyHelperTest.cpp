@@ -123,6 +123,25 @@ TEST(KeyHelper, AClickIntoADatePickerSelectsThePartSoTypedDigitsReplaceIt) {
     EXPECT_EQ(date->date(), QDate(2028, 12, 13));
 }
 
+TEST(KeyHelper, ASeparatorTypedAfterAPartMovedOnByItselfIsThatMove) {
+    const struct {
+        const char* keys;
+        QDate date;
+    } cases[] = {
+        {"20-11-2026", {2026, 11, 20}}, {"05-11-2026", {2026, 11, 5}}, {"20112026", {2026, 11, 20}},
+        {"5-11-2026", {2026, 11, 5}},   {"5112026", {2026, 11, 5}},    {"1-1-2026", {2026, 1, 1}},
+        {"30-06-2027", {2027, 6, 30}},  {"3-6-2027", {2027, 6, 3}},    {"12-7-2027", {2027, 7, 12}},
+    };
+    for (const auto& c : cases) {
+        Screen s;
+        QDateEdit* date = s.addDatePicker(QDate(2026, 12, 15));
+        date->setFocus();
+        date->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(date, c.keys);
+        EXPECT_EQ(date->date(), c.date) << c.keys;
+    }
+}
+
 TEST(KeyHelper, TabLeavesADatePickerBothWaysAndArrowsStayInIt) {
     ui::keepFocusInScreens();
     Screen s;

@@ -83,7 +83,8 @@ TEST(PrefixConditionTest, ATypedTextFindsWhatItsPatternMeans) {
         const QString typed = QString::fromUtf8(c.typed);
         for (const char* column : {"Name", "Phone"}) {
             SCOPED_TRACE(std::string(column) + " typed '" + c.typed + "'");
-            const db::PrefixCondition p = db::prefixCondition(column, typed, QLatin1String(column) == QLatin1String("Name"));
+            const db::PrefixCondition p = db::prefixCondition(
+                column, typed, QLatin1String(column) == QLatin1String("Name") ? db::ColumnKind::CaseBlindText : db::ColumnKind::Text);
             EXPECT_EQ(t.found(p.sql, p.params), want);
             EXPECT_EQ(t.found(p.filterSql, p.params), want) << "no index";
             EXPECT_EQ(t.found(QString(column) + " LIKE ?", {db::likePrefix(typed)}), want) << "bare Like";
@@ -113,7 +114,7 @@ TEST(PrefixConditionTest, APlainStartIsAnIndexRange) {
                 << t.plan(p.sql, p.params).toStdString();
         }
     }
-    EXPECT_FALSE(db::prefixCondition("Phone", "12", false).ranged) << "a column compared with case has no range";
+    EXPECT_FALSE(db::prefixCondition("Phone", "12", db::ColumnKind::Text).ranged) << "a column compared with case has no range";
 }
 
 // A prefix finds only itself, whatever its last character: the range ends
@@ -164,4 +165,70 @@ TEST(PrefixConditionTest, OnlyARareStartIsReadWholeAndSorted) {
     EXPECT_FALSE(db::fewEnoughToSort(*db, "T", db::prefixCondition("Name", ""), 192)) << "no range, nothing to count";
 }
 
+}
+
+// A number column is searched by the digits its values are written with, as a
+// text column is: "1" finds 10 and 1200, "1#" those whose second character
+// is a digit. Reals, large numbers and text kept in the column are found by
+// their written form too; the ranges of a digit start use the column's index.
+TEST(PrefixConditionTest, ANumberColumnIsSearchedByItsDigitsAsWritten) {
+    QTemporaryDir dir;
+    db::DatabasePtr db = db::Database::create(dir.filePath("n.mdb"));
+    db->execute("CREATE TABLE N (ID INTEGER PRIMARY KEY, No INTEGER)");
+    db->execute("CREATE INDEX NNo ON N (No)");
+    const QVariantList values = {1,    10,        12,   120, 1200, 2,       21,  101,  0,  -1, -12, 1.5, 0.00001,
+                                 1e20, 123456789012345678LL, "12abc", "x1", 9, 19, 1999999, QVariant()};
+    int id = 0;
+    for (const QVariant& v : values)
+        db->execute("INSERT INTO N VALUES (?, ?)", {++id, v});
+    // The values as SQLite writes them, which is what the Like reads.
+    const auto found = [&](const QString& where, const QVariantList& params) {
+        QSqlQuery q = db->query("SELECT CAST(No AS TEXT) FROM N WHERE " + where + " ORDER BY ID", params);
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out.join(' ').toStdString();
+    };
+    const std::pair<const char*, QStringList> cases[] = {
+        {"1", {"1", "10", "12", "120", "1200", "101", "1.5", "1.0e-05", "1.0e+20", "123456789012345678", "12abc", "19", "1999999"}},
+        {"1*", {"1", "10", "12", "120", "1200", "101", "1.5", "1.0e-05", "1.0e+20", "123456789012345678", "12abc", "19", "1999999"}},
+        {"1?", {"10", "12", "120", "1200", "101", "1.5", "1.0e-05", "1.0e+20", "123456789012345678", "12abc", "19", "1999999"}},
+        {"1#", {"10", "12", "120", "1200", "101", "123456789012345678", "12abc", "19", "1999999"}},
+        {"12", {"12", "120", "1200", "123456789012345678", "12abc"}},
+        {"12?", {"120", "1200", "123456789012345678", "12abc"}},
+        {"1*0", {"10", "120", "1200", "101", "1.0e-05", "1.0e+20", "123456789012345678"}},
+        {"19", {"19", "1999999"}},
+        {"9", {"9"}},
+        {"0", {"0"}},
+        {"-1", {"-1", "-12"}},
+        {"*2", {"12", "120", "1200", "2", "21", "-12", "1.0e+20", "123456789012345678", "12abc"}},
+        {"1234567890123456", {"123456789012345678"}},
+        {"x", {"x1"}},
+        {"", {"1", "10", "12", "120", "1200", "2", "21", "101", "0", "-1", "-12", "1.5", "1.0e-05", "1.0e+20",
+              "123456789012345678", "12abc", "x1", "9", "19", "1999999"}},
+    };
+    for (const auto& [typed, want] : cases) {
+        SCOPED_TRACE(std::string("typed '") + typed + "'");
+        const db::PrefixCondition p = db::prefixCondition("No", typed, db::ColumnKind::Number);
+        EXPECT_EQ(found(p.sql, p.params), want.join(' ').toStdString());
+        EXPECT_EQ(found(p.filterSql, p.params), want.join(' ').toStdString()) << "no index";
+        EXPECT_EQ(found("No LIKE ?", {db::likePrefix(typed)}), want.join(' ').toStdString()) << "bare Like";
+    }
+    const db::PrefixCondition p = db::prefixCondition("No", "12", db::ColumnKind::Number);
+    ASSERT_TRUE(p.ranged);
+    QSqlQuery plan = db->query("EXPLAIN QUERY PLAN SELECT ID FROM N WHERE " + p.sql, p.params);
+    QString steps;
+    while (plan.next())
+        steps += plan.value(3).toString() + "\n";
+    EXPECT_TRUE(steps.contains("INDEX NNo (No>? AND No<?)")) << steps.toStdString();
+    EXPECT_FALSE(steps.contains("SCAN N")) << steps.toStdString();
+}
+
+TEST(PrefixConditionTest, TheKindOfAColumnIsItsDeclaration) {
+    EXPECT_EQ(db::columnKind("Magazine", "AccessionNo"), db::ColumnKind::Number);
+    EXPECT_EQ(db::columnKind("magazine", "cost"), db::ColumnKind::Number);
+    EXPECT_EQ(db::columnKind("Book", "AccessionNo"), db::ColumnKind::CaseBlindText);
+    EXPECT_EQ(db::columnKind("Magazine", "Name"), db::ColumnKind::Text);
+    EXPECT_EQ(db::columnKind("Card", "Contact1"), db::ColumnKind::Text);
+    EXPECT_EQ(db::columnKind("Card", "CardNo"), db::ColumnKind::Number);
 }

@@ -185,7 +185,7 @@ TEST_F(BooksListTest, StatusLines) {
     addBook(issued("5", card, 77, "Asha", 99));   // its voucher is gone
     addBook(issued("6", gone, 78, "Ravi", 6));    // the card's group is gone
     addBook({{"AccessionNo", "7"}, {"Status", "Lost"}});
-    // A group without loan days: the loan shows no due date, not its issue date.
+    // A group without loan days counts none: due on the day of issue.
     const qint64 noDays = addGroup("X-B", 0);
     core::mainDb().execute("UPDATE Group1 SET MaxDays = NULL WHERE GroupID = ?", {noDays});
     const qint64 free = addCard({{"CardNo", 79}, {"Name", "Mira"}, {"GroupID", noDays}});
@@ -193,17 +193,23 @@ TEST_F(BooksListTest, StatusLines) {
     addBook(issued("8", free, 79, "Mira", 7));
     QWidget* s = open(BooksList);
     ok(s);
+    // A loan whose card's group is gone tells it in the error box, and another
+    // status leaves the line as it was, as does the box.
+    const QString noDue = "Issued to Card No. : 77 Asha (On 05-03-2012)";
     const QStringList want = {"Available", "Available", "Available",
                               "Issued to Card No. : 77 Asha (On 05-03-2012) (Due On = 19-03-2012)",
-                              "Issued to Card No. : 77 Asha (On 05-03-2012)",
-                              "Issued to Card No. : 78 Ravi (On 05-03-2012)", "",
-                              "Issued to Card No. : 79 Mira (On 05-03-2012)"};
+                              noDue, noDue, noDue, "Issued to Card No. : 79 Mira (On 05-03-2012) (Due On = 05-03-2012)"};
     for (int r = 0; r < want.size(); ++r) {
         SCOPED_TRACE(r);
         clickRow(s, r);
         EXPECT_EQ(status(s), want[r]);
+        EXPECT_EQ(responder->boxes.size(), r == 5 ? 1 : 0);
+        if (r == 5) {
+            EXPECT_TRUE(responder->last().text.startsWith("Error No. : 3021"));
+            EXPECT_TRUE(responder->last().text.endsWith(". ")) << "the variant with the closing blank";
+        }
+        responder->clear();
     }
-    EXPECT_TRUE(responder->boxes.isEmpty());
     // The arrow keys update the line at each key release.
     QTreeView* lv = list(s);
     lv->setCurrentIndex(lv->model()->index(3, 0));

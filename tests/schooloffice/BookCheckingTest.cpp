@@ -146,17 +146,24 @@ TEST_F(BookCheckingTest, StatusLines) {
     book({{"AccessionNo", "3"}, {"Status", "Lost"}});
     book(issued("4", 99));
     core::mainDb().execute("INSERT INTO Book (BookID, AccessionNo, Title, Status, SessionID) VALUES (40000, '5', 'Big', 'Available', 1)");
+    // The card's group is gone.
+    core::mainDb().execute("INSERT INTO Card (CardID, CardNo, Name, GroupID) VALUES (9, 78, 'Ravi', 999)");
+    QVariantMap orphan = issued("6", 5);
+    orphan["CardID"] = 9;
+    book(orphan);
     open();
     search("AccessionNo", "");
     const QStringList want = {"Issued to Card No. : 77 Asha (On 05-03-2026) (Due On = 19-03-2026)", "Available",
                               "Available",   // another status leaves the line as it was
-                              "Issued to Card No. : 77 Asha (On 05-03-2026)", "Available"};
+                              "Issued to Card No. : 77 Asha (On 05-03-2026)", "Available",
+                              "Available"};   // so does the error box
     for (int r = 0; r < want.size(); ++r) {
         SCOPED_TRACE(r);
         click(r);
         EXPECT_EQ(status(), want[r]);
     }
-    EXPECT_TRUE(responder->boxes.isEmpty());
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.startsWith("Error No. : 3021"));
 }
 
 TEST_F(BookCheckingTest, PrintWritesEveryRowWithTheCount) {

@@ -142,7 +142,7 @@ TEST_F(TemplateScreenTest, DeleteAsksFirst) {
     click("cmdDelete");
     ASSERT_EQ(responder->boxes.size(), 1);
     EXPECT_EQ(responder->last().title, "Delete SMS : Pending Books List");
-    EXPECT_EQ(responder->last().text, "Are you sure to delete This SMS Template\nApplied On : Pending Books ListMsg = Return {Title}");
+    EXPECT_EQ(responder->last().text, "Are you sure to delete This SMS Template\rApplied On : Pending Books ListMsg = Return {Title}");
     EXPECT_EQ(responder->last().style, ui::YesNo | ui::Question);
     EXPECT_TRUE(editorShown());
     EXPECT_EQ(templates(), 1);

@@ -1,6 +1,7 @@
 #include "platform/db/PrefixCondition.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Schema.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,10 +29,69 @@ QString caseBlindRangeEnd(const QString& start) {
     return end;
 }
 
-PrefixCondition prefixCondition(const QString& column, const QString& text, bool caseBlindColumn) {
+ColumnKind columnKind(const QString& table, const QString& column) {
+    const QString declared = schema::sqlDeclaration(table, column);
+    if (declared.startsWith(QLatin1String("INTEGER")) || declared.startsWith(QLatin1String("REAL")))
+        return ColumnKind::Number;
+    if (declared.isEmpty() || declared.contains(QLatin1String("NOCASE")))
+        return ColumnKind::CaseBlindText;
+    return ColumnKind::Text;
+}
+
+namespace {
+
+// The digits a number column's value is written with when it begins with
+// `text`: SQLite writes an integer with its digits and a real with its digits,
+// a point and more, or in exponent form ("1.5e-05", "1.0e+20"); a text that
+// is no number stays text in the column and sorts after every number. So the
+// values are within the ranges [p * 10^k, (p + 1) * 10^k) of the typed digits
+// p, and every number there is written with them; the rest may be below 1
+// (exponent form), from 10^15 on (where a real may take exponent form) or
+// text, and the Like decides those.
+PrefixCondition numberPrefix(const QString& column, const QString& text, const QString& like) {
+    qsizetype digits = 0;
+    while (digits < text.size() && text[digits] >= QLatin1Char('0') && text[digits] <= QLatin1Char('9'))
+        ++digits;
+    // A start of "0" or of no digit at all ("-", "*") has no such ranges.
+    if (digits == 0 || text[0] == QLatin1Char('0'))
+        return {like, {likePrefix(text)}, false, like};
+    constexpr qsizetype ExactDigits = 15;
+    constexpr qint64 Large = 1'000'000'000'000'000;   // 10^15: doubles hold every integer below it
+    const qint64 start = text.left(std::min(digits, ExactDigits)).toLongLong();
+    QStringList ranges;
+    QVariantList params;
+    for (qint64 low = start, high = start + 1; low < Large; low *= 10, high *= 10) {
+        ranges << QStringLiteral("%1 >= ? AND %1 < ?");
+        params << low << high;
+    }
+    // Digits followed by stars alone are the ranges' own answer.
+    bool starsOnly = digits <= ExactDigits;
+    for (qsizetype i = digits; i < text.size(); ++i)
+        starsOnly = starsOnly && text[i] == QLatin1Char('*');
+    const QVariant pattern = likePrefix(text);
+    const QString likeTerm = QStringLiteral(" AND %2");
+    if (!starsOnly) {
+        for (QString& r : ranges)
+            r += likeTerm;
+        for (qsizetype i = ranges.size(); i > 0; --i)
+            params.insert(i * 2, pattern);
+    }
+    ranges << QStringLiteral("%1 > 0 AND %1 < 1") + likeTerm << QStringLiteral("%1 >= ?") + likeTerm
+           << QStringLiteral("%1 >= ''") + likeTerm;
+    params << pattern << Large << pattern << pattern;
+    const QString any = QLatin1Char('(') + ranges.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return {any.arg(column, like), params, true, any.arg(QLatin1Char('+') + column, QLatin1Char('+') + like)};
+}
+
+}
+
+PrefixCondition prefixCondition(const QString& column, const QString& text, ColumnKind kind) {
     if (text.isEmpty())
         return {column + QStringLiteral(" IS NOT NULL"), {}, false, column + QStringLiteral(" IS NOT NULL")};
     const QString like = column + QStringLiteral(" LIKE ?");
+    if (kind == ColumnKind::Number)
+        return numberPrefix(column, text, like);
+    const bool caseBlindColumn = kind == ColumnKind::CaseBlindText;
     // The start that stands for itself: printable ASCII before any pattern character.
     qsizetype plain = 0;
     while (caseBlindColumn && plain < text.size() && text[plain].unicode() >= 32 && text[plain].unicode() < 127 &&

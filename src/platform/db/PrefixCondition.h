@@ -12,14 +12,25 @@ namespace db {
 // is always a bound value, so no typed character can break the statement.
 QString likePrefix(const QString& text);
 
+// How a column's values compare, as it is declared: text without case
+// (COLLATE NOCASE), text with case, or numbers (INTEGER or REAL).
+enum class ColumnKind { CaseBlindText, Text, Number };
+
+// The kind of `column` of the main database's `table`; CaseBlindText for a
+// column the main database does not declare.
+ColumnKind columnKind(const QString& table, const QString& column);
+
 // SQL condition that a column matches likePrefix(`text`), with its bound
 // values. Letter case does not count; an empty text matches every value but
-// Null. When the column compares without case (COLLATE NOCASE) and the text
+// Null. A number matches by its digits as written ("1" finds 1, 10 and 120).
+// When the column compares without case (COLLATE NOCASE) and the text
 // starts with plain ASCII before any pattern character, a ">= / <" range on
 // that start lets an index on the column serve the look-up: for a text that
 // holds no pattern character the range alone decides; otherwise the Like
 // decides among the range's rows (the whole column when the text starts with
-// a pattern character).
+// a pattern character). On a number column a start of digits gives the
+// ranges of the numbers written with it (1, 10-19, 100-199, ...) and the
+// Like decides among their rows.
 // `column` is a quoted name chosen by the program, never by input.
 struct PrefixCondition {
     QString sql;
@@ -29,7 +40,8 @@ struct PrefixCondition {
     // list that walks the index of its order instead.
     QString filterSql;
 };
-PrefixCondition prefixCondition(const QString& column, const QString& text, bool caseBlindColumn = true);
+PrefixCondition prefixCondition(const QString& column, const QString& text,
+                                ColumnKind kind = ColumnKind::CaseBlindText);
 
 // The first text above every value that begins with `start` (printable ASCII)
 // in the order of a case-blind column: SQLite's NOCASE reads A to Z as a to z

@@ -182,6 +182,13 @@ QString partsType(const QString& table, const QString& column) {
     return {};
 }
 
+QString sqlDeclaration(const QString& table, const QString& column) {
+    for (const ColumnDef* c : mainTables().value(table.toLower()))
+        if (QString::fromUtf8(c->column).compare(column, Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(c->sqlDecl);
+    return {};
+}
+
 QStringList tableColumns(const QString& table) {
     QStringList names;
     for (const ColumnDef* c : mainTables().value(table.toLower()))

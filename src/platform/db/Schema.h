@@ -74,6 +74,9 @@ bool isIntact(db::Database& database, bool quick = false);
 // "Date", "Currency", "Binary", ...): the null repair chooses what to write from it.
 // Empty when the table or column is unknown.
 QString partsType(const QString& table, const QString& column);
+// The SQLite declaration of a main-database column ("TEXT COLLATE NOCASE",
+// "INTEGER DEFAULT 0", ...); empty when the table or column is unknown.
+QString sqlDeclaration(const QString& table, const QString& column);
 
 // Whether `database` has every table of `file` with every column of it (more are fine).
 bool hasSchema(db::Database& database, DbFile file);

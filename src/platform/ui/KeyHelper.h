@@ -11,6 +11,7 @@ class QWidget;
 class QLineEdit;
 class QAbstractButton;
 class QKeyEvent;
+class QDateTimeEdit;
 
 namespace ui {
 
@@ -70,6 +71,7 @@ protected:
 private:
     void watch(QObject* object);
     bool handleKey(QWidget* target, QKeyEvent* event);
+    bool typeIntoDate(QDateTimeEdit* date, QKeyEvent* event, bool afterMove);
 
     QPointer<QWidget> form_;
     bool enterAsTab_ = false;
@@ -81,6 +83,8 @@ private:
     QPointer<QAbstractButton> cancelButton_;
     QSet<QWidget*> selectOnFocus_;
     bool reposting_ = false;
+    // The date picker whose last digit moved it to its next part.
+    QPointer<QWidget> movedOn_;
 };
 
 }
