@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -23,18 +24,24 @@ inline QString pdfText(const QString& path, const QString& mode = QStringLiteral
 // over lines still reads as one.
 inline QString squeezed(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
 
-// Page `page` (1-based) of a PDF as poppler draws it at `dotsPerInch`; a null
-// image when it cannot.
+// Page `page` (1-based) of a PDF as poppler draws it at `dotsPerInch`, in
+// shades of grey (a page at a printer's resolution stays small); a null image
+// when it cannot.
 inline QImage pdfPageImage(const QString& path, int dotsPerInch, int page = 1) {
     QTemporaryDir dir;
     const QString prefix = dir.filePath(QStringLiteral("page"));
     QProcess pdftoppm;
     pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dotsPerInch), QStringLiteral("-f"),
                                                 QString::number(page), QStringLiteral("-l"), QString::number(page),
-                                                QStringLiteral("-singlefile"), QStringLiteral("-png"), path, prefix});
+                                                QStringLiteral("-singlefile"), QStringLiteral("-gray"), QStringLiteral("-png"), path, prefix});
     if (!pdftoppm.waitForFinished(60000) || pdftoppm.exitCode() != 0) {
         ADD_FAILURE() << "pdftoppm failed (scripts/deps.sh installs poppler-utils)";
         return {};
     }
-    return QImage(prefix + QStringLiteral(".png"));
+    // Larger than Qt reads by default.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1024);
+    const QImage image(prefix + QStringLiteral(".png"));
+    QImageReader::setAllocationLimit(limit);
+    return image;
 }

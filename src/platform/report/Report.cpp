@@ -313,7 +313,7 @@ bool hasValueMark(const QString& text) { return text.contains(QLatin1String("{="
 
 bool isGrowing(const ReportObject& o) { return o.grow && (o.kind == ObjectKind::Text || o.kind == ObjectKind::Field); }
 
-void drawPicture(QPainter& painter, const ReportObject& o, const QImage& image) {
+void drawPicture(QPainter& painter, const ReportObject& o, const QImage& image, const PictureDrawing& drawing) {
     if (image.isNull())
         return;
     QRectF target = o.rect;
@@ -326,6 +326,10 @@ void drawPicture(QPainter& painter, const ReportObject& o, const QImage& image) 
         QSizeF size = QSizeF(image.size()).scaled(o.rect.size(), Qt::KeepAspectRatio);
         target = QRectF(o.rect.topLeft(), size);
         target.moveCenter(o.rect.center());
+    }
+    if (drawing) {
+        drawing(painter, target);
+        return;
     }
     // Barcodes must keep sharp module edges: never smooth them when scaling.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -679,9 +683,11 @@ void Report::paintBand(QPainter& painter, const Band& band, int page) const {
             break;
         case ObjectKind::Picture: {
             QImage image = pictures.value(o->name);
+            // A drawing stands in only for the row's own picture.
+            const PictureDrawing drawing = image.isNull() ? PictureDrawing() : pictures.drawings.value(o->name);
             if (image.isNull() && !o->file.isEmpty())
                 image = loadPicture(sys::shippedFile(o->file));
-            drawPicture(painter, *o, image);
+            drawPicture(painter, *o, image, drawing);
             break;
         }
         }
