@@ -9,6 +9,7 @@
 #include "printing/PrintingScreens.h"
 #include "printing/StickerSheet.h"
 #include "printing/frmReport.h"
+#include "support/Code39Table.h"
 #include "support/PdfText.h"
 #include "support/ProgramFolderFixture.h"
 #include "support/SecondDesk.h"
@@ -68,32 +69,22 @@ protected:
     static frmReport* catalogue() { return qobject_cast<frmReport*>(ui::openScreen(QStringLiteral("frmReport"))); }
 };
 
-// Code 39 as a scanner reads it: each character five bars and four spaces,
-// wide (W) or narrow (N), bar first; a narrow gap between characters.
+// Code 39 as a scanner reads it from the widths of its bars and spaces: nine
+// elements a character, then a narrow gap.
 QString readCode39(const QVector<int>& runs) {
-    static const char* const table[][2] = {
-        {"0", "NNNWWNWNN"}, {"1", "WNNWNNNNW"}, {"2", "NNWWNNNNW"}, {"3", "WNWWNNNNN"}, {"4", "NNNWWNNNW"},
-        {"5", "WNNWWNNNN"}, {"6", "NNWWWNNNN"}, {"7", "NNNWNNWNW"}, {"8", "WNNWNNWNN"}, {"9", "NNWWNNWNN"},
-        {"A", "WNNNNWNNW"}, {"B", "NNWNNWNNW"}, {"C", "WNWNNWNNN"}, {"D", "NNNNWWNNW"}, {"E", "WNNNWWNNN"},
-        {"F", "NNWNWWNNN"}, {"G", "NNNNNWWNW"}, {"H", "WNNNNWWNN"}, {"I", "NNWNNWWNN"}, {"J", "NNNNWWWNN"},
-        {"K", "WNNNNNNWW"}, {"L", "NNWNNNNWW"}, {"M", "WNWNNNNWN"}, {"N", "NNNNWNNWW"}, {"O", "WNNNWNNWN"},
-        {"P", "NNWNWNNWN"}, {"Q", "NNNNNNWWW"}, {"R", "WNNNNNWWN"}, {"S", "NNWNNNWWN"}, {"T", "NNNNWNWWN"},
-        {"U", "WWNNNNNNW"}, {"V", "NWWNNNNNW"}, {"W", "WWWNNNNNN"}, {"X", "NWNNWNNNW"}, {"Y", "WWNNWNNNN"},
-        {"Z", "NWWNWNNNN"}, {"-", "NWNNNNWNW"}, {".", "WWNNNNWNN"}, {" ", "NWWNNNWNN"}, {"*", "NWNNWNWNN"},
-        {"$", "NWNWNWNNN"}, {"/", "NWNWNNNWN"}, {"+", "NWNNNWNWN"}, {"%", "NNNWNWNWN"}};
     if (runs.size() < 19 || runs.size() % 10 != 9)
         return QStringLiteral("(%1 bars and spaces)").arg(runs.size());
     const auto [least, most] = std::minmax_element(runs.begin(), runs.end());
     const double wide = (*least + *most) / 2.0;
     QString text;
     for (qsizetype at = 0; at < runs.size(); at += 10) {
-        QByteArray widths;
+        QString widths;
         for (int i = 0; i < 9; ++i)
-            widths += runs[at + i] > wide ? 'W' : 'N';
+            widths += runs[at + i] > wide ? QLatin1Char('w') : QLatin1Char('n');
         QChar c = QLatin1Char('?');
-        for (const auto& entry : table)
-            if (widths == entry[1])
-                c = QLatin1Char(entry[0][0]);
+        for (const QChar candidate : code39Characters())
+            if (code39Widths(candidate) == widths)
+                c = candidate;
         if (at + 9 < runs.size() && runs[at + 9] > wide)
             c = QLatin1Char('!');   // a gap between characters is narrow
         text += c;
