@@ -620,10 +620,11 @@ TEST(Report, TextInEveryScriptSitsOnItsRowInThePreviewAsOnPaper) {
     }
     savePicture(preview.copy(0, 0, preview.width() / 2, preview.height() / 3), QStringLiteral("scripts-preview"));
     savePicture(paper.copy(0, 0, paper.width() / 2, paper.height() / 3), QStringLiteral("scripts-paper"));
+    const QImage drawn = report.pageImage(0, dpi);
     const struct {
         const char* device;
         const QImage& image;
-    } devices[] = {{"paper", paper}, {"preview", preview}, {"image", report.pageImage(0, dpi)}};
+    } devices[] = {{"paper", paper}, {"preview", preview}, {"image", drawn}};
     for (int row = 0; row < rows.count(); row += 2) {
         SCOPED_TRACE(rows.value(row, 1).toString().toStdString());
         const double top = layout.marginTop + row * rowHeight;
