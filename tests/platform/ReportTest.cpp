@@ -646,7 +646,8 @@ TEST(Report, TextInEveryScriptSitsOnItsRowInThePreviewAsOnPaper) {
             EXPECT_NEAR(b.top, titleOnPaper.top, 2);
             EXPECT_NEAR(b.bottom, titleOnPaper.bottom, 2);
         }
-        if (row == 0)   // Latin in both places: one baseline
+        if (row == 0) {   // Latin in both places: one baseline
             EXPECT_EQ(titleOnPaper.bottom, latinOnPaper.bottom);
+        }
     }
 }
