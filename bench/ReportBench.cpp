@@ -39,6 +39,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "printing/PrintingScreens.h"
 #include "registers/RegistersScreens.h"
+#include "support/Code39Table.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -70,25 +71,6 @@ using bench::Drawn;
 using bench::RecordingDevice;
 
 
-// Code 39 as the standard gives it: nine elements a character, bar first,
-// 'w' wide (three narrow) and 'n' narrow.
-QString widths(QChar c) {
-    static const char* const table[][2] = {
-        {"0", "nnnwwnwnn"}, {"1", "wnnwnnnnw"}, {"2", "nnwwnnnnw"}, {"3", "wnwwnnnnn"}, {"4", "nnnwwnnnw"},
-        {"5", "wnnwwnnnn"}, {"6", "nnwwwnnnn"}, {"7", "nnnwnnwnw"}, {"8", "wnnwnnwnn"}, {"9", "nnwwnnwnn"},
-        {"A", "wnnnnwnnw"}, {"B", "nnwnnwnnw"}, {"C", "wnwnnwnnn"}, {"D", "nnnnwwnnw"}, {"E", "wnnnwwnnn"},
-        {"F", "nnwnwwnnn"}, {"G", "nnnnnwwnw"}, {"H", "wnnnnwwnn"}, {"I", "nnwnnwwnn"}, {"J", "nnnnwwwnn"},
-        {"K", "wnnnnnnww"}, {"L", "nnwnnnnww"}, {"M", "wnwnnnnwn"}, {"N", "nnnnwnnww"}, {"O", "wnnnwnnwn"},
-        {"P", "nnwnwnnwn"}, {"Q", "nnnnnnwww"}, {"R", "wnnnnnwwn"}, {"S", "nnwnnnwwn"}, {"T", "nnnnwnwwn"},
-        {"U", "wwnnnnnnw"}, {"V", "nwwnnnnnw"}, {"W", "wwwnnnnnn"}, {"X", "nwnnwnnnw"}, {"Y", "wwnnwnnnn"},
-        {"Z", "nwwnwnnnn"}, {"-", "nwnnnnwnw"}, {".", "wwnnnnwnn"}, {" ", "nwwnnnwnn"}, {"*", "nwnnwnwnn"},
-        {"$", "nwnwnwnnn"}, {"/", "nwnwnnnwn"}, {"+", "nwnnnwnwn"}, {"%", "nnnwnwnwn"}};
-    for (const auto& entry : table)
-        if (c == QLatin1Char(entry[0][0]))
-            return QString::fromLatin1(entry[1]);
-    return {};
-}
-
 // The symbol's bars over the top of `box` and its text below them, drawn directly.
 void drawCode39(QPainter& painter, const QRectF& box, const QString& code, const QFont& font) {
     const QString framed = QLatin1Char('*') + code.toUpper() + QLatin1Char('*');
@@ -98,7 +80,7 @@ void drawCode39(QPainter& painter, const QRectF& box, const QString& code, const
     const double barsHeight = box.height() * 0.7;
     double x = box.left() + unit;
     for (QChar c : framed) {
-        const QString w = widths(c);
+        const QString w = code39Widths(c);
         for (int i = 0; i < w.size(); ++i) {
             const double width = (w[i] == QLatin1Char('w') ? 3 : 1) * unit;
             if (i % 2 == 0)

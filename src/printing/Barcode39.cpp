@@ -43,40 +43,59 @@ const QHash<char16_t, QString>& patterns() {
 
 QString code39Pattern(QChar c) { return patterns().value(c.unicode()); }
 
+namespace {
+
+// Where DrawBarcode39 puts everything, in the picture's pixels.
+struct Symbol {
+    std::vector<std::pair<int, int>> bars;   // each black bar's left edge and width
+    int width = 0;
+    int module = 0;
+    int barsBottom = 0;
+    QPointF textAt;   // the start of the text line's baseline
+    QString text;
+};
+
+Symbol layOut(const QString& text, int height, const QFont& font) {
+    Symbol s;
+    s.text = text.toUpper();
+    const QString coded = QChar(kStart) + s.text + QChar(kStop);
+    const int b = std::max<long long>(1, ui::roundHalfEven(height / 40.0));
+    const int textHeight = ui::textHeight(font);
+    s.module = b;
+    s.barsBottom = std::max<long long>(0, ui::roundHalfEven(height - 1.5 * textHeight));
+    int x = 0;
+    for (const QChar c : coded) {
+        for (const QChar symbol : code39Pattern(c)) {
+            x += b;   // the white module before each element
+            const int modules = symbol == QLatin1Char('1') ? 1 : symbol == QLatin1Char('2') ? 2 : 0;
+            if (modules > 0) {
+                s.bars.emplace_back(x, modules * b);
+                x += modules * b;
+            }
+        }
+    }
+    s.width = x + 2 * b;   // a white module, then the closing quiet module
+    s.textAt = QPointF((s.width - ui::textWidth(font, s.text)) / 2.0,
+                       s.barsBottom + 0.25 * textHeight + QFontMetrics(font).ascent());
+    return s;
+}
+
+}
+
 Barcode39 DrawBarcode39(const QString& text, int height, const QFont& font) {
     Barcode39 out;
     if (text.isEmpty() || height <= 0)
         return out;
-    const QString upper = text.toUpper();
-    const QString coded = QChar(kStart) + upper + QChar(kStop);
-
-    const int b = std::max<long long>(1, ui::roundHalfEven(height / 40.0));
-    const int textHeight = ui::textHeight(font);
-    const int textWidth = ui::textWidth(font, upper);
-    const int barsBottom = std::max<long long>(0, ui::roundHalfEven(height - 1.5 * textHeight));
-
-    // One row of the bars, then copied down: every bar runs the full height
-    // above the text, and each character takes at most 16.5 modules.
-    std::vector<QRgb> row;
-    row.reserve(size_t(std::ceil(coded.size() * 16.5 * b)) + size_t(2 * b));
-    auto box = [&](int modules, QRgb colour) { row.insert(row.end(), size_t(modules * b), colour); };
+    const Symbol symbol = layOut(text, height, font);
+    // One row of the bars, then copied down: every bar runs the full height above the text.
     const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0);
-    for (const QChar c : coded) {
-        for (const QChar symbol : code39Pattern(c)) {
-            box(1, white);
-            if (symbol == QLatin1Char('1'))
-                box(1, black);
-            else if (symbol == QLatin1Char('2'))
-                box(2, black);
-        }
-    }
-    box(1, white);
-    box(1, white);   // the closing quiet module
-
-    out.image = QImage(int(row.size()), height, QImage::Format_RGB32);
+    std::vector<QRgb> row(size_t(symbol.width), white);
+    for (const auto& [left, width] : symbol.bars)
+        std::fill_n(row.begin() + left, width, black);
+    out.image = QImage(symbol.width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.image.scanLine(y));
-        if (y < barsBottom)
+        if (y < symbol.barsBottom)
             std::copy(row.begin(), row.end(), line);
         else
             std::fill(line, line + row.size(), white);
@@ -85,13 +104,42 @@ Barcode39 DrawBarcode39(const QString& text, int height, const QFont& font) {
         QPainter p(&out.image);
         p.setFont(font);
         p.setPen(Qt::black);
-        const double x = (out.image.width() - textWidth) / 2.0;
-        const double top = barsBottom + 0.25 * textHeight;
-        p.drawText(QPointF(x, top + QFontMetrics(font).ascent()), upper);
+        p.drawText(symbol.textAt, symbol.text);
     }
-    out.module = b;
-    out.barsBottom = barsBottom;
+    out.module = symbol.module;
+    out.barsBottom = symbol.barsBottom;
     return out;
+}
+
+void paintBarcode39(QPainter& painter, const QRectF& target, const QString& text, int height, const QFont& font) {
+    if (text.isEmpty() || height <= 0 || target.isEmpty())
+        return;
+    const Symbol symbol = layOut(text, height, font);
+    painter.save();
+    // The picture's pixels onto the target.
+    QTransform toTarget;
+    toTarget.translate(target.left(), target.top());
+    toTarget.scale(target.width() / symbol.width, target.height() / height);
+    // The bars' edges fall on the device's own pixels, so that every bar of a
+    // width prints as wide and none is greyed at its edge.
+    const QTransform toDevice = toTarget * painter.deviceTransform();
+    auto onDevice = [&](const QRectF& r) {
+        const QRectF mapped = toDevice.mapRect(r);
+        return QRectF(QPointF(std::round(mapped.left()), std::round(mapped.top())),
+                      QPointF(std::round(mapped.right()), std::round(mapped.bottom())));
+    };
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(onDevice(QRectF(0, 0, symbol.width, height)), Qt::white);
+    for (const auto& [left, width] : symbol.bars)
+        painter.fillRect(onDevice(QRectF(left, 0, width, symbol.barsBottom)), Qt::black);
+    painter.restore();
+    painter.save();
+    painter.setWorldTransform(toTarget, true);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(symbol.textAt, symbol.text);
+    painter.restore();
 }
 
 QByteArray windowsBitmap(const QImage& picture) {

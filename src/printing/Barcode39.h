@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QString>
 
+class QPainter;
+class QRectF;
+
 namespace printing {
 
 // A drawn Code 39 symbol with its text line under the bars.
@@ -20,6 +23,11 @@ struct Barcode39 {
 // pattern draw nothing but still show in the text line. An empty text draws nothing,
 // so the caller keeps whatever picture it showed.
 Barcode39 DrawBarcode39(const QString& text, int height, const QFont& font);
+
+// Draws what DrawBarcode39 draws for the same text, height and font into
+// `target` (the picture's place on a page) as bars and text rather than
+// pixels, so that it prints sharp at any resolution.
+void paintBarcode39(QPainter& painter, const QRectF& target, const QString& text, int height, const QFont& font);
 
 // The picture as a Windows bitmap file of 24 bits a pixel, as the reports
 // read barcode pictures; written directly, as pictures are saved at every print.

@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/Procedures.h"
 #include "core/RecordHandOff.h"
+#include "platform/report/Report.h"
 #include "platform/system/AppError.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
@@ -67,6 +68,28 @@ QHash<qint64, QSqlRecord> readCards(const QList<qint64>& ids) {
 
 }  // namespace
 
+QFont barcodeFont(int height) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(std::max(8, height / 7));
+    return font;
+}
+
+void putBarcodePicture(report::PictureSet& pictures, const QString& pictureName, const QString& fileName,
+                       const QString& code) {
+    pictures.drawings.remove(pictureName);
+    const QImage picture = report::loadPicture(sys::pathInside(sys::programFile(QStringLiteral("Bar")), fileName));
+    if (picture.isNull())
+        return;
+    pictures.insert(pictureName, picture);
+    const int height = picture.height();
+    const QFont font = barcodeFont(height);
+    // Scaled to paper its pixels blur, its digits most; drawn again, it is only sharper.
+    if (DrawBarcode39(code, height, font).image == picture)
+        pictures.drawings.insert(pictureName, [code, height, font](QPainter& painter, const QRectF& place) {
+            paintBarcode39(painter, place, code, height, font);
+        });
+}
+
 QString saveBarcodePicture(const QString& code, int height) {
     const QString folder = sys::programFile(QStringLiteral("Bar"));
     if (!QDir().mkpath(folder))
@@ -75,9 +98,7 @@ QString saveBarcodePicture(const QString& code, int height) {
     const QString path = sys::pathInside(folder, name);
     if (path.isEmpty())
         throw AppError(52, QStringLiteral("Bad file name or number"));
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(std::max(8, height / 7));
-    const Barcode39 drawn = DrawBarcode39(code, height, font);
+    const Barcode39 drawn = DrawBarcode39(code, height, barcodeFont(height));
     if (drawn.image.isNull())
         throw AppError(94, QStringLiteral("Invalid use of Null"));
     // A bitmap whatever the name says: the reports read pictures by content.

@@ -1,12 +1,28 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QString>
+
+namespace report {
+struct PictureSet;
+}
 
 namespace printing {
 
 // Height in pixels of the barcode pictures of library cards (a module of 2).
 inline constexpr int CardBarcodeHeight = 80;
+
+// The font of the text under the bars of a barcode picture `height` pixels high.
+QFont barcodeFont(int height);
+
+// Puts the barcode picture `fileName` of the Bar folder into `pictures` as
+// `pictureName`; nothing when it cannot be read. The name comes from data:
+// only a plain name inside Bar is read. When the picture is the one
+// saveBarcodePicture draws for `code`, it prints as bars and text drawn for
+// the printer, sharp at its resolution.
+void putBarcodePicture(report::PictureSet& pictures, const QString& pictureName, const QString& fileName,
+                       const QString& code);
 
 // Draws `code` as Code 39 `height` pixels high and saves it as a bitmap named
 // `code` + ".jpg" in the Bar folder of the program (made when missing; a file

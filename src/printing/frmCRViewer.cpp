@@ -6,10 +6,10 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
-#include "platform/system/SafePath.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/WaitCursor.h"
 #include "printing/BuiltInLayouts.h"
+#include "printing/CardPrints.h"
 #include "printing/PrintTableWriter.h"
 #include "printing/ReportNumbers.h"
 
@@ -92,10 +92,8 @@ void frmCRViewer::sect_Format(const report::Section& section, const report::RowS
             if (!photo.isNull())
                 pictures.insert(QStringLiteral("picCake"), photo);
         } else if (object.field.compare(QLatin1String("T14"), Qt::CaseInsensitive) == 0) {
-            // The name comes from the table: only a plain name inside Bar is read.
-            const QImage bars = report::loadPicture(sys::pathInside(sys::programFile(QStringLiteral("Bar")), value));
-            if (!bars.isNull())
-                pictures.insert(QStringLiteral("Picture1"), bars);
+            // The card's barcode draws its card number.
+            printing::putBarcodePicture(pictures, QStringLiteral("Picture1"), value, rows.value(row, QStringLiteral("T1")).toString());
         }
     }
 }

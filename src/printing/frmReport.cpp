@@ -6,8 +6,8 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/system/AppError.h"
 #include "platform/system/ProgramFolder.h"
-#include "platform/system/SafePath.h"
 #include "platform/ui/WaitCursor.h"
+#include "printing/CardPrints.h"
 #include "printing/PrintHandOff.h"
 #include "printing/ReportNumbers.h"
 
@@ -94,9 +94,8 @@ void frmReport::sect_Format(const report::Section& section, const report::RowSou
             continue;
         // A missing picture leaves the position empty, never the picture before it.
         pictures.remove(QStringLiteral("picCake"));
-        const QImage bars = report::loadPicture(sys::pathInside(bar, name));
-        if (!bars.isNull())
-            pictures.insert(QStringLiteral("picCake"), bars);
+        printing::putBarcodePicture(pictures, QStringLiteral("picCake"), name,
+                                    rows.value(row, QStringLiteral("CakeName")).toString());
     }
 }
 

@@ -7,11 +7,15 @@
 #include "support/BoxResponder.h"
 #include "support/Errors.h"
 #include "support/Find.h"
+#include "support/IndianScripts.h"
 #include "support/PdfText.h"
+#include "support/Pictures.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QPicture>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -541,6 +545,109 @@ TEST(LayoutFile, MistakesAreNamedByTheLineOfTheKeyOrObjectAtFault) {
         } catch (const AppError& e) {
             EXPECT_EQ(e.number(), BadLayoutFile);
             EXPECT_EQ(e.description(), QStringLiteral("Invalid report layout Slip.rpt, ") + c.message);
+        }
+    }
+}
+
+namespace {
+
+// The first and last pixel rows holding ink (darker than the rule under a
+// row) in `image` between columns `left` and `right`, rows `top` and `bottom`.
+struct InkRows {
+    int top = -1, bottom = -1;
+};
+InkRows inkRows(const QImage& image, int left, int right, int top, int bottom) {
+    InkRows ink;
+    for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y)
+        for (int x = std::max(0, left); x < std::min(right, image.width()); ++x)
+            if (qGray(image.pixel(x, y)) < 110) {
+                if (ink.top < 0)
+                    ink.top = y;
+                ink.bottom = y;
+                break;
+            }
+    return ink;
+}
+
+}
+
+// The preview keeps each page as a recorded picture and plays it back at its
+// zoom. A title in an Indian script, drawn in a fallback font taller than the
+// row's own, sits on the row's baseline there as it does on paper, above the
+// row's rule.
+TEST(Report, TextInEveryScriptSitsOnItsRowInThePreviewAsOnPaper) {
+    QTemporaryDir dir;
+    constexpr double rowHeight = 270;
+    Layout layout;
+    layout.name = QStringLiteral("Scripts");
+    Section detail;
+    detail.name = QStringLiteral("D");
+    detail.height = rowHeight;
+    const QRectF latin(0, 0, 2400, rowHeight), other(2600, 0, 4400, rowHeight);
+    detail.objects << fieldObject(QStringLiteral("T1"), latin, 8) << fieldObject(QStringLiteral("T2"), other, 8);
+    detail.objects[0].grow = detail.objects[1].grow = true;
+    detail.objects << lineObject(0, rowHeight, 7000, rowHeight, 5);
+    detail.objects.last().color = QColor(0xa0, 0xa0, 0xa0);
+    // An empty row between two titles, so that the ink found about a row is its own.
+    detail.keepEmpty = true;
+    layout.sections << detail;
+    RowSource rows({QStringLiteral("T1"), QStringLiteral("T2")});
+    rows.addRow(QVariantList{QStringLiteral("HELLO 1940"), QStringLiteral("Thirukkural Vilakkam")});
+    for (const ScriptTitle& t : indianScriptTitles()) {
+        rows.addRow(QVariantList{QString(), QString()});
+        rows.addRow(QVariantList{QStringLiteral("HELLO 1940"), t.title});
+    }
+    const Report report(layout, rows);
+
+    constexpr int dpi = 300;
+    const double scale = dpi / 1440.0;
+    const QString pdf = dir.filePath(QStringLiteral("scripts.pdf"));
+    report.writePdf(pdf);
+    const QImage paper = pdfPageImage(pdf, dpi);
+    ASSERT_FALSE(paper.isNull());
+    // Recorded at the screen's resolution, as the preview's printer draws, and played back larger.
+    QPicture recorded;
+    {
+        QPainter painter(&recorded);
+        report.paintPage(painter, 0, 96 / 1440.0, 96 / 1440.0);
+    }
+    QImage preview(paper.size(), QImage::Format_RGB32);
+    preview.fill(Qt::white);
+    {
+        QPainter painter(&preview);
+        painter.scale(dpi / 96.0, dpi / 96.0);
+        painter.drawPicture(0, 0, recorded);
+    }
+    savePicture(preview.copy(0, 0, preview.width() / 2, preview.height() / 3), QStringLiteral("scripts-preview"));
+    savePicture(paper.copy(0, 0, paper.width() / 2, paper.height() / 3), QStringLiteral("scripts-paper"));
+    const QImage drawn = report.pageImage(0, dpi);
+    const struct {
+        const char* device;
+        const QImage& image;
+    } devices[] = {{"paper", paper}, {"preview", preview}, {"image", drawn}};
+    for (int row = 0; row < rows.count(); row += 2) {
+        SCOPED_TRACE(rows.value(row, 1).toString().toStdString());
+        const double top = layout.marginTop + row * rowHeight;
+        const int rowTop = int(top * scale), rule = int((top + rowHeight) * scale);
+        auto columnInk = [&](const QImage& image, const QRectF& place) {
+            return inkRows(image, int((layout.marginLeft + place.left()) * scale),
+                           int((layout.marginLeft + place.right()) * scale), rowTop - 20, rule + 20);
+        };
+        const InkRows latinOnPaper = columnInk(paper, latin), titleOnPaper = columnInk(paper, other);
+        for (const auto& d : devices) {
+            SCOPED_TRACE(d.device);
+            const InkRows a = columnInk(d.image, latin), b = columnInk(d.image, other);
+            ASSERT_GE(b.top, 0);
+            // A tall script may touch the rule (as it does on paper), never cross it.
+            EXPECT_GE(b.top, rowTop);
+            EXPECT_LE(b.bottom, rule + 1);
+            // Where paper has them, within a pixel or two.
+            EXPECT_NEAR(a.bottom, latinOnPaper.bottom, 2);
+            EXPECT_NEAR(b.top, titleOnPaper.top, 2);
+            EXPECT_NEAR(b.bottom, titleOnPaper.bottom, 2);
+        }
+        if (row == 0) {   // Latin in both places: one baseline
+            EXPECT_EQ(titleOnPaper.bottom, latinOnPaper.bottom);
         }
     }
 }

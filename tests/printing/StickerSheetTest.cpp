@@ -9,6 +9,7 @@
 #include "printing/PrintingScreens.h"
 #include "printing/StickerSheet.h"
 #include "printing/frmReport.h"
+#include "support/Code39Table.h"
 #include "support/PdfText.h"
 #include "support/ProgramFolderFixture.h"
 #include "support/SecondDesk.h"
@@ -67,6 +68,60 @@ protected:
     }
     static frmReport* catalogue() { return qobject_cast<frmReport*>(ui::openScreen(QStringLiteral("frmReport"))); }
 };
+
+// Code 39 as a scanner reads it from the widths of its bars and spaces: nine
+// elements a character, then a narrow gap.
+QString readCode39(const QVector<int>& runs) {
+    if (runs.size() < 19 || runs.size() % 10 != 9)
+        return QStringLiteral("(%1 bars and spaces)").arg(runs.size());
+    const auto [least, most] = std::minmax_element(runs.begin(), runs.end());
+    const double wide = (*least + *most) / 2.0;
+    QString text;
+    for (qsizetype at = 0; at < runs.size(); at += 10) {
+        QString widths;
+        for (int i = 0; i < 9; ++i)
+            widths += runs[at + i] > wide ? QLatin1Char('w') : QLatin1Char('n');
+        QChar c = QLatin1Char('?');
+        for (const QChar candidate : code39Characters())
+            if (code39Widths(candidate) == widths)
+                c = candidate;
+        if (at + 9 < runs.size() && runs[at + 9] > wide)
+            c = QLatin1Char('!');   // a gap between characters is narrow
+        text += c;
+    }
+    return text;
+}
+
+// The bars and spaces crossed along row `y` of `page` between `left` and
+// `right`, from the first bar to the last, in pixels; `greys` counts the
+// pixels neither black nor white among them.
+QVector<int> barsAlong(const QImage& page, int y, int left, int right, int* greys) {
+    QVector<int> runs;
+    bool black = false;
+    int last = -1;
+    *greys = 0;
+    int greysBefore = 0;
+    for (int x = left; x < right; ++x) {
+        const int grey = qGray(page.pixel(x, y));
+        const bool dark = grey < 128;
+        if (grey >= 64 && grey < 192)
+            ++*greys;
+        if (runs.isEmpty() && !dark) {
+            greysBefore = *greys;
+            continue;
+        }
+        if (runs.isEmpty() || dark != black) {
+            runs << 0;
+            black = dark;
+        }
+        ++runs.last();
+        if (dark)
+            last = int(runs.size());
+    }
+    runs.resize(std::max(0, last));
+    *greys -= greysBefore;
+    return runs;
+}
 
 }
 
@@ -170,18 +225,23 @@ TEST_F(StickerSheetTest, TheHookShowsTheBlankPictureTheBarcodeOrNothing) {
     blank.fill(Qt::green);
     ASSERT_TRUE(blank.save(file(QStringLiteral("Bar/ck99.gif")), "PNG"));
     printing::PrintBarcodeStickers(QStringLiteral("1"), {book(QStringLiteral("51"), QStringLiteral("Has Picture")),
-                                                         book(QStringLiteral("52"), QStringLiteral("Loses Picture"))});
+                                                         book(QStringLiteral("52"), QStringLiteral("Loses Picture")),
+                                                         book(QStringLiteral("53"), QStringLiteral("Another Picture"))});
     QFile::remove(file(QStringLiteral("Bar/52.jpg")));
+    // A picture that is not the code's barcode prints as it is, never as the code's bars.
+    ASSERT_TRUE(blank.scaled(54, 43).save(file(QStringLiteral("Bar/53.jpg")), "BMP"));
     const report::Report* sheet = catalogue()->CRViewer1->report();
     const report::Section& stickers = *sheet->layout().section(QStringLiteral("Section5"));
-    struct Case { int row; QSize picture; };
-    for (const Case& c : {Case{0, QSize(20, 10)}, Case{1, QSize(13 * 2 + 28, 43)}, Case{2, QSize()}}) {
+    struct Case { int row; QSize picture; bool drawn; };
+    for (const Case& c : {Case{0, QSize(20, 10), false}, Case{1, QSize(13 * 2 + 28, 43), true}, Case{2, QSize(), false},
+                          Case{3, QSize(54, 43), false}}) {
         report::PictureSet pictures;
         frmReport::sect_Format(stickers, sheet->rows(), c.row, pictures);
         EXPECT_EQ(pictures.contains(QStringLiteral("picCake")), c.picture.isValid()) << c.row;
         if (c.picture.isValid()) {
             EXPECT_EQ(pictures.value(QStringLiteral("picCake")).size(), c.picture) << c.row;
         }
+        EXPECT_EQ(pictures.drawings.contains(QStringLiteral("picCake")), c.drawn) << c.row;
     }
 }
 
@@ -311,4 +371,54 @@ TEST_F(StickerSheetTest, TheCatalogueShowsThisDesksSheetThoughAnotherDeskPrinted
     ASSERT_EQ(shown.count(), 1);
     EXPECT_EQ(shown.value(0, QStringLiteral("CakeName")).toString(), QStringLiteral("BC-9"));
     EXPECT_EQ(shown.value(0, QStringLiteral("OT1")).toString(), QStringLiteral("2031"));
+}
+
+// The stickers' barcodes print as bars and text drawn for the printer: read
+// back from the page at a printer's resolution, the bars scan as the code
+// with every edge sharp, and the code under them is text, not pixels.
+TEST_F(StickerSheetTest, BarcodesPrintSharpAndScanAtThePrintersResolution) {
+    const QStringList codes = {QStringLiteral("BK-2031"), QStringLiteral("Q7 $/+%"), QStringLiteral("2007")};
+    printing::PrintBarcodeStickers(QStringLiteral("1"), {book(QStringLiteral("31"), QStringLiteral("Wings of Fire"), codes[0]),
+                                                         book(QStringLiteral("32"), QStringLiteral("Malgudi Days"), codes[1]),
+                                                         book(codes[2], QStringLiteral("Swami and Friends"))});
+    report::ReportPreview* preview = catalogue()->CRViewer1;
+    const report::Report* sheet = preview->report();
+    ASSERT_NE(sheet, nullptr);
+    preview->resize(1300, 800);
+    preview->show();
+    preview->setZoomPercent(150);
+    QCoreApplication::processEvents();
+    savePicture(preview, QStringLiteral("frmReport-stickers"));
+    const QString pdf = QDir(outputFolder()).filePath(QStringLiteral("stickers-%1.pdf").arg(QCoreApplication::applicationPid()));
+    sheet->writePdf(pdf);
+    const QString text = pdfText(pdf, QStringLiteral("-raw"));
+    constexpr int dpi = 600;
+    const QImage page = pdfPageImage(pdf, dpi);
+    QFile::remove(pdf);
+    ASSERT_FALSE(page.isNull());
+    savePicture(page.copy(0, 0, page.width(), page.height() / 4).scaled(page.width() / 3, page.height() / 12),
+                QStringLiteral("stickers-200dpi"));
+
+    const report::Layout& layout = sheet->layout();
+    const report::Section& stickers = *layout.section(QStringLiteral("Section5"));
+    const auto picture = std::find_if(stickers.objects.begin(), stickers.objects.end(),
+                                      [](const report::ReportObject& o) { return o.name == QLatin1String("picCake"); });
+    ASSERT_NE(picture, stickers.objects.end());
+    const double scale = dpi / 1440.0;
+    for (int i = 0; i < codes.size(); ++i) {
+        SCOPED_TRACE(codes[i].toStdString());
+        const int position = i + 1;   // after the free one
+        const double left = layout.marginLeft + (position % stickers.across) * stickers.acrossStep + picture->rect.left();
+        const double top = layout.marginTop + (position / stickers.across) * stickers.height + picture->rect.top();
+        if (i == 0)
+            savePicture(page.copy(int(left * scale), int(top * scale), int(picture->rect.width() * scale), int(700 * scale)),
+                        QStringLiteral("sticker-600dpi"));
+        // A third of the way down the picture's 43 pixels of 15 twips: across the bars.
+        int greys = 0;
+        const QVector<int> runs = barsAlong(page, int((top + 43 * 15 / 3.0) * scale), int(left * scale),
+                                            int((left + picture->rect.width()) * scale), &greys);
+        EXPECT_EQ(readCode39(runs), QLatin1Char('*') + codes[i].toUpper() + QLatin1Char('*'));
+        EXPECT_LE(greys, runs.size() + 1) << "edges blurred";
+        EXPECT_TRUE(text.contains(codes[i])) << text.toStdString();
+    }
 }

@@ -6,6 +6,7 @@
 #include "platform/report/LayoutFile.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "printing/CardPrints.h"
 #include "printing/PrintTableWriter.h"
 #include "printing/PrintingScreens.h"
 #include "printing/frmCRViewer.h"
@@ -168,21 +169,26 @@ TEST_F(ViewerTest, TheCardPicturesComeFromThePhotoPathAndTheBarFolder) {
     const report::Layout layout =
         report::readLayoutFile(file(QStringLiteral("IdentityCard.rpt")), printing::printingColumns());
     const report::Section& cards = *layout.section(QStringLiteral("D"));
-    struct Case { QString t9; QString t14; bool photo; bool barcode; };
+    // The card's own barcode prints drawn for the printer; any other picture as it is.
+    const QString drawn = printing::saveBarcodePicture(QStringLiteral("205"), printing::CardBarcodeHeight);
+    const QString t1 = QStringLiteral("205");
+    struct Case { QString t9; QString t14; bool photo; bool barcode; bool sharp = false; };
     for (const Case& c : {Case{file(QStringLiteral("photo.png")), QStringLiteral("104.jpg"), true, true},
                           Case{file(QStringLiteral("gone.png")), QStringLiteral("104.jpg"), false, true},
                           Case{QString(), QStringLiteral("a b.jpg"), false, true},
                           Case{file(QStringLiteral("photo.png")), QStringLiteral("999.jpg"), true, false},
                           Case{file(QStringLiteral("photo.png")), QStringLiteral("../x"), true, false},
-                          Case{file(QStringLiteral("Bar/104.jpg")), file(QStringLiteral("x")), true, false}}) {
+                          Case{file(QStringLiteral("Bar/104.jpg")), file(QStringLiteral("x")), true, false},
+                          Case{QString(), drawn, false, true, true}}) {
         SCOPED_TRACE(c.t9.toStdString() + " / " + c.t14.toStdString());
-        report::RowSource rows({QStringLiteral("T9"), QStringLiteral("T14")});
-        rows.addRow(QVariantList{c.t9, c.t14});
+        report::RowSource rows({QStringLiteral("T1"), QStringLiteral("T9"), QStringLiteral("T14")});
+        rows.addRow(QVariantList{t1, c.t9, c.t14});
         report::PictureSet pictures;
         frmCRViewer::sect_Format(cards, rows, 0, pictures);
         EXPECT_EQ(pictures.contains(QStringLiteral("picCake")), c.photo);
         EXPECT_EQ(pictures.contains(QStringLiteral("Picture1")), c.barcode);
-        if (c.barcode) {
+        EXPECT_EQ(pictures.drawings.contains(QStringLiteral("Picture1")), c.sharp);
+        if (c.barcode && !c.sharp) {
             EXPECT_EQ(pictures.value(QStringLiteral("Picture1")).size(), QSize(50, 10));
         }
     }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // The text poppler finds in a PDF: "-layout" keeps the page's arrangement,
@@ -20,3 +23,25 @@ inline QString pdfText(const QString& path, const QString& mode = QStringLiteral
 // A text with every blank and line break taken out, so that a value broken
 // over lines still reads as one.
 inline QString squeezed(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
+
+// Page `page` (1-based) of a PDF as poppler draws it at `dotsPerInch`, in
+// shades of grey (a page at a printer's resolution stays small); a null image
+// when it cannot.
+inline QImage pdfPageImage(const QString& path, int dotsPerInch, int page = 1) {
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dotsPerInch), QStringLiteral("-f"),
+                                                QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                                QStringLiteral("-singlefile"), QStringLiteral("-gray"), QStringLiteral("-png"), path, prefix});
+    if (!pdftoppm.waitForFinished(60000) || pdftoppm.exitCode() != 0) {
+        ADD_FAILURE() << "pdftoppm failed (scripts/deps.sh installs poppler-utils)";
+        return {};
+    }
+    // Larger than Qt reads by default.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1024);
+    const QImage image(prefix + QStringLiteral(".png"));
+    QImageReader::setAllocationLimit(limit);
+    return image;
+}

@@ -8,13 +8,17 @@
 #include <QCache>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImageReader>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRawFont>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 #include <sys/stat.h>
@@ -97,6 +101,67 @@ QString oneLine(QString text) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     return text;
+}
+
+// The preview records its pages and lays each recorded text out anew as it
+// shows them, placing it by the ascent of the fonts the text was set in: a
+// text that falls back to a script's own font (Tamil in a font taller than
+// the row's) lands lower or higher than on paper, across the row's rule. On
+// such a recording a text that needs another font is handed over as its
+// shaped glyphs, which keep the places worked out here.
+bool fallsBack(QPainter& painter, const QString& text) {
+    const QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Picture)
+        return false;
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; }))
+        return false;
+    // The font itself, without the fonts it falls back to.
+    const QRawFont own = QRawFont::fromFont(painter.font());
+    const QList<uint> characters = text.toUcs4();
+    return std::any_of(characters.begin(), characters.end(), [&](uint c) {
+        return !QChar::isSpace(c) && !own.supportsCharacter(c);
+    });
+}
+
+void drawGlyphs(QPainter& painter, const QTextLayout& layout, const QPointF& origin) {
+    for (const QGlyphRun& run : layout.glyphRuns())
+        painter.drawGlyphRun(origin, run);
+}
+
+// One line of text on its baseline.
+void drawLine(QPainter& painter, const QPointF& baseline, const QString& text) {
+    if (!fallsBack(painter, text)) {
+        painter.drawText(baseline, text);
+        return;
+    }
+    QTextLayout layout(text, painter.font());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    drawGlyphs(painter, layout, baseline - QPointF(0, line.ascent()));
+}
+
+// Text broken into lines within `rect`, aligned there as `flags` say.
+void drawWrapped(QPainter& painter, const QRectF& rect, int flags, const QString& text) {
+    if (!fallsBack(painter, text)) {
+        painter.drawText(rect, flags, text);
+        return;
+    }
+    QTextLayout layout(oneLine(text), painter.font());
+    QTextOption option(Qt::Alignment(flags) & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    double height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(rect.width());
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    const double free = rect.height() - height;
+    const double top = (flags & Qt::AlignBottom) ? free : (flags & Qt::AlignVCenter) ? free / 2 : 0;
+    drawGlyphs(painter, layout, rect.topLeft() + QPointF(0, top));
 }
 
 // Lays `text` out in lines no wider than `width`, breaking between words
@@ -184,7 +249,7 @@ void drawClamped(QPainter& painter, const ReportObject& o, const QFont& font, co
         const double width = metrics.horizontalAdvance(part);
         const double free = o.rect.width() - width;
         const double x = o.rect.left() + ((h & Qt::AlignRight) ? free : (h & Qt::AlignHCenter) ? free / 2 : 0);
-        painter.drawText(QPointF(x, top + i * metrics.lineSpacing()), part);
+        drawLine(painter, QPointF(x, top + i * metrics.lineSpacing()), part);
     }
     painter.restore();
 }
@@ -209,7 +274,7 @@ void drawText(QPainter& painter, const ReportObject& o, const QFont& font, const
             QString part = shown.mid(line.textStart(), line.textLength());
             while (!part.isEmpty() && part.back().isSpace())   // the break's blank or line separator
                 part.chop(1);
-            painter.drawText(QPointF(x, top + line.y()), part);
+            drawLine(painter, QPointF(x, top + line.y()), part);
         }
         return;
     }
@@ -219,7 +284,7 @@ void drawText(QPainter& painter, const ReportObject& o, const QFont& font, const
     }
     if (o.wrap) {
         useFont(painter, fittedFont(o, font, metrics, text));
-        painter.drawText(o.rect, int(o.align) | Qt::TextWordWrap, text);
+        drawWrapped(painter, o.rect, int(o.align) | Qt::TextWordWrap, text);
         return;
     }
     // One line, placed here rather than by QPainter's rectangle layout, which
@@ -241,14 +306,14 @@ void drawText(QPainter& painter, const ReportObject& o, const QFont& font, const
     const double free = o.rect.width() - width;
     const double x = o.rect.left() + ((h & Qt::AlignRight) ? free : (h & Qt::AlignHCenter) ? free / 2 : 0);
     useFont(painter, shown);
-    painter.drawText(QPointF(x, o.rect.top() + (o.rect.height() - m.height()) / 2 + m.ascent()), line);
+    drawLine(painter, QPointF(x, o.rect.top() + (o.rect.height() - m.height()) / 2 + m.ascent()), line);
 }
 
 bool hasValueMark(const QString& text) { return text.contains(QLatin1String("{=")); }
 
 bool isGrowing(const ReportObject& o) { return o.grow && (o.kind == ObjectKind::Text || o.kind == ObjectKind::Field); }
 
-void drawPicture(QPainter& painter, const ReportObject& o, const QImage& image) {
+void drawPicture(QPainter& painter, const ReportObject& o, const QImage& image, const PictureDrawing& drawing) {
     if (image.isNull())
         return;
     QRectF target = o.rect;
@@ -261,6 +326,10 @@ void drawPicture(QPainter& painter, const ReportObject& o, const QImage& image) 
         QSizeF size = QSizeF(image.size()).scaled(o.rect.size(), Qt::KeepAspectRatio);
         target = QRectF(o.rect.topLeft(), size);
         target.moveCenter(o.rect.center());
+    }
+    if (drawing) {
+        drawing(painter, target);
+        return;
     }
     // Barcodes must keep sharp module edges: never smooth them when scaling.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -614,9 +683,11 @@ void Report::paintBand(QPainter& painter, const Band& band, int page) const {
             break;
         case ObjectKind::Picture: {
             QImage image = pictures.value(o->name);
+            // A drawing stands in only for the row's own picture.
+            const PictureDrawing drawing = image.isNull() ? PictureDrawing() : pictures.drawings.value(o->name);
             if (image.isNull() && !o->file.isEmpty())
                 image = loadPicture(sys::shippedFile(o->file));
-            drawPicture(painter, *o, image);
+            drawPicture(painter, *o, image, drawing);
             break;
         }
         }

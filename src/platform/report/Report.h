@@ -16,8 +16,15 @@ class QPagedPaintDevice;
 
 namespace report {
 
-// Pictures of the current row, by picture object name.
-using PictureSet = QHash<QString, QImage>;
+// Draws a picture into its place at the device's own resolution.
+using PictureDrawing = std::function<void(QPainter& painter, const QRectF& place)>;
+
+// Pictures of the current row, by picture object name. A picture with a
+// drawing of the same name is placed by its image and drawn by the drawing,
+// for pictures (barcodes) that blur when their pixels are scaled to paper.
+struct PictureSet : QHash<QString, QImage> {
+    QHash<QString, PictureDrawing> drawings;
+};
 // Runs before a row of the section is drawn; may set pictures for that row only.
 using SectionHook = std::function<void(const RowSource& rows, int row, PictureSet& pictures)>;
 
