@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
             t.start();
             const auto rows = catalogue::listRows(db, catalogue::Kind::Magazine,
                                                   {0, QStringLiteral("AccessionNo"), QString::fromLatin1(start),
-                                                   QStringLiteral("Title"), QString()},
+                                                   QStringLiteral("Title"), QString(), QString()},
                                                   {QStringLiteral("BookID"), QStringLiteral("AccessionNo"), QStringLiteral("Title")});
             ours.push_back(t.nsecsElapsed() / 1e6);
             oursRows = rows.size();
