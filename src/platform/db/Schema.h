@@ -53,7 +53,8 @@ QString upgradeCopyName(const QString& path, int version);
 // Brings a file of kind `file` to the current version in one transaction:
 // first (with `keepCopy`) a copy of the file beside itself, then every step
 // from its version on, then the current indexes. A file of a newer version
-// than this program knows throws AppError (err::NewerDatabase), untouched.
+// than this program knows throws AppError (err::NewerDatabase), one stamped
+// below 0 AppError (err::NotADatabase); either is left untouched.
 // Returns the version the file had.
 int upgradeSchema(db::Database& database, DbFile file, bool keepCopy = true);
 
