@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
+#include "platform/system/KeyDerivation.h"
 #include "support/Errors.h"
 #include "support/SecondDesk.h"
 
@@ -181,6 +182,38 @@ TEST_F(DatabaseTest, APasswordAcceptedOnceStillGuardsEveryOtherFileAndVerifier) 
     db::Database::open(path, "secret")->setPassword("new secret");
     EXPECT_EQ(errorNumberOf([&] { db::Database::open(path, "secret"); }), err::InvalidPassword);
     EXPECT_NO_THROW(db::Database::open(path, "new secret"));
+}
+
+// The key cost is read from the file: only the program's own range is taken,
+// so a planted count can neither make every open slow nor pass as ours.
+TEST_F(DatabaseTest, AVerifierOfAnotherKindMatchesNoPasswordAndCostsNoDerivation) {
+    struct Case { int iterations; int saltBytes; bool opens; };
+    const Case cases[] = {
+        {40000, 16, true},     // within the program's range
+        {100000, 16, false},   // a cost above it, even with the right hash
+        {5000, 16, false},     // a cost below it
+        {20000, 8, false},     // a salt of another size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.iterations);
+        const QByteArray salt = sys::randomSalt(c.saltBytes);
+        {
+            auto database = db::Database::open(path, "secret");
+            database->execute("UPDATE TomevaleDbKey SET Salt = ?, Iterations = ?, Hash = ?",
+                              {QString::fromLatin1(salt.toHex()), c.iterations,
+                               QString::fromLatin1(sys::pbkdf2Sha256("secret", salt, c.iterations).toHex())});
+        }
+        if (c.opens)
+            EXPECT_NO_THROW(db::Database::open(path, "secret"));
+        else
+            EXPECT_EQ(errorNumberOf([&] { db::Database::open(path, "secret"); }), err::InvalidPassword);
+        EXPECT_EQ(db::Database::openUnverified(path)->verifierSays("secret"),
+                  c.opens ? db::Database::VerifierSays::Matches : db::Database::VerifierSays::Differs);
+        db::Database::openUnverified(path)->setPassword("secret");
+    }
+    // A count that would take hours is refused at once.
+    db::Database::open(path, "secret")->execute("UPDATE TomevaleDbKey SET Iterations = 2000000000");
+    EXPECT_EQ(errorNumberOf([&] { db::Database::open(path, "secret"); }), err::InvalidPassword);
 }
 
 TEST_F(DatabaseTest, KeptStatementsSeeSchemaChangesAndFailuresLeaveThemUsable) {
