@@ -2,6 +2,7 @@
 #include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
 #include "platform/system/FreeRoom.h"
+#include "platform/system/WorkingFiles.h"
 #include "support/FrozenSchema.h"
 
 #include <gtest/gtest.h>
@@ -290,6 +291,28 @@ TEST_F(SchemaVersions, NoHiddenOrRedefinedObjectPasses) {
             return sql.replace("\"BookID\" INTEGER PRIMARY KEY,", "\"BookID\" INTEGER PRIMARY KEY, \"AccessionValue\" REAL,");
         },
         "Book"));
+}
+
+// The layout the check compares with is made in the data folder's working
+// folder, never in the system's temporary folder, and goes afterwards.
+TEST_F(SchemaVersions, TheLayoutCheckMakesItsScratchFileInTheWorkingFolder) {
+    const db::DatabasePtr database = db::Database::create(path("w.mdb"));
+    schema::createSchema(*database, DbFile::Main);
+    database->setPassword("pass");
+    const QString notAFolder = path("temp-is-a-file");
+    QFile(notAFolder).open(QIODevice::WriteOnly);
+    const QByteArray temp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    schema::forgetMadeLayoutsForTesting();
+    bool exact = false;
+    EXPECT_NO_THROW(exact = schema::hasExactSchema(*database, DbFile::Main));
+    if (temp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", temp);
+    EXPECT_TRUE(exact);
+    EXPECT_TRUE(QDir(sys::workingFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(sys::workingFolder()).entryList(QDir::Files | QDir::Hidden).join(" ").toStdString();
 }
 
 // The null repair's own changes leave a file the program's.

@@ -68,6 +68,9 @@ QStringList bardanaTypeStatements();
 // for a main database with or without the null repair's changes) and nothing
 // else: no extra table, index, view or trigger.
 bool hasExactSchema(db::Database& database, DbFile file);
+// Test seam: the layouts hasExactSchema() reads back from a scratch file in
+// the working folder (once per run) are made again.
+void forgetMadeLayoutsForTesting();
 // `PRAGMA integrity_check` (or the quicker `quick_check`) finds nothing wrong.
 bool isIntact(db::Database& database, bool quick = false);
 

@@ -3,12 +3,12 @@
 #include "platform/db/Database.h"
 #include "platform/system/AppError.h"
 #include "platform/system/FreeRoom.h"
+#include "platform/system/WorkingFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -256,18 +256,22 @@ QList<QStringList> repairChanges(DbFile file) {
 
 // What the program itself makes for `file` with the repair changes of
 // `changes` (a bit for each), read back from a scratch copy once per run.
-QStringList madeRows(DbFile file, int changes) {
+QHash<int, QStringList>& madeLayouts() {
     static QHash<int, QStringList> made;
+    return made;
+}
+
+QStringList madeRows(DbFile file, int changes) {
+    QHash<int, QStringList>& made = madeLayouts();
     const int key = int(file) * 16 + changes;
     const auto known = made.constFind(key);
     if (known != made.constEnd())
         return *known;
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        throw AppError(75, QStringLiteral("Path/File access error: no room for a scratch database."));
+    // A working file like every other: a run cut short leaves it to the next start's cleaning.
+    const sys::WorkingFile scratch(QStringLiteral("layout"));
     QStringList rows;
     {
-        const db::DatabasePtr database = db::Database::create(scratch.filePath(QStringLiteral("made.db")));
+        const db::DatabasePtr database = db::Database::create(scratch.path());
         createSchema(*database, file);
         if (passwordKind(file) != PasswordKind::None)
             database->setPassword(QString());
@@ -283,6 +287,8 @@ QStringList madeRows(DbFile file, int changes) {
 }
 
 }
+
+void forgetMadeLayoutsForTesting() { madeLayouts().clear(); }
 
 int currentVersion() { return int(std::size(Steps)); }
 
