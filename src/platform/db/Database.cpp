@@ -9,10 +9,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -21,6 +23,7 @@
 #include <limits>
 #include <map>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace db {
@@ -474,6 +477,53 @@ void Database::setPassword(const QString& password) {
     execute(QStringLiteral("INSERT INTO %1 (Salt, Iterations, Hash) VALUES (?, ?, ?)").arg(QLatin1String(VerifierTable)),
             {QString::fromLatin1(salt.toHex()), VerifierIterations, QString::fromLatin1(hash.toHex())});
     tx.commit();
+}
+
+namespace {
+
+sqlite3* sqliteHandle(const QSqlDatabase& connection) {
+    const QVariant handle = connection.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+// SQLite calls back after this many steps of its machine: often enough for a
+// tenth of a second on a slow desk, seldom enough to cost nothing.
+constexpr int StepsBetweenCallbacks = 20000;
+constexpr int TickEveryMs = 100;
+
+}
+
+struct StatementTicks::State {
+    std::function<void()> tick;
+    QElapsedTimer sinceLast;
+
+    static int callback(void* state) {
+        auto* self = static_cast<State*>(state);
+        if (self->sinceLast.elapsed() >= TickEveryMs) {
+            self->sinceLast.restart();
+            try {
+                self->tick();
+            } catch (...) {
+                // Nothing may unwind through SQLite; a tick only repaints.
+            }
+        }
+        return 0;
+    }
+};
+
+StatementTicks::StatementTicks(Database& database, std::function<void()> tick)
+    : database_(database), state_(std::make_unique<State>()) {
+    state_->tick = std::move(tick);
+    state_->sinceLast.start();
+    if (sqlite3* handle = sqliteHandle(database_.connection()))
+        sqlite3_progress_handler(handle, StepsBetweenCallbacks, &State::callback, state_.get());
+}
+
+StatementTicks::~StatementTicks() {
+    if (sqlite3* handle = sqliteHandle(database_.connection()))
+        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
 }
 
 Transaction::Transaction(Database& db) : db_(db) {

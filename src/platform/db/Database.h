@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -105,6 +106,23 @@ private:
     Database& db_;
     bool outermost_ = false;
     bool done_ = false;
+};
+
+// While it lives, `tick` runs about every tenth of a second while a statement
+// of `database` works, so that a long check (of a whole file) can keep a window
+// painted. `tick` must not throw and must not use `database`.
+class StatementTicks {
+public:
+    StatementTicks(Database& database, std::function<void()> tick);
+    ~StatementTicks();
+    StatementTicks(const StatementTicks&) = delete;
+    StatementTicks& operator=(const StatementTicks&) = delete;
+
+    struct State;
+
+private:
+    Database& database_;
+    std::unique_ptr<State> state_;
 };
 
 // Turns a failed Qt SQL call into our error numbers (3061 no such column,
