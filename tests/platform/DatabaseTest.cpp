@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 namespace {
 class DatabaseTest : public ::testing::Test {
@@ -214,6 +215,26 @@ TEST_F(DatabaseTest, AVerifierOfAnotherKindMatchesNoPasswordAndCostsNoDerivation
     // A count that would take hours is refused at once.
     db::Database::open(path, "secret")->execute("UPDATE TomevaleDbKey SET Iterations = 2000000000");
     EXPECT_EQ(errorNumberOf([&] { db::Database::open(path, "secret"); }), err::InvalidPassword);
+}
+
+// A long statement lets its caller act (repaint a window) while it works, and
+// only while the ticks are wanted; a tick that throws does not stop it.
+TEST_F(DatabaseTest, ALongStatementTicksWhileItWorks) {
+    auto database = db::Database::open(path, "secret");
+    const QString counting = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                             "SELECT count(*) FROM n";
+    int ticks = 0;
+    {
+        const db::StatementTicks watch(*database, [&] {
+            if (++ticks == 2)
+                throw std::runtime_error("a tick's own failure");
+        }, 0);
+        EXPECT_EQ(database->scalar(counting).toInt(), 200000);
+    }
+    EXPECT_GT(ticks, 2);
+    const int seen = ticks;
+    EXPECT_EQ(database->scalar(counting).toInt(), 200000);
+    EXPECT_EQ(ticks, seen) << "ticked after its end";
 }
 
 TEST_F(DatabaseTest, KeptStatementsSeeSchemaChangesAndFailuresLeaveThemUsable) {

@@ -491,17 +491,17 @@ sqlite3* sqliteHandle(const QSqlDatabase& connection) {
 // SQLite calls back after this many steps of its machine: often enough for a
 // tenth of a second on a slow desk, seldom enough to cost nothing.
 constexpr int StepsBetweenCallbacks = 20000;
-constexpr int TickEveryMs = 100;
 
 }
 
 struct StatementTicks::State {
     std::function<void()> tick;
+    int everyMs = 0;
     QElapsedTimer sinceLast;
 
     static int callback(void* state) {
         auto* self = static_cast<State*>(state);
-        if (self->sinceLast.elapsed() >= TickEveryMs) {
+        if (self->sinceLast.elapsed() >= self->everyMs) {
             self->sinceLast.restart();
             try {
                 self->tick();
@@ -513,9 +513,10 @@ struct StatementTicks::State {
     }
 };
 
-StatementTicks::StatementTicks(Database& database, std::function<void()> tick)
+StatementTicks::StatementTicks(Database& database, std::function<void()> tick, int everyMs)
     : database_(database), state_(std::make_unique<State>()) {
     state_->tick = std::move(tick);
+    state_->everyMs = everyMs;
     state_->sinceLast.start();
     if (sqlite3* handle = sqliteHandle(database_.connection()))
         sqlite3_progress_handler(handle, StepsBetweenCallbacks, &State::callback, state_.get());

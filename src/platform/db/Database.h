@@ -108,12 +108,12 @@ private:
     bool done_ = false;
 };
 
-// While it lives, `tick` runs about every tenth of a second while a statement
-// of `database` works, so that a long check (of a whole file) can keep a window
-// painted. `tick` must not throw and must not use `database`.
+// While it lives, `tick` runs about every `everyMs` while a statement of
+// `database` works, so that a long check (of a whole file) can keep a window
+// painted. `tick` must not use `database`; what it throws is dropped.
 class StatementTicks {
 public:
-    StatementTicks(Database& database, std::function<void()> tick);
+    StatementTicks(Database& database, std::function<void()> tick, int everyMs = 100);
     ~StatementTicks();
     StatementTicks(const StatementTicks&) = delete;
     StatementTicks& operator=(const StatementTicks&) = delete;
