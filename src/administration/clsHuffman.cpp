@@ -10,10 +10,9 @@
 #include "platform/system/WriteFailure.h"
 #include "platform/ui/MessageBox.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -189,17 +188,11 @@ const char* const StatisticsTables[] = {"sqlite_stat1", "sqlite_stat2", "sqlite_
 // A backup brings data only: the statistics a file carries would steer every
 // search of the school (and may be planted), so they go; the program keeps none.
 void dropStatistics(db::Database& candidate) {
-    QStringList present;
-    QSqlQuery q = candidate.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name IN "
-                                                 "('sqlite_stat1', 'sqlite_stat2', 'sqlite_stat3', 'sqlite_stat4')"));
-    while (q.next())
-        present << q.value(0).toString();
-    q.finish();
-    if (present.isEmpty())
-        return;
     db::Transaction tx(candidate);
     for (const char* name : StatisticsTables)
-        if (present.contains(QLatin1String(name)))
+        if (candidate.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                             {QLatin1String(name)})
+                .toInt() > 0)
             candidate.execute(QStringLiteral("DROP TABLE \"%1\"").arg(QLatin1String(name)));
     tx.commit();
 }
