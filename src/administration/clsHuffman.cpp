@@ -10,6 +10,7 @@
 #include "platform/system/WriteFailure.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <limits>
@@ -123,8 +125,26 @@ void moveWithCompanions(const QString& from, const QString& to) {
         move(from + QLatin1String(suffix), to + QLatin1String(suffix));
 }
 
-void refuse(const QString& path) {
-    throw AppError(err::NotADatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+// What is wrong with a backup that is refused: said with the file the user chose.
+enum class Refusal { Damaged, NotOurs, ChangedLayout };
+
+[[noreturn]] void refuse(const QString& backup, Refusal why) {
+    QString reason;
+    switch (why) {
+    case Refusal::Damaged:
+        reason = QStringLiteral("its database is damaged");
+        break;
+    case Refusal::NotOurs:
+        reason = QStringLiteral("it does not hold a school database of this program");
+        break;
+    case Refusal::ChangedLayout:
+        reason = QStringLiteral("its database has tables, indexes or other objects that differ from this program's "
+                                "school database");
+        break;
+    }
+    throw AppError(err::NotADatabase,
+                   QStringLiteral("The backup '%1' cannot be restored: %2. The school's data were left as they were.")
+                       .arg(QDir::toNativeSeparators(backup), reason));
 }
 
 quint32 bigEndian(const std::uint8_t* at) {
@@ -133,19 +153,19 @@ quint32 bigEndian(const std::uint8_t* at) {
 
 // The first decoded bytes must be the header of an SQLite database of exactly
 // the decoded size: anything else is refused before the rest is decoded.
-void requireDatabaseHeader(const std::uint8_t* head, std::size_t count, std::uint64_t size, const QString& path) {
+void requireDatabaseHeader(const std::uint8_t* head, std::size_t count, std::uint64_t size, const QString& backup) {
     static const char magic[] = "SQLite format 3";   // with its closing zero: 16 bytes
     constexpr std::size_t HeaderSize = 100;
     if (count < HeaderSize || std::memcmp(head, magic, sizeof magic) != 0)
-        refuse(path);
+        refuse(backup, Refusal::NotOurs);
     const quint32 pageSize = head[16] == 0 && head[17] == 1 ? 65536u : quint32(head[16]) << 8 | head[17];
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || size % pageSize != 0)
-        refuse(path);
+        refuse(backup, Refusal::Damaged);
     // The page count in the header holds when it was written with the change
     // counter it carries; a file longer or shorter than it says is no copy of a database.
     const quint32 pages = bigEndian(head + 28);
     if (pages != 0 && bigEndian(head + 24) == bigEndian(head + 92) && std::uint64_t(pages) * pageSize != size)
-        refuse(path);
+        refuse(backup, Refusal::Damaged);
 }
 
 // The decoded database needs its whole size on the disk it is decoded to, and
@@ -162,29 +182,73 @@ void requireRoom(std::uint64_t size, const QString& decodedFolder, const QString
                          QStringLiteral("The school's database is kept as it was; make room there and restore again."));
 }
 
-// A school database is a sound SQLite file that carries the database password's
-// verifier, opens with that password and, brought to this version's layout,
-// has exactly the tables and indexes of the program's school database: nothing
-// added (a trigger would run at every desk) and in the rollback journal, since
-// desks share the file over the network.
-void requireOurDatabase(const QString& path) {
-    const db::DatabasePtr candidate = db::Database::open(path, core::mainDatabasePassword());
-    if (!candidate->hasPasswordVerifier() || !schema::isIntact(*candidate))
-        refuse(path);
+// SQLite's statistics tables: the planner trusts what they say of every index.
+const char* const StatisticsTables[] = {"sqlite_stat1", "sqlite_stat2", "sqlite_stat3", "sqlite_stat4"};
+
+// A backup brings data only: the statistics a file carries would steer every
+// search of the school (and may be planted), so they go; the program keeps none.
+void dropStatistics(db::Database& candidate) {
+    db::Transaction tx(candidate);
+    for (const char* name : StatisticsTables)
+        if (candidate.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                             {QLatin1String(name)})
+                .toInt() > 0)
+            candidate.execute(QStringLiteral("DROP TABLE \"%1\"").arg(QLatin1String(name)));
+    tx.commit();
+}
+
+// A school database is a sound SQLite file that carries a password verifier
+// and, brought to this version's layout, has exactly the tables and indexes of
+// the program's school database: nothing added (a trigger would run at every
+// desk) and in the rollback journal, since desks share the file over the
+// network. Returns whether its verifier is this installation's.
+bool requireOurDatabase(const QString& path, const QString& backup, const std::function<void(const QString&)>& phase) {
+    QString current;
+    const auto enter = [&](const QString& name) {
+        current = name;
+        phase(name);
+    };
+    enter(QStringLiteral("Checking the backup for damage ..."));
+    db::DatabasePtr candidate;
+    try {
+        candidate = db::Database::openUnverified(path);
+    } catch (const AppError& e) {
+        if (e.number() == err::DatabaseInUse)
+            throw;
+        refuse(backup, Refusal::NotOurs);
+    }
+    const db::StatementTicks ticks(*candidate, [&] { phase(current); });
+    if (!schema::isIntact(*candidate))
+        refuse(backup, Refusal::Damaged);
+    enter(QStringLiteral("Checking the backup's tables ..."));
+    if (!candidate->hasPasswordVerifier())
+        refuse(backup, Refusal::NotOurs);
     // Opening has taken a file out of WAL; one that stays in it is refused.
     if (candidate->scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
-        refuse(path);
-    // The container is the copy of the old version. A file whose layout the
-    // steps cannot take is no database of this program.
+        refuse(backup, Refusal::NotOurs);
+    const int version = schema::storedVersion(*candidate);
+    if (version > schema::currentVersion())
+        throw AppError(err::NewerDatabase,
+                       QStringLiteral("The backup '%1' cannot be restored: it was made by a newer version of the program "
+                                      "(layout %2; this version reads up to layout %3). Install the newer version to "
+                                      "restore it. The school's data were left as they were.")
+                           .arg(QDir::toNativeSeparators(backup))
+                           .arg(version)
+                           .arg(schema::currentVersion()));
+    if (version < 0)
+        refuse(backup, Refusal::NotOurs);
+    // The container is the copy of the old version.
     try {
         schema::upgradeSchema(*candidate, schema::DbFile::Main, false);
     } catch (const AppError& e) {
-        if (e.number() == err::NewerDatabase || e.number() == err::DatabaseInUse)
+        if (e.number() == err::DatabaseInUse)
             throw;
-        refuse(path);
+        refuse(backup, Refusal::NotOurs);
     }
+    dropStatistics(*candidate);
     if (!schema::hasExactSchema(*candidate, schema::DbFile::Main))
-        refuse(path);
+        refuse(backup, Refusal::ChangedLayout);
+    return candidate->verifierSays(core::mainDatabasePassword()) == db::Database::VerifierSays::Matches;
 }
 
 bool onOneDisk(const QString& a, const QString& b) {
@@ -195,7 +259,7 @@ bool onOneDisk(const QString& a, const QString& b) {
 }
 
 // Copies a file into `copy`, made beside the target, block by block.
-void copyInto(const QString& from, QTemporaryFile& copy, const QString& target) {
+void copyInto(const QString& from, QTemporaryFile& copy, const QString& target, const std::function<void()>& tick) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         throwAccessError(in.errorString());
@@ -206,6 +270,7 @@ void copyInto(const QString& from, QTemporaryFile& copy, const QString& target) 
         if (got < 0)
             throw AppError(57, QStringLiteral("Device I/O error: %1").arg(in.errorString()));
         writeBytes(copy.handle(), reinterpret_cast<const std::uint8_t*>(block.data()), std::size_t(got), target);
+        tick();
     }
     makeDurable(copy.handle(), target);
     copy.close();
@@ -216,12 +281,12 @@ void copyInto(const QString& from, QTemporaryFile& copy, const QString& target) 
 // comes back if it does not; a leftover journal never reaches the new file. A
 // decoded file on another disk is first copied beside the target, so that the
 // school's database is put aside only for the moment of two renames.
-void install(const QString& decoded, const QString& target, const QString& kept) {
+void install(const QString& decoded, const QString& target, const QString& kept, const std::function<void()>& tick) {
     const QString folder = QFileInfo(target).absolutePath();
     QTemporaryFile copy(folder + QStringLiteral("/.~") + QFileInfo(target).fileName() + QStringLiteral(".XXXXXX"));
     QString incoming = decoded;
     if (!onOneDisk(QFileInfo(decoded).absolutePath(), folder)) {
-        copyInto(decoded, copy, target);
+        copyInto(decoded, copy, target, tick);
         incoming = copy.fileName();
     }
     // A run stopped between its two renames left the old database under the kept name.
@@ -318,7 +383,8 @@ bool clsHuffman::EncodeFile(const QString& SourceFile, const QString& DestFile) 
     return true;
 }
 
-void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile, const QString& companyPath) {
+bool clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile, const QString& companyPath,
+                            const std::function<bool()>& acceptForeign) {
     if (!FileExists(SourceFile))
         throw AppError(huffman::ErrorNumber, QStringLiteral("Source file does not exist"));
     QFile source(SourceFile);
@@ -330,6 +396,7 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile, 
             throw AppError(57, QStringLiteral("Device I/O error: %1").arg(source.errorString()));
         return std::size_t(got);
     };
+    const auto phase = [this](const QString& name) { emit Phase(name); };
     try {
         huffman::StreamDecoder decoder(read, std::uint64_t(source.size()));
         // Nothing is written before the disk is known to hold the whole result.
@@ -345,7 +412,7 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile, 
                 decoder.decode(
                     [&](const std::uint8_t* bytes, std::size_t count) {
                         if (first)
-                            requireDatabaseHeader(bytes, count, decoder.decodedSize(), DestFile);
+                            requireDatabaseHeader(bytes, count, decoder.decodedSize(), SourceFile);
                         first = false;
                         writeBytes(out.handle(), bytes, count, DestFile);
                     },
@@ -354,12 +421,28 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile, 
                         emit Progress(procent);
                     });
                 if (first)   // nothing decoded: an empty stored container
-                    refuse(DestFile);
+                    refuse(SourceFile, Refusal::NotOurs);
                 makeDurable(out.handle(), DestFile);
             }
-            requireOurDatabase(DestFile);
+            if (!requireOurDatabase(DestFile, SourceFile, phase)) {
+                // Each installation keeps its own database password: the backup
+                // of another one is taken only when the user says so, and then
+                // carries this installation's verifier.
+                if (!acceptForeign)
+                    throw AppError(err::InvalidPassword,
+                                   QStringLiteral("The backup '%1' was made by another installation of the program. "
+                                                  "Not a valid password.")
+                                       .arg(QDir::toNativeSeparators(SourceFile)));
+                if (!acceptForeign()) {
+                    removeWithCompanions(DestFile);
+                    return false;
+                }
+                db::Database::openUnverified(DestFile)->setPassword(core::mainDatabasePassword());
+            }
+            const QString installing = QStringLiteral("Installing the restored database ...");
+            phase(installing);
             install(DestFile, companyPath + QLatin1Char('/') + SchoolDatabaseName,
-                    companyPath + QLatin1Char('/') + SchoolDatabaseReplaced);
+                    companyPath + QLatin1Char('/') + SchoolDatabaseReplaced, [&] { phase(installing); });
         } catch (...) {
             removeWithCompanions(DestFile);
             throw;
@@ -367,6 +450,7 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile, 
     } catch (const huffman::Error& e) {
         throw appError(e);
     }
+    return true;
 }
 
 }

@@ -126,6 +126,7 @@ void frmRestore::closeEvent(QCloseEvent* event) {
 void frmRestore::Form_Load() {
     Huffman = new clsHuffman(this);
     connect(Huffman, &clsHuffman::Progress, this, &frmRestore::Huffman_Progress);
+    connect(Huffman, &clsHuffman::Phase, this, &frmRestore::Huffman_Phase);
     Label3->setVisible(false);
     ProgressBar1->setVisible(false);
     fillDrives();
@@ -252,23 +253,46 @@ void frmRestore::cmdRestore_Click() {
     }
     ProgressBar1->setVisible(true);
     Label3->setVisible(true);
+    const QString backup = chosenFile_->text();
+    bool installed = false;
     const bool restored = ui::errorTrap([&] {
         const SchoolDatabaseRelease release(folder);
         const sys::WorkingFile decoded(QStringLiteral("restore"));
-        Huffman->DecodeFile(chosenFile_->text(), decoded.path(), folder);
+        installed = Huffman->DecodeFile(backup, decoded.path(), folder, [&backup] { return askForeignBackup(backup); });
     });
     setRunning(false);
+    ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
-    if (restored)
+    if (restored && installed)
         core::unloadScreen(this);
 }
 
+// Each installation of the program keeps its own database password, so a
+// school that reinstalled the program restores its backups through this question.
+bool frmRestore::askForeignBackup(const QString& backup) {
+    return ui::msgBox(QStringLiteral("The backup %1 was made by another installation of the program (on another "
+                                     "computer, or on this one before the program was installed again). It holds a "
+                                     "sound school database of this program.\r\n\r\nRestore it? The school's "
+                                     "present data will be replaced by the backup's.")
+                          .arg(QDir::toNativeSeparators(backup)),
+                      ui::YesNo | ui::Question | ui::DefaultButton2, QStringLiteral("Restore")) == ui::Yes;
+}
+
+// While a restore runs the window repaints and its bar moves, but takes no
+// keys or clicks: nothing may start on the school's data meanwhile.
 void frmRestore::Huffman_Progress(qint16& Procent) {
     Label3->setText(QStringLiteral("Compressing Database"));
     ProgressBar1->setValue(Procent);
     if (ProgressBar1->value() == 100)
         Label3->setText(QStringLiteral("Saving Compressed File ..."));
-    QApplication::processEvents();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// A phase whose share of the work is unknown: its name and a busy bar.
+void frmRestore::Huffman_Phase(const QString& name) {
+    Label3->setText(name);
+    ProgressBar1->setRange(0, 0);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmRestore::cmdExit_Click() { core::unloadScreen(this); }

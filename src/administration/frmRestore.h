@@ -39,6 +39,8 @@ private:
     void Dir1_Change();
     void File1_Click();
     void Huffman_Progress(qint16& Procent);
+    void Huffman_Phase(const QString& name);
+    static bool askForeignBackup(const QString& backup);
     void setRunning(bool running);
     void fillDrives();
     void fillFolders();

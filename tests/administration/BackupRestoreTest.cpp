@@ -54,6 +54,10 @@ void damageBookTable(const QString& path) {
     f.write(QByteArray(pageSize, '\xff'));
 }
 
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
 int journalByte(const QByteArray& database) { return database.size() > 18 ? database.at(18) : -1; }
 
 class BackupRestoreTest : public SchoolScreenTest {
@@ -109,6 +113,19 @@ protected:
         responder->clear();
         return saves + "/" + name + ".bk";
     }
+    // Every text Label3 shows while the screen's coder reports, in order, each once in a row.
+    static std::shared_ptr<QStringList> labelsShown(QWidget* screen) {
+        auto shown = std::make_shared<QStringList>();
+        auto* coder = screen->findChild<administration::clsHuffman*>();
+        auto* label = mustFind<QLabel>(screen, "Label3");
+        const auto note = [shown, label] {
+            if (shown->isEmpty() || shown->last() != label->text())
+                *shown << label->text();
+        };
+        QObject::connect(coder, &administration::clsHuffman::Progress, screen, [note](qint16&) { note(); });
+        QObject::connect(coder, &administration::clsHuffman::Phase, screen, [note](const QString&) { note(); });
+        return shown;
+    }
     static std::function<void(const QString&)> running(const QString& sql) {
         return [sql](const QString& path) { db::Database::open(path, core::mainDatabasePassword())->execute(sql); };
     }
@@ -138,9 +155,11 @@ TEST_F(BackupRestoreTest, RestoringABackupBringsTheOldRowsBack) {
     responder->clear();
     frmRestore* screen = restoreScreen(0, container);
     EXPECT_EQ(mustFind<QLabel>(screen, "Label1_1")->text(), container);
-    auto* label3 = mustFind<QLabel>(screen, "Label3");
+    const auto shown = labelsShown(screen);
     click(screen, "cmdRestore");
-    EXPECT_EQ(label3->text(), "Saving Compressed File ...");
+    // Every phase is named while it runs, the decoding in the coder's own words.
+    EXPECT_EQ(*shown, (QStringList{"Compressing Database", "Saving Compressed File ...", "Checking the backup for damage ...",
+                                   "Checking the backup's tables ...", "Installing the restored database ..."}));
     EXPECT_TRUE(responder->boxes.isEmpty()) << "a restore succeeds silently";
     EXPECT_FALSE(isOpen("frmRestore"));
     EXPECT_EQ(titles(green), QStringList{"Before"});
@@ -248,7 +267,7 @@ TEST_F(BackupRestoreTest, AFailedRestoreChangesNothingAndStaysOpen) {
     struct Case { const char* file; const char* start; };
     const Case cases[] = {
         {"cut.bk", "Error No. : -2147221504"}, {"notes.txt", "Error No. : -2147221504"},
-        {"jet.bk", "Error No. : 3343"}, {"foreign.bk", "Error No. : 3031"},
+        {"jet.bk", "Error No. : 3343"}, {"foreign.bk", "Error No. : 3343"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -281,9 +300,9 @@ TEST_F(BackupRestoreTest, AStoredContainerNeverShowsSaving) {
     writeFile(saves + "/stored.bk", stored);
     changeSchool(green, "Gone after restore");
     frmRestore* screen = restoreScreen(0, saves + "/stored.bk");
-    auto* label3 = mustFind<QLabel>(screen, "Label3");
+    const auto shown = labelsShown(screen);
     click(screen, "cmdRestore");
-    EXPECT_NE(label3->text(), "Saving Compressed File ...");
+    EXPECT_FALSE(shown->contains("Saving Compressed File ...")) << shown->join("|").toStdString();
     EXPECT_TRUE(titles(green).isEmpty());
 }
 
@@ -317,24 +336,29 @@ namespace {
 
 // A backup that is damaged, or holds anything the program does not make (a
 // trigger would run at every desk), is refused like a foreign file.
+// A refused backup is named as the user chose it, with what is wrong with it.
 TEST_F(BackupRestoreTest, DamagedOrAlteredBackupsAreRefused) {
     changeSchool(green, "Installed");
-    struct Case { const char* name; std::function<void(const QString&)> change; };
+    const char* changed = "its database has tables, indexes or other objects that differ from this program's school database";
+    struct Case { const char* name; std::function<void(const QString&)> change; const char* reason; };
     const Case cases[] = {
-        {"trigger", running("CREATE TRIGGER t AFTER INSERT ON Voucher BEGIN DELETE FROM Card; END")},
-        {"view", running("CREATE VIEW v AS SELECT * FROM Card")},
-        {"index", running("CREATE INDEX extra ON Book (Remarks)")},
-        {"table", running("CREATE TABLE Extra (x)")},
-        {"damaged", [](const QString& path) { damageBookTable(path); }},
+        {"trigger", running("CREATE TRIGGER t AFTER INSERT ON Voucher BEGIN DELETE FROM Card; END"), changed},
+        {"view", running("CREATE VIEW v AS SELECT * FROM Card"), changed},
+        {"index", running("CREATE INDEX extra ON Book (Remarks)"), changed},
+        {"table", running("CREATE TABLE Extra (x)"), changed},
+        {"damaged", [](const QString& path) { damageBookTable(path); }, "its database is damaged"},
         // Under a name like SQLite's statistics tables.
         {"hidden trigger", writingSchema("INSERT INTO sqlite_master VALUES ('trigger', 'sqlite_stat9', 'Voucher', 0, "
                                          "'CREATE TRIGGER sqlite_stat9 AFTER INSERT ON Voucher BEGIN DELETE FROM Card; "
-                                         "DELETE FROM Book; END')")},
+                                         "DELETE FROM Book; END')"), changed},
         // Written only in a table's own text.
         {"check", writingSchema("UPDATE sqlite_master SET sql = substr(sql, 1, length(sql) - 1) || ', CHECK (0))' "
-                                "WHERE type = 'table' AND name = 'Voucher'")},
+                                "WHERE type = 'table' AND name = 'Voucher'"), changed},
         {"strict", writingSchema("UPDATE sqlite_master SET sql = sql || ' STRICT' "
-                                 "WHERE type = 'table' AND name = 'Voucher'")},
+                                 "WHERE type = 'table' AND name = 'Voucher'"), changed},
+        // A layout stamp that no version writes is no step of the upgrade.
+        {"stamp below zero", running("PRAGMA user_version = -1"), "it does not hold a school database of this program"},
+        {"lowest stamp", running("PRAGMA user_version = -2147483648"), "it does not hold a school database of this program"},
     };
     const QByteArray before = readFile(green + "/Vexmoor12.mdb");
     for (const Case& c : cases) {
@@ -343,13 +367,68 @@ TEST_F(BackupRestoreTest, DamagedOrAlteredBackupsAreRefused) {
         QWidget* screen = restoreScreen(0, container);
         click(screen, "cmdRestore");
         ASSERT_EQ(responder->boxes.size(), 1);
-        EXPECT_TRUE(responder->last().text.startsWith("Error No. : 3343\nUnrecognized database format"))
-            << responder->last().text.toStdString();
+        const QString says =
+            QString("Error No. : 3343\nThe backup '%1' cannot be restored: %2. The school's data were left as they were.\n")
+                .arg(container, c.reason);
+        EXPECT_TRUE(responder->last().text.startsWith(says)) << responder->last().text.toStdString();
         EXPECT_EQ(readFile(green + "/Vexmoor12.mdb"), before);
         EXPECT_EQ(QDir(green).entryList(QDir::Files), QStringList{"Vexmoor12.mdb"});
+        EXPECT_TRUE(filesIn(sys::workingFolder()).isEmpty()) << filesIn(sys::workingFolder()).join(" ").toStdString();
         EXPECT_TRUE(isOpen("frmRestore"));
     }
     EXPECT_EQ(titles(green), QStringList{"Installed"});
+
+    // A backup of a newer version says so.
+    const QString newer = alteredBackup("newer", running(QString("PRAGMA user_version = %1").arg(schema::currentVersion() + 1)));
+    click(restoreScreen(0, newer), "cmdRestore");
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.startsWith(QString("Error No. : 3041\nThe backup '%1' cannot be restored: it was "
+                                                          "made by a newer version of the program").arg(newer)))
+        << responder->last().text.toStdString();
+    EXPECT_EQ(readFile(green + "/Vexmoor12.mdb"), before);
+}
+
+// A school that installed the program anew (another computer, another disk)
+// has only its backups, made under another installation's database password:
+// each restores after a question, and then opens with this installation's.
+// A key cost planted in the backup's verifier is replaced the same way, at no cost.
+TEST_F(BackupRestoreTest, ABackupOfAnotherInstallationRestoresAfterAQuestion) {
+    changeSchool(green, "From the old computer");
+    const QString elsewhere = alteredBackup("elsewhere", [](const QString& path) {
+        db::Database::open(path, core::mainDatabasePassword())->setPassword("the old installation's password");
+    });
+    const QString planted = alteredBackup("planted", running("UPDATE TomevaleDbKey SET Iterations = 2000000000"));
+    changeSchool(green, "Current");
+    for (const QString& container : {elsewhere, planted}) {
+        SCOPED_TRACE(container.toStdString());
+        const QByteArray before = readFile(green + "/Vexmoor12.mdb");
+        // Declined: nothing changes, and the screen stays for another choice.
+        responder->clear();
+        responder->answer(ui::No);
+        QWidget* screen = restoreScreen(0, container);
+        click(screen, "cmdRestore");
+        ASSERT_EQ(responder->boxes.size(), 1);
+        EXPECT_TRUE(responder->last().text.startsWith(
+            QString("The backup %1 was made by another installation of the program").arg(container)))
+            << responder->last().text.toStdString();
+        EXPECT_EQ(responder->last().style, ui::YesNo | ui::Question | ui::DefaultButton2);
+        EXPECT_EQ(readFile(green + "/Vexmoor12.mdb"), before);
+        EXPECT_TRUE(filesIn(sys::workingFolder()).isEmpty()) << filesIn(sys::workingFolder()).join(" ").toStdString();
+        EXPECT_TRUE(isOpen("frmRestore"));
+
+        responder->clear();
+        responder->answer(ui::Yes);
+        click(screen, "cmdRestore");
+        EXPECT_EQ(responder->boxes.size(), 1);
+        EXPECT_FALSE(isOpen("frmRestore"));
+        EXPECT_EQ(titles(green), (QStringList{"From the old computer"}));
+        auto installed = db::Database::open(green + "/Vexmoor12.mdb", core::mainDatabasePassword());
+        EXPECT_EQ(installed->scalar("SELECT Iterations FROM TomevaleDbKey").toInt(), 20000);
+        EXPECT_TRUE(schema::hasExactSchema(*installed, schema::DbFile::Main));
+        installed.reset();
+        changeSchool(green, "Current");
+        EXPECT_EQ(titles(green), (QStringList{"From the old computer", "Current"}));
+    }
 }
 
 // Desks share the folder over the network, where WAL does not work: a backup
@@ -448,10 +527,6 @@ TEST_F(BackupRestoreTest, AFullDiskIsNamedAndKeepsTheEarlierBackup) {
     EXPECT_EQ(readFile(container), earlier);
     EXPECT_EQ(QDir(saves).entryList(QDir::Files | QDir::Hidden), QStringList{"3_Green Hill_Backup.bk"});
     EXPECT_TRUE(QDir(sys::workingFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "the snapshot stayed";
-}
-
-QStringList filesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 // A backup's snapshot and a restore's decoded database live in the data

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -284,6 +285,35 @@ TEST(HuffmanCoder, DecodesAsItReadsWhateverTheReadSize) {
         ADD_FAILURE() << "a wrong checksum was accepted";
     } catch (const huffman::Error& e) {
         EXPECT_EQ(std::string(e.what()), huffman::ChecksumError);
+    }
+}
+
+// Every value takes at least the shortest code's bits: with four values of
+// two bits each, a container of D data bytes holds at most 4 * D values, and a
+// length beyond that is refused from the head, before anything is decoded.
+TEST(HuffmanCoder, TheHeadBoundsTheLengthByTheShortestCode) {
+    const std::uint64_t dataBytes = 1 << 16;
+    const auto claiming = [&](std::uint32_t length) {
+        Bytes head{0x48, 0x45, 0x33, 0x0D, 0x00, std::uint8_t(length), std::uint8_t(length >> 8),
+                   std::uint8_t(length >> 16), std::uint8_t(length >> 24), 4, 0,
+                   'a', 2, 'b', 2, 'c', 2, 'd', 2, 0b11100100};
+        return std::make_unique<huffman::StreamDecoder>(
+            [head, served = std::size_t(0)](std::uint8_t* into, std::size_t count) mutable {
+                for (std::size_t i = 0; i < count; ++i, ++served)
+                    into[i] = served < head.size() ? head[served] : 0;
+                return count;
+            },
+            head.size() + dataBytes);
+    };
+    EXPECT_EQ(claiming(std::uint32_t(dataBytes * 4))->decodedSize(), dataBytes * 4);
+    for (const std::uint64_t length : {dataBytes * 4 + 1, dataBytes * 8}) {
+        SCOPED_TRACE(length);
+        try {
+            claiming(std::uint32_t(length));
+            ADD_FAILURE() << "a length the data cannot hold was taken";
+        } catch (const huffman::Error& e) {
+            EXPECT_EQ(std::string(e.what()), huffman::CorruptError);
+        }
     }
 }
 

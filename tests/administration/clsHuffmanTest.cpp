@@ -77,16 +77,25 @@ TEST_F(HuffmanFileTest, BackupRestoresByteIdentical) {
     EXPECT_EQ(seen.last(), 100);
 }
 
-// Statistics SQLite gathers (ANALYZE, by any tool) are no table of anyone's:
-// a school's database that carries them restores as it was backed up.
-TEST_F(HuffmanFileTest, ADatabaseWithGatheredStatisticsRestores) {
-    db::Database::open(database(), core::mainDatabasePassword())->execute("ANALYZE");
-    const QByteArray analysed = readFile(database());
+// Statistics SQLite gathers (ANALYZE, by any tool) are no table of anyone's: a
+// school's database that carries them restores, but what they say (planted,
+// every index holding a billion rows) never steers the school's searches.
+TEST_F(HuffmanFileTest, ARestoredDatabaseKeepsNoStatisticsOfTheBackups) {
+    {
+        auto db = db::Database::open(database(), core::mainDatabasePassword());
+        db->execute("INSERT INTO Book (BookID, AccessionNo, Title) VALUES (1, '1', 'Gitanjali')");
+        db->execute("ANALYZE");
+        db->execute("UPDATE sqlite_stat1 SET stat = '1000000000 1'");
+        db->execute("INSERT INTO sqlite_stat1 VALUES ('Card', NULL, '1')");
+    }
     clsHuffman coder;
     ASSERT_TRUE(coder.EncodeFile(database(), file("analysed.bk")));
-    db::Database::open(database(), core::mainDatabasePassword())->execute("DELETE FROM Options");
+    db::Database::open(database(), core::mainDatabasePassword())->execute("DELETE FROM Book");
     EXPECT_EQ(decodeError(file("analysed.bk")), 0) << qPrintable(lastError);
-    EXPECT_EQ(readFile(database()), analysed);
+    auto restored = db::Database::open(database(), core::mainDatabasePassword());
+    EXPECT_EQ(restored->scalar("SELECT Title FROM Book").toString(), "Gitanjali");
+    EXPECT_EQ(restored->scalar("SELECT count(*) FROM sqlite_master WHERE name LIKE 'sqlite*stat*'").toInt(), 0);
+    EXPECT_EQ(restored->scalar("PRAGMA integrity_check").toString(), "ok");
 }
 
 TEST_F(HuffmanFileTest, EncodeFileReportsItsFailures) {
@@ -149,6 +158,12 @@ TEST_F(HuffmanFileTest, RestoreRefusesWhatIsNoDatabaseOfOurs) {
     ASSERT_TRUE(QFile::copy(database(), file("open/Vexmoor12.mdb")));
     db::Database::open(file("open/Vexmoor12.mdb"), core::mainDatabasePassword())->execute("DROP TABLE TomevaleDbKey");
     ASSERT_TRUE(coder.EncodeFile(file("open/Vexmoor12.mdb"), file("open.bk")));
+    // The program's school database, made by another installation: refused
+    // when nobody can be asked.
+    QDir().mkpath(file("elsewhere"));
+    ASSERT_TRUE(QFile::copy(database(), file("elsewhere/Vexmoor12.mdb")));
+    db::Database::open(file("elsewhere/Vexmoor12.mdb"), core::mainDatabasePassword())->setPassword("someone else's");
+    ASSERT_TRUE(coder.EncodeFile(file("elsewhere/Vexmoor12.mdb"), file("elsewhere.bk")));
     QByteArray flipped = good;
     flipped[4] = char(flipped[4] ^ 0x5A);
     writeFile(file("flipped.bk"), flipped);
@@ -156,7 +171,8 @@ TEST_F(HuffmanFileTest, RestoreRefusesWhatIsNoDatabaseOfOurs) {
     struct Case { const char* file; qint64 number; };
     const Case cases[] = {
         {"missing.bk", -2147221504}, {"text.bk", -2147221504}, {"cut.bk", -2147221504},
-        {"flipped.bk", -2147221504}, {"jet.bk", 3343}, {"bare.bk", 3343}, {"open.bk", 3343}, {"foreign.bk", 3031},
+        {"flipped.bk", -2147221504}, {"jet.bk", 3343}, {"bare.bk", 3343}, {"open.bk", 3343}, {"foreign.bk", 3343},
+        {"elsewhere.bk", 3031},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -164,7 +180,9 @@ TEST_F(HuffmanFileTest, RestoreRefusesWhatIsNoDatabaseOfOurs) {
         EXPECT_EQ(readFile(database()), original);
         EXPECT_FALSE(QFileInfo::exists(temporary()));
     }
-    EXPECT_EQ(lastError, "Not a valid password.");
+    EXPECT_TRUE(lastError.startsWith(QString("The backup '%1' was made by another installation of the program.")
+                                         .arg(file("elsewhere.bk"))))
+        << qPrintable(lastError);
 }
 
 // A journal left beside the school's database by a cut-off transaction must not
@@ -257,12 +275,12 @@ TEST_F(HuffmanFileTest, ContainersAreRefusedFromTheirHead) {
     const qint64 plenty = qint64(8) << 30;
     struct Case { const char* file; qint64 room; qint64 number; const char* text; };
     const Case cases[] = {
-        {"huge.bk", plenty, 3343, "Unrecognized database format"},
+        {"huge.bk", plenty, 3343, "The backup '"},
         {"huge.bk", qint64(1) << 30, 61, "Disk full: the restored database needs 2048.0 MB on the disk of '"},
         {"good.bk", 1000, 61, "Disk full: the restored database needs "},
-        {"longer.bk", plenty, 3343, "Unrecognized database format"},
-        {"stored.bk", plenty, 3343, "Unrecognized database format"},
-        {"tiny.bk", plenty, 3343, "Unrecognized database format"},
+        {"longer.bk", plenty, 3343, "The backup '"},
+        {"stored.bk", plenty, 3343, "The backup '"},
+        {"tiny.bk", plenty, 3343, "The backup '"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " with " + std::to_string(c.room) + " bytes free");
@@ -275,6 +293,8 @@ TEST_F(HuffmanFileTest, ContainersAreRefusedFromTheirHead) {
         } catch (const AppError& e) {
             EXPECT_EQ(e.number(), c.number) << qPrintable(e.description());
             EXPECT_TRUE(e.description().startsWith(c.text)) << qPrintable(e.description());
+            if (c.number == 3343)
+                EXPECT_TRUE(e.description().contains(file(c.file))) << "names the chosen backup";
         }
         QObject::disconnect(connection);
         sys::setFreeRoomForTesting({});

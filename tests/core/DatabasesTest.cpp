@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 class DatabasesTest : public ProgramFolderTest {
 protected:
     static QByteArray readFile(const QString& path) {
@@ -175,14 +177,12 @@ TEST_F(DatabasesTest, AFileLockedByAnotherDeskGivesTheInUseMessageAndStoresNothi
 }
 
 // A school's database made by an earlier version opens upgraded (the old file
-// kept beside it); one made by a newer version is refused and left as it is.
-TEST_F(DatabasesTest, AnOlderSchoolDatabaseOpensUpgradedANewerOneIsRefused) {
+// kept beside it); one of a stamp no version of this one knows (newer, or
+// below 0) is refused and left as it is.
+TEST_F(DatabasesTest, AnOlderSchoolDatabaseOpensUpgradedAnUnknownOneIsRefused) {
     QDir().mkpath(file("old"));
-    QDir().mkpath(file("newer"));
     const QString old = file("old/Vexmoor12.mdb");
-    const QString newer = file("newer/Vexmoor12.mdb");
     makeVersion1Database(old, schema::DbFile::Main, 0, core::mainDatabasePassword());
-    makeVersion1Database(newer, schema::DbFile::Main, schema::currentVersion() + 1, core::mainDatabasePassword());
     db::Database::open(old, core::mainDatabasePassword())
         ->execute("INSERT INTO Book (BookID, AccessionNo, Title) VALUES (1, '7', 'Kept')");
 
@@ -195,15 +195,28 @@ TEST_F(DatabasesTest, AnOlderSchoolDatabaseOpensUpgradedANewerOneIsRefused) {
     EXPECT_EQ(core::companyDb().scalar("SELECT Title FROM Book").toString(), "Kept");
     EXPECT_TRUE(QFileInfo::exists(schema::upgradeCopyName(old, 0)));
 
-    const auto kept = core::companyDb().shared_from_this();
-    const QByteArray before = readFile(newer);
-    core::CompanyFolder = file("newer");
-    core::OpenCompanyDatabase();
-    EXPECT_EQ(&core::companyDb(), kept.get());
-    ASSERT_EQ(responder->boxes.size(), 1);
-    EXPECT_TRUE(responder->last().text.contains("newer version of the program")) << responder->last().text.toStdString();
-    EXPECT_EQ(readFile(newer), before);
-    EXPECT_EQ(QDir(file("newer")).entryList(QDir::Files), QStringList{"Vexmoor12.mdb"});
+    struct Case { const char* folder; int stamp; const char* says; };
+    const Case cases[] = {
+        {"newer", schema::currentVersion() + 1, "newer version of the program"},
+        {"below", -1, "not a database of this program"},
+        {"lowest", std::numeric_limits<int>::min(), "not a database of this program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        responder->clear();
+        QDir().mkpath(file(c.folder));
+        const QString unknown = file(c.folder) + "/Vexmoor12.mdb";
+        makeVersion1Database(unknown, schema::DbFile::Main, c.stamp, core::mainDatabasePassword());
+        const auto kept = core::companyDb().shared_from_this();
+        const QByteArray before = readFile(unknown);
+        core::CompanyFolder = file(c.folder);
+        core::OpenCompanyDatabase();
+        EXPECT_EQ(&core::companyDb(), kept.get());
+        ASSERT_EQ(responder->boxes.size(), 1);
+        EXPECT_TRUE(responder->last().text.contains(c.says)) << responder->last().text.toStdString();
+        EXPECT_EQ(readFile(unknown), before);
+        EXPECT_EQ(QDir(file(c.folder)).entryList(QDir::Files), QStringList{"Vexmoor12.mdb"});
+    }
 }
 
 // The generator never overwrites a file it finds; it brings an older one up to date.
@@ -217,11 +230,25 @@ TEST_F(DatabasesTest, MakingTheDatabasesAgainUpgradesAnOlderFile) {
     EXPECT_TRUE(made.created.isEmpty());
     ASSERT_EQ(made.upgraded.size(), 1);
     EXPECT_TRUE(made.upgraded.first().startsWith(file("SMS.mdb") + " (layout 0 to ")) << made.upgraded.first().toStdString();
-    const auto sms = db::Database::open(file("SMS.mdb"), core::mainDatabasePassword());
+    auto sms = db::Database::open(file("SMS.mdb"), core::mainDatabasePassword());
     EXPECT_EQ(schema::storedVersion(*sms), schema::currentVersion());
     EXPECT_EQ(sms->scalar("SELECT count(*) FROM Printing1").toInt(), 1);
     EXPECT_TRUE(QFileInfo::exists(schema::upgradeCopyName(file("SMS.mdb"), 0)));
     EXPECT_TRUE(core::makeDatabases(folder()).upgraded.isEmpty());
+
+    // A stamp below 0 is refused, the file left as it is.
+    sms.reset();
+    db::closeAllConnections();
+    QFile::remove(file("SMS.mdb"));
+    makeVersion1Database(file("SMS.mdb"), schema::DbFile::Sms, -1, core::mainDatabasePassword());
+    const QByteArray before = readFile(file("SMS.mdb"));
+    try {
+        core::makeDatabases(folder());
+        ADD_FAILURE() << "a file of no known layout was taken";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), err::NotADatabase) << e.what();
+    }
+    EXPECT_EQ(readFile(file("SMS.mdb")), before);
 }
 
 // A desk whose database was replaced under it (a restore at another desk) says

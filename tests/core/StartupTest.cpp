@@ -5,6 +5,7 @@
 #include "core/frmSplash.h"
 #include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
+#include "platform/system/Clock.h"
 #include "platform/system/DeskLock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Settings.h"
@@ -103,6 +104,29 @@ TEST_F(StartupTest, ADeskNeverStartsWithoutItsLock) {
     responder->clear();
     EXPECT_TRUE(core::Main());
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    EXPECT_TRUE(splashShown());
+    OtherDesk nextRestore(sys::programFile(sys::DeskLockFile), F_WRLCK);
+    EXPECT_FALSE(nextRestore.holding());
+    core::setMainWindowFactory({});
+}
+
+// A restore that ends while a desk starts is waited for, not taken as one
+// that outlasts the wait: the desk then starts with its lock.
+TEST_F(StartupTest, ADeskStartingDuringARestoreWaitsForItsEnd) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    OtherDesk restoring(sys::programFile(sys::DeskLockFile), F_WRLCK);
+    ASSERT_TRUE(restoring.holding());
+    int waited = 0;
+    sys::setDelayWatcherForTesting([&](int milliseconds) {
+        waited += milliseconds;
+        if (waited >= sys::RestoreWaitMs * 3 / 4)
+            restoring.close();
+    });
+    const bool started = core::Main();
+    sys::setDelayWatcherForTesting({});
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    EXPECT_GE(waited, sys::RestoreWaitMs * 3 / 4);
     EXPECT_TRUE(splashShown());
     OtherDesk nextRestore(sys::programFile(sys::DeskLockFile), F_WRLCK);
     EXPECT_FALSE(nextRestore.holding());

@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
+#include "platform/system/KeyDerivation.h"
 #include "support/Errors.h"
 #include "support/SecondDesk.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 namespace {
 class DatabaseTest : public ::testing::Test {
@@ -181,6 +183,58 @@ TEST_F(DatabaseTest, APasswordAcceptedOnceStillGuardsEveryOtherFileAndVerifier) 
     db::Database::open(path, "secret")->setPassword("new secret");
     EXPECT_EQ(errorNumberOf([&] { db::Database::open(path, "secret"); }), err::InvalidPassword);
     EXPECT_NO_THROW(db::Database::open(path, "new secret"));
+}
+
+// The key cost is read from the file: only the program's own range is taken,
+// so a planted count can neither make every open slow nor pass as ours.
+TEST_F(DatabaseTest, AVerifierOfAnotherKindMatchesNoPasswordAndCostsNoDerivation) {
+    struct Case { int iterations; int saltBytes; bool opens; };
+    const Case cases[] = {
+        {40000, 16, true},     // within the program's range
+        {100000, 16, false},   // a cost above it, even with the right hash
+        {5000, 16, false},     // a cost below it
+        {20000, 8, false},     // a salt of another size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.iterations);
+        const QByteArray salt = sys::randomSalt(c.saltBytes);
+        {
+            auto database = db::Database::open(path, "secret");
+            database->execute("UPDATE TomevaleDbKey SET Salt = ?, Iterations = ?, Hash = ?",
+                              {QString::fromLatin1(salt.toHex()), c.iterations,
+                               QString::fromLatin1(sys::pbkdf2Sha256("secret", salt, c.iterations).toHex())});
+        }
+        if (c.opens)
+            EXPECT_NO_THROW(db::Database::open(path, "secret"));
+        else
+            EXPECT_EQ(errorNumberOf([&] { db::Database::open(path, "secret"); }), err::InvalidPassword);
+        EXPECT_EQ(db::Database::openUnverified(path)->verifierSays("secret"),
+                  c.opens ? db::Database::VerifierSays::Matches : db::Database::VerifierSays::Differs);
+        db::Database::openUnverified(path)->setPassword("secret");
+    }
+    // A count that would take hours is refused at once.
+    db::Database::open(path, "secret")->execute("UPDATE TomevaleDbKey SET Iterations = 2000000000");
+    EXPECT_EQ(errorNumberOf([&] { db::Database::open(path, "secret"); }), err::InvalidPassword);
+}
+
+// A long statement lets its caller act (repaint a window) while it works, and
+// only while the ticks are wanted; a tick that throws does not stop it.
+TEST_F(DatabaseTest, ALongStatementTicksWhileItWorks) {
+    auto database = db::Database::open(path, "secret");
+    const QString counting = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                             "SELECT count(*) FROM n";
+    int ticks = 0;
+    {
+        const db::StatementTicks watch(*database, [&] {
+            if (++ticks == 2)
+                throw std::runtime_error("a tick's own failure");
+        }, 0);
+        EXPECT_EQ(database->scalar(counting).toInt(), 200000);
+    }
+    EXPECT_GT(ticks, 2);
+    const int seen = ticks;
+    EXPECT_EQ(database->scalar(counting).toInt(), 200000);
+    EXPECT_EQ(ticks, seen) << "ticked after its end";
 }
 
 TEST_F(DatabaseTest, KeptStatementsSeeSchemaChangesAndFailuresLeaveThemUsable) {

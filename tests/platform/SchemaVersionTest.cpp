@@ -2,6 +2,7 @@
 #include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
 #include "platform/system/FreeRoom.h"
+#include "platform/system/WorkingFiles.h"
 #include "support/FrozenSchema.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <limits>
 
 using schema::DbFile;
 
@@ -79,22 +81,36 @@ TEST_F(SchemaVersions, ANewFileIsOfTheCurrentVersion) {
     EXPECT_TRUE(schema::isIntact(*database));
 }
 
-TEST_F(SchemaVersions, ANewerFileIsRefusedAndLeftAsItIs) {
-    const QString file = path("newer.mdb");
-    makeVersion1Database(file, DbFile::Main, schema::currentVersion() + 1);
-    const QByteArray before = bytesOf(file);
-    {
-        const db::DatabasePtr database = db::Database::open(file);
-        try {
-            schema::upgradeSchema(*database, DbFile::Main);
-            FAIL() << "a newer file was taken";
-        } catch (const AppError& e) {
-            EXPECT_EQ(e.number(), err::NewerDatabase);
-            EXPECT_TRUE(e.description().contains("newer version of the program")) << e.what();
+// A stamp no version of the program writes (above this one, or below 0) is
+// refused, never taken as a place in the upgrade's steps.
+TEST_F(SchemaVersions, AStampOutsideTheKnownLayoutsIsRefusedAndLeftAsItIs) {
+    struct Case { int stamp; qint64 number; const char* says; };
+    const Case cases[] = {
+        {schema::currentVersion() + 1, err::NewerDatabase, "newer version of the program"},
+        {std::numeric_limits<int>::max(), err::NewerDatabase, "newer version of the program"},
+        {-1, err::NotADatabase, "not a database of this program"},
+        {std::numeric_limits<int>::min(), err::NotADatabase, "not a database of this program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        const QString name = QStringLiteral("stamp%1.mdb").arg(c.stamp);
+        const QString file = path(name);
+        makeVersion1Database(file, DbFile::Main, c.stamp);
+        const QByteArray before = bytesOf(file);
+        {
+            const db::DatabasePtr database = db::Database::open(file);
+            try {
+                schema::upgradeSchema(*database, DbFile::Main);
+                ADD_FAILURE() << "a file of an unknown layout was taken";
+            } catch (const AppError& e) {
+                EXPECT_EQ(e.number(), c.number);
+                EXPECT_TRUE(e.description().contains(c.says)) << e.what();
+            }
         }
+        EXPECT_EQ(bytesOf(file), before);
+        EXPECT_EQ(QDir(dir_.path()).entryList({"stamp*"}, QDir::Files), QStringList{name});
+        QFile::remove(file);
     }
-    EXPECT_EQ(bytesOf(file), before);
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"newer.mdb"});
 }
 
 // The upgrade is one transaction: a step that fails leaves the file at its version, its rows kept.
@@ -240,6 +256,22 @@ TEST_F(SchemaVersions, NoHiddenOrRedefinedObjectPasses) {
         {"a key that replaces", "Card",
          [](QString sql) { return sql.replace("PRIMARY KEY", "PRIMARY KEY ON CONFLICT REPLACE"); }},
         {"a STRICT table", "Voucher", [](QString sql) { return sql + " STRICT"; }},
+        // SQLite splits words only at its own blanks and takes every character
+        // beyond ASCII as part of a name: these are one type name to it.
+        {"a collation behind no-break spaces", "Card",
+         [](QString sql) {
+             return sql.replace("\"Name\" TEXT COLLATE NOCASE", QString::fromUtf8("\"Name\" TEXT\u00a0COLLATE\u00a0NOCASE"));
+         }},
+        {"a key behind no-break spaces", "Card",
+         [](QString sql) {
+             return sql.replace("\"CardID\" INTEGER PRIMARY KEY",
+                                QString::fromUtf8("\"CardID\" INTEGER\u00a0PRIMARY\u00a0KEY"));
+         }},
+        // Only ASCII letters change case for SQLite: a long s is no S.
+        {"a collation spelt with a long s", "Card",
+         [](QString sql) {
+             return sql.replace("\"Remarks\" TEXT COLLATE NOCASE", QString::fromUtf8("\"Remarks\" TEXT COLLATE NOCA\u017fE"));
+         }},
         {"a changed default", "Book",
          [](QString sql) { return sql.replace("\"IssueID\" INTEGER DEFAULT 0", "\"IssueID\" INTEGER DEFAULT 7"); }},
         {"columns in another order", "Book",
@@ -259,6 +291,28 @@ TEST_F(SchemaVersions, NoHiddenOrRedefinedObjectPasses) {
             return sql.replace("\"BookID\" INTEGER PRIMARY KEY,", "\"BookID\" INTEGER PRIMARY KEY, \"AccessionValue\" REAL,");
         },
         "Book"));
+}
+
+// The layout the check compares with is made in the data folder's working
+// folder, never in the system's temporary folder, and goes afterwards.
+TEST_F(SchemaVersions, TheLayoutCheckMakesItsScratchFileInTheWorkingFolder) {
+    const db::DatabasePtr database = db::Database::create(path("w.mdb"));
+    schema::createSchema(*database, DbFile::Main);
+    database->setPassword("pass");
+    const QString notAFolder = path("temp-is-a-file");
+    QFile(notAFolder).open(QIODevice::WriteOnly);
+    const QByteArray temp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    schema::forgetMadeLayoutsForTesting();
+    bool exact = false;
+    EXPECT_NO_THROW(exact = schema::hasExactSchema(*database, DbFile::Main));
+    if (temp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", temp);
+    EXPECT_TRUE(exact);
+    EXPECT_TRUE(QDir(sys::workingFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(sys::workingFolder()).entryList(QDir::Files | QDir::Hidden).join(" ").toStdString();
 }
 
 // The null repair's own changes leave a file the program's.

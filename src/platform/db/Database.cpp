@@ -9,17 +9,21 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 
 #include <future>
+#include <limits>
 #include <map>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace db {
@@ -54,6 +58,13 @@ namespace {
 
 const char* VerifierTable = "TomevaleDbKey";
 constexpr int VerifierIterations = 20000;
+// A count outside this range, or a salt or hash of another size, is none that
+// the program wrote: it never matches, and costs no key derivation (a file
+// could otherwise make every open of it take minutes).
+constexpr int MinVerifierIterations = VerifierIterations / 2;
+constexpr int MaxVerifierIterations = 4 * VerifierIterations;
+constexpr int VerifierSaltBytes = 16;
+constexpr int VerifierHashBytes = 32;
 constexpr int MaxPreparedStatements = 128;
 
 // Verifiers already matched in this run, each with the password that matched
@@ -243,36 +254,74 @@ static std::shared_ptr<Database::Shared> openConnection(const QString& path) {
     return shared;
 }
 
+namespace {
+
+// The verifier a file holds, as read from its first row.
+struct StoredVerifier {
+    bool found = false;
+    QByteArray salt;
+    int iterations = 0;
+    QByteArray hash;
+
+    bool ofOurKind() const {
+        return iterations >= MinVerifierIterations && iterations <= MaxVerifierIterations &&
+               salt.size() == VerifierSaltBytes && hash.size() == VerifierHashBytes;
+    }
+};
+
+StoredVerifier readVerifier(Database& db) {
+    StoredVerifier v;
+    if (!db.tableExists(QLatin1String(VerifierTable)))
+        return v;
+    // Kept with the connection: screens open the file again each time they load.
+    QSqlQuery& q = db.runKept(QStringLiteral("SELECT Salt, Iterations, Hash FROM %1 LIMIT 1").arg(QLatin1String(VerifierTable)));
+    if (q.next()) {
+        v.found = true;
+        v.salt = QByteArray::fromHex(q.value(0).toByteArray());
+        bool number = false;
+        const qlonglong iterations = q.value(1).toLongLong(&number);
+        v.iterations = number && iterations > 0 && iterations <= std::numeric_limits<int>::max() ? int(iterations) : 0;
+        v.hash = QByteArray::fromHex(q.value(2).toByteArray());
+    }
+    q.finish();
+    return v;
+}
+
+}
+
 DatabasePtr Database::open(const QString& path, const QString& password) {
+    DatabasePtr db = openUnverified(path);
+    if (db->verifierSays(password) == VerifierSays::Differs)
+        throw AppError(err::InvalidPassword, QStringLiteral("Not a valid password."));
+    return db;
+}
+
+DatabasePtr Database::openUnverified(const QString& path) {
     if (!QFileInfo(path).isFile())
         throw AppError(err::CannotFindFile, QStringLiteral("Could not find file '%1'.").arg(path));
-    auto shared = openConnection(path);
-    DatabasePtr db(new Database(path, shared));
-    if (db->tableExists(QLatin1String(VerifierTable))) {
-        // Kept with the connection: screens open the file again each time they load.
-        QSqlQuery& q = db->runKept(QStringLiteral("SELECT Salt, Iterations, Hash FROM %1 LIMIT 1").arg(QLatin1String(VerifierTable)));
-        const bool found = q.next();
-        const QByteArray salt = found ? QByteArray::fromHex(q.value(0).toByteArray()) : QByteArray();
-        const int iterations = found ? q.value(1).toInt() : 0;
-        const QByteArray stored = found ? QByteArray::fromHex(q.value(2).toByteArray()) : QByteArray();
-        q.finish();
-        if (found) {
-            const QByteArray seen = verification(salt, iterations, stored, password);
-            if (!verifiedPasswords().contains(seen)) {
-                QByteArray derived;
-                if (auto ahead = derivationsAhead().find(seen); ahead != derivationsAhead().end()) {
-                    derived = ahead->second.get();
-                    derivationsAhead().erase(ahead);
-                } else {
-                    derived = sys::pbkdf2Sha256(password, salt, iterations);
-                }
-                if (!sys::sameBytes(derived, stored))
-                    throw AppError(err::InvalidPassword, QStringLiteral("Not a valid password."));
-                verifiedPasswords().insert(seen);
-            }
-        }
+    return DatabasePtr(new Database(path, openConnection(path)));
+}
+
+Database::VerifierSays Database::verifierSays(const QString& password) {
+    const StoredVerifier v = readVerifier(*this);
+    if (!v.found)
+        return VerifierSays::None;
+    if (!v.ofOurKind())
+        return VerifierSays::Differs;
+    const QByteArray seen = verification(v.salt, v.iterations, v.hash, password);
+    if (verifiedPasswords().contains(seen))
+        return VerifierSays::Matches;
+    QByteArray derived;
+    if (auto ahead = derivationsAhead().find(seen); ahead != derivationsAhead().end()) {
+        derived = ahead->second.get();
+        derivationsAhead().erase(ahead);
+    } else {
+        derived = sys::pbkdf2Sha256(password, v.salt, v.iterations);
     }
-    return db;
+    if (!sys::sameBytes(derived, v.hash))
+        return VerifierSays::Differs;
+    verifiedPasswords().insert(seen);
+    return VerifierSays::Matches;
 }
 
 void Database::verifyAhead(const QString& path, const QString& password) {
@@ -280,21 +329,15 @@ void Database::verifyAhead(const QString& path, const QString& password) {
         if (!QFileInfo(path).isFile())
             return;
         DatabasePtr db(new Database(path, openConnection(path)));
-        if (!db->tableExists(QLatin1String(VerifierTable)))
+        const StoredVerifier v = readVerifier(*db);
+        if (!v.found || !v.ofOurKind())
             return;
-        QSqlQuery& q = db->runKept(QStringLiteral("SELECT Salt, Iterations, Hash FROM %1 LIMIT 1").arg(QLatin1String(VerifierTable)));
-        if (!q.next()) {
-            q.finish();
-            return;
-        }
-        const QByteArray salt = QByteArray::fromHex(q.value(0).toByteArray());
-        const int iterations = q.value(1).toInt();
-        const QByteArray seen = verification(salt, iterations, QByteArray::fromHex(q.value(2).toByteArray()), password);
-        q.finish();
+        const QByteArray seen = verification(v.salt, v.iterations, v.hash, password);
         if (verifiedPasswords().contains(seen) || derivationsAhead().count(seen))
             return;
-        derivationsAhead()[seen] =
-            std::async(std::launch::async, [password, salt, iterations] { return sys::pbkdf2Sha256(password, salt, iterations); });
+        derivationsAhead()[seen] = std::async(std::launch::async, [password, salt = v.salt, iterations = v.iterations] {
+            return sys::pbkdf2Sha256(password, salt, iterations);
+        });
     } catch (const AppError&) {
         // The open that follows meets the same fault and reports it.
     }
@@ -434,6 +477,54 @@ void Database::setPassword(const QString& password) {
     execute(QStringLiteral("INSERT INTO %1 (Salt, Iterations, Hash) VALUES (?, ?, ?)").arg(QLatin1String(VerifierTable)),
             {QString::fromLatin1(salt.toHex()), VerifierIterations, QString::fromLatin1(hash.toHex())});
     tx.commit();
+}
+
+namespace {
+
+sqlite3* sqliteHandle(const QSqlDatabase& connection) {
+    const QVariant handle = connection.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+// SQLite calls back after this many steps of its machine: often enough for a
+// tenth of a second on a slow desk, seldom enough to cost nothing.
+constexpr int StepsBetweenCallbacks = 20000;
+
+}
+
+struct StatementTicks::State {
+    std::function<void()> tick;
+    int everyMs = 0;
+    QElapsedTimer sinceLast;
+
+    static int callback(void* state) {
+        auto* self = static_cast<State*>(state);
+        if (self->sinceLast.elapsed() >= self->everyMs) {
+            self->sinceLast.restart();
+            try {
+                self->tick();
+            } catch (...) {
+                // Nothing may unwind through SQLite; a tick only repaints.
+            }
+        }
+        return 0;
+    }
+};
+
+StatementTicks::StatementTicks(Database& database, std::function<void()> tick, int everyMs)
+    : database_(database), state_(std::make_unique<State>()) {
+    state_->tick = std::move(tick);
+    state_->everyMs = everyMs;
+    state_->sinceLast.start();
+    if (sqlite3* handle = sqliteHandle(database_.connection()))
+        sqlite3_progress_handler(handle, StepsBetweenCallbacks, &State::callback, state_.get());
+}
+
+StatementTicks::~StatementTicks() {
+    if (sqlite3* handle = sqliteHandle(database_.connection()))
+        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
 }
 
 Transaction::Transaction(Database& db) : db_(db) {

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -22,6 +23,9 @@ public:
     // `password` must match it. Throws AppError: missing file (3024), not a
     // database (3343), wrong password (3031).
     static DatabasePtr open(const QString& path, const QString& password = {});
+    // Opens an existing file without comparing any password: for a file that is
+    // examined before it is trusted (a backup being restored). Throws as open().
+    static DatabasePtr openUnverified(const QString& path);
     // Starts checking `password` against the file's verifier on another thread,
     // so that an open of the file that follows waits only for what is left of
     // the check. Files that cannot be read are left to the open to report.
@@ -60,6 +64,11 @@ public:
 
     // Whether the file holds a password verifier (open() has compared it).
     bool hasPasswordVerifier();
+    // What the file's verifier says of `password`. A verifier with a key cost,
+    // salt or hash of another kind than the program writes differs from every
+    // password, without a key derivation.
+    enum class VerifierSays { None, Matches, Differs };
+    VerifierSays verifierSays(const QString& password);
     // Writes the password verifier into this file (replacing an earlier one).
     void setPassword(const QString& password);
 
@@ -97,6 +106,23 @@ private:
     Database& db_;
     bool outermost_ = false;
     bool done_ = false;
+};
+
+// While it lives, `tick` runs about every `everyMs` while a statement of
+// `database` works, so that a long check (of a whole file) can keep a window
+// painted. `tick` must not use `database`; what it throws is dropped.
+class StatementTicks {
+public:
+    StatementTicks(Database& database, std::function<void()> tick, int everyMs = 100);
+    ~StatementTicks();
+    StatementTicks(const StatementTicks&) = delete;
+    StatementTicks& operator=(const StatementTicks&) = delete;
+
+    struct State;
+
+private:
+    Database& database_;
+    std::unique_ptr<State> state_;
 };
 
 // Turns a failed Qt SQL call into our error numbers (3061 no such column,

@@ -53,7 +53,8 @@ QString upgradeCopyName(const QString& path, int version);
 // Brings a file of kind `file` to the current version in one transaction:
 // first (with `keepCopy`) a copy of the file beside itself, then every step
 // from its version on, then the current indexes. A file of a newer version
-// than this program knows throws AppError (err::NewerDatabase), untouched.
+// than this program knows throws AppError (err::NewerDatabase), one stamped
+// below 0 AppError (err::NotADatabase); either is left untouched.
 // Returns the version the file had.
 int upgradeSchema(db::Database& database, DbFile file, bool keepCopy = true);
 
@@ -67,6 +68,9 @@ QStringList bardanaTypeStatements();
 // for a main database with or without the null repair's changes) and nothing
 // else: no extra table, index, view or trigger.
 bool hasExactSchema(db::Database& database, DbFile file);
+// Test seam: the layouts hasExactSchema() reads back from a scratch file in
+// the working folder (once per run) are made again.
+void forgetMadeLayoutsForTesting();
 // `PRAGMA integrity_check` (or the quicker `quick_check`) finds nothing wrong.
 bool isIntact(db::Database& database, bool quick = false);
 

@@ -3,12 +3,12 @@
 #include "platform/db/Database.h"
 #include "platform/system/AppError.h"
 #include "platform/system/FreeRoom.h"
+#include "platform/system/WorkingFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -109,16 +109,40 @@ bool isAddedColumn(DbFile file, const QString& table, const QString& column) {
     return false;
 }
 
-// The tokens of a statement: words upper-cased (SQL keywords and bare names
-// ignore case), quoted names and strings exactly as written, comments and
-// blanks dropped, every other character a token of its own.
+// The characters SQLite's tokenizer skips between tokens; nothing else (a
+// no-break space, say) separates two words for it.
+bool isSqlBlank(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'\t' || u == u'\n' || u == u'\f' || u == u'\r';
+}
+
+// SQLite takes every character beyond ASCII (every byte from 0x80 up) as part
+// of a name.
+bool isSqlNameChar(QChar c) {
+    const char16_t u = c.unicode();
+    return u >= 0x80 || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+           u == u'_' || u == u'$';
+}
+
+// SQLite ignores the case of ASCII letters only.
+QString asciiUpper(QString word) {
+    for (QChar& c : word)
+        if (c.unicode() >= u'a' && c.unicode() <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    return word;
+}
+
+// The tokens of a statement as SQLite reads it: words with their ASCII letters
+// upper-cased (SQL keywords and bare names ignore that case), quoted names and
+// strings exactly as written, comments and blanks dropped, every other
+// character a token of its own.
 QStringList sqlTokens(const QString& sql) {
     QStringList tokens;
     const qsizetype n = sql.size();
     qsizetype i = 0;
     while (i < n) {
         const QChar c = sql[i];
-        if (c.isSpace()) {
+        if (isSqlBlank(c)) {
             ++i;
         } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
             while (i < n && sql[i] != QLatin1Char('\n'))
@@ -142,11 +166,11 @@ QStringList sqlTokens(const QString& sql) {
             }
             tokens << sql.mid(i, std::min(j + 1, n) - i);
             i = j + 1;
-        } else if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$')) {
+        } else if (isSqlNameChar(c)) {
             qsizetype j = i;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_') || sql[j] == QLatin1Char('$')))
+            while (j < n && isSqlNameChar(sql[j]))
                 ++j;
-            tokens << sql.mid(i, j - i).toUpper();
+            tokens << asciiUpper(sql.mid(i, j - i));
             i = j;
         } else {
             tokens << QString(c);
@@ -232,18 +256,22 @@ QList<QStringList> repairChanges(DbFile file) {
 
 // What the program itself makes for `file` with the repair changes of
 // `changes` (a bit for each), read back from a scratch copy once per run.
-QStringList madeRows(DbFile file, int changes) {
+QHash<int, QStringList>& madeLayouts() {
     static QHash<int, QStringList> made;
+    return made;
+}
+
+QStringList madeRows(DbFile file, int changes) {
+    QHash<int, QStringList>& made = madeLayouts();
     const int key = int(file) * 16 + changes;
     const auto known = made.constFind(key);
     if (known != made.constEnd())
         return *known;
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        throw AppError(75, QStringLiteral("Path/File access error: no room for a scratch database."));
+    // A working file like every other: a run cut short leaves it to the next start's cleaning.
+    const sys::WorkingFile scratch(QStringLiteral("layout"));
     QStringList rows;
     {
-        const db::DatabasePtr database = db::Database::create(scratch.filePath(QStringLiteral("made.db")));
+        const db::DatabasePtr database = db::Database::create(scratch.path());
         createSchema(*database, file);
         if (passwordKind(file) != PasswordKind::None)
             database->setPassword(QString());
@@ -260,6 +288,8 @@ QStringList madeRows(DbFile file, int changes) {
 
 }
 
+void forgetMadeLayoutsForTesting() { madeLayouts().clear(); }
+
 int currentVersion() { return int(std::size(Steps)); }
 
 int storedVersion(db::Database& database) { return database.scalar(QStringLiteral("PRAGMA user_version")).toInt(); }
@@ -270,7 +300,15 @@ QString upgradeCopyName(const QString& path, int version) {
 }
 
 int upgradeSchema(db::Database& database, DbFile file, bool keep) {
-    const auto refuseNewer = [&](int version) {
+    const auto refuseUnknown = [&](int version) {
+        // No version of the program writes a stamp below 0: the file is not one of ours.
+        if (version < 0)
+            throw AppError(err::NotADatabase,
+                           QStringLiteral("The database '%1' carries the layout stamp %2, which no version of the "
+                                          "program writes: it is not a database of this program. The file was left as "
+                                          "it is.")
+                               .arg(database.path())
+                               .arg(version));
         if (version > currentVersion())
             throw AppError(err::NewerDatabase,
                            QStringLiteral("The database '%1' was made by a newer version of the program (layout %2; this "
@@ -281,13 +319,13 @@ int upgradeSchema(db::Database& database, DbFile file, bool keep) {
                                .arg(currentVersion()));
     };
     const int found = storedVersion(database);
-    refuseNewer(found);
+    refuseUnknown(found);
     if (found == currentVersion())
         return found;
     db::Transaction tx(database);
     // Another desk may have upgraded it while this one waited for the lock.
     const int version = storedVersion(database);
-    refuseNewer(version);
+    refuseUnknown(version);
     if (version == currentVersion())
         return version;
     const QString path = database.path();
