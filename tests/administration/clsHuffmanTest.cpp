@@ -293,8 +293,9 @@ TEST_F(HuffmanFileTest, ContainersAreRefusedFromTheirHead) {
         } catch (const AppError& e) {
             EXPECT_EQ(e.number(), c.number) << qPrintable(e.description());
             EXPECT_TRUE(e.description().startsWith(c.text)) << qPrintable(e.description());
-            if (c.number == 3343)
+            if (c.number == 3343) {
                 EXPECT_TRUE(e.description().contains(file(c.file))) << "names the chosen backup";
+            }
         }
         QObject::disconnect(connection);
         sys::setFreeRoomForTesting({});
