@@ -1,12 +1,7 @@
 #include "CatalogueScreenFixture.h"
 
 namespace {
-QStringList rowsOf(QTreeWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        out << list->topLevelItem(i)->text(0);
-    return out;
-}
+QStringList rowsOf(QTreeView* list) { return shownTexts(list); }
 }
 
 class TypeAheadTest : public CatalogueScreenTest {
@@ -21,7 +16,7 @@ protected:
         open("frmBook");
         click("cmdAdd");
     }
-    QTreeWidget* suggestions() { return mustFind<QTreeWidget>(screen, "lvwTemp"); }
+    QTreeView* suggestions() { return mustFind<QTreeView>(screen, "lvwTemp"); }
 };
 
 TEST_F(TypeAheadTest, TypingListsDistinctSortedValuesWithoutEmpties) {
