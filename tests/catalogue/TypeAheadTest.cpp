@@ -1,4 +1,5 @@
 #include "CatalogueScreenFixture.h"
+#include "support/Pictures.h"
 
 namespace {
 QStringList rowsOf(QTreeView* list) { return shownTexts(list); }
@@ -29,6 +30,7 @@ TEST_F(TypeAheadTest, TypingListsDistinctSortedValuesWithoutEmpties) {
     EXPECT_EQ(rowsOf(suggestions()).size(), 3);
     EXPECT_EQ(rowsOf(suggestions()).first(), "Austen");
     EXPECT_EQ(rowsOf(suggestions()).last(), "Stevenson");
+    savePicture(screen, "frmBook-author-suggestions");
 }
 
 // A quote is only a character; the Like's pattern characters keep their meaning.
