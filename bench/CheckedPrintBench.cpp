@@ -66,6 +66,7 @@ Figure measure(const std::function<void()>& work) {
 // A print from a checked list, ours from its button and the bare side's.
 struct Case {
     QString name;
+    std::function<void()> prepare;   // the list freshly filled and the rows checked, as before a first print
     QPushButton* button;
     std::function<const report::Report*()> shown;
     QString bareSql;        // one row a key
@@ -86,6 +87,7 @@ QVariantList check(QTreeView* view, const std::vector<int>& rows) {
 
 void run(const Case& c, QMdiArea& area, const QString& bareConnection, const QString& pdf, int copies) {
     // The first print draws the pages the bare side draws again.
+    c.prepare();
     measure([&] { c.button->click(); });
     const report::Report* shown = c.shown();
     if (!shown) {
@@ -101,6 +103,7 @@ void run(const Case& c, QMdiArea& area, const QString& bareConnection, const QSt
     bench::closeWindows(area);
     std::vector<double> oursCpu, oursWall, oursProcess, bareCpu, bareWall, bareProcess;
     for (int i = 0; i < Runs; ++i) {
+        c.prepare();
         const Figure ours = measure([&] { c.button->click(); });
         bench::closeWindows(area);
         const Figure bare = measure([&] {
@@ -177,18 +180,22 @@ int main(int argc, char** argv) {
             auto books = std::make_unique<registers::frmBooksList>();
             books->resize(1100, 700);
             books->show();
-            books->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-            bench::untilIdle();
+            books->findChild<QLineEdit*>(QStringLiteral("txtBlank"))->setText(QStringLiteral("0"));
             std::vector<int> rows;
             for (int r = 0; r < 10; ++r)
                 rows.push_back(r * 6);
-            const QVariantList keys = check(books->findChild<QTreeView*>(QStringLiteral("LV1")), rows);
-            books->findChild<QLineEdit*>(QStringLiteral("txtBlank"))->setText(QStringLiteral("0"));
+            QVariantList keys;
+            const auto prepare = [&] {
+                books->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+                bench::untilIdle();
+                keys = check(books->findChild<QTreeView*>(QStringLiteral("LV1")), rows);
+            };
             auto* sticker = books->findChild<QPushButton*>(QStringLiteral("cmdSticker"));
+            prepare();
             std::printf("# sticker-%d peak memory added by one print: %.1f MB\n", copies,
                         bench::peakGrowthMb([&] { measure([&] { sticker->click(); }); }));
             bench::closeWindows(area);
-            run({QStringLiteral("sticker"), sticker, anyReport,
+            run({QStringLiteral("sticker"), prepare, sticker, anyReport,
                  QStringLiteral("SELECT IFNULL(NULLIF(OT14, ''), AccessionNo), AccessionNo, Title, Author, Subject, "
                                 "Publisher FROM Book WHERE BookID = ?"),
                  keys, 0},
@@ -197,19 +204,28 @@ int main(int argc, char** argv) {
         {
             auto cards = std::make_unique<members::frmLibraryCard>();
             cards->show();
-            cards->findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
-            bench::untilIdle();
             std::vector<int> rows;
             for (int r = 0; r < 55; ++r)
                 rows.push_back(r);
-            const QVariantList keys = check(cards->findChild<QTreeView*>(QStringLiteral("LV1")), rows);
+            QVariantList keys;
+            const auto prepare = [&] {
+                cards->findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
+                bench::untilIdle();
+                keys = check(cards->findChild<QTreeView*>(QStringLiteral("LV1")), rows);
+            };
+            prepare();
+            std::printf("# identity-cards-%d peak memory added by one print: %.1f MB\n", copies,
+                        bench::peakGrowthMb([&] {
+                            measure([&] { cards->findChild<QPushButton*>(QStringLiteral("cmdIdentityCard"))->click(); });
+                        }));
+            bench::closeWindows(area);
             const QString cardSql = QStringLiteral(
                 "SELECT CardNo, GroupName, RollNo, Name, OT11, OT12, OT13, OT14, OT15, Contact1, Contact2, Remarks, "
                 "SessionName, OD1 FROM Card WHERE CardID = ?");
-            run({QStringLiteral("identity-cards"), cards->findChild<QPushButton*>(QStringLiteral("cmdIdentityCard")),
+            run({QStringLiteral("identity-cards"), prepare, cards->findChild<QPushButton*>(QStringLiteral("cmdIdentityCard")),
                  viewerReport, cardSql, keys, 0},
                 area, bare, pdf, copies);
-            run({QStringLiteral("card-list"), cards->findChild<QPushButton*>(QStringLiteral("cmdPrintList")), anyReport,
+            run({QStringLiteral("card-list"), prepare, cards->findChild<QPushButton*>(QStringLiteral("cmdPrintList")), anyReport,
                  cardSql, keys, -1},
                 area, bare, pdf, copies);
         }

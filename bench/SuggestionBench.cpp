@@ -6,7 +6,9 @@
 // from the key until the event loop is idle: the query, the list's rows and
 // their paint. Figures are the main thread's processor time (the machine is
 // shared), medians of 9 runs, ours and bare interleaved; the wall time's
-// medians and the number of suggestions follow in a comment.
+// medians and the number of suggestions follow in a comment. The authors are
+// written as catalogues write them, half "Surname, First M." and half
+// "First M. Surname", so that a letter lists a thousand or more of them.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/suggestion_bench [copies ...]   (default 25000 100000 200000)
 #include "BenchSupport.h"
 #include "SchoolData.h"
@@ -122,6 +124,13 @@ int main(int argc, char** argv) {
         shape.vouchers = 0;
         bench::school::makeSchool(dir.path(), shape);
         core::CurrentSessionID = shape.sessionId;
+        core::mainDb().execute(QStringLiteral(
+            "UPDATE Book SET Author = CASE WHEN BookID % 2 = 1 "
+            "THEN substr(Author, instr(Author, ' ') + 1) || ', ' || substr(Author, 1, instr(Author, ' ') - 1) || ' ' "
+            "     || char(65 + (BookID / 2) % 8) || '.' "
+            "ELSE substr(Author, 1, instr(Author, ' ') - 1) || ' ' || char(65 + (BookID / 2) % 8) || '. ' "
+            "     || substr(Author, instr(Author, ' ') + 1) END "
+            "WHERE instr(Author, ' ') > 0"));
         const QString connection = QStringLiteral("bare");
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
