@@ -187,7 +187,7 @@ TEST_F(QueryListModelTest, CheckedRowsComeInListOrderWithoutFetchingTheRest) {
         const char* what;
         QList<ui::ListOrder> order;
         QString orderBy;
-        bool all;   // Select All, the ticked keys then unticked
+        bool all;   // Select All, the ticked keys then unticked, and a copy saved beyond the rows read
     };
     for (const Case& c : {Case{"ticked rows, by title", {{"Title"}}, "Title, BookID", false},
                           Case{"ticked rows, another order", {{"Shelf", Qt::DescendingOrder}}, "Shelf DESC, BookID", false},
@@ -198,6 +198,8 @@ TEST_F(QueryListModelTest, CheckedRowsComeInListOrderWithoutFetchingTheRest) {
             model.setAllChecked(true);
             for (const qint64 key : ticked)
                 model.setChecked(key, false);
+            database->execute("INSERT INTO Book VALUES (1001, 'title 150b', 3, 1)");
+            model.refreshKey(1001);
         }
         EXPECT_EQ(model.checkedKeys(), keysIn(freshKeys(c.orderBy), ticked, c.all));
         EXPECT_EQ(model.rowCount(), shown) << "the rows not checked stay unread";
