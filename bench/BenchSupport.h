@@ -23,6 +23,7 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <time.h>
 
 namespace bench {
 
@@ -62,6 +63,36 @@ inline double untilIdleMs(const std::function<void()>& work) {
     work();
     untilIdle();
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Processor milliseconds this process has used so far, all its threads.
+inline double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Wall and processor milliseconds a piece of work took. On a loaded machine
+// the processor time leaves out the time other programs held the processor.
+struct Spent {
+    double wall = 0;
+    double cpu = 0;
+};
+
+inline Spent spent(const std::function<void()>& work) {
+    const double cpu = processCpuMs();
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return {double(timer.nsecsElapsed()) / 1e6, processCpuMs() - cpu};
+}
+
+// The same, until the event loop is idle again after `work`.
+inline Spent spentUntilIdle(const std::function<void()>& work) {
+    return spent([&] {
+        work();
+        untilIdle();
+    });
 }
 
 // The middle of several interleaved runs' figures.

@@ -4,9 +4,9 @@
 // rows) over a QStringListModel that a second connection fills with the same
 // SELECT DISTINCT, prepared once, on SQLite's own Like. A keystroke is timed
 // from the key until the event loop is idle: the query, the list's rows and
-// their paint. Figures are the main thread's processor time (the machine is
-// shared), medians of 9 runs, ours and bare interleaved; the wall time's
-// medians and the number of suggestions follow in a comment. The authors are
+// their paint. Figures are processor time (the machine is shared), medians of
+// 9 runs, ours and bare interleaved; the wall time's medians and the number of
+// suggestions follow in a comment. The authors are
 // written as catalogues write them, half "Surname, First M." and half
 // "First M. Surname", so that a letter lists a thousand or more of them.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/suggestion_bench [copies ...]   (default 25000 100000 200000)
@@ -32,7 +32,6 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -41,30 +40,18 @@ namespace {
 
 constexpr int Runs = 9;
 
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-struct Figure {
-    double cpu = 0, wall = 0, process = 0;   // the main thread's processor time, wall time, all threads'
-};
-
 // The last key of `text` typed into `box` (holding the text before it), until the event loop is idle.
-Figure typeLast(QLineEdit* box, const QString& text) {
+bench::Spent typeLast(QLineEdit* box, const QString& text) {
     box->setText(text.chopped(1));
     box->setFocus();
     bench::untilIdle();
     const QString key = text.right(1);
-    const double cpu = threadCpuMs(), process = bench::cpuMs();
-    const double wall = bench::untilIdleMs([&] {
+    return bench::spentUntilIdle([&] {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
         QApplication::sendEvent(box, &press);
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
         QApplication::sendEvent(box, &release);
     });
-    return {threadCpuMs() - cpu, wall, bench::cpuMs() - process};
 }
 
 // The bare Author box and its suggestions.
@@ -148,24 +135,20 @@ int main(int argc, char** argv) {
             bench::untilIdle();   // the list shown at its size
             Bare bare(QSqlDatabase::database(connection), *list);
             for (const QString& prefix : prefixes) {
-                std::vector<double> oursCpu, oursWall, oursProcess, bareCpu, bareWall, bareProcess;
+                std::vector<double> oursCpu, oursWall, bareCpu, bareWall;
                 for (int run = 0; run < Runs; ++run) {
-                    const Figure ours = typeLast(author, prefix);
-                    const Figure plain = typeLast(bare.box, prefix);
+                    const bench::Spent ours = typeLast(author, prefix);
+                    const bench::Spent plain = typeLast(bare.box, prefix);
                     oursCpu.push_back(ours.cpu);
                     oursWall.push_back(ours.wall);
-                    oursProcess.push_back(ours.process);
                     bareCpu.push_back(plain.cpu);
                     bareWall.push_back(plain.wall);
-                    bareProcess.push_back(plain.process);
                 }
                 const int shown = list->model()->rowCount();
                 const QString name = QStringLiteral("author-suggestions-%1-%2").arg(prefix).arg(copies);
                 bench::line(qPrintable(name), bench::median(oursCpu), bench::median(bareCpu), "ms", 2);
-                std::printf("# %s wall: ours=%.2fms bare=%.2fms; all threads: ours=%.2fms bare=%.2fms; "
-                            "%d suggestions, bare %d\n",
-                            qPrintable(name), bench::median(oursWall), bench::median(bareWall),
-                            bench::median(oursProcess), bench::median(bareProcess), shown, bare.model.rowCount());
+                std::printf("# %s wall: ours=%.2fms bare=%.2fms; %d suggestions, bare %d\n", qPrintable(name),
+                            bench::median(oursWall), bench::median(bareWall), shown, bare.model.rowCount());
                 std::fflush(stdout);
             }
         }
