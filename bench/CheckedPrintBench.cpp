@@ -82,11 +82,7 @@ void print(QWidget& screen, const std::function<void()>& prepare, const char* bu
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
-    if (sizes.empty())
-        sizes = {25000, 100000, 200000};
+    const std::vector<int> sizes = bench::sizesFrom(argc, argv, {25000, 100000, 200000});
     printing::registerScreens();
     // The layouts the build puts beside the program, one folder up.
     sys::setInstallFolderForTesting(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));

@@ -95,11 +95,7 @@ struct Bare {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
-    if (sizes.empty())
-        sizes = {25000, 100000, 200000};
+    const std::vector<int> sizes = bench::sizesFrom(argc, argv, {25000, 100000, 200000});
     ui::setResponder([](const ui::BoxRecord& box) {
         std::printf("# box: %s\n", qPrintable(box.text.left(200)));
         return ui::BoxAnswer{ui::OK, QString()};
