@@ -148,6 +148,14 @@ inline double peakGrowthMb(const std::function<void()>& work) {
     return double(statusKilobytes("VmHWM:") - before) / 1024;
 }
 
+// The school sizes (copies) named on the command line, else `defaults`.
+inline std::vector<int> sizesFrom(int argc, char** argv, std::vector<int> defaults) {
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
+    return sizes.empty() ? defaults : sizes;
+}
+
 // Fresh databases in `folder`, made the program's folder, the main one open.
 inline void openFreshDatabases(const QString& folder) {
     sys::setProgramFolderForTesting(folder);

@@ -30,7 +30,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace catalogue {
@@ -106,10 +105,8 @@ CatalogueForm::CatalogueForm(Kind kind, const QString& heading, const std::vecto
     buildListTab(listPage, searchItems);
     buildHiddenFrame();
 
-    lvwTemp = new QTreeWidget(this);
+    lvwTemp = new QTreeView(this);
     lvwTemp->setObjectName(QStringLiteral("lvwTemp"));
-    lvwTemp->setColumnCount(2);
-    lvwTemp->setHeaderLabels({QString(), QString()});
     lvwTemp->setRootIsDecorated(false);
     lvwTemp->setHeaderHidden(true);
     lvwTemp->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

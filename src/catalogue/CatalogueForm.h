@@ -14,7 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTreeView;
-class QTreeWidget;
+class QTreeView;
 class QGridLayout;
 class QHBoxLayout;
 
@@ -152,7 +152,7 @@ protected:
     QPushButton* cmdSearch = nullptr;
     QTreeView* LV1 = nullptr;
     ui::QueryListModel* listModel_ = nullptr;
-    QTreeWidget* lvwTemp = nullptr;
+    QTreeView* lvwTemp = nullptr;
     QWidget* buttonFrame_ = nullptr;
     QHBoxLayout* headingRow_ = nullptr;
 

@@ -9,12 +9,13 @@
 
 #include <QEvent>
 #include <QLineEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace catalogue {
 
-TypeAhead::TypeAhead(Kind kind, QTreeWidget* list, ui::KeyHelper* keys, QObject* parent)
+TypeAhead::TypeAhead(Kind kind, QTreeView* list, ui::KeyHelper* keys, QObject* parent)
     : QObject(parent), kind_(kind), list_(list), keys_(keys), suggest_(new ui::SuggestionList(list, keys, this)) {
+    suggest_->setHeaders({QString(), QString()});
     suggest_->setPickHandler([this] { take(); });
 }
 
@@ -52,14 +53,9 @@ void TypeAhead::fill(QLineEdit* box) {
 }
 
 void TypeAhead::ShowSuggestions(const QStringList& values) {
-    list_->setHeaderLabels({QString(), QString()});
     list_->setColumnWidth(0, ui::twipsToPixels(3700));
     list_->setColumnWidth(1, 0);
-    QList<QStringList> rows;
-    rows.reserve(values.size());
-    for (const QString& v : values)
-        rows << QStringList{v};
-    suggest_->show(SuggestionBox, rows);
+    suggest_->show(SuggestionBox, values);
 }
 
 void TypeAhead::hide() {
@@ -97,9 +93,9 @@ void TypeAhead::TypeAheadKeyDown(int keyCode) {
 void TypeAhead::lvwTemp_DblClick() { ui::errorTrap([&] { take(); }); }
 
 void TypeAhead::take() {
-    if (QTreeWidgetItem* item = suggest_->pickedRow()) {
+    if (const auto row = suggest_->pickedRow()) {
         if (SuggestionBox)
-            SuggestionBox->setText(item->text(0));
+            SuggestionBox->setText(row->value(0));
     } else {
         ui::msgBox(QStringLiteral("No Item to Select...!"), ui::Critical);
     }

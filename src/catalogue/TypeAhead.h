@@ -7,7 +7,7 @@
 #include <QPointer>
 
 class QLineEdit;
-class QTreeWidget;
+class QTreeView;
 
 namespace ui {
 class KeyHelper;
@@ -24,7 +24,7 @@ namespace catalogue {
 class TypeAhead : public QObject {
     Q_OBJECT
 public:
-    TypeAhead(Kind kind, QTreeWidget* list, ui::KeyHelper* keys, QObject* parent);
+    TypeAhead(Kind kind, QTreeView* list, ui::KeyHelper* keys, QObject* parent);
 
     void addBox(QLineEdit* box, const QString& column, bool fillsOnEntering);
     void addBillBoxes(QLineEdit* billNo, QLineEdit* date);
@@ -52,7 +52,7 @@ private:
     void ShowSuggestions(const QStringList& values);
 
     Kind kind_;
-    QTreeWidget* list_;
+    QTreeView* list_;
     QWidget* viewport_ = nullptr;   // compared only, never called: it may be going
     ui::KeyHelper* keys_;
     ui::SuggestionList* suggest_;

@@ -204,12 +204,8 @@ void frmLibraryCard::ShowRecordCounts() {
 
 QList<frmLibraryCard::CheckedRow> frmLibraryCard::checkedRows() const {
     QList<CheckedRow> rows;
-    if (cards_->checkedCount() == 0)
-        return rows;
-    cards_->fetchAll();
-    for (int i = 0; i < cards_->rowCount(); ++i)
-        if (cards_->isChecked(cards_->keyAt(i)))
-            rows << CheckedRow{cards_->keyAt(i), cards_->text(i, 4), cards_->text(i, 5)};
+    for (const ui::QueryListModel::CheckedRow& row : cards_->checkedRows())
+        rows << CheckedRow{row.key, row.texts.at(4), row.texts.at(5)};
     return rows;
 }
 

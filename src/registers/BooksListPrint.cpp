@@ -59,14 +59,10 @@ QList<printing::StickerBook> checkedStickerBooks(ui::QueryListModel& list) {
     for (int c = 0; c <= 21; ++c)
         columns << columnOf(list, fields[c]);
     QList<printing::StickerBook> checked;
-    const QList<qint64> keys = list.checkedKeys();   // in list order, the whole list fetched
-    int row = 0;
-    for (const qint64 key : keys) {
-        while (list.keyAt(row) != key)
-            ++row;
+    for (const ui::QueryListModel::CheckedRow& row : list.checkedRows()) {
         QStringList texts;
         for (const int column : columns)
-            texts << (column < 0 ? QString() : list.text(row, column));
+            texts << (column < 0 ? QString() : row.texts.at(column));
         checked << printing::stickerBookFromRow(texts);
     }
     return checked;

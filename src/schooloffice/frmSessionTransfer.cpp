@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -114,7 +115,9 @@ QWidget* frmSessionTransfer::buildRightColumn() {
     f.setBold(true);
     lblHeading->setFont(f);
     lblHeading->setAlignment(Qt::AlignCenter);
-    lvwTemp = reportList(QStringLiteral("lvwTemp"), QStringLiteral("Fees"), QStringLiteral("ID"), column);
+    lvwTemp = new QTreeView(column);
+    lvwTemp->setObjectName(QStringLiteral("lvwTemp"));
+    lvwTemp->setRootIsDecorated(false);
     lvwTemp->setFixedWidth(220);
     v->addWidget(cmdClose);
     v->addWidget(lblHeading);
@@ -161,6 +164,9 @@ void frmSessionTransfer::setUpBoxes() {
     keys_->setEnterAsTab(true);
     keys_->setCancelButton(cmdClose);
     suggest_ = new ui::SuggestionList(lvwTemp, keys_, this);
+    suggest_->setHeaders({QStringLiteral("Fees"), QStringLiteral("ID")});
+    // The second column only carries the row's number.
+    lvwTemp->setColumnHidden(1, true);
     suggest_->setPickHandler([this] { pick(); });
     suggest_->setKeyHandler([this](int key) {
         if (key == ui::vbKeyF3 && boxes_[SuggestionSource].sessions)
@@ -203,7 +209,7 @@ void frmSessionTransfer::ClearTransferForm() {
         const QSignalBlocker quiet(box);
         box->clear();
     }
-    lvwTemp->clear();
+    suggest_->clear();
     lvCategory->clear();
     lvClass->clear();
 }
@@ -254,13 +260,13 @@ void frmSessionTransfer::TypeAheadKeyDown(int keyCode) {
 }
 
 void frmSessionTransfer::pick() {
-    QTreeWidgetItem* row = suggest_->pickedRow();
+    const auto row = suggest_->pickedRow();
     if (!row || SuggestionSource == 0)
         return;
     ChoiceBox& b = boxes_[SuggestionSource];
-    b.number->setText(row->text(1));
-    b.picked = row->text(0);
-    b.name->setText(row->text(0));
+    b.number->setText(row->value(1));
+    b.picked = row->value(0);
+    b.name->setText(row->value(0));
     suggest_->hide();
     b.name->setFocus();
 }

@@ -9,6 +9,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTreeView;
 class QTreeWidget;
 
 namespace ui {
@@ -79,7 +80,7 @@ private:
     QCheckBox* chkSelectAll = nullptr;
     QTreeWidget* lvClass = nullptr;
     QTreeWidget* lvCategory = nullptr;
-    QTreeWidget* lvwTemp = nullptr;
+    QTreeView* lvwTemp = nullptr;
     QLabel* lblHeading = nullptr;
     ui::KeyHelper* keys_ = nullptr;
     ui::SuggestionList* suggest_ = nullptr;

@@ -1,12 +1,8 @@
 #include "CatalogueScreenFixture.h"
+#include "support/Pictures.h"
 
 namespace {
-QStringList rowsOf(QTreeWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        out << list->topLevelItem(i)->text(0);
-    return out;
-}
+QStringList rowsOf(QTreeView* list) { return shownTexts(list); }
 }
 
 class TypeAheadTest : public CatalogueScreenTest {
@@ -21,7 +17,7 @@ protected:
         open("frmBook");
         click("cmdAdd");
     }
-    QTreeWidget* suggestions() { return mustFind<QTreeWidget>(screen, "lvwTemp"); }
+    QTreeView* suggestions() { return mustFind<QTreeView>(screen, "lvwTemp"); }
 };
 
 TEST_F(TypeAheadTest, TypingListsDistinctSortedValuesWithoutEmpties) {
@@ -34,6 +30,7 @@ TEST_F(TypeAheadTest, TypingListsDistinctSortedValuesWithoutEmpties) {
     EXPECT_EQ(rowsOf(suggestions()).size(), 3);
     EXPECT_EQ(rowsOf(suggestions()).first(), "Austen");
     EXPECT_EQ(rowsOf(suggestions()).last(), "Stevenson");
+    savePicture(screen, "frmBook-author-suggestions");
 }
 
 // A quote is only a character; the Like's pattern characters keep their meaning.

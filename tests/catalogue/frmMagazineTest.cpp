@@ -125,12 +125,12 @@ TEST_F(frmMagazineTest, SuggestionsKeepEmptyValuesAsABlankFirstRow) {
     click("cmdAdd");
     type("txtSubject", "x");
     edit("txtSubject")->clear();
-    auto* list = mustFind<QTreeWidget>(screen, "lvwTemp");
-    ASSERT_EQ(list->topLevelItemCount(), 2);
-    EXPECT_EQ(list->topLevelItem(0)->text(0), "");
+    auto* list = mustFind<QTreeView>(screen, "lvwTemp");
+    ASSERT_EQ(shownTexts(list).size(), 2);
+    EXPECT_EQ(shownTexts(list).first(), "");
     edit("txtSubject")->setText("S");
     key(edit("txtSubject"), Qt::Key_Down);
-    list->setCurrentItem(list->topLevelItem(0));
+    list->setCurrentIndex(list->model()->index(0, 0));
     edit("txtSubject")->clear();
     key(edit("txtSubject"), Qt::Key_Down);
     key(list, Qt::Key_Right);

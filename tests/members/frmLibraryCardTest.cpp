@@ -516,6 +516,7 @@ TEST_F(frmLibraryCardTest, SelectAllCountsCardsNotYetShown) {
     list->model()->setData(list->model()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
     EXPECT_EQ(label("lblV2"), QStringLiteral("Selected No. of Records = 699"));
     EXPECT_EQ(qobject_cast<frmLibraryCard*>(screen)->checkedRows().size(), 699);
+    EXPECT_LT(list->model()->rowCount(), 700) << "the checked cards are read without the rest of the list";
 }
 
 TEST_F(frmLibraryCardTest, PrintButtonsHandOverTheCheckedCards) {

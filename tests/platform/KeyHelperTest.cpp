@@ -3,6 +3,7 @@
 #include "platform/ui/ScreenFocus.h"
 #include "platform/ui/SuggestionList.h"
 #include "support/BoxResponder.h"
+#include "support/Find.h"
 #include "support/InputBurst.h"
 
 #include <QApplication>
@@ -11,7 +12,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -221,11 +222,11 @@ TEST(KeyHelper, EscInTheTypeAheadListClosesOnlyTheList) {
     int cancels = 0;
     s.keys->setCancelButton(s.cancel);
     QObject::connect(s.cancel, &QPushButton::clicked, [&] { ++cancels; });
-    auto* list = new QTreeWidget(&s.form);
+    auto* list = new QTreeView(&s.form);
     s.form.layout()->addWidget(list);
     ui::SuggestionList suggest(list, s.keys, nullptr);
     s.a->setFocus();
-    suggest.show(s.a, {{"Kim"}, {"Kidnapped"}});
+    suggest.show(s.a, QStringList{"Kim", "Kidnapped"});
     suggest.enter();
     ASSERT_TRUE(list->hasFocus());
     QTest::keyClick(list, Qt::Key_Escape);
@@ -234,6 +235,49 @@ TEST(KeyHelper, EscInTheTypeAheadListClosesOnlyTheList) {
     EXPECT_EQ(cancels, 0);
     QTest::keyClick(s.a, Qt::Key_Escape);
     EXPECT_EQ(cancels, 1);
+}
+
+// The rows a screen hands the type-ahead list are the rows shown, column by
+// column, and a pick by key or by mouse takes the texts of the row it lands on.
+TEST(KeyHelper, TheTypeAheadListShowsItsRowsAndAPickTakesTheRowItLandsOn) {
+    Screen s;
+    auto* list = new QTreeView(&s.form);
+    s.form.layout()->addWidget(list);
+    list->setMinimumHeight(200);
+    s.form.layout()->activate();
+    ui::SuggestionList suggest(list, s.keys, nullptr);
+    suggest.setHeaders({"Name", "ID"});
+    list->setColumnHidden(1, true);
+    QList<QStringList> picks;
+    suggest.setPickHandler([&] { picks << suggest.pickedRow().value_or(QStringList{"none"}); });
+    EXPECT_FALSE(suggest.pickedRow().has_value()) << "an empty list offers no row";
+
+    suggest.show(s.a, QList<QStringList>{{"Class I", "1"}, {"Class II", "2"}, {"Nursery", "3"}});
+    EXPECT_EQ(shownTexts(list), (QStringList{"Class I", "Class II", "Nursery"}));
+    EXPECT_EQ(shownTexts(list, 1), (QStringList{"1", "2", "3"}));
+    EXPECT_TRUE(list->isColumnHidden(1)) << "new rows keep the columns as the screen set them";
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    suggest.enter();
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCoreApplication::processEvents();   // the rows laid out where a mouse finds them
+    const QRect third = list->visualRect(list->model()->index(2, 0));
+    ASSERT_TRUE(list->viewport()->rect().contains(third.center()));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, third.center());
+    QTest::keyClick(list, Qt::Key_Backspace);
+    EXPECT_TRUE(s.a->hasFocus());
+
+    // A list of values fills the first column; the first row is current again.
+    suggest.show(s.a, QStringList{"Kim", "Kidnapped"});
+    EXPECT_EQ(shownTexts(list), (QStringList{"Kim", "Kidnapped"}));
+    suggest.enter();
+    QTest::keyClick(list, Qt::Key_Space);
+    suggest.clear();
+    EXPECT_TRUE(shownTexts(list).isEmpty());
+    QTest::keyClick(list, Qt::Key_Right);
+    EXPECT_EQ(picks, (QList<QStringList>{{"Class II", "2"}, {"Nursery", "3"}, {"Kim", ""}, {"none"}}));
 }
 
 // An Alt chord no access key takes types nothing; the screen's KeyDown still sees it.

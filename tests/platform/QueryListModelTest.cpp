@@ -143,6 +143,7 @@ TEST_F(QueryListModelTest, CheckMarksAreKeptPerKeyAcrossFetchingSortingAndEdits)
     EXPECT_EQ(changes.count(), 2);
     model.sort(2);
     EXPECT_EQ(model.checkedKeys().size(), 2);
+    model.fetchAll();
     EXPECT_EQ(model.data(model.index(model.rowOfKey(501), 0), Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_TRUE(model.flags(model.index(0, 0)) & Qt::ItemIsUserCheckable);
     EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsUserCheckable);
@@ -157,6 +158,54 @@ TEST_F(QueryListModelTest, CheckMarksAreKeptPerKeyAcrossFetchingSortingAndEdits)
     all.removeKey(first);
     EXPECT_EQ(all.checkedCount(), 898);
     EXPECT_EQ(all.checkedKeys().size(), 898);
+}
+
+TEST_F(QueryListModelTest, CheckedRowsComeInListOrderWithoutFetchingTheRest) {
+    ui::QueryListModel model;
+    model.setCheckable(true);
+    open(model);
+    const int shown = model.rowCount();
+    const QList<qint64> byTitle = freshKeys();
+    const auto keysIn = [](const QList<qint64>& order, const QSet<qint64>& wanted, bool except) {
+        QList<qint64> keys;
+        for (const qint64 key : order)
+            if (wanted.contains(key) != except)
+                keys << key;
+        return keys;
+    };
+    // A row of the first page (its title Null), rows not fetched, and a key of another session.
+    const QSet<qint64> ticked{byTitle[700], byTitle[0], byTitle[400], 10};
+    for (const qint64 key : ticked)
+        model.setChecked(key, true);
+    const QList<ui::QueryListModel::CheckedRow> rows = model.checkedRows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].texts, (QStringList{QString::number(byTitle[0]), "", QString::number(byTitle[0] % 7)}));
+    const QString title = database->scalar("SELECT Title FROM Book WHERE BookID = ?", {byTitle[400]}).toString();
+    EXPECT_EQ(rows[1].texts.value(1), title);
+
+    struct Case {
+        const char* what;
+        QList<ui::ListOrder> order;
+        QString orderBy;
+        bool all;   // Select All, the ticked keys then unticked, and a copy saved beyond the rows read
+    };
+    for (const Case& c : {Case{"ticked rows, by title", {{"Title"}}, "Title, BookID", false},
+                          Case{"ticked rows, another order", {{"Shelf", Qt::DescendingOrder}}, "Shelf DESC, BookID", false},
+                          Case{"all but the unticked", {{"Shelf", Qt::DescendingOrder}}, "Shelf DESC, BookID", true}}) {
+        SCOPED_TRACE(c.what);
+        model.setOrder(c.order);
+        if (c.all) {
+            model.setAllChecked(true);
+            for (const qint64 key : ticked)
+                model.setChecked(key, false);
+            database->execute("INSERT INTO Book VALUES (1001, 'title 150b', 3, 1)");
+            model.refreshKey(1001);
+        }
+        EXPECT_EQ(model.checkedKeys(), keysIn(freshKeys(c.orderBy), ticked, c.all));
+        EXPECT_EQ(model.rowCount(), shown) << "the rows not checked stay unread";
+    }
+    open(model);
+    EXPECT_TRUE(model.checkedRows().isEmpty()) << "a new query starts with no row checked";
 }
 
 TEST_F(QueryListModelTest, ARollbackWhileTheListIsOpenLosesAndRepeatsNoRow) {

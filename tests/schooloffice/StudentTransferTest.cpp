@@ -30,6 +30,7 @@ protected:
     }
     void openScreen() { screen = showClosingScreen<frmSessionTransfer>(); }
     QTreeWidget* list(const char* name) { return find<QTreeWidget>(name); }
+    QTreeView* suggestions() { return find<QTreeView>("lvwTemp"); }
     QStringList names(const char* name) {
         QStringList out;
         for (int i = 0; i < list(name)->topLevelItemCount(); ++i)
@@ -41,10 +42,11 @@ protected:
         find(box)->setFocus();
         find(box)->clear();
         QTest::keyClicks(find(box), name);
-        auto* temp = list("lvwTemp");
-        const auto found = temp->findItems(name, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << name.toStdString();
-        temp->setCurrentItem(found.first());
+        auto* temp = suggestions();
+        const qsizetype found = shownTexts(temp).indexOf(name);
+        ASSERT_GE(found, 0) << name.toStdString();
+        ASSERT_EQ(shownTexts(temp).count(name), 1) << name.toStdString();
+        temp->setCurrentIndex(temp->model()->index(int(found), 0));
         temp->setFocus();
         QTest::keyClick(temp, Qt::Key_Right);
     }
@@ -97,7 +99,7 @@ TEST_F(StudentTransferTest, APersonMovesAClassUpTwice) {
     QApplication::setActiveWindow(screen->window());
     EXPECT_EQ(find("txtSessionName")->text(), "2024-25");
     EXPECT_EQ(find("txtSessionID")->text(), "1");
-    EXPECT_TRUE(list("lvwTemp")->isVisible());
+    EXPECT_TRUE(suggestions()->isVisible());
     choose("txtClassName", "Class I");
     EXPECT_EQ(find("txtClassID")->text(), "1");
     click("cmdGo");
@@ -198,29 +200,29 @@ TEST_F(StudentTransferTest, OneRemainingSuggestionTakesTheFocusOnlyWhileNothingI
     openScreen();
     find("txtClassName1")->setFocus();
     QTest::keyClicks(find("txtClassName1"), "N");
-    EXPECT_TRUE(list("lvwTemp")->hasFocus());
-    QTest::keyClick(list("lvwTemp"), Qt::Key_Space);
+    EXPECT_TRUE(suggestions()->hasFocus());
+    QTest::keyClick(suggestions(), Qt::Key_Space);
     EXPECT_EQ(find("txtClassID1")->text(), "3");
     EXPECT_EQ(find("txtClassName1")->text(), "Nursery");
     EXPECT_TRUE(find("txtClassName1")->hasFocus());
     QTest::keyClick(find("txtClassName1"), Qt::Key_Down);
-    EXPECT_TRUE(list("lvwTemp")->hasFocus());
-    QTest::keyClick(list("lvwTemp"), Qt::Key_Backspace);
+    EXPECT_TRUE(suggestions()->hasFocus());
+    QTest::keyClick(suggestions(), Qt::Key_Backspace);
     EXPECT_TRUE(find("txtClassName1")->hasFocus());
     EXPECT_EQ(find("txtClassID1")->text(), "3");
     // Edited after the pick: the number goes, and the one suggestion takes the focus again.
     find("txtClassName1")->setText("Nurser");
     find("txtClassName1")->setText("Nursery");
     EXPECT_TRUE(find("txtClassID1")->text().isEmpty());
-    EXPECT_TRUE(list("lvwTemp")->hasFocus());
+    EXPECT_TRUE(suggestions()->hasFocus());
 
     // A quote is only text, and the wildcards keep their meaning.
     find("txtClassName1")->setText("O'B");
-    EXPECT_EQ(list("lvwTemp")->topLevelItemCount(), 0);
+    EXPECT_EQ(shownTexts(suggestions()).size(), 0);
     find("txtClassName1")->setText("*II");
-    EXPECT_EQ(names("lvwTemp"), QStringList{"Class II"});
+    EXPECT_EQ(shownTexts(suggestions()), QStringList{"Class II"});
     find("txtClassName1")->setText("Class I");
-    EXPECT_TRUE(names("lvwTemp").contains("Class II"));
+    EXPECT_TRUE(shownTexts(suggestions()).contains("Class II"));
     EXPECT_TRUE(responder->boxes.isEmpty());
 }
 

@@ -15,3 +15,15 @@ T* mustFind(QObject* parent, const QString& name) {
     }
     return found;
 }
+
+#include <QAbstractItemView>
+#include <QStringList>
+
+// The texts a list view shows in one column, row by row.
+inline QStringList shownTexts(const QAbstractItemView* view, int column = 0) {
+    QStringList texts;
+    const QAbstractItemModel* model = view->model();
+    for (int row = 0; model && row < model->rowCount(); ++row)
+        texts << model->index(row, column).data().toString();
+    return texts;
+}

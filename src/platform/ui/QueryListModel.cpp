@@ -422,8 +422,10 @@ QVariant QueryListModel::value(int row, const QString& field) const {
     return rows_.at(row).values.at(fieldIndex(field));
 }
 
-QString QueryListModel::text(int row, int column) const {
-    const QVariant& v = rows_.at(row).values.at(columnFields_.at(column));
+QString QueryListModel::text(int row, int column) const { return textOf(rows_.at(row), column); }
+
+QString QueryListModel::textOf(const Row& row, int column) const {
+    const QVariant& v = row.values.at(columnFields_.at(column));
     if (v.isNull())
         return QStringLiteral("");
     const ListColumn& c = columns_.at(column);
@@ -571,14 +573,91 @@ int QueryListModel::checkedCount() const {
     return allChecked_ ? recordCount() - int(checkExceptions_.size()) : int(checkExceptions_.size());
 }
 
+QList<QueryListModel::CheckedRow> QueryListModel::checkedRows() {
+    QList<CheckedRow> checked;
+    if (!db_ || (!allChecked_ && checkExceptions_.isEmpty()))
+        return checked;
+    const auto take = [&](const Row& row) {
+        if (!isChecked(row.key))
+            return;
+        CheckedRow& c = checked.emplace_back();
+        c.key = row.key;
+        c.texts.reserve(columns_.size());
+        for (int column = 0; column < columns_.size(); ++column)
+            c.texts << textOf(row, column);
+    };
+    // The rows read give what the list shows of them, in its order.
+    for (const Row& row : rows_)
+        take(row);
+    // The rest come as fetching on would bring them: the rows read ahead, then
+    // the database's after the last row read, the rows saved meanwhile merged
+    // in by their order.
+    QList<Row> later = readAhead_;
+    if (cursor_ || parked_)
+        later << checkedBeyondRead();
+    qsizetype p = 0;
+    for (const Row& row : later) {
+        if (touched_.contains(row.key) && (rowOfKey(row.key) >= 0 || pendingIndex(row.key) >= 0))
+            continue;
+        while (p < pending_.size() && sortsBefore(pending_[p], row))
+            take(pending_[p++]);
+        take(row);
+    }
+    while (p < pending_.size())
+        take(pending_[p++]);
+    return checked;
+}
+
+QList<QueryListModel::Row> QueryListModel::checkedBeyondRead() {
+    // The keys go in as one JSON array, so any number of them binds as one value.
+    QByteArray keys = "[";
+    for (const qint64 key : checkExceptions_) {
+        if (keys.size() > 1)
+            keys += ',';
+        keys += QByteArray::number(key);
+    }
+    keys += ']';
+    QVariantList params, values;
+    for (const QVariant& p : params_)
+        params << db::toSqlValue(p);
+    QString sql;
+    if (allChecked_) {
+        values << params << QString::fromLatin1(keys);
+        sql = QStringLiteral("SELECT * FROM (%1) WHERE %2 NOT IN (SELECT value FROM json_each(?))")
+                  .arg(select_, quoted(keyField_));
+    } else {
+        // The keys lead the join, so each checked row is found by its key
+        // whatever other index the list's own conditions could walk.
+        values << QString::fromLatin1(keys) << params;
+        sql = QStringLiteral("SELECT t.* FROM json_each(?) AS k CROSS JOIN (%1) AS t ON t.%2 = k.value")
+                  .arg(select_, quoted(keyField_));
+    }
+    if (lastTaken_) {
+        const QString after = afterCondition(0, values);
+        sql = QStringLiteral("SELECT * FROM (%1) WHERE %2").arg(sql, after);
+    } else {
+        sql = QStringLiteral("SELECT * FROM (%1)").arg(sql);
+    }
+    QSqlQuery q(db_->connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql + QStringLiteral(" ORDER BY ") + orderBy()))
+        db::throwSqlError(q.lastError());
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec())
+        db::throwSqlError(q.lastError());
+    QList<Row> rows;
+    while (q.next())
+        rows << rowFrom(q);
+    if (q.lastError().isValid())
+        db::throwSqlError(q.lastError());
+    return rows;
+}
+
 QList<qint64> QueryListModel::checkedKeys() {
     QList<qint64> keys;
-    if (!allChecked_ && checkExceptions_.isEmpty())
-        return keys;
-    fetchAll();
-    for (const Row& r : rows_)
-        if (isChecked(r.key))
-            keys << r.key;
+    for (const CheckedRow& row : checkedRows())
+        keys << row.key;
     return keys;
 }
 

@@ -106,7 +106,15 @@ public:
     // Checks or clears every row of the result, fetched or not.
     void setAllChecked(bool checked);
     int checkedCount() const;
-    // Keys of the checked rows in list order (fetches the rest of the list).
+    // A checked row: its key and the text each column shows for it.
+    struct CheckedRow {
+        qint64 key = 0;
+        QStringList texts;
+    };
+    // The checked rows in list order, each as the list shows it (or would show
+    // it once fetched): the rows not yet fetched are read by their keys in one
+    // statement, and the unchecked ones are neither read nor fetched.
+    QList<CheckedRow> checkedRows();
     QList<qint64> checkedKeys();
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -150,6 +158,9 @@ private:
     // Rows after the last one taken from sort field `level` on, its values added to `values`.
     QString afterCondition(int level, QVariantList& values) const;
     Row rowFrom(const QSqlQuery& q) const;
+    QString textOf(const Row& row, int column) const;
+    // The checked rows beyond the ones read, in the list's order.
+    QList<Row> checkedBeyondRead();
     std::optional<Row> readKey(qint64 key);
     // Where `row` goes among the fetched rows by the list's order: the index of
     // the first row that sorts after it.
