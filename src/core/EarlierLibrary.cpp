@@ -64,7 +64,6 @@ QStringList databasesIn(const QString& folder) {
     return found;
 }
 
-
 // What an entry holds, by the name, kind, size and time of change of every
 // file in it: an old copy a move left behind is found unchanged since.
 void addFingerprint(QCryptographicHash& hash, const QString& path, const QString& relative) {

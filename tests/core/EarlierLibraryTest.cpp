@@ -335,6 +335,25 @@ TEST_F(EarlierLibraryTest, AnUpgradeThatCannotRunEndsTheStartAndChangesNoFile) {
     EXPECT_EQ(upgradeCopies(folder()).size(), 5);
 }
 
+// Moved in from an earlier version's folder and then refused the upgrade, the
+// library says both in one box and the program does not start on it.
+TEST_F(EarlierLibraryTest, AMovedLibraryThatCannotBeUpgradedEndsTheStartInOneBox) {
+    makeEarlierLibrary();
+    const QMap<QString, QString> before = layouts(earlier.path());
+    sys::setFreeRoomForTesting([](const QString&) { return qint64(1024); });
+    EXPECT_FALSE(core::Main());
+    sys::setFreeRoomForTesting({});
+    ASSERT_EQ(responder->boxes.size(), 1) << responder->texts().join("|").toStdString();
+    EXPECT_EQ(responder->last().style, ui::OKOnly | ui::Critical);
+    EXPECT_TRUE(responder->last().text.contains("was moved into the data folder")) << responder->last().text.toStdString();
+    EXPECT_TRUE(responder->last().text.contains("could not be brought up to this version, and every file was left as it was"))
+        << responder->last().text.toStdString();
+    EXPECT_FALSE(splashShown());
+    core::ReleaseDatabases();
+    EXPECT_EQ(layouts(folder()), before);
+    EXPECT_EQ(upgradeCopies(folder()), QStringList{});
+}
+
 // A desk of the earlier version still at work on the library keeps it where it
 // is: moved under it, its next commit would fail and its change be lost.
 TEST_F(EarlierLibraryTest, AnEarlierDeskStillAtWorkKeepsItsLibraryWhereItIs) {
