@@ -358,6 +358,8 @@ TEST_F(EarlierLibraryTest, AMovedLibraryThatCannotBeUpgradedEndsTheStartInOneBox
 // is: moved under it, its next commit would fail and its change be lost.
 TEST_F(EarlierLibraryTest, AnEarlierDeskStillAtWorkKeepsItsLibraryWhereItIs) {
     makeEarlierLibrary();
+    // Should the library move under the desk after all, the test fails rather than wait for its lock.
+    db::setBusyTimeoutForTesting(2000);
     const QString journal = earlier.path() + "/Vexmoor12.mdb-journal";
     // The earlier program in the middle of a save: its own process, its write
     // transaction open and its journal on disk.
@@ -409,6 +411,7 @@ TEST_F(EarlierLibraryTest, AnEarlierDeskStillAtWorkKeepsItsLibraryWhereItIs) {
     }
 
     // Every desk closed: the library moves, with what the earlier desk saved.
+    db::setBusyTimeoutForTesting(0);
     EXPECT_TRUE(core::Main());
     core::ReleaseDatabases();
     EXPECT_EQ(db::Database::open(file("Vexmoor12.mdb"), "old main pass")
