@@ -57,23 +57,13 @@ std::vector<std::uint8_t> readWhole(const QString& path) {
     throw AppError(75, QStringLiteral("Path/File access error: %1").arg(why));
 }
 
-int failingWrites = 0;        // an errno the next writes fail with (a test's full disk)
-
 void throwWriteError(int rc, const QString& path) {
     if (rc != 0)
         throw sys::writeFailure(rc, path, QString::fromLocal8Bit(std::strerror(rc)));
 }
 
-// Writes every byte to an open file; a full disk says so.
 void writeBytes(int fd, const std::uint8_t* bytes, std::size_t count, const QString& path) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = failingWrites ? (errno = failingWrites, -1) : ::write(fd, bytes + done, count - done);
-        if (n > 0)
-            done += std::size_t(n);
-        else if (n < 0 && errno != EINTR)
-            throwWriteError(errno, path);
-    }
+    sys::writeAll(fd, reinterpret_cast<const char*>(bytes), qint64(count), path);
 }
 
 void makeDurable(int fd, const QString& path) {
@@ -81,27 +71,9 @@ void makeDurable(int fd, const QString& path) {
         throwWriteError(errno, path);
 }
 
-// Writes every byte to an open file and makes it durable.
-void writeAll(int fd, const std::vector<std::uint8_t>& bytes, const QString& path) {
-    writeBytes(fd, bytes.data(), bytes.size(), path);
-    makeDurable(fd, path);
-}
-
-// Writes beside the target and renames over its name, so a failed write keeps the
-// old file. The name itself is replaced: a symbolic link there is never followed
-// to a file outside the folder.
+// The old file stays whole when the write fails.
 void writeReplacing(const QString& path, const std::vector<std::uint8_t>& bytes) {
-    const QFileInfo target(path);
-    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.~") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!file.open())
-        throwAccessError(file.errorString());
-    writeAll(file.handle(), bytes, path);
-    const auto ordinary = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
-                          | QFile::ReadGroup | QFile::ReadOther;
-    file.setPermissions(target.isFile() && !target.isSymLink() ? target.permissions() : ordinary);
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        throwAccessError(QStringLiteral("cannot replace '%1': %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    file.setAutoRemove(false);
+    sys::replaceFile(path, QByteArrayView(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
 }
 
 // The files SQLite keeps beside a database while it works on it.
@@ -312,7 +284,7 @@ void install(const QString& decoded, const QString& target, const QString& kept,
 
 }
 
-void failWritesForTesting(int errnoValue) { failingWrites = errnoValue; }
+void failWritesForTesting(int errnoValue) { sys::failWritesForTesting(errnoValue); }
 
 
 bool clsHuffman::FileExists(const QString& path) {

@@ -39,7 +39,7 @@ int main(int argc, char* argv[]) {
         // A library an earlier version kept beside the executable is moved in
         // before anything is made, so that no first account lands beside it.
         const core::EarlierLibrary earlier = core::bringEarlierLibrary(folder, sys::installFolder());
-        if (earlier.outcome == core::EarlierLibrary::Outcome::NotMoved) {
+        if (!earlier.mayStart()) {
             err << "make-databases: " << earlier.message() << "\n";
             return 1;
         }

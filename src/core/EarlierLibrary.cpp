@@ -3,12 +3,20 @@
 #include "core/MakeDatabases.h"
 #include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
+#include "platform/system/DeskLock.h"
+#include "platform/system/FilesHeldShut.h"
 #include "platform/system/FolderMove.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/system/WriteFailure.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <sys/stat.h>
 
 namespace core {
 namespace {
@@ -56,6 +64,74 @@ QStringList databasesIn(const QString& folder) {
     return found;
 }
 
+// What an entry holds, by the name, kind, size and time of change of every
+// file in it: an old copy a move left behind is found unchanged since.
+void addFingerprint(QCryptographicHash& hash, const QString& path, const QString& relative) {
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return;
+    hash.addData(relative.toUtf8());
+    const qint64 facts[] = {qint64(info.st_mode), qint64(info.st_size), qint64(info.st_mtim.tv_sec),
+                            qint64(info.st_mtim.tv_nsec)};
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(facts), sizeof facts));
+    if (S_ISDIR(info.st_mode))
+        for (const QString& name : QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                        QDir::NoDotAndDotDot, QDir::Name))
+            addFingerprint(hash, path + QLatin1Char('/') + name, relative + QLatin1Char('/') + name);
+}
+
+QString fingerprint(const QString& path) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    addFingerprint(hash, path, QStringLiteral("."));
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+QString recordPath(const QString& dataFolder) { return dataFolder + QLatin1Char('/') + QLatin1String(MoveRecordFile); }
+
+// Written before the move starts: a move cut off after it took effect is
+// then known by it. A move undone leaves the data folder without a library,
+// and the record then says nothing about anything.
+void recordMove(const QString& dataFolder, const QString& from, const QStringList& entries) {
+    QString text = from + QLatin1Char('\n');
+    for (const QString& entry : entries)
+        text += entry + QLatin1Char('\t') + fingerprint(from + QLatin1Char('/') + entry) + QLatin1Char('\n');
+    sys::replaceFile(recordPath(dataFolder), text.toUtf8());
+}
+
+// The entries of `from` that a recorded move of ours took and left behind unchanged.
+QStringList leftByOurMove(const QString& dataFolder, const QString& from) {
+    QFile file(recordPath(dataFolder));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.isEmpty() || cleanFolder(lines.takeFirst()) != cleanFolder(from))
+        return {};
+    QStringList left;
+    for (const QString& line : lines) {
+        const QString entry = line.section(QLatin1Char('\t'), 0, 0);
+        const QString path = from + QLatin1Char('/') + entry;
+        if (!entry.isEmpty() && !entry.contains(QLatin1Char('/')) && present(path) &&
+            fingerprint(path) == line.section(QLatin1Char('\t'), 1))
+            left << entry;
+    }
+    return left;
+}
+
+bool removeEntry(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    return QFile::remove(path) || !present(path);
+}
+
+// The databases in `folder` another program has open, shut to it while this lives.
+QStringList databasePaths(const QString& folder) {
+    QStringList paths;
+    for (const schema::DbFile file : DeliveredFiles)
+        paths << folder + QLatin1Char('/') + schema::fileName(file);
+    return paths;
+}
+
 }
 
 bool holdsLibrary(const QString& folder) { return !databasesIn(folder).isEmpty(); }
@@ -78,8 +154,24 @@ EarlierLibrary bringEarlierLibrary(const QString& dataFolder, const QString& ear
     if (!holdsLibrary(earlierFolder))
         return result;
     if (holdsLibrary(dataFolder)) {
-        result.outcome = EarlierLibrary::Outcome::Elsewhere;
-        result.moved = databasesIn(earlierFolder);   // named in the message, not moved
+        // Old copies our own move left behind, every database among them
+        // unchanged since: removing them finishes the move. Anything changed
+        // there is a library of its own, and nothing of it is touched.
+        const QStringList left = leftByOurMove(dataFolder, earlierFolder);
+        const QStringList databases = databasesIn(earlierFolder);
+        const bool onlyLeftovers = std::all_of(databases.begin(), databases.end(), [&](const QString& name) {
+            return left.contains(name.section(QLatin1Char('/'), 0, 0));
+        });
+        if (!onlyLeftovers) {
+            result.outcome = EarlierLibrary::Outcome::Elsewhere;
+            result.moved = databases;   // named in the message, not moved
+            return result;
+        }
+        for (const QString& entry : left)
+            if (!removeEntry(earlierFolder + QLatin1Char('/') + entry))
+                result.leftBehind << entry;
+        if (holdsLibrary(earlierFolder))
+            result.outcome = EarlierLibrary::Outcome::Leftover;
         return result;
     }
 
@@ -101,7 +193,26 @@ EarlierLibrary bringEarlierLibrary(const QString& dataFolder, const QString& ear
         return result;
     }
     try {
-        result.leftBehind = sys::moveEntries(earlierFolder, dataFolder, entries);
+        // A desk of the earlier version still at work on these files would
+        // lose what it writes: none may have them open, from here to the end of the move.
+        const sys::FilesHeldShut shut(databasePaths(earlierFolder),
+                                      {earlierFolder + QLatin1Char('/') + QLatin1String(sys::DeskLockFile)});
+        if (!shut.inUse().isEmpty()) {
+            result.outcome = EarlierLibrary::Outcome::NotMoved;
+            result.problem = QStringLiteral("a desk still runs the earlier version of the program on it (%1 is open "
+                                            "there). Close the program on every desk first.")
+                                 .arg(QFileInfo(shut.inUse()).fileName());
+            return result;
+        }
+        if (!QDir().mkpath(dataFolder))
+            throw AppError(76, QStringLiteral("Path not found: cannot make the folder '%1'.").arg(dataFolder));
+        recordMove(dataFolder, earlierFolder, entries);
+        try {
+            result.leftBehind = sys::moveEntries(earlierFolder, dataFolder, entries);
+        } catch (const AppError&) {
+            QFile::remove(recordPath(dataFolder));   // the move was undone
+            throw;
+        }
     } catch (const AppError& e) {
         result.outcome = EarlierLibrary::Outcome::NotMoved;
         result.problem = e.description();
@@ -110,19 +221,14 @@ EarlierLibrary bringEarlierLibrary(const QString& dataFolder, const QString& ear
     result.outcome = EarlierLibrary::Outcome::Moved;
     result.moved = entries;
 
-    QStringList failures;
-    for (const schema::DbFile file : DeliveredFiles) {
-        if (!QFileInfo(dataFolder + QLatin1Char('/') + schema::fileName(file)).isFile())
-            continue;
-        try {
-            const QString line = upgradeDatabaseFile(dataFolder, file);
-            if (!line.isEmpty())
-                result.upgraded << line;
-        } catch (const AppError& e) {
-            failures << e.description();
+    try {
+        for (const UpgradedFile& file : upgradeLibrary(dataFolder)) {
+            result.upgraded << file.words(dataFolder);
+            qInfo("Tomevale: upgraded %s", qPrintable(file.detail()));
         }
+    } catch (const AppError& e) {
+        result.problem = e.description();
     }
-    result.problem = failures.join(QLatin1Char('\n'));
     return result;
 }
 
@@ -134,20 +240,20 @@ QString EarlierLibrary::message() const {
         QString text = QStringLiteral("The library that an earlier version of the program kept in %1 was moved into the "
                                       "data folder %2: %3.")
                            .arg(earlierFolder, dataFolder, moved.join(QStringLiteral(", ")));
-        if (!upgraded.isEmpty()) {
-            // Every file named here lies in the data folder, named just above.
-            QString lines = upgraded.join(QLatin1Char('\n'));
-            lines.replace(dataFolder + QLatin1Char('/'), QString());
-            text += QStringLiteral("\n\nBrought up to this version:\n") + lines;
-        }
+        if (!upgraded.isEmpty())
+            text += QStringLiteral("\n\nBrought up to this version:\n") + upgraded.join(QLatin1Char('\n'));
         if (!problem.isEmpty())
-            text += QStringLiteral("\n\nNot brought up to this version:\n") + problem;
+            text += QStringLiteral("\n\nIt could not be brought up to this version, and every file was left as it "
+                                   "was:\n%1\n\nThe program ends; start it again once this is mended.")
+                        .arg(problem);
         if (!leftBehind.isEmpty())
-            text += QStringLiteral("\n\nThe library is whole in the data folder, but these copies of it could not be "
-                                   "removed from %1: %2.")
-                        .arg(earlierFolder, leftBehind.join(QStringLiteral(", ")));
+            text += QStringLiteral("\n\n") + leftoverWords();
         return text;
     }
+    case Outcome::Leftover:
+        return QStringLiteral("The program uses the library in the data folder %1, which was moved there from %2. ")
+                   .arg(dataFolder, earlierFolder) +
+               leftoverWords();
     case Outcome::Elsewhere:
         return QStringLiteral("The program uses the library in the data folder %1. Another library, kept by an earlier "
                               "version of the program, lies in %2 (%3) and was left as it is: deleting or cleaning %2 "
@@ -163,16 +269,26 @@ QString EarlierLibrary::message() const {
     return {};
 }
 
+QString EarlierLibrary::leftoverWords() const {
+    return QStringLiteral("Old copies of these files, left behind in %1 by the move, could not be removed there: "
+                          "%2. Nothing uses them any more; they can be deleted.")
+        .arg(earlierFolder, leftBehind.join(QStringLiteral(", ")));
+}
+
+bool EarlierLibrary::mayStart() const {
+    return outcome != Outcome::NotMoved && !(outcome == Outcome::Moved && !problem.isEmpty());
+}
+
 bool takeInEarlierLibrary() {
     const EarlierLibrary found = bringEarlierLibrary(sys::programFolder(), sys::installFolder());
     const QString text = found.message();
     if (text.isEmpty())
         return true;
-    const int icon = found.outcome == EarlierLibrary::Outcome::NotMoved    ? ui::Critical
+    const int icon = !found.mayStart()                                     ? ui::Critical
                      : found.outcome == EarlierLibrary::Outcome::Elsewhere ? ui::Exclamation
                                                                            : ui::Information;
     ui::msgBox(text, ui::OKOnly | icon);
-    return found.outcome != EarlierLibrary::Outcome::NotMoved;
+    return found.mayStart();
 }
 
 }

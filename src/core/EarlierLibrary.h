@@ -14,32 +14,47 @@ struct EarlierLibrary {
         Moved,        // moved into the empty data folder and upgraded
         Elsewhere,    // the data folder has a library of its own: used, the other left where it is
         NotMoved,     // it could not be moved: nothing was changed, and no new library may start
+        Leftover,     // old copies a move of ours left behind (it was cut off, or could not remove them)
     };
     Outcome outcome = Outcome::None;
     QString earlierFolder;
     QString dataFolder;
     QStringList moved;        // names of the files and folders moved
-    QStringList upgraded;     // "<path> (layout a to b; the old file kept as ...)"
-    QStringList leftBehind;   // copies of moved files that could not be removed from the earlier folder
+    QStringList upgraded;     // in words for a librarian: "<file> (the file as it was is kept as <copy>)"
+    QStringList leftBehind;   // old copies of moved files that stay in the earlier folder
     QString problem;          // why it was not moved, or why an upgrade failed
 
     // What the person is told, in plain words; empty when there is nothing to say.
     QString message() const;
+    // False when the library could not be moved, or not brought up to this version.
+    bool mayStart() const;
+
+private:
+    QString leftoverWords() const;
 };
 
 // Whether `folder` holds any of the delivered database files.
 bool holdsLibrary(const QString& folder);
 
+// The file in the data folder that records a move: the folder moved from, and
+// each entry moved with what it held, so that old copies the move left in
+// that folder are told from a library of its own.
+inline const char* MoveRecordFile = ".earlier-library";
+
 // Brings the library in `earlierFolder` into `dataFolder` when the data
 // folder has none: its databases (with their journals and upgrade copies),
 // Tomevale.ini, BarDB, Bar, DB and the school's own pictures, all moved or
-// none, then every moved database brought to this version's layout. Never
-// makes an account or any other file. Throws nothing: a failure is in the result.
+// none, then every moved database brought to this version's layout (all or
+// none). Nothing moves while a desk of the earlier version has a database
+// open. When the data folder has a library, old copies a move of ours left
+// behind unchanged are removed (the move finished). Never makes an account or
+// any other file but the record of the move. Throws nothing: a failure is in the result.
 EarlierLibrary bringEarlierLibrary(const QString& dataFolder, const QString& earlierFolder);
 
 // The program's start: brings the library from the executable's folder into
 // the data folder and says so in a message. False when a library lies there
-// that could not be moved: the program must not start an empty one beside it.
+// that could not be moved (the program must not start an empty one beside
+// it), or was moved but could not be brought up to this version.
 bool takeInEarlierLibrary();
 
 }

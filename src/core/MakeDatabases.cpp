@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
+#include "platform/system/FreeRoom.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,31 @@ QString passwordSetting(const QString& folder, const char* key, int length, cons
     return value;
 }
 
+constexpr schema::DbFile DeliveredFiles[] = {schema::DbFile::Main, schema::DbFile::CompanyList, schema::DbFile::Barcode,
+                                             schema::DbFile::Package, schema::DbFile::Sms};
+
+db::DatabasePtr openWithFolderPassword(const QString& folder, schema::DbFile file) {
+    const schema::PasswordKind kind = schema::passwordKind(file);
+    const QString password = kind == schema::PasswordKind::None
+                                 ? QString()
+                                 : storedPassword(folder, kind == schema::PasswordKind::Main ? MainPasswordKey : BarcodePasswordKey);
+    return db::Database::open(folder + QLatin1Char('/') + schema::fileName(file), password);
+}
+
+// The layout stamp in a database file's header (SQLite keeps `user_version`
+// at byte 60, big-endian), read without opening it: a start whose files are
+// up to date checks no password twice. -1 when it cannot be read.
+int storedLayout(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(60))
+        return -1;
+    const QByteArray bytes = file.read(4);
+    if (bytes.size() != 4)
+        return -1;
+    const auto byte = [&](int i) { return quint32(quint8(bytes[i])); };
+    return int(byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3));
+}
+
 // An empty school database with the main database's password, packed; never an account.
 void makeSchoolTemplate(const QString& folder, const QString& password) {
     const QString target = folder + QLatin1Char('/') + QLatin1String(SchoolTemplateFile);
@@ -77,20 +103,84 @@ void makeSchoolTemplate(const QString& folder, const QString& password) {
 }
 
 QString upgradeDatabaseFile(const QString& folder, schema::DbFile file) {
-    const QString path = folder + QLatin1Char('/') + schema::fileName(file);
-    const schema::PasswordKind kind = schema::passwordKind(file);
-    const QString password = kind == schema::PasswordKind::None
-                                 ? QString()
-                                 : storedPassword(folder, kind == schema::PasswordKind::Main ? MainPasswordKey : BarcodePasswordKey);
-    const db::DatabasePtr database = db::Database::open(path, password);
+    const db::DatabasePtr database = openWithFolderPassword(folder, file);
     const int from = schema::upgradeSchema(*database, file);
     if (from == schema::currentVersion())
         return {};
+    const QString path = database->path();
+    return UpgradedFile{path, from, schema::upgradeCopyName(path, from)}.detail();
+}
+
+QString UpgradedFile::detail() const {
     return QStringLiteral("%1 (layout %2 to %3; the old file kept as %4)")
         .arg(path)
         .arg(from)
         .arg(schema::currentVersion())
-        .arg(schema::upgradeCopyName(path, from));
+        .arg(copy);
+}
+
+QString UpgradedFile::words(const QString& folder) const {
+    const QDir within(folder);
+    return QStringLiteral("%1 (the file as it was is kept as %2)")
+        .arg(QDir::toNativeSeparators(within.relativeFilePath(path)), QDir::toNativeSeparators(within.relativeFilePath(copy)));
+}
+
+QList<UpgradedFile> upgradeLibrary(const QString& folder) {
+    struct Pending {
+        schema::DbFile file;
+        db::DatabasePtr database;
+    };
+    std::vector<Pending> pending;
+    qint64 needed = 0;
+    for (const schema::DbFile file : DeliveredFiles) {
+        const QString path = folder + QLatin1Char('/') + schema::fileName(file);
+        if (!QFileInfo(path).isFile() || storedLayout(path) == schema::currentVersion())
+            continue;
+        db::DatabasePtr database;
+        try {
+            database = openWithFolderPassword(folder, file);
+        } catch (const AppError&) {
+            continue;   // its opener says why
+        }
+        const int version = schema::storedVersion(*database);
+        if (version == schema::currentVersion())
+            continue;
+        if (version > schema::currentVersion())
+            schema::upgradeSchema(*database, file);   // refuses it, untouched
+        // Its copy, and a journal and growth of twice the file: as one upgrade counts.
+        needed += 3 * QFileInfo(path).size();
+        pending.push_back({file, std::move(database)});
+    }
+    if (pending.empty())
+        return {};
+    sys::requireRoom(folder, needed,
+                     QStringLiteral("bringing the library's files up to this version (a copy of each file as it was, "
+                                    "and room for the change)"),
+                     QStringLiteral("Nothing was changed."));
+    QList<UpgradedFile> done;
+    std::vector<db::Database*> undo;
+    try {
+        for (const Pending& p : pending) {
+            const int from = schema::upgradeSchema(*p.database, p.file);
+            if (from == schema::currentVersion())
+                continue;   // another desk was first
+            done.append({p.database->path(), from, schema::upgradeCopyName(p.database->path(), from)});
+            undo.push_back(p.database.get());
+        }
+    } catch (const AppError& e) {
+        QStringList notUndone;
+        for (qsizetype i = done.size() - 1; i >= 0; --i) {
+            try {
+                schema::undoUpgrade(*undo[size_t(i)], done[i].from);
+            } catch (const AppError& undo) {
+                notUndone << undo.description();
+            }
+        }
+        if (notUndone.isEmpty())
+            throw;
+        throw AppError(e.number(), e.description() + QLatin1Char('\n') + notUndone.join(QLatin1Char('\n')));
+    }
+    return done;
 }
 
 MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword, const QString& adminUser) {
@@ -101,14 +191,13 @@ MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword,
     const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
     const QString alnum = letters + QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
 
-    const schema::DbFile files[] = {schema::DbFile::Main, schema::DbFile::CompanyList, schema::DbFile::Barcode,
-                                    schema::DbFile::Package, schema::DbFile::Sms};
-    for (const schema::DbFile file : files) {
+    for (const UpgradedFile& upgraded : upgradeLibrary(folder))
+        made.upgraded << upgraded.detail();
+    for (const schema::DbFile file : DeliveredFiles) {
         const QString path = folder + QLatin1Char('/') + schema::fileName(file);
         if (QFileInfo::exists(path)) {
-            const QString upgraded = upgradeDatabaseFile(folder, file);
-            if (!upgraded.isEmpty())
-                made.upgraded << upgraded;
+            // One the upgrade could not open is refused here, as it is.
+            upgradeDatabaseFile(folder, file);
             continue;
         }
         QDir().mkpath(QFileInfo(path).absolutePath());

@@ -35,4 +35,23 @@ MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword 
 // as it was (a newer one is refused).
 QString upgradeDatabaseFile(const QString& folder, schema::DbFile file);
 
+// A file an upgrade brought to this version's layout.
+struct UpgradedFile {
+    QString path;
+    int from = 0;   // the layout it had
+    QString copy;   // the file as it was, kept beside it
+    // "<path> (layout <a> to <b>; the old file kept as <copy>)", for the log.
+    QString detail() const;
+    // In words for a librarian, the files named within `folder`.
+    QString words(const QString& folder) const;
+};
+
+// Brings every delivered database in `folder` to this version's layout, all
+// of them or none: the room for every file's copy and change is checked before
+// any is touched, and when one fails, those done before it are put back as
+// they were from their copies. A file that cannot be opened is left to its
+// opener to report. Throws AppError (a newer file, no room, a failed step),
+// every file then as it was.
+QList<UpgradedFile> upgradeLibrary(const QString& folder);
+
 }

@@ -2,6 +2,7 @@
 
 #include "core/Databases.h"
 #include "core/EarlierLibrary.h"
+#include "core/MakeDatabases.h"
 #include "core/Procedures.h"
 #include "core/frmSplash.h"
 #include "platform/db/Database.h"
@@ -15,15 +16,34 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace core {
 namespace {
 constexpr qint64 SplashMs = 1000;
 constexpr qint64 SplashShortest = 500;
 constexpr int MainWindowAhead = 500;
+
+// While the desk waits for a restore on another desk, it says so: without
+// a word for half a minute, a librarian starts the program again.
+std::unique_ptr<QWidget> showRestoreWait() {
+    auto window = std::make_unique<QLabel>(
+        QStringLiteral("A restore of the library's data is under way on another desk.\n"
+                       "The program waits for it to finish (up to %1 seconds) and then starts.")
+            .arg(sys::RestoreWaitMs / 1000));
+    window->setObjectName(QStringLiteral("restoreWait"));
+    window->setWindowTitle(sys::programBaseName());
+    window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    window->setMargin(24);
+    window->setAlignment(Qt::AlignCenter);
+    window->show();
+    window->repaint();
+    return window;
+}
 
 std::function<QWidget*()>& mainWindowFactory() {
     static std::function<QWidget*()> f;
@@ -78,7 +98,11 @@ bool Main() {
     if (!takeInEarlierLibrary())
         return false;
     // Held for the whole run: a restore elsewhere waits until this desk closes.
-    switch (sys::holdDeskLock()) {
+    std::unique_ptr<QWidget> waiting;
+    const sys::DeskLockState lock = sys::holdDeskLock(sys::RestoreWaitMs, [&] { waiting = showRestoreWait(); });
+    waiting.reset();
+    const QString folder = QDir::toNativeSeparators(sys::programFolder());
+    switch (lock) {
     case sys::DeskLockState::Held:
         break;
     case sys::DeskLockState::RestoreUnderWay:
@@ -90,7 +114,35 @@ bool Main() {
         ui::msgBox(QStringLiteral("The data folder %1 cannot hold the file %2 that tells the desks of one library "
                                   "apart, so the program cannot start on it safely. Check that the folder exists "
                                   "and can be written to.")
-                       .arg(QDir::toNativeSeparators(sys::programFolder()), QLatin1String(sys::DeskLockFile)),
+                       .arg(folder, QLatin1String(sys::DeskLockFile)),
+                   ui::OKOnly | ui::Critical);
+        return false;
+    case sys::DeskLockState::ReadOnlyFolder:
+        ui::msgBox(QStringLiteral("The data folder %1 is read-only: the program can neither keep the library's "
+                                  "records there nor tell its desks apart. Make the folder writable for this user "
+                                  "(or start the program on another data folder) and start again.")
+                       .arg(folder),
+                   ui::OKOnly | ui::Critical);
+        return false;
+    case sys::DeskLockState::NoLocks:
+        ui::msgBox(QStringLiteral("The data folder %1 lies on a disk or share that keeps no file locks, so the desks "
+                                  "of one library could overwrite each other's work and the program cannot start on "
+                                  "it safely. Keep the data folder on this computer's own disk, or on a Windows or "
+                                  "Samba share with file locking, and start again.")
+                       .arg(folder),
+                   ui::OKOnly | ui::Critical);
+        return false;
+    }
+    // Every file of the library is brought up to this version before any is
+    // used, or none is; a library that cannot be leaves the program unstarted.
+    try {
+        for (const UpgradedFile& file : upgradeLibrary(sys::programFolder()))
+            qInfo("Tomevale: upgraded %s", qPrintable(file.detail()));
+    } catch (const AppError& e) {
+        ui::msgBox(QStringLiteral("The library's files could not be brought up to this version of the program:\n%1"
+                                  "\n\nEvery file was left as it was. The program ends; start it again once this "
+                                  "is mended.")
+                       .arg(e.description()),
                    ui::OKOnly | ui::Critical);
         return false;
     }

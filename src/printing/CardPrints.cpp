@@ -20,9 +20,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryFile>
 
-#include <cstdio>
 
 namespace printing {
 namespace {
@@ -109,21 +107,11 @@ QString saveBarcodePicture(const QString& code, int height) {
         if (existing.open(QIODevice::ReadOnly) && existing.size() == bitmap.size() && existing.readAll() == bitmap)
             return name;
     }
-    // Written beside its name and renamed over it, so a desk reading it meanwhile
-    // finds the old picture or the new one whole; but a picture drawn again at
-    // every print does not wait for the disk to confirm it, as a database must:
-    // under a busy disk that wait took far longer than the drawing, once a label.
-    QTemporaryFile file(folder + QStringLiteral("/.barcode-XXXXXX"));
-    // Readable by every desk, as a picture saved the ordinary way is (a temporary file is its owner's alone).
-    if (!file.open() ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                             QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther))
-        throw AppError(75, QStringLiteral("Path/File access error: %1").arg(path));
-    if (file.write(bitmap) != bitmap.size() || !file.flush())
-        throw sys::writeFailure(file, path);
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        throw AppError(75, QStringLiteral("Path/File access error: %1").arg(path));
-    file.setAutoRemove(false);   // it is the picture now
+    // A desk reading it meanwhile finds the old picture or the new one whole;
+    // but a picture drawn again at every print does not wait for the disk to
+    // confirm it, as a database must: under a busy disk that wait took far
+    // longer than the drawing, once a label.
+    sys::replaceFile(path, QByteArrayView(bitmap), sys::Durable::No);
     return name;
 }
 

@@ -9,9 +9,13 @@
 #include "core/frmSplash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "platform/system/DeskLock.h"
+#include "platform/system/FolderMove.h"
+#include "platform/system/FreeRoom.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/ui/MessageBox.h"
 #include "support/FrozenSchema.h"
+#include "support/OtherDesk.h"
 #include "support/Pictures.h"
 #include "support/ProgramFolderFixture.h"
 
@@ -21,11 +25,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -90,8 +98,9 @@ protected:
     // The folder of the earlier version as a school left it: every database
     // in the first layout, the passwords in its Tomevale.ini, one librarian's
     // account, a book, barcode pictures and the new-school template.
-    void makeEarlierLibrary() {
-        const QString folder = earlier.path();
+    void makeEarlierLibrary(QString folder = {}) {
+        if (folder.isEmpty())
+            folder = earlier.path();
         {
             QSettings store(folder + "/Tomevale.ini", QSettings::IniFormat);
             store.setValue(core::MainPasswordKey, "old main pass");
@@ -165,8 +174,11 @@ TEST_F(EarlierLibraryTest, AnEarlierLibraryIsMovedUpgradedAndGetsNoNewAccount) {
         EXPECT_TRUE(said.contains(earlier.path() + " was moved into the data folder " + folder())) << said.toStdString();
         for (const char* name : {"Vexmoor12.mdb", "Companies12.mdb", "Tomevale.ini", "BarDB", "Bar", "DB"})
             EXPECT_TRUE(said.contains(name)) << name;
-        EXPECT_TRUE(said.contains("Brought up to this version:\nVexmoor12.mdb (layout 0 to "))
+        // In a librarian's words; the layouts are for the log.
+        EXPECT_TRUE(said.contains("Brought up to this version:\nVexmoor12.mdb (the file as it was is kept as "
+                                  "Vexmoor12.mdb.v1.bak)\n"))
             << said.toStdString();
+        EXPECT_FALSE(said.contains("layout")) << said.toStdString();
 
         // Started again, there is nothing more to move or say.
         EXPECT_EQ(core::bringEarlierLibrary(folder(), earlier.path()).outcome, Outcome::None);
@@ -248,6 +260,224 @@ TEST_F(EarlierLibraryTest, ALibraryThatCannotBeMovedIsLeftWholeAndNothingStarts)
         EXPECT_EQ(tree(c.dataFolder), there);
         responder->boxes.clear();
     }
+}
+
+
+// What each database of a folder is: its layout and its whole schema.
+QMap<QString, QString> layouts(const QString& folder) {
+    QMap<QString, QString> found;
+    for (const DbFile kind : {DbFile::Main, DbFile::CompanyList, DbFile::Barcode, DbFile::Package, DbFile::Sms}) {
+        const QString path = folder + "/" + schema::fileName(kind);
+        const auto database = db::Database::open(path, kind == DbFile::Barcode ? "oldbars" : "old main pass");
+        QString text = QString::number(schema::storedVersion(*database));
+        QSqlQuery q = database->query("SELECT type, name, sql FROM sqlite_master ORDER BY type, name");
+        while (q.next())
+            text += "\n" + q.value(0).toString() + " " + q.value(1).toString() + " " + q.value(2).toString();
+        found.insert(schema::fileName(kind), text);
+    }
+    return found;
+}
+
+QStringList upgradeCopies(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, {"*.bak"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
+// A school that installed this version over its data folder: every file at
+// the first layout. An upgrade that cannot run for all of them runs for none,
+// says so once and ends the start, whether the room is short from the outset
+// or the disk fills half-way.
+TEST_F(EarlierLibraryTest, AnUpgradeThatCannotRunEndsTheStartAndChangesNoFile) {
+    makeEarlierLibrary(folder());
+    sys::setProgramFolderForTesting(folder());
+    const QMap<QString, QString> before = layouts(folder());
+    const qint64 mainSize = QFileInfo(file("Vexmoor12.mdb")).size();
+    const qint64 listSize = QFileInfo(file("Companies12.mdb")).size();
+    ASSERT_LT(listSize, mainSize);
+    struct Case {
+        const char* name;
+        std::function<void()> arm;
+    };
+    const Case cases[] = {
+        {"room for the small files' upgrades, not for the main database's",
+         [&] { sys::setFreeRoomForTesting([&](const QString&) { return 3 * mainSize - 1; }); }},
+        {"the disk fills while the last file is upgraded",
+         [] { db::failStatementForTesting(5, "PRAGMA user_version ="); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arm();
+        EXPECT_FALSE(core::Main());
+        sys::setFreeRoomForTesting({});
+        db::failStatementForTesting(0);
+        ASSERT_EQ(responder->boxes.size(), 1) << responder->texts().join("|").toStdString();
+        EXPECT_EQ(responder->last().style, ui::OKOnly | ui::Critical);
+        EXPECT_TRUE(responder->last().text.startsWith("The library's files could not be brought up to this version"))
+            << responder->last().text.toStdString();
+        EXPECT_FALSE(splashShown());
+        EXPECT_FALSE(core::isOpen(core::Handle::Main));
+        pictureOfBox(responder->last(), "upgrade-refused");
+        core::ReleaseDatabases();
+        EXPECT_EQ(layouts(folder()), before);
+        EXPECT_EQ(upgradeCopies(folder()), QStringList{});
+        responder->clear();
+    }
+
+    // With room, every file is brought up to this version at once.
+    EXPECT_TRUE(core::Main());
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    core::ReleaseDatabases();
+    for (const QString& described : layouts(folder()))
+        EXPECT_TRUE(described.startsWith(QString::number(schema::currentVersion()) + "\n"));
+    EXPECT_EQ(upgradeCopies(folder()).size(), 5);
+}
+
+// Moved in from an earlier version's folder and then refused the upgrade, the
+// library says both in one box and the program does not start on it.
+TEST_F(EarlierLibraryTest, AMovedLibraryThatCannotBeUpgradedEndsTheStartInOneBox) {
+    makeEarlierLibrary();
+    const QMap<QString, QString> before = layouts(earlier.path());
+    sys::setFreeRoomForTesting([](const QString&) { return qint64(1024); });
+    EXPECT_FALSE(core::Main());
+    sys::setFreeRoomForTesting({});
+    ASSERT_EQ(responder->boxes.size(), 1) << responder->texts().join("|").toStdString();
+    EXPECT_EQ(responder->last().style, ui::OKOnly | ui::Critical);
+    EXPECT_TRUE(responder->last().text.contains("was moved into the data folder")) << responder->last().text.toStdString();
+    EXPECT_TRUE(responder->last().text.contains("could not be brought up to this version, and every file was left as it was"))
+        << responder->last().text.toStdString();
+    EXPECT_FALSE(splashShown());
+    core::ReleaseDatabases();
+    EXPECT_EQ(layouts(folder()), before);
+    EXPECT_EQ(upgradeCopies(folder()), QStringList{});
+}
+
+// A desk of the earlier version still at work on the library keeps it where it
+// is: moved under it, its next commit would fail and its change be lost.
+TEST_F(EarlierLibraryTest, AnEarlierDeskStillAtWorkKeepsItsLibraryWhereItIs) {
+    makeEarlierLibrary();
+    // Should the library move under the desk after all, the test fails rather than wait for its lock.
+    db::setBusyTimeoutForTesting(2000);
+    const QString journal = earlier.path() + "/Vexmoor12.mdb-journal";
+    // The earlier program in the middle of a save: its own process, its write
+    // transaction open and its journal on disk.
+    QProcess writing;
+    writing.start("sqlite3", {earlier.path() + "/Vexmoor12.mdb"});
+    if (!writing.waitForStarted())
+        GTEST_SKIP() << "no sqlite3 shell here";
+    writing.write("BEGIN IMMEDIATE;\nINSERT INTO Voucher (VoucherID, TransactionType) VALUES (77, 'Issue');\n");
+    writing.waitForBytesWritten();
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(journal) && waited.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(QFileInfo::exists(journal)) << writing.readAllStandardError().toStdString();
+
+    struct Case {
+        const char* name;
+        std::function<void()> stop;   // the earlier desk is done
+    };
+    std::unique_ptr<OtherDesk> running;
+    const Case cases[] = {
+        {"a desk writing",
+         [&] {
+             writing.write("COMMIT;\n");
+             writing.waitForBytesWritten();
+             writing.closeWriteChannel();
+             ASSERT_TRUE(writing.waitForFinished(10000));
+             EXPECT_EQ(writing.exitCode(), 0);
+             EXPECT_EQ(writing.readAllStandardError(), QByteArray()) << "its commit went through";
+             // The other desk keeps running the earlier program.
+             running = std::make_unique<OtherDesk>(earlier.path() + "/" + sys::DeskLockFile);
+             ASSERT_TRUE(running->holding());
+         }},
+        {"a desk running the earlier program", [&] { running.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QMap<QString, QByteArray> before = tree(earlier.path());
+        EXPECT_FALSE(core::Main());
+        ASSERT_EQ(responder->boxes.size(), 1);
+        EXPECT_EQ(responder->last().style, ui::OKOnly | ui::Critical);
+        EXPECT_TRUE(responder->last().text.contains("a desk still runs the earlier version of the program on it"))
+            << responder->last().text.toStdString();
+        EXPECT_EQ(tree(earlier.path()), before);
+        EXPECT_FALSE(core::holdsLibrary(folder()));
+        EXPECT_FALSE(QFileInfo::exists(file(core::MoveRecordFile)));
+        responder->clear();
+        c.stop();
+    }
+
+    // Every desk closed: the library moves, with what the earlier desk saved.
+    db::setBusyTimeoutForTesting(0);
+    EXPECT_TRUE(core::Main());
+    core::ReleaseDatabases();
+    EXPECT_EQ(db::Database::open(file("Vexmoor12.mdb"), "old main pass")
+                  ->scalar("SELECT count(*) FROM Voucher WHERE VoucherID = 77").toInt(), 1);
+}
+
+// A move cut off after it took effect leaves old copies behind (all of them,
+// or what was not yet removed). They are the move's own, not another library:
+// the next start finishes the move. Changed since, a library there is its own.
+TEST_F(EarlierLibraryTest, OldCopiesAMoveLeftBehindAreRemovedNotOfferedAsAnotherLibrary) {
+    constexpr int Entries = 8;   // the databases, Tomevale.ini, BarDB, Bar, DB
+    struct Case {
+        const char* name;
+        int cutOff;
+        bool changedSince;
+    };
+    for (const Case& c : {Case{"cut off before removing any original", Entries, false},
+                          Case{"cut off half-way through removing them", Entries + 3, false},
+                          Case{"the copies changed since", Entries, true}}) {
+        SCOPED_TRACE(c.name);
+        makeEarlierLibrary();
+        sys::setCopyingMovesForTesting(true);
+        sys::setMoveCutOffForTesting(c.cutOff);
+        EXPECT_THROW(core::bringEarlierLibrary(folder(), earlier.path()), sys::MoveCutOffForTesting);
+        sys::setMoveCutOffForTesting(-1);
+        sys::setCopyingMovesForTesting(false);
+        ASSERT_TRUE(core::holdsLibrary(earlier.path()));
+        ASSERT_TRUE(core::holdsLibrary(folder()));
+        if (c.changedSince)
+            db::Database::open(earlier.path() + "/Vexmoor12.mdb", "old main pass")
+                ->execute("INSERT INTO Voucher (VoucherID, TransactionType) VALUES (5, 'Issue')");
+
+        EXPECT_TRUE(core::Main());
+        core::ReleaseDatabases();
+        if (c.changedSince) {
+            ASSERT_EQ(responder->boxes.size(), 1);
+            EXPECT_TRUE(responder->last().text.contains("Another library")) << responder->last().text.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(earlier.path() + "/Vexmoor12.mdb"));
+        } else {
+            EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+            EXPECT_TRUE(tree(earlier.path()).isEmpty()) << tree(earlier.path()).keys().join(", ").toStdString();
+        }
+        EXPECT_EQ(userNames(folder()), QStringList{"librarian"});
+        EXPECT_EQ(schema::storedVersion(*db::Database::open(file("Vexmoor12.mdb"), "old main pass")),
+                  schema::currentVersion());
+        db::closeAllConnections();
+        QDir(folder()).removeRecursively();
+        QDir().mkpath(folder());
+        QDir(earlier.path()).removeRecursively();
+        QDir().mkpath(earlier.path());
+        responder->clear();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<core::frmSplash*>(w))
+                delete w;
+    }
+
+    // Copies that cannot be removed are named for what they are: never a
+    // library to switch to.
+    core::EarlierLibrary left;
+    left.outcome = Outcome::Leftover;
+    left.dataFolder = "/data";
+    left.earlierFolder = "/build";
+    left.leftBehind = QStringList{"Companies12.mdb", "SMS.mdb"};
+    EXPECT_EQ(left.message(), "The program uses the library in the data folder /data, which was moved there from "
+                              "/build. Old copies of these files, left behind in /build by the move, could not be "
+                              "removed there: Companies12.mdb, SMS.mdb. Nothing uses them any more; they can be deleted.");
 }
 
 }

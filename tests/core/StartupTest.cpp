@@ -17,9 +17,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 QStringList pathColumns(const QString& folder) {
@@ -93,7 +96,24 @@ TEST_F(StartupTest, ADeskNeverStartsWithoutItsLock) {
     {
         OtherDesk restoring(sys::programFile(sys::DeskLockFile), F_WRLCK);
         ASSERT_TRUE(restoring.holding());
+        // The wait is not silent: from its first pause on, the desk says it waits and why.
+        QStringList shownWhileWaiting;
+        sys::setDelayWatcherForTesting([&](int) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "restoreWait" && w->isVisible()) {
+                    shownWhileWaiting << qobject_cast<QLabel*>(w)->text();
+                    if (shownWhileWaiting.size() == 1)
+                        savePicture(w, "restore-wait");
+                }
+        });
         EXPECT_FALSE(core::Main());
+        sys::setDelayWatcherForTesting({});
+        ASSERT_FALSE(shownWhileWaiting.isEmpty());
+        EXPECT_TRUE(shownWhileWaiting.first().startsWith("A restore of the library's data is under way on another desk.\n"
+                                                         "The program waits for it to finish (up to 30 seconds)"))
+            << shownWhileWaiting.first().toStdString();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->objectName() == "restoreWait" && w->isVisible()) << "gone once the wait is over";
         ASSERT_EQ(responder->boxes.size(), 1);
         EXPECT_TRUE(responder->last().text.startsWith("A restore of the library's data is under way on another desk"))
             << responder->last().text.toStdString();
@@ -144,6 +164,34 @@ TEST_F(StartupTest, AReadOnlyLockFileStillHoldsTheDesk) {
     EXPECT_EQ(sys::holdDeskLock(0), sys::DeskLockState::Held);
     OtherDesk restoring(lock, F_WRLCK);
     EXPECT_FALSE(restoring.holding());
+}
+
+// A folder the desks cannot share safely is named for what it is, and the
+// program does not start on it.
+TEST_F(StartupTest, AFolderTheDesksCannotShareIsNamedForWhatItIs) {
+    struct Case {
+        const char* name;
+        int openErrno;
+        bool noRecordLocks;
+        const char* says;
+    };
+    for (const Case& c : {Case{"a read-only disk", EROFS, false, "is read-only"},
+                          Case{"a read-only folder without the lock file", EACCES, false, "is read-only"},
+                          Case{"a file system that keeps no locks", 0, true, "keeps no file locks"},
+                          Case{"a folder that is gone", ENOENT, false, "cannot hold the file Tomevale.lock"}}) {
+        SCOPED_TRACE(c.name);
+        if (c.openErrno == EACCES)
+            QFile::remove(sys::programFile(sys::DeskLockFile));
+        sys::setDeskLockFailureForTesting(c.openErrno, c.noRecordLocks);
+        EXPECT_FALSE(core::Main());
+        sys::setDeskLockFailureForTesting(0, false);
+        ASSERT_EQ(responder->boxes.size(), 1);
+        EXPECT_TRUE(responder->last().text.contains(c.says)) << responder->last().text.toStdString();
+        EXPECT_EQ(responder->last().style, ui::OKOnly | ui::Critical);
+        EXPECT_FALSE(splashShown());
+        responder->clear();
+    }
+    EXPECT_EQ(sys::holdDeskLock(0), sys::DeskLockState::Held);
 }
 
 TEST_F(StartupTest, SplashTimerOpensTheMainWindowOnceWithTheProgramName) {

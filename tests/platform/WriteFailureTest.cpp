@@ -1,9 +1,13 @@
 #include "platform/system/WriteFailure.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 
 // A full disk is one error wherever a file meets it; other write faults stay
 // access errors with their own words.
@@ -34,4 +38,76 @@ TEST(WriteFailure, AFullDiskIsErrorSixtyOneAndNothingElseIs) {
         EXPECT_TRUE(e.description().startsWith("Disk full: there is no room left on the disk for '/dev/full'"))
             << e.description().toStdString();
     }
+}
+
+namespace {
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+}
+
+// A file is replaced whole or not at all: the old one stays when the disk is
+// full, its permissions carry over, a new one is readable by every desk, a
+// link standing at the name is replaced (never followed), and nothing written
+// on the way is left beside it.
+TEST(ReplaceFile, ReplacesWholeOrLeavesTheOldFile) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("Books.bk");
+    const QString outside = dir.filePath("outside.txt");
+    using P = QFileDevice;
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        int failWith;
+        QByteArray expected;
+        QFileDevice::Permissions permissions;
+    };
+    const Case cases[] = {
+        {"a new file", [] {}, 0, "new", sys::ordinaryPermissions()},
+        {"an old file kept private", [&] {
+             QFile f(target);
+             f.open(QIODevice::WriteOnly);
+             f.write("old");
+             f.close();
+             QFile::setPermissions(target, P::ReadOwner | P::WriteOwner | P::ReadGroup);
+         }, 0, "new", P::ReadOwner | P::WriteOwner | P::ReadGroup},
+        {"a full disk", [&] {
+             QFile f(target);
+             f.open(QIODevice::WriteOnly);
+             f.write("old");
+         }, ENOSPC, "old", {}},
+        {"a link at the name", [&] {
+             QFile f(outside);
+             f.open(QIODevice::WriteOnly);
+             f.write("outside");
+             f.close();
+             QFile::link(outside, target);
+         }, 0, "new", sys::ordinaryPermissions()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target);
+        c.before();
+        sys::failWritesForTesting(c.failWith);
+        try {
+            sys::replaceFile(target, QByteArrayView("new"));
+            EXPECT_EQ(c.failWith, 0);
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), err::DiskFull);
+            EXPECT_NE(c.failWith, 0) << e.description().toStdString();
+        }
+        sys::failWritesForTesting(0);
+        EXPECT_EQ(contentOf(target), c.expected);
+        // The "user" bits repeat the owner's for the owner.
+        const auto asOwnerSees = ~(P::ExeOwner | P::ExeUser | P::ReadUser | P::WriteUser);
+        if (c.permissions)
+            EXPECT_EQ(QFile::permissions(target) & asOwnerSees, c.permissions & asOwnerSees);
+        EXPECT_FALSE(QFileInfo(target).isSymLink());
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll("Books.bk");
+        left.removeAll("outside.txt");
+        EXPECT_EQ(left, QStringList{});
+    }
+    EXPECT_EQ(contentOf(outside), "outside");
 }

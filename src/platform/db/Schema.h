@@ -57,6 +57,9 @@ QString upgradeCopyName(const QString& path, int version);
 // below 0 AppError (err::NotADatabase); either is left untouched.
 // Returns the version the file had.
 int upgradeSchema(db::Database& database, DbFile file, bool keepCopy = true);
+// Puts an upgraded file back as it was before the upgrade from `version`,
+// from the copy the upgrade kept (which then goes); throws AppError when it cannot.
+void undoUpgrade(db::Database& database, int version);
 
 // The two changes the null-repair screen may make to a main database: a copy
 // of table Transaction named Transaction3, and two more columns of Bardana.

@@ -4,6 +4,7 @@
 #include "platform/system/AppError.h"
 #include "platform/system/FreeRoom.h"
 #include "platform/system/WorkingFiles.h"
+#include "platform/system/WriteFailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -73,19 +74,21 @@ qint64 roomForUpgrade(const QString& path, bool keep) {
 // A copy of the file as it stands, written beside it under its own name. The
 // caller holds the write lock, so no desk changes the file meanwhile.
 void keepCopy(const QString& path, int version) {
-    const QString copy = upgradeCopyName(path, version);
-    const QString partial = copy + QStringLiteral(".part");
-    QFile::remove(partial);
-    if (!QFile::copy(path, partial)) {
-        QFile::remove(partial);
+    try {
+        sys::replaceFile(upgradeCopyName(path, version), [&path](int fd, const QString& copy) {
+            QFile source(path);
+            QByteArray block(1 << 20, Qt::Uninitialized);
+            qint64 got = source.open(QIODevice::ReadOnly) ? 0 : -1;
+            while (got >= 0 && (got = source.read(block.data(), block.size())) > 0)
+                sys::writeAll(fd, block.constData(), got, copy);
+            if (got < 0)
+                throw AppError(75, QStringLiteral("Path/File access error: cannot copy '%1' before upgrading it.").arg(path));
+        });
+    } catch (const AppError& e) {
         // A copy that found no room is said as the room check says it.
-        requireRoomForUpgrade(path, roomForUpgrade(path, true));
-        throw AppError(75, QStringLiteral("Path/File access error: cannot copy '%1' before upgrading it.").arg(path));
-    }
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(copy).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(partial);
-        throw AppError(75, QStringLiteral("Path/File access error: cannot write '%1': %2").arg(copy, why));
+        if (e.number() == err::DiskFull)
+            requireRoomForUpgrade(path, roomForUpgrade(path, true));
+        throw;
     }
 }
 

@@ -23,6 +23,15 @@ struct LockFile {
     int fd = -1;
 };
 
+struct Failure {
+    int openErrno = 0;
+    bool noRecordLocks = false;
+};
+Failure& failureForTesting() {
+    static Failure failure;
+    return failure;
+}
+
 LockFile& lockFile() {
     static LockFile file;
     return file;
@@ -38,12 +47,26 @@ int openLockFile() {
         ::close(file.fd);
     file.path = path;
     const QByteArray name = QFile::encodeName(path);
+    if (failureForTesting().openErrno) {
+        errno = failureForTesting().openErrno;
+        return file.fd = -1;
+    }
     file.fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     // A lock file another person's desk made may be read-only to this one:
     // reading is all a shared lock needs.
-    if (file.fd < 0 && errno == EACCES)
+    if (file.fd < 0 && errno == EACCES) {
         file.fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (file.fd < 0)
+            errno = EACCES;
+    }
     return file.fd;
+}
+
+// Why the lock file could not be opened, by the errno of the open.
+DeskLockState cannotOpen(int error) {
+    // A read-only disk, or a folder this user may not write that has no lock file yet.
+    const bool cannotMake = (error == EACCES || error == EPERM) && !QFile::exists(lockFile().path);
+    return error == EROFS || cannotMake ? DeskLockState::ReadOnlyFolder : DeskLockState::NoLockFile;
 }
 
 }
@@ -51,17 +74,21 @@ int openLockFile() {
 namespace {
 // Tries the lock every pause, through the clock service, until it is held,
 // the file system turns out to keep no locks, or `waitMs` has passed.
-RecordLock lockWithin(int fd, short type, int waitMs) {
+RecordLock lockWithin(int fd, short type, int waitMs, const std::function<void()>& waiting = {}) {
     for (int waited = 0;; waited += PauseMs) {
         const RecordLock lock = lockRecord(fd, type);
         if (lock != RecordLock::Taken || waited >= waitMs)
             return lock;
+        if (waited == 0 && waiting)
+            waiting();
         delay(PauseMs);
     }
 }
 }
 
 RecordLock lockRecord(int fd, short type) {
+    if (failureForTesting().noRecordLocks)
+        return RecordLock::Unsupported;
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
@@ -76,11 +103,11 @@ RecordLock lockRecord(int fd, short type) {
     return errno == EAGAIN || errno == EACCES ? RecordLock::Taken : RecordLock::Unsupported;
 }
 
-DeskLockState holdDeskLock(int waitMs) {
+DeskLockState holdDeskLock(int waitMs, const std::function<void()>& waiting) {
     const int fd = openLockFile();
     if (fd < 0)
-        return DeskLockState::NoLockFile;
-    switch (lockWithin(fd, F_RDLCK, waitMs)) {
+        return cannotOpen(errno);
+    switch (lockWithin(fd, F_RDLCK, waitMs, waiting)) {
     case RecordLock::Held:
         return DeskLockState::Held;
     case RecordLock::Taken:
@@ -88,7 +115,16 @@ DeskLockState holdDeskLock(int waitMs) {
     case RecordLock::Unsupported:
         break;
     }
-    return DeskLockState::NoLockFile;
+    return DeskLockState::NoLocks;
+}
+
+void setDeskLockFailureForTesting(int openErrno, bool noRecordLocks) {
+    failureForTesting() = Failure{openErrno, noRecordLocks};
+    // The next hold opens the file again, as a desk starting anew would.
+    LockFile& file = lockFile();
+    if (file.fd >= 0)
+        ::close(file.fd);
+    file = LockFile{};
 }
 
 SoleDesk::SoleDesk() {

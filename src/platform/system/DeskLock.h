@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Which desks run the program on the data folder. Every running copy holds a
 // shared byte-range lock on a small file there (POSIX record locks, which a
 // Windows or Samba share carries between computers); work that needs every
@@ -24,7 +26,9 @@ RecordLock lockRecord(int fd, short type);
 enum class DeskLockState {
     Held,              // this desk holds its shared lock
     RestoreUnderWay,   // another desk held the folder alone for the whole wait
-    NoLockFile,        // the folder cannot hold the lock file
+    NoLockFile,        // the folder cannot hold the lock file (it is missing, or refused it)
+    ReadOnlyFolder,    // the folder can only be read: no desk can keep a library there
+    NoLocks,           // the folder's file system keeps no record locks (a share without locking)
 };
 
 // How long a starting desk waits for a restore on another desk to finish.
@@ -34,7 +38,13 @@ inline constexpr int RestoreWaitMs = 30000;
 // (again, after the folder changed). While another desk holds it alone (a
 // restore), waits up to `waitMs` through the clock service. A desk never runs
 // without its lock: a later restore elsewhere would replace its writes.
-DeskLockState holdDeskLock(int waitMs = RestoreWaitMs);
+// `waiting` is called once, before the first pause, when the desk has to wait.
+DeskLockState holdDeskLock(int waitMs = RestoreWaitMs, const std::function<void()>& waiting = {});
+
+// Tests stand in for a folder that cannot be written (opening the lock file
+// fails with `openErrno`; 0: as the disk says) or a file system that keeps no
+// record locks.
+void setDeskLockFailureForTesting(int openErrno, bool noRecordLocks);
 
 // While it lives, no other desk runs the program on these data: the lock is
 // taken exclusively, tried a few times over a second through the clock service.

@@ -148,14 +148,7 @@ void copyFile(const QString& source, const QString& target, mode_t mode) {
                 fail(source, errno);
             if (got == 0)
                 break;
-            for (qint64 written = 0; written < got;) {
-                const ssize_t put = ::write(out.get(), buffer.data() + written, size_t(got - written));
-                if (put < 0 && errno == EINTR)
-                    continue;
-                if (put < 0)
-                    fail(target, errno);
-                written += put;
-            }
+            writeAll(out.get(), buffer.data(), got, target);
         }
         if (::fsync(out.get()) != 0 || out.release() != 0)
             fail(target, errno);
@@ -217,14 +210,7 @@ void writeList(Descriptor& list, const QString& from, const QString& to, const Q
         fail(path, errno);
     lockList(list.get());
     const QByteArray text = (QStringList{from} + entries).join(QLatin1Char('\n')).toUtf8() + '\n';
-    for (qint64 written = 0; written < text.size();) {
-        const ssize_t put = ::write(list.get(), text.constData() + written, size_t(text.size() - written));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0)
-            fail(path, errno);
-        written += put;
-    }
+    writeAll(list.get(), text.constData(), text.size(), path);
     if (::fsync(list.get()) != 0)
         fail(path, errno);
     syncPath(workingFolder(to));
@@ -348,10 +334,15 @@ QStringList moveEntries(const QString& from, const QString& to, const QStringLis
     QDir(workingFolder(to)).removeRecursively();
     syncPath(to);
     QStringList left;
-    if (copying)
-        for (const QString& entry : entries)
+    if (copying) {
+        int removed = 0;
+        for (const QString& entry : entries) {
+            if (int(entries.size()) + removed++ == cutOffForTesting())
+                throw MoveCutOffForTesting{};
             if (!removePath(from + QLatin1Char('/') + entry))
                 left << entry;
+        }
+    }
     return left;
 }
 

@@ -29,7 +29,9 @@ inline const char* MoveWorkingFolder = ".moving-in";
 // Tests make a move on one file system go the way of a move across file systems.
 void setCopyingMovesForTesting(bool copying);
 // Tests stop a move as a crash would, once `placed` entries stand in `to`
-// (-1: never): MoveCutOffForTesting is thrown and nothing is undone.
+// (-1: never): MoveCutOffForTesting is thrown and nothing is undone. Past the
+// number of entries it counts, in a copying move, the originals removed
+// after the move took effect.
 struct MoveCutOffForTesting {};
 void setMoveCutOffForTesting(int placed);
 

@@ -1,11 +1,21 @@
 #include "platform/system/WriteFailure.h"
 
 #include <QDir>
-#include <QFileDevice>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace sys {
+namespace {
+int failingWrites = 0;
+
+QString reason(int errnoValue) { return QString::fromLocal8Bit(std::strerror(errnoValue)); }
+}
 
 bool isNoRoom(int errnoValue) { return errnoValue == ENOSPC || errnoValue == EDQUOT; }
 
@@ -24,5 +34,51 @@ AppError writeFailure(int errnoValue, const QString& path, const QString& detail
         return err::diskFull(shown);
     return AppError(75, QStringLiteral("Path/File access error: %1: %2").arg(shown, detail));
 }
+
+void writeAll(int fd, const char* data, qint64 size, const QString& path) {
+    for (qint64 done = 0; done < size;) {
+        const ssize_t n = failingWrites ? (errno = failingWrites, -1) : ::write(fd, data + done, size_t(size - done));
+        if (n >= 0)
+            done += n;
+        else if (errno != EINTR)
+            throw writeFailure(errno, path, reason(errno));
+    }
+}
+
+QFileDevice::Permissions ordinaryPermissions() {
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
+           QFileDevice::ReadGroup | QFileDevice::ReadOther;
+}
+
+void putInPlace(const QString& written, const QString& target) {
+    const QFileInfo old(target);
+    QFile::setPermissions(written, old.isFile() && !old.isSymLink() ? old.permissions() : ordinaryPermissions());
+    if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) != 0) {
+        const int error = errno;
+        QFile::remove(written);
+        throw writeFailure(error, target, reason(error));
+    }
+}
+
+void replaceFile(const QString& target, const std::function<void(int, const QString&)>& fill, Durable durable) {
+    const QFileInfo info(target);
+    QTemporaryFile file(info.absolutePath() + QStringLiteral("/.~") + info.fileName() + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        throw AppError(75, QStringLiteral("Path/File access error: cannot write beside '%1': %2")
+                               .arg(QDir::toNativeSeparators(target), file.errorString()));
+    fill(file.handle(), target);
+    if (durable == Durable::Yes && ::fsync(file.handle()) != 0)
+        throw writeFailure(errno, target, reason(errno));
+    file.close();
+    file.setAutoRemove(false);   // putInPlace removes it when the rename fails
+    putInPlace(file.fileName(), target);
+}
+
+void replaceFile(const QString& target, QByteArrayView bytes, Durable durable) {
+    replaceFile(
+        target, [bytes](int fd, const QString& path) { writeAll(fd, bytes.data(), bytes.size(), path); }, durable);
+}
+
+void failWritesForTesting(int errnoValue) { failingWrites = errnoValue; }
 
 }

@@ -2,7 +2,11 @@
 
 #include "platform/system/AppError.h"
 
+#include <QByteArrayView>
+#include <QFileDevice>
 #include <QString>
+
+#include <functional>
 
 class QIODevice;
 
@@ -20,5 +24,32 @@ bool isNoRoom(int errnoValue);
 AppError writeFailure(const QIODevice& device, const QString& path);
 // The same for a write the program made itself, by its errno.
 AppError writeFailure(int errnoValue, const QString& path, const QString& detail);
+
+// Writes every byte to the open descriptor `fd` (again after an interrupted
+// write); a failure throws writeFailure naming `path`.
+void writeAll(int fd, const char* data, qint64 size, const QString& path);
+
+// What a file the program makes for the school carries: its owner reads and
+// writes it, every other desk's user reads it (a temporary file is its owner's alone).
+QFileDevice::Permissions ordinaryPermissions();
+
+enum class Durable { Yes, No };
+
+// The one way a file is replaced: `fill` writes the new content into an open
+// file beside `target`, which then takes the replaced file's permissions (or
+// ordinary ones), reaches the disk (unless Durable::No: a picture drawn again
+// at every print need not wait for it) and is renamed over the name. A
+// symbolic link standing there is replaced, never followed. A failure leaves
+// the old file whole and no new file behind, and throws AppError (61 for a
+// full disk). `fill` writes through writeAll or throws itself.
+void replaceFile(const QString& target, const std::function<void(int fd, const QString& written)>& fill,
+                 Durable durable = Durable::Yes);
+void replaceFile(const QString& target, QByteArrayView bytes, Durable durable = Durable::Yes);
+// The last step of it for a file another library wrote beside `target`
+// (`written`): permissions, then the rename; `written` is removed on failure.
+void putInPlace(const QString& written, const QString& target);
+
+// Tests make every write through writeAll fail with `errnoValue` (0: none).
+void failWritesForTesting(int errnoValue);
 
 }

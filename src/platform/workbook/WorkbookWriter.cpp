@@ -14,7 +14,6 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <optional>
 
 namespace wb {
@@ -171,17 +170,7 @@ void WorkbookWriter::save() {
             throw err::diskFull(QDir::toNativeSeparators(path_));
         throwWriteError(path_, QString::fromUtf8(xlsx().lxw_strerror(rc)));
     }
-    // The temporary file is private to its owner; the workbook is not. It takes the
-    // permissions of the file it replaces, or those of an ordinary new file.
-    const auto ordinary = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
-                          | QFile::ReadGroup | QFile::ReadOther;
-    QFile::setPermissions(tempPath_, QFile::exists(path_) ? QFile::permissions(path_) : ordinary);
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(tempPath_).toStdString(), QFile::encodeName(path_).toStdString(), ec);
-    if (ec) {
-        QFile::remove(tempPath_);
-        throwWriteError(path_, QString::fromStdString(ec.message()));
-    }
+    sys::putInPlace(tempPath_, path_);
 }
 
 void openWithDefaultApplication(const QString& path, std::function<void()> failed) {
