@@ -101,8 +101,9 @@ TEST(ReplaceFile, ReplacesWholeOrLeavesTheOldFile) {
         EXPECT_EQ(contentOf(target), c.expected);
         // The "user" bits repeat the owner's for the owner.
         const auto asOwnerSees = ~(P::ExeOwner | P::ExeUser | P::ReadUser | P::WriteUser);
-        if (c.permissions)
+        if (c.permissions) {
             EXPECT_EQ(QFile::permissions(target) & asOwnerSees, c.permissions & asOwnerSees);
+        }
         EXPECT_FALSE(QFileInfo(target).isSymLink());
         QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         left.removeAll("Books.bk");
