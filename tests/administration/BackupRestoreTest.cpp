@@ -42,9 +42,11 @@ void damageBookTable(const QString& path) {
     int pageSize = 0;
     {
         auto db = db::Database::open(path, core::mainDatabasePassword());
+        db::Transaction tx(*db);   // one commit: the rows and pages are the same as with one per row
         for (int i = 0; i < 300; ++i)
             db->execute("INSERT INTO Book (BookID, AccessionNo, Title) VALUES (?, ?, ?)",
                         {1000 + i, QString::number(1000 + i), QString("A title long enough to fill pages %1").arg(i).repeated(3)});
+        tx.commit();
         root = db->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'Book'").toInt();
         pageSize = db->scalar("PRAGMA page_size").toInt();
     }

@@ -18,9 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 // The SMS panel's setup sequence as the panel runs it: redraw off, one
 // word-wrapping message column, no rows yet.

@@ -4,6 +4,7 @@
 #include "members/CardScreenHooks.h"
 #include "members/GroupRecord.h"
 #include "members/frmLibraryCard.h"
+#include "platform/db/Database.h"
 #include "core/Globals.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/Drawing.h"
@@ -506,8 +507,12 @@ TEST_F(frmLibraryCardTest, SavedUpdatedAndDeletedCardsChangeInPlaceKeepingCheckM
 }
 
 TEST_F(frmLibraryCardTest, SelectAllCountsCardsNotYetShown) {
-    for (int no = 1; no <= 700; ++no)
-        card(no, QStringLiteral("Card %1").arg(no));
+    {
+        db::Transaction tx(db());   // one commit, not 700
+        for (int no = 1; no <= 700; ++no)
+            card(no, QStringLiteral("Card %1").arg(no));
+        tx.commit();
+    }
     openScreen();
     EXPECT_LT(list->model()->rowCount(), 700);
     EXPECT_EQ(label("lblV1"), QStringLiteral("Total No. of Records = 700"));

@@ -25,7 +25,9 @@ void writeOneSheet(const QString& path, const std::string& rows, const std::stri
     sheet->head.resize(end);
     sheet->repeated = std::string(1024 * 1024, ' ');
     sheet->times = blanks / qint64(sheet->repeated.size());
-    ASSERT_TRUE(xlsxparts::write(path, parts, 9));
+    // Deflate's best level makes the run of blanks small; on a sheet of many
+    // cells it only costs seconds.
+    ASSERT_TRUE(xlsxparts::write(path, parts, blanks > 0 ? 9 : 1));
 }
 
 }

@@ -7,14 +7,28 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+namespace {
+
+// Nearly every test writes databases, and on a disk each commit waits for the
+// disk: a test that takes 50 ms in memory takes ten times that, more while
+// other programs use the disk. No test depends on what reaches the platter, so
+// the tests' files go to the memory-backed folder where the system has one.
+QString temporaryRoot() {
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    return memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
+}
+
+}
+
 int runTests(int argc, char** argv) {
     // Each test program gets a temporary folder of its own, so tests that count
     // temporary files never see another program's running in parallel.
-    QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/tomevale-tests-XXXXXX"));
+    QTemporaryDir temp(temporaryRoot() + QStringLiteral("/tomevale-tests-XXXXXX"));
     if (temp.isValid()) {
         qputenv("TMPDIR", QFile::encodeName(temp.path()));
         // Whatever a test forgets to point elsewhere (the data folder, the
