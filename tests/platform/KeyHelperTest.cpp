@@ -92,9 +92,13 @@ TEST(KeyHelper, EscPressesTheCancelButtonAndEnterPressesAFocusedButton) {
     s.keys->setCancelButton(s.cancel);
     QTest::keyClick(s.a, Qt::Key_Escape);
     EXPECT_EQ(clicks, 1);
+    QDateEdit* date = s.addDatePicker(QDate(2026, 3, 5));
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Escape);
+    EXPECT_EQ(clicks, 2) << "from a date picker too";
     s.cancel->setFocus();
     QTest::keyClick(s.cancel, Qt::Key_Return);
-    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(clicks, 3);
 }
 
 TEST(KeyHelper, EnterLeavesADatePickerFromAnyOfItsParts) {

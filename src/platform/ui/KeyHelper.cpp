@@ -230,8 +230,8 @@ bool KeyHelper::handleKey(QWidget* target, QKeyEvent* event) {
         }
     }
 
-    if (auto* date = qobject_cast<QDateTimeEdit*>(target))
-        return typeIntoDate(date, event, afterMove);
+    if (auto* date = qobject_cast<QDateTimeEdit*>(target); date && typeIntoDate(date, event, afterMove))
+        return true;
 
     if (keyCode == vbKeyReturn) {
         if (auto* button = qobject_cast<QAbstractButton*>(target)) {
