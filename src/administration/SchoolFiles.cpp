@@ -2,13 +2,13 @@
 
 #include "core/Databases.h"
 #include "platform/db/Schema.h"
+#include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
 #include "platform/system/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDriver>
 #include <QStorageInfo>
 
 #include <sqlite3.h>
@@ -23,13 +23,6 @@ QString normalFolder(const QString& path) {
 }
 
 bool sameFile(const QString& a, const QString& b) { return normalFolder(a) == normalFolder(b); }
-
-sqlite3* handleOf(const db::Database& database) {
-    const QVariant handle = database.connection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.data());
-}
 
 }
 
@@ -50,7 +43,7 @@ void snapshotDatabase(const QString& source, const QString& target) {
         sqlite3_close(to);
         throw AppError(75, QStringLiteral("Path/File access error: %1").arg(target));
     }
-    sqlite3_backup* copy = sqlite3_backup_init(to, "main", handleOf(*from), "main");
+    sqlite3_backup* copy = sqlite3_backup_init(to, "main", db::sqliteHandle(from->connection()), "main");
     int rc = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(to);
     if (copy)
         sqlite3_backup_finish(copy);

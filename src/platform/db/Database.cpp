@@ -14,7 +14,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -480,13 +479,6 @@ void Database::setPassword(const QString& password) {
 }
 
 namespace {
-
-sqlite3* sqliteHandle(const QSqlDatabase& connection) {
-    const QVariant handle = connection.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.data());
-}
 
 // SQLite calls back after this many steps of its machine: often enough for a
 // tenth of a second on a slow desk, seldom enough to cost nothing.

@@ -298,11 +298,15 @@ void sqlVal(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 }
 
-void registerSqlFunctions(const QSqlDatabase& connection) {
+sqlite3* sqliteHandle(const QSqlDatabase& connection) {
     const QVariant handle = connection.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return;
-    auto* sqlite = *static_cast<sqlite3* const*>(handle.data());
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+void registerSqlFunctions(const QSqlDatabase& connection) {
+    sqlite3* sqlite = sqliteHandle(connection);
     if (!sqlite)
         return;
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;

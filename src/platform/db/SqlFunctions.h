@@ -8,8 +8,12 @@
 #include <memory>
 
 class QSqlDatabase;
+struct sqlite3;
 
 namespace db {
+
+// The SQLite connection under a Qt one; null when its driver is not SQLite's.
+sqlite3* sqliteHandle(const QSqlDatabase& connection);
 
 // VAL() in SQL and Val in code read numbers alike.
 using values::Val;

@@ -1,28 +1,17 @@
 #include "platform/db/Schema.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
 
 #include <QFile>
-#include <QSqlDriver>
 
 #include <sqlite3.h>
 
 namespace schema {
-namespace {
-
-sqlite3* handleOf(db::Database& database) {
-    const QVariant handle = database.connection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.data());
-}
-
-}
-
 void undoUpgrade(db::Database& database, int version) {
     const QString copy = upgradeCopyName(database.path(), version);
-    sqlite3* target = handleOf(database);
+    sqlite3* target = db::sqliteHandle(database.connection());
     sqlite3* source = nullptr;
     int rc = target ? sqlite3_open_v2(QFile::encodeName(copy).constData(), &source, SQLITE_OPEN_READONLY, nullptr)
                     : SQLITE_MISUSE;
