@@ -232,18 +232,9 @@ bool onOneDisk(const QString& a, const QString& b) {
 
 // Copies a file into `copy`, made beside the target, block by block.
 void copyInto(const QString& from, QTemporaryFile& copy, const QString& target, const std::function<void()>& tick) {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        throwAccessError(in.errorString());
     if (!copy.open())
         throwAccessError(copy.errorString());
-    std::vector<char> block(std::size_t(1) << 20);
-    for (qint64 got; (got = in.read(block.data(), qint64(block.size()))) != 0;) {
-        if (got < 0)
-            throw AppError(57, QStringLiteral("Device I/O error: %1").arg(in.errorString()));
-        writeBytes(copy.handle(), reinterpret_cast<const std::uint8_t*>(block.data()), std::size_t(got), target);
-        tick();
-    }
+    sys::copyInto(copy.handle(), from, target, tick);
     makeDurable(copy.handle(), target);
     copy.close();
 }

@@ -75,15 +75,8 @@ qint64 roomForUpgrade(const QString& path, bool keep) {
 // caller holds the write lock, so no desk changes the file meanwhile.
 void keepCopy(const QString& path, int version) {
     try {
-        sys::replaceFile(upgradeCopyName(path, version), [&path](int fd, const QString& copy) {
-            QFile source(path);
-            QByteArray block(1 << 20, Qt::Uninitialized);
-            qint64 got = source.open(QIODevice::ReadOnly) ? 0 : -1;
-            while (got >= 0 && (got = source.read(block.data(), block.size())) > 0)
-                sys::writeAll(fd, block.constData(), got, copy);
-            if (got < 0)
-                throw AppError(75, QStringLiteral("Path/File access error: cannot copy '%1' before upgrading it.").arg(path));
-        });
+        sys::replaceFile(upgradeCopyName(path, version),
+                         [&path](int fd, const QString& copy) { sys::copyInto(fd, path, copy); });
     } catch (const AppError& e) {
         // A copy that found no room is said as the room check says it.
         if (e.number() == err::DiskFull)

@@ -45,6 +45,21 @@ void writeAll(int fd, const char* data, qint64 size, const QString& path) {
     }
 }
 
+void copyInto(int fd, const QString& from, const QString& target, const std::function<void()>& tick) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        throw AppError(75, QStringLiteral("Path/File access error: cannot read '%1': %2")
+                               .arg(QDir::toNativeSeparators(from), in.errorString()));
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (qint64 got; (got = in.read(block.data(), block.size())) != 0;) {
+        if (got < 0)
+            throw AppError(57, QStringLiteral("Device I/O error: %1").arg(in.errorString()));
+        writeAll(fd, block.constData(), got, target);
+        if (tick)
+            tick();
+    }
+}
+
 QFileDevice::Permissions ordinaryPermissions() {
     return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
            QFileDevice::ReadGroup | QFileDevice::ReadOther;

@@ -29,6 +29,12 @@ AppError writeFailure(int errnoValue, const QString& path, const QString& detail
 // write); a failure throws writeFailure naming `path`.
 void writeAll(int fd, const char* data, qint64 size, const QString& path);
 
+// Copies the file `from` block by block into the open descriptor `fd` of the
+// file that will be `target`, calling `tick` after each block. Throws AppError:
+// 75 when `from` cannot be opened, 57 when it cannot be read, writeFailure
+// when `target` cannot be written.
+void copyInto(int fd, const QString& from, const QString& target, const std::function<void()>& tick = {});
+
 // What a file the program makes for the school carries: its owner reads and
 // writes it, every other desk's user reads it (a temporary file is its owner's alone).
 QFileDevice::Permissions ordinaryPermissions();
