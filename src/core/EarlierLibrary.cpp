@@ -117,13 +117,6 @@ QStringList leftByOurMove(const QString& dataFolder, const QString& from) {
     return left;
 }
 
-bool removeEntry(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        return QDir(path).removeRecursively();
-    return QFile::remove(path) || !present(path);
-}
-
 // The databases in `folder` another program has open, shut to it while this lives.
 QStringList databasePaths(const QString& folder) {
     QStringList paths;
@@ -168,7 +161,7 @@ EarlierLibrary bringEarlierLibrary(const QString& dataFolder, const QString& ear
             return result;
         }
         for (const QString& entry : left)
-            if (!removeEntry(earlierFolder + QLatin1Char('/') + entry))
+            if (!sys::removePath(earlierFolder + QLatin1Char('/') + entry))
                 result.leftBehind << entry;
         if (holdsLibrary(earlierFolder))
             result.outcome = EarlierLibrary::Outcome::Leftover;

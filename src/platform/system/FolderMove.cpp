@@ -65,12 +65,6 @@ bool place(const QString& from, const QString& to, const QString& entry, int& pl
     return true;
 }
 
-bool removePath(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        return QDir(path).removeRecursively();
-    return ::unlink(native(path).constData()) == 0 || !present(path);
-}
 
 bool sameFileSystem(const QString& a, const QString& b) {
     struct stat first, second;
@@ -217,6 +211,13 @@ void writeList(Descriptor& list, const QString& from, const QString& to, const Q
     syncPath(to);
 }
 
+}
+
+bool removePath(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    return ::unlink(native(path).constData()) == 0 || !present(path);
 }
 
 bool undoInterruptedMove(const QString& to) {

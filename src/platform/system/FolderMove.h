@@ -17,6 +17,10 @@ namespace sys {
 // moved files are whole, but those originals stay behind in `from`.
 QStringList moveEntries(const QString& from, const QString& to, const QStringList& entries);
 
+// Removes a file, a link or a whole folder tree standing at `path` (a link is
+// removed, never followed); true when nothing stands there afterwards.
+bool removePath(const QString& path);
+
 // Undoes a move into `to` that a crash cut off: what it had put into `to` goes
 // back (or, when the originals are still in their place, away). True when
 // there was such a move. Throws AppError when it cannot undo it.
