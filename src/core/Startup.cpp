@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace core {
 namespace {
@@ -43,6 +44,38 @@ std::unique_ptr<QWidget> showRestoreWait() {
     window->show();
     window->repaint();
     return window;
+}
+
+// Why a desk cannot start on the data folder, and the box's icon.
+std::pair<QString, int> deskLockRefusal(sys::DeskLockState lock, const QString& folder) {
+    switch (lock) {
+    case sys::DeskLockState::Held:
+        break;
+    case sys::DeskLockState::RestoreUnderWay:
+        return {QStringLiteral("A restore of the library's data is under way on another desk. Start the program "
+                               "again when it has finished."),
+                ui::Exclamation};
+    case sys::DeskLockState::NoLockFile:
+        return {QStringLiteral("The data folder %1 cannot hold the file %2 that tells the desks of one library "
+                               "apart, so the program cannot start on it safely. Check that the folder exists "
+                               "and can be written to.")
+                    .arg(folder, QLatin1String(sys::DeskLockFile)),
+                ui::Critical};
+    case sys::DeskLockState::ReadOnlyFolder:
+        return {QStringLiteral("The data folder %1 is read-only: the program can neither keep the library's "
+                               "records there nor tell its desks apart. Make the folder writable for this user "
+                               "(or start the program on another data folder) and start again.")
+                    .arg(folder),
+                ui::Critical};
+    case sys::DeskLockState::NoLocks:
+        return {QStringLiteral("The data folder %1 lies on a disk or share that keeps no file locks, so the desks "
+                               "of one library could overwrite each other's work and the program cannot start on "
+                               "it safely. Keep the data folder on this computer's own disk, or on a Windows or "
+                               "Samba share with file locking, and start again.")
+                    .arg(folder),
+                ui::Critical};
+    }
+    return {};
 }
 
 std::function<QWidget*()>& mainWindowFactory() {
@@ -101,36 +134,9 @@ bool Main() {
     std::unique_ptr<QWidget> waiting;
     const sys::DeskLockState lock = sys::holdDeskLock(sys::RestoreWaitMs, [&] { waiting = showRestoreWait(); });
     waiting.reset();
-    const QString folder = QDir::toNativeSeparators(sys::programFolder());
-    switch (lock) {
-    case sys::DeskLockState::Held:
-        break;
-    case sys::DeskLockState::RestoreUnderWay:
-        ui::msgBox(QStringLiteral("A restore of the library's data is under way on another desk. Start the program "
-                                  "again when it has finished."),
-                   ui::OKOnly | ui::Exclamation);
-        return false;
-    case sys::DeskLockState::NoLockFile:
-        ui::msgBox(QStringLiteral("The data folder %1 cannot hold the file %2 that tells the desks of one library "
-                                  "apart, so the program cannot start on it safely. Check that the folder exists "
-                                  "and can be written to.")
-                       .arg(folder, QLatin1String(sys::DeskLockFile)),
-                   ui::OKOnly | ui::Critical);
-        return false;
-    case sys::DeskLockState::ReadOnlyFolder:
-        ui::msgBox(QStringLiteral("The data folder %1 is read-only: the program can neither keep the library's "
-                                  "records there nor tell its desks apart. Make the folder writable for this user "
-                                  "(or start the program on another data folder) and start again.")
-                       .arg(folder),
-                   ui::OKOnly | ui::Critical);
-        return false;
-    case sys::DeskLockState::NoLocks:
-        ui::msgBox(QStringLiteral("The data folder %1 lies on a disk or share that keeps no file locks, so the desks "
-                                  "of one library could overwrite each other's work and the program cannot start on "
-                                  "it safely. Keep the data folder on this computer's own disk, or on a Windows or "
-                                  "Samba share with file locking, and start again.")
-                       .arg(folder),
-                   ui::OKOnly | ui::Critical);
+    if (lock != sys::DeskLockState::Held) {
+        const auto [text, icon] = deskLockRefusal(lock, QDir::toNativeSeparators(sys::programFolder()));
+        ui::msgBox(text, ui::OKOnly | icon);
         return false;
     }
     // Every file of the library is brought up to this version before any is
