@@ -207,9 +207,8 @@ bool requireOurDatabase(const QString& path, const QString& backup, const std::f
                            .arg(QDir::toNativeSeparators(backup))
                            .arg(version)
                            .arg(schema::currentVersion()));
-    if (version < 0)
-        refuse(backup, Refusal::NotOurs);
-    // The container is the copy of the old version.
+    // The container is the copy of the old version; a stamp no version writes
+    // is refused by the upgrade as no database of ours.
     try {
         schema::upgradeSchema(*candidate, schema::DbFile::Main, false);
     } catch (const AppError& e) {
