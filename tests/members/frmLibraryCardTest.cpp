@@ -184,6 +184,7 @@ TEST_F(frmLibraryCardTest, TheValiditySearchTakesTheDayTyped) {
     ASSERT_EQ(from->date(), QDate(2026, 2, 3));
     from->setFocus();
     QTest::keyClicks(from, "31-01-2026");
+    savePicture(screen, "card-validity-typed");
     click(screen, "cmdSearch1");
     EXPECT_EQ(column(list, 3), QStringList{QStringLiteral("Late")});
 }
