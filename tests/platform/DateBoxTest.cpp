@@ -119,6 +119,8 @@ TEST(DateBox, LeavingTheBoxChecksTheDate) {
         BoxResponder boxes;
         Screen s(QDate(2027, 2, 10));
         s.type("31");
+        QTest::keyClick(s.date, Qt::Key_Shift);
+        EXPECT_TRUE(boxes.texts().isEmpty()) << "Shift alone checks nothing";
         QTest::keyClick(s.date, Qt::Key_Tab);
         QTest::keyClicks(s.after, "Asha");
         EXPECT_EQ(boxes.texts(), QStringList{"31-02-2027 is not a valid date."});

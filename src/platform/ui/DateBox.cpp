@@ -4,11 +4,11 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QWheelEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 namespace ui {
 
@@ -229,6 +229,13 @@ void DateBox::fixup(QString& input) const {
 }
 
 void DateBox::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    // Shift on its way to Shift+Tab, or Alt to a chord, is no key yet.
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+        key == Qt::Key_AltGr) {
+        QDateEdit::keyPressEvent(event);
+        return;
+    }
     Layout layout;
     const bool ours = !isReadOnly() && layoutOf(layout) &&
                       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
@@ -242,7 +249,6 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
     }
     const QString text = event->text();
     const QChar c = text.size() == 1 ? text.at(0) : QChar();
-    const int key = event->key();
     if (c.isDigit() || key == Qt::Key_Backspace || (typing_ && isSeparatorKey(displayFormat(), c))) {
         if (!typing_)
             startTyping(layout);
