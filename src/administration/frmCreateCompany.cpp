@@ -9,6 +9,7 @@
 #include "core/MenuState.h"
 #include "core/ScreenFrame.h"
 #include "platform/system/AppError.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
@@ -37,7 +38,7 @@ const QString Caption = QStringLiteral("School Info");
 void notice(const QString& text) { ui::msgBox(text, ui::OKOnly | ui::Information, Caption); }
 
 QDateEdit* datePicker(const QString& name, const QDate& date, QWidget* parent) {
-    auto* picker = new QDateEdit(date, parent);
+    auto* picker = new ui::DateBox(date, parent);
     picker->setObjectName(name);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
@@ -219,6 +220,8 @@ void frmCreateCompany::showIdle() {
 void frmCreateCompany::cmdAdd_Click() {
     ui::errorTrap(
         [this] {
+            if (!ui::typedDatesStand(this))
+                return;
             if (cmdAdd->text() == QLatin1String("&Add"))
                 startEntry();
             else

@@ -10,6 +10,7 @@
 #include "members/ScreenHelpers.h"
 #include "platform/system/AppError.h"
 #include "platform/system/Clock.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/Fonts.h"
@@ -53,7 +54,7 @@ QGridLayout* VoucherScreen::buildEntryGrid(const QString& dateCaption) {
     fraForm = newFrame(QString(), QStringLiteral("fraForm"), this);
     entryFrames_ << fraForm;
     auto* grid = new QGridLayout(fraForm);
-    dtpDate = new QDateEdit(fraForm);
+    dtpDate = new ui::DateBox(fraForm);
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
     dtpDate->setCalendarPopup(true);
     txtSrNo = ui::namedBox(QStringLiteral("txtSrNo"), fraForm);
@@ -177,6 +178,8 @@ void VoucherScreen::UnlockEntry() {
 
 void VoucherScreen::cmdAdd_Click() {
     ui::errorTrap([&] {
+        if (!ui::typedDatesStand(this))
+            return;
         const QString mode = cmdAdd->text();
         if (mode == members::AddCaption)
             startNewVoucher();

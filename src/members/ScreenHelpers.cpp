@@ -1,6 +1,7 @@
 #include "members/ScreenHelpers.h"
 
 #include "core/Globals.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/MessageBox.h"
 
@@ -67,7 +68,7 @@ void onEvent(QWidget* control, int eventType, std::function<void()> handler) {
 void onFocusIn(QWidget* control, std::function<void()> handler) { onEvent(control, QEvent::FocusIn, std::move(handler)); }
 
 QDateEdit* datePicker(const QString& name, const QString& tip, QWidget* parent) {
-    auto* picker = new QDateEdit(parent);
+    auto* picker = new ui::DateBox(parent);
     picker->setObjectName(name);
     picker->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
     picker->setCalendarPopup(true);

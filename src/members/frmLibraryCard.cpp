@@ -10,6 +10,7 @@
 #include "members/ScreenHelpers.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/Clock.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
@@ -242,6 +243,8 @@ void frmLibraryCard::Form_Load() {
 
 void frmLibraryCard::cmdAdd_Click() {
     ui::errorTrap([&] {
+        if (!ui::typedDatesStand(this))
+            return;
         if (cmdAdd->text() == AddCaption) {
             UnlockEntry();
             cmdDelete->setEnabled(false);

@@ -8,6 +8,7 @@
 #include "members/ScreenHelpers.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
@@ -222,7 +223,10 @@ void frmLibraryCard::cmdValidity_Click() { fraValidity->show(); }
 
 void frmLibraryCard::lblClose_Click() { fraValidity->hide(); }
 
-void frmLibraryCard::cmdSearch1_Click() { FillCardList(dtpFromDate->date(), dtpToDate->date()); }
+void frmLibraryCard::cmdSearch1_Click() {
+    if (ui::typedDatesStand(fraValidity))
+        FillCardList(dtpFromDate->date(), dtpToDate->date());
+}
 
 void frmLibraryCard::chkSelectAll_Click() {
     // One change for the whole result, the rows not yet read included.

@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/Databases.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/ErrorTrap.h"
 #include "registers/RegisterQuery.h"
 
@@ -37,7 +38,7 @@ void fillList(ui::QueryListModel& model, std::optional<ui::ListStatement>& state
 }
 
 QDateEdit* newDatePicker(const QString& name, QWidget* parent) {
-    auto* p = new QDateEdit(parent);
+    auto* p = new ui::DateBox(parent);
     p->setObjectName(name);
     p->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
     p->setCalendarPopup(true);

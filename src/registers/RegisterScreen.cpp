@@ -6,6 +6,7 @@
 #include "core/RecordHandOff.h"
 #include "core/ScreenFrame.h"
 #include "platform/db/SqlFunctions.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
@@ -142,6 +143,8 @@ void RegisterScreen::Form_Load() {
 }
 
 void RegisterScreen::cmdOK_Click() {
+    if (!ui::typedDatesStand(this))
+        return;
     OpenRegisterQuery();
     FillRegisterGrid();
 }

@@ -6,6 +6,7 @@
 #include "core/Dates.h"
 #include "core/ScreenFrame.h"
 #include "platform/db/SqlFunctions.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
@@ -247,6 +248,8 @@ void frmLedger::showMemberLedger(const circulation::LedgerCard& card) {
 }
 
 void frmLedger::cmdOK_Click() {
+    if (!ui::typedDatesStand(this))
+        return;
     OpenLedgerQuery();
     FillLedgerGrid();
 }

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Procedures.h"
 #include "platform/db/SqlFunctions.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/NamedWidgets.h"
@@ -21,7 +22,7 @@ namespace schooloffice {
 namespace {
 
 QDateEdit* datePicker(const QString& name, QDate shown, QWidget* parent) {
-    auto* picker = new QDateEdit(shown, parent);
+    auto* picker = new ui::DateBox(shown, parent);
     picker->setObjectName(name);
     picker->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
     picker->setCalendarPopup(true);
@@ -149,6 +150,8 @@ bool frmSession::askActive() const {
 
 void frmSession::cmdAdd_Click() {
     trap([&] {
+        if (!ui::typedDatesStand(this))
+            return;
         if (!isAdding()) {
             toAdding();
             ClearSessionForm();
@@ -194,6 +197,8 @@ void frmSession::LV1_DblClick() {
 
 void frmSession::cmdUpdate_Click() {
     trap([&] {
+        if (!ui::typedDatesStand(this))
+            return;
         if (txtSessionID->text().isEmpty()) {
             notice(QStringLiteral("No Session to update"));
             return;

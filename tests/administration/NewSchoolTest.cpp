@@ -11,6 +11,7 @@
 #include "shell/MdiMain.h"
 #include "shell/ShellScreens.h"
 #include "support/Find.h"
+#include "support/Pictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -203,6 +204,17 @@ TEST_F(NewSchoolTest, TheEndYearFollowsTheStart) {
     end->setDate(QDate(2024, 2, 29));
     start->setDate(QDate(2024, 1, 1));
     EXPECT_EQ(end->date(), QDate(2025, 2, 28));
+}
+
+// The start shows April, which has no 31st; the end's year follows the day typed.
+TEST_F(NewSchoolTest, TheStartIsTheDayTyped) {
+    QWidget* s = startEntry();
+    auto* start = mustFind<QDateEdit>(s, "dtpStartDate");
+    start->setFocus();
+    QTest::keyClicks(start, "31-03-2024");
+    EXPECT_EQ(start->date(), QDate(2024, 3, 31));
+    EXPECT_EQ(mustFind<QDateEdit>(s, "dtpEndDate")->date(), QDate(2025, 3, 31));
+    savePicture(s, "new-school-start-typed");
 }
 
 TEST_F(NewSchoolTest, CancellingKeepsTheTickAndTheDates) {

@@ -10,6 +10,7 @@
 #include "platform/ui/MessageBox.h"
 #include "support/InputBurst.h"
 #include "support/SecondDesk.h"
+#include "support/Pictures.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -62,6 +63,68 @@ TEST_F(BookIssueScreen, ADateTypedAfterAddIsTheDayTypedWithOrWithoutItsSeparator
     click("cmdAdd");
     EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});
     EXPECT_EQ(testdata::voucherField(1, "Date").toString(), "2026-02-20");
+}
+
+// The librarian types the date after Add, as it comes: the picker shows the
+// date the last voucher left, often a month that lacks the day typed.
+TEST_F(BookIssueScreen, ATypedDateIsStoredAsTypedWhateverMonthThePickerShowed) {
+    auto* date = mustFind<QDateEdit>(screen, "dtpDate");
+    const struct {
+        QDate shown;
+        const char* keys;
+        const char* stored;
+    } cases[] = {
+        {{2026, 11, 15}, "31-10-2026", "2026-10-31"}, {{2027, 2, 10}, "31-01-2027", "2027-01-31"},
+        {{2027, 2, 10}, "30-06-2027", "2027-06-30"},  {{2027, 2, 10}, "31012027", "2027-01-31"},
+        {{2026, 3, 5}, "29-02-2024", "2024-02-29"},   {{2026, 3, 5}, "20-11-25", "2025-11-20"},
+        {{2028, 2, 10}, "31-12-2028", "2028-12-31"},  {{2026, 12, 15}, "21\b0-11-2026", "2026-11-20"},
+    };
+    int copy = 200;
+    for (const auto& c : cases) {
+        const QString accession = QString::number(++copy);
+        testdata::addBook(accession, "Geography");
+        testdata::addCard(copy, "Meena", group);  // one loan each, within the group's limit
+        date->setDate(c.shown);
+        click("cmdAdd");
+        ASSERT_EQ(focused(), "dtpDate");
+        for (const char* k = c.keys; *k; ++k) {
+            if (*k == '\b')
+                QTest::keyClick(date, Qt::Key_Backspace);
+            else
+                QTest::keyClick(date, *k);
+        }
+        pressEnter(date);
+        enter("txtCardNo", QString::number(copy));
+        enter("txtAccessionNo", accession);
+        responder->clear();
+        click("cmdAdd");
+        EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"}) << c.keys;
+        const qint64 id = core::mainDb().scalar("SELECT Max(VoucherID) FROM Voucher").toLongLong();
+        EXPECT_EQ(testdata::voucherField(id, "Date").toString(), c.stored) << c.keys;
+    }
+}
+
+TEST_F(BookIssueScreen, ADateThatDoesNotExistIsRefusedAndNothingIsIssued) {
+    auto* date = mustFind<QDateEdit>(screen, "dtpDate");
+    date->setDate(QDate(2026, 3, 5));
+    click("cmdAdd");
+    for (const char* keys : {"31-04-2025", "29-02-2025"}) {
+        // Typed over the refused one: its day is selected again.
+        date->setFocus();
+        responder->clear();
+        QTest::keyClicks(date, keys);
+        const QStringList refused{QString("%1 is not a valid date.").arg(keys)};
+        EXPECT_EQ(responder->texts(), refused);
+        enter("txtCardNo", "11");
+        enter("txtAccessionNo", "100");
+        responder->clear();
+        click("cmdAdd");
+        EXPECT_EQ(responder->texts(), refused) << "the save names the date and stores nothing";
+        EXPECT_EQ(vouchers(), 0);
+        EXPECT_EQ(focused(), "dtpDate");
+        EXPECT_EQ(date->date(), QDate(2026, 3, 5));
+        savePicture(screen, QString("issue-refused-%1").arg(keys));
+    }
 }
 
 TEST_F(BookIssueScreen, IssuesACopyAndRefusesASecondIssueOfIt) {

@@ -144,19 +144,49 @@ TEST_F(frmLibraryCardTest, SaveChecksInOrderThenStoresTheCard) {
     EXPECT_EQ(column(list, 3), QStringList{QStringLiteral("O'Brien[#]")});
 }
 
-TEST_F(frmLibraryCardTest, ValidUptoTypedWithItsSeparatorsIsTheDayTyped) {
+// Valid Upto shows a month that lacks the day typed; the card keeps the day typed,
+// and a day that does not exist is refused by name with no card saved.
+TEST_F(frmLibraryCardTest, ValidUptoIsTheDayTypedOrRefusedByName) {
     openScreen();
-    startNewCard(QStringLiteral("Ravi"));
-    auto* date = find<QDateEdit>(screen, "dtpDate");
-    date->setFocus();
-    date->setSelectedSection(QDateTimeEdit::DaySection);
-    QTest::keyClicks(date, "30-06-2027");
-    EXPECT_EQ(date->date(), QDate(2027, 6, 30));
     cardScreenHooks().sendNewMemberSms = [](const NewMember&, const SmsReply& reply) { reply(QString()); };
-    click(screen, "cmdAdd");
-    const auto saved = findCard(db(), 1);
-    ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->validUpto, QDate(2027, 6, 30));
+    auto* date = find<QDateEdit>(screen, "dtpDate");
+    const struct {
+        const char* keys;
+        QDate stored;
+    } cases[] = {{"31-03-2027", {2027, 3, 31}}, {"30-06-2027", {2027, 6, 30}}, {"31-06-2027", {}}};
+    qint64 saved = 0;
+    for (const auto& c : cases) {
+        startNewCard(QStringLiteral("Ravi"));
+        date->setDate(QDate(2027, 2, 10));
+        date->setFocus();
+        QTest::keyClicks(date, c.keys);
+        responder->clear();
+        click(screen, "cmdAdd");
+        if (c.stored.isValid()) {
+            const auto card = findCard(db(), ++saved);
+            ASSERT_TRUE(card) << c.keys;
+            EXPECT_EQ(card->validUpto, c.stored) << c.keys;
+        } else {
+            EXPECT_EQ(responder->texts(), QStringList{QStringLiteral("31-06-2027 is not a valid date.")});
+            EXPECT_FALSE(findCard(db(), saved + 1));
+            savePicture(screen, "card-valid-upto-refused");
+        }
+    }
+}
+
+// The validity search's From shows today - 30, a February here.
+TEST_F(frmLibraryCardTest, TheValiditySearchTakesTheDayTyped) {
+    card(1, QStringLiteral("Early"), QDate(2026, 1, 30));
+    card(2, QStringLiteral("Late"), QDate(2026, 1, 31));
+    openScreen();
+    click(screen, "cmdValidity");
+    auto* from = find<QDateEdit>(screen, "dtpFromDate");
+    ASSERT_EQ(from->date(), QDate(2026, 2, 3));
+    from->setFocus();
+    QTest::keyClicks(from, "31-01-2026");
+    savePicture(screen, "card-validity-typed");
+    click(screen, "cmdSearch1");
+    EXPECT_EQ(column(list, 3), QStringList{QStringLiteral("Late")});
 }
 
 // The other desk has begun adding card 2 when this one saves: the save waits for

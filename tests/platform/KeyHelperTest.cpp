@@ -1,3 +1,4 @@
+#include "platform/ui/DateBox.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenFocus.h"
@@ -37,7 +38,7 @@ struct Screen {
     }
     // A date picker shown under the buttons, between the two boxes in the tab order.
     QDateEdit* addDatePicker(QDate value) {
-        auto* date = new QDateEdit(value, &form);
+        auto* date = new ui::DateBox(value, &form);
         date->setDisplayFormat("dd-MM-yyyy");
         form.layout()->addWidget(date);
         date->show();

@@ -3,6 +3,7 @@
 #include "circulation/CirculationSeams.h"
 #include "core/Databases.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "support/Pictures.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -85,8 +86,14 @@ TEST_F(LedgerTest, TheRangeAppliesToTheIssueDate) {
     receipt(4, 3, d(4, 10), 3, 3, "R4");
     QWidget* s = open(Ledger);
     lookUp(s, "501");
-    range(s, d(3, 1), d(3, 31));
+    range(s, d(3, 1), d(2, 10));
+    // Typed over a February, which lacks the day.
+    auto* to = mustFind<QDateEdit>(s, "dtpToDate");
+    to->setFocus();
+    QTest::keyClicks(to, "31-03-2026");
+    savePicture(s, "ledger-to-typed");
     ok(s);
+    EXPECT_EQ(to->date(), d(3, 31));
     EXPECT_EQ(column(s, 1), QStringList{"3"});
     EXPECT_EQ(column(s, 7), QStringList{"10-04-2026"});
 }

@@ -3,6 +3,7 @@
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "support/Pictures.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -56,6 +57,29 @@ TEST_F(RegisterTest, OpensWithItsDefaultsAndListsOnActivation) {
     EXPECT_EQ(ids(s), (QStringList{"1", "2"}));
     EXPECT_EQ(list(s)->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+// The From shows the first voucher's date, a February; the day typed is listed from.
+TEST_F(RegisterTest, TheRangeIsTheDaysTyped) {
+    addVoucher(1, Issue, d(2, 10), 1);
+    addVoucher(2, Issue, d(3, 31), 2);
+    QWidget* s = open(IssueRegister);
+    addVoucher(3, Issue, d(1, 30), 3);
+    addVoucher(4, Issue, d(1, 29), 4);
+    auto* from = mustFind<QDateEdit>(s, "dtpFromDate");
+    from->setFocus();
+    QTest::keyClicks(from, "31-02-2026");
+    responder->clear();
+    ok(s);
+    EXPECT_EQ(responder->texts(), QStringList{"31-02-2026 is not a valid date."});
+    savePicture(s, "register-from-refused");
+    from->setFocus();
+    QTest::keyClicks(from, "30-01-2026");
+    ok(s);
+    EXPECT_EQ(from->date(), d(1, 30));
+    QStringList listed = ids(s);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"1", "2", "3"}));
 }
 
 // A list long enough for its scroll bar, filled as its window opens, is

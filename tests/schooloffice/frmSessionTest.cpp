@@ -7,9 +7,12 @@
 #include "schooloffice/SchoolofficeScreens.h"
 #include "schooloffice/frmSession.h"
 #include "support/SecondDesk.h"
+#include "support/Pictures.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QTest>
 
 namespace {
 
@@ -154,4 +157,31 @@ TEST(SchoolofficeScreens, AreShownThroughTheRegistry) {
     EXPECT_TRUE(ui::isRegistered("frmPosition"));
 }
 
+}
+
+// The session's dates show February, which lacks the days typed.
+TEST_F(frmSessionTest, TypedDatesAreStoredAsTypedOrRefusedByName) {
+    db().execute("INSERT INTO Session VALUES (1, 'Old', '2019-02-10', '2020-02-10', 'N')");
+    find("txtSearch")->setText("Ol");
+    openRow(0);
+    auto* start = find<QDateEdit>("dtpStartDate");
+    auto* end = find<QDateEdit>("dtpEndDate");
+    start->setFocus();
+    QTest::keyClicks(start, "29-02-2019");
+    end->setFocus();
+    QApplication::processEvents();
+    responder->clear();
+    click("cmdUpdate");
+    EXPECT_EQ(responder->texts(), QStringList{"29-02-2019 is not a valid date."});
+    EXPECT_EQ(rows("SELECT * FROM Session"), QStringList{"1|Old|2019-02-10|2020-02-10|N"});
+    ::savePicture(find<QDateEdit>("dtpStartDate")->window(), "session-date-refused");
+
+    start->setFocus();
+    QTest::keyClicks(start, "31-01-2019");
+    end->setFocus();
+    QTest::keyClicks(end, "31-03-2020");
+    responder->clear();
+    click("cmdUpdate");
+    EXPECT_EQ(responder->texts(), QStringList{"Session Updated"});
+    EXPECT_EQ(rows("SELECT * FROM Session"), QStringList{"1|Old|2019-01-31|2020-03-31|N"});
 }

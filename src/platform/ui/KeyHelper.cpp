@@ -117,11 +117,6 @@ void selectWholeText(QWidget* w) {
         t->selectAll();
 }
 
-// Whether `c` is one of the separators between the parts of the picker's format.
-bool separatorOf(const QDateTimeEdit* date, QChar c) {
-    return !c.isLetterOrNumber() && c.isPrint() && date->displayFormat().contains(c);
-}
-
 bool hasSelection(QWidget* w) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->hasSelectedText();
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->lineEdit() && c->lineEdit()->hasSelectedText();
@@ -151,10 +146,6 @@ bool KeyHelper::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     }
-    case QEvent::MouseButtonPress:
-    case QEvent::FocusOut:
-        movedOn_.clear();
-        break;
     case QEvent::MouseButtonRelease:
         selectClickedDatePart(watched);
         break;
@@ -185,8 +176,6 @@ bool KeyHelper::handleKey(QWidget* target, QKeyEvent* event) {
     const int shift = shiftOf(event->modifiers());
     int keyCode = keyCodeOf(event->key());
     const quint64 serialAtStart = boxSerial();
-    const bool afterMove = movedOn_ == target;
-    movedOn_.clear();
 
     if (keyCode != 0) {
         if (formKeyDown_)
@@ -230,9 +219,6 @@ bool KeyHelper::handleKey(QWidget* target, QKeyEvent* event) {
         }
     }
 
-    if (auto* date = qobject_cast<QDateTimeEdit*>(target); date && typeIntoDate(date, event, afterMove))
-        return true;
-
     if (keyCode == vbKeyReturn) {
         if (auto* button = qobject_cast<QAbstractButton*>(target)) {
             button->click();
@@ -244,27 +230,6 @@ bool KeyHelper::handleKey(QWidget* target, QKeyEvent* event) {
         return true;
     }
     return false;
-}
-
-bool KeyHelper::typeIntoDate(QDateTimeEdit* date, QKeyEvent* event, bool afterMove) {
-    // A part filled by its digits moves the picker to the next part by itself;
-    // the separator a librarian types after it ("20-11-2026") is that same move
-    // and would otherwise skip the month.
-    const QString text = event->text();
-    if (text.size() != 1 || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
-    if (afterMove && separatorOf(date, text.at(0)))
-        return true;
-    if (!text.at(0).isDigit())
-        return false;
-    QPointer<QDateTimeEdit> guard(date);
-    const int before = date->currentSectionIndex();
-    reposting_ = true;
-    QApplication::sendEvent(date, event);
-    reposting_ = false;
-    if (guard && guard->currentSectionIndex() == before + 1)
-        movedOn_ = guard;
-    return true;
 }
 
 }

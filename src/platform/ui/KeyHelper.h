@@ -71,7 +71,6 @@ protected:
 private:
     void watch(QObject* object);
     bool handleKey(QWidget* target, QKeyEvent* event);
-    bool typeIntoDate(QDateTimeEdit* date, QKeyEvent* event, bool afterMove);
 
     QPointer<QWidget> form_;
     bool enterAsTab_ = false;
@@ -83,8 +82,6 @@ private:
     QPointer<QAbstractButton> cancelButton_;
     QSet<QWidget*> selectOnFocus_;
     bool reposting_ = false;
-    // The date picker whose last digit moved it to its next part.
-    QPointer<QWidget> movedOn_;
 };
 
 }
