@@ -4,6 +4,7 @@
 #include "core/EarlierLibrary.h"
 #include "core/MakeDatabases.h"
 #include "core/Procedures.h"
+#include "core/RestoreLeftovers.h"
 #include "core/frmSplash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
@@ -137,6 +138,16 @@ bool Main() {
     if (lock != sys::DeskLockState::Held) {
         const auto [text, icon] = deskLockRefusal(lock, QDir::toNativeSeparators(sys::programFolder()));
         ui::msgBox(text, ui::OKOnly | icon);
+        return false;
+    }
+    // A restore cut short (a kill, a power cut) leaves each school whole, its
+    // old database or the restored one, before anything looks for it.
+    const QStringList unsettled = settleInterruptedRestores();
+    if (!unsettled.isEmpty()) {
+        ui::msgBox(QStringLiteral("A restore that was cut short could not be set right:\n%1\n\nThe files were left as "
+                                  "they were found. The program ends; start it again once this is mended.")
+                       .arg(unsettled.join(QLatin1Char('\n'))),
+                   ui::OKOnly | ui::Critical);
         return false;
     }
     // Every file of the library is brought up to this version before any is

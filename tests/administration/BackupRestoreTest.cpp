@@ -1,6 +1,7 @@
 #include "SchoolScreenFixture.h"
 
 #include "administration/SchoolFiles.h"
+#include "administration/SchoolRestore.h"
 #include "administration/clsHuffman.h"
 #include "administration/frmRestore.h"
 #include "core/Databases.h"
@@ -119,13 +120,14 @@ protected:
     static std::shared_ptr<QStringList> labelsShown(QWidget* screen) {
         auto shown = std::make_shared<QStringList>();
         auto* coder = screen->findChild<administration::clsHuffman*>();
+        auto* restore = screen->findChild<administration::SchoolRestore*>();
         auto* label = mustFind<QLabel>(screen, "Label3");
         const auto note = [shown, label] {
             if (shown->isEmpty() || shown->last() != label->text())
                 *shown << label->text();
         };
         QObject::connect(coder, &administration::clsHuffman::Progress, screen, [note](qint16&) { note(); });
-        QObject::connect(coder, &administration::clsHuffman::Phase, screen, [note](const QString&) { note(); });
+        QObject::connect(restore, &administration::SchoolRestore::Phase, screen, [note](const QString&) { note(); });
         return shown;
     }
     static std::function<void(const QString&)> running(const QString& sql) {
@@ -160,8 +162,9 @@ TEST_F(BackupRestoreTest, RestoringABackupBringsTheOldRowsBack) {
     const auto shown = labelsShown(screen);
     click(screen, "cmdRestore");
     // Every phase is named while it runs, the decoding in the coder's own words.
-    EXPECT_EQ(*shown, (QStringList{"Compressing Database", "Saving Compressed File ...", "Checking the backup for damage ...",
-                                   "Checking the backup's tables ...", "Installing the restored database ..."}));
+    EXPECT_EQ(*shown, (QStringList{"Compressing Database", "Saving Compressed File ...", "Checking the backup's tables ...",
+                                   "Checking the backup for damage ...", "Bringing the backup up to this version ...",
+                                   "Installing the restored database ..."}));
     EXPECT_TRUE(responder->boxes.isEmpty()) << "a restore succeeds silently";
     EXPECT_FALSE(isOpen("frmRestore"));
     EXPECT_EQ(titles(green), QStringList{"Before"});
@@ -545,6 +548,7 @@ TEST_F(BackupRestoreTest, WorkingFilesLiveInTheWorkingFolderOnly) {
         QApplication::processEvents();
         QWidget* screen = show(screenName);
         auto* coder = screen->findChild<administration::clsHuffman*>();
+        auto* restore = screen->findChild<administration::SchoolRestore*>();
         QObject::connect(coder, &administration::clsHuffman::Progress, screen, [&seen, school, working, this](qint16&) {
             if (seen.isEmpty())
                 seen = filesIn(working);

@@ -1,3 +1,4 @@
+#include "administration/SchoolRestore.h"
 #include "administration/clsHuffman.h"
 #include "platform/system/FreeRoom.h"
 #include "core/Databases.h"
@@ -43,7 +44,7 @@ protected:
     qint64 decodeError(const QString& container) {
         clsHuffman coder;
         try {
-            coder.DecodeFile(container, temporary(), school);
+            administration::SchoolRestore(coder).restore(container, school);
         } catch (const AppError& e) {
             lastError = e.description();
             return e.number();
@@ -71,7 +72,7 @@ TEST_F(HuffmanFileTest, BackupRestoresByteIdentical) {
     }
     ASSERT_NE(readFile(database()), original);
     seen.clear();
-    coder.DecodeFile(file("saved.bk"), temporary(), school);
+    administration::SchoolRestore(coder).restore(file("saved.bk"), school);
     EXPECT_EQ(readFile(database()), original);
     EXPECT_FALSE(QFileInfo::exists(temporary()));
     EXPECT_EQ(seen.last(), 100);
@@ -213,7 +214,7 @@ TEST_F(HuffmanFileTest, ALeftoverJournalNeverReachesTheRestoredFile) {
     writeFile(database() + "-journal", journal);
     writeFile(school + "/Vexmoor12_replaced.mdb", "left by an earlier run");
 
-    coder.DecodeFile(file("good.bk"), temporary(), school);
+    administration::SchoolRestore(coder).restore(file("good.bk"), school);
     EXPECT_EQ(readFile(database()), original);
     for (const char* left : {"/Vexmoor12.mdb-journal", "/Vexmoor12.mdb-wal", "/Vexmoor12.mdb-shm", "/Vexmoor12_replaced.mdb",
                              "/Vexmoor12_replaced.mdb-journal", "/Vexmoor12_bk.mdb"})
@@ -288,7 +289,7 @@ TEST_F(HuffmanFileTest, ContainersAreRefusedFromTheirHead) {
         QList<int> seen;
         const auto connection = QObject::connect(&coder, &clsHuffman::Progress, [&](qint16& p) { seen << p; });
         try {
-            coder.DecodeFile(file(c.file), temporary(), school);
+            administration::SchoolRestore(coder).restore(file(c.file), school);
             ADD_FAILURE() << "restored";
         } catch (const AppError& e) {
             EXPECT_EQ(e.number(), c.number) << qPrintable(e.description());

@@ -1,0 +1,45 @@
+#include "core/RestoreLeftovers.h"
+
+#include "core/Databases.h"
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+#include "platform/system/AppError.h"
+#include "platform/system/KeptReplacement.h"
+#include "platform/system/ProgramFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+namespace core {
+
+void settleInterruptedRestore(const QString& folder) {
+    const QString dir = QDir::cleanPath(folder) + QLatin1Char('/');
+    sys::settleReplacement(dir + schema::fileName(schema::DbFile::Main), dir + QLatin1String(ReplacedSchoolDatabase));
+}
+
+QStringList settleInterruptedRestores() {
+    QStringList folders{sys::programFolder()};
+    // The list is only read: a list that cannot be opened names no school here.
+    try {
+        const db::DatabasePtr list =
+            db::Database::open(sys::programFile(schema::fileName(schema::DbFile::CompanyList)), mainDatabasePassword());
+        QSqlQuery q = list->query(QStringLiteral("SELECT DISTINCT Path FROM Company WHERE Path IS NOT NULL"));
+        while (q.next())
+            folders << q.value(0).toString();
+    } catch (const AppError&) {
+    }
+    QStringList failed;
+    for (const QString& folder : folders) {
+        if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir())
+            continue;
+        try {
+            settleInterruptedRestore(folder);
+        } catch (const AppError& e) {
+            failed << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder), e.description());
+        }
+    }
+    return failed;
+}
+
+}
