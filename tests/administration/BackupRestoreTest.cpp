@@ -13,6 +13,7 @@
 #include "platform/system/WorkingFiles.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "support/Find.h"
+#include "support/FrozenSchema.h"
 #include "support/OtherDesk.h"
 
 #include <QApplication>
@@ -361,6 +362,14 @@ TEST_F(BackupRestoreTest, DamagedOrAlteredBackupsAreRefused) {
                                 "WHERE type = 'table' AND name = 'Voucher'"), changed},
         {"strict", writingSchema("UPDATE sqlite_master SET sql = sql || ' STRICT' "
                                  "WHERE type = 'table' AND name = 'Voucher'"), changed},
+        // A statistics table SQLite never makes: dropping any table would read its columns.
+        {"statistics of other columns", writingSchema("CREATE TABLE sqlite_stat1(a, b)"), changed},
+        // The verifier a view over a table that is not there.
+        {"verifier view", [](const QString& path) {
+             const db::DatabasePtr database = db::Database::open(path, core::mainDatabasePassword());
+             database->execute("DROP TABLE TomevaleDbKey");
+             database->execute("CREATE VIEW TomevaleDbKey AS SELECT * FROM zz_missing");
+         }, changed},
         // A layout stamp that no version writes is no step of the upgrade.
         {"stamp below zero", running("PRAGMA user_version = -1"), "it does not hold a school database of this program"},
         {"lowest stamp", running("PRAGMA user_version = -2147483648"), "it does not hold a school database of this program"},
@@ -391,6 +400,79 @@ TEST_F(BackupRestoreTest, DamagedOrAlteredBackupsAreRefused) {
                                                           "made by a newer version of the program").arg(newer)))
         << responder->last().text.toStdString();
     EXPECT_EQ(readFile(green + "/Vexmoor12.mdb"), before);
+}
+
+// Nothing a backup brings runs before its layout text is known to be the
+// program's: a CHECK the page check would evaluate on every row, an index of
+// an expression it would compute again, a trigger the upgrade's UPDATE of an
+// older backup would fire, each as slow as a crafted file makes it, over a few
+// hundred rows. Each is refused by its text, before the page check and the
+// upgrade begin, so the window never waits on them.
+TEST_F(BackupRestoreTest, ABackupsOwnStatementsNeverRunBeforeItsLayoutIsKnown) {
+    const auto withRows = [](const QStringList& statements, bool rewriteSchema = false) {
+        return [statements, rewriteSchema](const QString& path) {
+            const db::DatabasePtr database = db::Database::open(path, core::mainDatabasePassword());
+            {
+                db::Transaction tx(*database);
+                for (int i = 0; i < 300; ++i)
+                    database->execute("INSERT INTO Book (BookID, AccessionNo, Title) VALUES (?, ?, ?)",
+                                      {i + 1, QString::number(i + 1), QString("Title %1").arg(i)});
+                tx.commit();
+            }
+            if (rewriteSchema)
+                database->execute("PRAGMA writable_schema = ON");
+            for (const QString& sql : statements)
+                database->execute(sql);
+            if (rewriteSchema)
+                database->execute("PRAGMA writable_schema = OFF");
+        };
+    };
+    const QString slow = "length(hex(zeroblob(1000000)))";
+    struct Case { const char* name; std::function<void(const QString&)> change; };
+    const Case cases[] = {
+        {"check", withRows({"UPDATE sqlite_master SET sql = substr(sql, 1, length(sql) - 1) || ', CHECK (" + slow +
+                            " > 0))' WHERE type = 'table' AND name = 'Book'"},
+                           true)},
+        {"expression index", withRows({"CREATE INDEX slow ON Book ((" + slow + " + BookID))"})},
+        {"trigger fired by the upgrade",
+         withRows({"CREATE TRIGGER slow AFTER UPDATE ON Book BEGIN SELECT " + slow + "; END", "PRAGMA user_version = 1"})},
+    };
+    const QByteArray before = readFile(green + "/Vexmoor12.mdb");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString container = alteredBackup(c.name, c.change);
+        frmRestore* screen = restoreScreen(0, container);
+        const auto shown = labelsShown(screen);
+        click(screen, "cmdRestore");
+        ASSERT_EQ(responder->boxes.size(), 1);
+        EXPECT_TRUE(responder->last().text.contains(QString("The backup '%1' cannot be restored: its database has tables, "
+                                                            "indexes or other objects that differ").arg(container)))
+            << responder->last().text.toStdString();
+        EXPECT_EQ(shown->last(), "Checking the backup's tables ...") << shown->join("|").toStdString();
+        EXPECT_FALSE(shown->contains("Checking the backup for damage ...")) << "the page check ran";
+        EXPECT_FALSE(shown->contains("Bringing the backup up to this version ...")) << "the upgrade ran";
+        EXPECT_EQ(readFile(green + "/Vexmoor12.mdb"), before);
+        EXPECT_TRUE(filesIn(sys::workingFolder()).isEmpty()) << filesIn(sys::workingFolder()).join(" ").toStdString();
+    }
+}
+
+// A backup of the first layout, as that version made it, restores brought up
+// to today's layout: the older layouts are known by their own text.
+TEST_F(BackupRestoreTest, ABackupOfTheFirstLayoutRestoresUpgraded) {
+    const QString old = saves + "/v1.mdb";
+    makeVersion1Database(old, schema::DbFile::Main, 0, core::mainDatabasePassword());
+    db::Database::open(old, core::mainDatabasePassword())
+        ->execute("INSERT INTO Book (BookID, AccessionNo, Title) VALUES (1, '12', 'From the first version')");
+    administration::clsHuffman coder;
+    ASSERT_TRUE(coder.EncodeFile(old, saves + "/v1.bk"));
+    responder->clear();
+    click(restoreScreen(0, saves + "/v1.bk"), "cmdRestore");
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    EXPECT_EQ(titles(green), QStringList{"From the first version"});
+    auto installed = db::Database::open(green + "/Vexmoor12.mdb", core::mainDatabasePassword());
+    EXPECT_EQ(schema::storedVersion(*installed), schema::currentVersion());
+    EXPECT_TRUE(schema::hasExactSchema(*installed, schema::DbFile::Main));
+    EXPECT_EQ(installed->scalar("SELECT AccessionValue FROM Book").toDouble(), 12.0);
 }
 
 // A school that installed the program anew (another computer, another disk)
