@@ -158,7 +158,8 @@ bool checkBackupDatabase(const QString& path, const QString& backup, const std::
         enter(QStringLiteral("Checking the backup for damage ..."));
         if (!schema::isIntact(*candidate))
             refuse(backup, Refusal::Damaged);
-        enter(QStringLiteral("Bringing the backup up to this version ..."));
+        if (version < schema::currentVersion())
+            enter(QStringLiteral("Bringing the backup up to this version ..."));
         if (!candidate->hasPasswordVerifier())
             refuse(backup, Refusal::NotOurs);
         // Opening has taken a file out of WAL; one that stays in it is refused.

@@ -14,6 +14,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "support/Find.h"
 #include "support/FrozenSchema.h"
+#include "support/Pictures.h"
 #include "support/OtherDesk.h"
 
 #include <QApplication>
@@ -161,11 +162,15 @@ TEST_F(BackupRestoreTest, RestoringABackupBringsTheOldRowsBack) {
     frmRestore* screen = restoreScreen(0, container);
     EXPECT_EQ(mustFind<QLabel>(screen, "Label1_1")->text(), container);
     const auto shown = labelsShown(screen);
+    QObject::connect(screen->findChild<administration::SchoolRestore*>(), &administration::SchoolRestore::Phase, screen,
+                     [screen](const QString& name) {
+                         if (name == "Checking the backup for damage ...")
+                             savePicture(screen, "restore-phase");
+                     });
     click(screen, "cmdRestore");
     // Every phase is named while it runs, the decoding in the coder's own words.
     EXPECT_EQ(*shown, (QStringList{"Compressing Database", "Saving Compressed File ...", "Checking the backup's tables ...",
-                                   "Checking the backup for damage ...", "Bringing the backup up to this version ...",
-                                   "Installing the restored database ..."}));
+                                   "Checking the backup for damage ...", "Installing the restored database ..."}));
     EXPECT_TRUE(responder->boxes.isEmpty()) << "a restore succeeds silently";
     EXPECT_FALSE(isOpen("frmRestore"));
     EXPECT_EQ(titles(green), QStringList{"Before"});
@@ -548,7 +553,10 @@ TEST_F(BackupRestoreTest, AnOlderBackupIsRestoredUpgraded) {
     changeSchool(green, "Old");
     const QString container = alteredBackup("old", running("PRAGMA user_version = 0"));
     changeSchool(green, "Dropped");
-    click(restoreScreen(0, container), "cmdRestore");
+    frmRestore* screen = restoreScreen(0, container);
+    const auto shown = labelsShown(screen);
+    click(screen, "cmdRestore");
+    EXPECT_TRUE(shown->contains("Bringing the backup up to this version ...")) << shown->join("|").toStdString();
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
     EXPECT_EQ(titles(green), QStringList{"Old"});
     auto installed = db::Database::open(green + "/Vexmoor12.mdb", core::mainDatabasePassword());
