@@ -1,6 +1,5 @@
 #include "core/RestoreLeftovers.h"
 
-#include "core/Databases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
@@ -20,10 +19,12 @@ void settleInterruptedRestore(const QString& folder) {
 
 QStringList settleInterruptedRestores() {
     QStringList folders{sys::programFolder()};
-    // The list is only read: a list that cannot be opened names no school here.
+    // The list's folders are only looked in for a kept file, so its password
+    // check (a key derivation) is left to its open; a list that cannot be read
+    // names no school here.
     try {
         const db::DatabasePtr list =
-            db::Database::open(sys::programFile(schema::fileName(schema::DbFile::CompanyList)), mainDatabasePassword());
+            db::Database::openUnverified(sys::programFile(schema::fileName(schema::DbFile::CompanyList)));
         QSqlQuery q = list->query(QStringLiteral("SELECT DISTINCT Path FROM Company WHERE Path IS NOT NULL"));
         while (q.next())
             folders << q.value(0).toString();
