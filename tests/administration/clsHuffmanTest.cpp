@@ -4,6 +4,7 @@
 #include "core/Databases.h"
 #include "core/RestoreLeftovers.h"
 #include "platform/system/KeptReplacement.h"
+#include "support/KilledAtStep.h"
 #include "platform/db/Database.h"
 #include "platform/system/AppError.h"
 #include "support/ProgramFolderFixture.h"
@@ -16,7 +17,6 @@
 #include <QSqlQuery>
 
 #include <algorithm>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using administration::clsHuffman;
@@ -371,22 +371,8 @@ TEST_F(HuffmanFileTest, ARestoreKilledDuringItsInstallLeavesTheOldOrTheNewSchool
     ASSERT_NE(current, restored);
     for (int step = 1; step <= 4; ++step) {
         SCOPED_TRACE(step);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            sys::setReplacementStepHookForTesting([step](int at) {
-                if (at == step)
-                    ::_exit(0);
-            });
-            try {
-                administration::SchoolRestore(coder).restore(file("good.bk"), school);
-            } catch (...) {
-            }
-            ::_exit(1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "killed at the step";
+        ASSERT_TRUE(killedAtReplacementStep(step, [&] { administration::SchoolRestore(coder).restore(file("good.bk"), school); }))
+            << "killed at the step";
         core::settleInterruptedRestore(school);
         EXPECT_EQ(readFile(database()), step < 4 ? current : restored);
         EXPECT_EQ(QDir(school).entryList(QDir::Files | QDir::Hidden), QStringList{"Vexmoor12.mdb"});

@@ -1,5 +1,6 @@
 #include "platform/system/AppError.h"
 #include "platform/system/KeptReplacement.h"
+#include "support/KilledAtStep.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,8 +8,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -61,22 +60,8 @@ TEST_F(KeptReplacementTest, AKillBeforeAnyStepIsSettledIntoTheOldOrTheNewFile) {
     for (int step = 1; step <= 4; ++step) {
         SCOPED_TRACE(step);
         SetUp();
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            sys::setReplacementStepHookForTesting([step](int at) {
-                if (at == step)
-                    ::_exit(0);
-            });
-            try {
-                sys::replaceKeepingOld(incoming(), target(), kept(), [] {});
-            } catch (...) {
-            }
-            ::_exit(1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "killed at the step";
+        ASSERT_TRUE(killedAtReplacementStep(step, [&] { sys::replaceKeepingOld(incoming(), target(), kept(), [] {}); }))
+            << "killed at the step";
         EXPECT_TRUE(QFileInfo::exists(target()) || QFileInfo::exists(kept()));
         EXPECT_EQ(sys::settleReplacement(target(), kept()), step > 1);
         expectOldOrNew(step == 4);
