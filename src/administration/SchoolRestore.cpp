@@ -187,7 +187,7 @@ bool checkBackupDatabase(const QString& path, const QString& backup, const std::
 // copied beside the school's.
 void install(const QString& decoded, const QString& folder, const std::function<void()>& tick) {
     const QString target = folder + QLatin1Char('/') + SchoolDatabaseName;
-    QTemporaryFile copy(folder + QStringLiteral("/.~") + SchoolDatabaseName + QStringLiteral(".XXXXXX"));
+    QTemporaryFile copy(folder + QLatin1Char('/') + QLatin1String(core::RestoredCopyPrefix) + QStringLiteral("XXXXXX"));
     QString incoming = decoded;
     if (!onOneDisk(QFileInfo(decoded).absolutePath(), folder)) {
         if (!copy.open())

@@ -7,6 +7,7 @@
 #include "platform/system/ProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 
@@ -15,6 +16,10 @@ namespace core {
 void settleInterruptedRestore(const QString& folder) {
     const QString dir = QDir::cleanPath(folder) + QLatin1Char('/');
     sys::settleReplacement(dir + schema::fileName(schema::DbFile::Main), dir + QLatin1String(ReplacedSchoolDatabase));
+    // A restored file copied from another disk that never reached its name.
+    const QDir school(folder);
+    for (const QString& copy : school.entryList({QLatin1String(RestoredCopyPrefix) + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
+        QFile::remove(school.filePath(copy));
 }
 
 QStringList settleInterruptedRestores() {

@@ -9,6 +9,10 @@ namespace core {
 // until the restored one has opened.
 inline const char* ReplacedSchoolDatabase = "Vexmoor12_replaced.mdb";
 
+// A restored file decoded on another disk is copied beside the school's under
+// this name and a random end before it takes the school database's name.
+inline const char* RestoredCopyPrefix = ".~Vexmoor12.mdb.";
+
 // Settles what a restore cut short left in the school folder `folder`: the
 // school's database back when the restored one never reached its name, and
 // the kept file gone once either stands whole there. Throws AppError when a

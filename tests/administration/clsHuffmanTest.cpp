@@ -373,6 +373,8 @@ TEST_F(HuffmanFileTest, ARestoreKilledDuringItsInstallLeavesTheOldOrTheNewSchool
         SCOPED_TRACE(step);
         ASSERT_TRUE(killedAtReplacementStep(step, [&] { administration::SchoolRestore(coder).restore(file("good.bk"), school); }))
             << "killed at the step";
+        // What a restore decoded on another disk leaves when killed while copying it here.
+        writeFile(school + "/.~Vexmoor12.mdb.Ab12Cd", "half a copy");
         core::settleInterruptedRestore(school);
         EXPECT_EQ(readFile(database()), step < 4 ? current : restored);
         EXPECT_EQ(QDir(school).entryList(QDir::Files | QDir::Hidden), QStringList{"Vexmoor12.mdb"});
