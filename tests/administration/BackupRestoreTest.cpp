@@ -638,7 +638,6 @@ TEST_F(BackupRestoreTest, WorkingFilesLiveInTheWorkingFolderOnly) {
         QApplication::processEvents();
         QWidget* screen = show(screenName);
         auto* coder = screen->findChild<administration::clsHuffman*>();
-        auto* restore = screen->findChild<administration::SchoolRestore*>();
         QObject::connect(coder, &administration::clsHuffman::Progress, screen, [&seen, school, working, this](qint16&) {
             if (seen.isEmpty())
                 seen = filesIn(working);
