@@ -140,16 +140,6 @@ bool Main() {
         ui::msgBox(text, ui::OKOnly | icon);
         return false;
     }
-    // A restore cut short (a kill, a power cut) leaves each school whole, its
-    // old database or the restored one, before anything looks for it.
-    const QStringList unsettled = settleInterruptedRestores();
-    if (!unsettled.isEmpty()) {
-        ui::msgBox(QStringLiteral("A restore that was cut short could not be set right:\n%1\n\nThe files were left as "
-                                  "they were found. The program ends; start it again once this is mended.")
-                       .arg(unsettled.join(QLatin1Char('\n'))),
-                   ui::OKOnly | ui::Critical);
-        return false;
-    }
     // Every file of the library is brought up to this version before any is
     // used, or none is; a library that cannot be leaves the program unstarted.
     try {
@@ -160,6 +150,17 @@ bool Main() {
                                   "\n\nEvery file was left as it was. The program ends; start it again once this "
                                   "is mended.")
                        .arg(e.description()),
+                   ui::OKOnly | ui::Critical);
+        return false;
+    }
+    // A restore cut short (a kill, a power cut) leaves each school whole, its
+    // old database or the restored one, before anything opens it (a school
+    // file put back here is brought up to date by its first open).
+    const QStringList unsettled = settleInterruptedRestores();
+    if (!unsettled.isEmpty()) {
+        ui::msgBox(QStringLiteral("A restore that was cut short could not be set right:\n%1\n\nThe files were left as "
+                                  "they were found. The program ends; start it again once this is mended.")
+                       .arg(unsettled.join(QLatin1Char('\n'))),
                    ui::OKOnly | ui::Critical);
         return false;
     }
