@@ -9,6 +9,7 @@
 // Run: build/bench/huffman_bench [copies] [runs]   (cards = copies / 5, vouchers = copies * 5)
 #include "BenchSupport.h"
 #include "SchoolData.h"
+#include "administration/SchoolRestore.h"
 #include "administration/clsHuffman.h"
 #include "core/Databases.h"
 #include "core/MakeDatabases.h"
@@ -111,10 +112,7 @@ int main(int argc, char** argv) {
     administration::clsHuffman coder;
     const QString backup = dir.filePath("school.bk");
     const auto encode = [&] { coder.EncodeFile(database, backup); };
-    const auto restore = [&] {
-        const sys::WorkingFile decoded(QStringLiteral("restore"));
-        coder.DecodeFile(backup, decoded.path(), school);
-    };
+    const auto restore = [&] { administration::SchoolRestore(coder).restore(backup, school); };
     // Each run times the four steps one after the other, so that the machine's
     // load falls alike on both sides.
     std::vector<Times> encodeTimes, gzipTimes, restoreTimes, gunzipTimes;

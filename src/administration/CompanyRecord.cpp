@@ -1,6 +1,7 @@
 #include "administration/CompanyRecord.h"
 
 #include "administration/SchoolFiles.h"
+#include "administration/SchoolRestore.h"
 #include "administration/clsHuffman.h"
 #include "core/Databases.h"
 #include "core/Dates.h"
@@ -8,7 +9,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
 #include "platform/system/ProgramFolder.h"
-#include "platform/system/WorkingFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -68,8 +68,7 @@ QString SchoolCreation::makeFolder(clsHuffman& coder) {
         throw AppError(75, QStringLiteral("Path/File access error: %1").arg(folder));
     folder_ = folder;
     const QString fullPath = QFileInfo(folder).canonicalFilePath();
-    const sys::WorkingFile decoded(QStringLiteral("school"));
-    coder.DecodeFile(sys::programFile(QLatin1String(core::SchoolTemplateFile)), decoded.path(), fullPath);
+    SchoolRestore(coder).restore(sys::programFile(QLatin1String(core::SchoolTemplateFile)), fullPath);
     return fullPath;
 }
 

@@ -10,8 +10,6 @@ namespace administration {
 inline const QString SchoolDatabaseName = QStringLiteral("Vexmoor12.mdb");
 // What earlier versions decoded a restore into; a restore removes one left there.
 inline const QString SchoolDatabaseTemporary = QStringLiteral("Vexmoor12_bk.mdb");
-// A restore keeps the database it replaces under this name until the new one opens.
-inline const QString SchoolDatabaseReplaced = QStringLiteral("Vexmoor12_replaced.mdb");
 
 // "<folder>/<number>_<name>_Backup.bk", with the name part made safe so the file
 // stays in the folder: separators, ".." and control characters become "_".

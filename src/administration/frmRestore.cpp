@@ -1,12 +1,12 @@
 #include "administration/frmRestore.h"
 
 #include "administration/SchoolFiles.h"
+#include "administration/SchoolRestore.h"
 #include "administration/clsHuffman.h"
 #include "core/Globals.h"
 #include "core/SchoolTasks.h"
 #include "core/ScreenFrame.h"
 #include "platform/system/DeskLock.h"
-#include "platform/system/WorkingFiles.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
@@ -126,7 +126,8 @@ void frmRestore::closeEvent(QCloseEvent* event) {
 void frmRestore::Form_Load() {
     Huffman = new clsHuffman(this);
     connect(Huffman, &clsHuffman::Progress, this, &frmRestore::Huffman_Progress);
-    connect(Huffman, &clsHuffman::Phase, this, &frmRestore::Huffman_Phase);
+    Restore = new SchoolRestore(*Huffman, this);
+    connect(Restore, &SchoolRestore::Phase, this, &frmRestore::Restore_Phase);
     Label3->setVisible(false);
     ProgressBar1->setVisible(false);
     fillDrives();
@@ -257,8 +258,7 @@ void frmRestore::cmdRestore_Click() {
     bool installed = false;
     const bool restored = ui::errorTrap([&] {
         const SchoolDatabaseRelease release(folder);
-        const sys::WorkingFile decoded(QStringLiteral("restore"));
-        installed = Huffman->DecodeFile(backup, decoded.path(), folder, [&backup] { return askForeignBackup(backup); });
+        installed = Restore->restore(backup, folder, [&backup] { return askForeignBackup(backup); });
     });
     setRunning(false);
     ProgressBar1->setRange(0, 100);
@@ -289,7 +289,7 @@ void frmRestore::Huffman_Progress(qint16& Procent) {
 }
 
 // A phase whose share of the work is unknown: its name and a busy bar.
-void frmRestore::Huffman_Phase(const QString& name) {
+void frmRestore::Restore_Phase(const QString& name) {
     Label3->setText(name);
     ProgressBar1->setRange(0, 0);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -14,6 +14,7 @@ class QPushButton;
 namespace administration {
 
 class clsHuffman;
+class SchoolRestore;
 
 // Installs a container file the user picks as the picked school's database.
 class frmRestore : public QWidget, public SchoolReceiver {
@@ -39,7 +40,7 @@ private:
     void Dir1_Change();
     void File1_Click();
     void Huffman_Progress(qint16& Procent);
-    void Huffman_Phase(const QString& name);
+    void Restore_Phase(const QString& name);
     static bool askForeignBackup(const QString& backup);
     void setRunning(bool running);
     void fillDrives();
@@ -59,6 +60,7 @@ private:
     QLabel* Label3;
     QProgressBar* ProgressBar1;
     clsHuffman* Huffman = nullptr;
+    SchoolRestore* Restore = nullptr;
     QString dirPath_;
     bool running_ = false;
 };

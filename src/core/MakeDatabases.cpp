@@ -2,6 +2,7 @@
 
 #include "core/Databases.h"
 #include "core/Accounts.h"
+#include "core/RestoreLeftovers.h"
 #include "platform/huffman/HuffmanCoder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
@@ -188,6 +189,9 @@ MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword,
     if (!QDir().mkpath(folder))
         throw AppError(76, QStringLiteral("Path not found: %1").arg(folder));
 
+    // A school database a restore cut short kept aside is the school's: never
+    // is a new one made in its place.
+    settleInterruptedRestore(folder);
     const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
     const QString alnum = letters + QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
 

@@ -4,6 +4,7 @@
 #include "core/EarlierLibrary.h"
 #include "core/MakeDatabases.h"
 #include "core/Procedures.h"
+#include "core/RestoreLeftovers.h"
 #include "core/frmSplash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
@@ -149,6 +150,17 @@ bool Main() {
                                   "\n\nEvery file was left as it was. The program ends; start it again once this "
                                   "is mended.")
                        .arg(e.description()),
+                   ui::OKOnly | ui::Critical);
+        return false;
+    }
+    // A restore cut short (a kill, a power cut) leaves each school whole, its
+    // old database or the restored one, before anything opens it (a school
+    // file put back here is brought up to date by its first open).
+    const QStringList unsettled = settleInterruptedRestores();
+    if (!unsettled.isEmpty()) {
+        ui::msgBox(QStringLiteral("A restore that was cut short could not be set right:\n%1\n\nThe files were left as "
+                                  "they were found. The program ends; start it again once this is mended.")
+                       .arg(unsettled.join(QLatin1Char('\n'))),
                    ui::OKOnly | ui::Critical);
         return false;
     }

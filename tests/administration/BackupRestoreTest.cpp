@@ -1,6 +1,7 @@
 #include "SchoolScreenFixture.h"
 
 #include "administration/SchoolFiles.h"
+#include "administration/SchoolRestore.h"
 #include "administration/clsHuffman.h"
 #include "administration/frmRestore.h"
 #include "core/Databases.h"
@@ -12,6 +13,8 @@
 #include "platform/system/WorkingFiles.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "support/Find.h"
+#include "support/FrozenSchema.h"
+#include "support/Pictures.h"
 #include "support/OtherDesk.h"
 
 #include <QApplication>
@@ -119,13 +122,14 @@ protected:
     static std::shared_ptr<QStringList> labelsShown(QWidget* screen) {
         auto shown = std::make_shared<QStringList>();
         auto* coder = screen->findChild<administration::clsHuffman*>();
+        auto* restore = screen->findChild<administration::SchoolRestore*>();
         auto* label = mustFind<QLabel>(screen, "Label3");
         const auto note = [shown, label] {
             if (shown->isEmpty() || shown->last() != label->text())
                 *shown << label->text();
         };
         QObject::connect(coder, &administration::clsHuffman::Progress, screen, [note](qint16&) { note(); });
-        QObject::connect(coder, &administration::clsHuffman::Phase, screen, [note](const QString&) { note(); });
+        QObject::connect(restore, &administration::SchoolRestore::Phase, screen, [note](const QString&) { note(); });
         return shown;
     }
     static std::function<void(const QString&)> running(const QString& sql) {
@@ -158,10 +162,15 @@ TEST_F(BackupRestoreTest, RestoringABackupBringsTheOldRowsBack) {
     frmRestore* screen = restoreScreen(0, container);
     EXPECT_EQ(mustFind<QLabel>(screen, "Label1_1")->text(), container);
     const auto shown = labelsShown(screen);
+    QObject::connect(screen->findChild<administration::SchoolRestore*>(), &administration::SchoolRestore::Phase, screen,
+                     [screen](const QString& name) {
+                         if (name == "Checking the backup for damage ...")
+                             savePicture(screen, "restore-phase");
+                     });
     click(screen, "cmdRestore");
     // Every phase is named while it runs, the decoding in the coder's own words.
-    EXPECT_EQ(*shown, (QStringList{"Compressing Database", "Saving Compressed File ...", "Checking the backup for damage ...",
-                                   "Checking the backup's tables ...", "Installing the restored database ..."}));
+    EXPECT_EQ(*shown, (QStringList{"Compressing Database", "Saving Compressed File ...", "Checking the backup's tables ...",
+                                   "Checking the backup for damage ...", "Installing the restored database ..."}));
     EXPECT_TRUE(responder->boxes.isEmpty()) << "a restore succeeds silently";
     EXPECT_FALSE(isOpen("frmRestore"));
     EXPECT_EQ(titles(green), QStringList{"Before"});
@@ -358,6 +367,14 @@ TEST_F(BackupRestoreTest, DamagedOrAlteredBackupsAreRefused) {
                                 "WHERE type = 'table' AND name = 'Voucher'"), changed},
         {"strict", writingSchema("UPDATE sqlite_master SET sql = sql || ' STRICT' "
                                  "WHERE type = 'table' AND name = 'Voucher'"), changed},
+        // A statistics table SQLite never makes: dropping any table would read its columns.
+        {"statistics of other columns", writingSchema("CREATE TABLE sqlite_stat1(a, b)"), changed},
+        // The verifier a view over a table that is not there.
+        {"verifier view", [](const QString& path) {
+             const db::DatabasePtr database = db::Database::open(path, core::mainDatabasePassword());
+             database->execute("DROP TABLE TomevaleDbKey");
+             database->execute("CREATE VIEW TomevaleDbKey AS SELECT * FROM zz_missing");
+         }, changed},
         // A layout stamp that no version writes is no step of the upgrade.
         {"stamp below zero", running("PRAGMA user_version = -1"), "it does not hold a school database of this program"},
         {"lowest stamp", running("PRAGMA user_version = -2147483648"), "it does not hold a school database of this program"},
@@ -388,6 +405,79 @@ TEST_F(BackupRestoreTest, DamagedOrAlteredBackupsAreRefused) {
                                                           "made by a newer version of the program").arg(newer)))
         << responder->last().text.toStdString();
     EXPECT_EQ(readFile(green + "/Vexmoor12.mdb"), before);
+}
+
+// Nothing a backup brings runs before its layout text is known to be the
+// program's: a CHECK the page check would evaluate on every row, an index of
+// an expression it would compute again, a trigger the upgrade's UPDATE of an
+// older backup would fire, each as slow as a crafted file makes it, over a few
+// hundred rows. Each is refused by its text, before the page check and the
+// upgrade begin, so the window never waits on them.
+TEST_F(BackupRestoreTest, ABackupsOwnStatementsNeverRunBeforeItsLayoutIsKnown) {
+    const auto withRows = [](const QStringList& statements, bool rewriteSchema = false) {
+        return [statements, rewriteSchema](const QString& path) {
+            const db::DatabasePtr database = db::Database::open(path, core::mainDatabasePassword());
+            {
+                db::Transaction tx(*database);
+                for (int i = 0; i < 300; ++i)
+                    database->execute("INSERT INTO Book (BookID, AccessionNo, Title) VALUES (?, ?, ?)",
+                                      {i + 1, QString::number(i + 1), QString("Title %1").arg(i)});
+                tx.commit();
+            }
+            if (rewriteSchema)
+                database->execute("PRAGMA writable_schema = ON");
+            for (const QString& sql : statements)
+                database->execute(sql);
+            if (rewriteSchema)
+                database->execute("PRAGMA writable_schema = OFF");
+        };
+    };
+    const QString slow = "length(hex(zeroblob(1000000)))";
+    struct Case { const char* name; std::function<void(const QString&)> change; };
+    const Case cases[] = {
+        {"check", withRows({"UPDATE sqlite_master SET sql = substr(sql, 1, length(sql) - 1) || ', CHECK (" + slow +
+                            " > 0))' WHERE type = 'table' AND name = 'Book'"},
+                           true)},
+        {"expression index", withRows({"CREATE INDEX slow ON Book ((" + slow + " + BookID))"})},
+        {"trigger fired by the upgrade",
+         withRows({"CREATE TRIGGER slow AFTER UPDATE ON Book BEGIN SELECT " + slow + "; END", "PRAGMA user_version = 1"})},
+    };
+    const QByteArray before = readFile(green + "/Vexmoor12.mdb");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString container = alteredBackup(c.name, c.change);
+        frmRestore* screen = restoreScreen(0, container);
+        const auto shown = labelsShown(screen);
+        click(screen, "cmdRestore");
+        ASSERT_EQ(responder->boxes.size(), 1);
+        EXPECT_TRUE(responder->last().text.contains(QString("The backup '%1' cannot be restored: its database has tables, "
+                                                            "indexes or other objects that differ").arg(container)))
+            << responder->last().text.toStdString();
+        EXPECT_EQ(shown->last(), "Checking the backup's tables ...") << shown->join("|").toStdString();
+        EXPECT_FALSE(shown->contains("Checking the backup for damage ...")) << "the page check ran";
+        EXPECT_FALSE(shown->contains("Bringing the backup up to this version ...")) << "the upgrade ran";
+        EXPECT_EQ(readFile(green + "/Vexmoor12.mdb"), before);
+        EXPECT_TRUE(filesIn(sys::workingFolder()).isEmpty()) << filesIn(sys::workingFolder()).join(" ").toStdString();
+    }
+}
+
+// A backup of the first layout, as that version made it, restores brought up
+// to today's layout: the older layouts are known by their own text.
+TEST_F(BackupRestoreTest, ABackupOfTheFirstLayoutRestoresUpgraded) {
+    const QString old = saves + "/v1.mdb";
+    makeVersion1Database(old, schema::DbFile::Main, 0, core::mainDatabasePassword());
+    db::Database::open(old, core::mainDatabasePassword())
+        ->execute("INSERT INTO Book (BookID, AccessionNo, Title) VALUES (1, '12', 'From the first version')");
+    administration::clsHuffman coder;
+    ASSERT_TRUE(coder.EncodeFile(old, saves + "/v1.bk"));
+    responder->clear();
+    click(restoreScreen(0, saves + "/v1.bk"), "cmdRestore");
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    EXPECT_EQ(titles(green), QStringList{"From the first version"});
+    auto installed = db::Database::open(green + "/Vexmoor12.mdb", core::mainDatabasePassword());
+    EXPECT_EQ(schema::storedVersion(*installed), schema::currentVersion());
+    EXPECT_TRUE(schema::hasExactSchema(*installed, schema::DbFile::Main));
+    EXPECT_EQ(installed->scalar("SELECT AccessionValue FROM Book").toDouble(), 12.0);
 }
 
 // A school that installed the program anew (another computer, another disk)
@@ -463,7 +553,10 @@ TEST_F(BackupRestoreTest, AnOlderBackupIsRestoredUpgraded) {
     changeSchool(green, "Old");
     const QString container = alteredBackup("old", running("PRAGMA user_version = 0"));
     changeSchool(green, "Dropped");
-    click(restoreScreen(0, container), "cmdRestore");
+    frmRestore* screen = restoreScreen(0, container);
+    const auto shown = labelsShown(screen);
+    click(screen, "cmdRestore");
+    EXPECT_TRUE(shown->contains("Bringing the backup up to this version ...")) << shown->join("|").toStdString();
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
     EXPECT_EQ(titles(green), QStringList{"Old"});
     auto installed = db::Database::open(green + "/Vexmoor12.mdb", core::mainDatabasePassword());

@@ -1,5 +1,6 @@
 #include "SchoolScreenFixture.h"
 
+#include "administration/SchoolRestore.h"
 #include "administration/clsHuffman.h"
 #include "core/Accounts.h"
 #include "core/CoreScreens.h"
@@ -99,7 +100,7 @@ TEST_F(NewSchoolTest, EveryFailureUndoesTheSaveAndARetrySucceeds) {
     const QString templ = file("DB/Vexmoor12_Backup.bk");
     const Case cases[] = {
         {"missing template", [&] { QFile::rename(templ, templ + ".away"); }, [&] { QFile::rename(templ + ".away", templ); },
-         "Source file does not exist"},
+         "Vexmoor12_Backup.bk' cannot be restored: the file does not exist"},
         {"folder exists", [&] { QDir().mkpath(schoolFolder(1)); }, [&] { QDir(schoolFolder(1)).removeRecursively(); },
          "Data 1"},
         {"list row", [] { db::failStatementForTesting(1, "INSERT INTO Company (CompanyID"); },
@@ -277,7 +278,7 @@ TEST_F(NewSchoolTest, TheNewSuperUserLogsInAndTheSchoolSurvivesABackup) {
     administration::clsHuffman coder;
     ASSERT_TRUE(coder.EncodeFile(folder + "/Vexmoor12.mdb", file("school1.bk")));
     db::Database::open(folder + "/Vexmoor12.mdb", core::mainDatabasePassword())->execute("DELETE FROM VoucherNumbering");
-    coder.DecodeFile(file("school1.bk"), folder + "/Vexmoor12_bk.mdb", folder);
+    administration::SchoolRestore(coder).restore(file("school1.bk"), folder);
     EXPECT_EQ(readFile(folder + "/Vexmoor12.mdb"), before);
     delete main.data();
 }

@@ -1,6 +1,10 @@
+#include "administration/SchoolRestore.h"
 #include "administration/clsHuffman.h"
 #include "platform/system/FreeRoom.h"
 #include "core/Databases.h"
+#include "core/RestoreLeftovers.h"
+#include "platform/system/KeptReplacement.h"
+#include "support/KilledAtStep.h"
 #include "platform/db/Database.h"
 #include "platform/system/AppError.h"
 #include "support/ProgramFolderFixture.h"
@@ -12,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <unistd.h>
 
 using administration::clsHuffman;
@@ -43,7 +48,7 @@ protected:
     qint64 decodeError(const QString& container) {
         clsHuffman coder;
         try {
-            coder.DecodeFile(container, temporary(), school);
+            administration::SchoolRestore(coder).restore(container, school);
         } catch (const AppError& e) {
             lastError = e.description();
             return e.number();
@@ -71,7 +76,7 @@ TEST_F(HuffmanFileTest, BackupRestoresByteIdentical) {
     }
     ASSERT_NE(readFile(database()), original);
     seen.clear();
-    coder.DecodeFile(file("saved.bk"), temporary(), school);
+    administration::SchoolRestore(coder).restore(file("saved.bk"), school);
     EXPECT_EQ(readFile(database()), original);
     EXPECT_FALSE(QFileInfo::exists(temporary()));
     EXPECT_EQ(seen.last(), 100);
@@ -87,6 +92,14 @@ TEST_F(HuffmanFileTest, ARestoredDatabaseKeepsNoStatisticsOfTheBackups) {
         db->execute("ANALYZE");
         db->execute("UPDATE sqlite_stat1 SET stat = '1000000000 1'");
         db->execute("INSERT INTO sqlite_stat1 VALUES ('Card', NULL, '1')");
+        // The tables of SQLite's other statistics, as its builds that keep them make them.
+        db->execute("PRAGMA writable_schema = ON");
+        db->execute("CREATE TABLE sqlite_stat2(tbl,idx,sampleno,sample)");
+        db->execute("CREATE TABLE sqlite_stat3(tbl,idx,neq,nlt,ndlt,sample)");
+        db->execute("CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)");
+        db->execute("PRAGMA writable_schema = OFF");
+        for (const char* table : {"sqlite_stat3", "sqlite_stat4"})
+            db->execute(QString("INSERT INTO %1 VALUES ('Book', 'idx_Book_Title', '1000000000', '0', '0', x'0211')").arg(table));
     }
     clsHuffman coder;
     ASSERT_TRUE(coder.EncodeFile(database(), file("analysed.bk")));
@@ -94,7 +107,9 @@ TEST_F(HuffmanFileTest, ARestoredDatabaseKeepsNoStatisticsOfTheBackups) {
     EXPECT_EQ(decodeError(file("analysed.bk")), 0) << qPrintable(lastError);
     auto restored = db::Database::open(database(), core::mainDatabasePassword());
     EXPECT_EQ(restored->scalar("SELECT Title FROM Book").toString(), "Gitanjali");
-    EXPECT_EQ(restored->scalar("SELECT count(*) FROM sqlite_master WHERE name LIKE 'sqlite*stat*'").toInt(), 0);
+    EXPECT_EQ(restored->scalar("SELECT group_concat(name) FROM sqlite_master WHERE substr(name, 1, 11) = 'sqlite_stat'")
+                  .toString(),
+              "");
     EXPECT_EQ(restored->scalar("PRAGMA integrity_check").toString(), "ok");
 }
 
@@ -213,7 +228,7 @@ TEST_F(HuffmanFileTest, ALeftoverJournalNeverReachesTheRestoredFile) {
     writeFile(database() + "-journal", journal);
     writeFile(school + "/Vexmoor12_replaced.mdb", "left by an earlier run");
 
-    coder.DecodeFile(file("good.bk"), temporary(), school);
+    administration::SchoolRestore(coder).restore(file("good.bk"), school);
     EXPECT_EQ(readFile(database()), original);
     for (const char* left : {"/Vexmoor12.mdb-journal", "/Vexmoor12.mdb-wal", "/Vexmoor12.mdb-shm", "/Vexmoor12_replaced.mdb",
                              "/Vexmoor12_replaced.mdb-journal", "/Vexmoor12_bk.mdb"})
@@ -288,7 +303,7 @@ TEST_F(HuffmanFileTest, ContainersAreRefusedFromTheirHead) {
         QList<int> seen;
         const auto connection = QObject::connect(&coder, &clsHuffman::Progress, [&](qint16& p) { seen << p; });
         try {
-            coder.DecodeFile(file(c.file), temporary(), school);
+            administration::SchoolRestore(coder).restore(file(c.file), school);
             ADD_FAILURE() << "restored";
         } catch (const AppError& e) {
             EXPECT_EQ(e.number(), c.number) << qPrintable(e.description());
@@ -306,6 +321,65 @@ TEST_F(HuffmanFileTest, ContainersAreRefusedFromTheirHead) {
         EXPECT_EQ(QDir(school).entryList(QDir::Files | QDir::Hidden), QStringList{"Vexmoor12.mdb"});
     }
     EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+// A container whose length field says nothing or more than any file holds
+// is refused with the backup's name and the coder's reason.
+TEST_F(HuffmanFileTest, ALengthFieldOutOfReachNamesTheBackup) {
+    clsHuffman coder;
+    ASSERT_TRUE(coder.EncodeFile(database(), file("good.bk")));
+    const QByteArray good = readFile(file("good.bk"));
+    ASSERT_TRUE(good.startsWith("HE3\r"));
+    const QByteArray original = readFile(database());
+    for (const quint32 length : {0u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(length);
+        QByteArray patched = good;
+        for (int i = 0; i < 4; ++i)
+            patched[5 + i] = char(length >> (8 * i));
+        writeFile(file("length.bk"), patched);
+        EXPECT_NE(decodeError(file("length.bk")), 0);
+        EXPECT_TRUE(lastError.startsWith(QString("The backup '%1' cannot be restored: ").arg(file("length.bk"))))
+            << qPrintable(lastError);
+        EXPECT_EQ(readFile(database()), original);
+        EXPECT_EQ(QDir(school).entryList(QDir::Files | QDir::Hidden), QStringList{"Vexmoor12.mdb"});
+    }
+}
+
+// A stored container is only copied, yet its copy is reported as it goes,
+// short of the 100 that tells of a coded one.
+TEST_F(HuffmanFileTest, AStoredBackupReportsItsProgress) {
+    writeFile(file("stored.bk"), QByteArray("HE0\r") + readFile(database()));
+    clsHuffman coder;
+    QList<int> seen;
+    QObject::connect(&coder, &clsHuffman::Progress, [&](qint16& p) { seen << p; });
+    administration::SchoolRestore(coder).restore(file("stored.bk"), school);
+    ASSERT_GE(seen.size(), 2) << "the database is several blocks long";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GT(seen.first(), 0);
+    EXPECT_LE(seen.last(), 99);
+}
+
+// A restore killed at each step of its install (a real process, ended there)
+// leaves the school's database or the restored one once the next start has
+// settled the folder: never none, never a mix.
+TEST_F(HuffmanFileTest, ARestoreKilledDuringItsInstallLeavesTheOldOrTheNewSchool) {
+    clsHuffman coder;
+    ASSERT_TRUE(coder.EncodeFile(database(), file("good.bk")));
+    const QByteArray restored = readFile(database());
+    db::Database::open(database(), core::mainDatabasePassword())->execute("DELETE FROM Options");
+    const QByteArray current = readFile(database());
+    ASSERT_NE(current, restored);
+    for (int step = 1; step <= 4; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(killedAtReplacementStep(step, [&] { administration::SchoolRestore(coder).restore(file("good.bk"), school); }))
+            << "killed at the step";
+        // What a restore decoded on another disk leaves when killed while copying it here.
+        writeFile(school + "/.~Vexmoor12.mdb.Ab12Cd", "half a copy");
+        core::settleInterruptedRestore(school);
+        EXPECT_EQ(readFile(database()), step < 4 ? current : restored);
+        EXPECT_EQ(QDir(school).entryList(QDir::Files | QDir::Hidden), QStringList{"Vexmoor12.mdb"});
+        writeFile(database(), current);
+    }
 }
 
 TEST(HuffmanText, EncodesAndDecodesLatin1Text) {

@@ -260,6 +260,44 @@ TEST_F(StartupTest, PicturesFromFieldsLeaveNoTemporaryFiles) {
     EXPECT_EQ(tempFiles(), before);
 }
 
+// A restore killed between its steps leaves each school whole: the next start
+// puts a school database a restore had renamed aside back under its name (an
+// earlier version's two renames), keeps a restored one that reached its name,
+// and the generator never makes an empty school beside a kept one.
+TEST_F(StartupTest, ARestoreCutShortIsSettledBeforeAnythingLooksForTheSchool) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    core::ExecuteSQL("INSERT INTO Book (BookID, Title) VALUES (1, 'The school''s own')");
+    const QString school = file("Data 3");
+    QDir().mkpath(school);
+    ASSERT_TRUE(QFile::copy(file("Vexmoor12.mdb"), school + "/Vexmoor12.mdb"));
+    ASSERT_TRUE(QFile::copy(file("Vexmoor12.mdb"), school + "/Vexmoor12_replaced.mdb"));
+    {
+        auto restored = db::Database::open(school + "/Vexmoor12.mdb", core::mainDatabasePassword());
+        restored->execute("UPDATE Book SET Title = 'Restored'");
+        auto list = db::Database::open(file("Companies12.mdb"), core::mainDatabasePassword());
+        list->execute("INSERT INTO Company (CompanyID, CompanyName, Path) VALUES (3, 'Green Hill', ?)", {school});
+    }
+    core::ReleaseDatabases();
+    const auto title = [](const QString& path) {
+        return db::Database::open(path, core::mainDatabasePassword())->scalar("SELECT Title FROM Book").toString();
+    };
+    ASSERT_TRUE(QFile::rename(file("Vexmoor12.mdb"), file("Vexmoor12_replaced.mdb")));
+
+    EXPECT_TRUE(core::Main());
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file("Vexmoor12_replaced.mdb")));
+    EXPECT_FALSE(QFileInfo::exists(school + "/Vexmoor12_replaced.mdb"));
+    EXPECT_EQ(title(school + "/Vexmoor12.mdb"), "Restored");
+    EXPECT_EQ(title(file("Vexmoor12.mdb")), "The school's own");
+    core::ReleaseDatabases();
+
+    ASSERT_TRUE(QFile::rename(file("Vexmoor12.mdb"), file("Vexmoor12_replaced.mdb")));
+    EXPECT_TRUE(core::makeDatabases(folder()).created.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file("Vexmoor12_replaced.mdb")));
+    EXPECT_EQ(title(file("Vexmoor12.mdb")), "The school's own");
+    core::setMainWindowFactory({});
+}
+
 class GeneratorTest : public EmptyProgramFolderTest {};
 
 TEST_F(GeneratorTest, MakesEveryFileOnceAndNeverOverwrites) {

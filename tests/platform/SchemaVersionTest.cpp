@@ -170,6 +170,50 @@ TEST_F(SchemaVersions, AVersionThreeFileWidensTheAccessionOrderIndex) {
     EXPECT_TRUE(schema::hasExactSchema(*database, DbFile::Main));
 }
 
+// A file is known as the program's by its layout text alone, nothing of it
+// run, as the version of its stamp or a later one made it: version 1 as it
+// was frozen, versions 2 and 3 as the upgrade's own tests make them.
+TEST_F(SchemaVersions, EachEarlierLayoutIsKnownByItsTextAlone) {
+    const auto current = [this](const QString& name, const QStringList& changes) {
+        const QString file = path(name);
+        const db::DatabasePtr database = db::Database::create(file);
+        schema::createSchema(*database, DbFile::Main);
+        database->setPassword("pass");
+        for (const QString& sql : changes)
+            database->execute(sql);
+        return file;
+    };
+    const QString v1 = path("v1.mdb");
+    makeVersion1Database(v1, DbFile::Main, 0, "pass");
+    const QString v1Trigger = path("v1t.mdb");
+    makeVersion1Database(v1Trigger, DbFile::Main, 1, "pass");
+    db::Database::open(v1Trigger, "pass")->execute("CREATE TRIGGER t AFTER UPDATE ON Book BEGIN DELETE FROM Card; END");
+    // An index of another expression under one of the layout's own names.
+    const QString v1Index = path("v1i.mdb");
+    makeVersion1Database(v1Index, DbFile::Main, 0, "pass");
+    {
+        const db::DatabasePtr database = db::Database::open(v1Index, "pass");
+        database->execute("DROP INDEX idx_Book_VALAccessionNo_BookID");
+        database->execute("CREATE INDEX \"idx_Book_VALAccessionNo_BookID\" ON \"Book\" (VAL(Title), \"BookID\")");
+    }
+    const QString v2 = current("v2.mdb", {"DROP INDEX idx_Book_Title_Cost_SessionID",
+                                          "DROP INDEX idx_Book_AccessionValue_BookID_SessionID_Title",
+                                          "CREATE INDEX \"idx_Book_AccessionValue_BookID\" ON \"Book\" (\"AccessionValue\", \"BookID\")"});
+    const QString v3 = current("v3.mdb", {"DROP INDEX idx_Book_AccessionValue_BookID_SessionID_Title",
+                                          "CREATE INDEX \"idx_Book_AccessionValue_BookID\" ON \"Book\" (\"AccessionValue\", \"BookID\")"});
+    const QString v4 = current("v4.mdb", {});
+    struct Case { QString file; int from; bool ours; };
+    const Case cases[] = {
+        {v1, 0, true}, {v1, 1, true}, {v1, 2, false}, {v1Trigger, 1, false}, {v1Index, 0, false},
+        {v2, 2, true}, {v2, 4, false}, {v3, 1, true}, {v3, 3, true}, {v3, 4, false}, {v4, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 from %2").arg(QFileInfo(c.file).fileName()).arg(c.from).toStdString());
+        const db::DatabasePtr database = db::Database::open(c.file, "pass");
+        EXPECT_EQ(schema::hasLayoutOfVersions(*database, DbFile::Main, c.from), c.ours);
+    }
+}
+
 // Anything a file holds beyond what the program makes, or made otherwise, is seen.
 TEST_F(SchemaVersions, TheExactSchemaSeesEveryAddedOrChangedObject) {
     const char* changes[] = {

@@ -71,6 +71,13 @@ QStringList bardanaTypeStatements();
 // for a main database with or without the null repair's changes) and nothing
 // else: no extra table, index, view or trigger.
 bool hasExactSchema(db::Database& database, DbFile file);
+// Whether `database` holds, by the text of every table, index, view and
+// trigger alone (nothing the file brings runs), exactly what the program made
+// for `file` at one of the layout versions from `from` (0: version 1) to the
+// current one: a file stamped `from` is laid out as that version or, stamped
+// before its layout, as a later one. Only an index of that layout may be
+// missing: files made before it gain it when they are opened.
+bool hasLayoutOfVersions(db::Database& database, DbFile file, int from);
 // Test seam: the layouts hasExactSchema() reads back from a scratch file in
 // the working folder (once per run) are made again.
 void forgetMadeLayoutsForTesting();

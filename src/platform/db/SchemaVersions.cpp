@@ -227,15 +227,28 @@ QString tableDefinition(DbFile file, const QString& table, const QString& sql) {
         .join(QStringLiteral("\n|\n"));
 }
 
+// SQLite's statistics tables as its ANALYZE makes them (the second and third
+// by older releases).
+bool isSqliteStatistics(const QString& type, const QString& name, const QString& sql) {
+    static const QHash<QString, QStringList> made{
+        {QStringLiteral("sqlite_stat1"), sqlTokens(QStringLiteral("CREATE TABLE sqlite_stat1(tbl,idx,stat)"))},
+        {QStringLiteral("sqlite_stat2"), sqlTokens(QStringLiteral("CREATE TABLE sqlite_stat2(tbl,idx,sampleno,sample)"))},
+        {QStringLiteral("sqlite_stat3"), sqlTokens(QStringLiteral("CREATE TABLE sqlite_stat3(tbl,idx,neq,nlt,ndlt,sample)"))},
+        {QStringLiteral("sqlite_stat4"), sqlTokens(QStringLiteral("CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)"))},
+    };
+    const auto known = made.constFind(name);
+    return type == QLatin1String("table") && known != made.constEnd() && sqlTokens(sql) == *known;
+}
+
 QStringList masterRows(db::Database& database, DbFile file) {
     QStringList rows;
     // Only SQLite's own statistics tables, which an ANALYZE makes, belong to no
-    // layout; anything else under a name like theirs is the file's own.
-    QSqlQuery q = database.query(QStringLiteral(
-        "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE NOT (type = 'table' AND name IN "
-        "('sqlite_stat1', 'sqlite_stat2', 'sqlite_stat3', 'sqlite_stat4')) ORDER BY type, name"));
+    // layout; anything else under a name like theirs, or made otherwise, is the file's own.
+    QSqlQuery q = database.query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name"));
     while (q.next()) {
         QStringList row{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+        if (isSqliteStatistics(row[0], row[1], row[3]))
+            continue;
         if (row[0] == QLatin1String("table"))
             row[3] = tableDefinition(file, row[1], row[3]);
         rows << row.join(QLatin1Char('\n'));
@@ -250,16 +263,43 @@ QList<QStringList> repairChanges(DbFile file) {
     return {transaction3Statements(), bardanaTypeStatements()};
 }
 
+// What takes a main database the program makes today back to the layout
+// `version` made (1 for 0), step by step from the current one: each undoes
+// what the step to the version above it brings.
+QStringList backToVersion(DbFile file, int version) {
+    if (file != DbFile::Main)
+        return {};
+    QStringList statements;
+    for (int v = currentVersion() - 1; v >= std::max(version, 1); --v) {
+        if (v == 3)
+            statements << QStringLiteral("DROP INDEX \"idx_Book_AccessionValue_BookID_SessionID_Title\"")
+                       << QStringLiteral("CREATE INDEX \"idx_Book_AccessionValue_BookID\" ON \"Book\" (\"AccessionValue\", \"BookID\")");
+        else if (v == 2)
+            statements << QStringLiteral("DROP INDEX \"idx_Book_Title_Cost_SessionID\"");
+        else if (v == 1)
+            statements << QStringLiteral("DROP TRIGGER \"trg_Book_AccessionValue_insert\"")
+                       << QStringLiteral("DROP TRIGGER \"trg_Book_AccessionValue_update\"")
+                       << QStringLiteral("DROP INDEX \"idx_Book_SessionID_AccessionValue_Title_BookID\"")
+                       << QStringLiteral("DROP INDEX \"idx_Book_AccessionValue_BookID\"")
+                       << QStringLiteral("ALTER TABLE \"Book\" DROP COLUMN \"AccessionValue\"")
+                       << QStringLiteral("CREATE INDEX \"idx_Book_SessionID_VALAccessionNo_BookID\" ON \"Book\" "
+                                         "(\"SessionID\", VAL(AccessionNo), \"BookID\")")
+                       << QStringLiteral("CREATE INDEX \"idx_Book_VALAccessionNo_BookID\" ON \"Book\" (VAL(AccessionNo), \"BookID\")");
+    }
+    return statements;
+}
+
 // What the program itself makes for `file` with the repair changes of
-// `changes` (a bit for each), read back from a scratch copy once per run.
+// `changes` (a bit for each), as version `version` laid it out, read back
+// from a scratch copy once per run.
 QHash<int, QStringList>& madeLayouts() {
     static QHash<int, QStringList> made;
     return made;
 }
 
-QStringList madeRows(DbFile file, int changes) {
+QStringList madeRows(DbFile file, int changes, int version) {
     QHash<int, QStringList>& made = madeLayouts();
-    const int key = int(file) * 16 + changes;
+    const int key = (version * 16 + int(file)) * 16 + changes;
     const auto known = made.constFind(key);
     if (known != made.constEnd())
         return *known;
@@ -276,6 +316,8 @@ QStringList madeRows(DbFile file, int changes) {
             if (changes & (1 << i))
                 for (const QString& sql : optional[i])
                     database->execute(sql);
+        for (const QString& sql : backToVersion(file, version))
+            database->execute(sql);
         rows = masterRows(*database, file);
     }
     made.insert(key, rows);
@@ -362,8 +404,26 @@ QStringList bardanaTypeStatements() {
 bool hasExactSchema(db::Database& database, DbFile file) {
     const QStringList rows = masterRows(database, file);
     for (int changes = 0; changes < (1 << repairChanges(file).size()); ++changes)
-        if (rows == madeRows(file, changes))
+        if (rows == madeRows(file, changes, currentVersion()))
             return true;
+    return false;
+}
+
+bool hasLayoutOfVersions(db::Database& database, DbFile file, int from) {
+    const QStringList rows = masterRows(database, file);
+    const auto within = [&rows](const QStringList& made) {
+        for (const QString& row : rows)
+            if (!made.contains(row))
+                return false;
+        for (const QString& row : made)
+            if (!row.startsWith(QLatin1String("index\n")) && !rows.contains(row))
+                return false;
+        return true;
+    };
+    for (int version = std::max(from, 1); version <= currentVersion(); ++version)
+        for (int changes = 0; changes < (1 << repairChanges(file).size()); ++changes)
+            if (within(madeRows(file, changes, version)))
+                return true;
     return false;
 }
 

@@ -67,6 +67,8 @@ public:
 
     // The number of bytes the container decodes to.
     std::uint64_t decodedSize() const { return decodedSize_; }
+    // Whether the container is coded (false: stored, its bytes only copied).
+    bool coded() const { return coded_; }
     // Hands every decoded byte to `write`, then checks the checksum; throws Error.
     // Runs once.
     void decode(const Writer& write, const Progress& progress = {});

@@ -1,0 +1,249 @@
+#include "administration/SchoolRestore.h"
+
+#include "administration/SchoolFiles.h"
+#include "administration/clsHuffman.h"
+#include "core/Databases.h"
+#include "core/RestoreLeftovers.h"
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+#include "platform/huffman/HuffmanCoder.h"
+#include "platform/system/AppError.h"
+#include "platform/system/FreeRoom.h"
+#include "platform/system/KeptReplacement.h"
+#include "platform/system/WorkingFiles.h"
+#include "platform/system/WriteFailure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace administration {
+namespace {
+
+// A refusal already says which backup and why; it passes every trap below as it is.
+class Refused : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// What is wrong with a backup that is refused: said with the file the user chose.
+enum class Refusal { Missing, NotABackup, Damaged, NotOurs, ChangedLayout, Unreadable };
+
+[[noreturn]] void refuse(const QString& backup, Refusal why, const QString& detail = {}, qint64 number = err::NotADatabase) {
+    QString reason;
+    switch (why) {
+    case Refusal::Missing:
+        reason = QStringLiteral("the file does not exist");
+        break;
+    case Refusal::NotABackup:
+        reason = QStringLiteral("it is no backup of this program, or a damaged one (%1)").arg(detail);
+        break;
+    case Refusal::Damaged:
+        reason = QStringLiteral("its database is damaged");
+        break;
+    case Refusal::NotOurs:
+        reason = QStringLiteral("it does not hold a school database of this program");
+        break;
+    case Refusal::ChangedLayout:
+        reason = QStringLiteral("its database has tables, indexes or other objects that differ from this program's "
+                                "school database");
+        break;
+    case Refusal::Unreadable:
+        reason = QStringLiteral("its database cannot be read as a school database of this program (%1)").arg(detail);
+        break;
+    }
+    throw Refused(number, QStringLiteral("The backup '%1' cannot be restored: %2. The school's data were left as they were.")
+                              .arg(QDir::toNativeSeparators(backup), reason));
+}
+
+quint32 bigEndian(const std::uint8_t* at) {
+    return quint32(at[0]) << 24 | quint32(at[1]) << 16 | quint32(at[2]) << 8 | quint32(at[3]);
+}
+
+// The first decoded bytes must be the header of an SQLite database of exactly
+// the decoded size: anything else is refused before the rest is decoded.
+void requireDatabaseHeader(const std::uint8_t* head, std::size_t count, std::uint64_t size, const QString& backup) {
+    static const char magic[] = "SQLite format 3";   // with its closing zero: 16 bytes
+    constexpr std::size_t HeaderSize = 100;
+    if (count < HeaderSize || std::memcmp(head, magic, sizeof magic) != 0)
+        refuse(backup, Refusal::NotOurs);
+    const quint32 pageSize = head[16] == 0 && head[17] == 1 ? 65536u : quint32(head[16]) << 8 | head[17];
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || size % pageSize != 0)
+        refuse(backup, Refusal::Damaged);
+    // The page count in the header holds when it was written with the change
+    // counter it carries; a file longer or shorter than it says is no copy of a database.
+    const quint32 pages = bigEndian(head + 28);
+    if (pages != 0 && bigEndian(head + 24) == bigEndian(head + 92) && std::uint64_t(pages) * pageSize != size)
+        refuse(backup, Refusal::Damaged);
+}
+
+bool onOneDisk(const QString& a, const QString& b) {
+    struct stat x {};
+    struct stat y {};
+    return ::stat(QFile::encodeName(a).constData(), &x) == 0 && ::stat(QFile::encodeName(b).constData(), &y) == 0 &&
+           x.st_dev == y.st_dev;
+}
+
+// The decoded database needs its whole size on the disk it is decoded to, and
+// again on the school's disk when that is another one (it is copied there).
+void requireRoom(std::uint64_t size, const QString& decodedFolder, const QString& schoolFolder) {
+    QStringList folders{decodedFolder};
+    if (!onOneDisk(decodedFolder, schoolFolder))
+        folders << schoolFolder;
+    for (const QString& folder : folders)
+        sys::requireRoom(folder, qint64(size), QStringLiteral("the restored database"),
+                         QStringLiteral("The school's database is kept as it was; make room there and restore again."));
+}
+
+// SQLite's statistics tables: the planner trusts what they say of every index.
+const char* const StatisticsTables[] = {"sqlite_stat1", "sqlite_stat2", "sqlite_stat3", "sqlite_stat4"};
+
+// A backup brings data only: the statistics a file carries would steer every
+// search of the school (and may be planted), so they go; the program keeps none.
+void dropStatistics(db::Database& candidate) {
+    db::Transaction tx(candidate);
+    for (const char* name : StatisticsTables)
+        if (candidate.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                             {QLatin1String(name)})
+                .toInt() > 0)
+            candidate.execute(QStringLiteral("DROP TABLE \"%1\"").arg(QLatin1String(name)));
+    tx.commit();
+}
+
+// A school database is a sound SQLite file that carries a password verifier
+// and has exactly the tables, indexes and definitions the program made at its
+// stamp's version or a later one: nothing added (a trigger would run at every
+// desk, a CHECK or an index of an expression at every write) and in the
+// rollback journal, since desks share the file over the network. Its layout
+// text is compared before any statement it brings can run: the page check
+// evaluates its CHECKs and indexes, the upgrade fires its triggers. Returns
+// whether its verifier is this installation's.
+bool checkBackupDatabase(const QString& path, const QString& backup, const std::function<void(const QString&)>& phase) {
+    QString current;
+    const auto enter = [&](const QString& name) {
+        current = name;
+        phase(name);
+    };
+    enter(QStringLiteral("Checking the backup's tables ..."));
+    db::DatabasePtr candidate;
+    try {
+        candidate = db::Database::openUnverified(path);
+    } catch (const AppError& e) {
+        if (e.number() == err::DatabaseInUse)
+            throw;
+        refuse(backup, Refusal::NotOurs);
+    }
+    const db::StatementTicks ticks(*candidate, [&] { phase(current); });
+    try {
+        const int version = schema::storedVersion(*candidate);
+        if (version > schema::currentVersion())
+            throw Refused(err::NewerDatabase,
+                          QStringLiteral("The backup '%1' cannot be restored: it was made by a newer version of the "
+                                         "program (layout %2; this version reads up to layout %3). Install the newer "
+                                         "version to restore it. The school's data were left as they were.")
+                              .arg(QDir::toNativeSeparators(backup))
+                              .arg(version)
+                              .arg(schema::currentVersion()));
+        // No version writes a stamp below 0.
+        if (version < 0)
+            refuse(backup, Refusal::NotOurs);
+        if (!schema::hasLayoutOfVersions(*candidate, schema::DbFile::Main, version))
+            refuse(backup, Refusal::ChangedLayout);
+        enter(QStringLiteral("Checking the backup for damage ..."));
+        if (!schema::isIntact(*candidate))
+            refuse(backup, Refusal::Damaged);
+        if (version < schema::currentVersion())
+            enter(QStringLiteral("Bringing the backup up to this version ..."));
+        if (!candidate->hasPasswordVerifier())
+            refuse(backup, Refusal::NotOurs);
+        // Opening has taken a file out of WAL; one that stays in it is refused.
+        if (candidate->scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+            refuse(backup, Refusal::NotOurs);
+        // The container is the copy of the old version.
+        schema::upgradeSchema(*candidate, schema::DbFile::Main, false);
+        dropStatistics(*candidate);
+        if (!schema::hasExactSchema(*candidate, schema::DbFile::Main))
+            refuse(backup, Refusal::ChangedLayout);
+        return candidate->verifierSays(core::mainDatabasePassword()) == db::Database::VerifierSays::Matches;
+    } catch (const Refused&) {
+        throw;
+    } catch (const AppError& e) {
+        // Another desk's lock and a full disk are no fault of the backup's.
+        if (e.number() == err::DatabaseInUse || e.number() == err::DiskFull)
+            throw;
+        refuse(backup, Refusal::Unreadable, e.description());
+    }
+}
+
+// Puts the decoded file in place of the school's database by one rename over
+// its name; the replaced one is kept beside it until the new one has opened,
+// and comes back if it does not. A decoded file on another disk is first
+// copied beside the school's.
+void install(const QString& decoded, const QString& folder, const std::function<void()>& tick) {
+    const QString target = folder + QLatin1Char('/') + SchoolDatabaseName;
+    QTemporaryFile copy(folder + QLatin1Char('/') + QLatin1String(core::RestoredCopyPrefix) + QStringLiteral("XXXXXX"));
+    QString incoming = decoded;
+    if (!onOneDisk(QFileInfo(decoded).absolutePath(), folder)) {
+        if (!copy.open())
+            throw AppError(75, QStringLiteral("Path/File access error: %1").arg(copy.errorString()));
+        sys::copyInto(copy.handle(), decoded, target, tick);
+        if (::fsync(copy.handle()) != 0)
+            throw sys::writeFailure(errno, target, QString::fromLocal8Bit(std::strerror(errno)));
+        copy.close();
+        incoming = copy.fileName();
+    }
+    // What an earlier version decoded into, left by a restore cut short there.
+    const QString leftover = folder + QLatin1Char('/') + SchoolDatabaseTemporary;
+    for (const QString& suffix : {QString(), QStringLiteral("-journal")})
+        QFile::remove(leftover + suffix);
+    sys::replaceKeepingOld(incoming, target, folder + QLatin1Char('/') + QLatin1String(core::ReplacedSchoolDatabase),
+                           [&target] { db::Database::open(target, core::mainDatabasePassword()); }, tick);
+}
+
+}
+
+bool SchoolRestore::restore(const QString& backup, const QString& folder, const std::function<bool()>& acceptForeign) {
+    if (!QFileInfo(backup).isFile())
+        refuse(backup, Refusal::Missing, {}, huffman::ErrorNumber);
+    const auto phase = [this](const QString& name) { emit Phase(name); };
+    const sys::WorkingFile decoded(QStringLiteral("restore"));
+    clsHuffman::DecodeChecks checks;
+    // Nothing is written before the disks are known to hold the whole result.
+    checks.size = [&](std::uint64_t size) { requireRoom(size, QFileInfo(decoded.path()).absolutePath(), folder); };
+    checks.head = [&](const std::uint8_t* head, std::size_t count, std::uint64_t size) {
+        requireDatabaseHeader(head, count, size, backup);
+    };
+    try {
+        coder_.DecodeFile(backup, decoded.path(), checks);
+    } catch (const Refused&) {
+        throw;
+    } catch (const AppError& e) {
+        if (e.number() != huffman::ErrorNumber)
+            throw;
+        refuse(backup, Refusal::NotABackup, e.description(), e.number());
+    }
+    if (!checkBackupDatabase(decoded.path(), backup, phase)) {
+        // Each installation keeps its own database password: the backup of
+        // another one is taken only when the user says so, and then carries
+        // this installation's verifier.
+        if (!acceptForeign)
+            throw AppError(err::InvalidPassword, QStringLiteral("The backup '%1' was made by another installation of the "
+                                                                "program. Not a valid password.")
+                                                     .arg(QDir::toNativeSeparators(backup)));
+        if (!acceptForeign())
+            return false;
+        db::Database::openUnverified(decoded.path())->setPassword(core::mainDatabasePassword());
+    }
+    const QString installing = QStringLiteral("Installing the restored database ...");
+    phase(installing);
+    install(decoded.path(), folder, [&] { phase(installing); });
+    return true;
+}
+
+}

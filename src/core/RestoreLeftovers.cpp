@@ -1,0 +1,51 @@
+#include "core/RestoreLeftovers.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+#include "platform/system/AppError.h"
+#include "platform/system/KeptReplacement.h"
+#include "platform/system/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+namespace core {
+
+void settleInterruptedRestore(const QString& folder) {
+    const QString dir = QDir::cleanPath(folder) + QLatin1Char('/');
+    sys::settleReplacement(dir + schema::fileName(schema::DbFile::Main), dir + QLatin1String(ReplacedSchoolDatabase));
+    // A restored file copied from another disk that never reached its name.
+    const QDir school(folder);
+    for (const QString& copy : school.entryList({QLatin1String(RestoredCopyPrefix) + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
+        QFile::remove(school.filePath(copy));
+}
+
+QStringList settleInterruptedRestores() {
+    QStringList folders{sys::programFolder()};
+    // The list's folders are only looked in for a kept file, so its password
+    // check (a key derivation) is left to its open; a list that cannot be read
+    // names no school here.
+    try {
+        const db::DatabasePtr list =
+            db::Database::openUnverified(sys::programFile(schema::fileName(schema::DbFile::CompanyList)));
+        QSqlQuery q = list->query(QStringLiteral("SELECT DISTINCT Path FROM Company WHERE Path IS NOT NULL"));
+        while (q.next())
+            folders << q.value(0).toString();
+    } catch (const AppError&) {
+    }
+    QStringList failed;
+    for (const QString& folder : folders) {
+        if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir())
+            continue;
+        try {
+            settleInterruptedRestore(folder);
+        } catch (const AppError& e) {
+            failed << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder), e.description());
+        }
+    }
+    return failed;
+}
+
+}
