@@ -1,5 +1,6 @@
 #include "ListFixture.h"
 
+#include "support/AwkwardTexts.h"
 #include "support/WorkbookPane.h"
 
 #include "core/Databases.h"
@@ -151,6 +152,51 @@ TEST_F(BookWorkbookTest, ARoundTripKeepsAwkwardTextsAndLargeKeys) {
         }
     EXPECT_EQ(after.last()["BookID"].toLongLong(), big + 1);
     EXPECT_EQ(after.last()["Title"].toString(), "Second copy #2 'b'");
+}
+
+// Every awkward text in every column goes out through the screen's export and
+// comes back through its import, into the same library and into a fresh one.
+TEST_F(BookWorkbookTest, EveryAwkwardTextComesBackIntoTheSameAndAFreshLibrary) {
+    const char* const columns[] = {"AccessionNo", "Title", "Author", "Subject", "Publisher", "Edition", "Year", "Pages",
+                                   "Vol", "Source", "BillNo", "Cost", "Class", "BookNo", "WithdrawlNo", "Remarks", "OT11",
+                                   "OT12", "OT13", "OT14", "Date", "OT15", "OT16", "OT17", "OT18"};
+    core::mainDb().execute("DELETE FROM Book");
+    const QStringList texts = awkwardTexts();
+    for (int i = 0; i < texts.size(); ++i) {
+        QVariantMap book{{"Cost", 12.75}, {"SessionID", core::CurrentSessionID}, {"SessionName", core::CurrentSessionName}};
+        for (const char* column : columns)
+            if (QLatin1String(column) != QLatin1String("Cost"))
+                book.insert(column, texts[i]);
+        book["AccessionNo"] = QString("A%1 ").arg(i, 2, 10, QChar('0')) + texts[i];   // the sheet's order
+        addBook(book);
+    }
+    const auto written = [&] {
+        QList<QStringList> rows;
+        QSqlQuery q = core::mainDb().query("SELECT * FROM Book ORDER BY AccessionNo");
+        while (q.next()) {
+            QStringList row;
+            for (const char* column : columns)
+                row << q.value(column).toString();
+            rows << row;
+        }
+        return rows;
+    };
+    const QList<QStringList> before = written();
+    const QList<QVariantMap> whole = books();
+    const QString path = exportTo(file("awkward texts.xlsx"));
+    const QString count = QString::number(texts.size());
+
+    importFile(path, count);
+    EXPECT_EQ(responder->texts().last(), count + " of " + count + " records successfully fetched");
+    EXPECT_EQ(books(), whole);
+
+    core::mainDb().execute("DELETE FROM Book");
+    importFile(path, count);
+    EXPECT_EQ(responder->texts().last(), count + " of " + count + " records successfully fetched");
+    const QList<QStringList> after = written();
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i], before[i]) << i;
 }
 
 // The sheet is in the accession numbers' text order (1, 10, 2): in a fresh
