@@ -176,9 +176,7 @@ void WorkbookWriter::save() {
     sys::putInPlace(tempPath_, path_);
 }
 
-void openWithDefaultApplication(const QString& path, std::function<void()> failed) {
-    sys::openWithAssociatedProgram(path, std::move(failed));
-}
+bool openWithDefaultApplication(const QString& path) { return sys::openWithAssociatedProgram(path); }
 
 void setOpenHookForTesting(bool (*hook)(const QString& path)) { sys::setOpenFileHookForTesting(hook); }
 
