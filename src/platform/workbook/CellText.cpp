@@ -252,16 +252,26 @@ QString unescapeText(const QString& text) {
     return out;
 }
 
-QString escapeText(QStringView text, qsizetype max) {
+QString escapeText(const QString& text, qsizetype max) {
+    // Most texts need no escape and fit: they are handed on as they are.
+    qsizetype i = 0;
+    while (i < text.size() && xmlCarries(text[i]) && !escapeAt(text, i))
+        ++i;
+    if (i == text.size() && text.size() <= max)
+        return text;
     QString out;
-    out.reserve(std::min(text.size(), max));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool literal = escapeAt(text, i);
-        if (!literal && xmlCarries(text[i])) {
+    out.reserve(std::min(text.size() + 7, max));
+    out.append(QStringView(text).first(std::min(i, max)));
+    if (out.size() > 0 && out.size() < text.size() && out.back().isHighSurrogate() && text[out.size()].isLowSurrogate())
+        out.chop(1);
+    if (i > max)
+        return out;
+    for (; i < text.size(); ++i) {
+        if (!escapeAt(text, i) && xmlCarries(text[i])) {
             const qsizetype units = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
             if (out.size() + units > max)
                 break;
-            out.append(text.sliced(i, units));
+            out.append(QStringView(text).sliced(i, units));
             i += units - 1;
             continue;
         }

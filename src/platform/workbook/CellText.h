@@ -47,7 +47,7 @@ QString unescapeText(const QString& text);
 // "_xHHHH_", and the "_" that starts a literal "_xHHHH_" as "_x005F_", so that
 // unescapeText gives back the very text. At most `max` UTF-16 units of it,
 // cut before a character or an escape that would not fit whole.
-QString escapeText(QStringView text, qsizetype max = std::numeric_limits<qsizetype>::max());
+QString escapeText(const QString& text, qsizetype max = std::numeric_limits<qsizetype>::max());
 
 // A text's line breaks as one LF each, the way a cell shows them: CR LF
 // (a legacy workbook's, or an escaped CR before a break) and a lone CR.
