@@ -155,6 +155,31 @@ struct Zip64Shape {
     std::set<std::string> unsized = {};
 };
 
+// Appends a Zip64 end record and its locator for a directory of `count`
+// entries and `size` bytes at `directoryAt`.
+inline void appendZip64End(QByteArray& out, quint64 count, quint64 size, quint64 directoryAt) {
+    const auto put = [&](auto value) {
+        char bytes[sizeof value];
+        qToLittleEndian(value, bytes);
+        out.append(bytes, sizeof value);
+    };
+    const quint64 zip64EndAt = quint64(out.size());
+    put(quint32(0x06064b50));
+    put(quint64(44));
+    put(quint16(45));
+    put(quint16(45));
+    put(quint32(0));
+    put(quint32(0));
+    put(count);
+    put(count);
+    put(size);
+    put(directoryAt);
+    put(quint32(0x07064b50));
+    put(quint32(0));
+    put(zip64EndAt);
+    put(quint32(1));
+}
+
 // The package `zip` rewritten to that shape; its parts' data stay as they are.
 inline QByteArray zip64Directory(const QByteArray& zip, const Zip64Shape& shape) {
     const auto u16 = [&](qsizetype i) { return qFromLittleEndian<quint16>(zip.constData() + i); };
@@ -197,21 +222,7 @@ inline QByteArray zip64Directory(const QByteArray& zip, const Zip64Shape& shape)
     QByteArray record = zip.mid(end, 22);
     qToLittleEndian<quint32>(quint32(directory.size()), record.data() + 12);
     if (shape.zip64End) {
-        const qint64 zip64EndAt = out.size();
-        put(out, quint32(0x06064b50));
-        put(out, quint64(44));
-        put(out, quint16(45));
-        put(out, quint16(45));
-        put(out, quint32(0));
-        put(out, quint32(0));
-        put(out, quint64(entries));
-        put(out, quint64(entries));
-        put(out, quint64(directory.size()));
-        put(out, quint64(directoryAt));
-        put(out, quint32(0x07064b50));
-        put(out, quint32(0));
-        put(out, quint64(zip64EndAt));
-        put(out, quint32(1));
+        appendZip64End(out, entries, quint64(directory.size()), quint64(directoryAt));
         qToLittleEndian<quint16>(0xFFFF, record.data() + 8);
         qToLittleEndian<quint16>(0xFFFF, record.data() + 10);
         qToLittleEndian<quint32>(0xFFFFFFFF, record.data() + 12);
@@ -248,11 +259,6 @@ inline std::vector<DirectoryEntry> directoryOf(const QByteArray& zip) {
 // `count` of them (-1: as many as there are; more than 65,535 through a Zip64
 // end record, as writers do).
 inline QByteArray withDirectory(const QByteArray& zip, const std::vector<DirectoryEntry>& entries, qint64 count = -1) {
-    const auto put = [](QByteArray& out, auto value) {
-        char bytes[sizeof value];
-        qToLittleEndian(value, bytes);
-        out.append(bytes, sizeof value);
-    };
     const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
     const quint32 directoryAt = qFromLittleEndian<quint32>(zip.constData() + end + 16);
     QByteArray out = zip.left(directoryAt);
@@ -270,23 +276,8 @@ inline QByteArray withDirectory(const QByteArray& zip, const std::vector<Directo
     qToLittleEndian<quint32>(quint32(size), record.data() + 12);
     qToLittleEndian<quint16>(quint16(std::min<qint64>(count, 0xFFFF)), record.data() + 8);
     qToLittleEndian<quint16>(quint16(std::min<qint64>(count, 0xFFFF)), record.data() + 10);
-    if (count >= 0xFFFF) {
-        const qint64 zip64EndAt = out.size();
-        put(out, quint32(0x06064b50));
-        put(out, quint64(44));
-        put(out, quint16(45));
-        put(out, quint16(45));
-        put(out, quint32(0));
-        put(out, quint32(0));
-        put(out, quint64(count));
-        put(out, quint64(count));
-        put(out, quint64(size));
-        put(out, quint64(directoryAt));
-        put(out, quint32(0x07064b50));
-        put(out, quint32(0));
-        put(out, quint64(zip64EndAt));
-        put(out, quint32(1));
-    }
+    if (count >= 0xFFFF)
+        appendZip64End(out, quint64(count), size, directoryAt);
     return out + record;
 }
 
