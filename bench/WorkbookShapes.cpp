@@ -8,13 +8,15 @@
 // long-date, long-dated, long-str, long-error (one 240 MB text with an
 // escape), long-shared (120 MB), long-attribute (a cell's attribute of
 // 240 MB), many-cells (the shortest cells filling the largest sheet part),
-// twice (a part held twice).
+// twice (a part held twice), most-parts (65,535 parts, the most a workbook
+// may list), many-parts (70,005) and huge-directory (1.94 million).
 #include "platform/system/AppError.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "support/XlsxParts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <cstdio>
 #include <cstring>
@@ -56,6 +58,25 @@ bool make(const std::string& shape, const QString& path) {
         xlsxparts::Parts parts = xlsxparts::oneSheet(R"(<row r="1"><c r="A1"><v>1</v></c></row>)");
         parts.push_back(*xlsxparts::find(parts, "xl/worksheets/sheet1.xml"));
         return xlsxparts::write(path, parts);
+    }
+    if (shape == "most-parts" || shape == "many-parts" || shape == "huge-directory") {
+        // The one-sheet package listing this many parts, the others all naming its first part's data.
+        const size_t count = shape == "most-parts" ? 65535 : shape == "many-parts" ? 70005 : 1940000;
+        if (!xlsxparts::write(path, xlsxparts::oneSheet(R"(<row r="1"><c r="A1"><v>1</v></c></row>)")))
+            return false;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray plain = file.readAll();
+        file.close();
+        std::vector<xlsxparts::DirectoryEntry> entries = xlsxparts::directoryOf(plain);
+        const xlsxparts::DirectoryEntry first = entries.front();
+        entries.reserve(count);
+        while (entries.size() < count) {
+            entries.push_back(first);
+            entries.back().name = "xl/media/image" + QByteArray::number(qulonglong(entries.size())) + ".png";
+        }
+        return file.open(QIODevice::WriteOnly) && file.write(xlsxparts::withDirectory(plain, entries)) > 0;
     }
     std::fprintf(stderr, "no such shape: %s\n", shape.c_str());
     return false;

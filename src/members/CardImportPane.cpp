@@ -190,14 +190,14 @@ void exportWorkbook(const std::function<void(const QString& path)>& write, const
         if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
             path += QStringLiteral(".xlsx");
         write(path);
-        // Without a program to show it, the librarian still learns that the
-        // workbook is there and where to find it.
-        wb::openWithDefaultApplication(path, [path] {
-            ui::msgBox(QStringLiteral("The workbook has been saved as\n") + QDir::toNativeSeparators(path) +
-                           QStringLiteral("\n\nNo program on this computer could open it: open it from that folder "
-                                          "with a spreadsheet program."),
-                       ui::Information);
-        });
+        // Said as soon as the file is in place. Whether a program shows it is
+        // not waited for: the desktop's opener tells only after it has tried
+        // every program it knows, seconds later.
+        QString saved = QStringLiteral("The workbook has been saved as\n") + QDir::toNativeSeparators(path);
+        if (!wb::openWithDefaultApplication(path))
+            saved += QStringLiteral("\n\nNo program on this computer could open it: open it from that folder "
+                                    "with a spreadsheet program.");
+        ui::msgBox(saved, ui::Information);
     });
 }
 

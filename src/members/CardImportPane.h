@@ -53,8 +53,9 @@ private:
 void workbookInfoTrap(const std::function<void()>& body);
 
 // A screen's workbook export: asks where to save it (proposing `title` and
-// today's date; ".xlsx" added when missing), has `write` fill it and opens it
-// with the desktop's default application, all inside workbookInfoTrap.
+// today's date; ".xlsx" added when missing), has `write` fill it, opens it
+// with the desktop's default application and says where it was saved, all
+// inside workbookInfoTrap.
 void exportWorkbook(const std::function<void(const QString& path)>& write, const QString& title = {});
 
 // The export of the card screen: asks where to save the workbook, writes every

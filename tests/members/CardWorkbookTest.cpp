@@ -5,6 +5,7 @@
 #include "platform/system/AppError.h"
 #include "platform/workbook/Sheet.h"
 #include "platform/workbook/WorkbookReader.h"
+#include "support/AwkwardTexts.h"
 #include "support/ProgramFolderFixture.h"
 
 #include <QSqlQuery>
@@ -203,6 +204,27 @@ TEST_F(CardWorkbookTest, RowsWithoutAKnownCardIDAddCardsUnderConsecutiveKeys) {
     EXPECT_FALSE(findCard(db(), 999));
 }
 
+// Cards 1, 10 and 2 in text order moved to a fresh library: row "10" adds card
+// 2, which row "2" must not overwrite; a card that was there is updated once.
+TEST_F(CardWorkbookTest, AnImportKeepsEveryRowItReads) {
+    const wb::Sheet moved = sheetOf({row({{2, "One"}, {13, "1"}}), row({{2, "Ten"}, {13, "10"}}),
+                                     row({{2, "Two"}, {13, "2"}})});
+    EXPECT_EQ(importCards(db(), moved, options(3)), 3);
+    const auto names = [&] {
+        QStringList out;
+        QSqlQuery q = db().query("SELECT Name FROM Card ORDER BY CardID");
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+    EXPECT_EQ(names(), (QStringList{"One", "Ten", "Two"}));
+
+    const wb::Sheet edited = sheetOf({row({{2, "One edited"}, {13, "1"}}), row({{2, "One copied"}, {13, "1"}}),
+                                      row({{2, "New"}}), row({{2, "Names the new"}, {13, "5"}})});
+    EXPECT_EQ(importCards(db(), edited, options(4)), 4);
+    EXPECT_EQ(names(), (QStringList{"One edited", "Ten", "Two", "One copied", "New", "Names the new"}));
+}
+
 TEST_F(CardWorkbookTest, UnreadableDatesNeverTakeAnotherRowsDate) {
     const wb::Sheet sheet = sheetOf({row({{2, "Dated"}, {12, "15-Aug-2025"}}), row({{2, "Empty"}}),
                                      row({{2, "Number"}, {12, "45000"}}), row({{2, "Impossible"}, {12, "31/02/2024"}})});
@@ -293,6 +315,42 @@ TEST_F(CardWorkbookTest, ARoundTripKeepsEveryColumnOfAwkwardCards) {
     EXPECT_EQ(importCards(db(), sheet, options(2)), 2);
     EXPECT_EQ(table("Card", "CardID"), cardsBefore);
     EXPECT_EQ(table("Group1", "GroupID"), groupsBefore);
+}
+
+// Every awkward text in every column goes out and comes back, into the same
+// library and into a fresh one.
+TEST_F(CardWorkbookTest, EveryAwkwardTextComesBackIntoTheSameAndAFreshLibrary) {
+    const QStringList texts = awkwardTexts();
+    for (int i = 0; i < texts.size(); ++i) {
+        Card c;
+        c.cardNo = i + 1;
+        c.groupId = group(texts[i] + QString::number(i));
+        c.groupName = texts[i] + QString::number(i);
+        c.rollNo = c.name = c.fatherName = c.address = c.city = c.distt = c.contact1 = c.contact2 = c.remarks = texts[i];
+        c.validUpto = QDate(2027, 1, 31);
+        addCard(db(), c);
+    }
+    const auto texts13 = [&] {
+        QStringList out;
+        QSqlQuery q = db().query("SELECT CardNo, Name, RollNo, GroupName, OT11, OT12, OT13, OT14, Contact1, Contact2, "
+                                 "Remarks, OD1 FROM Card ORDER BY CardNo");
+        while (q.next())
+            for (int i = 0; i < 12; ++i)
+                out << q.value(i).toString();
+        return out;
+    };
+    const QStringList cardsBefore = table("Card", "CardID");
+    const QStringList columnsBefore = texts13();
+    const QString path = file("awkward texts.xlsx");
+    exportCards(db(), path, Today);
+
+    EXPECT_EQ(importCards(db(), wb::readActiveSheet(path), options(texts.size())), texts.size());
+    EXPECT_EQ(table("Card", "CardID"), cardsBefore);
+
+    db().execute("DELETE FROM Card");
+    db().execute("DELETE FROM Group1");
+    EXPECT_EQ(importCards(db(), wb::readActiveSheet(path), options(texts.size())), texts.size());
+    EXPECT_EQ(texts13(), columnsBefore);
 }
 
 TEST(CardWorkbookKeys, WholeNumbersAreReadExactly) {

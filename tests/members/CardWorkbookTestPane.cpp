@@ -1,14 +1,18 @@
 #include "core/Databases.h"
 #include "members/CardImportPane.h"
 #include "members/CardRecord.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "support/Find.h"
+#include "support/Pictures.h"
 #include "support/ProgramFolderFixture.h"
 #include "support/WorkbookPane.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -146,23 +150,35 @@ TEST_F(CardImportPaneTest, AFailedImportRestoresThePointerAndHidesTheBar) {
     EXPECT_TRUE(pane->isVisible());
 }
 
-TEST_F(CardImportPaneTest, ExportSavesWhereAskedAndOpensTheWorkbook) {
+// The box comes as soon as the file is in place, a program opening it or not.
+TEST_F(CardImportPaneTest, ExportSavesWhereAskedOpensTheWorkbookAndSaysWhere) {
     Card c;
     c.cardNo = 5;
     c.name = QStringLiteral("Asha");
     addCard(core::mainDb(), c);
     responder->answerText(file("members"));
     exportCardsToWorkbook();
-    EXPECT_EQ(responder->last().kind, ui::BoxKind::SaveFile);
-    EXPECT_EQ(responder->last().fileName, "Library Cards 05-03-2026.xlsx");
+    ASSERT_EQ(responder->boxes.size(), 2);
+    EXPECT_EQ(responder->boxes[0].kind, ui::BoxKind::SaveFile);
+    EXPECT_EQ(responder->boxes[0].fileName, "Library Cards 05-03-2026.xlsx");
     EXPECT_EQ(opened, QStringList{file("members.xlsx")});
+    EXPECT_EQ(responder->last().text, "The workbook has been saved as\n" + QDir::toNativeSeparators(file("members.xlsx")));
+    EXPECT_EQ(responder->last().style, ui::Information);
     EXPECT_EQ(wb::readActiveSheet(file("members.xlsx")).cell(2, 2), "Asha");
+    QMessageBox saved;
+    ui::buildMessageBox(saved, responder->last());
+    saved.show();
+    QApplication::processEvents();
+    savePicture(&saved, QStringLiteral("workbook-saved"));
 
-    // Cancelling the dialog writes nothing.
+    // Cancelling the dialog writes nothing and says nothing.
     opened.clear();
+    responder->clear();
     responder->answerText(QString());
     exportCardsToWorkbook();
     EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_EQ(responder->last().kind, ui::BoxKind::SaveFile);
 }
 
 }

@@ -138,3 +138,97 @@ TEST(WorkbookAsShown, AWorkbookInTheStrictNamespaceReads) {
     EXPECT_EQ(sheet.cell(1, 2), "15-08-2027");
     EXPECT_EQ(sheet.cell(1, 3), "inline");
 }
+
+namespace {
+
+// A plain one-sheet package and the entry of its sheet in the directory.
+struct CraftedPackage {
+    CraftedPackage() {
+        const QString plain = dir.filePath("plain.xlsx");
+        EXPECT_TRUE(xlsxparts::write(plain, xlsxparts::oneSheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>read</t></is></c></row>)")));
+        bytes = readBytes(plain);
+        entries = xlsxparts::directoryOf(bytes);
+    }
+    xlsxparts::DirectoryEntry& sheet() {
+        for (auto& e : entries)
+            if (e.name == "xl/worksheets/sheet1.xml")
+                return e;
+        throw std::logic_error("no sheet");
+    }
+    // The reading's error text, or "read" when the sheet read.
+    QString reading(const QString& name, qint64 count = -1) {
+        const QString path = writeFile(dir, name, xlsxparts::withDirectory(bytes, entries, count));
+        try {
+            return wb::readActiveSheet(path).cell(1, 1);
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), wb::NotAWorkbook);
+            EXPECT_TRUE(e.description().contains(name)) << e.description().toStdString();
+            return e.description();
+        }
+    }
+    QTemporaryDir dir;
+    QByteArray bytes;
+    std::vector<xlsxparts::DirectoryEntry> entries;
+};
+
+QByteArray littleEndian(std::initializer_list<quint16> halves) {
+    QByteArray out;
+    for (quint16 h : halves)
+        out.append(char(h & 0xFF)).append(char(h >> 8));
+    return out;
+}
+
+}
+
+// Each shape fools a reader that trusts the directory's lengths: without the
+// bounds, the bytes past an entry or a field would be taken as the sheet's size
+// (they are its size) and the sheet would read.
+TEST(WorkbookAsShown, ADirectoryEntryOrZip64FieldRunningPastItsBoundsIsDamaged) {
+    CraftedPackage package;
+    const quint32 size = qFromLittleEndian<quint32>(package.sheet().head.constData() + 24);
+    ASSERT_LT(size, 0x10000u);
+    EXPECT_EQ(package.reading("plain.xlsx"), "read");
+    qToLittleEndian<quint32>(0xFFFFFFFF, package.sheet().head.data() + 24);
+
+    // A Zip64 field of no values, followed by a field whose bytes are the size.
+    package.sheet().extra = littleEndian({0x0001, 0, quint16(size), 0, 0, 0});
+    EXPECT_TRUE(package.reading("short-field.xlsx").contains("gives no size")) << package.reading("short-field.xlsx").toStdString();
+
+    // A Zip64 field stating 8 bytes in an extra block of 4; the comment after it holds the size.
+    package.sheet().extra = littleEndian({0x0001, 8});
+    package.sheet().comment = littleEndian({quint16(size), 0, 0, 0});
+    EXPECT_TRUE(package.reading("field-past-extra.xlsx").contains("gives no size"));
+
+    // The last entry stating a comment that runs into the end record.
+    package.entries = xlsxparts::directoryOf(package.bytes);
+    package.entries.back().claimedComment = 22;
+    EXPECT_TRUE(package.reading("entry-past-directory.xlsx").contains("its list of parts is damaged"));
+}
+
+// A workbook has a few thousand parts at most: a package listing more than
+// 65,535 is refused before its directory is read, one of 65,535 reads.
+TEST(WorkbookAsShown, APackageOfMorePartsThanAnyWorkbookIsRefused) {
+    CraftedPackage package;
+    const xlsxparts::DirectoryEntry media = package.entries.front();
+    while (package.entries.size() < 65535) {
+        xlsxparts::DirectoryEntry copy = media;
+        copy.name = "xl/media/p" + QByteArray::number(qulonglong(package.entries.size()));
+        package.entries.push_back(copy);
+    }
+    EXPECT_EQ(package.reading("most-parts.xlsx"), "read");
+    package.entries.push_back(media);
+    package.entries.back().name = "xl/media/one-more";
+    EXPECT_TRUE(package.reading("too-many-parts.xlsx").contains("more parts than any workbook has (at most 65535)"));
+    // Stated, not listed: nothing past the end record's count is read.
+    package.entries.resize(7);
+    EXPECT_TRUE(package.reading("stated-parts.xlsx", 1940000).contains("more parts than any workbook has"));
+}
+
+// "zip -e" marks every entry as encrypted with a password.
+TEST(WorkbookAsShown, APackageProtectedByAPasswordSaysSo) {
+    CraftedPackage package;
+    for (auto& e : package.entries)
+        e.head[8] = char(e.head[8] | 0x01);
+    const QString why = package.reading("protected.xlsx");
+    EXPECT_TRUE(why.contains("it is protected by a password; save it again without a password")) << why.toStdString();
+}

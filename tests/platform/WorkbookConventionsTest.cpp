@@ -137,6 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
         // ... and ids of numbers or times given dates.
         OwnFormat{"DateUnderTwo", 2, "dd/mm/yyyy", 45123, "16-07-2023"}, OwnFormat{"DateUnderTwentyOne", 21, "yyyy-mm-dd", 45123.5, "16-07-2023"},
         OwnFormat{"EastAsianDateUnderFiftySeven", 57, "yyyy\"\xE5\xB9\xB4\"m\"\xE6\x9C\x88\"d\"\xE6\x97\xA5\"", 45123, "16-07-2023"},
+        // A month alone and an era's year are dates; minutes before seconds a time.
+        OwnFormat{"MonthName", 164, "mmm", 45000, "15-03-2023"}, OwnFormat{"FullMonthName", 165, "mmmm", 45000, "15-03-2023"},
+        OwnFormat{"MonthLetter", 166, "mmmmm", 45000, "15-03-2023"},
+        OwnFormat{"MonthLetterOfALocale", 167, "[$-409]mmmmm;@", 45000, "15-03-2023"},
+        OwnFormat{"JapaneseEra", 168, "[$-411]ggge\"\xE5\xB9\xB4\"m\"\xE6\x9C\x88\"", 45000, "15-03-2023"},
+        OwnFormat{"MinutesAndSeconds", 169, "mm:ss", 0.5, "12:00:00"},
         // Without a code of the workbook's, the id's built-in format.
         OwnFormat{"BuiltInFiftyTwo", 52, nullptr, 45123, "16-07-2023"}, OwnFormat{"BuiltInFourteen", 14, nullptr, 45123, "16-07-2023"},
         OwnFormat{"BuiltInTwentyOne", 21, nullptr, 0.75, "18:00:00"}, OwnFormat{"BuiltInTwo", 2, nullptr, 17, "17"}),

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include "WorkbookFiles.h"
+#include "support/AwkwardTexts.h"
 #include "support/Errors.h"
 #include "support/XlsxParts.h"
 
@@ -151,6 +152,31 @@ TEST(WorkbookWrite, WhatIsWrittenReadsBackAsText) {
     EXPECT_EQ(sheet.cell(2, 5), "007");
     EXPECT_EQ(sheet.cell(3, 2).size(), 32767);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xlsx"});
+}
+
+// Every text comes back as it went out, and a text longer than a cell holds
+// is cut before a character, never inside one.
+TEST(WorkbookWrite, EveryAwkwardTextReadsBackUnchanged) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("awkward.xlsx");
+    const QStringList texts = awkwardTexts();
+    const QString emoji = QString::fromUtf8("😀");
+    const QString atTheCut = QString(32766, 'x') + emoji;   // the emoji's second half would be unit 32,768
+    {
+        wb::WorkbookWriter writer(path);
+        for (int i = 0; i < texts.size(); ++i)
+            writer.setText(i + 1, 1, texts[i]);
+        writer.setText(1, 2, atTheCut);
+        writer.setText(2, 2, QString(32765, 'x') + emoji + "y");
+        writer.setText(3, 2, QString(32764, 'x') + QChar(0) + "yz");   // its escape would end past the cell
+        writer.save();
+    }
+    const wb::Sheet sheet = wb::readActiveSheet(path);
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(sheet.cell(i + 1, 1), texts[i]) << i;
+    EXPECT_EQ(sheet.cell(1, 2), QString(32766, 'x'));
+    EXPECT_EQ(sheet.cell(2, 2), QString(32765, 'x') + emoji);
+    EXPECT_EQ(sheet.cell(3, 2), QString(32764, 'x'));
 }
 
 TEST(WorkbookWrite, ReplacesAnOldFileOnlyWhenTheNewOneIsComplete) {

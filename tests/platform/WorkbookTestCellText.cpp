@@ -56,7 +56,11 @@ TEST(WorkbookCellText, FormatsAreToldAsDatesTimesOrNumbers) {
                           Case{169, "[Red]0.0", Shows::Number}, Case{164, "General", Shows::Number},
                           Case{170, "[h]:mm", Shows::Time}, Case{171, "[mm]", Shows::Time}, Case{172, "yyyy", Shows::Date},
                           Case{173, "dd/mm/yyyy hh:mm", Shows::DateTime}, Case{174, "0;[Red]dd", Shows::Number},
-                          Case{175, "hh:mm AM/PM", Shows::Time}, Case{176, "0.00E+00", Shows::Number}}) {
+                          Case{175, "hh:mm AM/PM", Shows::Time}, Case{176, "0.00E+00", Shows::Number},
+                          // A month alone, an era, and minutes told from months by an hour before or seconds after.
+                          Case{177, "mmm", Shows::Date}, Case{178, "m", Shows::Date}, Case{179, "[$-411]ge.m.d", Shows::Date},
+                          Case{180, "mm:ss", Shows::Time}, Case{181, "h \"h\" m", Shows::Time}, Case{182, "mmmm h:mm", Shows::DateTime},
+                          Case{183, "[h]:mm", Shows::Time}, Case{184, "0.0e-0", Shows::Number}, Case{185, "a/p h", Shows::Time}}) {
         SCOPED_TRACE(std::to_string(c.id) + " " + (c.code ? c.code : "(none)"));
         const QString code = QString::fromLatin1(c.code);
         EXPECT_EQ(formatShows(c.id, c.code ? std::optional<QStringView>(code) : std::nullopt), c.shows);
@@ -71,6 +75,20 @@ TEST(WorkbookCellText, IsoDatesAndEscapes) {
     EXPECT_EQ(unescapeText("keep _xZZ_ and _x12_"), "keep _xZZ_ and _x12_");
     EXPECT_EQ(unescapeText("ABC_x000D__x000A_DEF_x000d_\n"), "ABC\r\nDEF\r\n");
     EXPECT_EQ(unescapeText("_x005F_x000D_\n"), "_x000D_\n");   // an escaped underscore starts no escape
+    // Writing escapes what a workbook cannot hold, and the "_" of what reads as an escape.
+    struct Case { QString in; const char* out; };
+    for (const Case& c : {Case{QString("a") + QChar(0) + "b", "a_x0000_b"}, Case{"a_x0041_b", "a_x005F_x0041_b"},
+                          Case{"_x005F_x0041_", "_x005F_x005F_x005F_x0041_"}, Case{"_x00G1_ _x004_", "_x00G1_ _x004_"},
+                          Case{QString("\t\n\r") + QChar(0x1F) + QChar(0xFFFF), "\t\n_x000D__x001F__xFFFF_"}, Case{"plain", "plain"}}) {
+        EXPECT_EQ(escapeText(c.in), QString(c.out));
+        EXPECT_EQ(unescapeText(escapeText(c.in)), c.in);
+    }
+    // A cut falls before a character or an escape that would not fit whole.
+    const QString pair = QString::fromUtf8("😀");
+    EXPECT_EQ(escapeText(QString("ab") + pair, 3), "ab");
+    EXPECT_EQ(escapeText(QString("ab") + pair, 4), QString("ab") + pair);
+    EXPECT_EQ(escapeText(QString("ab") + QChar(0) + "c", 8), "ab");
+    EXPECT_EQ(escapeText(QString("ab") + QChar(0) + "c", 9), "ab_x0000_");
 }
 
 TEST(WorkbookCellText, EveryLineBreakBecomesOneLf) {

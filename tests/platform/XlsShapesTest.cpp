@@ -87,7 +87,7 @@ TEST(XlsShapes, EncryptedWorkbooksSayHowToMakeThemReadable) {
                                                     {"encrypted.xlsx", legacy::encryptedPackage()}};
     for (const auto& [name, bytes] : files) {
         const QString why = refusal(dir, name, bytes);
-        EXPECT_TRUE(why.contains("it is encrypted; save it again without a password")) << why.toStdString();
+        EXPECT_TRUE(why.contains("it is protected by a password; save it again without a password")) << why.toStdString();
     }
 }
 

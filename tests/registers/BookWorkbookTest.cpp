@@ -1,5 +1,6 @@
 #include "ListFixture.h"
 
+#include "support/AwkwardTexts.h"
 #include "support/WorkbookPane.h"
 
 #include "core/Databases.h"
@@ -151,6 +152,89 @@ TEST_F(BookWorkbookTest, ARoundTripKeepsAwkwardTextsAndLargeKeys) {
         }
     EXPECT_EQ(after.last()["BookID"].toLongLong(), big + 1);
     EXPECT_EQ(after.last()["Title"].toString(), "Second copy #2 'b'");
+}
+
+// Every awkward text in every column goes out through the screen's export and
+// comes back through its import, into the same library and into a fresh one.
+TEST_F(BookWorkbookTest, EveryAwkwardTextComesBackIntoTheSameAndAFreshLibrary) {
+    const char* const columns[] = {"AccessionNo", "Title", "Author", "Subject", "Publisher", "Edition", "Year", "Pages",
+                                   "Vol", "Source", "BillNo", "Cost", "Class", "BookNo", "WithdrawlNo", "Remarks", "OT11",
+                                   "OT12", "OT13", "OT14", "Date", "OT15", "OT16", "OT17", "OT18"};
+    core::mainDb().execute("DELETE FROM Book");
+    const QStringList texts = awkwardTexts();
+    for (int i = 0; i < texts.size(); ++i) {
+        QVariantMap book{{"Cost", 12.75}, {"SessionID", core::CurrentSessionID}, {"SessionName", core::CurrentSessionName}};
+        for (const char* column : columns)
+            if (QLatin1String(column) != QLatin1String("Cost"))
+                book.insert(column, texts[i]);
+        book["AccessionNo"] = QString("A%1 ").arg(i, 2, 10, QChar('0')) + texts[i];   // the sheet's order
+        addBook(book);
+    }
+    const auto written = [&] {
+        QList<QStringList> rows;
+        QSqlQuery q = core::mainDb().query("SELECT * FROM Book ORDER BY AccessionNo");
+        while (q.next()) {
+            QStringList row;
+            for (const char* column : columns)
+                row << q.value(column).toString();
+            rows << row;
+        }
+        return rows;
+    };
+    const QList<QStringList> before = written();
+    const QList<QVariantMap> whole = books();
+    const QString path = exportTo(file("awkward texts.xlsx"));
+    const QString count = QString::number(texts.size());
+
+    importFile(path, count);
+    EXPECT_EQ(responder->texts().last(), count + " of " + count + " records successfully fetched");
+    EXPECT_EQ(books(), whole);
+
+    core::mainDb().execute("DELETE FROM Book");
+    importFile(path, count);
+    EXPECT_EQ(responder->texts().last(), count + " of " + count + " records successfully fetched");
+    const QList<QStringList> after = written();
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i], before[i]) << i;
+}
+
+// The sheet is in the accession numbers' text order (1, 10, 2): in a fresh
+// library row "10" adds copy 2 before row "2" is read, which must not overwrite it.
+TEST_F(BookWorkbookTest, AnImportKeepsEveryRowItReads) {
+    core::mainDb().execute("DELETE FROM Book");
+    for (int id : {1, 2, 10})
+        addBook({{"BookID", id}, {"AccessionNo", QString::number(id)}, {"Title", QString("Book %1").arg(id)}});
+    const QString path = exportTo(file("moving.xlsx"));
+    const auto titles = [] {
+        QStringList out;
+        for (const QVariantMap& b : books())
+            out << b["AccessionNo"].toString() + ":" + b["Title"].toString();
+        return out;
+    };
+
+    core::mainDb().execute("DELETE FROM Book");   // a second library
+    responder->clear();
+    importFile(path, "3");
+    EXPECT_EQ(responder->texts().last(), "3 of 3 records successfully fetched");
+    EXPECT_EQ(titles(), (QStringList{"1:Book 1", "10:Book 10", "2:Book 2"}));
+
+    // Into a library with its own copies: a row naming one updates it, once; a
+    // second row naming the same copy, and a row naming a copy this import
+    // added, are copies of their own.
+    wb::Sheet sheet;
+    const auto setRow = [&](int row, const QString& acc, const QString& id) {
+        sheet.setCell(row, 1, acc);
+        sheet.setCell(row, 2, "Edited " + acc);
+        sheet.setCell(row, 26, id);
+    };
+    setRow(2, "1", "1");
+    setRow(3, "1b", "1");    // the same copy, duplicated in the spreadsheet
+    setRow(4, "new", "");    // added as copy 4
+    setRow(5, "later", "4"); // names the copy just added
+    EXPECT_EQ(registers::importBooks(core::mainDb(), sheet, {4, 1, "2026-27"}), 4);
+    EXPECT_EQ(titles(), (QStringList{"1:Edited 1", "10:Book 10", "2:Book 2", "1b:Edited 1b", "new:Edited new",
+                                     "later:Edited later"}));
 }
 
 TEST_F(BookWorkbookTest, FixtureRowsFromAnotherProgram) {

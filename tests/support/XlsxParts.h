@@ -155,6 +155,31 @@ struct Zip64Shape {
     std::set<std::string> unsized = {};
 };
 
+// Appends a Zip64 end record and its locator for a directory of `count`
+// entries and `size` bytes at `directoryAt`.
+inline void appendZip64End(QByteArray& out, quint64 count, quint64 size, quint64 directoryAt) {
+    const auto put = [&](auto value) {
+        char bytes[sizeof value];
+        qToLittleEndian(value, bytes);
+        out.append(bytes, sizeof value);
+    };
+    const quint64 zip64EndAt = quint64(out.size());
+    put(quint32(0x06064b50));
+    put(quint64(44));
+    put(quint16(45));
+    put(quint16(45));
+    put(quint32(0));
+    put(quint32(0));
+    put(count);
+    put(count);
+    put(size);
+    put(directoryAt);
+    put(quint32(0x07064b50));
+    put(quint32(0));
+    put(zip64EndAt);
+    put(quint32(1));
+}
+
 // The package `zip` rewritten to that shape; its parts' data stay as they are.
 inline QByteArray zip64Directory(const QByteArray& zip, const Zip64Shape& shape) {
     const auto u16 = [&](qsizetype i) { return qFromLittleEndian<quint16>(zip.constData() + i); };
@@ -197,26 +222,62 @@ inline QByteArray zip64Directory(const QByteArray& zip, const Zip64Shape& shape)
     QByteArray record = zip.mid(end, 22);
     qToLittleEndian<quint32>(quint32(directory.size()), record.data() + 12);
     if (shape.zip64End) {
-        const qint64 zip64EndAt = out.size();
-        put(out, quint32(0x06064b50));
-        put(out, quint64(44));
-        put(out, quint16(45));
-        put(out, quint16(45));
-        put(out, quint32(0));
-        put(out, quint32(0));
-        put(out, quint64(entries));
-        put(out, quint64(entries));
-        put(out, quint64(directory.size()));
-        put(out, quint64(directoryAt));
-        put(out, quint32(0x07064b50));
-        put(out, quint32(0));
-        put(out, quint64(zip64EndAt));
-        put(out, quint32(1));
+        appendZip64End(out, entries, quint64(directory.size()), quint64(directoryAt));
         qToLittleEndian<quint16>(0xFFFF, record.data() + 8);
         qToLittleEndian<quint16>(0xFFFF, record.data() + 10);
         qToLittleEndian<quint32>(0xFFFFFFFF, record.data() + 12);
         qToLittleEndian<quint32>(0xFFFFFFFF, record.data() + 16);
     }
+    return out + record;
+}
+
+// One entry of a package's central directory: its 46 fixed bytes, its name,
+// extra block and comment. `claimedComment` (when not -1) is the comment
+// length the entry states, to make one that runs past the directory.
+struct DirectoryEntry {
+    QByteArray head;
+    QByteArray name;
+    QByteArray extra;
+    QByteArray comment;
+    int claimedComment = -1;
+};
+
+inline std::vector<DirectoryEntry> directoryOf(const QByteArray& zip) {
+    const auto u16 = [&](qsizetype i) { return qFromLittleEndian<quint16>(zip.constData() + i); };
+    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    std::vector<DirectoryEntry> entries;
+    for (qsizetype e = qFromLittleEndian<quint32>(zip.constData() + end + 16), n = 0; n < u16(end + 10); ++n) {
+        const quint16 nameSize = u16(e + 28), extraSize = u16(e + 30), commentSize = u16(e + 32);
+        entries.push_back({zip.mid(e, 46), zip.mid(e + 46, nameSize), zip.mid(e + 46 + nameSize, extraSize),
+                           zip.mid(e + 46 + nameSize + extraSize, commentSize)});
+        e += 46 + nameSize + extraSize + commentSize;
+    }
+    return entries;
+}
+
+// `zip` with its directory made of `entries` and its end record stating
+// `count` of them (-1: as many as there are; more than 65,535 through a Zip64
+// end record, as writers do).
+inline QByteArray withDirectory(const QByteArray& zip, const std::vector<DirectoryEntry>& entries, qint64 count = -1) {
+    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    const quint32 directoryAt = qFromLittleEndian<quint32>(zip.constData() + end + 16);
+    QByteArray out = zip.left(directoryAt);
+    for (const DirectoryEntry& e : entries) {
+        QByteArray head = e.head;
+        qToLittleEndian<quint16>(quint16(e.name.size()), head.data() + 28);
+        qToLittleEndian<quint16>(quint16(e.extra.size()), head.data() + 30);
+        qToLittleEndian<quint16>(quint16(e.claimedComment >= 0 ? e.claimedComment : e.comment.size()), head.data() + 32);
+        out += head + e.name + e.extra + e.comment;
+    }
+    const quint64 size = quint64(out.size() - directoryAt);
+    if (count < 0)
+        count = qint64(entries.size());
+    QByteArray record = zip.mid(end, 22);
+    qToLittleEndian<quint32>(quint32(size), record.data() + 12);
+    qToLittleEndian<quint16>(quint16(std::min<qint64>(count, 0xFFFF)), record.data() + 8);
+    qToLittleEndian<quint16>(quint16(std::min<qint64>(count, 0xFFFF)), record.data() + 10);
+    if (count >= 0xFFFF)
+        appendZip64End(out, quint64(count), size, directoryAt);
     return out + record;
 }
 

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-
 namespace sys {
 
 // The current user's desktop folder, without a trailing separator; empty when
@@ -12,11 +10,6 @@ QString desktopFolder();
 // Opens a file with the program the desktop associates with its type; false
 // when nothing could open it.
 bool openWithAssociatedProgram(const QString& path);
-// The same, for a caller that says what happened when nothing opened the file:
-// `failed` runs at once when there is no opener, or once the opener has ended
-// reporting that it could not (no program for the file's type, say).
-void openWithAssociatedProgram(const QString& path, std::function<void()> failed);
-
 // Tests: a desktop folder of their own (empty restores the real one), and a
 // hook that receives the path instead of the desktop opening it.
 void setDesktopFolderForTesting(const QString& folder);

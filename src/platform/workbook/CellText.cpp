@@ -133,13 +133,35 @@ Shows builtInShows(int formatId) {
 
 }
 
+namespace {
+
+bool startsWithNoCase(QStringView code, qsizetype i, QLatin1StringView word) {
+    return code.sliced(i).startsWith(word, Qt::CaseInsensitive);
+}
+
+// Whether the m's from `i` to `end` are minutes: after an hour, or before
+// seconds ("h:mm", "mm:ss"). Otherwise they are a month, as are three or more.
+bool minutesAt(QStringView code, qsizetype i, qsizetype end, bool afterHour) {
+    if (end - i > 2)
+        return false;
+    if (afterHour)
+        return true;
+    for (qsizetype j = end; j < code.size() && code[j] != QLatin1Char(';'); ++j)
+        if (code[j].isLetter())
+            return code[j].toLower() == QLatin1Char('s');
+    return false;
+}
+
+}
+
 Shows formatShows(int formatId, std::optional<QStringView> formatCode) {
     if (!formatCode)
         return builtInShows(formatId);
     // Letters count outside quoted text, escapes and [..] sections (colours,
-    // locales), but elapsed hours, minutes and seconds ([h], [mm] ...) show a time.
+    // locales), but elapsed hours, minutes and seconds ([h], [mm] ...) show a
+    // time. A month alone ("mmm") and an era ("ggge") show a date too.
     const QStringView code = formatCode->first(std::min(formatCode->size(), detail::MaxFormatCode));
-    bool date = false, time = false;
+    bool date = false, time = false, afterHour = false;
     for (qsizetype i = 0; i < code.size(); ++i) {
         const QChar c = code[i].toLower();
         if (c == QLatin1Char('"')) {
@@ -156,39 +178,106 @@ Shows formatShows(int formatId, std::optional<QStringView> formatCode) {
                 return !inside.isEmpty() && std::all_of(inside.begin(), inside.end(), [&](QChar x) { return x.toLower() == QLatin1Char(unit); });
             };
             time = time || elapsed('h') || elapsed('m') || elapsed('s');
+            afterHour = afterHour || elapsed('h');
             i = close;
         } else if (c == QLatin1Char(';')) {
             break;   // only the first section decides
-        } else if (c == QLatin1Char('d') || c == QLatin1Char('y')) {
+        } else if (startsWithNoCase(code, i, QLatin1StringView("general"))) {
+            i += 6;
+        } else if (startsWithNoCase(code, i, QLatin1StringView("am/pm")) || startsWithNoCase(code, i, QLatin1StringView("a/p"))) {
+            time = true;
+            i += startsWithNoCase(code, i, QLatin1StringView("am/pm")) ? 4 : 2;
+        } else if (c == QLatin1Char('m')) {
+            qsizetype end = i;
+            while (end < code.size() && code[end].toLower() == QLatin1Char('m'))
+                ++end;
+            if (minutesAt(code, i, end, afterHour))
+                time = true;
+            else
+                date = true;
+            afterHour = false;
+            i = end - 1;
+        } else if (c == QLatin1Char('e')) {
+            // "E+" and "E-" are a number's exponent; any other "e" is an era's year.
+            const bool exponent = i + 1 < code.size() && (code[i + 1] == QLatin1Char('+') || code[i + 1] == QLatin1Char('-'));
+            date = date || !exponent;
+        } else if (c == QLatin1Char('d') || c == QLatin1Char('y') || c == QLatin1Char('g')) {
             date = true;
-        } else if (c == QLatin1Char('h') || c == QLatin1Char('s')) {
+            afterHour = false;
+        } else if (c == QLatin1Char('h')) {
+            time = afterHour = true;
+        } else if (c == QLatin1Char('s')) {
             time = true;
         }
     }
     return date ? (time ? Shows::DateTime : Shows::Date) : time ? Shows::Time : Shows::Number;
 }
 
+namespace {
+
+bool isHexDigit(QChar c) {
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+// Whether an escape "_xHHHH_" starts at `i`.
+bool escapeAt(QStringView text, qsizetype i) {
+    if (i + 6 >= text.size() || text[i] != QLatin1Char('_') || text[i + 1] != QLatin1Char('x') || text[i + 6] != QLatin1Char('_'))
+        return false;
+    return std::all_of(text.begin() + i + 2, text.begin() + i + 6, isHexDigit);
+}
+
+bool xmlCarries(QChar character) {
+    const char16_t c = character.unicode();
+    if (c < 0x20)
+        return c == u'\t' || c == u'\n';
+    return c != 0xFFFE && c != 0xFFFF;
+}
+
+}
+
 QString unescapeText(const QString& text) {
     if (!text.contains(QLatin1String("_x")))
         return text;
-    // The character of the escape at `i`, or -1 when none starts there.
-    const auto escaped = [&](qsizetype i) -> int {
-        if (i + 6 >= text.size() || text[i] != QLatin1Char('_') || text[i + 1] != QLatin1Char('x') || text[i + 6] != QLatin1Char('_'))
-            return -1;
-        bool ok = false;
-        const ushort code = QStringView(text).sliced(i + 2, 4).toUShort(&ok, 16);
-        return ok ? code : -1;
-    };
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const int code = escaped(i);
-        if (code < 0) {
+        if (!escapeAt(text, i)) {
             out.append(text[i]);
             continue;
         }
+        out.append(QChar(QStringView(text).sliced(i + 2, 4).toUShort(nullptr, 16)));
         i += 6;
-        out.append(QChar(ushort(code)));
+    }
+    return out;
+}
+
+QString escapeText(const QString& text, qsizetype max) {
+    // Most texts need no escape and fit: they are handed on as they are.
+    qsizetype i = 0;
+    while (i < text.size() && xmlCarries(text[i]) && !escapeAt(text, i))
+        ++i;
+    if (i == text.size() && text.size() <= max)
+        return text;
+    QString out;
+    out.reserve(std::min(text.size() + 7, max));
+    out.append(QStringView(text).first(std::min(i, max)));
+    if (out.size() > 0 && out.size() < text.size() && out.back().isHighSurrogate() && text[out.size()].isLowSurrogate())
+        out.chop(1);
+    if (i > max)
+        return out;
+    for (; i < text.size(); ++i) {
+        if (!escapeAt(text, i) && xmlCarries(text[i])) {
+            const qsizetype units = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            if (out.size() + units > max)
+                break;
+            out.append(QStringView(text).sliced(i, units));
+            i += units - 1;
+            continue;
+        }
+        if (out.size() + 7 > max)
+            break;
+        out.append(QStringLiteral("_x%1_").arg(QString::number(text[i].unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
     }
     return out;
 }

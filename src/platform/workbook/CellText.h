@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <limits>
 #include <optional>
 
 // How cell values become text; shared by the .xlsx and .xls readers and the writer.
@@ -40,6 +41,13 @@ QString isoDateText(const QString& text);
 
 // Undoes the "_xHHHH_" escapes that workbooks use for control characters.
 QString unescapeText(const QString& text);
+
+// A text as a workbook's XML holds it: the characters XML cannot carry (NUL
+// and the other control characters but tab and LF, U+FFFE, U+FFFF) as
+// "_xHHHH_", and the "_" that starts a literal "_xHHHH_" as "_x005F_", so that
+// unescapeText gives back the very text. At most `max` UTF-16 units of it,
+// cut before a character or an escape that would not fit whole.
+QString escapeText(const QString& text, qsizetype max = std::numeric_limits<qsizetype>::max());
 
 // A text's line breaks as one LF each, the way a cell shows them: CR LF
 // (a legacy workbook's, or an escaped CR before a break) and a lone CR.

@@ -18,7 +18,7 @@ void throwDamaged(const QString& path, const QString& why) {
 }
 
 void throwEncrypted(const QString& path) {
-    throwDamaged(path, QStringLiteral("it is encrypted; save it again without a password and it can be read"));
+    throwDamaged(path, QStringLiteral("it is protected by a password; save it again without a password and it can be read"));
 }
 
 void throwOlderExcel(const QString& path) {

@@ -107,9 +107,12 @@ void WorkbookWriter::noteWidth(int column, qsizetype characters) {
 void WorkbookWriter::setText(int row, int column, const QString& text) {
     if (text.isEmpty())
         return;
-    const QString cut = text.left(MaxCellText);
-    check(xlsx().worksheet_write_string(sheet_, lxw_row_t(row - 1), lxw_col_t(column - 1), cut.toUtf8().constData(), nullptr));
-    noteWidth(column, cut.size());
+    // The escapes keep every character, NUL included, and a literal "_xHHHH_"
+    // as it is. The library counts a cell's characters with its escapes, so a
+    // long text holding them is cut that much sooner.
+    const QString escaped = cell::escapeText(text, MaxCellText);
+    check(xlsx().worksheet_write_string(sheet_, lxw_row_t(row - 1), lxw_col_t(column - 1), escaped.toUtf8().constData(), nullptr));
+    noteWidth(column, escaped.size());
 }
 
 void WorkbookWriter::setNumber(int row, int column, double number) {
@@ -173,9 +176,7 @@ void WorkbookWriter::save() {
     sys::putInPlace(tempPath_, path_);
 }
 
-void openWithDefaultApplication(const QString& path, std::function<void()> failed) {
-    sys::openWithAssociatedProgram(path, std::move(failed));
-}
+bool openWithDefaultApplication(const QString& path) { return sys::openWithAssociatedProgram(path); }
 
 void setOpenHookForTesting(bool (*hook)(const QString& path)) { sys::setOpenFileHookForTesting(hook); }
 

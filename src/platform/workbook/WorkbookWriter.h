@@ -3,7 +3,6 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
-#include <functional>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -43,10 +42,10 @@ private:
     QVector<qsizetype> widths_;
 };
 
-// Hands a written workbook to the user: opens it with the desktop's default
-// application for its kind (sys::openWithAssociatedProgram); `failed` runs when
-// nothing could open it, at once or when the desktop's opener has given up.
-void openWithDefaultApplication(const QString& path, std::function<void()> failed);
+// Hands a written workbook to the user: starts the desktop's default
+// application for its kind (sys::openWithAssociatedProgram) without waiting
+// for it; false when there is nothing to start.
+bool openWithDefaultApplication(const QString& path);
 // Tests: the desktop's open hook (sys::setOpenFileHookForTesting) under the
 // name the workbook tests use; it catches every file the program opens.
 void setOpenHookForTesting(bool (*hook)(const QString& path));

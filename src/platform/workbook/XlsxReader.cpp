@@ -29,23 +29,24 @@ public:
     explicit Package(const QString& path) : path_(path), view_(path), zip_(view_.open()) {
         if (!zip_)
             throwDamaged(path, QStringLiteral("it is not a valid zip package"));
-        try {
-            checkPartNames();
-        } catch (...) {
-            unzClose(zip_);
-            throw;
-        }
     }
     ~Package() { unzClose(zip_); }
     Package(const Package&) = delete;
     Package& operator=(const Package&) = delete;
 
-    bool has(const QString& name) { return unzLocateFile(zip_, name.toUtf8().constData(), 2) == UNZ_OK; }
+    // Makes the part the current one; false when the package has none of that name.
+    bool has(const QString& name) {
+        const ZipView::Part* part = view_.part(name.toLower());
+        if (!part)
+            return false;
+        unz64_file_pos position = part->position;
+        return unzGoToFilePos64(zip_, &position) == UNZ_OK;
+    }
 
     // The size the part says it inflates to, at most `limit`; 0 when there is no such part.
     qint64 statedSize(const QString& name, qint64 limit) {
         unz_file_info64 info{};
-        if (!has(name) || view_.sizeless(name.toLower()) || unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        if (!has(name) || view_.part(name.toLower())->sizeless || unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             return 0;
         return qint64(std::min<quint64>(info.uncompressed_size, quint64(limit)));
     }
@@ -56,10 +57,13 @@ public:
     bool stream(const QString& name, qint64 limit, Take&& take) {
         if (!has(name))
             return false;
+        const ZipView::Part& part = *view_.part(name.toLower());
+        if (part.encrypted)
+            throwEncrypted(path_);
         unz_file_info64 info{};
         if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             throwDamaged(path_, QStringLiteral("its part %1 cannot be opened").arg(name));
-        if (view_.sizeless(name.toLower()))
+        if (part.sizeless)
             throwDamaged(path_, QStringLiteral("its part %1 is damaged: the package gives no size for it").arg(name));
         if (info.uncompressed_size > quint64(limit) || inflated_ + qint64(info.uncompressed_size) > MaxPackageBytes)
             tooLarge(name);
@@ -93,27 +97,6 @@ public:
     const QString& path() const { return path_; }
 
 private:
-    // Part names are looked up without regard to case, so two names that
-    // differ only in case are the same part too: a package holding one part
-    // twice is damaged, whichever copy a reader would take.
-    void checkPartNames() {
-        QSet<QString> names;
-        std::vector<char> name(65536);
-        int rc = unzGoToFirstFile(zip_);
-        for (; rc == UNZ_OK; rc = unzGoToNextFile(zip_)) {
-            unz_file_info64 info{};
-            if (unzGetCurrentFileInfo64(zip_, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0) != UNZ_OK)
-                break;
-            const QString part = QString::fromUtf8(name.data(), qsizetype(std::min<quint64>(info.size_filename, name.size()))).toLower();
-            if (part.endsWith(QLatin1Char('/')))
-                continue;   // a folder
-            if (names.contains(part))
-                throwDamaged(path_, QStringLiteral("it holds the part %1 twice").arg(part));
-            names.insert(part);
-        }
-        if (rc != UNZ_END_OF_LIST_OF_FILE)
-            throwDamaged(path_, QStringLiteral("its list of parts is damaged"));
-    }
     [[noreturn]] void tooLarge(const QString& name) {
         throwDamaged(path_, QStringLiteral("its part %1 is larger than a workbook this program reads").arg(name));
     }

@@ -39,9 +39,8 @@ ZipView::ZipView(const QString& path) : path_(path) {
 }
 
 // Finds the central directory as minizip does (the last end record, and the
-// Zip64 one its locator names) and fills in the values of its Zip64 fields.
-// A package whose directory cannot be found is shown as it is, and minizip
-// tells what is wrong with it.
+// Zip64 one its locator names) and lists its parts. A package whose directory
+// cannot be found is shown as it is, and minizip tells what is wrong with it.
 void ZipView::readDirectory() {
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
@@ -55,31 +54,43 @@ void ZipView::readDirectory() {
     if (end < 0)
         return;
     qint64 directorySize = at<quint32>(tail, end + 12);
+    qint64 directoryOffset = at<quint32>(tail, end + 16);   // as the package states it
+    qint64 count = at<quint16>(tail, end + 10);
     qint64 recordAt = tailAt + end;   // the directory ends where this record starts
     if (end >= LocatorSize && at<quint32>(tail, end - LocatorSize) == Zip64LocatorSignature) {
         const qint64 zip64EndAt = qint64(at<quint64>(tail, end - LocatorSize + 8));
         const QByteArray zip64End = readAt(file, zip64EndAt, Zip64EndSize);
         if (zip64End.isEmpty() || at<quint32>(zip64End, 0) != Zip64EndSignature)
             return;
+        count = qint64(std::min<quint64>(at<quint64>(zip64End, 32), quint64(MaxParts) + 1));
         directorySize = qint64(std::min<quint64>(at<quint64>(zip64End, 40), quint64(MaxPackageBytes)));
+        directoryOffset = qint64(std::min<quint64>(at<quint64>(zip64End, 48), quint64(MaxPackageBytes)));
         recordAt = zip64EndAt;
     }
-    // A workbook's directory takes a few hundred bytes; a much larger one is no workbook's.
-    if (directorySize > MaxPartBytes || recordAt - directorySize < 0)
+    // A workbook's directory takes a few hundred bytes a part: a much larger one is no workbook's.
+    if (count > MaxParts || directorySize > MaxPartBytes)
+        throwDamaged(path_, QStringLiteral("it lists more parts than any workbook has (at most %1)").arg(MaxParts));
+    if (recordAt - directorySize < 0)
         return;
     at_ = recordAt - directorySize;
     directory_ = readAt(file, at_, directorySize);
-    fillZip64Fields();
+    if (directory_.size() != directorySize)
+        return;
+    listParts(directoryOffset, count);
 }
 
-void ZipView::fillZip64Fields() {
+void ZipView::listParts(qint64 directoryOffset, qint64 count) {
+    const auto damaged = [&] { throwDamaged(path_, QStringLiteral("its list of parts is damaged")); };
     bool changed = false;
-    for (qsizetype entry = 0; entry + EntrySize <= directory_.size() && at<quint32>(directory_, entry) == EntrySignature;) {
+    qsizetype entry = 0;
+    for (qint64 number = 0; number < count; ++number) {
+        if (entry + EntrySize > directory_.size() || at<quint32>(directory_, entry) != EntrySignature)
+            damaged();
         const qsizetype nameSize = at<quint16>(directory_, entry + 28), extraSize = at<quint16>(directory_, entry + 30),
                         commentSize = at<quint16>(directory_, entry + 32);
         const qsizetype extra = entry + EntrySize + nameSize, next = extra + extraSize + commentSize;
         if (next > directory_.size())
-            break;
+            damaged();
         // The Zip64 field holds, in this order, those of the uncompressed
         // size, compressed size and offset whose plain field is the marker.
         bool sized = at<quint32>(directory_, entry + 24) != Marker;
@@ -90,7 +101,7 @@ void ZipView::fillZip64Fields() {
                 for (const qsizetype plain : {entry + 24, entry + 20, entry + 42}) {
                     if (at<quint32>(directory_, plain) != Marker)
                         continue;
-                    if (value + 8 > field + 4 + size || value + 8 > directory_.size())
+                    if (value + 8 > field + 4 + size || value + 8 > extra + extraSize)
                         break;
                     const quint64 wide = at<quint64>(directory_, value);
                     value += 8;
@@ -104,12 +115,24 @@ void ZipView::fillZip64Fields() {
             }
             field += 4 + size;
         }
-        if (!sized)
-            sizeless_.insert(QString::fromUtf8(directory_.constData() + entry + EntrySize, nameSize).toLower());
+        const QString name = QString::fromUtf8(directory_.constData() + entry + EntrySize, nameSize).toLower();
+        // A folder is no part. Names are looked up without regard to case, so a
+        // package holding one part twice is damaged, whichever copy a reader would take.
+        if (!name.endsWith(QLatin1Char('/'))) {
+            if (parts_.contains(name))
+                throwDamaged(path_, QStringLiteral("it holds the part %1 twice").arg(name));
+            const bool encrypted = at<quint16>(directory_, entry + 8) & 0x0001;
+            parts_.insert(name, Part{{ZPOS64_T(directoryOffset + entry), ZPOS64_T(number)}, !sized, encrypted});
+        }
         entry = next;
     }
     if (!changed)
         directory_.clear();
+}
+
+const ZipView::Part* ZipView::part(const QString& lowerName) const {
+    const auto it = parts_.constFind(lowerName);
+    return it == parts_.constEnd() ? nullptr : &*it;
 }
 
 unzFile ZipView::open() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSet>
+#include <QHash>
 #include <QString>
 
 #include <unzip.h>
@@ -12,10 +12,18 @@ namespace wb::detail {
 // no value from a Zip64 field on a 64-bit build (it compares the 32-bit
 // marker with a 64-bit all-ones), so a part whose writer kept its sizes or
 // offset only there reads as 4 GiB long and cannot be inflated. This reads the
-// central directory first and shows it with every such value that fits in 32
-// bits put in its plain field; the rest of the file is read as it is.
+// central directory first, in one pass, and shows it with every such value
+// that fits in 32 bits put in its plain field; the rest of the file is read as
+// it is. The same pass lists the parts, so that finding one never walks the
+// directory again.
 class ZipView {
 public:
+    // A package of more parts than this is no workbook: a real one has a few
+    // thousand at the most (a sheet, its relationships, drawings, comments).
+    static constexpr qint64 MaxParts = 65535;
+
+    // Throws AppError NotAWorkbook when the directory is damaged, names one
+    // part twice (in any case) or lists more than MaxParts parts.
     explicit ZipView(const QString& path);
     ZipView(const ZipView&) = delete;
     ZipView& operator=(const ZipView&) = delete;
@@ -23,13 +31,19 @@ public:
     // The package opened through this view; null when minizip cannot open it.
     // The view must outlive it.
     unzFile open();
-    // Whether the directory entry of the part (its name in lower case) gives
-    // no size, neither in its plain field nor in a Zip64 one.
-    bool sizeless(const QString& lowerName) const { return sizeless_.contains(lowerName); }
+
+    struct Part {
+        unz64_file_pos position;   // for unzGoToFilePos64
+        bool sizeless;             // its entry gives no size, neither plain nor in a Zip64 field
+        bool encrypted;            // protected by a password
+    };
+    // The part of that name in lower case; null when there is none or the
+    // directory could not be found (minizip then tells what is wrong).
+    const Part* part(const QString& lowerName) const;
 
 private:
     void readDirectory();
-    void fillZip64Fields();
+    void listParts(qint64 directoryOffset, qint64 count);
     static uLong read(voidpf opaque, voidpf stream, void* buffer, uLong size);
     static voidpf openFile(voidpf opaque, const void* name, int mode);
     static uLong write(voidpf opaque, voidpf stream, const void* buffer, uLong size);
@@ -42,7 +56,7 @@ private:
     zlib_filefunc64_def file_{};   // the system's own file functions
     qint64 at_ = 0;                // where the central directory lies
     QByteArray directory_;         // as shown: empty when it is shown as it is
-    QSet<QString> sizeless_;
+    QHash<QString, Part> parts_;
 };
 
 }
