@@ -118,7 +118,7 @@ PrefixCondition prefixCondition(const QString& column, const QString& text, Colu
 }
 
 bool fewEnoughToSort(Database& db, const QString& table, const PrefixCondition& condition, int rows,
-                     bool walkIndexHoldsColumn) {
+                     bool walkIndexHoldsColumn, const Within& within) {
     if (!condition.ranged)
         return false;
     // The keys run from 1 with few gaps: the largest is the table's size, read from its end.
@@ -130,10 +130,11 @@ bool fewEnoughToSort(Database& db, const QString& table, const PrefixCondition& 
     // 25,000 to 200,000 copies); otherwise both read rows.
     const double rowCostInEntries = walkIndexHoldsColumn ? 4 : 1;
     const qint64 limit = std::max<qint64>(rows, qint64(std::sqrt(double(rows) * size / rowCostInEntries)));
+    const QString where = within.sql.isEmpty() ? condition.sql : within.sql + QStringLiteral(" AND ") + condition.sql;
     const qint64 found = db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM \"%1\" WHERE %2 LIMIT %3)")
-                                       .arg(table, condition.sql)
+                                       .arg(table, where)
                                        .arg(limit),
-                                   condition.params)
+                                   within.params + condition.params)
                              .toLongLong();
     return found < limit;
 }

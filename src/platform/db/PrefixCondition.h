@@ -55,8 +55,13 @@ class Database;
 // (below about the square root of `rows` times the table's rows, over four
 // when `walkIndexHoldsColumn`: the walk's index holds the condition's column,
 // so the walk passes a row without reading it). Counts at most that many
-// index entries.
+// index entries. `within` (with its values) narrows the rows counted to the
+// list's own, for an index that holds them before the condition's column.
+struct Within {
+    QString sql;
+    QVariantList params;
+};
 bool fewEnoughToSort(Database& db, const QString& table, const PrefixCondition& condition, int rows,
-                     bool walkIndexHoldsColumn = false);
+                     bool walkIndexHoldsColumn = false, const Within& within = {});
 
 }
