@@ -81,8 +81,8 @@ ui::ListStatement registerStatement(const RegisterRequest& r, db::Database* db) 
     const Filter* driving = nullptr;
     for (const Filter& f : filters)
         if (!driving && db && f.condition.ranged && hasOwnIndex(f.column) &&
-            db::fewEnoughToSort(*db, QStringLiteral("Voucher"), f.condition, ui::QueryListModel::firstReadRows(), false,
-                                within))
+            db::fewEnoughToSort(*db, QStringLiteral("Voucher"), f.condition, ui::QueryListModel::firstReadRows(),
+                                db::Walk::ReadsStoredOrder, within))
             driving = &f;
     ui::ListStatement st;
     st.select = QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) + QStringLiteral(" FROM Voucher WHERE ") +

@@ -1,4 +1,5 @@
 #include "ListFixture.h"
+#include "support/Pictures.h"
 
 #include "core/Databases.h"
 #include "core/Globals.h"
@@ -206,6 +207,7 @@ TEST_F(RegisterTest, EachKeystrokeNarrowsTheList) {
     QCoreApplication::processEvents();
     EXPECT_EQ(list(s)->currentIndex().row(), 0);
     EXPECT_EQ(list(s)->currentIndex().data().toString(), "3");
+    savePicture(s, "issue-register-searched");
 }
 
 // A typed name or accession number that few vouchers have is read by its own
@@ -232,7 +234,7 @@ TEST_F(RegisterTest, ARareStartIsReadByItsIndexAndACommonOneWalksTheDates) {
     const Case cases[] = {
         {"Zu", "", byName, 6},         {"Q", "", byName, 0},           {"Zu*", "", byName, 6},
         {"As", "", byDate, 594},       {"*ubin", "", byDate, 6},       {"", "59", byNumber, 11},
-        {"", "5", byNumber, 111},      {"A", "59", byNumber, 11},      {"Zubin 1", "1", byName, 1},
+        {"", "5", byDate, 111},        {"A", "59", byNumber, 11},      {"Zubin 1", "1", byName, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.accession);
