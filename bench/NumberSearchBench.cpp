@@ -54,7 +54,7 @@ struct Bare {
 
     Bare(sqlite3* db, const QTreeView& ours) {
         // Up to six digits of serials: a start p stands for p, 10p..10p+9, 100p..100p+99, ...
-        const char* sql = "SELECT BookID, AccessionNo, Title, Publisher FROM Magazine WHERE SessionID = 0 AND "
+        const char* sql = "SELECT BookID, AccessionNo, Title, Publisher FROM Magazine WHERE +SessionID = 0 AND "
                           "(AccessionNo = ?1 OR AccessionNo BETWEEN ?1 * 10 AND ?1 * 10 + 9 "
                           "OR AccessionNo BETWEEN ?1 * 100 AND ?1 * 100 + 99 OR AccessionNo BETWEEN ?1 * 1000 AND ?1 * 1000 + 999 "
                           "OR AccessionNo BETWEEN ?1 * 10000 AND ?1 * 10000 + 9999 "
