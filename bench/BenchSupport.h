@@ -72,6 +72,22 @@ inline double processCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// Processor milliseconds the calling thread has used so far: the figure of a
+// keystroke, which other programs' load on the machine leaves alone.
+inline double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The thread's processor milliseconds from `work` until the event loop is idle again.
+inline double threadCpuUntilIdleMs(const std::function<void()>& work) {
+    const double before = threadCpuMs();
+    work();
+    untilIdle();
+    return threadCpuMs() - before;
+}
+
 // Wall and processor milliseconds a piece of work took. On a loaded machine
 // the processor time leaves out the time other programs held the processor.
 struct Spent {

@@ -9,12 +9,20 @@
 // once, SQLite's built-in functions and, for each prefix, the faster of the
 // two plans for the same rows in the same order (walk the order's index and
 // stop at the page, or read the prefix's range and sort it).
+// The registers' lines type a member's name and an accession number into the
+// issue and receipt registers' two boxes, beside a bare register that reads
+// the same page of the session's vouchers by the faster of the same two plans
+// (the dates' index walked, or the typed start's range of the index of the
+// session's vouchers of a kind by the column, sorted); a start that matches
+// nothing is among the keys. Figures are the thread's processor time (the
+// machine is shared).
 // Each figure is the median of 7 runs, ours and bare interleaved; a line
 // shows the prefix (of five common ones) with the worst ratio. The wildcard
 // lines type "*" and a word, so the title holds the word anywhere: no range,
 // the Like on the rows read (SQLite's own Like on the bare side).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/finder_bench [copies ...]   (default 25000 100000 200000)
-// FINDER_BENCH_ONLY=book-finder,member-finder runs those screens' lines alone (for a profile).
+// FINDER_BENCH_ONLY=book-finder,member-finder runs those screens' lines alone (for a profile);
+// the registers' screens are issue-register and receipt-register.
 #include "BenchSupport.h"
 #include "SchoolData.h"
 
@@ -25,10 +33,13 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/ui/MessageBox.h"
 #include "catalogue/frmBook.h"
+#include "registers/frmBookIssueRegister.h"
+#include "registers/frmBookReceiptRegister.h"
 #include "registers/frmBooksList.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
@@ -59,7 +70,7 @@ constexpr int PageRows = 64;
 // its own, so a profile can collect the keystrokes alone).
 [[gnu::noinline]] double typeKey(QLineEdit* box, QChar c) {
     box->setFocus();
-    return bench::untilIdleMs([&] {
+    return bench::threadCpuUntilIdleMs([&] {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(box, &press);
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
@@ -226,10 +237,9 @@ void keystrokeLines(const QString& name, const QString& size, const QStringList&
                 for (int i = 0; i < 3; ++i) {
                     bare.box->clear();
                     bench::untilIdle();
-                    QElapsedTimer t;
-                    t.start();
+                    const double before = bench::threadCpuMs();
                     bare.box->setText(p);
-                    v.push_back(double(t.nsecsElapsed()));
+                    v.push_back(bench::threadCpuMs() - before);
                 }
                 times[plan] = bench::median(v);
             }
@@ -268,7 +278,16 @@ void keystrokeLines(const QString& name, const QString& size, const QStringList&
                     prefix = p;
                 }
             }
-        std::printf("# %s worst prefix \"%s\"\n", qPrintable(lineName), qPrintable(prefix));
+        QString slowest;
+        double most = 0;
+        for (const QString& w : words)
+            for (int n = from; n <= to; ++n)
+                if (bench::median(oursMs[w.left(n)]) > most) {
+                    most = bench::median(oursMs[w.left(n)]);
+                    slowest = w.left(n);
+                }
+        std::printf("# %s worst prefix \"%s\"; our slowest key \"%s\" %.2fms\n", qPrintable(lineName),
+                    qPrintable(prefix), qPrintable(slowest), most);
         bench::line(lineName.toUtf8().constData(), o, b);
     };
     if (singleLine) {
@@ -333,10 +352,30 @@ const char* const CatalogueSort =
 const char* const MemberWalk = "SELECT CardID, Name, GroupName, RollNo, CardNo, OT11, OT12, OT13 FROM Card "
                                "WHERE Name >= ?1 AND Name < ?2 ORDER BY Name, CardID LIMIT 64";
 
+// A register's page of the session's vouchers of a kind within its dates, in
+// its order: the dates' index walked with the typed start told by each row,
+// or the start's range of the column's index read and sorted.
+std::pair<QByteArray, QByteArray> registerStatements(const QString& kind, const QString& column, const QDate& from,
+                                                     const QDate& to) {
+    const QString shown =
+        QStringLiteral("VoucherID, \"Date\", SrNo, CardNo, AccessionNo, Name, RollNo, Title, Author, Subject, Publisher, "
+                       "Edition, ") +
+        (kind == QLatin1String("Issue") ? QStringLiteral("\"Year\", date(\"Date\", '+' || ON1 || ' days')")
+                                        : QStringLiteral("DaysDelayed, TotalFine, FineReceiptNo"));
+    const QString scope = QStringLiteral("SessionID = 0 AND TransactionType = '%1' AND %3\"Date\" >= '%4' AND %3\"Date\" < '%5' "
+                                         "AND %6\"%2\" >= ?1 AND %6\"%2\" < ?2 ORDER BY \"Date\", SrNo, VoucherID LIMIT 64");
+    const QString fromIso = from.toString(Qt::ISODate), toIso = to.addDays(1).toString(Qt::ISODate);
+    const QString walk = QStringLiteral("SELECT %1 FROM Voucher WHERE ").arg(shown) +
+                         scope.arg(kind, column, QString(), fromIso, toIso, QStringLiteral("+"));
+    const QString sort = QStringLiteral("SELECT %1 FROM Voucher INDEXED BY idx_Voucher_SessionID_TransactionType_%2_Date WHERE ")
+                             .arg(shown, column) +
+                         scope.arg(kind, column, QStringLiteral("+"), fromIso, toIso, QString());
+    return {walk.toUtf8(), sort.toUtf8()};
+}
+
 void runAt(int copies) {
     QTemporaryDir dir;
-    bench::school::Shape shape;
-    shape.copies = copies;
+    bench::school::Shape shape = bench::school::Shape::ofCopies(copies);
     QElapsedTimer made;
     made.start();
     bench::school::makeSchool(dir.path(), shape);
@@ -397,6 +436,45 @@ void runAt(int copies) {
                        },
                        book->findChild<QTreeView*>(QStringLiteral("LV1")), screen);
         delete book;
+    }
+    for (const char* screen : {"issue-register", "receipt-register"}) {
+        if (!wanted(screen))
+            continue;
+        const bool issues = QLatin1String(screen) == QLatin1String("issue-register");
+        QWidget* reg = issues ? static_cast<QWidget*>(new registers::frmBookIssueRegister)
+                              : static_cast<QWidget*>(new registers::frmBookReceiptRegister);
+        reg->resize(1100, 700);
+        reg->show();
+        bench::untilIdle();
+        const QDate from = reg->findChild<QDateEdit*>(QStringLiteral("dtpFromDate"))->date();
+        const QDate to = reg->findChild<QDateEdit*>(QStringLiteral("dtpToDate"))->date();
+        const auto* regView = reg->findChild<QTreeView*>(QStringLiteral("LV1"));
+        // The first box searches the name, the second the accession number.
+        struct Box {
+            const char* line;
+            const char* name;
+            const char* column;
+            QStringList words;
+        };
+        const Box boxes[] = {{"-name", "txtSearch", "Name", {"Priya Sharma", "Zoya Khan", "Qasim Ali"}},
+                             {"-accession", "txtSearch1", "AccessionNo", {"12345", "R-77", "9999999"}}};
+        for (const Box& b : boxes) {
+            const auto [walkSql, sortSql] =
+                registerStatements(issues ? QStringLiteral("Issue") : QStringLiteral("Receipt"),
+                                   QLatin1String(b.column), from, to);
+            BareScreen bareList(bare, walkSql.constData(), sortSql.constData(), nullptr);
+            int longest = 0;
+            for (const QString& w : b.words)
+                longest = std::max(longest, int(w.size()));
+            QStringList words;
+            for (const QString& w : b.words)   // every word as long as the longest: its last letter repeated
+                words << w + QString(longest - w.size(), w.back());
+            keystrokeLines(QLatin1String(screen) + QLatin1String(b.line), suffix(copies), words, longest,
+                           typing(reg->findChild<QLineEdit*>(QLatin1String(b.name))), regView, bareList, true);
+            reg->findChild<QLineEdit*>(QLatin1String(b.name))->clear();
+            bench::untilIdle();
+        }
+        delete reg;
     }
     // The cards do not grow with the catalogue: the member finder is measured once.
     if (copies == 100000 && wanted("member-finder")) {

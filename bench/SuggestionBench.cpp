@@ -4,12 +4,12 @@
 // rows) over a QStringListModel that a second connection fills with the same
 // SELECT DISTINCT, prepared once, on SQLite's own Like. A keystroke is timed
 // from the key until the event loop is idle: the query, the list's rows and
-// their paint. Figures are processor time (the machine is shared), medians of
-// 9 runs, ours and bare interleaved; the wall time's medians and the number of
-// suggestions follow in a comment. The authors are
-// written as catalogues write them, half "Surname, First M." and half
-// "First M. Surname", so that a letter lists a thousand or more of them.
-// Run: QT_QPA_PLATFORM=offscreen build/bench/suggestion_bench [copies ...]   (default 25000 100000 200000)
+// their paint. Figures are the thread's processor time (the machine is
+// shared), medians of 9 runs, ours and bare interleaved; the wall time's
+// medians and the number of suggestions follow in a comment. The catalogue
+// is the shared school's, whose authors are a few hundred to a letter, so
+// the fixed cost of a key shows beside the rows it lists ("Sh" lists none).
+// Run: QT_QPA_PLATFORM=offscreen build/bench/suggestion_bench [copies ...]   (default 100000 200000)
 #include "BenchSupport.h"
 #include "SchoolData.h"
 
@@ -46,12 +46,15 @@ bench::Spent typeLast(QLineEdit* box, const QString& text) {
     box->setFocus();
     bench::untilIdle();
     const QString key = text.right(1);
-    return bench::spentUntilIdle([&] {
+    const double before = bench::threadCpuMs();
+    bench::Spent spent = bench::spentUntilIdle([&] {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
         QApplication::sendEvent(box, &press);
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
         QApplication::sendEvent(box, &release);
     });
+    spent.cpu = bench::threadCpuMs() - before;
+    return spent;
 }
 
 // The bare Author box and its suggestions.
@@ -95,25 +98,19 @@ struct Bare {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const std::vector<int> sizes = bench::sizesFrom(argc, argv, {25000, 100000, 200000});
+    const std::vector<int> sizes = bench::sizesFrom(argc, argv, {100000, 200000});
     ui::setResponder([](const ui::BoxRecord& box) {
         std::printf("# box: %s\n", qPrintable(box.text.left(200)));
         return ui::BoxAnswer{ui::OK, QString()};
     });
-    const QStringList prefixes = {QStringLiteral("S"), QStringLiteral("Sh"), QStringLiteral("A"), QStringLiteral("R")};
+    const QStringList prefixes = {QStringLiteral("S"), QStringLiteral("Sh"), QStringLiteral("Su"), QStringLiteral("A"),
+                                  QStringLiteral("R"), QStringLiteral("Pri"), QStringLiteral("Z")};
     for (const int copies : sizes) {
         QTemporaryDir dir;
         bench::school::Shape shape = bench::school::Shape::ofCopies(copies);
         shape.vouchers = 0;
         bench::school::makeSchool(dir.path(), shape);
         core::CurrentSessionID = shape.sessionId;
-        core::mainDb().execute(QStringLiteral(
-            "UPDATE Book SET Author = CASE WHEN BookID % 2 = 1 "
-            "THEN substr(Author, instr(Author, ' ') + 1) || ', ' || substr(Author, 1, instr(Author, ' ') - 1) || ' ' "
-            "     || char(65 + (BookID / 2) % 8) || '.' "
-            "ELSE substr(Author, 1, instr(Author, ' ') - 1) || ' ' || char(65 + (BookID / 2) % 8) || '. ' "
-            "     || substr(Author, instr(Author, ' ') + 1) END "
-            "WHERE instr(Author, ' ') > 0"));
         const QString connection = QStringLiteral("bare");
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);

@@ -235,7 +235,9 @@ ListQuery listQuery(db::Database& db, Kind kind, const ListSearch& search, const
     for (int i = 0; i < 2; ++i)
         if (!driving && criteria[i].ranged &&
             (!walkable || db::fewEnoughToSort(db, tableOf(kind), criteria[i], ui::QueryListModel::firstReadRows(),
-                                              searched[i].compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0)))
+                                              searched[i].compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0
+                                                  ? db::Walk::ReadsEntries
+                                                  : db::Walk::ReadsRows)))
             driving = &criteria[i];
     const bool narrowed = walkable ? driving != nullptr : criteria[0].ranged || criteria[1].ranged;
     QStringList where{narrowed ? QStringLiteral("+SessionID = ?") : QStringLiteral("SessionID = ?")};

@@ -62,7 +62,8 @@ FinderQuery bookFinder(db::Database& db, qint64 sessionId, const QString& column
     const bool title[] = {column1 == QLatin1String("Title"), column2 == QLatin1String("Title")};
     const db::PrefixCondition* driving = nullptr;
     for (int i = 0; i < 2; ++i)
-        if (!driving && db::fewEnoughToSort(db, QStringLiteral("Book"), criteria[i], ui::QueryListModel::firstReadRows(), title[i]))
+        if (!driving && db::fewEnoughToSort(db, QStringLiteral("Book"), criteria[i], ui::QueryListModel::firstReadRows(),
+                                           title[i] ? db::Walk::ReadsEntries : db::Walk::ReadsRows))
             driving = &criteria[i];
     QString where = driving ? QStringLiteral("+SessionID = ?") : QStringLiteral("SessionID = ?");
     QVariantList params{sessionId};

@@ -5,6 +5,8 @@
 #include "platform/db/PrefixCondition.h"
 #include "platform/system/AppError.h"
 
+#include <vector>
+
 
 namespace registers {
 
@@ -35,33 +37,61 @@ QStringList registerFields(VoucherKind kind) {
     return fields;
 }
 
-ui::ListStatement registerStatement(const RegisterRequest& r) {
+namespace {
+// The filter columns that an index of the session's vouchers of a kind holds,
+// with the date behind them.
+bool hasOwnIndex(const QString& column) {
+    return column == QLatin1String("Name") || column == QLatin1String("AccessionNo");
+}
+}
+
+ui::ListStatement registerStatement(const RegisterRequest& r, db::Database* db) {
     // No due date without loan days: such a voucher falls in no due-date range.
     const QString due = QStringLiteral("date(\"Date\", '+' || ON1 || ' days')");
     QStringList shown;
     for (const QString& f : registerFields(r.kind))
         shown << (f == QLatin1String("DueDate") ? due + QStringLiteral(" AS DueDate") : QLatin1Char('"') + f + QLatin1Char('"'));
-    ui::ListStatement st;
-    st.select = QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) +
-                QStringLiteral(" FROM Voucher WHERE SessionID = ? AND TransactionType = ?");
-    st.params = {r.sessionId, r.kind == VoucherKind::Issue ? QStringLiteral("Issue") : QStringLiteral("Receipt")};
-    if (r.kind == VoucherKind::Issue && r.byDueDate) {
-        st.select += QStringLiteral(" AND ") + due + QStringLiteral(" BETWEEN ? AND ?");
-        st.params << core::isoDate(r.from) << core::isoDate(r.to);
-    } else {
-        // A half-open range keeps both whole days, also for a stored time of day.
-        st.select += QStringLiteral(" AND \"Date\" >= ? AND \"Date\" < ?");
-        st.params << core::isoDate(r.from) << core::isoDate(r.to.addDays(1));
-    }
+    const QString scope = QStringLiteral("SessionID = ? AND TransactionType = ?");
+    const QVariantList scopeParams = {r.sessionId,
+                                      r.kind == VoucherKind::Issue ? QStringLiteral("Issue") : QStringLiteral("Receipt")};
+    const bool byDueDate = r.kind == VoucherKind::Issue && r.byDueDate;
+    // A half-open range keeps both whole days, also for a stored time of day.
+    const auto dates = [&](const QString& date) {
+        return byDueDate ? due + QStringLiteral(" BETWEEN ? AND ?") : QStringLiteral("%1 >= ? AND %1 < ?").arg(date);
+    };
+    const QVariantList dateParams = {core::isoDate(r.from), core::isoDate(byDueDate ? r.to : r.to.addDays(1))};
+    struct Filter {
+        QString column;
+        db::PrefixCondition condition;
+    };
+    std::vector<Filter> filters;
     for (const PrefixFilter* f : {&r.first, &r.second}) {
         if (f->text.isEmpty())
             continue;
-        // The typed start as a range beside the Like, for an index on the column to serve.
         const QString column = filterColumn(f->column);
-        const db::PrefixCondition c = db::prefixCondition(QLatin1Char('"') + column + QLatin1Char('"'), f->text,
-                                                          db::columnKind(QStringLiteral("Voucher"), column));
-        st.select += QStringLiteral(" AND ") + c.sql;
-        st.params << c.params;
+        filters.push_back({column, db::prefixCondition(QLatin1Char('"') + column + QLatin1Char('"'), f->text,
+                                                       db::columnKind(QStringLiteral("Voucher"), column))});
+    }
+    // The list walks the dates' index until its page is full, telling each
+    // voucher by the filters; a typed start of an indexed column that finds
+    // few vouchers is read as its own range and sorted instead, so a start
+    // that matches nothing costs nothing.
+    const db::Within within{scope + QStringLiteral(" AND ") + dates(QStringLiteral("+\"Date\"")),
+                            scopeParams + dateParams};
+    const Filter* driving = nullptr;
+    for (const Filter& f : filters)
+        if (!driving && db && f.condition.ranged && hasOwnIndex(f.column) &&
+            db::fewEnoughToSort(*db, QStringLiteral("Voucher"), f.condition, ui::QueryListModel::firstReadRows(),
+                                db::Walk::ReadsStoredOrder, within))
+            driving = &f;
+    ui::ListStatement st;
+    st.select = QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) + QStringLiteral(" FROM Voucher WHERE ") +
+                scope + QStringLiteral(" AND ") +
+                dates(driving ? QStringLiteral("+\"Date\"") : QStringLiteral("\"Date\""));
+    st.params = scopeParams + dateParams;
+    for (const Filter& f : filters) {
+        st.select += QStringLiteral(" AND ") + (&f == driving ? f.condition.sql : f.condition.filterSql);
+        st.params << f.condition.params;
     }
     if (r.kind == VoucherKind::Issue && r.pendingOnly)
         st.select += QStringLiteral(" AND EXISTS (SELECT 1 FROM Book WHERE Book.BookID = Voucher.BookID "

@@ -35,8 +35,9 @@ struct RegisterRequest {
 // The register's statement; its rows carry VoucherID, Date, SrNo, CardNo,
 // AccessionNo, Name, RollNo, Title, Author, Subject, Publisher, Edition, then
 // Year and DueDate (issues) or DaysDelayed, TotalFine and FineReceiptNo
-// (receipts). Listed by Date, SrNo, VoucherID.
-ui::ListStatement registerStatement(const RegisterRequest& request);
+// (receipts). Listed by Date, SrNo, VoucherID. With `db`, the vouchers a
+// typed start finds are counted to choose how the list is read.
+ui::ListStatement registerStatement(const RegisterRequest& request, db::Database* db = nullptr);
 QStringList registerFields(VoucherKind kind);
 
 // "dd-MM-yyyy" of a stored date; empty for Null or unreadable.

@@ -224,6 +224,39 @@ TEST(PrefixConditionTest, ANumberColumnIsSearchedByItsDigitsAsWritten) {
     EXPECT_FALSE(steps.contains("SCAN N")) << steps.toStdString();
 }
 
+// Doubles hold every integer below 10^15, so the ranges run up to there, and
+// from 15 typed digits on the Like decides: 16 digits are no range of their own.
+TEST(PrefixConditionTest, FifteenAndSixteenDigitNumbersAreFoundByTheirDigits) {
+    QTemporaryDir dir;
+    db::DatabasePtr db = db::Database::create(dir.filePath("n.mdb"));
+    db->execute("CREATE TABLE N (ID INTEGER PRIMARY KEY, No INTEGER)");
+    db->execute("CREATE INDEX NNo ON N (No)");
+    const QVariantList values = {12345678901234LL, 123456789012345LL, 123456789012346LL, 999999999999999LL,
+                                 1234567890123456LL, 1234567890123457LL, 9999999999999999LL};
+    int id = 0;
+    for (const QVariant& v : values)
+        db->execute("INSERT INTO N VALUES (?, ?)", {++id, v});
+    const std::pair<const char*, const char*> cases[] = {
+        {"12345678901234", "12345678901234 123456789012345 123456789012346 1234567890123456 1234567890123457"},
+        {"123456789012345", "123456789012345 1234567890123456 1234567890123457"},
+        {"1234567890123456", "1234567890123456"},
+        {"1234567890123456*", "1234567890123456"},
+        {"99999999999999", "999999999999999 9999999999999999"},
+        {"999999999999999", "999999999999999 9999999999999999"},
+    };
+    for (const auto& [typed, want] : cases) {
+        SCOPED_TRACE(std::string("typed '") + typed + "'");
+        const db::PrefixCondition p = db::prefixCondition("No", typed, db::ColumnKind::Number);
+        for (const QString& where : {p.sql, p.filterSql}) {
+            QSqlQuery q = db->query("SELECT CAST(No AS TEXT) FROM N WHERE " + where + " ORDER BY ID", p.params);
+            QStringList found;
+            while (q.next())
+                found << q.value(0).toString();
+            EXPECT_EQ(found.join(' ').toStdString(), want);
+        }
+    }
+}
+
 TEST(PrefixConditionTest, TheKindOfAColumnIsItsDeclaration) {
     EXPECT_EQ(db::columnKind("Magazine", "AccessionNo"), db::ColumnKind::Number);
     EXPECT_EQ(db::columnKind("magazine", "cost"), db::ColumnKind::Number);

@@ -208,6 +208,24 @@ TEST_F(QueryListModelTest, CheckedRowsComeInListOrderWithoutFetchingTheRest) {
     EXPECT_TRUE(model.checkedRows().isEmpty()) << "a new query starts with no row checked";
 }
 
+// A copy saved (unchanged in its order) as the last row of the next page is
+// met twice as that page is read: once by its save, once by the statement,
+// which then ends a row short and the next statement's rows are read ahead.
+// Select All counts the rows read ahead among the checked.
+TEST_F(QueryListModelTest, SelectAllKeepsTheRowsReadAheadOfTheList) {
+    ui::QueryListModel model;
+    model.setCheckable(true);
+    open(model);
+    const int shown = model.rowCount();
+    model.setAllChecked(true);
+    model.refreshKey(freshKeys()[2 * shown - 1]);
+    model.fetchMore();
+    const int read = model.rowCount();
+    ASSERT_TRUE(model.canFetchMore());
+    EXPECT_EQ(model.checkedKeys(), freshKeys());
+    EXPECT_EQ(model.rowCount(), read) << "the rows not read stay unread";
+}
+
 TEST_F(QueryListModelTest, ARollbackWhileTheListIsOpenLosesAndRepeatsNoRow) {
     ui::QueryListModel model;
     open(model);

@@ -1,7 +1,10 @@
 #include "ListFixture.h"
+#include "support/Pictures.h"
 
 #include "core/Databases.h"
 #include "core/Globals.h"
+#include "platform/db/Database.h"
+#include "registers/RegisterQuery.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "support/Pictures.h"
 
@@ -17,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTreeView>
 
@@ -227,6 +231,61 @@ TEST_F(RegisterTest, EachKeystrokeNarrowsTheList) {
     QCoreApplication::processEvents();
     EXPECT_EQ(list(s)->currentIndex().row(), 0);
     EXPECT_EQ(list(s)->currentIndex().data().toString(), "3");
+    savePicture(s, "issue-register-searched");
+}
+
+// A typed name or accession number that few vouchers have is read by its own
+// index and sorted, so a start that matches nothing reads nothing; a common
+// one walks the dates' index until the page is full. Either way the same rows.
+TEST_F(RegisterTest, ARareStartIsReadByItsIndexAndACommonOneWalksTheDates) {
+    {
+        db::Transaction tx(core::mainDb());
+        for (int id = 1; id <= 600; ++id)
+            addVoucher(id, Issue, d(1 + id % 12, 1 + id % 28), id,
+                       {{"Name", id % 100 ? QStringLiteral("Asha %1").arg(id) : QStringLiteral("Zubin %1").arg(id)},
+                        {"AccessionNo", QString::number(id)}});
+        tx.commit();
+    }
+    const QString byName = "INDEX idx_Voucher_SessionID_TransactionType_Name_Date (";
+    const QString byNumber = "INDEX idx_Voucher_SessionID_TransactionType_AccessionNo_Date (";
+    const QString byDate = "Date>? AND Date<?)";
+    struct Case {
+        const char* name;
+        const char* accession;
+        QString index;
+        int rows;
+    };
+    const Case cases[] = {
+        {"Zu", "", byName, 6},         {"Q", "", byName, 0},           {"Zu*", "", byName, 6},
+        {"As", "", byDate, 594},       {"*ubin", "", byDate, 6},       {"", "59", byNumber, 11},
+        {"", "5", byDate, 111},        {"A", "59", byNumber, 11},      {"Zubin 1", "1", byName, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " / " + c.accession);
+        registers::RegisterRequest r;
+        r.sessionId = Session;
+        r.from = d(1, 1);
+        r.to = d(12, 31);
+        r.first = {"Name", c.name};
+        r.second = {"AccessionNo", c.accession};
+        const ui::ListStatement chosen = registers::registerStatement(r, &core::mainDb());
+        const QString ordered = " ORDER BY \"Date\", SrNo, VoucherID";
+        QSqlQuery plan = core::mainDb().query("EXPLAIN QUERY PLAN " + chosen.select + ordered + " LIMIT 64", chosen.params);
+        QString steps;
+        while (plan.next())
+            steps += plan.value(3).toString() + "\n";
+        EXPECT_TRUE(steps.contains(c.index)) << steps.toStdString();
+        const auto keys = [&](const ui::ListStatement& st) {
+            QSqlQuery q = core::mainDb().query(st.select + ordered, st.params);
+            QStringList found;
+            while (q.next())
+                found << q.value(0).toString();
+            return found;
+        };
+        const QStringList found = keys(chosen);
+        EXPECT_EQ(found.size(), c.rows);
+        EXPECT_EQ(found, keys(registers::registerStatement(r))) << "the same rows as the walk finds";
+    }
 }
 
 TEST_F(RegisterTest, ColumnTextsOfBothRegisters) {

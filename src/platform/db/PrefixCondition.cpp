@@ -118,22 +118,24 @@ PrefixCondition prefixCondition(const QString& column, const QString& text, Colu
 }
 
 bool fewEnoughToSort(Database& db, const QString& table, const PrefixCondition& condition, int rows,
-                     bool walkIndexHoldsColumn) {
+                     Walk walk, const Within& within) {
     if (!condition.ranged)
         return false;
     // The keys run from 1 with few gaps: the largest is the table's size, read from its end.
     const double size = db.scalar(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(table)).toDouble();
     // A range of k rows spread over the order: the walk passes about
-    // rows * size / k copies, the sort reads the k rows by key and sorts them.
-    // A walk that decides by the index entry alone passes copies about four
-    // times as fast as the sort reads them (measured on school catalogues of
-    // 25,000 to 200,000 copies); otherwise both read rows.
-    const double rowCostInEntries = walkIndexHoldsColumn ? 4 : 1;
+    // rows * size / k rows, the sort reads the k rows by key and sorts them.
+    // A walk that decides by the index entry alone passes rows about four
+    // times as fast as the sort reads them; one that reads the rows in their
+    // stored order about twenty times (the size counts every kind of voucher
+    // where the walk passes one kind); otherwise both read rows alike.
+    const double rowCostInEntries = walk == Walk::ReadsEntries ? 4 : walk == Walk::ReadsStoredOrder ? 20 : 1;
     const qint64 limit = std::max<qint64>(rows, qint64(std::sqrt(double(rows) * size / rowCostInEntries)));
+    const QString where = within.sql.isEmpty() ? condition.sql : within.sql + QStringLiteral(" AND ") + condition.sql;
     const qint64 found = db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM \"%1\" WHERE %2 LIMIT %3)")
-                                       .arg(table, condition.sql)
+                                       .arg(table, where)
                                        .arg(limit),
-                                   condition.params)
+                                   within.params + condition.params)
                              .toLongLong();
     return found < limit;
 }

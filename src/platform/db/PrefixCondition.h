@@ -49,14 +49,26 @@ PrefixCondition prefixCondition(const QString& column, const QString& text,
 QString caseBlindRangeEnd(const QString& start);
 
 class Database;
+// How the walk of a list's order passes a row that a sorted read would read
+// by its key, in such reads: it reads the row too; the walk's index holds the
+// condition's column, so it passes the row by the index entry alone; or it
+// reads the rows in the order they are stored (vouchers are written by date),
+// page after page where a sorted read seeks each (measured on school
+// catalogues of 25,000 to 200,000 copies and 500,000 vouchers).
+enum class Walk { ReadsRows, ReadsEntries, ReadsStoredOrder };
+
 // Whether a list of `table` in some order should read every row of the ranged
 // `condition` and sort them, rather than walk its order's index until `rows`
 // are found: true when reading the range's rows costs less than such a walk
-// (below about the square root of `rows` times the table's rows, over four
-// when `walkIndexHoldsColumn`: the walk's index holds the condition's column,
-// so the walk passes a row without reading it). Counts at most that many
-// index entries.
+// (below about the square root of `rows` times the table's rows, over the
+// cost of a sorted row in walked ones, as `walk` says). Counts at most that
+// many index entries. `within` (with its values) narrows the rows counted to
+// the list's own, for an index that holds them before the condition's column.
+struct Within {
+    QString sql;
+    QVariantList params;
+};
 bool fewEnoughToSort(Database& db, const QString& table, const PrefixCondition& condition, int rows,
-                     bool walkIndexHoldsColumn = false);
+                     Walk walk = Walk::ReadsRows, const Within& within = {});
 
 }

@@ -383,6 +383,11 @@ const IndexDef kMainIndexes[] = {
     {"Card", "OT13", nullptr},
     {"Group1", "GroupName", nullptr},
     {"Voucher", "SessionID,TransactionType,Date", nullptr},
+    // The registers' search boxes: a typed start of a name or an accession
+    // number is one range of the session's vouchers of a kind, its dates told
+    // by the entry alone.
+    {"Voucher", "SessionID,TransactionType,Name,Date", nullptr},
+    {"Voucher", "SessionID,TransactionType,AccessionNo,Date", nullptr},
     // A session's first and last voucher date, each one seek.
     {"Voucher", "SessionID,Date", nullptr},
     {"Voucher", "TransactionType,Date,VchNo,VoucherID", nullptr},

@@ -47,11 +47,16 @@ void toVersion4(db::Database& database, DbFile file) {
         database.execute(QStringLiteral("DROP INDEX IF EXISTS \"idx_Book_AccessionValue_BookID\""));
 }
 
+// Version 5 brings only the indexes of the registers' search boxes, which
+// the indexes of the current version add.
+void toVersion5(db::Database&, DbFile) {}
+
 const Step Steps[] = {
     toVersion1,
     toVersion2,
     toVersion3,
     toVersion4,
+    toVersion5,
 };
 
 // The room an upgrade needs, or error 61 before anything is written.
