@@ -160,6 +160,18 @@ EarlierLibrary bringEarlierLibrary(const QString& dataFolder, const QString& ear
             result.moved = databases;   // named in the message, not moved
             return result;
         }
+        // A desk of the earlier version may still have them open: they stay
+        // until it closes, as the move itself waits for it.
+        const sys::FilesHeldShut shut(databasePaths(earlierFolder),
+                                      {earlierFolder + QLatin1Char('/') + QLatin1String(sys::DeskLockFile)});
+        if (!shut.inUse().isEmpty()) {
+            result.outcome = EarlierLibrary::Outcome::Leftover;
+            result.problem = QStringLiteral("a desk still runs the earlier version of the program on them (%1 is "
+                                            "open there): what it saves there is not in the library. Close the "
+                                            "program on that desk; the next start removes them.")
+                                 .arg(QFileInfo(shut.inUse()).fileName());
+            return result;
+        }
         for (const QString& entry : left)
             if (!sys::removePath(earlierFolder + QLatin1Char('/') + entry))
                 result.leftBehind << entry;
@@ -215,7 +227,10 @@ EarlierLibrary bringEarlierLibrary(const QString& dataFolder, const QString& ear
     result.moved = entries;
 
     try {
-        for (const UpgradedFile& file : upgradeLibrary(dataFolder)) {
+        // As at every start: while no other desk runs on the data folder.
+        QList<UpgradedFile> upgraded;
+        holdUpToDateLibrary(upgraded);
+        for (const UpgradedFile& file : upgraded) {
             result.upgraded << file.words(dataFolder);
             qInfo("Tomevale: upgraded %s", qPrintable(file.detail()));
         }
@@ -246,7 +261,8 @@ QString EarlierLibrary::message() const {
     case Outcome::Leftover:
         return QStringLiteral("The program uses the library in the data folder %1, which was moved there from %2. ")
                    .arg(dataFolder, earlierFolder) +
-               leftoverWords();
+               (problem.isEmpty() ? leftoverWords()
+                                  : QStringLiteral("Old copies of its files stay in %1 for now: %2").arg(earlierFolder, problem));
     case Outcome::Elsewhere:
         return QStringLiteral("The program uses the library in the data folder %1. Another library, kept by an earlier "
                               "version of the program, lies in %2 (%3) and was left as it is: deleting or cleaning %2 "
@@ -278,7 +294,7 @@ bool takeInEarlierLibrary() {
     if (text.isEmpty())
         return true;
     const int icon = !found.mayStart()                                     ? ui::Critical
-                     : found.outcome == EarlierLibrary::Outcome::Elsewhere ? ui::Exclamation
+                     : found.outcome == EarlierLibrary::Outcome::Elsewhere || !found.problem.isEmpty() ? ui::Exclamation
                                                                            : ui::Information;
     ui::msgBox(text, ui::OKOnly | icon);
     return found.mayStart();

@@ -173,16 +173,21 @@ TEST_F(StartupTest, AFolderTheDesksCannotShareIsNamedForWhatItIs) {
         const char* name;
         int openErrno;
         bool noRecordLocks;
+        bool readOnlyFolder;
         const char* says;
     };
-    for (const Case& c : {Case{"a read-only disk", EROFS, false, "is read-only"},
-                          Case{"a read-only folder without the lock file", EACCES, false, "is read-only"},
-                          Case{"a file system that keeps no locks", 0, true, "keeps no file locks"},
-                          Case{"a folder that is gone", ENOENT, false, "cannot hold the file Tomevale.lock"}}) {
+    for (const Case& c : {Case{"a read-only disk", EROFS, false, false, "is read-only"},
+                          Case{"a read-only folder without the lock file", EACCES, false, false, "is read-only"},
+                          // Every folder the program ran in holds it, and it opens still.
+                          Case{"a read-only folder that holds the lock file", 0, false, true, "is read-only"},
+                          Case{"a file system that keeps no locks", 0, true, false, "keeps no file locks"},
+                          Case{"a folder that is gone", ENOENT, false, false, "cannot hold the file Tomevale.lock"}}) {
         SCOPED_TRACE(c.name);
         if (c.openErrno == EACCES)
             QFile::remove(sys::programFile(sys::DeskLockFile));
-        sys::setDeskLockFailureForTesting(c.openErrno, c.noRecordLocks);
+        else
+            QFile(sys::programFile(sys::DeskLockFile)).open(QIODevice::Append);
+        sys::setDeskLockFailureForTesting(c.openErrno, c.noRecordLocks, c.readOnlyFolder);
         EXPECT_FALSE(core::Main());
         sys::setDeskLockFailureForTesting(0, false);
         ASSERT_EQ(responder->boxes.size(), 1);

@@ -82,6 +82,8 @@ TEST(ReplaceFile, ReplacesWholeOrLeavesTheOldFile) {
              f.open(QIODevice::WriteOnly);
              f.write("outside");
              f.close();
+             // Private, so that taking the link's permissions would show.
+             QFile::setPermissions(outside, P::ReadOwner | P::WriteOwner);
              QFile::link(outside, target);
          }, 0, "new", sys::ordinaryPermissions()},
     };
@@ -111,4 +113,16 @@ TEST(ReplaceFile, ReplacesWholeOrLeavesTheOldFile) {
         EXPECT_EQ(left, QStringList{});
     }
     EXPECT_EQ(contentOf(outside), "outside");
+}
+
+// A name the new file cannot take (a folder stands there) leaves the folder
+// as it was: no written file beside it.
+TEST(ReplaceFile, ANameThatCannotBeTakenLeavesNoWrittenFile) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("Books.bk");
+    ASSERT_TRUE(QDir().mkpath(target + "/inside"));
+    EXPECT_THROW(sys::replaceFile(target, QByteArrayView("new")), AppError);
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Books.bk"});
 }

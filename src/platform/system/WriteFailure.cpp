@@ -6,6 +6,7 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -15,6 +16,19 @@ namespace {
 int failingWrites = 0;
 
 QString reason(int errnoValue) { return QString::fromLocal8Bit(std::strerror(errnoValue)); }
+
+// A rename reaches the disk with its folder: until then a power cut may bring
+// the old file back under the name.
+void syncFolder(const QString& folder, const QString& target) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;   // a file system that syncs no folders
+    const int error = errno;
+    ::close(fd);
+    if (!synced)
+        throw writeFailure(error, target, reason(error));
+}
 }
 
 bool isNoRoom(int errnoValue) { return errnoValue == ENOSPC || errnoValue == EDQUOT; }
@@ -87,6 +101,8 @@ void replaceFile(const QString& target, const std::function<void(int, const QStr
     file.close();
     file.setAutoRemove(false);   // putInPlace removes it when the rename fails
     putInPlace(file.fileName(), target);
+    if (durable == Durable::Yes)
+        syncFolder(info.absolutePath(), target);
 }
 
 void replaceFile(const QString& target, QByteArrayView bytes, Durable durable) {
