@@ -49,20 +49,19 @@ TEST_F(ExitTest, EveryWayOutEndsWithStatusZero) {
 // Two desks started together on a library of the first layout: one brings it
 // up to this version while it holds the data folder alone, the other waits and
 // finds it done. Each file is upgraded once, kept once, and every row stays.
-TEST_F(ExitTest, TwoDesksStartingTogetherOnAnOldLibraryUpgradeItOnce) {
+void startTogetherOnAnOldLibrary(const QString& folder) {
     {
-        QSettings store(folder() + "/Tomevale.ini", QSettings::IniFormat);
+        QSettings store(folder + "/Tomevale.ini", QSettings::IniFormat);
         store.setValue(core::MainPasswordKey, "old main pass");
         store.setValue(core::BarcodePasswordKey, "oldbars");
     }
-    QDir().mkpath(folder() + "/BarDB");
     using schema::DbFile;
     for (const DbFile file : {DbFile::Main, DbFile::CompanyList, DbFile::Barcode, DbFile::Package, DbFile::Sms})
-        makeVersion1Database(folder() + "/" + schema::fileName(file), file, 0,
+        makeVersion1Database(folder + "/" + schema::fileName(file), file, 0,
                              file == DbFile::Barcode ? "oldbars" : "old main pass");
     constexpr int Books = 20000;   // enough that the copy takes a while
     {
-        const auto main = db::Database::open(folder() + "/Vexmoor12.mdb", "old main pass");
+        const auto main = db::Database::open(folder + "/Vexmoor12.mdb", "old main pass");
         core::addUser(*main, core::UserAccount{1, "admin", "The Librarian", core::SuperUserPosition}, "Exit pass");
         main->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                      "INSERT INTO Book (BookID, AccessionNo, Title) SELECT i, i, "
@@ -76,7 +75,7 @@ TEST_F(ExitTest, TwoDesksStartingTogetherOnAnOldLibraryUpgradeItOnce) {
         desk = std::make_unique<QProcess>();
         desk->setProcessChannelMode(QProcess::SeparateChannels);
         desk->start(QStringLiteral(TOMEVALE_EXIT_DRIVER),
-                    {"exit", "admin", "Exit pass", "--data", folder()});
+                    {"exit", "admin", "Exit pass", "--data", folder});
     }
     for (auto& desk : desks) {
         ASSERT_TRUE(desk->waitForFinished(180000));
@@ -86,17 +85,28 @@ TEST_F(ExitTest, TwoDesksStartingTogetherOnAnOldLibraryUpgradeItOnce) {
         EXPECT_FALSE(said.contains("box:")) << said.toStdString();
     }
 
-    const auto main = db::Database::open(folder() + "/Vexmoor12.mdb", "old main pass");
+    const auto main = db::Database::open(folder + "/Vexmoor12.mdb", "old main pass");
     EXPECT_TRUE(schema::isIntact(*main));
     EXPECT_EQ(schema::storedVersion(*main), schema::currentVersion());
     EXPECT_EQ(main->scalar("SELECT COUNT(*) FROM Book").toInt(), Books);
-    const auto kept = db::Database::open(folder() + "/Vexmoor12.mdb.v1.bak", "old main pass");
+    const auto kept = db::Database::open(folder + "/Vexmoor12.mdb.v1.bak", "old main pass");
     EXPECT_TRUE(schema::isIntact(*kept));
     EXPECT_EQ(schema::storedVersion(*kept), 0);
     EXPECT_EQ(kept->scalar("SELECT COUNT(*) FROM Book").toInt(), Books);
-    QStringList copies = QDir(folder()).entryList({"*.bak"}, QDir::Files);
-    copies += QDir(folder() + "/BarDB").entryList({"*.bak"}, QDir::Files);
+    QStringList copies = QDir(folder).entryList({"*.bak"}, QDir::Files);
+    copies += QDir(folder + "/BarDB").entryList({"*.bak"}, QDir::Files);
     EXPECT_EQ(copies.size(), 5) << copies.join(", ").toStdString();
+}
+
+TEST_F(ExitTest, TwoDesksStartingTogetherOnAnOldLibraryUpgradeItOnce) {
+    // The desks race: a few rounds give a fault between them room to show.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QDir(folder()).removeRecursively();
+        QDir().mkpath(folder() + "/BarDB");
+        startTogetherOnAnOldLibrary(folder());
+        db::closeAllConnections();
+    }
 }
 
 }
