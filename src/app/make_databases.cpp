@@ -44,8 +44,11 @@ int main(int argc, char* argv[]) {
             err << "make-databases: " << earlier.message() << "\n";
             return 1;
         }
-        if (earlier.outcome != core::EarlierLibrary::Outcome::None)
+        if (earlier.outcome != core::EarlierLibrary::Outcome::None) {
             out << earlier.message() << "\n";
+            out.flush();
+            earlier.told();
+        }
         // An earlier layout is brought up to this version as the program's
         // start does it: while no desk runs on the folder.
         QList<core::UpgradedFile> upgraded;

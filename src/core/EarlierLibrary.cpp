@@ -117,6 +117,24 @@ QStringList leftByOurMove(const QString& dataFolder, const QString& from) {
     return left;
 }
 
+// The line a record of a move ends with once the person was told of it.
+const QString ToldLine = QStringLiteral("told");
+
+// The entries a recorded move from `from` took, when it took effect and no
+// start has said so yet.
+QStringList untoldMove(const QString& dataFolder, const QString& from) {
+    QFile file(recordPath(dataFolder));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.isEmpty() || cleanFolder(lines.takeFirst()) != cleanFolder(from) || lines.contains(ToldLine))
+        return {};
+    QStringList entries;
+    for (const QString& line : lines)
+        entries << line.section(QLatin1Char('\t'), 0, 0);
+    return entries;
+}
+
 // The databases in `folder` another program has open, shut to it while this lives.
 QStringList databasePaths(const QString& folder) {
     QStringList paths;
@@ -143,6 +161,12 @@ EarlierLibrary bringEarlierLibrary(const QString& dataFolder, const QString& ear
         result.outcome = EarlierLibrary::Outcome::NotMoved;
         result.problem = e.description();
         return result;
+    }
+    // A move that took effect but was cut off before the person was told.
+    const QStringList untold = holdsLibrary(dataFolder) ? untoldMove(dataFolder, earlierFolder) : QStringList{};
+    if (!untold.isEmpty()) {
+        result.outcome = EarlierLibrary::Outcome::Moved;
+        result.moved = untold;
     }
     if (!holdsLibrary(earlierFolder))
         return result;
@@ -175,7 +199,7 @@ EarlierLibrary bringEarlierLibrary(const QString& dataFolder, const QString& ear
         for (const QString& entry : left)
             if (!sys::removePath(earlierFolder + QLatin1Char('/') + entry))
                 result.leftBehind << entry;
-        if (holdsLibrary(earlierFolder))
+        if (holdsLibrary(earlierFolder) && untold.isEmpty())
             result.outcome = EarlierLibrary::Outcome::Leftover;
         return result;
     }
@@ -251,8 +275,8 @@ QString EarlierLibrary::message() const {
         if (!upgraded.isEmpty())
             text += QStringLiteral("\n\nBrought up to this version:\n") + upgraded.join(QLatin1Char('\n'));
         if (!problem.isEmpty())
-            text += QStringLiteral("\n\nIt could not be brought up to this version, and every file was left as it "
-                                   "was:\n%1\n\nThe program ends; start it again once this is mended.")
+            text += QStringLiteral("\n\nIt could not be brought up to this version, and every file keeps the data it "
+                                   "had:\n%1\n\nThe program ends; start it again once this is mended.")
                         .arg(problem);
         if (!leftBehind.isEmpty())
             text += QStringLiteral("\n\n") + leftoverWords();
@@ -297,7 +321,24 @@ bool takeInEarlierLibrary() {
                      : found.outcome == EarlierLibrary::Outcome::Elsewhere || !found.problem.isEmpty() ? ui::Exclamation
                                                                            : ui::Information;
     ui::msgBox(text, ui::OKOnly | icon);
+    found.told();
     return found.mayStart();
+}
+
+void EarlierLibrary::told() const {
+    // Both say that the library was moved.
+    if (outcome != Outcome::Moved && outcome != Outcome::Leftover)
+        return;
+    QFile record(recordPath(dataFolder));
+    if (!record.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray text = record.readAll();
+    record.close();
+    try {
+        sys::replaceFile(recordPath(dataFolder), text + ToldLine.toUtf8() + '\n');
+    } catch (const AppError&) {
+        // The next start says it once more.
+    }
 }
 
 }

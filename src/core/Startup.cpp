@@ -155,7 +155,7 @@ bool Main() {
     } catch (const AppError& e) {
         waiting.reset();
         ui::msgBox(QStringLiteral("The library's files could not be brought up to this version of the program:\n%1"
-                                  "\n\nEvery file was left as it was. The program ends; start it again once this "
+                                  "\n\nEvery file keeps the data it had. The program ends; start it again once this "
                                   "is mended.")
                        .arg(e.description()),
                    ui::OKOnly | ui::Critical);

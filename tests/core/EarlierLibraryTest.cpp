@@ -135,6 +135,7 @@ TEST_F(EarlierLibraryTest, AnEarlierLibraryIsMovedUpgradedAndGetsNoNewAccount) {
          [&] {
              const core::EarlierLibrary found = core::bringEarlierLibrary(folder(), earlier.path());
              EXPECT_EQ(found.outcome, Outcome::Moved);
+             found.told();   // printed
              const core::MadeDatabases made = core::makeDatabases(folder());
              EXPECT_FALSE(made.passwordGenerated);
              EXPECT_TRUE(made.adminPassword.isEmpty());
@@ -439,7 +440,7 @@ TEST_F(EarlierLibraryTest, AMovedLibraryThatCannotBeUpgradedEndsTheStartInOneBox
     ASSERT_EQ(responder->boxes.size(), 1) << responder->texts().join("|").toStdString();
     EXPECT_EQ(responder->last().style, ui::OKOnly | ui::Critical);
     EXPECT_TRUE(responder->last().text.contains("was moved into the data folder")) << responder->last().text.toStdString();
-    EXPECT_TRUE(responder->last().text.contains("could not be brought up to this version, and every file was left as it was"))
+    EXPECT_TRUE(responder->last().text.contains("could not be brought up to this version, and every file keeps the data it had"))
         << responder->last().text.toStdString();
     EXPECT_FALSE(splashShown());
     core::ReleaseDatabases();
@@ -549,7 +550,11 @@ TEST_F(EarlierLibraryTest, OldCopiesAMoveLeftBehindAreRemovedNotOfferedAsAnother
             EXPECT_TRUE(responder->last().text.contains("Another library")) << responder->last().text.toStdString();
             EXPECT_TRUE(QFileInfo::exists(earlier.path() + "/Vexmoor12.mdb"));
         } else {
-            EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+            // Cut off once it took effect, the move is told at the next start, and only there.
+            ASSERT_EQ(responder->boxes.size(), 1) << responder->texts().join("|").toStdString();
+            EXPECT_TRUE(responder->last().text.startsWith("The library that an earlier version of the program kept in " +
+                                                          earlier.path() + " was moved into the data folder"))
+                << responder->last().text.toStdString();
             const QMap<QString, QByteArray> left = tree(earlier.path());
             if (c.pictureChanged)
                 EXPECT_EQ(left, (QMap<QString, QByteArray>{{"Bar/1001.jpg", "bars of card 1001, printed again"}}));

@@ -13,7 +13,8 @@
 
 namespace sys {
 namespace {
-int failingWrites = 0;
+// The write every file of the program goes through; tests stand in for a disk that refuses it.
+ssize_t (*writeCall)(int fd, const void* data, size_t size) = ::write;
 
 QString reason(int errnoValue) { return QString::fromLocal8Bit(std::strerror(errnoValue)); }
 
@@ -51,7 +52,7 @@ AppError writeFailure(int errnoValue, const QString& path, const QString& detail
 
 void writeAll(int fd, const char* data, qint64 size, const QString& path) {
     for (qint64 done = 0; done < size;) {
-        const ssize_t n = failingWrites ? (errno = failingWrites, -1) : ::write(fd, data + done, size_t(size - done));
+        const ssize_t n = writeCall(fd, data + done, size_t(size - done));
         if (n >= 0)
             done += n;
         else if (errno != EINTR)
@@ -110,6 +111,10 @@ void replaceFile(const QString& target, QByteArrayView bytes, Durable durable) {
         target, [bytes](int fd, const QString& path) { writeAll(fd, bytes.data(), bytes.size(), path); }, durable);
 }
 
-void failWritesForTesting(int errnoValue) { failingWrites = errnoValue; }
+void failWritesForTesting(int errnoValue) {
+    static int failing;
+    failing = errnoValue;
+    writeCall = errnoValue ? [](int, const void*, size_t) -> ssize_t { return errno = failing, -1; } : ::write;
+}
 
 }
