@@ -607,6 +607,7 @@ TEST_F(EarlierLibraryTest, OldCopiesStayWhileAnEarlierDeskHasThemOpen) {
         EXPECT_TRUE(responder->last().text.contains("stay in " + earlier.path() + " for now: a desk still runs the "
                                                     "earlier version of the program on them (Tomevale.lock is open there)"))
             << responder->last().text.toStdString();
+        pictureOfBox(responder->last(), "old-copies-held-open");
     }
     responder->clear();
     EXPECT_TRUE(core::Main());

@@ -4,11 +4,13 @@
 #include "core/Startup.h"
 #include "core/frmSplash.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DeskLock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Settings.h"
+#include "platform/ui/MessageBox.h"
 #include "support/Pictures.h"
 #include "support/OtherDesk.h"
 #include "support/ProgramFolderFixture.h"
@@ -19,6 +21,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -150,6 +153,51 @@ TEST_F(StartupTest, ADeskStartingDuringARestoreWaitsForItsEnd) {
     EXPECT_TRUE(splashShown());
     OtherDesk nextRestore(sys::programFile(sys::DeskLockFile), F_WRLCK);
     EXPECT_FALSE(nextRestore.holding());
+    core::setMainWindowFactory({});
+}
+
+// A library that needs the upgrade is upgraded by a desk alone: while other
+// desks of this version run on it, the desk waits for them, then says why it
+// does not start, the files untouched; alone, it upgrades and starts.
+TEST_F(StartupTest, AnUpgradeWaitsForTheOtherDesksToClose) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    core::ReleaseDatabases();
+    const auto setLayout = [&](int layout) {
+        db::Database::open(file("Package.mdb"), core::mainDatabasePassword())
+            ->execute(QStringLiteral("PRAGMA user_version = %1").arg(layout));
+        db::closeAllConnections();
+    };
+    const auto layout = [&] {
+        const int found = schema::storedVersion(*db::Database::open(file("Package.mdb"), core::mainDatabasePassword()));
+        db::closeAllConnections();
+        return found;
+    };
+    setLayout(schema::currentVersion() - 1);
+    {
+        OtherDesk running(sys::programFile(sys::DeskLockFile));
+        ASSERT_TRUE(running.holding());
+        int waited = 0;
+        sys::setDelayWatcherForTesting([&](int milliseconds) { waited += milliseconds; });
+        EXPECT_FALSE(core::Main());
+        sys::setDelayWatcherForTesting({});
+        EXPECT_GE(waited, sys::RestoreWaitMs);
+        ASSERT_EQ(responder->boxes.size(), 1);
+        EXPECT_TRUE(responder->last().text.startsWith("The library's files must be brought up to this version of the "
+                                                      "program while no other desk runs it"))
+            << responder->last().text.toStdString();
+        QMessageBox box;
+        ui::buildMessageBox(box, responder->last());
+        box.show();
+        savePicture(&box, "upgrade-waits-for-desks");
+        EXPECT_FALSE(splashShown());
+        core::ReleaseDatabases();
+        EXPECT_EQ(layout(), schema::currentVersion() - 1);
+    }
+    responder->clear();
+    EXPECT_TRUE(core::Main());
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    core::ReleaseDatabases();
+    EXPECT_EQ(layout(), schema::currentVersion());
     core::setMainWindowFactory({});
 }
 
