@@ -147,6 +147,90 @@ QStringList databasePaths(const QString& folder) {
 
 bool holdsLibrary(const QString& folder) { return !databasesIn(folder).isEmpty(); }
 
+namespace {
+
+// While it lives, no desk of the earlier version reads or writes the
+// databases of `folder`, nor holds its desk lock.
+struct EarlierDesksShut : sys::FilesHeldShut {
+    explicit EarlierDesksShut(const QString& folder)
+        : sys::FilesHeldShut(databasePaths(folder), {folder + QLatin1Char('/') + QLatin1String(sys::DeskLockFile)}) {}
+    QString openFile() const { return QFileInfo(inUse()).fileName(); }
+};
+
+// The data folder has a library: old copies our own move left behind, every
+// database among them unchanged since, are removed, which finishes the move.
+// Anything changed there is a library of its own, and nothing of it is touched.
+void finishOurMove(EarlierLibrary& result, bool untold) {
+    const QString& earlierFolder = result.earlierFolder;
+    const QStringList left = leftByOurMove(result.dataFolder, earlierFolder);
+    const QStringList databases = databasesIn(earlierFolder);
+    const bool onlyLeftovers = std::all_of(databases.begin(), databases.end(), [&](const QString& name) {
+        return left.contains(name.section(QLatin1Char('/'), 0, 0));
+    });
+    if (!onlyLeftovers) {
+        result.outcome = EarlierLibrary::Outcome::Elsewhere;
+        result.moved = databases;   // named in the message, not moved
+        return;
+    }
+    // A desk of the earlier version may still have them open: they stay
+    // until it closes, as the move itself waits for it.
+    const EarlierDesksShut shut(earlierFolder);
+    if (!shut.inUse().isEmpty()) {
+        result.outcome = EarlierLibrary::Outcome::Leftover;
+        result.problem = QStringLiteral("a desk still runs the earlier version of the program on them (%1 is open "
+                                        "there): what it saves there is not in the library. Close the program on "
+                                        "that desk; the next start removes them.")
+                             .arg(shut.openFile());
+        return;
+    }
+    for (const QString& entry : left)
+        if (!sys::removePath(earlierFolder + QLatin1Char('/') + entry))
+            result.leftBehind << entry;
+    if (holdsLibrary(earlierFolder) && !untold)
+        result.outcome = EarlierLibrary::Outcome::Leftover;
+}
+
+// Why `entries` of the earlier folder cannot come into the data folder; empty when they can.
+QString whyNotMovable(const QString& dataFolder, const QString& earlierFolder, const QStringList& entries) {
+    const QString target = cleanFolder(dataFolder);
+    QStringList taken;
+    for (const QString& entry : entries) {
+        const QString source = cleanFolder(earlierFolder + QLatin1Char('/') + entry);
+        if (target == source || target.startsWith(source + QLatin1Char('/')))
+            return QStringLiteral("the data folder lies inside '%1'.").arg(source);
+        if (present(dataFolder + QLatin1Char('/') + entry))
+            taken << entry;
+    }
+    if (!taken.isEmpty())
+        return QStringLiteral("the data folder already holds %1, which the move would replace.")
+            .arg(taken.join(QStringLiteral(", ")));
+    return {};
+}
+
+// Moves `entries` in, all or none; what stays behind goes to `leftBehind`.
+// Throws AppError, nothing then moved.
+void moveIn(EarlierLibrary& result, const QStringList& entries) {
+    const QString& dataFolder = result.dataFolder;
+    // A desk of the earlier version still at work on these files would
+    // lose what it writes: none may have them open, from here to the end of the move.
+    const EarlierDesksShut shut(result.earlierFolder);
+    if (!shut.inUse().isEmpty())
+        throw AppError(70, QStringLiteral("a desk still runs the earlier version of the program on it (%1 is open "
+                                          "there). Close the program on every desk first.")
+                               .arg(shut.openFile()));
+    if (!QDir().mkpath(dataFolder))
+        throw AppError(76, QStringLiteral("Path not found: cannot make the folder '%1'.").arg(dataFolder));
+    recordMove(dataFolder, result.earlierFolder, entries);
+    try {
+        result.leftBehind = sys::moveEntries(result.earlierFolder, dataFolder, entries);
+    } catch (const AppError&) {
+        QFile::remove(recordPath(dataFolder));   // the move was undone
+        throw;
+    }
+}
+
+}
+
 EarlierLibrary bringEarlierLibrary(const QString& dataFolder, const QString& earlierFolder) {
     EarlierLibrary result;
     result.dataFolder = QDir::cleanPath(dataFolder);
@@ -171,85 +255,23 @@ EarlierLibrary bringEarlierLibrary(const QString& dataFolder, const QString& ear
     if (!holdsLibrary(earlierFolder))
         return result;
     if (holdsLibrary(dataFolder)) {
-        // Old copies our own move left behind, every database among them
-        // unchanged since: removing them finishes the move. Anything changed
-        // there is a library of its own, and nothing of it is touched.
-        const QStringList left = leftByOurMove(dataFolder, earlierFolder);
-        const QStringList databases = databasesIn(earlierFolder);
-        const bool onlyLeftovers = std::all_of(databases.begin(), databases.end(), [&](const QString& name) {
-            return left.contains(name.section(QLatin1Char('/'), 0, 0));
-        });
-        if (!onlyLeftovers) {
-            result.outcome = EarlierLibrary::Outcome::Elsewhere;
-            result.moved = databases;   // named in the message, not moved
-            return result;
-        }
-        // A desk of the earlier version may still have them open: they stay
-        // until it closes, as the move itself waits for it.
-        const sys::FilesHeldShut shut(databasePaths(earlierFolder),
-                                      {earlierFolder + QLatin1Char('/') + QLatin1String(sys::DeskLockFile)});
-        if (!shut.inUse().isEmpty()) {
-            result.outcome = EarlierLibrary::Outcome::Leftover;
-            result.problem = QStringLiteral("a desk still runs the earlier version of the program on them (%1 is "
-                                            "open there): what it saves there is not in the library. Close the "
-                                            "program on that desk; the next start removes them.")
-                                 .arg(QFileInfo(shut.inUse()).fileName());
-            return result;
-        }
-        for (const QString& entry : left)
-            if (!sys::removePath(earlierFolder + QLatin1Char('/') + entry))
-                result.leftBehind << entry;
-        if (holdsLibrary(earlierFolder) && untold.isEmpty())
-            result.outcome = EarlierLibrary::Outcome::Leftover;
+        finishOurMove(result, !untold.isEmpty());
         return result;
     }
-
     const QStringList entries = libraryEntries(earlierFolder);
-    const QString target = cleanFolder(dataFolder);
-    QStringList taken;
-    for (const QString& entry : entries) {
-        const QString source = cleanFolder(earlierFolder + QLatin1Char('/') + entry);
-        if (target == source || target.startsWith(source + QLatin1Char('/')))
-            result.problem = QStringLiteral("the data folder lies inside '%1'.").arg(source);
-        if (present(dataFolder + QLatin1Char('/') + entry))
-            taken << entry;
+    try {
+        result.problem = whyNotMovable(dataFolder, earlierFolder, entries);
+        if (result.problem.isEmpty())
+            moveIn(result, entries);
+    } catch (const AppError& e) {
+        result.problem = e.description();
     }
-    if (!taken.isEmpty() && result.problem.isEmpty())
-        result.problem = QStringLiteral("the data folder already holds %1, which the move would replace.")
-                             .arg(taken.join(QStringLiteral(", ")));
     if (!result.problem.isEmpty()) {
         result.outcome = EarlierLibrary::Outcome::NotMoved;
         return result;
     }
-    try {
-        // A desk of the earlier version still at work on these files would
-        // lose what it writes: none may have them open, from here to the end of the move.
-        const sys::FilesHeldShut shut(databasePaths(earlierFolder),
-                                      {earlierFolder + QLatin1Char('/') + QLatin1String(sys::DeskLockFile)});
-        if (!shut.inUse().isEmpty()) {
-            result.outcome = EarlierLibrary::Outcome::NotMoved;
-            result.problem = QStringLiteral("a desk still runs the earlier version of the program on it (%1 is open "
-                                            "there). Close the program on every desk first.")
-                                 .arg(QFileInfo(shut.inUse()).fileName());
-            return result;
-        }
-        if (!QDir().mkpath(dataFolder))
-            throw AppError(76, QStringLiteral("Path not found: cannot make the folder '%1'.").arg(dataFolder));
-        recordMove(dataFolder, earlierFolder, entries);
-        try {
-            result.leftBehind = sys::moveEntries(earlierFolder, dataFolder, entries);
-        } catch (const AppError&) {
-            QFile::remove(recordPath(dataFolder));   // the move was undone
-            throw;
-        }
-    } catch (const AppError& e) {
-        result.outcome = EarlierLibrary::Outcome::NotMoved;
-        result.problem = e.description();
-        return result;
-    }
     result.outcome = EarlierLibrary::Outcome::Moved;
     result.moved = entries;
-
     try {
         // As at every start: while no other desk runs on the data folder.
         QList<UpgradedFile> upgraded;
