@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <sys/stat.h>
 
 // A full disk is one error wherever a file meets it; other write faults stay
 // access errors with their own words.
@@ -125,4 +126,22 @@ TEST(ReplaceFile, ANameThatCannotBeTakenLeavesNoWrittenFile) {
     EXPECT_TRUE(QFileInfo(target).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"Books.bk"});
+}
+
+// A durable replacement reaches the disk with its folder, whose entry the
+// rename changed: until then a power cut may bring the old file back.
+TEST(ReplaceFile, ADurableReplacementSyncsTheFileAndItsFolder) {
+    static QStringList synced;
+    sys::setSyncForTesting([](int fd) {
+        struct stat info;
+        synced << (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) ? "folder" : "file");
+        return ::fsync(fd);
+    });
+    QTemporaryDir dir;
+    for (const auto durable : {sys::Durable::Yes, sys::Durable::No}) {
+        synced.clear();
+        sys::replaceFile(dir.filePath("Books.bk"), QByteArrayView("new"), durable);
+        EXPECT_EQ(synced, durable == sys::Durable::Yes ? (QStringList{"file", "folder"}) : QStringList());
+    }
+    sys::setSyncForTesting(nullptr);
 }

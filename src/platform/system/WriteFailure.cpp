@@ -15,6 +15,8 @@ namespace sys {
 namespace {
 // The write every file of the program goes through; tests stand in for a disk that refuses it.
 ssize_t (*writeCall)(int fd, const void* data, size_t size) = ::write;
+// The sync of a replaced file and of its folder; tests watch what reaches the disk.
+int (*syncCall)(int fd) = ::fsync;
 
 QString reason(int errnoValue) { return QString::fromLocal8Bit(std::strerror(errnoValue)); }
 
@@ -24,7 +26,7 @@ void syncFolder(const QString& folder, const QString& target) {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;   // a file system that syncs no folders
+    const bool synced = syncCall(fd) == 0 || errno == EINVAL;   // a file system that syncs no folders
     const int error = errno;
     ::close(fd);
     if (!synced)
@@ -97,7 +99,7 @@ void replaceFile(const QString& target, const std::function<void(int, const QStr
         throw AppError(75, QStringLiteral("Path/File access error: cannot write beside '%1': %2")
                                .arg(QDir::toNativeSeparators(target), file.errorString()));
     fill(file.handle(), target);
-    if (durable == Durable::Yes && ::fsync(file.handle()) != 0)
+    if (durable == Durable::Yes && syncCall(file.handle()) != 0)
         throw writeFailure(errno, target, reason(errno));
     file.close();
     file.setAutoRemove(false);   // putInPlace removes it when the rename fails
@@ -116,5 +118,7 @@ void failWritesForTesting(int errnoValue) {
     failing = errnoValue;
     writeCall = errnoValue ? [](int, const void*, size_t) -> ssize_t { return errno = failing, -1; } : ::write;
 }
+
+void setSyncForTesting(int (*sync)(int fd)) { syncCall = sync ? sync : ::fsync; }
 
 }
