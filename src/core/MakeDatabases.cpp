@@ -60,23 +60,29 @@ db::DatabasePtr openWithFolderPassword(const QString& folder, schema::DbFile fil
 
 // The layout stamp of a database file as SQLite sees it, a journal a kill
 // left behind rolled back first, read without the password check: a start
-// whose files are up to date checks no password twice. -1 when it cannot be
-// read; `busy` then says whether another desk's lock stood in the way.
-int storedLayout(const QString& path, bool* busy = nullptr) {
+// whose files are up to date checks no password twice. While another desk
+// writes the file (its journal live, not left by a kill), the stamp in the
+// header is read through the same connection's descriptor. -1 when it cannot
+// be read.
+int storedLayout(const QString& path) {
     sqlite3* handle = nullptr;
     int layout = -1;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt* statement = nullptr;
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(handle, 2000);
+        sqlite3_busy_timeout(handle, 1000);
         rc = sqlite3_prepare_v2(handle, "PRAGMA user_version", -1, &statement, nullptr);
     }
     if (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW)
         layout = sqlite3_column_int(statement, 0);
     sqlite3_finalize(statement);
+    sqlite3_file* file = nullptr;
+    unsigned char stamp[4];
+    if ((rc & 0xff) == SQLITE_BUSY &&
+        sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+        file->pMethods && file->pMethods->xRead(file, stamp, 4, 60) == SQLITE_OK)
+        layout = int(quint32(stamp[0]) << 24 | quint32(stamp[1]) << 16 | quint32(stamp[2]) << 8 | stamp[3]);
     sqlite3_close(handle);
-    if (busy)
-        *busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
     return layout;
 }
 
@@ -192,9 +198,8 @@ QList<UpgradedFile> upgradeLibrary(const QString& folder) {
 bool libraryNeedsUpgrade(const QString& folder) {
     for (const schema::DbFile file : DeliveredFiles) {
         const QString path = folder + QLatin1Char('/') + schema::fileName(file);
-        bool busy = false;
-        const int layout = QFileInfo(path).isFile() ? storedLayout(path, &busy) : schema::currentVersion();
-        if (busy || (layout >= 0 && layout < schema::currentVersion()))
+        const int layout = QFileInfo(path).isFile() ? storedLayout(path) : schema::currentVersion();
+        if (layout >= 0 && layout < schema::currentVersion())
             return true;
     }
     return false;

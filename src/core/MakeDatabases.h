@@ -49,7 +49,7 @@ struct UpgradedFile {
 QList<UpgradedFile> upgradeLibrary(const QString& folder);
 
 // Whether a delivered file in `folder` is at an earlier layout, read as SQLite
-// sees it (a journal a kill left rolled back), or held by another desk's lock.
+// sees it (a journal a kill left rolled back).
 bool libraryNeedsUpgrade(const QString& folder);
 
 // A desk's hold on the library of the program folder at its start: its desk

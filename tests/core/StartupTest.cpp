@@ -13,6 +13,7 @@
 #include "platform/ui/MessageBox.h"
 #include "support/Pictures.h"
 #include "support/OtherDesk.h"
+#include "support/SecondDesk.h"
 #include "support/ProgramFolderFixture.h"
 
 #include <QApplication>
@@ -172,7 +173,15 @@ TEST_F(StartupTest, AnUpgradeWaitsForTheOtherDesksToClose) {
         db::closeAllConnections();
         return found;
     };
-    setLayout(schema::currentVersion() - 1);
+    // Another desk's long save holds the file, and is no upgrade to wait for.
+    {
+        SecondDesk saving(file("Vexmoor12.mdb"));
+        saving.run("BEGIN EXCLUSIVE");
+        EXPECT_FALSE(core::libraryNeedsUpgrade(folder()));
+        setLayout(schema::currentVersion() - 1);
+        EXPECT_TRUE(core::libraryNeedsUpgrade(folder()));
+        saving.run("ROLLBACK");
+    }
     {
         OtherDesk running(sys::programFile(sys::DeskLockFile));
         ASSERT_TRUE(running.holding());

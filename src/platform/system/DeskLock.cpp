@@ -120,7 +120,8 @@ DeskLockState holdDeskLock(int waitMs, const std::function<void()>& waiting, con
     for (int waited = 0;; waited += PauseMs) {
         // The work is asked for alone first: of two desks starting together,
         // one takes the folder and the other finds the work done.
-        if (first.needed && first.needed()) {
+        const bool wanted = first.needed && first.needed();
+        if (wanted) {
             const RecordLock alone = lockRecord(fd, F_WRLCK);
             if (alone == RecordLock::Unsupported)
                 return DeskLockState::NoLocks;
@@ -142,7 +143,7 @@ DeskLockState holdDeskLock(int waitMs, const std::function<void()>& waiting, con
             return DeskLockState::NoLocks;
         othersRun = shared == RecordLock::Held;
         if (othersRun) {
-            if (!first.needed || !first.needed())
+            if (!wanted)
                 return DeskLockState::Held;
             // Desks run on the folder: the work waits for them to close.
             struct flock unlock {};
