@@ -2,6 +2,7 @@
 #include "core/EarlierLibrary.h"
 #include "core/MakeDatabases.h"
 #include "platform/system/AppError.h"
+#include "platform/system/DeskLock.h"
 #include "platform/system/ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -43,9 +44,25 @@ int main(int argc, char* argv[]) {
             err << "make-databases: " << earlier.message() << "\n";
             return 1;
         }
-        if (earlier.outcome != core::EarlierLibrary::Outcome::None)
+        if (earlier.outcome != core::EarlierLibrary::Outcome::None) {
             out << earlier.message() << "\n";
-        const core::MadeDatabases made = core::makeDatabases(folder, password, user);
+            out.flush();
+            earlier.told();
+        }
+        // An earlier layout is brought up to this version as the program's
+        // start does it: while no desk runs on the folder.
+        QList<core::UpgradedFile> upgraded;
+        const sys::DeskLockState lock = core::holdUpToDateLibrary(upgraded);
+        if (lock == sys::DeskLockState::RestoreUnderWay || lock == sys::DeskLockState::OtherDesksRun) {
+            err << "make-databases: another desk holds the data folder " << folder
+                << " (a restore or an upgrade, or desks running while the files need one); nothing was changed.\n";
+            return 1;
+        }
+        core::MadeDatabases made = core::makeDatabases(folder, password, user);
+        QStringList details;
+        for (const core::UpgradedFile& file : upgraded)
+            details << file.detail();
+        made.upgraded = details + made.upgraded;
         if (made.created.isEmpty() && made.schoolTemplate.isEmpty() && made.upgraded.isEmpty() &&
             earlier.outcome != core::EarlierLibrary::Outcome::Moved)
             out << "All databases already exist in " << folder << "; nothing was changed.\n";

@@ -117,6 +117,24 @@ QStringList leftByOurMove(const QString& dataFolder, const QString& from) {
     return left;
 }
 
+// The line a record of a move ends with once the person was told of it.
+const QString ToldLine = QStringLiteral("told");
+
+// The entries a recorded move from `from` took, when it took effect and no
+// start has said so yet.
+QStringList untoldMove(const QString& dataFolder, const QString& from) {
+    QFile file(recordPath(dataFolder));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.isEmpty() || cleanFolder(lines.takeFirst()) != cleanFolder(from) || lines.contains(ToldLine))
+        return {};
+    QStringList entries;
+    for (const QString& line : lines)
+        entries << line.section(QLatin1Char('\t'), 0, 0);
+    return entries;
+}
+
 // The databases in `folder` another program has open, shut to it while this lives.
 QStringList databasePaths(const QString& folder) {
     QStringList paths;
@@ -128,6 +146,90 @@ QStringList databasePaths(const QString& folder) {
 }
 
 bool holdsLibrary(const QString& folder) { return !databasesIn(folder).isEmpty(); }
+
+namespace {
+
+// While it lives, no desk of the earlier version reads or writes the
+// databases of `folder`, nor holds its desk lock.
+struct EarlierDesksShut : sys::FilesHeldShut {
+    explicit EarlierDesksShut(const QString& folder)
+        : sys::FilesHeldShut(databasePaths(folder), {folder + QLatin1Char('/') + QLatin1String(sys::DeskLockFile)}) {}
+    QString openFile() const { return QFileInfo(inUse()).fileName(); }
+};
+
+// The data folder has a library: old copies our own move left behind, every
+// database among them unchanged since, are removed, which finishes the move.
+// Anything changed there is a library of its own, and nothing of it is touched.
+void finishOurMove(EarlierLibrary& result, bool untold) {
+    const QString& earlierFolder = result.earlierFolder;
+    const QStringList left = leftByOurMove(result.dataFolder, earlierFolder);
+    const QStringList databases = databasesIn(earlierFolder);
+    const bool onlyLeftovers = std::all_of(databases.begin(), databases.end(), [&](const QString& name) {
+        return left.contains(name.section(QLatin1Char('/'), 0, 0));
+    });
+    if (!onlyLeftovers) {
+        result.outcome = EarlierLibrary::Outcome::Elsewhere;
+        result.moved = databases;   // named in the message, not moved
+        return;
+    }
+    // A desk of the earlier version may still have them open: they stay
+    // until it closes, as the move itself waits for it.
+    const EarlierDesksShut shut(earlierFolder);
+    if (!shut.inUse().isEmpty()) {
+        result.outcome = EarlierLibrary::Outcome::Leftover;
+        result.problem = QStringLiteral("a desk still runs the earlier version of the program on them (%1 is open "
+                                        "there): what it saves there is not in the library. Close the program on "
+                                        "that desk; the next start removes them.")
+                             .arg(shut.openFile());
+        return;
+    }
+    for (const QString& entry : left)
+        if (!sys::removePath(earlierFolder + QLatin1Char('/') + entry))
+            result.leftBehind << entry;
+    if (holdsLibrary(earlierFolder) && !untold)
+        result.outcome = EarlierLibrary::Outcome::Leftover;
+}
+
+// Why `entries` of the earlier folder cannot come into the data folder; empty when they can.
+QString whyNotMovable(const QString& dataFolder, const QString& earlierFolder, const QStringList& entries) {
+    const QString target = cleanFolder(dataFolder);
+    QStringList taken;
+    for (const QString& entry : entries) {
+        const QString source = cleanFolder(earlierFolder + QLatin1Char('/') + entry);
+        if (target == source || target.startsWith(source + QLatin1Char('/')))
+            return QStringLiteral("the data folder lies inside '%1'.").arg(source);
+        if (present(dataFolder + QLatin1Char('/') + entry))
+            taken << entry;
+    }
+    if (!taken.isEmpty())
+        return QStringLiteral("the data folder already holds %1, which the move would replace.")
+            .arg(taken.join(QStringLiteral(", ")));
+    return {};
+}
+
+// Moves `entries` in, all or none; what stays behind goes to `leftBehind`.
+// Throws AppError, nothing then moved.
+void moveIn(EarlierLibrary& result, const QStringList& entries) {
+    const QString& dataFolder = result.dataFolder;
+    // A desk of the earlier version still at work on these files would
+    // lose what it writes: none may have them open, from here to the end of the move.
+    const EarlierDesksShut shut(result.earlierFolder);
+    if (!shut.inUse().isEmpty())
+        throw AppError(70, QStringLiteral("a desk still runs the earlier version of the program on it (%1 is open "
+                                          "there). Close the program on every desk first.")
+                               .arg(shut.openFile()));
+    if (!QDir().mkpath(dataFolder))
+        throw AppError(76, QStringLiteral("Path not found: cannot make the folder '%1'.").arg(dataFolder));
+    recordMove(dataFolder, result.earlierFolder, entries);
+    try {
+        result.leftBehind = sys::moveEntries(result.earlierFolder, dataFolder, entries);
+    } catch (const AppError&) {
+        QFile::remove(recordPath(dataFolder));   // the move was undone
+        throw;
+    }
+}
+
+}
 
 EarlierLibrary bringEarlierLibrary(const QString& dataFolder, const QString& earlierFolder) {
     EarlierLibrary result;
@@ -144,78 +246,37 @@ EarlierLibrary bringEarlierLibrary(const QString& dataFolder, const QString& ear
         result.problem = e.description();
         return result;
     }
+    // A move that took effect but was cut off before the person was told.
+    const QStringList untold = holdsLibrary(dataFolder) ? untoldMove(dataFolder, earlierFolder) : QStringList{};
+    if (!untold.isEmpty()) {
+        result.outcome = EarlierLibrary::Outcome::Moved;
+        result.moved = untold;
+    }
     if (!holdsLibrary(earlierFolder))
         return result;
     if (holdsLibrary(dataFolder)) {
-        // Old copies our own move left behind, every database among them
-        // unchanged since: removing them finishes the move. Anything changed
-        // there is a library of its own, and nothing of it is touched.
-        const QStringList left = leftByOurMove(dataFolder, earlierFolder);
-        const QStringList databases = databasesIn(earlierFolder);
-        const bool onlyLeftovers = std::all_of(databases.begin(), databases.end(), [&](const QString& name) {
-            return left.contains(name.section(QLatin1Char('/'), 0, 0));
-        });
-        if (!onlyLeftovers) {
-            result.outcome = EarlierLibrary::Outcome::Elsewhere;
-            result.moved = databases;   // named in the message, not moved
-            return result;
-        }
-        for (const QString& entry : left)
-            if (!sys::removePath(earlierFolder + QLatin1Char('/') + entry))
-                result.leftBehind << entry;
-        if (holdsLibrary(earlierFolder))
-            result.outcome = EarlierLibrary::Outcome::Leftover;
+        finishOurMove(result, !untold.isEmpty());
         return result;
     }
-
     const QStringList entries = libraryEntries(earlierFolder);
-    const QString target = cleanFolder(dataFolder);
-    QStringList taken;
-    for (const QString& entry : entries) {
-        const QString source = cleanFolder(earlierFolder + QLatin1Char('/') + entry);
-        if (target == source || target.startsWith(source + QLatin1Char('/')))
-            result.problem = QStringLiteral("the data folder lies inside '%1'.").arg(source);
-        if (present(dataFolder + QLatin1Char('/') + entry))
-            taken << entry;
+    try {
+        result.problem = whyNotMovable(dataFolder, earlierFolder, entries);
+        if (result.problem.isEmpty())
+            moveIn(result, entries);
+    } catch (const AppError& e) {
+        result.problem = e.description();
     }
-    if (!taken.isEmpty() && result.problem.isEmpty())
-        result.problem = QStringLiteral("the data folder already holds %1, which the move would replace.")
-                             .arg(taken.join(QStringLiteral(", ")));
     if (!result.problem.isEmpty()) {
         result.outcome = EarlierLibrary::Outcome::NotMoved;
         return result;
     }
-    try {
-        // A desk of the earlier version still at work on these files would
-        // lose what it writes: none may have them open, from here to the end of the move.
-        const sys::FilesHeldShut shut(databasePaths(earlierFolder),
-                                      {earlierFolder + QLatin1Char('/') + QLatin1String(sys::DeskLockFile)});
-        if (!shut.inUse().isEmpty()) {
-            result.outcome = EarlierLibrary::Outcome::NotMoved;
-            result.problem = QStringLiteral("a desk still runs the earlier version of the program on it (%1 is open "
-                                            "there). Close the program on every desk first.")
-                                 .arg(QFileInfo(shut.inUse()).fileName());
-            return result;
-        }
-        if (!QDir().mkpath(dataFolder))
-            throw AppError(76, QStringLiteral("Path not found: cannot make the folder '%1'.").arg(dataFolder));
-        recordMove(dataFolder, earlierFolder, entries);
-        try {
-            result.leftBehind = sys::moveEntries(earlierFolder, dataFolder, entries);
-        } catch (const AppError&) {
-            QFile::remove(recordPath(dataFolder));   // the move was undone
-            throw;
-        }
-    } catch (const AppError& e) {
-        result.outcome = EarlierLibrary::Outcome::NotMoved;
-        result.problem = e.description();
-        return result;
-    }
     result.outcome = EarlierLibrary::Outcome::Moved;
     result.moved = entries;
-
     try {
-        for (const UpgradedFile& file : upgradeLibrary(dataFolder)) {
+        // As at every start: while no other desk runs on the data folder.
+        QList<UpgradedFile> upgraded;
+        holdUpToDateLibrary(upgraded);
+        for (const UpgradedFile& file : upgraded) {
             result.upgraded << file.words(dataFolder);
             qInfo("Tomevale: upgraded %s", qPrintable(file.detail()));
         }
@@ -236,8 +297,8 @@ QString EarlierLibrary::message() const {
         if (!upgraded.isEmpty())
             text += QStringLiteral("\n\nBrought up to this version:\n") + upgraded.join(QLatin1Char('\n'));
         if (!problem.isEmpty())
-            text += QStringLiteral("\n\nIt could not be brought up to this version, and every file was left as it "
-                                   "was:\n%1\n\nThe program ends; start it again once this is mended.")
+            text += QStringLiteral("\n\nIt could not be brought up to this version, and every file keeps the data it "
+                                   "had:\n%1\n\nThe program ends; start it again once this is mended.")
                         .arg(problem);
         if (!leftBehind.isEmpty())
             text += QStringLiteral("\n\n") + leftoverWords();
@@ -246,7 +307,8 @@ QString EarlierLibrary::message() const {
     case Outcome::Leftover:
         return QStringLiteral("The program uses the library in the data folder %1, which was moved there from %2. ")
                    .arg(dataFolder, earlierFolder) +
-               leftoverWords();
+               (problem.isEmpty() ? leftoverWords()
+                                  : QStringLiteral("Old copies of its files stay in %1 for now: %2").arg(earlierFolder, problem));
     case Outcome::Elsewhere:
         return QStringLiteral("The program uses the library in the data folder %1. Another library, kept by an earlier "
                               "version of the program, lies in %2 (%3) and was left as it is: deleting or cleaning %2 "
@@ -278,10 +340,27 @@ bool takeInEarlierLibrary() {
     if (text.isEmpty())
         return true;
     const int icon = !found.mayStart()                                     ? ui::Critical
-                     : found.outcome == EarlierLibrary::Outcome::Elsewhere ? ui::Exclamation
+                     : found.outcome == EarlierLibrary::Outcome::Elsewhere || !found.problem.isEmpty() ? ui::Exclamation
                                                                            : ui::Information;
     ui::msgBox(text, ui::OKOnly | icon);
+    found.told();
     return found.mayStart();
+}
+
+void EarlierLibrary::told() const {
+    // Both say that the library was moved.
+    if (outcome != Outcome::Moved && outcome != Outcome::Leftover)
+        return;
+    QFile record(recordPath(dataFolder));
+    if (!record.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray text = record.readAll();
+    record.close();
+    try {
+        sys::replaceFile(recordPath(dataFolder), text + ToldLine.toUtf8() + '\n');
+    } catch (const AppError&) {
+        // The next start says it once more.
+    }
 }
 
 }

@@ -28,6 +28,9 @@ struct EarlierLibrary {
     QString message() const;
     // False when the library could not be moved, or not brought up to this version.
     bool mayStart() const;
+    // Notes that message() was given: a move is then not told again, while a
+    // start cut off before it tells it next time.
+    void told() const;
 
 private:
     QString leftoverWords() const;

@@ -8,6 +8,7 @@
 #include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
 #include "platform/system/FreeRoom.h"
+#include "platform/system/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSettings>
+
+#include <sqlite3.h>
 
 #include <vector>
 
@@ -56,18 +59,32 @@ db::DatabasePtr openWithFolderPassword(const QString& folder, schema::DbFile fil
     return db::Database::open(folder + QLatin1Char('/') + schema::fileName(file), password);
 }
 
-// The layout stamp in a database file's header (SQLite keeps `user_version`
-// at byte 60, big-endian), read without opening it: a start whose files are
-// up to date checks no password twice. -1 when it cannot be read.
+// The layout stamp of a database file as SQLite sees it, a journal a kill
+// left behind rolled back first, read without the password check: a start
+// whose files are up to date checks no password twice. While another desk
+// writes the file (its journal live, not left by a kill), the stamp in the
+// header is read through the same connection's descriptor. -1 when it cannot
+// be read.
 int storedLayout(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(60))
-        return -1;
-    const QByteArray bytes = file.read(4);
-    if (bytes.size() != 4)
-        return -1;
-    const auto byte = [&](int i) { return quint32(quint8(bytes[i])); };
-    return int(byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3));
+    sqlite3* handle = nullptr;
+    int layout = -1;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(handle, 1000);
+        rc = sqlite3_prepare_v2(handle, "PRAGMA user_version", -1, &statement, nullptr);
+    }
+    if (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW)
+        layout = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_file* file = nullptr;
+    unsigned char stamp[4];
+    if ((rc & 0xff) == SQLITE_BUSY &&
+        sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+        file->pMethods && file->pMethods->xRead(file, stamp, 4, 60) == SQLITE_OK)
+        layout = int(quint32(stamp[0]) << 24 | quint32(stamp[1]) << 16 | quint32(stamp[2]) << 8 | stamp[3]);
+    sqlite3_close(handle);
+    return layout;
 }
 
 // An empty school database with the main database's password, packed; never an account.
@@ -101,15 +118,6 @@ void makeSchoolTemplate(const QString& folder, const QString& password) {
         throw AppError(75, QStringLiteral("Path/File access error: %1").arg(target));
 }
 
-}
-
-QString upgradeDatabaseFile(const QString& folder, schema::DbFile file) {
-    const db::DatabasePtr database = openWithFolderPassword(folder, file);
-    const int from = schema::upgradeSchema(*database, file);
-    if (from == schema::currentVersion())
-        return {};
-    const QString path = database->path();
-    return UpgradedFile{path, from, schema::upgradeCopyName(path, from)}.detail();
 }
 
 QString UpgradedFile::detail() const {
@@ -148,8 +156,7 @@ QList<UpgradedFile> upgradeLibrary(const QString& folder) {
             continue;
         if (version > schema::currentVersion())
             schema::upgradeSchema(*database, file);   // refuses it, untouched
-        // Its copy, and a journal and growth of twice the file: as one upgrade counts.
-        needed += 3 * QFileInfo(path).size();
+        needed += schema::upgradeRoom(QFileInfo(path).size(), true);
         pending.push_back({file, std::move(database)});
     }
     if (pending.empty())
@@ -160,8 +167,10 @@ QList<UpgradedFile> upgradeLibrary(const QString& folder) {
                      QStringLiteral("Nothing was changed."));
     QList<UpgradedFile> done;
     std::vector<db::Database*> undo;
+    QString current;
     try {
         for (const Pending& p : pending) {
+            current = p.database->path();
             const int from = schema::upgradeSchema(*p.database, p.file);
             if (from == schema::currentVersion())
                 continue;   // another desk was first
@@ -177,11 +186,35 @@ QList<UpgradedFile> upgradeLibrary(const QString& folder) {
                 notUndone << undo.description();
             }
         }
-        if (notUndone.isEmpty())
-            throw;
-        throw AppError(e.number(), e.description() + QLatin1Char('\n') + notUndone.join(QLatin1Char('\n')));
+        // The failure names its file: SQLite's words name none.
+        QString text = e.description();
+        if (!text.contains(current))
+            text = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(current), text);
+        notUndone.prepend(text);
+        throw AppError(e.number(), notUndone.join(QLatin1Char('\n')));
     }
     return done;
+}
+
+bool libraryNeedsUpgrade(const QString& folder) {
+    for (const schema::DbFile file : DeliveredFiles) {
+        const QString path = folder + QLatin1Char('/') + schema::fileName(file);
+        const int layout = QFileInfo(path).isFile() ? storedLayout(path) : schema::currentVersion();
+        if (layout >= 0 && layout < schema::currentVersion())
+            return true;
+    }
+    return false;
+}
+
+sys::DeskLockState holdUpToDateLibrary(QList<UpgradedFile>& upgraded, const std::function<void()>& waiting) {
+    const QString folder = sys::programFolder();
+    const sys::SoleStart upgrade{[folder] { return libraryNeedsUpgrade(folder); },
+                                 [&] { upgraded += upgradeLibrary(folder); }};
+    const sys::DeskLockState lock = sys::holdDeskLock(sys::RestoreWaitMs, waiting, upgrade);
+    // A newer file is refused here, with every other desk free to run.
+    if (lock == sys::DeskLockState::Held)
+        upgraded += upgradeLibrary(folder);
+    return lock;
 }
 
 MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword, const QString& adminUser) {
@@ -201,7 +234,7 @@ MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword,
         const QString path = folder + QLatin1Char('/') + schema::fileName(file);
         if (QFileInfo::exists(path)) {
             // One the upgrade could not open is refused here, as it is.
-            upgradeDatabaseFile(folder, file);
+            openWithFolderPassword(folder, file);
             continue;
         }
         QDir().mkpath(QFileInfo(path).absolutePath());

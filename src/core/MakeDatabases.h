@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Schema.h"
+#include "platform/system/DeskLock.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,13 +29,6 @@ inline const char* SchoolTemplateFile = "DB/Vexmoor12_Backup.bk";
 MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword = {},
                             const QString& adminUser = QStringLiteral("admin"));
 
-// Brings the delivered file `file` in `folder` to this version's layout (a
-// copy of it kept beside it), opened with the passwords of the folder's
-// Tomevale.ini. Returns "<path> (layout <a> to <b>; the old file kept as
-// <copy>)", or nothing when it was up to date. Throws AppError, the file then
-// as it was (a newer one is refused).
-QString upgradeDatabaseFile(const QString& folder, schema::DbFile file);
-
 // A file an upgrade brought to this version's layout.
 struct UpgradedFile {
     QString path;
@@ -53,5 +47,17 @@ struct UpgradedFile {
 // opener to report. Throws AppError (a newer file, no room, a failed step),
 // every file then as it was.
 QList<UpgradedFile> upgradeLibrary(const QString& folder);
+
+// Whether a delivered file in `folder` is at an earlier layout, read as SQLite
+// sees it (a journal a kill left rolled back).
+bool libraryNeedsUpgrade(const QString& folder);
+
+// A desk's hold on the library of the program folder at its start: its desk
+// lock (sys::holdDeskLock, `waiting` as there), the library brought up to
+// this version first while this desk holds the folder alone, so that two
+// desks never upgrade at once; the files it upgraded are added to
+// `upgraded`. Throws AppError when the upgrade fails or a file is newer, every
+// file then as it was.
+sys::DeskLockState holdUpToDateLibrary(QList<UpgradedFile>& upgraded, const std::function<void()>& waiting = {});
 
 }

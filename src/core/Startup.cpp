@@ -75,6 +75,12 @@ std::pair<QString, int> deskLockRefusal(sys::DeskLockState lock, const QString& 
                                "Samba share with file locking, and start again.")
                     .arg(folder),
                 ui::Critical};
+    case sys::DeskLockState::OtherDesksRun:
+        return {QStringLiteral("The library's files must be brought up to this version of the program while no "
+                               "other desk runs it, and other desks run the program on the data folder %1. Close "
+                               "the program on every other desk and start again.")
+                    .arg(folder),
+                ui::Exclamation};
     }
     return {};
 }
@@ -132,22 +138,25 @@ bool Main() {
     if (!takeInEarlierLibrary())
         return false;
     // Held for the whole run: a restore elsewhere waits until this desk closes.
-    std::unique_ptr<QWidget> waiting;
-    const sys::DeskLockState lock = sys::holdDeskLock(sys::RestoreWaitMs, [&] { waiting = showRestoreWait(); });
-    waiting.reset();
-    if (lock != sys::DeskLockState::Held) {
-        const auto [text, icon] = deskLockRefusal(lock, QDir::toNativeSeparators(sys::programFolder()));
-        ui::msgBox(text, ui::OKOnly | icon);
-        return false;
-    }
     // Every file of the library is brought up to this version before any is
-    // used, or none is; a library that cannot be leaves the program unstarted.
+    // used, or none is, while no other desk runs; a library that cannot be
+    // leaves the program unstarted.
+    std::unique_ptr<QWidget> waiting;
     try {
-        for (const UpgradedFile& file : upgradeLibrary(sys::programFolder()))
+        QList<UpgradedFile> upgraded;
+        const sys::DeskLockState lock = holdUpToDateLibrary(upgraded, [&] { waiting = showRestoreWait(); });
+        waiting.reset();
+        for (const UpgradedFile& file : upgraded)
             qInfo("Tomevale: upgraded %s", qPrintable(file.detail()));
+        if (lock != sys::DeskLockState::Held) {
+            const auto [text, icon] = deskLockRefusal(lock, QDir::toNativeSeparators(sys::programFolder()));
+            ui::msgBox(text, ui::OKOnly | icon);
+            return false;
+        }
     } catch (const AppError& e) {
+        waiting.reset();
         ui::msgBox(QStringLiteral("The library's files could not be brought up to this version of the program:\n%1"
-                                  "\n\nEvery file was left as it was. The program ends; start it again once this "
+                                  "\n\nEvery file keeps the data it had. The program ends; start it again once this "
                                   "is mended.")
                        .arg(e.description()),
                    ui::OKOnly | ui::Critical);

@@ -1,10 +1,19 @@
 // The real program's ways out end the process cleanly: no crash while the
 // database connections and Qt's own globals go.
+#include "core/Accounts.h"
+#include "core/Databases.h"
 #include "core/MakeDatabases.h"
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+#include "support/FrozenSchema.h"
 #include "support/ProgramFolderFixture.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QSettings>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -34,6 +43,69 @@ TEST_F(ExitTest, EveryWayOutEndsWithStatusZero) {
         ASSERT_TRUE(program.waitForFinished(180000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
+    }
+}
+
+// Two desks started together on a library of the first layout: one brings it
+// up to this version while it holds the data folder alone, the other waits and
+// finds it done. Each file is upgraded once, kept once, and every row stays.
+void startTogetherOnAnOldLibrary(const QString& folder) {
+    {
+        QSettings store(folder + "/Tomevale.ini", QSettings::IniFormat);
+        store.setValue(core::MainPasswordKey, "old main pass");
+        store.setValue(core::BarcodePasswordKey, "oldbars");
+    }
+    using schema::DbFile;
+    for (const DbFile file : {DbFile::Main, DbFile::CompanyList, DbFile::Barcode, DbFile::Package, DbFile::Sms})
+        makeVersion1Database(folder + "/" + schema::fileName(file), file, 0,
+                             file == DbFile::Barcode ? "oldbars" : "old main pass");
+    constexpr int Books = 20000;   // enough that the copy takes a while
+    {
+        const auto main = db::Database::open(folder + "/Vexmoor12.mdb", "old main pass");
+        core::addUser(*main, core::UserAccount{1, "admin", "The Librarian", core::SuperUserPosition}, "Exit pass");
+        main->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                     "INSERT INTO Book (BookID, AccessionNo, Title) SELECT i, i, "
+                                     "'The story of ' || hex(randomblob(12)) FROM n")
+                          .arg(Books));
+    }
+    db::closeAllConnections();
+
+    std::unique_ptr<QProcess> desks[2];
+    for (auto& desk : desks) {
+        desk = std::make_unique<QProcess>();
+        desk->setProcessChannelMode(QProcess::SeparateChannels);
+        desk->start(QStringLiteral(TOMEVALE_EXIT_DRIVER),
+                    {"exit", "admin", "Exit pass", "--data", folder});
+    }
+    for (auto& desk : desks) {
+        ASSERT_TRUE(desk->waitForFinished(180000));
+        const QString said = QString::fromLocal8Bit(desk->readAllStandardError());
+        EXPECT_EQ(desk->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(desk->exitCode(), 0) << said.toStdString();
+        EXPECT_FALSE(said.contains("box:")) << said.toStdString();
+    }
+
+    const auto main = db::Database::open(folder + "/Vexmoor12.mdb", "old main pass");
+    EXPECT_TRUE(schema::isIntact(*main));
+    EXPECT_EQ(schema::storedVersion(*main), schema::currentVersion());
+    EXPECT_EQ(main->scalar("SELECT COUNT(*) FROM Book").toInt(), Books);
+    const auto kept = db::Database::open(folder + "/Vexmoor12.mdb.v1.bak", "old main pass");
+    EXPECT_TRUE(schema::isIntact(*kept));
+    EXPECT_EQ(schema::storedVersion(*kept), 0);
+    EXPECT_EQ(kept->scalar("SELECT COUNT(*) FROM Book").toInt(), Books);
+    QStringList copies = QDir(folder).entryList({"*.bak"}, QDir::Files);
+    copies += QDir(folder + "/BarDB").entryList({"*.bak"}, QDir::Files);
+    EXPECT_EQ(copies.size(), 5) << copies.join(", ").toStdString();
+}
+
+TEST_F(ExitTest, TwoDesksStartingTogetherOnAnOldLibraryUpgradeItOnce) {
+    // The desks race: a few rounds give a fault between them room to show.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QDir(folder()).removeRecursively();
+        QDir().mkpath(folder() + "/BarDB");
+        startTogetherOnAnOldLibrary(folder());
+        db::closeAllConnections();
     }
 }
 

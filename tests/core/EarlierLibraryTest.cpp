@@ -33,7 +33,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -132,6 +135,7 @@ TEST_F(EarlierLibraryTest, AnEarlierLibraryIsMovedUpgradedAndGetsNoNewAccount) {
          [&] {
              const core::EarlierLibrary found = core::bringEarlierLibrary(folder(), earlier.path());
              EXPECT_EQ(found.outcome, Outcome::Moved);
+             found.told();   // printed
              const core::MadeDatabases made = core::makeDatabases(folder());
              EXPECT_FALSE(made.passwordGenerated);
              EXPECT_TRUE(made.adminPassword.isEmpty());
@@ -297,15 +301,23 @@ TEST_F(EarlierLibraryTest, AnUpgradeThatCannotRunEndsTheStartAndChangesNoFile) {
     const qint64 mainSize = QFileInfo(file("Vexmoor12.mdb")).size();
     const qint64 listSize = QFileInfo(file("Companies12.mdb")).size();
     ASSERT_LT(listSize, mainSize);
+    qint64 allSizes = 0;
+    for (const char* name : {"Vexmoor12.mdb", "Companies12.mdb", "BarDB/dbCake.mdb", "Package.mdb", "SMS.mdb"})
+        allSizes += QFileInfo(file(name)).size();
     struct Case {
         const char* name;
         std::function<void()> arm;
+        const char* names = "";   // the file the failure names
     };
     const Case cases[] = {
         {"room for the small files' upgrades, not for the main database's",
-         [&] { sys::setFreeRoomForTesting([&](const QString&) { return 3 * mainSize - 1; }); }},
+         [&] { sys::setFreeRoomForTesting([&](const QString&) { return schema::upgradeRoom(mainSize, true) - 1; }); }},
+        // The copies and what the change writes: well above the files' own
+        // size, well below three times it.
+        {"room for one and a third times the files, less than they need",
+         [&] { sys::setFreeRoomForTesting([&](const QString&) { return allSizes * 4 / 3; }); }},
         {"the disk fills while the last file is upgraded",
-         [] { db::failStatementForTesting(5, "PRAGMA user_version ="); }},
+         [] { db::failStatementForTesting(5, "PRAGMA user_version ="); }, "SMS.mdb: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,6 +329,7 @@ TEST_F(EarlierLibraryTest, AnUpgradeThatCannotRunEndsTheStartAndChangesNoFile) {
         EXPECT_EQ(responder->last().style, ui::OKOnly | ui::Critical);
         EXPECT_TRUE(responder->last().text.startsWith("The library's files could not be brought up to this version"))
             << responder->last().text.toStdString();
+        EXPECT_TRUE(responder->last().text.contains(c.names)) << responder->last().text.toStdString();
         EXPECT_FALSE(splashShown());
         EXPECT_FALSE(core::isOpen(core::Handle::Main));
         pictureOfBox(responder->last(), "upgrade-refused");
@@ -326,13 +339,94 @@ TEST_F(EarlierLibraryTest, AnUpgradeThatCannotRunEndsTheStartAndChangesNoFile) {
         responder->clear();
     }
 
-    // With room, every file is brought up to this version at once.
+    // With room, every file is brought up to this version at once: twice
+    // the files' size is room enough.
+    sys::setFreeRoomForTesting([&](const QString&) { return 2 * allSizes; });
     EXPECT_TRUE(core::Main());
+    sys::setFreeRoomForTesting({});
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
     core::ReleaseDatabases();
     for (const QString& described : layouts(folder()))
         EXPECT_TRUE(described.startsWith(QString::number(schema::currentVersion()) + "\n"));
     EXPECT_EQ(upgradeCopies(folder()).size(), 5);
+}
+
+// What a kill at the main database's commit leaves: its header already says
+// the new layout, and the journal beside it rolls the file back to the old
+// one. Taken as the commit deletes the journal, through a VFS that copies both.
+struct CommitSnapshot {
+    sqlite3_vfs shim{};
+    sqlite3_vfs* real = nullptr;
+    QString into;
+    bool taken = false;
+};
+CommitSnapshot* snapshot = nullptr;
+
+int deleteAfterSnapshot(sqlite3_vfs*, const char* name, int syncDir) {
+    const QString journal = QFile::decodeName(name);
+    if (!snapshot->taken && journal.endsWith("/Vexmoor12.mdb-journal")) {
+        snapshot->taken = true;
+        QFile::copy(journal.chopped(int(strlen("-journal"))), snapshot->into + "/Vexmoor12.mdb");
+        QFile::copy(journal, snapshot->into + "/Vexmoor12.mdb-journal");
+    }
+    return snapshot->real->xDelete(snapshot->real, name, syncDir);
+}
+
+// Killed at that moment, the next start reads the layout as SQLite does, with
+// the journal rolled back: the main database still needs its upgrade, and
+// room for the small files alone refuses it with every file as it was.
+TEST_F(EarlierLibraryTest, AKillAtTheMainDatabasesCommitLeavesItToTheNextStartWhole) {
+    makeEarlierLibrary(folder());
+    sys::setProgramFolderForTesting(folder());
+    const QMap<QString, QString> before = layouts(folder());
+    {
+        QTemporaryDir upgrading;
+        makeEarlierLibrary(upgrading.path());
+        CommitSnapshot taking;
+        taking.real = sqlite3_vfs_find(nullptr);
+        taking.shim = *taking.real;
+        taking.shim.zName = "commit-snapshot";
+        taking.shim.xDelete = deleteAfterSnapshot;
+        taking.into = upgrading.path() + "/killed";
+        QDir().mkpath(taking.into);
+        snapshot = &taking;
+        sqlite3_vfs_register(&taking.shim, 1);
+        core::upgradeLibrary(upgrading.path());
+        db::closeAllConnections();
+        sqlite3_vfs_unregister(&taking.shim);
+        snapshot = nullptr;
+        ASSERT_TRUE(taking.taken);
+        for (const char* name : {"Vexmoor12.mdb", "Vexmoor12.mdb-journal"}) {
+            QFile::remove(file(name));
+            ASSERT_TRUE(QFile::copy(taking.into + "/" + name, file(name)));
+        }
+    }
+    {
+        QFile header(file("Vexmoor12.mdb"));
+        ASSERT_TRUE(header.open(QIODevice::ReadOnly) && header.seek(60));
+        EXPECT_EQ(quint8(header.read(4).at(3)), schema::currentVersion()) << "the header says the new layout";
+    }
+    qint64 smallFiles = 0;
+    for (const char* name : {"Companies12.mdb", "BarDB/dbCake.mdb", "Package.mdb", "SMS.mdb"})
+        smallFiles += schema::upgradeRoom(QFileInfo(file(name)).size(), true);
+    ASSERT_GT(smallFiles, 0);
+    sys::setFreeRoomForTesting([&](const QString&) { return smallFiles + 4096; });
+    EXPECT_FALSE(core::Main());
+    sys::setFreeRoomForTesting({});
+    ASSERT_EQ(responder->boxes.size(), 1) << responder->texts().join("|").toStdString();
+    EXPECT_TRUE(responder->last().text.contains("Disk full")) << responder->last().text.toStdString();
+    EXPECT_FALSE(core::isOpen(core::Handle::Main));
+    core::ReleaseDatabases();
+    EXPECT_EQ(layouts(folder()), before);
+    EXPECT_EQ(upgradeCopies(folder()), QStringList{});
+    responder->clear();
+
+    EXPECT_TRUE(core::Main());
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    core::ReleaseDatabases();
+    for (const QString& described : layouts(folder()))
+        EXPECT_TRUE(described.startsWith(QString::number(schema::currentVersion()) + "\n"));
+    EXPECT_EQ(userNames(folder()), QStringList{"librarian"});
 }
 
 // Moved in from an earlier version's folder and then refused the upgrade, the
@@ -346,7 +440,7 @@ TEST_F(EarlierLibraryTest, AMovedLibraryThatCannotBeUpgradedEndsTheStartInOneBox
     ASSERT_EQ(responder->boxes.size(), 1) << responder->texts().join("|").toStdString();
     EXPECT_EQ(responder->last().style, ui::OKOnly | ui::Critical);
     EXPECT_TRUE(responder->last().text.contains("was moved into the data folder")) << responder->last().text.toStdString();
-    EXPECT_TRUE(responder->last().text.contains("could not be brought up to this version, and every file was left as it was"))
+    EXPECT_TRUE(responder->last().text.contains("could not be brought up to this version, and every file keeps the data it had"))
         << responder->last().text.toStdString();
     EXPECT_FALSE(splashShown());
     core::ReleaseDatabases();
@@ -427,10 +521,13 @@ TEST_F(EarlierLibraryTest, OldCopiesAMoveLeftBehindAreRemovedNotOfferedAsAnother
         const char* name;
         int cutOff;
         bool changedSince;
+        bool pictureChanged = false;
     };
     for (const Case& c : {Case{"cut off before removing any original", Entries, false},
                           Case{"cut off half-way through removing them", Entries + 3, false},
-                          Case{"the copies changed since", Entries, true}}) {
+                          Case{"the copies changed since", Entries, true},
+                          // A folder is judged by every file in it.
+                          Case{"a picture inside a moved folder changed since", Entries, false, true}}) {
         SCOPED_TRACE(c.name);
         makeEarlierLibrary();
         sys::setCopyingMovesForTesting(true);
@@ -443,6 +540,8 @@ TEST_F(EarlierLibraryTest, OldCopiesAMoveLeftBehindAreRemovedNotOfferedAsAnother
         if (c.changedSince)
             db::Database::open(earlier.path() + "/Vexmoor12.mdb", "old main pass")
                 ->execute("INSERT INTO Voucher (VoucherID, TransactionType) VALUES (5, 'Issue')");
+        if (c.pictureChanged)
+            writeFile(earlier.path() + "/Bar/1001.jpg", "bars of card 1001, printed again");
 
         EXPECT_TRUE(core::Main());
         core::ReleaseDatabases();
@@ -451,8 +550,16 @@ TEST_F(EarlierLibraryTest, OldCopiesAMoveLeftBehindAreRemovedNotOfferedAsAnother
             EXPECT_TRUE(responder->last().text.contains("Another library")) << responder->last().text.toStdString();
             EXPECT_TRUE(QFileInfo::exists(earlier.path() + "/Vexmoor12.mdb"));
         } else {
-            EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
-            EXPECT_TRUE(tree(earlier.path()).isEmpty()) << tree(earlier.path()).keys().join(", ").toStdString();
+            // Cut off once it took effect, the move is told at the next start, and only there.
+            ASSERT_EQ(responder->boxes.size(), 1) << responder->texts().join("|").toStdString();
+            EXPECT_TRUE(responder->last().text.startsWith("The library that an earlier version of the program kept in " +
+                                                          earlier.path() + " was moved into the data folder"))
+                << responder->last().text.toStdString();
+            const QMap<QString, QByteArray> left = tree(earlier.path());
+            if (c.pictureChanged)
+                EXPECT_EQ(left, (QMap<QString, QByteArray>{{"Bar/1001.jpg", "bars of card 1001, printed again"}}));
+            else
+                EXPECT_TRUE(left.isEmpty()) << left.keys().join(", ").toStdString();
         }
         EXPECT_EQ(userNames(folder()), QStringList{"librarian"});
         EXPECT_EQ(schema::storedVersion(*db::Database::open(file("Vexmoor12.mdb"), "old main pass")),
@@ -478,6 +585,35 @@ TEST_F(EarlierLibraryTest, OldCopiesAMoveLeftBehindAreRemovedNotOfferedAsAnother
     EXPECT_EQ(left.message(), "The program uses the library in the data folder /data, which was moved there from "
                               "/build. Old copies of these files, left behind in /build by the move, could not be "
                               "removed there: Companies12.mdb, SMS.mdb. Nothing uses them any more; they can be deleted.");
+}
+
+// A desk of the earlier version that still has the old copies open keeps
+// them until it closes, as the move itself waits for it: removed under it,
+// its next save would fail. The person is told that its saves are lost there.
+TEST_F(EarlierLibraryTest, OldCopiesStayWhileAnEarlierDeskHasThemOpen) {
+    makeEarlierLibrary();
+    sys::setCopyingMovesForTesting(true);
+    sys::setMoveCutOffForTesting(8);
+    EXPECT_THROW(core::bringEarlierLibrary(folder(), earlier.path()), sys::MoveCutOffForTesting);
+    sys::setMoveCutOffForTesting(-1);
+    sys::setCopyingMovesForTesting(false);
+    {
+        OtherDesk earlierDesk(earlier.path() + "/" + sys::DeskLockFile);
+        ASSERT_TRUE(earlierDesk.holding());
+        EXPECT_TRUE(core::Main());
+        core::ReleaseDatabases();
+        EXPECT_TRUE(QFileInfo::exists(earlier.path() + "/Vexmoor12.mdb"));
+        ASSERT_EQ(responder->boxes.size(), 1);
+        EXPECT_TRUE(responder->last().text.contains("stay in " + earlier.path() + " for now: a desk still runs the "
+                                                    "earlier version of the program on them (Tomevale.lock is open there)"))
+            << responder->last().text.toStdString();
+        pictureOfBox(responder->last(), "old-copies-held-open");
+    }
+    responder->clear();
+    EXPECT_TRUE(core::Main());
+    core::ReleaseDatabases();
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    EXPECT_FALSE(core::holdsLibrary(earlier.path()));
 }
 
 }

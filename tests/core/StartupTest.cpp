@@ -4,13 +4,16 @@
 #include "core/Startup.h"
 #include "core/frmSplash.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DeskLock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Settings.h"
+#include "platform/ui/MessageBox.h"
 #include "support/Pictures.h"
 #include "support/OtherDesk.h"
+#include "support/SecondDesk.h"
 #include "support/ProgramFolderFixture.h"
 
 #include <QApplication>
@@ -19,6 +22,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -153,6 +157,59 @@ TEST_F(StartupTest, ADeskStartingDuringARestoreWaitsForItsEnd) {
     core::setMainWindowFactory({});
 }
 
+// A library that needs the upgrade is upgraded by a desk alone: while other
+// desks of this version run on it, the desk waits for them, then says why it
+// does not start, the files untouched; alone, it upgrades and starts.
+TEST_F(StartupTest, AnUpgradeWaitsForTheOtherDesksToClose) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    core::ReleaseDatabases();
+    const auto setLayout = [&](int layout) {
+        db::Database::open(file("Package.mdb"), core::mainDatabasePassword())
+            ->execute(QStringLiteral("PRAGMA user_version = %1").arg(layout));
+        db::closeAllConnections();
+    };
+    const auto layout = [&] {
+        const int found = schema::storedVersion(*db::Database::open(file("Package.mdb"), core::mainDatabasePassword()));
+        db::closeAllConnections();
+        return found;
+    };
+    // Another desk's long save holds the file, and is no upgrade to wait for.
+    {
+        SecondDesk saving(file("Vexmoor12.mdb"));
+        saving.run("BEGIN EXCLUSIVE");
+        EXPECT_FALSE(core::libraryNeedsUpgrade(folder()));
+        setLayout(schema::currentVersion() - 1);
+        EXPECT_TRUE(core::libraryNeedsUpgrade(folder()));
+        saving.run("ROLLBACK");
+    }
+    {
+        OtherDesk running(sys::programFile(sys::DeskLockFile));
+        ASSERT_TRUE(running.holding());
+        int waited = 0;
+        sys::setDelayWatcherForTesting([&](int milliseconds) { waited += milliseconds; });
+        EXPECT_FALSE(core::Main());
+        sys::setDelayWatcherForTesting({});
+        EXPECT_GE(waited, sys::RestoreWaitMs);
+        ASSERT_EQ(responder->boxes.size(), 1);
+        EXPECT_TRUE(responder->last().text.startsWith("The library's files must be brought up to this version of the "
+                                                      "program while no other desk runs it"))
+            << responder->last().text.toStdString();
+        QMessageBox box;
+        ui::buildMessageBox(box, responder->last());
+        box.show();
+        savePicture(&box, "upgrade-waits-for-desks");
+        EXPECT_FALSE(splashShown());
+        core::ReleaseDatabases();
+        EXPECT_EQ(layout(), schema::currentVersion() - 1);
+    }
+    responder->clear();
+    EXPECT_TRUE(core::Main());
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    core::ReleaseDatabases();
+    EXPECT_EQ(layout(), schema::currentVersion());
+    core::setMainWindowFactory({});
+}
+
 // A lock file made by another person's desk may be read-only here; a shared
 // lock needs no more than reading.
 TEST_F(StartupTest, AReadOnlyLockFileStillHoldsTheDesk) {
@@ -173,16 +230,21 @@ TEST_F(StartupTest, AFolderTheDesksCannotShareIsNamedForWhatItIs) {
         const char* name;
         int openErrno;
         bool noRecordLocks;
+        bool readOnlyFolder;
         const char* says;
     };
-    for (const Case& c : {Case{"a read-only disk", EROFS, false, "is read-only"},
-                          Case{"a read-only folder without the lock file", EACCES, false, "is read-only"},
-                          Case{"a file system that keeps no locks", 0, true, "keeps no file locks"},
-                          Case{"a folder that is gone", ENOENT, false, "cannot hold the file Tomevale.lock"}}) {
+    for (const Case& c : {Case{"a read-only disk", EROFS, false, false, "is read-only"},
+                          Case{"a read-only folder without the lock file", EACCES, false, false, "is read-only"},
+                          // Every folder the program ran in holds it, and it opens still.
+                          Case{"a read-only folder that holds the lock file", 0, false, true, "is read-only"},
+                          Case{"a file system that keeps no locks", 0, true, false, "keeps no file locks"},
+                          Case{"a folder that is gone", ENOENT, false, false, "cannot hold the file Tomevale.lock"}}) {
         SCOPED_TRACE(c.name);
         if (c.openErrno == EACCES)
             QFile::remove(sys::programFile(sys::DeskLockFile));
-        sys::setDeskLockFailureForTesting(c.openErrno, c.noRecordLocks);
+        else
+            QFile(sys::programFile(sys::DeskLockFile)).open(QIODevice::Append);
+        sys::setDeskLockFailureForTesting(c.openErrno, c.noRecordLocks, c.readOnlyFolder);
         EXPECT_FALSE(core::Main());
         sys::setDeskLockFailureForTesting(0, false);
         ASSERT_EQ(responder->boxes.size(), 1);

@@ -388,7 +388,9 @@ TEST_F(SchemaVersions, AnUpgradeNeedsItsRoomAndLeavesNoCopyWhenItFails) {
     const QByteArray before = bytesOf(file);
 
     // Less room than the copy and the change need: said plainly, nothing written.
-    sys::setFreeRoomForTesting([&](const QString&) { return 2 * size; });
+    const qint64 needed = schema::upgradeRoom(size, true);
+    EXPECT_GT(needed, size) << "the copy and the change";
+    sys::setFreeRoomForTesting([&](const QString&) { return needed - 1; });
     try {
         const db::DatabasePtr database = db::Database::open(file);
         schema::upgradeSchema(*database, DbFile::Main);
@@ -396,8 +398,7 @@ TEST_F(SchemaVersions, AnUpgradeNeedsItsRoomAndLeavesNoCopyWhenItFails) {
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), err::DiskFull);
         EXPECT_TRUE(e.description().startsWith("Disk full: upgrading")) << e.what();
-        EXPECT_TRUE(e.description().contains(sys::roomText(3 * size))) << e.what();
-        EXPECT_TRUE(e.description().contains(sys::roomText(2 * size))) << e.what();
+        EXPECT_TRUE(e.description().contains(sys::roomText(needed))) << e.what();
     }
     sys::setFreeRoomForTesting({});
     EXPECT_EQ(bytesOf(file), before);

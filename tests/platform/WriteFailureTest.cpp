@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <sys/stat.h>
 
 // A full disk is one error wherever a file meets it; other write faults stay
 // access errors with their own words.
@@ -82,6 +83,8 @@ TEST(ReplaceFile, ReplacesWholeOrLeavesTheOldFile) {
              f.open(QIODevice::WriteOnly);
              f.write("outside");
              f.close();
+             // Private, so that taking the link's permissions would show.
+             QFile::setPermissions(outside, P::ReadOwner | P::WriteOwner);
              QFile::link(outside, target);
          }, 0, "new", sys::ordinaryPermissions()},
     };
@@ -111,4 +114,34 @@ TEST(ReplaceFile, ReplacesWholeOrLeavesTheOldFile) {
         EXPECT_EQ(left, QStringList{});
     }
     EXPECT_EQ(contentOf(outside), "outside");
+}
+
+// A name the new file cannot take (a folder stands there) leaves the folder
+// as it was: no written file beside it.
+TEST(ReplaceFile, ANameThatCannotBeTakenLeavesNoWrittenFile) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("Books.bk");
+    ASSERT_TRUE(QDir().mkpath(target + "/inside"));
+    EXPECT_THROW(sys::replaceFile(target, QByteArrayView("new")), AppError);
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Books.bk"});
+}
+
+// A durable replacement reaches the disk with its folder, whose entry the
+// rename changed: until then a power cut may bring the old file back.
+TEST(ReplaceFile, ADurableReplacementSyncsTheFileAndItsFolder) {
+    static QStringList synced;
+    sys::setSyncForTesting([](int fd) {
+        struct stat info;
+        synced << (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) ? "folder" : "file");
+        return ::fsync(fd);
+    });
+    QTemporaryDir dir;
+    for (const auto durable : {sys::Durable::Yes, sys::Durable::No}) {
+        synced.clear();
+        sys::replaceFile(dir.filePath("Books.bk"), QByteArrayView("new"), durable);
+        EXPECT_EQ(synced, durable == sys::Durable::Yes ? (QStringList{"file", "folder"}) : QStringList());
+    }
+    sys::setSyncForTesting(nullptr);
 }

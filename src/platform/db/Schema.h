@@ -48,6 +48,9 @@ void createSchema(db::Database& database, DbFile file);
 // A file that holds 0 was made before versions were kept and is laid out as 1.
 int currentVersion();
 int storedVersion(db::Database& database);
+// The room an upgrade of a file of `size` bytes needs on its disk: the copy
+// (with `keepCopy`), the journal and the growth.
+qint64 upgradeRoom(qint64 size, bool keepCopy);
 // Where an upgrade keeps the file as it was: "<path>.v<version>.bak".
 QString upgradeCopyName(const QString& path, int version);
 // Brings a file of kind `file` to the current version in one transaction:

@@ -1,6 +1,7 @@
 #include "platform/db/Schema.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
 #include "platform/system/FreeRoom.h"
 #include "platform/system/WorkingFiles.h"
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -68,24 +71,33 @@ void requireRoomForUpgrade(const QString& path, qint64 needed) {
                      QStringLiteral("The file was left as it is."));
 }
 
-// What an upgrade may write besides the file: its rollback journal, which can
-// hold every page, and as much again for the columns and indexes it adds; with
-// `keep`, the copy of the file as well.
-qint64 roomForUpgrade(const QString& path, bool keep) {
-    const qint64 size = QFileInfo(path).size();
-    return (keep ? size : 0) + 2 * size;
-}
-
-// A copy of the file as it stands, written beside it under its own name. The
-// caller holds the write lock, so no desk changes the file meanwhile.
-void keepCopy(const QString& path, int version) {
+// A copy of the file as it stands, written beside it under its own name. It
+// is read through SQLite's own descriptor of the file: opening and closing
+// another one would drop every lock this process holds on it. The caller
+// holds the write lock, so no desk changes the file meanwhile.
+void keepCopy(db::Database& database, int version) {
+    const QString path = database.path();
+    sqlite3_file* file = nullptr;
+    sqlite3* handle = db::sqliteHandle(database.connection());
+    sqlite3_int64 size = 0;
+    if (!handle || sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        throw AppError(57, QStringLiteral("Device I/O error: cannot read '%1'").arg(path));
     try {
-        sys::replaceFile(upgradeCopyName(path, version),
-                         [&path](int fd, const QString& copy) { sys::copyInto(fd, path, copy); });
+        sys::replaceFile(upgradeCopyName(path, version), [&](int fd, const QString& copy) {
+            QByteArray block(1 << 20, Qt::Uninitialized);
+            for (sqlite3_int64 at = 0; at < size;) {
+                const int n = int(std::min<sqlite3_int64>(block.size(), size - at));
+                if (file->pMethods->xRead(file, block.data(), n, at) != SQLITE_OK)
+                    throw AppError(57, QStringLiteral("Device I/O error: cannot read '%1'").arg(path));
+                sys::writeAll(fd, block.constData(), n, copy);
+                at += n;
+            }
+        });
     } catch (const AppError& e) {
         // A copy that found no room is said as the room check says it.
         if (e.number() == err::DiskFull)
-            requireRoomForUpgrade(path, roomForUpgrade(path, true));
+            requireRoomForUpgrade(path, upgradeRoom(QFileInfo(path).size(), true));
         throw;
     }
 }
@@ -335,6 +347,11 @@ void forgetMadeLayoutsForTesting() { madeLayouts().clear(); }
 
 int currentVersion() { return int(std::size(Steps)); }
 
+// The journal holds a page at most once and the steps add a column and
+// indexes: upgrades of whole libraries measured less than a fifth of the file
+// for both together, so half of it leaves a margin of more than twice that.
+qint64 upgradeRoom(qint64 size, bool keepCopy) { return (keepCopy ? size : 0) + size / 2; }
+
 int storedVersion(db::Database& database) { return database.scalar(QStringLiteral("PRAGMA user_version")).toInt(); }
 
 // A file stamped 0 is laid out as version 1, and its copy is named so.
@@ -379,9 +396,9 @@ int upgradeSchema(db::Database& database, DbFile file, bool keep) {
         QFile::remove(copy);
         QFile::remove(copy + QStringLiteral(".part"));
     }
-    requireRoomForUpgrade(path, roomForUpgrade(path, keep));
+    requireRoomForUpgrade(path, upgradeRoom(QFileInfo(path).size(), keep));
     if (keep)
-        keepCopy(path, version);
+        keepCopy(database, version);
     try {
         for (int step = version; step < currentVersion(); ++step)
             Steps[step](database, file);

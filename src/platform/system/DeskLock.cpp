@@ -4,6 +4,7 @@
 #include "platform/system/ProgramFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -23,13 +24,18 @@ struct LockFile {
     int fd = -1;
 };
 
-struct Failure {
-    int openErrno = 0;
-    bool noRecordLocks = false;
+// The system calls the desk lock makes, which tests stand in for to play a
+// folder or a disk that refuses them.
+struct Calls {
+    int (*open)(const char* path, int flags, mode_t mode) = [](const char* path, int flags, mode_t mode) {
+        return ::open(path, flags, mode);
+    };
+    int (*access)(const char* path, int mode) = ::access;
+    int (*setLock)(int fd, struct flock* lock) = [](int fd, struct flock* lock) { return ::fcntl(fd, F_SETLK, lock); };
 };
-Failure& failureForTesting() {
-    static Failure failure;
-    return failure;
+Calls& calls() {
+    static Calls c;
+    return c;
 }
 
 LockFile& lockFile() {
@@ -47,15 +53,11 @@ int openLockFile() {
         ::close(file.fd);
     file.path = path;
     const QByteArray name = QFile::encodeName(path);
-    if (failureForTesting().openErrno) {
-        errno = failureForTesting().openErrno;
-        return file.fd = -1;
-    }
-    file.fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    file.fd = calls().open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     // A lock file another person's desk made may be read-only to this one:
     // reading is all a shared lock needs.
     if (file.fd < 0 && errno == EACCES) {
-        file.fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        file.fd = calls().open(name.constData(), O_RDONLY | O_CLOEXEC, 0);
         if (file.fd < 0)
             errno = EACCES;
     }
@@ -67,6 +69,13 @@ DeskLockState cannotOpen(int error) {
     // A read-only disk, or a folder this user may not write that has no lock file yet.
     const bool cannotMake = (error == EACCES || error == EPERM) && !QFile::exists(lockFile().path);
     return error == EROFS || cannotMake ? DeskLockState::ReadOnlyFolder : DeskLockState::NoLockFile;
+}
+
+// A folder that holds the lock file from earlier runs opens it still when the
+// folder itself can no longer be written; SQLite could then write no journal there.
+bool folderReadOnly() {
+    const QByteArray folder = QFile::encodeName(QFileInfo(lockFile().path).absolutePath());
+    return calls().access(folder.constData(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS);
 }
 
 }
@@ -87,8 +96,6 @@ RecordLock lockWithin(int fd, short type, int waitMs, const std::function<void()
 }
 
 RecordLock lockRecord(int fd, short type) {
-    if (failureForTesting().noRecordLocks)
-        return RecordLock::Unsupported;
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
@@ -96,30 +103,73 @@ RecordLock lockRecord(int fd, short type) {
     lock.l_len = 1;
     int rc;
     do
-        rc = ::fcntl(fd, F_SETLK, &lock);
+        rc = calls().setLock(fd, &lock);
     while (rc != 0 && errno == EINTR);
     if (rc == 0)
         return RecordLock::Held;
     return errno == EAGAIN || errno == EACCES ? RecordLock::Taken : RecordLock::Unsupported;
 }
 
-DeskLockState holdDeskLock(int waitMs, const std::function<void()>& waiting) {
+DeskLockState holdDeskLock(int waitMs, const std::function<void()>& waiting, const SoleStart& first) {
     const int fd = openLockFile();
     if (fd < 0)
         return cannotOpen(errno);
-    switch (lockWithin(fd, F_RDLCK, waitMs, waiting)) {
-    case RecordLock::Held:
-        return DeskLockState::Held;
-    case RecordLock::Taken:
-        return DeskLockState::RestoreUnderWay;
-    case RecordLock::Unsupported:
-        break;
+    if (folderReadOnly())
+        return DeskLockState::ReadOnlyFolder;
+    bool othersRun = false;
+    for (int waited = 0;; waited += PauseMs) {
+        // The work is asked for alone first: of two desks starting together,
+        // one takes the folder and the other finds the work done.
+        const bool wanted = first.needed && first.needed();
+        if (wanted) {
+            const RecordLock alone = lockRecord(fd, F_WRLCK);
+            if (alone == RecordLock::Unsupported)
+                return DeskLockState::NoLocks;
+            if (alone == RecordLock::Held) {
+                try {
+                    if (first.needed())
+                        first.run();
+                } catch (...) {
+                    lockRecord(fd, F_RDLCK);
+                    throw;
+                }
+                // From alone to shared in one step: no desk slips in between.
+                lockRecord(fd, F_RDLCK);
+                return DeskLockState::Held;
+            }
+        }
+        const RecordLock shared = lockRecord(fd, F_RDLCK);
+        if (shared == RecordLock::Unsupported)
+            return DeskLockState::NoLocks;
+        othersRun = shared == RecordLock::Held;
+        if (othersRun) {
+            if (!wanted)
+                return DeskLockState::Held;
+            // Desks run on the folder: the work waits for them to close.
+            struct flock unlock {};
+            unlock.l_type = F_UNLCK;
+            unlock.l_len = 1;
+            calls().setLock(fd, &unlock);
+        }
+        if (waited >= waitMs)
+            return othersRun ? DeskLockState::OtherDesksRun : DeskLockState::RestoreUnderWay;
+        if (waited == 0 && waiting)
+            waiting();
+        delay(PauseMs);
     }
-    return DeskLockState::NoLocks;
 }
 
-void setDeskLockFailureForTesting(int openErrno, bool noRecordLocks) {
-    failureForTesting() = Failure{openErrno, noRecordLocks};
+void setDeskLockFailureForTesting(int openErrno, bool noRecordLocks, bool readOnlyFolder) {
+    static int failedOpen;
+    failedOpen = openErrno;
+    Calls& c = calls();
+    c = Calls{};
+    if (openErrno)
+        c.open = [](const char*, int, mode_t) { return errno = failedOpen, -1; };
+    if (noRecordLocks)
+        c.setLock = [](int, struct flock*) { return errno = ENOLCK, -1; };
+    if (readOnlyFolder)
+        c.access = [](const char*, int) { return errno = EACCES, -1; };
     // The next hold opens the file again, as a desk starting anew would.
     LockFile& file = lockFile();
     if (file.fd >= 0)

@@ -29,6 +29,15 @@ enum class DeskLockState {
     NoLockFile,        // the folder cannot hold the lock file (it is missing, or refused it)
     ReadOnlyFolder,    // the folder can only be read: no desk can keep a library there
     NoLocks,           // the folder's file system keeps no record locks (a share without locking)
+    OtherDesksRun,     // work that needs the folder alone found other desks running for the whole wait
+};
+
+// Work a desk must do before it starts, while no other desk runs on the data
+// folder (an upgrade of the library's files): `needed` says whether it is
+// still to be done, `run` does it.
+struct SoleStart {
+    std::function<bool()> needed;
+    std::function<void()> run;
 };
 
 // How long a starting desk waits for a restore on another desk to finish.
@@ -39,12 +48,17 @@ inline constexpr int RestoreWaitMs = 30000;
 // restore), waits up to `waitMs` through the clock service. A desk never runs
 // without its lock: a later restore elsewhere would replace its writes.
 // `waiting` is called once, before the first pause, when the desk has to wait.
-DeskLockState holdDeskLock(int waitMs = RestoreWaitMs, const std::function<void()>& waiting = {});
+// With `first`, work still needed runs while this desk holds the folder
+// alone; other desks starting meanwhile wait for it as for a restore, and one
+// that finds it done takes its shared lock. What `run` throws goes on, the
+// desk then holding its shared lock.
+DeskLockState holdDeskLock(int waitMs = RestoreWaitMs, const std::function<void()>& waiting = {},
+                           const SoleStart& first = {});
 
 // Tests stand in for a folder that cannot be written (opening the lock file
-// fails with `openErrno`; 0: as the disk says) or a file system that keeps no
-// record locks.
-void setDeskLockFailureForTesting(int openErrno, bool noRecordLocks);
+// fails with `openErrno`; 0: as the disk says), a file system that keeps no
+// record locks, or a folder that holds the lock file but can no longer be written.
+void setDeskLockFailureForTesting(int openErrno, bool noRecordLocks, bool readOnlyFolder = false);
 
 // While it lives, no other desk runs the program on these data: the lock is
 // taken exclusively, tried a few times over a second through the clock service.

@@ -21,15 +21,6 @@
 namespace sys {
 namespace {
 
-bool& copyingForTesting() {
-    static bool copying = false;
-    return copying;
-}
-int& cutOffForTesting() {
-    static int placed = -1;
-    return placed;
-}
-
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 QString lastReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
@@ -55,21 +46,32 @@ void syncPath(const QString& path) {
     }
 }
 
-// Renames one entry into `to`; false (errno set) when the rename fails.
-bool place(const QString& from, const QString& to, const QString& entry, int& placed) {
-    if (placed == cutOffForTesting())
-        throw MoveCutOffForTesting{};
-    if (::rename(native(from + QLatin1Char('/') + entry).constData(), native(to + QLatin1Char('/') + entry).constData()) != 0)
-        return false;
-    ++placed;
-    return true;
-}
-
-
 bool sameFileSystem(const QString& a, const QString& b) {
     struct stat first, second;
     return ::stat(native(a).constData(), &first) == 0 && ::stat(native(b).constData(), &second) == 0 &&
            first.st_dev == second.st_dev;
+}
+
+// The steps of a move that tests stand in for, to play a move across file
+// systems or a crash between two steps: the check of the file system, each
+// rename that places an entry, each removal of an original.
+struct Calls {
+    bool (*sameFileSystem)(const QString& a, const QString& b) = sys::sameFileSystem;
+    int (*place)(const char* from, const char* to) = ::rename;
+    bool (*removeOriginal)(const QString& path) = removePath;
+};
+Calls& calls() {
+    static Calls c;
+    return c;
+}
+
+// Renames one entry into `to`; false (errno set) when the rename fails.
+bool place(const QString& from, const QString& to, const QString& entry, int& placed) {
+    if (calls().place(native(from + QLatin1Char('/') + entry).constData(),
+                      native(to + QLatin1Char('/') + entry).constData()) != 0)
+        return false;
+    ++placed;
+    return true;
 }
 
 // Bytes the regular files below `path` hold.
@@ -130,20 +132,10 @@ void copyFile(const QString& source, const QString& target, mode_t mode) {
     constexpr qint64 Chunk = 1 << 20;
     std::vector<char> buffer(Chunk);
     {
-        const Descriptor in(::open(native(source).constData(), O_RDONLY));
-        if (in.get() < 0)
-            fail(source, errno);
         Descriptor out(::open(native(target).constData(), O_WRONLY | O_CREAT | O_EXCL, mode & 07777));
         if (out.get() < 0)
             fail(target, errno);
-        for (;;) {
-            const qint64 got = readSome(in.get(), buffer.data(), Chunk);
-            if (got < 0)
-                fail(source, errno);
-            if (got == 0)
-                break;
-            writeAll(out.get(), buffer.data(), got, target);
-        }
+        copyInto(out.get(), source, target);
         if (::fsync(out.get()) != 0 || out.release() != 0)
             fail(target, errno);
     }
@@ -270,7 +262,7 @@ QStringList moveEntries(const QString& from, const QString& to, const QStringLis
 
     if (!QDir().mkdir(workingFolder(to)))
         throw AppError(75, QStringLiteral("Path/File access error: cannot write in '%1': %2").arg(to, lastReason()));
-    bool copying = copyingForTesting() || !sameFileSystem(from, to);
+    bool copying = !calls().sameFileSystem(from, to);
     Descriptor list(-1);
     try {
         writeList(list, from, to, entries);
@@ -336,18 +328,32 @@ QStringList moveEntries(const QString& from, const QString& to, const QStringLis
     syncPath(to);
     QStringList left;
     if (copying) {
-        int removed = 0;
-        for (const QString& entry : entries) {
-            if (int(entries.size()) + removed++ == cutOffForTesting())
-                throw MoveCutOffForTesting{};
-            if (!removePath(from + QLatin1Char('/') + entry))
+        for (const QString& entry : entries)
+            if (!calls().removeOriginal(from + QLatin1Char('/') + entry))
                 left << entry;
-        }
     }
     return left;
 }
 
-void setCopyingMovesForTesting(bool copying) { copyingForTesting() = copying; }
-void setMoveCutOffForTesting(int placed) { cutOffForTesting() = placed; }
+void setCopyingMovesForTesting(bool copying) {
+    calls().sameFileSystem = copying ? [](const QString&, const QString&) { return false; } : Calls{}.sameFileSystem;
+}
+
+void setMoveCutOffForTesting(int placed) {
+    // Every step counts: the entries placed, then the originals removed.
+    static int steps, cutOff;
+    steps = 0;
+    cutOff = placed;
+    calls().place = placed < 0 ? Calls{}.place : [](const char* from, const char* to) {
+        if (steps++ == cutOff)
+            throw MoveCutOffForTesting{};
+        return ::rename(from, to);
+    };
+    calls().removeOriginal = placed < 0 ? Calls{}.removeOriginal : [](const QString& path) {
+        if (steps++ == cutOff)
+            throw MoveCutOffForTesting{};
+        return removePath(path);
+    };
+}
 
 }

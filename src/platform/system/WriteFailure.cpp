@@ -6,15 +6,32 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
 namespace sys {
 namespace {
-int failingWrites = 0;
+// The write every file of the program goes through; tests stand in for a disk that refuses it.
+ssize_t (*writeCall)(int fd, const void* data, size_t size) = ::write;
+// The sync of a replaced file and of its folder; tests watch what reaches the disk.
+int (*syncCall)(int fd) = ::fsync;
 
 QString reason(int errnoValue) { return QString::fromLocal8Bit(std::strerror(errnoValue)); }
+
+// A rename reaches the disk with its folder: until then a power cut may bring
+// the old file back under the name.
+void syncFolder(const QString& folder, const QString& target) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const bool synced = syncCall(fd) == 0 || errno == EINVAL;   // a file system that syncs no folders
+    const int error = errno;
+    ::close(fd);
+    if (!synced)
+        throw writeFailure(error, target, reason(error));
+}
 }
 
 bool isNoRoom(int errnoValue) { return errnoValue == ENOSPC || errnoValue == EDQUOT; }
@@ -37,7 +54,7 @@ AppError writeFailure(int errnoValue, const QString& path, const QString& detail
 
 void writeAll(int fd, const char* data, qint64 size, const QString& path) {
     for (qint64 done = 0; done < size;) {
-        const ssize_t n = failingWrites ? (errno = failingWrites, -1) : ::write(fd, data + done, size_t(size - done));
+        const ssize_t n = writeCall(fd, data + done, size_t(size - done));
         if (n >= 0)
             done += n;
         else if (errno != EINTR)
@@ -82,11 +99,13 @@ void replaceFile(const QString& target, const std::function<void(int, const QStr
         throw AppError(75, QStringLiteral("Path/File access error: cannot write beside '%1': %2")
                                .arg(QDir::toNativeSeparators(target), file.errorString()));
     fill(file.handle(), target);
-    if (durable == Durable::Yes && ::fsync(file.handle()) != 0)
+    if (durable == Durable::Yes && syncCall(file.handle()) != 0)
         throw writeFailure(errno, target, reason(errno));
     file.close();
     file.setAutoRemove(false);   // putInPlace removes it when the rename fails
     putInPlace(file.fileName(), target);
+    if (durable == Durable::Yes)
+        syncFolder(info.absolutePath(), target);
 }
 
 void replaceFile(const QString& target, QByteArrayView bytes, Durable durable) {
@@ -94,6 +113,12 @@ void replaceFile(const QString& target, QByteArrayView bytes, Durable durable) {
         target, [bytes](int fd, const QString& path) { writeAll(fd, bytes.data(), bytes.size(), path); }, durable);
 }
 
-void failWritesForTesting(int errnoValue) { failingWrites = errnoValue; }
+void failWritesForTesting(int errnoValue) {
+    static int failing;
+    failing = errnoValue;
+    writeCall = errnoValue ? [](int, const void*, size_t) -> ssize_t { return errno = failing, -1; } : ::write;
+}
+
+void setSyncForTesting(int (*sync)(int fd)) { syncCall = sync ? sync : ::fsync; }
 
 }

@@ -57,5 +57,7 @@ void putInPlace(const QString& written, const QString& target);
 
 // Tests make every write through writeAll fail with `errnoValue` (0: none).
 void failWritesForTesting(int errnoValue);
+// Tests stand in for the sync of what replaceFile writes (null: the system's).
+void setSyncForTesting(int (*sync)(int fd));
 
 }
