@@ -206,10 +206,27 @@ bool libraryNeedsUpgrade(const QString& folder) {
     return false;
 }
 
+namespace {
+
+bool restoreCutShort(const QString& folder) {
+    const QString kept = folder + QLatin1Char('/') + QLatin1String(ReplacedSchoolDatabase);
+    for (const char* end : {"", "-journal", "-wal"})
+        if (QFileInfo::exists(kept + QLatin1String(end)))
+            return true;
+    return false;
+}
+
+}
+
 sys::DeskLockState holdUpToDateLibrary(QList<UpgradedFile>& upgraded, const std::function<void()>& waiting) {
     const QString folder = sys::programFolder();
-    const sys::SoleStart upgrade{[folder] { return libraryNeedsUpgrade(folder); },
-                                 [&] { upgraded += upgradeLibrary(folder); }};
+    // A school database a restore cut short kept aside goes back under its
+    // name before the upgrade looks for it, so that one path upgrades it.
+    const sys::SoleStart upgrade{[folder] { return restoreCutShort(folder) || libraryNeedsUpgrade(folder); },
+                                 [&] {
+                                     settleInterruptedRestore(folder);
+                                     upgraded += upgradeLibrary(folder);
+                                 }};
     const sys::DeskLockState lock = sys::holdDeskLock(sys::RestoreWaitMs, waiting, upgrade);
     // A newer file is refused here, with every other desk free to run.
     if (lock == sys::DeskLockState::Held)
