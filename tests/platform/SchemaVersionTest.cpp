@@ -196,16 +196,20 @@ TEST_F(SchemaVersions, EachEarlierLayoutIsKnownByItsTextAlone) {
         database->execute("DROP INDEX idx_Book_VALAccessionNo_BookID");
         database->execute("CREATE INDEX \"idx_Book_VALAccessionNo_BookID\" ON \"Book\" (VAL(Title), \"BookID\")");
     }
-    const QString v2 = current("v2.mdb", {"DROP INDEX idx_Book_Title_Cost_SessionID",
-                                          "DROP INDEX idx_Book_AccessionValue_BookID_SessionID_Title",
-                                          "CREATE INDEX \"idx_Book_AccessionValue_BookID\" ON \"Book\" (\"AccessionValue\", \"BookID\")"});
-    const QString v3 = current("v3.mdb", {"DROP INDEX idx_Book_AccessionValue_BookID_SessionID_Title",
-                                          "CREATE INDEX \"idx_Book_AccessionValue_BookID\" ON \"Book\" (\"AccessionValue\", \"BookID\")"});
-    const QString v4 = current("v4.mdb", {});
+    const QStringList v4Changes{"DROP INDEX idx_Voucher_SessionID_TransactionType_Name_Date",
+                                "DROP INDEX idx_Voucher_SessionID_TransactionType_AccessionNo_Date"};
+    const QStringList v3Changes = v4Changes + QStringList{
+        "DROP INDEX idx_Book_AccessionValue_BookID_SessionID_Title",
+        "CREATE INDEX \"idx_Book_AccessionValue_BookID\" ON \"Book\" (\"AccessionValue\", \"BookID\")"};
+    const QString v2 = current("v2.mdb", QStringList{"DROP INDEX idx_Book_Title_Cost_SessionID"} + v3Changes);
+    const QString v3 = current("v3.mdb", v3Changes);
+    const QString v4 = current("v4.mdb", v4Changes);
+    const QString v5 = current("v5.mdb", {});
     struct Case { QString file; int from; bool ours; };
     const Case cases[] = {
         {v1, 0, true}, {v1, 1, true}, {v1, 2, false}, {v1Trigger, 1, false}, {v1Index, 0, false},
-        {v2, 2, true}, {v2, 4, false}, {v3, 1, true}, {v3, 3, true}, {v3, 4, false}, {v4, 0, true},
+        {v2, 2, true}, {v2, 4, false}, {v3, 1, true}, {v3, 3, true}, {v3, 4, false},
+        {v3, 5, false}, {v4, 4, true}, {v5, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1 from %2").arg(QFileInfo(c.file).fileName()).arg(c.from).toStdString());

@@ -288,7 +288,10 @@ QStringList backToVersion(DbFile file, int version) {
         return {};
     QStringList statements;
     for (int v = currentVersion() - 1; v >= std::max(version, 1); --v) {
-        if (v == 3)
+        if (v == 4)
+            statements << QStringLiteral("DROP INDEX \"idx_Voucher_SessionID_TransactionType_Name_Date\"")
+                       << QStringLiteral("DROP INDEX \"idx_Voucher_SessionID_TransactionType_AccessionNo_Date\"");
+        else if (v == 3)
             statements << QStringLiteral("DROP INDEX \"idx_Book_AccessionValue_BookID_SessionID_Title\"")
                        << QStringLiteral("CREATE INDEX \"idx_Book_AccessionValue_BookID\" ON \"Book\" (\"AccessionValue\", \"BookID\")");
         else if (v == 2)
