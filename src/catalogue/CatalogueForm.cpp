@@ -504,7 +504,7 @@ void CatalogueForm::showList(const ListSearch& search) {
     const ListQuery list = listQuery(core::mainDb(), kind_, search, fields);
     QList<ui::ListOrder> order;
     for (const QString& field : list.order)
-        order << ui::ListOrder{field};
+        order << ui::ListOrder{field, Qt::AscendingOrder, list.sorted};
     listModel_->setQuery(core::mainDb(), list.select, list.params, QStringLiteral("BookID"), order);
     if (listModel_->rowCount() > 0)
         LV1->setCurrentIndex(listModel_->index(0, 0));

@@ -242,6 +242,7 @@ ListQuery listQuery(db::Database& db, Kind kind, const ListSearch& search, const
     const bool narrowed = walkable ? driving != nullptr : criteria[0].ranged || criteria[1].ranged;
     QStringList where{narrowed ? QStringLiteral("+SessionID = ?") : QStringLiteral("SessionID = ?")};
     list.params = QVariantList{search.sessionId};
+    list.sorted = narrowed;
     for (const db::PrefixCondition& c : criteria) {
         where << (!walkable || &c == driving ? c.sql : c.filterSql);
         list.params << c.params;
@@ -255,7 +256,7 @@ QVector<QStringList> listRows(db::Database& db, Kind kind, const ListSearch& sea
     const ListQuery list = listQuery(db, kind, search, columns);
     QStringList order;
     for (const QString& o : list.order)
-        order << quoted(o);
+        order << (list.sorted ? QStringLiteral("+") : QString()) + quoted(o);
     order << QStringLiteral("BookID");
     QSqlQuery q = db.query(list.select + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")), list.params);
     QVector<QStringList> rows;

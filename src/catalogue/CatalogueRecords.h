@@ -78,6 +78,7 @@ struct ListQuery {
     QString select;
     QVariantList params;
     QStringList order;
+    bool sorted = false;   // a typed start's range is read and sorted
 };
 ListQuery listQuery(db::Database& db, Kind kind, const ListSearch& search, const QStringList& columns);
 // Rows of `columns` (display texts), in the search's order.

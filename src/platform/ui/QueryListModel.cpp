@@ -155,7 +155,7 @@ void QueryListModel::clear() {
 QString QueryListModel::orderBy() const {
     QStringList parts;
     for (const ListOrder& o : order_)
-        parts << quoted(o.field) + (o.order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+        parts << (o.sorted ? QStringLiteral("+") : QString()) + quoted(o.field) + (o.order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
     parts << quoted(keyField_);
     return parts.join(QStringLiteral(", "));
 }

@@ -38,6 +38,10 @@ struct ListStatement {
 struct ListOrder {
     QString field;
     Qt::SortOrder order = Qt::AscendingOrder;
+    // The rows are found by an index of their condition and sorted: the order
+    // must not walk an index of its own, which a page's limit would make the
+    // planner prefer however few rows match.
+    bool sorted = false;
 };
 
 // The list behind every screen that can hold the whole library (copies, cards,
