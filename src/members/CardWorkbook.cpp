@@ -11,6 +11,7 @@
 #include "platform/workbook/WorkbookWriter.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -64,9 +65,15 @@ std::optional<Card> namedCard(db::Database& db, const QString& keyText) {
     return findCard(db, qint64(key));
 }
 
-void storeRow(db::Database& db, const wb::Sheet& sheet, int row, const CardImportOptions& options, GroupFinder& groups) {
+// `written` holds the cards this import has stored: only a card that was there
+// before the import is updated, and only once; a row naming a card the import
+// wrote (another row's update, or a card it added under that number) adds one.
+void storeRow(db::Database& db, const wb::Sheet& sheet, int row, const CardImportOptions& options, GroupFinder& groups,
+              QSet<qint64>& written) {
     const auto cleaned = [&](int column) { return CleanCellText(sheet.valueText(row, column)); };
-    const std::optional<Card> existing = namedCard(db, sheet.valueText(row, ColCardID));
+    std::optional<Card> existing = namedCard(db, sheet.valueText(row, ColCardID));
+    if (existing && written.contains(existing->cardId))
+        existing.reset();
     Card card = existing.value_or(Card{});
 
     card.cardNo = cardNumberOf(cleaned(ColCardNo));
@@ -98,7 +105,8 @@ void storeRow(db::Database& db, const wb::Sheet& sheet, int row, const CardImpor
     if (existing)
         updateCard(db, card);
     else
-        addCard(db, card);
+        card.cardId = addCard(db, card);
+    written.insert(card.cardId);
 }
 
 }
@@ -160,11 +168,12 @@ int importCards(db::Database& db, const wb::Sheet& sheet, const CardImportOption
                 const std::function<void(int done)>& progress) {
     db::Transaction tx(db);
     GroupFinder groups(db, options);
+    QSet<qint64> written;
     int stored = 0;
     const int last = lastSheetRow(sheet, options.count);
     for (int row = 2; row <= last; ++row) {
         if (!sheet.rowIsEmpty(row, ColCardID)) {
-            storeSheetRow(row, [&] { storeRow(db, sheet, row, options, groups); });
+            storeSheetRow(row, [&] { storeRow(db, sheet, row, options, groups, written); });
             ++stored;
         }
         if (progress)

@@ -46,8 +46,9 @@ struct CardImportOptions {
     QDate today;             // a new card without a readable date is valid until today + 365
 };
 
-// Reads the rows into Card: a row whose CardID names a card updates it, any
-// other row adds a card under the next key; group names that are new become
+// Reads the rows into Card: a row whose CardID names a card that was there
+// before the import updates it, once; any other row adds a card under the next
+// key, so every row read is a card stored; group names that are new become
 // groups with limits 0. A row with all 13 cells empty is skipped. All rows are
 // stored or none: on an error nothing is kept and AppError names the sheet
 // row. Returns the number of rows stored. `progress` hears the count of rows

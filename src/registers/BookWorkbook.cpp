@@ -7,6 +7,7 @@
 #include "platform/workbook/Sheet.h"
 #include "platform/workbook/WorkbookWriter.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -76,7 +77,10 @@ public:
         QVariantList values = rowValues(sheet, row);
         const QString keyText = sheet.valueText(row, kBookIdColumn);
         const qint64 bookId = values::exactWholeNumber(keyText).value_or(qint64(db::Val(keyText)));
-        if (bookId != 0) {
+        // Only a copy that was there before this import is updated, and only
+        // once: a later row naming a copy this import wrote (another row's
+        // update, or a copy it added under that number) is a copy of its own.
+        if (bookId != 0 && !written_.contains(bookId)) {
             run(status_, {bookId});
             if (status_.next()) {
                 // A copy out on loan stays out: only its return may make it available.
@@ -86,12 +90,14 @@ public:
                     run(updateLoan_, values << bookId);
                 else
                     run(update_, values << QStringLiteral("Available") << bookId);
+                written_.insert(bookId);
                 return;
             }
             status_.finish();
         }
         // New copies take consecutive keys in sheet order, as the book entry screen would give them.
-        run(insert_, values << nextKey_++ << QStringLiteral("Available") << options_.sessionId << options_.sessionName);
+        run(insert_, values << nextKey_ << QStringLiteral("Available") << options_.sessionId << options_.sessionName);
+        written_.insert(nextKey_++);
     }
 
 private:
@@ -110,6 +116,7 @@ private:
     QString file_;
     QSqlQuery status_, update_, updateLoan_, insert_;
     qint64 nextKey_ = 1;
+    QSet<qint64> written_;
 };
 }
 

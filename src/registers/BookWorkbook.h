@@ -29,8 +29,9 @@ struct BookImportOptions {
     QString sessionName;
 };
 
-// Reads the rows into Book: a row whose BookID names a copy updates it, any
-// other row adds a copy under the next key; rows with all 26 cells empty are
+// Reads the rows into Book: a row whose BookID names a copy that was there
+// before the import updates it, once; any other row adds a copy under the next
+// key, so every row read is a copy stored. Rows with all 26 cells empty are
 // skipped. A copy out on loan keeps its loan. All rows are stored or none:
 // on an error nothing is kept and AppError names the sheet row. Returns the
 // number of rows stored; `progress` hears the rows read after each row.

@@ -203,6 +203,27 @@ TEST_F(CardWorkbookTest, RowsWithoutAKnownCardIDAddCardsUnderConsecutiveKeys) {
     EXPECT_FALSE(findCard(db(), 999));
 }
 
+// Cards 1, 10 and 2 in text order moved to a fresh library: row "10" adds card
+// 2, which row "2" must not overwrite; a card that was there is updated once.
+TEST_F(CardWorkbookTest, AnImportKeepsEveryRowItReads) {
+    const wb::Sheet moved = sheetOf({row({{2, "One"}, {13, "1"}}), row({{2, "Ten"}, {13, "10"}}),
+                                     row({{2, "Two"}, {13, "2"}})});
+    EXPECT_EQ(importCards(db(), moved, options(3)), 3);
+    const auto names = [&] {
+        QStringList out;
+        QSqlQuery q = db().query("SELECT Name FROM Card ORDER BY CardID");
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+    EXPECT_EQ(names(), (QStringList{"One", "Ten", "Two"}));
+
+    const wb::Sheet edited = sheetOf({row({{2, "One edited"}, {13, "1"}}), row({{2, "One copied"}, {13, "1"}}),
+                                      row({{2, "New"}}), row({{2, "Names the new"}, {13, "5"}})});
+    EXPECT_EQ(importCards(db(), edited, options(4)), 4);
+    EXPECT_EQ(names(), (QStringList{"One edited", "Ten", "Two", "One copied", "New", "Names the new"}));
+}
+
 TEST_F(CardWorkbookTest, UnreadableDatesNeverTakeAnotherRowsDate) {
     const wb::Sheet sheet = sheetOf({row({{2, "Dated"}, {12, "15-Aug-2025"}}), row({{2, "Empty"}}),
                                      row({{2, "Number"}, {12, "45000"}}), row({{2, "Impossible"}, {12, "31/02/2024"}})});

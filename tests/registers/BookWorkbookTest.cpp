@@ -153,6 +153,44 @@ TEST_F(BookWorkbookTest, ARoundTripKeepsAwkwardTextsAndLargeKeys) {
     EXPECT_EQ(after.last()["Title"].toString(), "Second copy #2 'b'");
 }
 
+// The sheet is in the accession numbers' text order (1, 10, 2): in a fresh
+// library row "10" adds copy 2 before row "2" is read, which must not overwrite it.
+TEST_F(BookWorkbookTest, AnImportKeepsEveryRowItReads) {
+    core::mainDb().execute("DELETE FROM Book");
+    for (int id : {1, 2, 10})
+        addBook({{"BookID", id}, {"AccessionNo", QString::number(id)}, {"Title", QString("Book %1").arg(id)}});
+    const QString path = exportTo(file("moving.xlsx"));
+    const auto titles = [] {
+        QStringList out;
+        for (const QVariantMap& b : books())
+            out << b["AccessionNo"].toString() + ":" + b["Title"].toString();
+        return out;
+    };
+
+    core::mainDb().execute("DELETE FROM Book");   // a second library
+    responder->clear();
+    importFile(path, "3");
+    EXPECT_EQ(responder->texts().last(), "3 of 3 records successfully fetched");
+    EXPECT_EQ(titles(), (QStringList{"1:Book 1", "10:Book 10", "2:Book 2"}));
+
+    // Into a library with its own copies: a row naming one updates it, once; a
+    // second row naming the same copy, and a row naming a copy this import
+    // added, are copies of their own.
+    wb::Sheet sheet;
+    const auto setRow = [&](int row, const QString& acc, const QString& id) {
+        sheet.setCell(row, 1, acc);
+        sheet.setCell(row, 2, "Edited " + acc);
+        sheet.setCell(row, 26, id);
+    };
+    setRow(2, "1", "1");
+    setRow(3, "1b", "1");    // the same copy, duplicated in the spreadsheet
+    setRow(4, "new", "");    // added as copy 4
+    setRow(5, "later", "4"); // names the copy just added
+    EXPECT_EQ(registers::importBooks(core::mainDb(), sheet, {4, 1, "2026-27"}), 4);
+    EXPECT_EQ(titles(), (QStringList{"1:Edited 1", "10:Book 10", "2:Book 2", "1b:Edited 1b", "new:Edited new",
+                                     "later:Edited later"}));
+}
+
 TEST_F(BookWorkbookTest, FixtureRowsFromAnotherProgram) {
     for (const char* name : {"books.xlsx", "books.xls"}) {
         SCOPED_TRACE(name);
