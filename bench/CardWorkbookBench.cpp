@@ -2,8 +2,8 @@
 // (bench/SchoolData: 100,000 and 200,000 copies with their cards, groups and
 // vouchers), from the card screen's import pane: the path and the number of
 // rows typed, "Import Data" clicked, the confirmation answered, timed until the
-// event loop is idle (the list filled again). The sheet holds 40,000 new cards
-// in the school's class groups. Beside it a bare import: the same sheet read
+// event loop is idle (the list filled again). The sheet holds 40,000 new
+// pupils' cards (the members after the school's) in its class groups. Beside it a bare import: the same sheet read
 // with minizip and expat directly (bench/BareXlsx.h), and the same rows written
 // with SQLite's C API, statements prepared once, in one transaction (groups
 // found or added by name, the card number and the validity date read from
@@ -147,7 +147,7 @@ void measure(int copies, int rows, int runs) {
     core::CurrentSessionID = shape.sessionId;
     const QString mainFile = core::mainDb().path();
     const QString path = dir.filePath(QStringLiteral("cards.xlsx"));
-    bench::school::writeCardWorkbook(path, rows, shape.groups);
+    bench::school::writeCardWorkbook(path, rows, shape.groups, shape.cards);
     const QDate today = sys::today();
     // The bare program's own file: the same schema and data, its own connection.
     const QString bareFile = dir.filePath(QStringLiteral("bare.db"));
