@@ -1,26 +1,38 @@
-// Importing a school's catalogue from a workbook (100,000 rows in the book
-// layout, every one a new copy) against a bare import: the same sheet read
+// Importing copies from a workbook into a school that is already filled
+// (bench/SchoolData: 100,000 and 200,000 copies with their cards and vouchers),
+// from the books list's import pane: the path and the number of rows given,
+// "Import Data" clicked, the confirmation answered, timed until the event loop
+// is idle (the list filled again). The sheet holds 100,000 new copies (the
+// ones that follow the school's). Beside it a bare import: the same sheet read
 // with minizip and expat directly (bench/BareXlsx.h), and the same rows
 // written with SQLite's C API, one statement prepared once, in one
-// transaction, on the bare program's own connection to its own file (a copy
-// of ours: the same schema and data). Each side empties its Book table before
-// its run; runs interleave (ours, bare, ours, bare ...), the line gives
-// medians. Also the export of the same copies beside libxlsxwriter writing the
-// same cells alone from the bare file, interleaved the same way, and the
-// memory the reading takes beside the sheet's own text.
-// Run: build/bench/book_workbook_bench [copies] [runs]
+// transaction, on the bare program's own connection to its own file (a copy of
+// ours: the same schema and data). After each run each side takes out the
+// copies it added, untimed; runs interleave (ours, bare, ours, bare ...), the
+// lines give medians of wall and processor time. Also the export of the
+// school's catalogue beside libxlsxwriter writing the same cells alone from
+// the bare file, interleaved the same way, and the memory the reading takes
+// beside the sheet's own text.
+// Run: QT_QPA_PLATFORM=offscreen build/bench/book_workbook_bench [copies ...]
+//      (default 100000 200000; BOOK_BENCH_ROWS and BOOK_BENCH_RUNS change 100000 and 3)
 #include "BareSqlite.h"
 #include "BareXlsx.h"
 #include "BenchSupport.h"
 #include "SchoolData.h"
 #include "core/Databases.h"
+#include "core/Globals.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ScreenRegistry.h"
 #include "platform/workbook/Sheet.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "registers/BookWorkbook.h"
+#include "registers/RegistersScreens.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -113,11 +125,12 @@ int bareImport(bare::Connection& c, const QString& path, int count, qint64 sessi
     return stored;
 }
 
-// What the rows stored add up to, to see both sides stored the same.
-QString digest(const bare::Connection& c) {
+// What the copies above `from` add up to, to see both sides stored the same.
+QString digest(const bare::Connection& c, qint64 from) {
     bare::Statement q(c, QStringLiteral("SELECT count(*), total(Cost), total(AccessionValue), sum(length(%1)), "
-                                        "count(DISTINCT Status), count(DISTINCT SessionName) FROM Book")
+                                        "count(DISTINCT Status), count(DISTINCT SessionName) FROM Book WHERE BookID > ?")
                              .arg(QString::fromLatin1(Columns).split(QStringLiteral(", ")).join(QStringLiteral(") + length("))));
+    q.bind(1, from);
     q.step();
     QStringList parts;
     for (int i = 0; i < 6; ++i)
@@ -125,58 +138,98 @@ QString digest(const bare::Connection& c) {
     return parts.join(QLatin1Char(' '));
 }
 
+qint64 largestCopy(const bare::Connection& c) {
+    bare::Statement q(c, QStringLiteral("SELECT max(BookID) FROM Book"));
+    q.step();
+    return q.int64(0);
 }
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const int copies = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
-    const int runs = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 3;
+void measure(int copies, int rows, int runs) {
     QTemporaryDir dir;
-    bench::openFreshDatabases(dir.path());
-    db::Database& db = core::mainDb();
+    bench::school::Shape shape = bench::school::Shape::ofCopies(copies);
+    bench::school::makeSchool(dir.path(), shape);
+    core::CurrentSessionID = shape.sessionId;
+    core::CurrentSessionName = QStringLiteral("2026-27");
+    const QString mainFile = core::mainDb().path();
     const QString path = dir.filePath(QStringLiteral("books.xlsx"));
-    bench::school::writeBookWorkbook(path, copies);
-    const QString session = QStringLiteral("2026-27");
-
+    bench::school::writeBookWorkbook(path, rows, QStringLiteral("ISBN"), shape.copies);
     // The bare program's own file: the same schema and data, its own connection.
     const QString bareFile = dir.filePath(QStringLiteral("bare.db"));
-    bare::copyDatabase(db.path(), bareFile);
+    bare::copyDatabase(mainFile, bareFile);
     bare::Connection bareDb(bareFile);
-    const bare::Connection oursDigest(db.path());
+    const bare::Connection oursDb(mainFile);
+    const qint64 before = largestCopy(oursDb);
+    std::printf("# %d copies, %d cards, %d vouchers; %d rows imported\n", shape.copies, shape.cards, shape.vouchers, rows);
 
-    std::vector<double> ours, bareRuns;
+    QWidget* screen = ui::showScreen(QStringLiteral("frmBooksList"));
+    bench::untilIdle();
+    auto* import = screen->findChild<QPushButton*>(QStringLiteral("cmdImportData"));
+    auto* count = screen->findChild<QLineEdit*>(QStringLiteral("txtTotalRecords"));
+    screen->findChild<QLineEdit*>(QStringLiteral("txtChallanDBPath"))->setText(path);
+
+    std::vector<double> oursWall, oursCpu, bareWall, bareCpu;
     QString oursRows, bareRows;
     for (int i = 0; i < runs; ++i) {
-        db.execute(QStringLiteral("DELETE FROM Book"));
-        ours.push_back(bench::bestOf(1, [&] {
-            registers::importBooks(db, wb::readActiveSheet(path), {double(copies), 1, session});
-        }));
-        oursRows = digest(oursDigest);
-        bareDb.exec("DELETE FROM Book");
-        bareRuns.push_back(bench::bestOf(1, [&] { bareImport(bareDb, path, copies, 1, session); }));
-        bareRows = digest(bareDb);
+        screen->findChild<QPushButton*>(QStringLiteral("cmdImport"))->click();
+        count->setText(QString::number(rows));
+        bench::untilIdle();
+        const bench::Spent ours = bench::spentUntilIdle([&] { import->click(); });
+        oursWall.push_back(ours.wall);
+        oursCpu.push_back(ours.cpu);
+        oursRows = digest(oursDb, before);
+        // The screen may open the main database again: its handle is the one of now.
+        core::mainDb().execute(QStringLiteral("DELETE FROM Book WHERE BookID > ?"), {before});
+        const bench::Spent bare = bench::spent([&] { bareImport(bareDb, path, rows, shape.sessionId, core::CurrentSessionName); });
+        bareWall.push_back(bare.wall);
+        bareCpu.push_back(bare.cpu);
+        bareRows = digest(bareDb, before);
+        bareDb.exec(QStringLiteral("DELETE FROM Book WHERE BookID > %1").arg(before).toUtf8().constData());
     }
-    bench::line("book-import", bench::median(ours), bench::median(bareRuns));
-    std::printf("# %s\n", oursRows == bareRows ? "both stored the same rows" : qPrintable(QStringLiteral("ROWS DIFFER: ours %1, bare %2").arg(oursRows, bareRows)));
+    ui::closeScreen(QStringLiteral("frmBooksList"));
+    bench::untilIdle();
+    const QByteArray size = QByteArray::number(copies);
+    bench::line(("book-import-" + size).constData(), bench::median(oursWall), bench::median(bareWall), "ms", 1);
+    bench::line(("book-import-cpu-" + size).constData(), bench::median(oursCpu), bench::median(bareCpu), "ms", 1);
+    std::printf("# %s\n", oursRows == bareRows ? "both stored the same rows"
+                                               : qPrintable(QStringLiteral("ROWS DIFFER: ours %1, bare %2").arg(oursRows, bareRows)));
 
-    // Both files now hold the same copies.
+    // Both files hold the school's copies.
     const QString exported = dir.filePath(QStringLiteral("export.xlsx"));
     std::vector<double> oursExport, bareExport;
     for (int i = 0; i < runs; ++i) {
-        oursExport.push_back(bench::bestOf(1, [&] { registers::exportBooks(db, exported, QStringLiteral("ISBN")); }));
+        oursExport.push_back(bench::bestOf(1, [&] { registers::exportBooks(core::mainDb(), exported, QStringLiteral("ISBN")); }));
         bareExport.push_back(bench::bestOf(1, [&] { rawExport(bareDb, dir.filePath(QStringLiteral("raw.xlsx"))); }));
     }
-    bench::line("book-export", bench::median(oursExport), bench::median(bareExport));
+    bench::line(("book-export-" + size).constData(), bench::median(oursExport), bench::median(bareExport));
 
     // A catalogue's sheet must take no more memory than about its own text.
     wb::Sheet sheet;
     const double text = double(unpackedBytes(exported)) / 1048576;
     const double peak = bench::peakGrowthMb([&] { sheet = wb::readActiveSheet(exported); });
     // The bare side is the sheet's own unpacked text: what holding it at all costs.
-    bench::line("book-import-memory", peak, text, "MB", 1);
+    bench::line(("book-import-memory-" + size).constData(), peak, text, "MB", 1);
     std::printf("# %lld cells read of %d copies\n", qlonglong(sheet.cellCount()), copies);
     core::closeHandle(core::Handle::Main);
     core::closeHandle(core::Handle::CompanyList);
     sys::setProgramFolderForTesting({});
+}
+
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int rows = qEnvironmentVariableIsSet("BOOK_BENCH_ROWS") ? qEnvironmentVariableIntValue("BOOK_BENCH_ROWS") : 100000;
+    const int runs = qEnvironmentVariableIsSet("BOOK_BENCH_RUNS") ? std::max(1, qEnvironmentVariableIntValue("BOOK_BENCH_RUNS")) : 3;
+    registers::registerScreens();
+    // The confirmation is answered Yes, the count of rows fetched OK.
+    ui::setResponder([](const ui::BoxRecord& box) {
+        const bool asked = box.text.contains(QLatin1String("Are you sure"));
+        if (!asked && !box.text.contains(QLatin1String("successfully fetched")))
+            std::printf("# box: %s\n", qPrintable(box.text.left(200)));
+        return ui::BoxAnswer{asked ? ui::Yes : ui::OK, QString()};
+    });
+    for (const int copies : bench::sizesFrom(argc, argv, {100000, 200000}))
+        measure(copies, rows, runs);
+    ui::setResponder({});
     return 0;
 }

@@ -1,23 +1,32 @@
-// Importing a school's cards from a workbook (20,000 rows in the card layout,
-// every one a new card in one of 50 class groups) against a bare import: the
-// same sheet read with minizip and expat directly (bench/BareXlsx.h), and the
-// same rows written with SQLite's C API, statements prepared once, in one
-// transaction (groups found or added by name, the card number and the
-// validity date read from their cells), on the bare program's own connection
-// to its own file (a copy of ours: the same schema and data). Each side
-// empties its Card and Group1 tables before its run; runs interleave (ours,
-// bare, ours, bare ...), the line gives medians (nine runs by default: one side's single
-// run can take half as long again as its next).
-// Run: QT_QPA_PLATFORM=offscreen build/bench/card_workbook_bench [cards] [runs]
+// Importing cards from a workbook into a school that is already filled
+// (bench/SchoolData: 100,000 and 200,000 copies with their cards, groups and
+// vouchers), from the card screen's import pane: the path and the number of
+// rows typed, "Import Data" clicked, the confirmation answered, timed until the
+// event loop is idle (the list filled again). The sheet holds 40,000 new
+// pupils' cards (the members after the school's) in its class groups. Beside it a bare import: the same sheet read
+// with minizip and expat directly (bench/BareXlsx.h), and the same rows written
+// with SQLite's C API, statements prepared once, in one transaction (groups
+// found or added by name, the card number and the validity date read from
+// their cells), on the bare program's own connection to its own file (a copy
+// of ours: the same schema and data). After each run each side takes out the
+// cards and groups it added, untimed; runs interleave (ours, bare, ours, bare
+// ...), the lines give medians of wall and processor time.
+// Run: QT_QPA_PLATFORM=offscreen build/bench/card_workbook_bench [copies ...]
+//      (default 100000 200000; CARD_BENCH_ROWS and CARD_BENCH_RUNS change 40000 and 5)
 #include "BareSqlite.h"
 #include "BareXlsx.h"
 #include "BenchSupport.h"
 #include "SchoolData.h"
-#include "members/CardWorkbook.h"
-#include "platform/workbook/Sheet.h"
-#include "platform/workbook/WorkbookReader.h"
+#include "core/Databases.h"
+#include "core/Globals.h"
+#include "members/frmLibraryCard.h"
+#include "platform/system/Clock.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/ui/MessageBox.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDate>
 #include <QHash>
 #include <QStringList>
@@ -101,12 +110,13 @@ int bareImport(bare::Connection& c, const QString& path, int count, const QDate&
     return stored;
 }
 
-// What the rows stored add up to, to see both sides stored the same.
-QString digest(const bare::Connection& c) {
+// What the cards above `from` add up to, to see both sides stored the same.
+QString digest(const bare::Connection& c, qint64 from) {
     bare::Statement q(c, QStringLiteral("SELECT count(*), sum(CardNo), count(DISTINCT GroupID), sum(length(GroupName) + "
                                         "length(RollNo) + length(Name) + length(OT11) + length(OT12) + length(OT13) + "
                                         "length(OT14) + length(Contact1) + length(Contact2) + length(Remarks)), min(OD1), "
-                                        "max(OD1) FROM Card"));
+                                        "max(OD1) FROM Card WHERE CardID > ?"));
+    q.bind(1, from);
     q.step();
     QStringList parts;
     for (int i = 0; i < 6; ++i)
@@ -114,41 +124,91 @@ QString digest(const bare::Connection& c) {
     return parts.join(QLatin1Char(' '));
 }
 
+// The largest card and group keys of a file.
+std::pair<qint64, qint64> largestKeys(const bare::Connection& c) {
+    bare::Statement q(c, QStringLiteral("SELECT (SELECT max(CardID) FROM Card), (SELECT max(GroupID) FROM Group1)"));
+    q.step();
+    return {q.int64(0), q.int64(1)};
 }
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const int cards = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20000;
-    const int runs = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 9;
+// Takes out what a run added.
+void takeOut(bare::Connection& c, std::pair<qint64, qint64> before) {
+    c.exec(QStringLiteral("DELETE FROM Card WHERE CardID > %1; DELETE FROM Group1 WHERE GroupID > %2")
+               .arg(before.first)
+               .arg(before.second)
+               .toUtf8()
+               .constData());
+}
+
+void measure(int copies, int rows, int runs) {
     QTemporaryDir dir;
-    bench::openFreshDatabases(dir.path());
-    db::Database& db = core::mainDb();
+    bench::school::Shape shape = bench::school::Shape::ofCopies(copies);
+    bench::school::makeSchool(dir.path(), shape);
+    core::CurrentSessionID = shape.sessionId;
+    const QString mainFile = core::mainDb().path();
     const QString path = dir.filePath(QStringLiteral("cards.xlsx"));
-    bench::school::writeCardWorkbook(path, cards);
-    const QDate today(2026, 3, 5);
+    bench::school::writeCardWorkbook(path, rows, shape.groups, shape.cards);
+    const QDate today = sys::today();
     // The bare program's own file: the same schema and data, its own connection.
     const QString bareFile = dir.filePath(QStringLiteral("bare.db"));
-    bare::copyDatabase(db.path(), bareFile);
+    bare::copyDatabase(mainFile, bareFile);
     bare::Connection bareDb(bareFile);
-    const bare::Connection oursDigest(db.path());
+    bare::Connection oursDb(mainFile);
+    const auto before = largestKeys(oursDb);
+    std::printf("# %d copies, %d cards, %d vouchers; %d rows imported\n", shape.copies, shape.cards, shape.vouchers, rows);
 
-    std::vector<double> ours, bareRuns;
+    members::frmLibraryCard screen;
+    screen.show();
+    bench::untilIdle();
+    screen.findChild<QPushButton*>(QStringLiteral("cmdImport"))->click();
+    screen.findChild<QLineEdit*>(QStringLiteral("txtChallanDBPath"))->setText(path);
+    auto* count = screen.findChild<QLineEdit*>(QStringLiteral("txtTotalRecords"));
+    auto* import = screen.findChild<QPushButton*>(QStringLiteral("cmdImportData"));
+    bench::untilIdle();
+
+    std::vector<double> oursWall, oursCpu, bareWall, bareCpu;
     QString oursRows, bareRows;
     for (int i = 0; i < runs; ++i) {
-        db.execute(QStringLiteral("DELETE FROM Card"));
-        db.execute(QStringLiteral("DELETE FROM Group1"));
-        ours.push_back(bench::bestOf(1, [&] {
-            members::importCards(db, wb::readActiveSheet(path), {double(cards), 0, QStringLiteral(""), today});
-        }));
-        oursRows = digest(oursDigest);
-        bareDb.exec("DELETE FROM Card; DELETE FROM Group1");
-        bareRuns.push_back(bench::bestOf(1, [&] { bareImport(bareDb, path, cards, today); }));
-        bareRows = digest(bareDb);
+        screen.findChild<QPushButton*>(QStringLiteral("cmdImport"))->click();
+        count->setText(QString::number(rows));
+        bench::untilIdle();
+        const bench::Spent ours = bench::spentUntilIdle([&] { import->click(); });
+        oursWall.push_back(ours.wall);
+        oursCpu.push_back(ours.cpu);
+        oursRows = digest(oursDb, before.first);
+        // The screen opens the main database again: its handle is the one of now.
+        core::mainDb().execute(QStringLiteral("DELETE FROM Card WHERE CardID > ?"), {before.first});
+        core::mainDb().execute(QStringLiteral("DELETE FROM Group1 WHERE GroupID > ?"), {before.second});
+        const bench::Spent bare = bench::spent([&] { bareImport(bareDb, path, rows, today); });
+        bareWall.push_back(bare.wall);
+        bareCpu.push_back(bare.cpu);
+        bareRows = digest(bareDb, before.first);
+        takeOut(bareDb, before);
     }
-    bench::line("card-import", bench::median(ours), bench::median(bareRuns));
-    std::printf("# %s\n", oursRows == bareRows ? "both stored the same rows" : qPrintable(QStringLiteral("ROWS DIFFER: ours %1, bare %2").arg(oursRows, bareRows)));
+    const QByteArray size = QByteArray::number(copies);
+    bench::line(("card-import-" + size).constData(), bench::median(oursWall), bench::median(bareWall), "ms", 1);
+    bench::line(("card-import-cpu-" + size).constData(), bench::median(oursCpu), bench::median(bareCpu), "ms", 1);
+    std::printf("# %s\n", oursRows == bareRows ? "both stored the same rows"
+                                               : qPrintable(QStringLiteral("ROWS DIFFER: ours %1, bare %2").arg(oursRows, bareRows)));
     core::closeHandle(core::Handle::Main);
     core::closeHandle(core::Handle::CompanyList);
     sys::setProgramFolderForTesting({});
+}
+
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int rows = qEnvironmentVariableIsSet("CARD_BENCH_ROWS") ? qEnvironmentVariableIntValue("CARD_BENCH_ROWS") : 40000;
+    const int runs = qEnvironmentVariableIsSet("CARD_BENCH_RUNS") ? std::max(1, qEnvironmentVariableIntValue("CARD_BENCH_RUNS")) : 5;
+    // The confirmation is answered Yes, the count of rows fetched OK.
+    ui::setResponder([](const ui::BoxRecord& box) {
+        if (!box.text.contains(QLatin1String("successfully fetched")) && !box.text.contains(QLatin1String("Are you sure")))
+            std::printf("# box: %s\n", qPrintable(box.text.left(200)));
+        return ui::BoxAnswer{box.text.contains(QLatin1String("Are you sure")) ? ui::Yes : ui::OK, QString()};
+    });
+    for (const int copies : bench::sizesFrom(argc, argv, {100000, 200000}))
+        measure(copies, rows, runs);
+    ui::setResponder({});
     return 0;
 }

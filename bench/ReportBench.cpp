@@ -21,6 +21,7 @@
 // same on every machine.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/report_bench [copies ...]   (default 25000)
 //      REPORT_BENCH_PICTURES=<folder> also leaves our first pages (PNG) and the bare PDFs there.
+//      REPORT_BENCH_CASES=report-identity-cards,report-card-list measures those reports only.
 #include "BenchSupport.h"
 #include "PageRecorder.h"
 #include "SchoolData.h"
@@ -450,7 +451,10 @@ void measure(int copies) {
     std::printf("# %d copies, %d cards, %d vouchers\n", shape.copies, shape.cards, shape.vouchers);
 
     QMdiArea& area = *ui::mdiArea();
+    const QStringList only = qEnvironmentVariable("REPORT_BENCH_CASES").split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const Case& c : cases()) {
+        if (!only.isEmpty() && !only.contains(QLatin1String(c.name)))
+            continue;
         // The screen as the librarian has it before each click: opened, rows ticked.
         const auto ready = [&] {
             QWidget* screen = ui::showScreen(QLatin1String(c.screen));

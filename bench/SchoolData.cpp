@@ -500,10 +500,10 @@ void text(lxw_worksheet* sheet, lxw_row_t row, int col, const QString& value) {
 
 }
 
-void writeBookWorkbook(const QString& path, int count, const QString& isbnCaption) {
-    const std::vector<Copy> books = copies(count);
+void writeBookWorkbook(const QString& path, int count, const QString& isbnCaption, int after) {
+    const std::vector<Copy> books = copies(after + count);
     writeSheet(path, registers::bookWorkbookHeaders(isbnCaption), count, [&](lxw_worksheet* s, lxw_row_t r) {
-        const Copy& b = books[r - 1];
+        const Copy& b = books[after + r - 1];
         const QString cells[] = {b.accessionNo, b.title, b.author, b.subject, b.publisher, b.edition, b.year, b.pages,
                                  b.vol, b.source, b.billNo, QString(), b.classNo, b.bookNo, b.withdrawlNo, b.remarks,
                                  b.location, b.topic, b.isbn, b.barcode, b.date, b.category, b.stream, b.publicationAt,
@@ -514,10 +514,10 @@ void writeBookWorkbook(const QString& path, int count, const QString& isbnCaptio
     });
 }
 
-void writeCardWorkbook(const QString& path, int count, int groupCount) {
-    const std::vector<Member> cards = members(count, groupCount);
+void writeCardWorkbook(const QString& path, int count, int groupCount, int after) {
+    const std::vector<Member> cards = members(after + count, groupCount);
     writeSheet(path, members::cardWorkbookHeaders(), count, [&](lxw_worksheet* s, lxw_row_t r) {
-        const Member& m = cards[r - 1];
+        const Member& m = cards[after + r - 1];
         worksheet_write_number(s, r, 0, double(m.cardNo), nullptr);
         const QString cells[] = {m.name, m.rollNo, m.groupName, m.father, m.address, m.city, m.district, m.contact1,
                                  m.contact2, m.remarks, dotted(QDate::fromString(m.validUpto, Qt::ISODate))};

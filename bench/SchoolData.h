@@ -73,8 +73,9 @@ void makeSchool(const QString& folder, const Shape& shape = {});
 
 // The same copies and members as workbooks in the layouts the imports read:
 // every row a new copy or card (its key cell empty). `isbnCaption` heads the
-// ISBN column of the book sheet.
-void writeBookWorkbook(const QString& path, int copies, const QString& isbnCaption = QStringLiteral("ISBN"));
-void writeCardWorkbook(const QString& path, int cards, int groupCount = 50);
+// ISBN column of the book sheet. With `after`, the rows are the ones that
+// follow that many copies or members: new purchases and pupils of a filled school.
+void writeBookWorkbook(const QString& path, int copies, const QString& isbnCaption = QStringLiteral("ISBN"), int after = 0);
+void writeCardWorkbook(const QString& path, int cards, int groupCount = 50, int after = 0);
 
 }

@@ -157,7 +157,13 @@ void CardImportPane::runImport(const QString& path, double count) {
         ProgressBar1->setRange(0, int(std::clamp(count, 0.0, double(INT_MAX))));
         ProgressBar1->setValue(0);
         ProgressBar1->show();
-        const auto progress = [&](int done) { ProgressBar1->setValue(done); };
+        // The bar is set when it moves by a thousandth of its length: set at
+        // every row, measuring whether it moved took a fifth of the import.
+        const int step = std::max(1, ProgressBar1->maximum() / 1000);
+        const auto progress = [&](int done) {
+            if (done % step == 0 || done >= ProgressBar1->maximum())
+                ProgressBar1->setValue(done);
+        };
         if (importRows_) {
             stored = importRows_(sheet, count, progress);
         } else {

@@ -72,17 +72,43 @@ QFont barcodeFont(int height) {
     return font;
 }
 
+namespace {
+
+// The barcode pictures this program drew, by file: the code and height drawn
+// and the picture itself (its cache key), so that a picture still in the file
+// as drawn is neither drawn nor read again.
+struct DrawnBarcode {
+    QString code;
+    int height = 0;
+    qint64 picture = 0;
+};
+
+QHash<QString, DrawnBarcode>& drawnBarcodes() {
+    static QHash<QString, DrawnBarcode> drawn;
+    return drawn;
+}
+
+// Whether `picture`, loaded from `path`, is the drawing of `code` this program left there.
+bool drawnHere(const QString& path, const QString& code, const QImage& picture) {
+    const auto found = drawnBarcodes().constFind(path);
+    return found != drawnBarcodes().constEnd() && found->code == code && found->height == picture.height() &&
+           found->picture == picture.cacheKey();
+}
+
+}  // namespace
+
 void putBarcodePicture(report::PictureSet& pictures, const QString& pictureName, const QString& fileName,
                        const QString& code) {
     pictures.drawings.remove(pictureName);
-    const QImage picture = report::loadPicture(sys::pathInside(sys::programFile(QStringLiteral("Bar")), fileName));
+    const QString path = sys::pathInside(sys::programFile(QStringLiteral("Bar")), fileName);
+    const QImage picture = report::loadPicture(path);
     if (picture.isNull())
         return;
     pictures.insert(pictureName, picture);
     const int height = picture.height();
     const QFont font = barcodeFont(height);
     // Scaled to paper its pixels blur, its digits most; drawn again, it is only sharper.
-    if (DrawBarcode39(code, height, font).image == picture)
+    if (drawnHere(path, code, picture) || DrawBarcode39(code, height, font).image == picture)
         pictures.drawings.insert(pictureName, [code, height, font](QPainter& painter, const QRectF& place) {
             paintBarcode39(painter, place, code, height, font);
         });
@@ -90,28 +116,28 @@ void putBarcodePicture(report::PictureSet& pictures, const QString& pictureName,
 
 QString saveBarcodePicture(const QString& code, int height) {
     const QString folder = sys::programFile(QStringLiteral("Bar"));
-    if (!QDir().mkpath(folder))
-        throw AppError(76, QStringLiteral("Path not found: %1").arg(folder));
     const QString name = sys::safeFileName(code + QStringLiteral(".jpg"));
     const QString path = sys::pathInside(folder, name);
     if (path.isEmpty())
         throw AppError(52, QStringLiteral("Bad file name or number"));
+    // A reprint would draw the same picture again: a file that still holds it is left as it is.
+    if (const QImage known = report::knownPicture(path); !known.isNull() && drawnHere(path, code, known) &&
+                                                          known.height() == height)
+        return name;
+    if (!QDir().mkpath(folder))
+        throw AppError(76, QStringLiteral("Path not found: %1").arg(folder));
     const Barcode39 drawn = DrawBarcode39(code, height, barcodeFont(height));
     if (drawn.image.isNull())
         throw AppError(94, QStringLiteral("Invalid use of Null"));
     // A bitmap whatever the name says: the reports read pictures by content.
-    const QByteArray bitmap = windowsBitmap(drawn.image);
-    // A reprint draws the same picture again: a file that holds it already is left as it is.
-    {
-        QFile existing(path);
-        if (existing.open(QIODevice::ReadOnly) && existing.size() == bitmap.size() && existing.readAll() == bitmap)
-            return name;
-    }
     // A desk reading it meanwhile finds the old picture or the new one whole;
     // but a picture drawn again at every print does not wait for the disk to
     // confirm it, as a database must: under a busy disk that wait took far
     // longer than the drawing, once a label.
-    sys::replaceFile(path, QByteArrayView(bitmap), sys::Durable::No);
+    sys::replaceFile(path, QByteArrayView(windowsBitmap(drawn.image)), sys::Durable::No);
+    // The preview then takes the picture from memory, and knows it for this code's.
+    report::rememberPicture(path, drawn.image);
+    drawnBarcodes().insert(path, {code, height, drawn.image.cacheKey()});
     return name;
 }
 

@@ -392,31 +392,44 @@ TEST_F(StickerSheetTest, BarcodesPrintSharpAndScanAtThePrintersResolution) {
     const QString pdf = QDir(outputFolder()).filePath(QStringLiteral("stickers-%1.pdf").arg(QCoreApplication::applicationPid()));
     sheet->writePdf(pdf);
     const QString text = pdfText(pdf, QStringLiteral("-raw"));
-    constexpr int dpi = 600;
-    const QImage page = pdfPageImage(pdf, dpi);
-    QFile::remove(pdf);
-    ASSERT_FALSE(page.isNull());
-    savePicture(page.copy(0, 0, page.width(), page.height() / 4).scaled(page.width() / 3, page.height() / 12),
-                QStringLiteral("stickers-200dpi"));
-
     const report::Layout& layout = sheet->layout();
+    // The top of the sheet, to look at.
+    const QSizeF paper = layout.pageSize * (200 / 1440.0);
+    savePicture(pdfPageImage(pdf, 200, 1, QRect(0, 0, int(paper.width()), int(paper.height() / 4))),
+                QStringLiteral("stickers-200dpi"));
     const report::Section& stickers = *layout.section(QStringLiteral("Section5"));
     const auto picture = std::find_if(stickers.objects.begin(), stickers.objects.end(),
                                       [](const report::ReportObject& o) { return o.name == QLatin1String("picCake"); });
     ASSERT_NE(picture, stickers.objects.end());
+    constexpr int dpi = 600;
     const double scale = dpi / 1440.0;
+    // Each sticker's picture in twips on the page, after the free position.
+    QList<QRectF> places;
+    for (int position = 1; position <= codes.size(); ++position)
+        places << QRectF(layout.marginLeft + (position % stickers.across) * stickers.acrossStep + picture->rect.left(),
+                         layout.marginTop + (position / stickers.across) * stickers.height + picture->rect.top(),
+                         picture->rect.width(), 700);
+    QRectF read;
+    for (const QRectF& place : places)
+        read |= place;
+    // Only the part holding the three is drawn: the whole page at this resolution takes many seconds.
+    const QRect area = QRect(QPoint(int(read.left() * scale), int(read.top() * scale)),
+                             QPoint(int(read.right() * scale) + 1, int(read.bottom() * scale) + 1));
+    const QImage page = pdfPageImage(pdf, dpi, 1, area);
+    QFile::remove(pdf);
+    ASSERT_FALSE(page.isNull());
+    ASSERT_EQ(page.size(), area.size());
     for (int i = 0; i < codes.size(); ++i) {
         SCOPED_TRACE(codes[i].toStdString());
-        const int position = i + 1;   // after the free one
-        const double left = layout.marginLeft + (position % stickers.across) * stickers.acrossStep + picture->rect.left();
-        const double top = layout.marginTop + (position / stickers.across) * stickers.height + picture->rect.top();
+        const double left = places[i].left(), top = places[i].top();
         if (i == 0)
-            savePicture(page.copy(int(left * scale), int(top * scale), int(picture->rect.width() * scale), int(700 * scale)),
+            savePicture(page.copy(int(left * scale) - area.x(), int(top * scale) - area.y(), int(picture->rect.width() * scale),
+                                  int(700 * scale)),
                         QStringLiteral("sticker-600dpi"));
         // A third of the way down the picture's 43 pixels of 15 twips: across the bars.
         int greys = 0;
-        const QVector<int> runs = barsAlong(page, int((top + 43 * 15 / 3.0) * scale), int(left * scale),
-                                            int((left + picture->rect.width()) * scale), &greys);
+        const QVector<int> runs = barsAlong(page, int((top + 43 * 15 / 3.0) * scale) - area.y(), int(left * scale) - area.x(),
+                                            int((left + picture->rect.width()) * scale) - area.x(), &greys);
         EXPECT_EQ(readCode39(runs), QLatin1Char('*') + codes[i].toUpper() + QLatin1Char('*'));
         EXPECT_LE(greys, runs.size() + 1) << "edges blurred";
         EXPECT_TRUE(text.contains(codes[i])) << text.toStdString();

@@ -192,6 +192,17 @@ TEST_F(ViewerTest, TheCardPicturesComeFromThePhotoPathAndTheBarFolder) {
             EXPECT_EQ(pictures.value(QStringLiteral("Picture1")).size(), QSize(50, 10));
         }
     }
+
+    // Another picture put in the card's file since it was drawn prints as it is, never as the drawing.
+    QImage other(50, printing::CardBarcodeHeight, QImage::Format_RGB32);
+    other.fill(Qt::black);
+    ASSERT_TRUE(other.save(file(QStringLiteral("Bar/") + drawn), "BMP"));
+    report::RowSource rows({QStringLiteral("T1"), QStringLiteral("T9"), QStringLiteral("T14")});
+    rows.addRow(QVariantList{t1, QString(), drawn});
+    report::PictureSet pictures;
+    frmCRViewer::sect_Format(cards, rows, 0, pictures);
+    EXPECT_EQ(pictures.value(QStringLiteral("Picture1")).size(), other.size());
+    EXPECT_FALSE(pictures.drawings.contains(QStringLiteral("Picture1")));
 }
 
 TEST_F(ViewerTest, ThePictureHookRunsOnlyWhenTheCardSectionShowsThePhotoField) {

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QString>
 #include <QTemporaryDir>
@@ -26,14 +27,20 @@ inline QString squeezed(QString text) { return text.remove(QRegularExpression(QS
 
 // Page `page` (1-based) of a PDF as poppler draws it at `dotsPerInch`, in
 // shades of grey (a page at a printer's resolution stays small); a null image
-// when it cannot.
-inline QImage pdfPageImage(const QString& path, int dotsPerInch, int page = 1) {
+// when it cannot. With `area` (in pixels at that resolution) only that part
+// of the page is drawn, its top left corner becoming the image's (0, 0).
+inline QImage pdfPageImage(const QString& path, int dotsPerInch, int page = 1, const QRect& area = {}) {
     QTemporaryDir dir;
     const QString prefix = dir.filePath(QStringLiteral("page"));
+    QStringList arguments = {QStringLiteral("-r"), QString::number(dotsPerInch), QStringLiteral("-f"), QString::number(page),
+                             QStringLiteral("-l"), QString::number(page)};
+    if (area.isValid())
+        arguments << QStringLiteral("-x") << QString::number(area.x()) << QStringLiteral("-y") << QString::number(area.y())
+                  << QStringLiteral("-W") << QString::number(area.width()) << QStringLiteral("-H")
+                  << QString::number(area.height());
+    arguments << QStringLiteral("-singlefile") << QStringLiteral("-gray") << QStringLiteral("-png") << path << prefix;
     QProcess pdftoppm;
-    pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dotsPerInch), QStringLiteral("-f"),
-                                                QString::number(page), QStringLiteral("-l"), QString::number(page),
-                                                QStringLiteral("-singlefile"), QStringLiteral("-gray"), QStringLiteral("-png"), path, prefix});
+    pdftoppm.start(QStringLiteral("pdftoppm"), arguments);
     if (!pdftoppm.waitForFinished(60000) || pdftoppm.exitCode() != 0) {
         ADD_FAILURE() << "pdftoppm failed (scripts/deps.sh installs poppler-utils)";
         return {};

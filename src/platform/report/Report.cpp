@@ -340,37 +340,68 @@ void drawPicture(QPainter& painter, const ReportObject& o, const QImage& image, 
 
 QString formatValue(const QVariant& value, const QString& format) { return values::layoutValue(value, format); }
 
+namespace {
+
+// Labels show the same pictures at every drawing of their pages (the preview,
+// a print, a PDF): a picture is read and decoded again only when its file has
+// changed since. A file renamed over it is another file (its own inode); one
+// rewritten in place has a new modification time or size.
+struct Decoded {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    QImage image;
+    bool same(const struct stat& now) const {
+        return device == now.st_dev && inode == now.st_ino && size == now.st_size &&
+               modified.tv_sec == now.st_mtim.tv_sec && modified.tv_nsec == now.st_mtim.tv_nsec;
+    }
+};
+
+QCache<QString, Decoded>& decodedPictures() {
+    static QCache<QString, Decoded> decoded(64 * 1024);   // in kilobytes of pictures
+    return decoded;
+}
+
+bool statFile(const QString& path, struct stat& now) {
+    return ::stat(QFile::encodeName(path).constData(), &now) == 0 && S_ISREG(now.st_mode);
+}
+
+void keepDecoded(const QString& path, const struct stat& now, const QImage& image) {
+    decodedPictures().insert(path, new Decoded{now.st_dev, now.st_ino, now.st_size, now.st_mtim, image},
+                             std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+}
+
+}  // namespace
+
 QImage loadPicture(const QString& path) {
     if (path.isEmpty())
         return {};
-    // Labels show the same pictures at every drawing of their pages (the
-    // preview, a print, a PDF): a picture is read and decoded again only when
-    // its file has changed since. A file renamed over it is another file (its
-    // own inode); one rewritten in place has a new modification time or size.
-    struct Decoded {
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = -1;
-        timespec modified{};
-        QImage image;
-        bool same(const struct stat& now) const {
-            return device == now.st_dev && inode == now.st_ino && size == now.st_size &&
-                   modified.tv_sec == now.st_mtim.tv_sec && modified.tv_nsec == now.st_mtim.tv_nsec;
-        }
-    };
-    static QCache<QString, Decoded> decoded(64 * 1024);   // in kilobytes of pictures
     struct stat now {};
-    if (::stat(QFile::encodeName(path).constData(), &now) != 0 || !S_ISREG(now.st_mode))
+    if (!statFile(path, now))
         return {};
-    if (const Decoded* known = decoded.object(path); known && known->same(now))
+    if (const Decoded* known = decodedPictures().object(path); known && known->same(now))
         return known->image;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    auto* entry = new Decoded{now.st_dev, now.st_ino, now.st_size, now.st_mtim, QImage::fromData(file.readAll())};
-    const QImage image = entry->image;
-    decoded.insert(path, entry, std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    const QImage image = QImage::fromData(file.readAll());
+    keepDecoded(path, now, image);
     return image;
+}
+
+void rememberPicture(const QString& path, const QImage& image) {
+    struct stat now {};
+    if (!path.isEmpty() && statFile(path, now))
+        keepDecoded(path, now, image);
+}
+
+QImage knownPicture(const QString& path) {
+    struct stat now {};
+    if (path.isEmpty() || !statFile(path, now))
+        return {};
+    const Decoded* known = decodedPictures().object(path);
+    return known && known->same(now) ? known->image : QImage();
 }
 
 Report::Report(Layout layout, RowSource rows) : layout_(std::move(layout)), rows_(std::move(rows)) {

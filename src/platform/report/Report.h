@@ -107,4 +107,12 @@ QString formatValue(const QVariant& value, const QString& format);
 // image when there is none or it cannot be read.
 QImage loadPicture(const QString& path);
 
+// Takes `image` as what the file `path` holds now, as the program has just
+// written it from that image, so that loading it reads nothing.
+void rememberPicture(const QString& path, const QImage& image);
+
+// The picture loaded or remembered for `path` while its file is unchanged
+// since; a null image otherwise. Reads no file.
+QImage knownPicture(const QString& path);
+
 }
