@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QSqlQuery>
 #include <QTimer>
 
 #include <algorithm>
@@ -112,18 +113,25 @@ void UpgradePathTable() {
     db::Database& list = companyListDb();
     if (!list.tableExists(QStringLiteral("Path")))
         return;
-    QStringList have;
-    for (const QString& name : list.columnNames(QStringLiteral("Path")))
-        have << name.toLower();
-    QList<QPair<QString, QString>> missing;
-    for (const auto& column : pathSpareColumns())
-        if (!have.contains(column.first.toLower()))
-            missing << column;
-    if (missing.isEmpty())
+    const auto missingColumns = [&list] {
+        // Read from the file itself: another desk may have added them.
+        QStringList have;
+        QSqlQuery q = list.query(QStringLiteral("SELECT name FROM pragma_table_info('Path')"));
+        while (q.next())
+            have << q.value(0).toString().toLower();
+        QList<QPair<QString, QString>> missing;
+        for (const auto& column : pathSpareColumns())
+            if (!have.contains(column.first.toLower()))
+                missing << column;
+        return missing;
+    };
+    if (missingColumns().isEmpty())
         return;
-    // SQLite adds one column per statement; all of them land or none.
+    // SQLite adds one column per statement; all of them land or none. What is
+    // missing is read again under the write lock: desks starting together
+    // would otherwise both add the same column.
     db::Transaction tx(list);
-    for (const auto& column : missing)
+    for (const auto& column : missingColumns())
         list.execute(QStringLiteral("ALTER TABLE Path ADD COLUMN %1 %2").arg(column.first, column.second));
     tx.commit();
 }
