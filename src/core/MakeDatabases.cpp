@@ -8,6 +8,7 @@
 #include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
 #include "platform/system/FreeRoom.h"
+#include "platform/system/KeptReplacement.h"
 #include "platform/system/ProgramFolder.h"
 
 #include <QDir>
@@ -209,11 +210,7 @@ bool libraryNeedsUpgrade(const QString& folder) {
 namespace {
 
 bool restoreCutShort(const QString& folder) {
-    const QString kept = folder + QLatin1Char('/') + QLatin1String(ReplacedSchoolDatabase);
-    for (const char* end : {"", "-journal", "-wal"})
-        if (QFileInfo::exists(kept + QLatin1String(end)))
-            return true;
-    return false;
+    return sys::replacementLeftBehind(folder + QLatin1Char('/') + QLatin1String(ReplacedSchoolDatabase));
 }
 
 }

@@ -103,11 +103,18 @@ void keep(const QString& target, const QString& kept, const std::function<void()
 
 }
 
+bool replacementLeftBehind(const QString& kept) {
+    if (present(kept))
+        return true;
+    for (const char* suffix : Companions)
+        if (present(kept + QLatin1String(suffix)))
+            return true;
+    return false;
+}
+
 bool settleReplacement(const QString& target, const QString& kept) {
     if (!present(kept)) {
-        bool companions = false;
-        for (const char* suffix : Companions)
-            companions = companions || present(kept + QLatin1String(suffix));
+        const bool companions = replacementLeftBehind(kept);
         // Cut short after its companions were moved aside: they are the target's.
         if (companions && present(target))
             moveCompanions(kept, target);

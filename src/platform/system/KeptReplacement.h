@@ -24,6 +24,8 @@ void replaceKeepingOld(const QString& incoming, const QString& target, const QSt
 // file goes. Returns whether there was anything to settle. Throws AppError
 // when a file cannot be moved or removed, the files then as they were found.
 bool settleReplacement(const QString& target, const QString& kept);
+// Whether a replacement cut short left anything under `kept` to settle.
+bool replacementLeftBehind(const QString& kept);
 
 // Tests: called with the number of each step of replaceKeepingOld just
 // before it runs (1 moves the companions aside, 2 keeps the file, 3 renames
