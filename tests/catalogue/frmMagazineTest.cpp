@@ -2,7 +2,13 @@
 #include "support/Pictures.h"
 #include "support/Tidy.h"
 
+#include "platform/db/SqlFunctions.h"
+
 #include <QComboBox>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
 
 class frmMagazineTest : public CatalogueScreenTest {};
 
@@ -145,4 +151,44 @@ TEST_F(frmMagazineTest, RendersTidily) {
     type("txtPublisher", "N");
     savePicture(screen, "frmMagazine-details");
     expectTidy(screen);
+}
+
+namespace {
+
+int keepListStatement(unsigned, void* kept, void* statement, void*) {
+    auto* sql = static_cast<QStringList*>(kept);
+    if (char* expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement))) {
+        const QString text = QString::fromUtf8(expanded);
+        if (text.contains("FROM Magazine") && text.contains(" LIMIT "))
+            *sql << text;
+        sqlite3_free(expanded);
+    }
+    return 0;
+}
+
+}
+
+// A list's first page under a limit makes SQLite prefer walking the serial
+// order's index over the typed start's ranges, however few serials match:
+// the list reads the ranges and sorts what they hold.
+TEST_F(frmMagazineTest, ASerialSearchReadsItsRangesAndNeverWalksTheSerialOrder) {
+    for (int id = 1; id <= 300; ++id)
+        insertMagazine(id, id, QStringLiteral("Issue %1").arg(id));
+    open("frmMagazine");
+    sqlite3* handle = db::sqliteHandle(core::mainDb().connection());
+    ASSERT_TRUE(handle);
+    QStringList run;
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, keepListStatement, &run);
+    mustFind<QComboBox>(screen, "cboSearch")->setCurrentText("AccessionNo");
+    type("txtSearch", "29");
+    click("cmdSearch");
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    EXPECT_EQ(listColumn(1), (QStringList{"29", "290", "291", "292", "293", "294", "295", "296", "297", "298", "299"}));
+    ASSERT_FALSE(run.isEmpty());
+    QSqlQuery q = core::mainDb().query("EXPLAIN QUERY PLAN " + run.last());
+    QString plan;
+    while (q.next())
+        plan += q.value(3).toString() + "\n";
+    EXPECT_TRUE(plan.contains("USE TEMP B-TREE FOR ORDER BY")) << plan.toStdString();
+    EXPECT_FALSE(plan.contains(QRegularExpression("^SCAN", QRegularExpression::MultilineOption))) << plan.toStdString();
 }
