@@ -372,6 +372,7 @@ TEST(ReportPreview, EachReportShownIsDrawnOnceAndOnlyWhatTheWindowShows) {
         auto* preview = new ReportPreview;
         preview->resize(900, 700);
         if (where == InWorkspace) {
+            area.addSubWindow(new QWidget)->show();   // the screen that asked for the report
             area.show();
             settle();
         } else if (where == ShownFirst) {
@@ -406,9 +407,9 @@ TEST(ReportPreview, EachReportShownIsDrawnOnceAndOnlyWhatTheWindowShows) {
     }
 }
 
-// The pages wait for the window's last drawing as it opens; once the event
-// loop has run they show on grey, for a report set before or after the window
-// shows, at the zoom asked for from the page's top left corner, or whole.
+// Once the window has opened its page shows on grey, for a report set before
+// or after the window shows, at the zoom asked for from the page's top left
+// corner, or whole.
 TEST(ReportPreview, ThePageShowsAsPaperOnGreyOnceTheWindowHasOpened) {
     for (const bool shownFirst : {false, true}) {
         SCOPED_TRACE(shownFirst);
@@ -423,7 +424,6 @@ TEST(ReportPreview, ThePageShowsAsPaperOnGreyOnceTheWindowHasOpened) {
         preview.show();
         settle();
         auto* pages = mustFind<PageView>(&preview, QStringLiteral("previewPages"));
-        EXPECT_TRUE(pages->viewport()->updatesEnabled());
         // The whole page: the middle is paper, the corner the grey around it,
         // and the paper's top and bottom edges both lie within the window.
         QImage shot = shownPages(preview);

@@ -12,7 +12,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace report {
@@ -79,12 +78,6 @@ void ReportPreview::setReport(std::shared_ptr<Report> report) {
     report_ = std::move(report);
     pages_->setReport(report_);
     pages_->setVisible(report_ != nullptr);
-    if (report_) {
-        // A window opening in the workspace is drawn twice, once as it shows and
-        // once more as it becomes the active one: its page waits for the second.
-        pages_->viewport()->setUpdatesEnabled(false);
-        QTimer::singleShot(0, pages_, [pages = pages_] { pages->viewport()->setUpdatesEnabled(true); });
-    }
     refreshPageLabel();
 }
 
