@@ -182,10 +182,10 @@ void PageView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     for (const QRect& part : event->region())
         painter.fillRect(part, Qt::gray);
-    if (!report_ || report_->pageCount() == 0)
+    const double height = slot().height();
+    if (!report_ || report_->pageCount() == 0 || !(height > 0))
         return;
     const QRect exposed = event->rect();
-    const double height = slot().height();
     const double top = exposed.top() - origin().y();
     const int first = std::clamp(int(std::floor(top / height)), 0, report_->pageCount() - 1);
     for (int page = first; page < report_->pageCount() && paperRect(page).top() <= exposed.bottom() + 1; ++page)
