@@ -425,16 +425,23 @@ TEST(ReportPreview, ThePageShowsAsPaperOnGreyOnceTheWindowHasOpened) {
         settle();
         auto* pages = mustFind<PageView>(&preview, QStringLiteral("previewPages"));
         // The whole page: the middle is paper, the corner the grey around it,
-        // and the paper's top and bottom edges both lie within the window.
-        QImage shot = shownPages(preview);
-        EXPECT_GT(shot.pixelColor(shot.width() / 2, shot.height() / 2).lightness(), 250);
-        EXPECT_EQ(shot.pixelColor(1, 1), QColor(Qt::gray));
-        int paperRows = 0;
-        for (int y = 0; y < shot.height(); ++y)
-            paperRows += shot.pixelColor(shot.width() / 2, y).lightness() > 250;
+        // and the paper's top and bottom edges both lie within the window;
+        // also once the window has been made taller.
         const QSizeF paper = preview.report()->layout().pageSize * pages->logicalDpiY() / 1440.0;
-        EXPECT_NEAR(paperRows / (paper.height() * preview.zoomPercent() / 100), 1.0, 0.03);
-        EXPECT_LT(paperRows, shot.height());
+        QImage shot;
+        for (const int height : {700, 1100}) {
+            preview.resize(900, height);
+            settle();
+            shot = shownPages(preview);
+            EXPECT_GT(shot.pixelColor(shot.width() / 2, shot.height() / 2).lightness(), 250);
+            EXPECT_EQ(shot.pixelColor(1, 1), QColor(Qt::gray));
+            int paperRows = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                paperRows += shot.pixelColor(shot.width() / 2, y).lightness() > 250;
+            EXPECT_NEAR(paperRows / (paper.height() * preview.zoomPercent() / 100), 1.0, 0.03);
+            EXPECT_LT(paperRows, shot.height());
+            EXPECT_GT(paperRows, shot.height() * 0.8);
+        }
 
         // At 115 the paper is 1.15 times its real width, its left edge a 25th of
         // its height from the window's: the page's top left corner shows.
