@@ -20,7 +20,7 @@
 // its rows) go through the clock service, made instant here: they are the
 // same on every machine.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/report_bench [copies ...]   (default 25000)
-//      REPORT_BENCH_PICTURES=<folder> also leaves our first pages (PNG) and the bare PDFs there.
+//      REPORT_BENCH_PICTURES=<folder> also leaves our first pages and viewer windows (PNG) and the bare PDFs there.
 //      REPORT_BENCH_CASES=report-identity-cards,report-card-list measures those reports only.
 #include "BenchSupport.h"
 #include "PageRecorder.h"
@@ -253,15 +253,28 @@ const Case* caseNamed(const QString& name) {
     return nullptr;
 }
 
-// The report shown in a viewer: the workspace's front window's, else any
+// The viewer showing a report: the workspace's front window's, else any
 // window's that holds one.
-const report::Report* shownReport(QMdiArea& area) {
+const report::ReportPreview* shownPreview(QMdiArea& area) {
     QMdiSubWindow* front = area.activeSubWindow();
     if (auto* preview = front && front->widget() ? front->widget()->findChild<report::ReportPreview*>() : nullptr)
-        return preview->report();
+        return preview;
     for (QWidget* w : QApplication::allWidgets())
         if (auto* preview = qobject_cast<report::ReportPreview*>(w); preview && preview->isVisible())
-            return preview->report();
+            return preview;
+    return nullptr;
+}
+
+const report::Report* shownReport(QMdiArea& area) {
+    const report::ReportPreview* preview = shownPreview(area);
+    return preview ? preview->report() : nullptr;
+}
+
+// The window around a viewer: its workspace window, or its own.
+const QWidget* viewerWindow(const report::ReportPreview* preview) {
+    for (const QWidget* w = preview; w; w = w->parentWidget())
+        if (qobject_cast<const QMdiSubWindow*>(w) || w->isWindow())
+            return w;
     return nullptr;
 }
 
@@ -394,9 +407,13 @@ bench::Spent launchFirst(const Case& c, const char* side, const QString& folder,
     return took;
 }
 
-// Our first page as a picture and the bare program's PDF beside it, to look at.
-void savePictures(const QString& folder, const Case& c, const report::Report& ours, const QString& barePdf) {
+// Our first page as a picture, the viewer's window as the librarian sees it,
+// and the bare program's PDF beside them, to look at.
+void savePictures(const QString& folder, const Case& c, const report::Report& ours, const QWidget* viewer,
+                  const QString& barePdf) {
     const QString base = folder + QLatin1Char('/') + QLatin1String(c.name);
+    if (viewer)
+        const_cast<QWidget*>(viewer)->grab().save(base + QStringLiteral("-viewer.png"));
     const double scale = 150.0 / 1440;
     const QSizeF size = ours.layout().pageSize;
     QImage page(int(size.width() * scale), int(size.height() * scale), QImage::Format_RGB32);
@@ -484,7 +501,8 @@ void measure(int copies) {
         savePages(pagesFile(dir.path(), c), pages, keys);
         if (qEnvironmentVariableIsSet("REPORT_BENCH_PICTURES")) {
             printBare(c, bare, dir.filePath(QStringLiteral("bare.pdf")), pages, keys);
-            savePictures(qEnvironmentVariable("REPORT_BENCH_PICTURES"), c, *shown, dir.filePath(QStringLiteral("bare.pdf")));
+            savePictures(qEnvironmentVariable("REPORT_BENCH_PICTURES"), c, *shown, viewerWindow(shownPreview(area)),
+                         dir.filePath(QStringLiteral("bare.pdf")));
         }
         done(screen);
         std::vector<bench::Spent> ours, bareRuns;

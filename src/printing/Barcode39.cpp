@@ -121,8 +121,9 @@ void paintBarcode39(QPainter& painter, const QRectF& target, const QString& text
     toTarget.translate(target.left(), target.top());
     toTarget.scale(target.width() / symbol.width, target.height() / height);
     // The bars' edges fall on the device's own pixels, so that every bar of a
-    // width prints as wide and none is greyed at its edge.
-    const QTransform toDevice = toTarget * painter.deviceTransform();
+    // width prints as wide and none is greyed at its edge. The painter's own
+    // coordinates, not its device's: on a window those start at the widget.
+    const QTransform toDevice = toTarget * painter.combinedTransform();
     auto onDevice = [&](const QRectF& r) {
         const QRectF mapped = toDevice.mapRect(r);
         return QRectF(QPointF(std::round(mapped.left()), std::round(mapped.top())),

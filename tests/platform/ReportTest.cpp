@@ -1,4 +1,5 @@
 #include "platform/report/LayoutFile.h"
+#include "platform/report/PageView.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/system/AppError.h"
@@ -16,10 +17,14 @@
 #include <QFile>
 #include <QPainter>
 #include <QPicture>
-#include <QPrintPreviewWidget>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -319,54 +324,206 @@ TEST(Report, APictureIsReadAgainOnlyWhenItsFileChanged) {
     EXPECT_TRUE(loadPicture(path).isNull());
 }
 
-// Drawing every page is the slow part of a preview: each report set, whether
-// the window shows already or not yet, is drawn once, and the page shown is
-// the new report's.
-TEST(ReportPreview, EachReportSetIsDrawnOnce) {
-    for (const bool shownFirst : {false, true}) {
-        SCOPED_TRACE(shownFirst);
-        ReportPreview preview;
-        preview.resize(900, 700);
-        if (shownFirst)
-            preview.show();
-        auto* pages = mustFind<QPrintPreviewWidget>(&preview, QStringLiteral("previewPages"));
-        int drawn = 0;
-        QObject::connect(pages, &QPrintPreviewWidget::paintRequested, &preview, [&] { ++drawn; });
+namespace {
+
+// Runs the event loop a few turns: a window opens, shows and activates.
+void settle() {
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+}
+
+// How often the first row of a report is drawn: once for each paint of its
+// page's top.
+std::shared_ptr<Report> countedReport(int rows, int& drawn) {
+    auto report = std::make_shared<Report>(listOfRows(), rowsNamed(rows));
+    report->setSectionHook(QStringLiteral("D"), [&drawn](const RowSource&, int row, PictureSet&) { drawn += row == 0; });
+    return report;
+}
+
+// The lightness of the window's pixels along the row `y` of the page view,
+// as runs of paper (true) and surround (false): [start, end) in pixels.
+QList<std::pair<int, int>> paperRuns(const QImage& shot, int y) {
+    QList<std::pair<int, int>> runs;
+    for (int x = 0; x < shot.width(); ++x) {
+        const bool paper = shot.pixelColor(x, y).lightness() > 250;
+        if (paper && (runs.isEmpty() || runs.last().second != x))
+            runs.append({x, x + 1});
+        else if (paper)
+            runs.last().second = x + 1;
+    }
+    return runs;
+}
+
+QImage shownPages(ReportPreview& preview) {
+    return mustFind<PageView>(&preview, QStringLiteral("previewPages"))->viewport()->grab().toImage();
+}
+
+}
+
+// Drawing a page is the slow part of a preview: each report set, whether the
+// window shows already or not yet, or opens in the workspace, has its first
+// page drawn once, and later ones not at all until they are scrolled to.
+TEST(ReportPreview, EachReportShownIsDrawnOnceAndOnlyWhatTheWindowShows) {
+    enum Where { ShownFirst, ShownAfter, InWorkspace };
+    for (const Where where : {ShownFirst, ShownAfter, InWorkspace}) {
+        SCOPED_TRACE(int(where));
+        QMdiArea area;
+        area.resize(1100, 800);
+        auto* preview = new ReportPreview;
+        preview->resize(900, 700);
+        if (where == InWorkspace) {
+            area.addSubWindow(new QWidget)->show();   // the screen that asked for the report
+            area.show();
+            settle();
+        } else if (where == ShownFirst) {
+            preview->show();
+            settle();
+        }
         const int rows[] = {120, 10, 60};
+        int drawn[3] = {0, 0, 0};
+        int lastRowDrawn = 0;
         for (int i = 0; i < 3; ++i) {
             if (i == 2)
-                preview.setReport(nullptr);
-            preview.setReport(std::make_shared<Report>(listOfRows(), rowsNamed(rows[i])));
-            preview.show();
-            QCoreApplication::processEvents();
-            EXPECT_EQ(drawn, i + 1);
-            EXPECT_EQ(preview.pageCount(), pages->pageCount());
+                preview->setReport(nullptr);
+            auto report = countedReport(rows[i], drawn[i]);
+            if (i == 0)
+                report->setSectionHook(QStringLiteral("D"), [&](const RowSource&, int row, PictureSet&) {
+                    drawn[0] += row == 0;
+                    lastRowDrawn += row == rows[0] - 1;
+                });
+            preview->setReport(report);
+            if (where == InWorkspace && i == 0)
+                area.addSubWindow(preview)->show();
+            else
+                preview->show();
+            settle();
+            EXPECT_EQ(drawn[i], 1) << "report " << i;
+            EXPECT_EQ(preview->currentPage(), 1);
         }
+        EXPECT_EQ(drawn[0], 1);
+        EXPECT_EQ(lastRowDrawn, 0);   // its last page was never shown
+        if (where != InWorkspace)
+            delete preview;
     }
 }
 
-// The pages wait for the window's last drawing as it opens; once the event
-// loop has run they show, for a report set before or after the window shows.
-TEST(ReportPreview, ThePageShowsOnceTheWindowHasOpened) {
+// Once the window has opened its page shows on grey, for a report set before
+// or after the window shows, at the zoom asked for from the page's top left
+// corner, or whole.
+TEST(ReportPreview, ThePageShowsAsPaperOnGreyOnceTheWindowHasOpened) {
     for (const bool shownFirst : {false, true}) {
         SCOPED_TRACE(shownFirst);
         ReportPreview preview;
         preview.resize(900, 700);
         if (shownFirst) {
             preview.show();
-            QCoreApplication::processEvents();
+            settle();
         }
         preview.setReport(std::make_shared<Report>(listOfRows(), rowsNamed(10)));
         preview.fitPage();
         preview.show();
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-        auto* pages = mustFind<QPrintPreviewWidget>(&preview, QStringLiteral("previewPages"));
-        EXPECT_TRUE(pages->updatesEnabled());
-        // The middle of the fitted page is paper, not the grey around it.
-        const QImage shot = pages->grab().toImage();
-        EXPECT_GT(shot.pixelColor(shot.width() / 2, shot.height() / 2).lightness(), 240);
+        settle();
+        auto* pages = mustFind<PageView>(&preview, QStringLiteral("previewPages"));
+        // The whole page: the middle is paper, the corner the grey around it,
+        // and the paper's top and bottom edges both lie within the window;
+        // also once the window has been made taller.
+        const QSizeF paper = preview.report()->layout().pageSize * pages->logicalDpiY() / 1440.0;
+        QImage shot;
+        for (const int height : {700, 1100}) {
+            preview.resize(900, height);
+            settle();
+            shot = shownPages(preview);
+            EXPECT_GT(shot.pixelColor(shot.width() / 2, shot.height() / 2).lightness(), 250);
+            EXPECT_EQ(shot.pixelColor(1, 1), QColor(Qt::gray));
+            int paperRows = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                paperRows += shot.pixelColor(shot.width() / 2, y).lightness() > 250;
+            EXPECT_NEAR(paperRows / (paper.height() * preview.zoomPercent() / 100), 1.0, 0.03);
+            EXPECT_LT(paperRows, shot.height());
+            EXPECT_GT(paperRows, shot.height() * 0.8);
+        }
+
+        // At 115 the paper is 1.15 times its real width, its left edge a 25th of
+        // its height from the window's: the page's top left corner shows.
+        preview.setZoomPercent(115);
+        settle();
+        shot = shownPages(preview);
+        const auto runs = paperRuns(shot, 200);
+        ASSERT_FALSE(runs.isEmpty());
+        const double border = std::max(paper.width(), paper.height()) * 1.15 / 25;
+        EXPECT_NEAR(runs.first().first, border, 1.5);
+        EXPECT_EQ(shot.pixelColor(shot.width() / 2, int(border) - 2), QColor(Qt::gray));
+        EXPECT_GT(shot.pixelColor(shot.width() / 2, int(border) + 2).lightness(), 250);
+        if (paper.width() * 1.15 + border < shot.width()) {
+            EXPECT_NEAR(runs.first().second - runs.first().first, paper.width() * 1.15, 1.5);
+        }
     }
+}
+
+// Scrolling by keys, wheel and the hand moves through the column of pages,
+// and the label follows the page that fills the window.
+TEST(ReportPreview, ScrollingMovesThroughThePagesAndTheLabelFollows) {
+    ReportPreview preview;
+    preview.resize(900, 700);
+    preview.setReport(std::make_shared<Report>(listOfRows(), rowsNamed(120)));
+    preview.setZoomPercent(100);
+    preview.show();
+    settle();
+    auto* pages = mustFind<PageView>(&preview, QStringLiteral("previewPages"));
+    auto* label = mustFind<QLabel>(&preview, QStringLiteral("lblPage"));
+    const QString last = QString::number(preview.pageCount());
+    EXPECT_EQ(label->text(), QStringLiteral("Page 1 of ") + last);
+    QScrollBar* bar = pages->verticalScrollBar();
+    for (int i = 0; i < 40 && preview.currentPage() == 1; ++i) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+        QCoreApplication::sendEvent(pages, &down);
+    }
+    EXPECT_EQ(preview.currentPage(), 2);
+    EXPECT_EQ(label->text(), QStringLiteral("Page 2 of ") + last);
+    const int before = bar->value();
+    QWheelEvent wheel(QPointF(100, 100), pages->viewport()->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(pages->viewport(), &wheel);
+    EXPECT_GT(bar->value(), before);
+    const int wheeled = bar->value();
+    auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, pages->viewport()->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(pages->viewport(), &event);
+    };
+    mouse(QEvent::MouseButtonPress, {300, 400}, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {300, 250}, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {300, 250}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(bar->value(), wheeled + 150);
+    mustFind<QPushButton>(&preview, QStringLiteral("cmdLastPage"))->click();
+    EXPECT_EQ(label->text(), QStringLiteral("Page %1 of %1").arg(last));
+    const int n = preview.pageCount();
+    EXPECT_NEAR(bar->value(), double(bar->maximum() + bar->pageStep()) * (n - 1) / n, 1);
+    // A zoom keeps the page, from its top.
+    mustFind<QPushButton>(&preview, QStringLiteral("cmdPreviousPage"))->click();
+    mustFind<QPushButton>(&preview, QStringLiteral("cmdZoomOut"))->click();
+    EXPECT_EQ(preview.currentPage(), preview.pageCount() - 1);
+    EXPECT_NEAR(preview.zoomPercent(), 80, 0.01);
+}
+
+// A report whose drawing fails says so once, in the standard box after the
+// painting, and the window goes on showing blank paper.
+TEST(ReportPreview, AReportThatFailsToDrawSaysSoOnce) {
+    BoxResponder responder;
+    ReportPreview preview;
+    preview.resize(900, 700);
+    auto report = std::make_shared<Report>(listOfRows(), rowsNamed(10));
+    report->setSectionHook(QStringLiteral("D"), [](const RowSource&, int, PictureSet&) {
+        throw AppError(53, QStringLiteral("File not found"));
+    });
+    preview.setReport(report);
+    preview.show();
+    settle();
+    preview.setZoomPercent(150);
+    settle();
+    const QImage shot = shownPages(preview);
+    EXPECT_GT(shot.pixelColor(shot.width() / 2, shot.height() / 2).lightness(), 250);
+    ASSERT_EQ(responder.boxes.size(), 1);
+    EXPECT_TRUE(responder.last().text.contains(QStringLiteral("File not found")));
 }
 
 namespace {

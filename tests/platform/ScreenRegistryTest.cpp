@@ -64,3 +64,46 @@ TEST(ScreenRegistry, ATopLevelScreenIsAWindowOfItsOwn) {
     ui::setMdiArea(nullptr);
     ui::resetOpenScreensForTesting();
 }
+
+// A window opening over another is drawn alone: the window behind it is not
+// drawn again where it still shows. Over a maximised window the new one opens
+// maximised and in front.
+TEST(ScreenRegistry, AWindowOpeningOverAnotherLeavesTheOneBehindAsItWas) {
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised);
+        QMdiArea area;
+        area.resize(500, 400);
+        area.show();
+        ui::setMdiArea(&area);
+        auto sized = [] {
+            auto* w = new QWidget;
+            w->setMinimumSize(420, 330);
+            return w;
+        };
+        ui::registerScreen("frmBehind", sized);
+        ui::registerScreen("frmFront", sized);
+        QWidget* behind = ui::showScreen("frmBehind");
+        if (maximised)
+            behind->parentWidget()->showMaximized();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        Paints paints;
+        behind->installEventFilter(&paints);
+        QWidget* front = ui::showScreen("frmFront");
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(paints.count, 0);
+        EXPECT_EQ(area.activeSubWindow()->widget(), front);
+        EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).last()->widget(), front);
+        EXPECT_EQ(front->parentWidget()->isMaximized(), maximised);
+        ui::setMdiArea(nullptr);
+        ui::resetOpenScreensForTesting();
+    }
+}

@@ -3,6 +3,9 @@
 
 #include <QBuffer>
 #include <QFont>
+#include <QPainter>
+#include <QWidget>
+#include <functional>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -129,4 +132,34 @@ TEST(Barcode39, SavedBitmapIsTheStandardBitmapOfThePicture) {
         ASSERT_TRUE(image.save(&buffer, "BMP"));
         EXPECT_EQ(printing::windowsBitmap(image), expected);
     }
+}
+
+// On a window the bars fall in their place wherever the drawing widget sits in
+// it: the same pixels as on an image of the widget's size.
+TEST(Barcode39, PaintedOnAWindowTheBarsFallInTheirPlace) {
+    const QRectF place(10, 5, 120, 43);
+    auto paint = [&](QPainter& painter, const QSize& size) {
+        painter.fillRect(QRect(QPoint(), size), Qt::white);
+        printing::paintBarcode39(painter, place, QStringLiteral("A1"), 43, smallFont());
+    };
+    struct Canvas : QWidget {
+        std::function<void(QPainter&, const QSize&)> draw;
+        void paintEvent(QPaintEvent*) override {
+            QPainter painter(this);
+            draw(painter, size());
+        }
+    };
+    QWidget window;
+    window.resize(300, 200);
+    auto* canvas = new Canvas;
+    canvas->draw = paint;
+    canvas->setParent(&window);
+    canvas->setGeometry(37, 61, 200, 100);
+    const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(canvas->geometry());
+    QImage expected(canvas->size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&expected);
+        paint(painter, expected.size());
+    }
+    EXPECT_EQ(shown, expected);
 }

@@ -734,12 +734,13 @@ void Report::paintPage(QPainter& painter, int page, double scaleX, double scaleY
     if (page < 0 || page >= pages_.size())
         return;
     painter.save();
+    // A hook that throws leaves the painter as it found it.
+    const std::unique_ptr<QPainter, void (*)(QPainter*)> restore(&painter, [](QPainter* p) { p->restore(); });
     painter.scale(scaleX, scaleY);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     for (const Band& band : pages_[page].bands)
         paintBand(painter, band, page);
-    painter.restore();
 }
 
 void Report::preparePage(QPagedPaintDevice& device) const {

@@ -1,21 +1,15 @@
 #include "platform/report/ReportPreview.h"
 
+#include "platform/report/PageView.h"
 #include "platform/report/Report.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 
-#include <QGraphicsItem>
-#include <QGraphicsScene>
-#include <QGraphicsView>
-#include <QTimer>
 #include <QHBoxLayout>
-#include <QScrollBar>
 #include <QLabel>
-#include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -38,19 +32,16 @@ QPushButton* toolButton(QWidget* parent, QHBoxLayout* bar, const char* name, con
 
 void ReportPreview::setPrintChooserForTesting(PrintChooser c) { chooser() = std::move(c); }
 
-ReportPreview::ReportPreview(QWidget* parent) : QWidget(parent), printer_(std::make_unique<QPrinter>(QPrinter::ScreenResolution)) {
-    // The preview draws through this printer only; printing asks for its own.
-    printer_->setOutputFormat(QPrinter::PdfFormat);
+ReportPreview::ReportPreview(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(4, 2, 4, 0);
     layout->addLayout(bar);
-    preview_ = new QPrintPreviewWidget(printer_.get(), this);
-    preview_->setObjectName(QStringLiteral("previewPages"));
-    preview_->setViewMode(QPrintPreviewWidget::SinglePageView);
-    layout->addWidget(preview_, 1);
+    pages_ = new PageView(this);
+    pages_->setObjectName(QStringLiteral("previewPages"));
+    layout->addWidget(pages_, 1);
 
     connect(toolButton(this, bar, "cmdFirstPage", QStringLiteral("|<")), &QPushButton::clicked, this, [this] { showPage(1); });
     connect(toolButton(this, bar, "cmdPreviousPage", QStringLiteral("<")), &QPushButton::clicked, this,
@@ -76,10 +67,8 @@ ReportPreview::ReportPreview(QWidget* parent) : QWidget(parent), printer_(std::m
             &ReportPreview::saveAsPdf);
     bar->addStretch(1);
 
-    connect(preview_, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paintPreview);
-    connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::refreshPageLabel);
-    connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::drawPagesDirectly);
-    preview_->setVisible(false);
+    connect(pages_, &PageView::currentPageChanged, this, &ReportPreview::refreshPageLabel);
+    pages_->setVisible(false);
     refreshPageLabel();
 }
 
@@ -87,69 +76,25 @@ ReportPreview::~ReportPreview() = default;
 
 void ReportPreview::setReport(std::shared_ptr<Report> report) {
     report_ = std::move(report);
-    if (!report_) {
-        preview_->setVisible(false);
-        refreshPageLabel();
-        return;
-    }
-    report_->preparePage(*printer_);
-    // The preview draws every page when it is first shown, and again at each
-    // update: the first report is drawn by the showing alone, never twice.
-    const bool drawnByShowing = !previewed_;
-    previewed_ = true;
-    preview_->setVisible(true);
-    // A window opening in the workspace is drawn twice, once as it shows and
-    // once more as it becomes the active one: its pages wait for the second.
-    preview_->setUpdatesEnabled(false);
-    QTimer::singleShot(0, preview_, [pages = preview_] { pages->setUpdatesEnabled(true); });
-    if (!drawnByShowing)
-        preview_->updatePreview();
+    pages_->setReport(report_);
+    pages_->setVisible(report_ != nullptr);
     refreshPageLabel();
 }
 
-void ReportPreview::drawPagesDirectly() {
-    // The preview keeps a picture of each page it has shown, as large as the
-    // page on the screen: made anew for every report opened, it costs more
-    // than drawing the part of the page the window shows.
-    if (auto* view = preview_->findChild<QGraphicsView*>())
-        if (QGraphicsScene* scene = view->scene())
-            for (QGraphicsItem* item : scene->items())
-                item->setCacheMode(QGraphicsItem::NoCache);
-}
+void ReportPreview::setZoomPercent(double percent) { pages_->setZoom(percent / 100.0); }
 
-void ReportPreview::paintPreview(QPrinter* printer) {
-    if (!report_)
-        return;
-    ui::errorTrap([&] { report_->print(*printer); });
-}
+double ReportPreview::zoomPercent() const { return pages_->zoom() * 100.0; }
 
-void ReportPreview::setZoomPercent(double percent) {
-    // The preview's factor 1 is the page at the printer's resolution; ours at the screen's.
-    preview_->setZoomMode(QPrintPreviewWidget::CustomZoom);
-    preview_->setZoomFactor(percent / 100.0);
-    showTopLeft();
-}
+void ReportPreview::fitPage() { pages_->fitPage(); }
 
-void ReportPreview::showTopLeft() {
-    // The preview centres a zoomed page; a reader starts at its top left corner.
-    if (auto* view = preview_->findChild<QGraphicsView*>()) {
-        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->minimum());
-        view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
-    }
-}
-
-double ReportPreview::zoomPercent() const { return preview_->zoomFactor() * 100.0; }
-
-void ReportPreview::fitPage() { preview_->setZoomMode(QPrintPreviewWidget::FitInView); }
-
-int ReportPreview::currentPage() const { return report_ ? preview_->currentPage() : 0; }
+int ReportPreview::currentPage() const { return report_ ? pages_->currentPage() + 1 : 0; }
 
 int ReportPreview::pageCount() const { return report_ ? report_->pageCount() : 0; }
 
 void ReportPreview::showPage(int page) {
     if (!report_)
         return;
-    preview_->setCurrentPage(std::clamp(page, 1, std::max(1, pageCount())));
+    pages_->showPage(page - 1);
     refreshPageLabel();
 }
 

@@ -6,11 +6,11 @@
 
 class QLabel;
 class QPrinter;
-class QPrintPreviewWidget;
 class QPushButton;
 
 namespace report {
 
+class PageView;
 class Report;
 
 // The report window's viewer: pages through a report, zooms, prints through
@@ -42,16 +42,11 @@ public:
     static void setPrintChooserForTesting(PrintChooser chooser);
 
 private:
-    void paintPreview(QPrinter* printer);
-    void drawPagesDirectly();
     void refreshPageLabel();
-    void showTopLeft();
 
     std::shared_ptr<Report> report_;
-    QPrintPreviewWidget* preview_ = nullptr;
+    PageView* pages_ = nullptr;
     QLabel* pageLabel_ = nullptr;
-    std::unique_ptr<QPrinter> printer_;
-    bool previewed_ = false;   // the preview has been shown once, and drew its pages then
 };
 
 }

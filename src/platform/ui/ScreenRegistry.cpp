@@ -121,6 +121,11 @@ QWidget* createScreen(const Entry& entry, bool shared, const QString& name) {
     if (area() && entry.placement == Placement::Child) {
         const QMdiSubWindow* inUse = area()->activeSubWindow();
         const bool maximised = inUse && inUse->isVisible() && inUse->isMaximized();
+        // The workspace raises a window as it loses the front, and the new
+        // window above it again: once the new one is there, that raise makes
+        // the whole window behind be drawn anew. Before, it is on top already.
+        if (inUse && !maximised)
+            area()->setActiveSubWindow(nullptr);
         QMdiSubWindow* sub = addChildWindow(screen);
         const QVariant place = screen->property(PlaceProperty);
         if (place.isValid())
