@@ -50,10 +50,13 @@ void PagedTreeView::reset() {
 namespace {
 // Qt's tree lays its scroll area out at every update of its geometries (each
 // refill of its rows), and the scroll area raises both bars each time: the
-// two trade places above each other and both are painted again, every
-// keystroke of a search box, though neither moved. Held, a bar is painted
-// again only when it shows, hides, moves or changes, or where bars that
-// overlay the rows could cover what is under them.
+// two trade places and both are painted again, at every keystroke of a search
+// box, though neither moved. While held, raising a bar's box paints nothing;
+// a bar still paints itself when its range or position changes, and its box
+// is painted when it shows, hides or moves. (The attribute alone, not
+// setUpdatesEnabled, which repaints the whole box when updates come back.)
+// Bars that float over the rows, as some styles draw them, are not held:
+// there the raise decides what covers what.
 class BarsHeld {
 public:
     explicit BarsHeld(QAbstractScrollArea* area) {
