@@ -14,12 +14,15 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTreeView>
@@ -117,6 +120,63 @@ TEST_F(RegisterTest, OpeningPaintsTheListOnce) {
     qApp->removeEventFilter(&counter);
     ASSERT_EQ(list(s)->model()->rowCount(), 60);
     EXPECT_EQ(counter.paints, 1);
+}
+
+// A keystroke that leaves the list as long repaints its rows, not its scroll
+// bars, which neither moved nor changed; a bar that shows again is painted.
+TEST_F(RegisterTest, AKeystrokeRepaintsTheRowsAndOnlyTheScrollBarsThatChange) {
+    for (int i = 1; i <= 60; ++i)
+        addVoucher(i, Issue, d(3, 1 + i % 28), i, {{"Name", QStringLiteral("Asha %1").arg(i)}});
+    QWidget* s = open(IssueRegister);
+    QTreeView* rows = list(s);
+    QScrollBar* across = rows->horizontalScrollBar();
+    QScrollBar* down = rows->verticalScrollBar();
+    ASSERT_TRUE(across->isVisible() && down->isVisible()) << "the list is wider and longer than its window";
+    auto* name = mustFind<QLineEdit>(s, "txtSearch");
+    struct PaintCounter : QObject {
+        QHash<QObject*, int> paints;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                ++paints[o];
+            return false;
+        }
+    } counter;
+    // What typing `keys` paints, until the event loop is idle.
+    const auto typed = [&](const QString& keys) {
+        counter.paints.clear();
+        qApp->installEventFilter(&counter);
+        QTest::keyClicks(name, keys);
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        qApp->removeEventFilter(&counter);
+        return counter.paints;
+    };
+    // The list on the screen is the list as it draws itself now: nothing left stale.
+    const auto shownAsDrawn = [&] {
+        QWidget* window = rows->window();
+        const QImage shown = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+        const QImage drawn = rows->grab().toImage().convertToFormat(shown.format());
+        return shown.copy(QRect(rows->mapTo(window, QPoint(0, 0)), rows->size())) == drawn;
+    };
+    QHash<QObject*, int> painted = typed("As");
+    EXPECT_EQ(rows->model()->rowCount(), 60);
+    EXPECT_GE(painted.value(rows->viewport()), 1);
+    EXPECT_EQ(painted.value(across), 0);
+    EXPECT_EQ(painted.value(down), 0);
+    EXPECT_TRUE(shownAsDrawn());
+    typed("ha 7");
+    EXPECT_EQ(rows->model()->rowCount(), 1);
+    EXPECT_FALSE(down->isVisible());
+    EXPECT_TRUE(shownAsDrawn());
+    name->setText("As");
+    painted = typed("h");
+    EXPECT_EQ(rows->model()->rowCount(), 60);
+    EXPECT_TRUE(down->isVisible());
+    EXPECT_GE(painted.value(down), 1) << "the bar shown again is drawn";
+    EXPECT_TRUE(shownAsDrawn());
+    savePicture(s, "issue-register-bars");
 }
 
 TEST_F(RegisterTest, RangeCasesOfBothModesAndBothRegisters) {

@@ -8,6 +8,9 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeView>
 #include <QWidget>
 
@@ -44,7 +47,58 @@ void PagedTreeView::reset() {
         executeDelayedItemsLayout();
 }
 
+namespace {
+// Qt's tree lays its scroll area out at every update of its geometries (each
+// refill of its rows), and the scroll area raises both bars each time: the
+// two trade places and both are painted again, at every keystroke of a search
+// box, though neither moved. While held, raising a bar's box paints nothing;
+// a bar still paints itself when its range or position changes, and its box
+// is painted when it shows, hides or moves. (The attribute alone, not
+// setUpdatesEnabled, which repaints the whole box when updates come back.)
+// Bars that float over the rows, as some styles draw them, are not held:
+// there the raise decides what covers what.
+class BarsHeld {
+public:
+    explicit BarsHeld(QAbstractScrollArea* area) {
+        if (area->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, area))
+            return;
+        const QScrollBar* bars[] = {area->horizontalScrollBar(), area->verticalScrollBar()};
+        for (int i = 0; i < 2; ++i) {
+            Held& h = held_[i];
+            h.box = bars[i]->parentWidget();
+            if (!h.box || h.box == area || h.box->testAttribute(Qt::WA_UpdatesDisabled)) {
+                h.box = nullptr;
+                continue;
+            }
+            h.shown = h.box->isVisibleTo(area);
+            h.at = h.box->geometry();
+            h.box->setAttribute(Qt::WA_UpdatesDisabled, true);
+        }
+    }
+    ~BarsHeld() {
+        for (Held& h : held_) {
+            if (!h.box)
+                continue;
+            h.box->setAttribute(Qt::WA_UpdatesDisabled, false);
+            if (h.box->isVisibleTo(h.box->parentWidget()) != h.shown || h.box->geometry() != h.at)
+                h.box->update();
+        }
+    }
+    BarsHeld(const BarsHeld&) = delete;
+    BarsHeld& operator=(const BarsHeld&) = delete;
+
+private:
+    struct Held {
+        QPointer<QWidget> box;   // the bar's container, which the scroll area raises
+        bool shown = false;
+        QRect at;
+    };
+    Held held_[2];
+};
+}
+
 void PagedTreeView::updateGeometries() {
+    const BarsHeld held(this);
     QTreeView::updateGeometries();
     if (settling_ || !isVisible())
         return;
