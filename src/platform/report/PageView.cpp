@@ -131,12 +131,10 @@ void PageView::showPage(int page) {
     if (!report_)
         return;
     page = std::clamp(page, 0, std::max(0, report_->pageCount() - 1));
-    if (fitting_) {
-        current_ = page;
-        fit();
-    } else {
-        scrollToPage(page);
-    }
+    current_ = page;
+    if (fitting_)
+        return fit();   // which says the page changed
+    scrollToPage(page);
     current_ = page;
     emit currentPageChanged();
 }
@@ -198,21 +196,17 @@ void PageView::paintPaper(QPainter& painter, int page, const QRect& exposed) {
     const double shadow = paper.width() / 100;
     if (!exposed.intersects(paper.adjusted(0, 0, shadow, shadow).toAlignedRect()))
         return;
+    const auto fade = [&](const QRectF& place, QGradient&& gradient) {
+        gradient.setColorAt(0, QColor(0, 0, 0, 255));
+        gradient.setColorAt(1, QColor(0, 0, 0, 0));
+        painter.fillRect(place, gradient);
+    };
     const QRectF right(paper.topRight() + QPointF(0, shadow), paper.bottomRight() + QPointF(shadow, 0));
-    QLinearGradient rightFade(right.topLeft(), right.topRight());
-    rightFade.setColorAt(0, QColor(0, 0, 0, 255));
-    rightFade.setColorAt(1, QColor(0, 0, 0, 0));
-    painter.fillRect(right, rightFade);
+    fade(right, QLinearGradient(right.topLeft(), right.topRight()));
     const QRectF bottom(paper.bottomLeft() + QPointF(shadow, 0), paper.bottomRight() + QPointF(0, shadow));
-    QLinearGradient bottomFade(bottom.topLeft(), bottom.bottomLeft());
-    bottomFade.setColorAt(0, QColor(0, 0, 0, 255));
-    bottomFade.setColorAt(1, QColor(0, 0, 0, 0));
-    painter.fillRect(bottom, bottomFade);
+    fade(bottom, QLinearGradient(bottom.topLeft(), bottom.bottomLeft()));
     const QRectF corner(paper.bottomRight(), paper.bottomRight() + QPointF(shadow, shadow));
-    QRadialGradient cornerFade(corner.topLeft(), shadow, corner.topLeft());
-    cornerFade.setColorAt(0, QColor(0, 0, 0, 255));
-    cornerFade.setColorAt(1, QColor(0, 0, 0, 0));
-    painter.fillRect(corner, cornerFade);
+    fade(corner, QRadialGradient(corner.topLeft(), shadow, corner.topLeft()));
 
     const QRectF shown = paper & QRectF(exposed);
     if (shown.isEmpty())
@@ -256,7 +250,6 @@ void PageView::mouseReleaseEvent(QMouseEvent* event) {
         return QAbstractScrollArea::mouseReleaseEvent(event);
     dragging_ = false;
     viewport()->setCursor(Qt::OpenHandCursor);
-    setFocusPolicy(Qt::WheelFocus);
 }
 
 }

@@ -375,10 +375,8 @@ void keepDecoded(const QString& path, const struct stat& now, const QImage& imag
 }  // namespace
 
 QImage loadPicture(const QString& path) {
-    if (path.isEmpty())
-        return {};
     struct stat now {};
-    if (!statFile(path, now))
+    if (path.isEmpty() || !statFile(path, now))
         return {};
     if (const Decoded* known = decodedPictures().object(path); known && known->same(now))
         return known->image;
