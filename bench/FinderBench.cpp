@@ -197,6 +197,16 @@ struct BareScreen {
     }
 };
 
+// An empty box lists every row: by the walk, which stops at the page (the
+// sort would read and sort them all, untimed but for seconds).
+void clearBare(BareScreen& bare) {
+    const bool walk = bare.preferWalk;
+    bare.preferWalk = true;
+    bare.box->clear();
+    bench::untilIdle();
+    bare.preferWalk = walk;
+}
+
 // Times typing each word in turn (its one-, two- and three-letter prefixes),
 // ours and bare interleaved; prints one line per prefix length with the
 // prefix of the worst ratio.
@@ -235,8 +245,7 @@ void keystrokeLines(const QString& name, const QString& size, const QStringList&
                 bare.preferWalk = plan == 0;
                 std::vector<double> v;
                 for (int i = 0; i < 3; ++i) {
-                    bare.box->clear();
-                    bench::untilIdle();
+                    clearBare(bare);
                     const double before = bench::threadCpuMs();
                     bare.box->setText(p);
                     v.push_back(bench::threadCpuMs() - before);
@@ -246,6 +255,7 @@ void keystrokeLines(const QString& name, const QString& size, const QStringList&
             walkFor[p] = times[0] <= times[1];
         }
 
+    std::fprintf(stderr, "# %s: timing\n", qPrintable(name));   // for a profile of the timed keys alone
     std::map<QString, std::vector<double>> oursMs, bareMs;
     for (int run = 0; run < Runs + 1; ++run) {   // the first run warms up
         for (const QString& w : words) {
@@ -254,8 +264,7 @@ void keystrokeLines(const QString& name, const QString& size, const QStringList&
                 if (run > 0)
                     oursMs[w.left(n)].push_back(ms);
             }
-            bare.box->clear();
-            bench::untilIdle();
+            clearBare(bare);
             for (int n = 1; n <= lengths; ++n) {
                 bare.preferWalk = walkFor[w.left(n)];
                 const double ms = typeKey(bare.box, w[n - 1]);

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -567,5 +568,87 @@ TEST_F(QueryListModelTest, TheListsViewPaintsItsRowsOnceAsItOpens) {
         EXPECT_GE(counter.paints, 1);
         EXPECT_EQ(view->header()->sectionViewportPosition(2), 40 + 120);
         EXPECT_EQ(view->header()->length(), view->viewport()->width());
+    }
+}
+
+// A refill of the rows leaves the header as it was: nothing measured or
+// painted again. New captions, a caption that takes two lines or a column
+// more, are measured and shown.
+TEST_F(QueryListModelTest, ARefillLeavesTheHeaderAloneAndNewCaptionsShow) {
+    struct Counter : QObject {
+        QWidget* header = nullptr;
+        int paints = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (o == header && e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    // Counts the captions measured.
+    struct Measuring : QProxyStyle {
+        int captions = 0;
+        QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                               const QWidget* widget) const override {
+            if (type == CT_HeaderSection)
+                ++const_cast<Measuring*>(this)->captions;
+            return QProxyStyle::sizeFromContents(type, option, size, widget);
+        }
+    };
+    Measuring measuring;   // outlives the view
+    ui::QueryListModel model;
+    ui::PagedTreeView view;
+    view.header()->setStyle(&measuring);
+    view.setModel(&model);
+    view.resize(500, 300);
+    open(model);
+    view.show();
+    settle();
+    QHeaderView* header = view.header();
+    const int oneLine = header->height();
+    // What the screen shows of the header is what it draws now: nothing stale.
+    const auto shownAsDrawn = [&] {
+        const QImage shown = view.grab().toImage();
+        const QImage drawn = header->grab().toImage().convertToFormat(shown.format());
+        return shown.copy(QRect(header->mapTo(&view, QPoint(0, 0)), header->size())) == drawn;
+    };
+    Counter counter;
+    counter.header = header->viewport();
+    header->viewport()->installEventFilter(&counter);
+
+    measuring.captions = 0;
+    model.setQuery(*database, "SELECT BookID, Title, Shelf FROM Book WHERE SessionID = ? AND Title >= 'title 1'", {1},
+                   "BookID", {{"Title"}});
+    settle();
+    EXPECT_EQ(counter.paints, 0) << "the same captions";
+    EXPECT_EQ(measuring.captions, 0);
+    EXPECT_EQ(header->height(), oneLine);
+
+    struct Case {
+        const char* what;
+        QList<ui::ListColumn> columns;
+        bool taller;
+    };
+    const Case cases[] = {
+        {"a caption of two lines", {{"ID", "BookID", 1}, {"Title\nof the copy", "Title", 3000}, {"Shelf", "Shelf", 500}}, true},
+        {"a column more", {{"ID", "BookID", 1}, {"Title", "Title", 3000}, {"Shelf", "Shelf", 500}, {"Again", "Shelf", 500}}, false},
+        {"a caption renamed", {{"ID", "BookID", 1}, {"Name", "Title", 3000}, {"Shelf", "Shelf", 500}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        counter.paints = 0;
+        model.setColumns(c.columns);
+        model.setQuery(*database, "SELECT BookID, Title, Shelf FROM Book WHERE SessionID = ?", {1}, "BookID", {{"Title"}});
+        settle();
+        EXPECT_GE(counter.paints, 1);
+        EXPECT_EQ(header->count(), c.columns.size());
+        EXPECT_EQ(header->height() > oneLine, c.taller);
+        EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), c.columns[1].header);
+        EXPECT_TRUE(shownAsDrawn());
     }
 }

@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QScreen>
 #include <QSqlQuery>
@@ -165,6 +166,7 @@ TEST_F(RegisterTest, AKeystrokeRepaintsTheRowsAndOnlyTheScrollBarsThatChange) {
     EXPECT_GE(painted.value(rows->viewport()), 1);
     EXPECT_EQ(painted.value(across), 0);
     EXPECT_EQ(painted.value(down), 0);
+    EXPECT_EQ(painted.value(rows->header()->viewport()), 0) << "the captions are as they were";
     EXPECT_TRUE(shownAsDrawn());
     typed("ha 7");
     EXPECT_EQ(rows->model()->rowCount(), 1);

@@ -16,7 +16,98 @@
 
 namespace ui {
 
+namespace {
+// What a model tells a header about its sections: a refill of the rows that
+// leaves all of it as it was changes nothing the header shows or measures.
+QVariantList sectionsOf(const QAbstractItemModel* model, Qt::Orientation orientation) {
+    static constexpr int Roles[] = {Qt::DisplayRole,    Qt::DecorationRole, Qt::TextAlignmentRole, Qt::FontRole,
+                                    Qt::ForegroundRole, Qt::BackgroundRole, Qt::SizeHintRole};
+    QVariantList sections;
+    if (!model)
+        return sections;
+    const int count = orientation == Qt::Horizontal ? model->columnCount() : model->rowCount();
+    sections.reserve(1 + count * int(std::size(Roles)));
+    sections << count;
+    for (int i = 0; i < count; ++i)
+        for (int role : Roles)
+            sections << model->headerData(i, orientation, role);
+    return sections;
+}
+
+// A list's header that a refill of its rows leaves alone. Qt's header starts
+// over at each reset of its model: it measures every caption again for its
+// height, lays itself out and repaints, at every keystroke of a search box,
+// though its columns and captions are the same.
+class ListHeader : public QHeaderView {
+public:
+    explicit ListHeader(const QHeaderView* like, QWidget* parent) : QHeaderView(like->orientation(), parent) {
+        setSectionsMovable(like->sectionsMovable());
+        setFirstSectionMovable(like->isFirstSectionMovable());
+        setSectionsClickable(like->sectionsClickable());
+        setHighlightSections(like->highlightSections());
+        setStretchLastSection(like->stretchLastSection());
+        setCascadingSectionResizes(like->cascadingSectionResizes());
+        setDefaultAlignment(like->defaultAlignment());
+        setSortIndicatorShown(like->isSortIndicatorShown());
+    }
+
+    void reset() override {
+        if (unchanged())
+            return;
+        QHeaderView::reset();
+    }
+    void doItemsLayout() override {
+        if (unchanged())
+            return;
+        QHeaderView::doItemsLayout();
+        laidOut_ = sectionsOf(model(), orientation());
+        laidOutModel_ = model();
+    }
+    void setModel(QAbstractItemModel* model) override {
+        laidOut_.clear();
+        QHeaderView::setModel(model);
+    }
+
+protected:
+    // The tree has its header update its geometries at each of its own
+    // layouts; a header that fits its sections to its width then refits them
+    // and repaints, though its width and sections are as they were.
+    void updateGeometries() override {
+        const Fitted now{viewport()->width(), count(), length()};
+        if (now == fitted_)
+            return;
+        QHeaderView::updateGeometries();
+        fitted_ = now;
+    }
+    // Unless it highlights the sections of the selected rows, a header shows
+    // nothing of the current row or the selection; Qt's repaints it for each.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        if (highlightSections())
+            QHeaderView::currentChanged(current, previous);
+    }
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override {
+        if (highlightSections())
+            QHeaderView::selectionChanged(selected, deselected);
+    }
+
+private:
+    bool unchanged() const {
+        return !laidOut_.isEmpty() && laidOutModel_ == model() && count() == laidOut_.first().toInt() &&
+               sectionsOf(model(), orientation()) == laidOut_;
+    }
+
+    struct Fitted {
+        int width = -1, sections = -1, length = -1;
+        bool operator==(const Fitted&) const = default;
+    };
+    Fitted fitted_;   // as the geometries were last updated
+    QVariantList laidOut_;   // the sections as last laid out
+    QPointer<QAbstractItemModel> laidOutModel_;
+};
+}
+
 PagedTreeView::PagedTreeView(QWidget* parent) : QTreeView(parent) {
+    setHeader(new ListHeader(header(), this));
     // Qt's tree repaints each resized column a turn of the event loop later,
     // also when it was resized before the tree was shown: every row of a list
     // given its widths as its screen is built would be painted twice, once
@@ -105,11 +196,13 @@ void PagedTreeView::updateGeometries() {
     settling_ = true;
     // A header that stretches its last column does so a turn of the event
     // loop later, after the first paint: stretched now, that paint shows it.
-    if (header()->stretchLastSection()) {
+    // Stretched already to this width, it is left alone: stretching repaints the header.
+    if (header()->stretchLastSection() && QSize(viewport()->width(), header()->length()) != stretched_) {
         const int before = header()->length();
         QMetaObject::invokeMethod(header(), "resizeSections", Qt::DirectConnection);
         if (header()->length() != before)
             QTreeView::updateGeometries();
+        stretched_ = {viewport()->width(), header()->length()};
     }
     QEvent request(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(this, &request);

@@ -35,6 +35,7 @@ protected:
 private:
     bool settling_ = false;
     bool painted_ = false;   // since last shown
+    QSize stretched_;        // the viewport's width and the header's length when last stretched
 };
 
 // The list screens share one client area size.
