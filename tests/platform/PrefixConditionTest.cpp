@@ -1,10 +1,12 @@
 #include "platform/db/Database.h"
 #include "platform/db/PrefixCondition.h"
+#include "platform/db/SqlFunctions.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -163,6 +165,48 @@ TEST(PrefixConditionTest, OnlyARareStartIsReadWholeAndSorted) {
     EXPECT_FALSE(db::fewEnoughToSort(*db, "T", db::prefixCondition("Name", "th"), 192));
     EXPECT_TRUE(db::fewEnoughToSort(*db, "T", db::prefixCondition("Name", "rare 1"), 192));
     EXPECT_FALSE(db::fewEnoughToSort(*db, "T", db::prefixCondition("Name", ""), 192)) << "no range, nothing to count";
+}
+
+// Typed on from a rare start, or back from a common one, the answer is known
+// without counting; any other start, or the same one over other rows, is counted.
+TEST(PrefixConditionTest, AStartTypedOnFromARareOneOrBackFromACommonOneIsNotCountedAgain) {
+    QTemporaryDir dir;
+    auto db = db::Database::create(dir.filePath("p.mdb"));
+    db->execute("CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE, Kind INTEGER)");
+    db->execute("CREATE INDEX TKindName ON T (Kind, Name)");
+    db::Transaction tx(*db);
+    for (int i = 1; i <= 10000; ++i)
+        db->execute("INSERT INTO T VALUES (?, ?, ?)", {i, (i % 100 == 0 ? "Rare " : "The ") + QString::number(i), i % 2});
+    tx.commit();
+    int counts = 0;
+    sqlite3_trace_v2(
+        db::sqliteHandle(db->connection()), SQLITE_TRACE_STMT,
+        [](unsigned, void* counter, void*, void* sql) {
+            if (QString::fromUtf8(static_cast<const char*>(sql)).contains("count(*)"))
+                ++*static_cast<int*>(counter);
+            return 0;
+        },
+        &counts);
+    const db::Within kind0{"Kind = ?", {0}}, kind1{"Kind = ?", {1}};
+    const struct {
+        const char* start;
+        db::Within within;
+        bool few;
+        bool counted;
+    } cases[] = {
+        {"ra", kind0, true, true},     {"rare 1", kind0, true, false}, {"Rare 12", kind0, true, true},
+        {"ra", kind1, true, true},     {"th", kind0, false, true},     {"t", kind0, false, false},
+        {"th", kind0, false, false},   {"the 1", kind0, true, true},   {"the 12", kind0, true, false},
+        {"Ra*", kind0, true, true},    {"Ra*1", kind0, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        counts = 0;
+        EXPECT_EQ(db::fewEnoughToSort(*db, "T", db::prefixCondition("Name", c.start), 64, db::Walk::ReadsRows, c.within),
+                  c.few);
+        EXPECT_EQ(counts, c.counted ? 1 : 0);
+    }
+    sqlite3_trace_v2(db::sqliteHandle(db->connection()), 0, nullptr, nullptr);
 }
 
 }

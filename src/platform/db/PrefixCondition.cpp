@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace db {
 
@@ -89,8 +90,13 @@ PrefixCondition prefixCondition(const QString& column, const QString& text, Colu
     if (text.isEmpty())
         return {column + QStringLiteral(" IS NOT NULL"), {}, false, column + QStringLiteral(" IS NOT NULL")};
     const QString like = column + QStringLiteral(" LIKE ?");
-    if (kind == ColumnKind::Number)
-        return numberPrefix(column, text, like);
+    const bool noPattern = std::none_of(text.cbegin(), text.cend(), patternCharacter);
+    if (kind == ColumnKind::Number) {
+        PrefixCondition c = numberPrefix(column, text, like);
+        if (c.ranged && noPattern)
+            c.start = text;
+        return c;
+    }
     const bool caseBlindColumn = kind == ColumnKind::CaseBlindText;
     // The start that stands for itself: printable ASCII before any pattern character.
     qsizetype plain = 0;
@@ -114,7 +120,38 @@ PrefixCondition prefixCondition(const QString& column, const QString& text, Colu
         c.filterSql += QStringLiteral(" AND ") + like;
         c.params << likePrefix(text);
     }
+    if (noPattern)
+        c.start = text;
     return c;
+}
+
+namespace {
+
+// A start counted for a list's choice of how to read it.
+struct Counted {
+    QString place;   // the file, table, condition and the list's own rows
+    QString start;
+    qint64 found;    // at most `limit`
+    qint64 limit;
+};
+constexpr qsizetype CountsKept = 32;
+
+// Whether the counts already made answer `start`: one it begins with found
+// fewer than the limit, or one that begins with it found as many as a limit
+// at least as large. A count may be a keystroke old; another desk's saves
+// since change how fast the list reads, never which rows it lists.
+std::optional<bool> knownFew(const QList<Counted>& counted, const QString& place, const QString& start, qint64 limit) {
+    for (const Counted& c : counted) {
+        if (c.place != place)
+            continue;
+        if (c.found < c.limit && start.startsWith(c.start) && c.found < limit)
+            return true;
+        if (c.found >= c.limit && c.start.startsWith(start) && c.limit >= limit)
+            return false;
+    }
+    return std::nullopt;
+}
+
 }
 
 bool fewEnoughToSort(Database& db, const QString& table, const PrefixCondition& condition, int rows,
@@ -132,11 +169,26 @@ bool fewEnoughToSort(Database& db, const QString& table, const PrefixCondition& 
     const double rowCostInEntries = walk == Walk::ReadsEntries ? 4 : walk == Walk::ReadsStoredOrder ? 20 : 1;
     const qint64 limit = std::max<qint64>(rows, qint64(std::sqrt(double(rows) * size / rowCostInEntries)));
     const QString where = within.sql.isEmpty() ? condition.sql : within.sql + QStringLiteral(" AND ") + condition.sql;
+    thread_local QList<Counted> counted;   // the latest first
+    QString place;
+    if (!condition.start.isEmpty()) {
+        QStringList values;
+        for (const QVariant& v : within.params)
+            values << v.toString();
+        place = QStringList{db.path(), table, where, values.join(QChar(0))}.join(QChar(1));
+        if (const std::optional<bool> few = knownFew(counted, place, condition.start, limit))
+            return *few;
+    }
     const qint64 found = db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM \"%1\" WHERE %2 LIMIT %3)")
                                        .arg(table, where)
                                        .arg(limit),
                                    within.params + condition.params)
                              .toLongLong();
+    if (!place.isEmpty()) {
+        counted.prepend({place, condition.start, found, limit});
+        if (counted.size() > CountsKept)
+            counted.removeLast();
+    }
     return found < limit;
 }
 

@@ -39,6 +39,9 @@ struct PrefixCondition {
     // The same condition that no index serves ("+" before the column), for a
     // list that walks the index of its order instead.
     QString filterSql;
+    // The typed text when it holds no pattern character: the condition of a
+    // text that begins with it finds some of what this one finds. Else empty.
+    QString start;
 };
 PrefixCondition prefixCondition(const QString& column, const QString& text,
                                 ColumnKind kind = ColumnKind::CaseBlindText);
@@ -64,6 +67,8 @@ enum class Walk { ReadsRows, ReadsEntries, ReadsStoredOrder };
 // cost of a sorted row in walked ones, as `walk` says). Counts at most that
 // many index entries. `within` (with its values) narrows the rows counted to
 // the list's own, for an index that holds them before the condition's column.
+// A start typed on from a rare one is rare too, and one typed back from a
+// common one common: the last counts answer those without counting.
 struct Within {
     QString sql;
     QVariantList params;
