@@ -22,6 +22,7 @@
 // the Like on the rows read (SQLite's own Like on the bare side).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/finder_bench [copies ...]   (default 25000 100000 200000)
 // FINDER_BENCH_ONLY=book-finder,member-finder runs those screens' lines alone (for a profile);
+// FINDER_BENCH_EVERY=1 prints every prefix's figures and the bare's plan for it;
 // the registers' screens are issue-register and receipt-register.
 #include "BenchSupport.h"
 #include "SchoolData.h"
@@ -299,6 +300,14 @@ void keystrokeLines(const QString& name, const QString& size, const QStringList&
                     qPrintable(prefix), qPrintable(slowest), most);
         bench::line(lineName.toUtf8().constData(), o, b);
     };
+    // FINDER_BENCH_EVERY=1 shows each prefix's figures too.
+    if (qEnvironmentVariableIntValue("FINDER_BENCH_EVERY") == 1)
+        for (const QString& w : words)
+            for (int n = 1; n <= lengths; ++n) {
+                const QString p = w.left(n);
+                std::printf("#   \"%s\" ours=%.2fms bare=%.2fms (%s)\n", qPrintable(p), bench::median(oursMs[p]),
+                            bench::median(bareMs[p]), walkFor[p] ? "walk" : "sort");
+            }
     if (singleLine) {
         worst(1, lengths, name + size);
         return;

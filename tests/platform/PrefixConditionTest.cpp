@@ -178,11 +178,12 @@ TEST(PrefixConditionTest, AStartTypedOnFromARareOneOrBackFromACommonOneIsNotCoun
     for (int i = 1; i <= 10000; ++i)
         db->execute("INSERT INTO T VALUES (?, ?, ?)", {i, (i % 100 == 0 ? "Rare " : "The ") + QString::number(i), i % 2});
     tx.commit();
-    int counts = 0;
+    int counts = 0;   // statements run to choose
     sqlite3_trace_v2(
         db::sqliteHandle(db->connection()), SQLITE_TRACE_STMT,
         [](unsigned, void* counter, void*, void* sql) {
-            if (QString::fromUtf8(static_cast<const char*>(sql)).contains("count(*)"))
+            const QString text = QString::fromUtf8(static_cast<const char*>(sql));
+            if (text.contains("count(*)") || text.contains("max(rowid)"))
                 ++*static_cast<int*>(counter);
             return 0;
         },
@@ -204,7 +205,7 @@ TEST(PrefixConditionTest, AStartTypedOnFromARareOneOrBackFromACommonOneIsNotCoun
         counts = 0;
         EXPECT_EQ(db::fewEnoughToSort(*db, "T", db::prefixCondition("Name", c.start), 64, db::Walk::ReadsRows, c.within),
                   c.few);
-        EXPECT_EQ(counts, c.counted ? 1 : 0);
+        EXPECT_EQ(counts, c.counted ? 2 : 0) << "the table's size and the count, or nothing";
     }
     sqlite3_trace_v2(db::sqliteHandle(db->connection()), 0, nullptr, nullptr);
 }

@@ -129,7 +129,7 @@ namespace {
 
 // A start counted for a list's choice of how to read it.
 struct Counted {
-    QString place;   // the file, table, condition and the list's own rows
+    QString place;   // the file, table, condition, the list's own rows and its walk
     QString start;
     qint64 found;    // at most `limit`
     qint64 limit;
@@ -137,16 +137,16 @@ struct Counted {
 constexpr qsizetype CountsKept = 32;
 
 // Whether the counts already made answer `start`: one it begins with found
-// fewer than the limit, or one that begins with it found as many as a limit
-// at least as large. A count may be a keystroke old; another desk's saves
-// since change how fast the list reads, never which rows it lists.
-std::optional<bool> knownFew(const QList<Counted>& counted, const QString& place, const QString& start, qint64 limit) {
+// fewer than its limit, or one that begins with it found as many. A count may
+// be a few keystrokes old; another desk's saves since change how fast the
+// list reads, never which rows it lists.
+std::optional<bool> knownFew(const QList<Counted>& counted, const QString& place, const QString& start) {
     for (const Counted& c : counted) {
         if (c.place != place)
             continue;
-        if (c.found < c.limit && start.startsWith(c.start) && c.found < limit)
+        if (c.found < c.limit && start.startsWith(c.start))
             return true;
-        if (c.found >= c.limit && c.start.startsWith(start) && c.limit >= limit)
+        if (c.found >= c.limit && c.start.startsWith(start))
             return false;
     }
     return std::nullopt;
@@ -158,6 +158,19 @@ bool fewEnoughToSort(Database& db, const QString& table, const PrefixCondition& 
                      Walk walk, const Within& within) {
     if (!condition.ranged)
         return false;
+    const QString where = within.sql.isEmpty() ? condition.sql : within.sql + QStringLiteral(" AND ") + condition.sql;
+    thread_local QList<Counted> counted;   // the latest first
+    QString place;
+    if (!condition.start.isEmpty()) {
+        QStringList values;
+        for (const QVariant& v : within.params)
+            values << v.toString();
+        place = QStringList{db.path(), table, where, values.join(QChar(0)), QString::number(rows),
+                            QString::number(int(walk))}
+                    .join(QChar(1));
+        if (const std::optional<bool> few = knownFew(counted, place, condition.start))
+            return *few;
+    }
     // The keys run from 1 with few gaps: the largest is the table's size, read from its end.
     const double size = db.scalar(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(table)).toDouble();
     // A range of k rows spread over the order: the walk passes about
@@ -168,17 +181,6 @@ bool fewEnoughToSort(Database& db, const QString& table, const PrefixCondition& 
     // where the walk passes one kind); otherwise both read rows alike.
     const double rowCostInEntries = walk == Walk::ReadsEntries ? 4 : walk == Walk::ReadsStoredOrder ? 20 : 1;
     const qint64 limit = std::max<qint64>(rows, qint64(std::sqrt(double(rows) * size / rowCostInEntries)));
-    const QString where = within.sql.isEmpty() ? condition.sql : within.sql + QStringLiteral(" AND ") + condition.sql;
-    thread_local QList<Counted> counted;   // the latest first
-    QString place;
-    if (!condition.start.isEmpty()) {
-        QStringList values;
-        for (const QVariant& v : within.params)
-            values << v.toString();
-        place = QStringList{db.path(), table, where, values.join(QChar(0))}.join(QChar(1));
-        if (const std::optional<bool> few = knownFew(counted, place, condition.start, limit))
-            return *few;
-    }
     const qint64 found = db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM \"%1\" WHERE %2 LIMIT %3)")
                                        .arg(table, where)
                                        .arg(limit),
