@@ -652,3 +652,36 @@ TEST_F(QueryListModelTest, ARefillLeavesTheHeaderAloneAndNewCaptionsShow) {
         EXPECT_TRUE(shownAsDrawn());
     }
 }
+
+// A list's rows are as high as a line of its font, whatever its first row
+// holds; the columns' widths are still measured from what the cells hold.
+TEST_F(QueryListModelTest, RowsAreAsHighAsALineWhateverTheFirstRowHolds) {
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    ui::QueryListModel model;
+    ui::PagedTreeView view;
+    view.setUniformRowHeights(true);
+    view.setModel(&model);
+    view.resize(500, 300);
+    open(model, {});   // by key
+    view.show();
+    settle();
+    const int line = view.visualRect(model.index(0, 0)).height();
+    const int barRange = view.verticalScrollBar()->maximum();
+    const QString longTitle = "A title of many words that runs on and on";
+    database->execute("INSERT INTO Book VALUES (0, ?, 1, 1)", {QString("A title\nof two lines")});
+    database->execute("UPDATE Book SET Title = ? WHERE BookID = 1", {longTitle});
+    open(model, {});
+    settle();
+    ASSERT_EQ(model.keyAt(0), 0) << "the first row holds two lines";
+    EXPECT_EQ(view.visualRect(model.index(0, 0)).height(), line);
+    EXPECT_EQ(view.visualRect(model.index(5, 0)).height(), line);
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), barRange);
+    EXPECT_GT(view.sizeHintForColumn(1), view.fontMetrics().horizontalAdvance(longTitle));
+    view.resizeColumnToContents(1);
+    EXPECT_GT(view.columnWidth(1), view.fontMetrics().horizontalAdvance(longTitle));
+}

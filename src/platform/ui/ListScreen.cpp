@@ -3,6 +3,7 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/QueryListModel.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QWidget>
 
@@ -106,8 +108,49 @@ private:
 };
 }
 
+namespace {
+// A cell of one line, for its row's height: the font, a check box and an icon
+// decide it, not the text, which is left unmeasured.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    explicit RowDelegate(PagedTreeView* view) : QStyledItemDelegate(view), view_(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (view_->measuringWidths())
+            return QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem line = option;
+        initStyleOption(&line, index);
+        constexpr auto Decides = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+        const QStyle* style = line.widget ? line.widget->style() : QApplication::style();
+        const Line key{line.font, line.features & Decides, line.decorationSize, style};
+        for (const auto& [known, height] : heights_)
+            if (known == key)
+                return {0, height};
+        line.text = QStringLiteral("Xg");
+        line.features &= ~QStyleOptionViewItem::WrapText;
+        const int height = style->sizeFromContents(QStyle::CT_ItemViewItem, &line, QSize(), line.widget).height();
+        heights_.append({key, height});
+        return {0, height};
+    }
+
+private:
+    struct Line {
+        QFont font;
+        QStyleOptionViewItem::ViewItemFeatures features;
+        QSize decoration;
+        const QStyle* style;
+        bool operator==(const Line& o) const {
+            return font == o.font && features == o.features && decoration == o.decoration && style == o.style;
+        }
+    };
+    PagedTreeView* view_;
+    mutable QList<std::pair<Line, int>> heights_;
+};
+}
+
 PagedTreeView::PagedTreeView(QWidget* parent) : QTreeView(parent) {
     setHeader(new ListHeader(header(), this));
+    setItemDelegate(new RowDelegate(this));
     // Qt's tree repaints each resized column a turn of the event loop later,
     // also when it was resized before the tree was shown: every row of a list
     // given its widths as its screen is built would be painted twice, once
@@ -130,6 +173,14 @@ bool PagedTreeView::viewportEvent(QEvent* event) {
 void PagedTreeView::hideEvent(QHideEvent* event) {
     painted_ = false;
     QTreeView::hideEvent(event);
+}
+
+int PagedTreeView::sizeHintForColumn(int column) const {
+    const bool before = measuringWidths_;
+    measuringWidths_ = true;
+    const int width = QTreeView::sizeHintForColumn(column);
+    measuringWidths_ = before;
+    return width;
 }
 
 void PagedTreeView::reset() {

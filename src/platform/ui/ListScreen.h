@@ -21,11 +21,16 @@ class QueryListModel;
 // inside its first paint, and the scroll area shows or hides its bars a turn
 // of the event loop after that: every row painted twice. Laid out when
 // filled, and its bars settled at once, it paints once.
+// Its rows are as high as a line of its font: Qt's tree takes every row's
+// height from what its first row holds, measured again at each refill.
 class PagedTreeView : public QTreeView {
 public:
     explicit PagedTreeView(QWidget* parent = nullptr);
     void doItemsLayout() override;
     void reset() override;
+    int sizeHintForColumn(int column) const override;
+    // While the columns' widths are measured, cells are measured whole.
+    bool measuringWidths() const { return measuringWidths_; }
 
 protected:
     void updateGeometries() override;
@@ -36,6 +41,7 @@ private:
     bool settling_ = false;
     bool painted_ = false;   // since last shown
     QSize stretched_;        // the viewport's width and the header's length when last stretched
+    mutable bool measuringWidths_ = false;
 };
 
 // The list screens share one client area size.
