@@ -106,9 +106,7 @@ private:
     QVariantList laidOut_;   // the sections as last laid out
     QPointer<QAbstractItemModel> laidOutModel_;
 };
-}
 
-namespace {
 // A cell of one line, for its row's height: the font, a check box and an icon
 // decide it, not the text, which is left unmeasured.
 class RowDelegate : public QStyledItemDelegate {
