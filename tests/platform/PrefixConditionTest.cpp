@@ -151,17 +151,25 @@ TEST(PrefixConditionTest, TheRangeEndsRightAfterEveryLastCharacter) {
     EXPECT_EQ(db::caseBlindRangeEnd("AZ"), "a{");
 }
 
+// 10,000 names of table T: "Rare N" for every `rareEvery`-th, "The N" for the
+// rest, each of kind N % 2, under an index of `indexed`.
+db::DatabasePtr rareAndCommonNames(const QString& path, int rareEvery, const char* indexed) {
+    auto db = db::Database::create(path);
+    db->execute("CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE, Kind INTEGER)");
+    db->execute(QStringLiteral("CREATE INDEX TIndex ON T (%1)").arg(QLatin1String(indexed)));
+    db::Transaction tx(*db);
+    for (int i = 1; i <= 10000; ++i)
+        db->execute("INSERT INTO T VALUES (?, ?, ?)",
+                    {i, (i % rareEvery == 0 ? "Rare " : "The ") + QString::number(i), i % 2});
+    tx.commit();
+    return db;
+}
+
 // A list walks its order's index for a start that many rows have, and reads a
 // rare start's range whole.
 TEST(PrefixConditionTest, OnlyARareStartIsReadWholeAndSorted) {
     QTemporaryDir dir;
-    auto db = db::Database::create(dir.filePath("p.mdb"));
-    db->execute("CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE)");
-    db->execute("CREATE INDEX TName ON T (Name)");
-    db::Transaction tx(*db);
-    for (int i = 1; i <= 10000; ++i)
-        db->execute("INSERT INTO T VALUES (?, ?)", {i, (i % 10 == 0 ? "Rare " : "The ") + QString::number(i)});
-    tx.commit();
+    const db::DatabasePtr db = rareAndCommonNames(dir.filePath("p.mdb"), 10, "Name");
     EXPECT_FALSE(db::fewEnoughToSort(*db, "T", db::prefixCondition("Name", "th"), 192));
     EXPECT_TRUE(db::fewEnoughToSort(*db, "T", db::prefixCondition("Name", "rare 1"), 192));
     EXPECT_FALSE(db::fewEnoughToSort(*db, "T", db::prefixCondition("Name", ""), 192)) << "no range, nothing to count";
@@ -171,13 +179,7 @@ TEST(PrefixConditionTest, OnlyARareStartIsReadWholeAndSorted) {
 // without counting; any other start, or the same one over other rows, is counted.
 TEST(PrefixConditionTest, AStartTypedOnFromARareOneOrBackFromACommonOneIsNotCountedAgain) {
     QTemporaryDir dir;
-    auto db = db::Database::create(dir.filePath("p.mdb"));
-    db->execute("CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE, Kind INTEGER)");
-    db->execute("CREATE INDEX TKindName ON T (Kind, Name)");
-    db::Transaction tx(*db);
-    for (int i = 1; i <= 10000; ++i)
-        db->execute("INSERT INTO T VALUES (?, ?, ?)", {i, (i % 100 == 0 ? "Rare " : "The ") + QString::number(i), i % 2});
-    tx.commit();
+    const db::DatabasePtr db = rareAndCommonNames(dir.filePath("p.mdb"), 100, "Kind, Name");
     int counts = 0;   // statements run to choose
     sqlite3_trace_v2(
         db::sqliteHandle(db->connection()), SQLITE_TRACE_STMT,

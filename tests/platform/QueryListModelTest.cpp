@@ -18,6 +18,26 @@
 
 namespace {
 
+// Runs the event loop until what a change posted (layouts, paints) is done.
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Counts the paints of one widget.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget* widget) : watched(widget) { widget->installEventFilter(this); }
+    QWidget* watched;
+    int paints = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == watched && e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 // Titles of mixed case, Nulls and ties, so that the list's own placing of a
 // saved row must agree with the database's order.
 class QueryListModelTest : public ::testing::Test {
@@ -510,21 +530,6 @@ TEST_F(QueryListModelTest, TheListsViewReadsOnePageUntilItIsScrolled) {
 // as its window shows, paints its rows once; a width changed while it shows
 // still repaints the rows under that column.
 TEST_F(QueryListModelTest, TheListsViewPaintsItsRowsOnceAsItOpens) {
-    struct PaintCounter : QObject {
-        QWidget* viewport = nullptr;
-        int paints = 0;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            if (o == viewport && e->type() == QEvent::Paint)
-                ++paints;
-            return false;
-        }
-    };
-    const auto settle = [] {
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    };
     for (const bool filledFirst : {true, false}) {
         SCOPED_TRACE(filledFirst);
         ui::QueryListModel model;
@@ -546,9 +551,7 @@ TEST_F(QueryListModelTest, TheListsViewPaintsItsRowsOnceAsItOpens) {
         view->setModel(&model);
         for (const auto& [column, width] : {std::pair{0, 40}, std::pair{1, 150}, std::pair{2, 60}})
             view->setColumnWidth(column, width);
-        PaintCounter counter;
-        counter.viewport = view->viewport();
-        view->viewport()->installEventFilter(&counter);
+        PaintCounter counter(view->viewport());
         if (filledFirst)
             fill();
         QMdiSubWindow* sub = area.addSubWindow(window);
@@ -575,21 +578,6 @@ TEST_F(QueryListModelTest, TheListsViewPaintsItsRowsOnceAsItOpens) {
 // painted again. New captions, a caption that takes two lines or a column
 // more, are measured and shown.
 TEST_F(QueryListModelTest, ARefillLeavesTheHeaderAloneAndNewCaptionsShow) {
-    struct Counter : QObject {
-        QWidget* header = nullptr;
-        int paints = 0;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            if (o == header && e->type() == QEvent::Paint)
-                ++paints;
-            return false;
-        }
-    };
-    const auto settle = [] {
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    };
     // Counts the captions measured.
     struct Measuring : QProxyStyle {
         int captions = 0;
@@ -617,9 +605,7 @@ TEST_F(QueryListModelTest, ARefillLeavesTheHeaderAloneAndNewCaptionsShow) {
         const QImage drawn = header->grab().toImage().convertToFormat(shown.format());
         return shown.copy(QRect(header->mapTo(&view, QPoint(0, 0)), header->size())) == drawn;
     };
-    Counter counter;
-    counter.header = header->viewport();
-    header->viewport()->installEventFilter(&counter);
+    PaintCounter counter(header->viewport());
 
     measuring.captions = 0;
     model.setQuery(*database, "SELECT BookID, Title, Shelf FROM Book WHERE SessionID = ? AND Title >= 'title 1'", {1},
@@ -656,12 +642,6 @@ TEST_F(QueryListModelTest, ARefillLeavesTheHeaderAloneAndNewCaptionsShow) {
 // A list's rows are as high as a line of its font, whatever its first row
 // holds; the columns' widths are still measured from what the cells hold.
 TEST_F(QueryListModelTest, RowsAreAsHighAsALineWhateverTheFirstRowHolds) {
-    const auto settle = [] {
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    };
     ui::QueryListModel model;
     ui::PagedTreeView view;
     view.setUniformRowHeights(true);

@@ -135,7 +135,7 @@ void PageView::showPage(int page) {
     if (fitting_)
         return fit();   // which says the page changed
     scrollToPage(page);
-    current_ = page;
+    current_ = page;   // the last pages cannot scroll to the top: the one asked for is current
     emit currentPageChanged();
 }
 

@@ -63,10 +63,9 @@ public:
             return;
         QHeaderView::doItemsLayout();
         laidOut_ = sectionsOf(model(), orientation());
-        laidOutModel_ = model();
     }
     void setModel(QAbstractItemModel* model) override {
-        laidOut_.clear();
+        laidOut_.clear();   // another model's sections tell nothing of this one's
         QHeaderView::setModel(model);
     }
 
@@ -94,7 +93,7 @@ protected:
 
 private:
     bool unchanged() const {
-        return !laidOut_.isEmpty() && laidOutModel_ == model() && count() == laidOut_.first().toInt() &&
+        return !laidOut_.isEmpty() && count() == laidOut_.first().toInt() &&
                sectionsOf(model(), orientation()) == laidOut_;
     }
 
@@ -103,8 +102,7 @@ private:
         bool operator==(const Fitted&) const = default;
     };
     Fitted fitted_;   // as the geometries were last updated
-    QVariantList laidOut_;   // the sections as last laid out
-    QPointer<QAbstractItemModel> laidOutModel_;
+    QVariantList laidOut_;   // the sections as last laid out, of this model
 };
 
 // A cell of one line, for its row's height: the font, a check box and an icon
