@@ -6,6 +6,9 @@
 
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <vector>
 
 namespace registers {
@@ -122,6 +125,127 @@ BookTotals bookTotals(db::Database& db, const ui::ListStatement& statement) {
     if (!q.next())
         return {};
     return {q.value(0).toLongLong(), q.value(1).toDouble()};
+}
+
+struct BookTotalsCounter::Kept {
+    QString stamp;
+    qint64 sessionId = 0;
+    QStringList columns;
+    // Each column's values, one after another; a Null has no start.
+    struct Values {
+        QByteArray bytes;
+        std::vector<qsizetype> starts;   // -1 for a Null
+        std::vector<qsizetype> sizes;
+    };
+    std::vector<Values> values;
+    std::vector<double> costs;   // VAL(Cost) of each copy
+};
+
+BookTotalsCounter::BookTotalsCounter() = default;
+BookTotalsCounter::~BookTotalsCounter() = default;
+
+// The session's copies with `columns` and their costs, in memory; none when a
+// value is neither text nor Null (no case-blind test reads it as SQL does) or
+// the read fails (the statement that follows says why).
+std::unique_ptr<BookTotalsCounter::Kept> BookTotalsCounter::keepCopies(db::Database& db, const QString& stamp,
+                                                                       qint64 sessionId, const QStringList& columns) {
+    sqlite3* handle = db::sqliteHandle(db.connection());
+    if (!handle)
+        return nullptr;
+    QStringList quoted;
+    for (const QString& c : columns)
+        quoted << QLatin1Char('"') + c + QLatin1Char('"');
+    // Read in the order the copies are stored: a file without statistics
+    // would otherwise seek each copy of the session through its index.
+    const QByteArray sql = QStringLiteral("SELECT %1 VAL(Cost) FROM Book WHERE +SessionID = ?")
+                               .arg(quoted.isEmpty() ? QString() : quoted.join(QStringLiteral(", ")) + QStringLiteral(","))
+                               .toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalize(statement, sqlite3_finalize);
+    sqlite3_bind_int64(statement, 1, sessionId);
+    auto kept = std::make_unique<Kept>();
+    kept->stamp = stamp;
+    kept->sessionId = sessionId;
+    kept->columns = columns;
+    kept->values.resize(columns.size());
+    const int n = int(columns.size());
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            Kept::Values& v = kept->values[i];
+            const int type = sqlite3_column_type(statement, i);
+            if (type == SQLITE_NULL) {
+                v.starts.push_back(-1);
+                v.sizes.push_back(0);
+                continue;
+            }
+            if (type != SQLITE_TEXT)
+                return nullptr;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+            const int size = sqlite3_column_bytes(statement, i);
+            v.starts.push_back(v.bytes.size());
+            v.sizes.push_back(size);
+            v.bytes.append(text, size);
+        }
+        kept->costs.push_back(sqlite3_column_double(statement, n));
+    }
+    if (step != SQLITE_DONE)
+        return nullptr;
+    return kept;
+}
+
+BookTotals BookTotalsCounter::count(db::Database& db, qint64 sessionId, const PrefixFilter& first,
+                                    const PrefixFilter& second, const QString& caption) {
+    QStringList columns, testedColumns;
+    std::vector<db::PrefixTest> tests;
+    bool caseBlind = true, readsEveryCopy = false;
+    for (const PrefixFilter* f : {&first, &second}) {
+        if (f->text.isEmpty())
+            continue;
+        const QString column = bookFilterColumn(f->column, caption);
+        const db::ColumnKind kind = db::columnKind(QStringLiteral("Book"), column);
+        caseBlind = caseBlind && kind == db::ColumnKind::CaseBlindText;
+        readsEveryCopy = readsEveryCopy || !db::prefixCondition(column, f->text, kind).ranged;
+        if (!columns.contains(column))
+            columns << column;
+        testedColumns << column;
+        tests.emplace_back(f->text);
+    }
+    const std::optional<QString> stamp = caseBlind ? db.dataStamp() : std::nullopt;
+    const auto holds = [&](const Kept& k) {
+        if (k.stamp != *stamp || k.sessionId != sessionId)
+            return false;
+        return std::all_of(columns.cbegin(), columns.cend(), [&](const QString& c) { return k.columns.contains(c); });
+    };
+    if (!stamp || (kept_ && !holds(*kept_)))
+        kept_.reset();
+    if (stamp && !kept_ && readsEveryCopy)
+        kept_ = keepCopies(db, *stamp, sessionId, columns);
+    if (!kept_)
+        return bookTotals(db, booksStatement(sessionId, first, second, caption));
+
+    std::vector<const Kept::Values*> tested;   // each test's column
+    for (const QString& column : testedColumns)
+        tested.push_back(&kept_->values[std::size_t(kept_->columns.indexOf(column))]);
+    BookTotals totals;
+    const std::size_t copies = kept_->costs.size();
+    for (std::size_t row = 0; row < copies; ++row) {
+        bool found = true;
+        for (std::size_t t = 0; found && t < tests.size(); ++t) {
+            const Kept::Values& v = *tested[t];
+            const qsizetype start = v.starts[row];
+            found = start >= 0 && tests[t].matches(v.bytes.constData() + start, v.sizes[row]);
+        }
+        if (found) {
+            ++totals.count;
+            totals.cost += kept_->costs[row];
+        }
+    }
+    return totals;
 }
 
 std::optional<QString> bookStatusLine(db::Database& db, qint64 bookId) {

@@ -5,6 +5,7 @@
 #include "registers/RegisterQuery.h"
 
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 // The books list without widgets: the session's copies, two prefix filters,
@@ -38,6 +39,28 @@ struct BookTotals {
 // Counts and totals the copies of `statement`; a statement made without `db`
 // reads them by the typed start's range, which serves the totals best.
 BookTotals bookTotals(db::Database& db, const ui::ListStatement& statement);
+
+// Counts and totals the session's copies that the two filters find, as
+// bookTotals does. A filter that no index range serves ("*word") reads every
+// copy of the session; such a read keeps the filtered columns and the costs
+// in memory while the file stays as it was, so that the keys typed next are
+// counted there. Any change to the file, by this desk or another, is read
+// again.
+class BookTotalsCounter {
+public:
+    BookTotalsCounter();
+    ~BookTotalsCounter();
+    BookTotalsCounter(const BookTotalsCounter&) = delete;
+    BookTotalsCounter& operator=(const BookTotalsCounter&) = delete;
+    BookTotals count(db::Database& db, qint64 sessionId, const PrefixFilter& first, const PrefixFilter& second,
+                     const QString& isbnCaption);
+
+private:
+    struct Kept;
+    static std::unique_ptr<Kept> keepCopies(db::Database& db, const QString& stamp, qint64 sessionId,
+                                            const QStringList& columns);
+    std::unique_ptr<Kept> kept_;
+};
 
 // "Available", or to whom the copy is issued, since when and until when.
 // Nothing for a copy that is gone or has another status; a loan whose card or

@@ -256,8 +256,9 @@ void frmBooksList::OpenBooksQuery() {
         const PrefixFilter second{cboSearch1->currentText(), txtSearch1->text()};
         statement_ = booksStatement(core::CurrentSessionID, first, second, isbnCaption_, &core::mainDb(),
                                     cboSort->currentIndex());
-        // The totals read every copy found, whichever way the list walks.
-        totalsStatement_ = booksStatement(core::CurrentSessionID, first, second, isbnCaption_);
+        totalsSession_ = core::CurrentSessionID;
+        totalsFirst_ = first;
+        totalsSecond_ = second;
     });
 }
 
@@ -266,7 +267,8 @@ void frmBooksList::FillBooksGrid() {
     txtNetFees->setText(QStringLiteral("0"));
     txtV1->setText(QStringLiteral("0"));
     fillList(*model_, statement_, QStringLiteral("BookID"), order_, [&] {
-        const BookTotals totals = bookTotals(core::mainDb(), totalsStatement_);
+        const BookTotals totals =
+            totals_.count(core::mainDb(), totalsSession_, totalsFirst_, totalsSecond_, isbnCaption_);
         txtNetFees->setText(QString::number(totals.count));
         txtV1->setText(core::plainNumber(totals.cost));
         chkSelectAll_Click();

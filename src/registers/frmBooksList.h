@@ -86,7 +86,10 @@ private:
     ui::KeyHelper* keys_ = nullptr;
     QString isbnCaption_;
     std::optional<ui::ListStatement> statement_;
-    ui::ListStatement totalsStatement_;   // the same copies, read by the typed start's range
+    // The session and filters of the list's copies, for their totals.
+    qint64 totalsSession_ = 0;
+    PrefixFilter totalsFirst_, totalsSecond_;
+    BookTotalsCounter totals_;
     QList<ui::ListOrder> order_;
 };
 

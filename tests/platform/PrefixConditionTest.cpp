@@ -32,6 +32,17 @@ struct Table {
             out << q.value(0).toString();
         return out;
     }
+    // The values that the in-memory form of a case-blind column's condition finds.
+    QStringList kept(const QString& typed) const {
+        const db::PrefixTest test(typed);
+        QStringList out;
+        for (const QVariant& v : values) {
+            const QByteArray utf8 = v.toString().toUtf8();
+            if (test.matches(v.isNull() ? nullptr : utf8.constData(), utf8.size()))
+                out << v.toString();
+        }
+        return out;
+    }
     QString plan(const QString& where, const QVariantList& params) const {
         QSqlQuery q = db->query("EXPLAIN QUERY PLAN SELECT ID FROM T WHERE " + where, params);
         QString out;
@@ -91,6 +102,7 @@ TEST(PrefixConditionTest, ATypedTextFindsWhatItsPatternMeans) {
             EXPECT_EQ(t.found(p.filterSql, p.params), want) << "no index";
             EXPECT_EQ(t.found(QString(column) + " LIKE ?", {db::likePrefix(typed)}), want) << "bare Like";
         }
+        EXPECT_EQ(t.kept(typed), want) << "in memory, typed '" << c.typed << "'";
     }
 }
 
@@ -145,6 +157,7 @@ TEST(PrefixConditionTest, TheRangeEndsRightAfterEveryLastCharacter) {
         if (!QStringLiteral("*?#[").contains(QChar(last))) {
             EXPECT_EQ(t.found(p.sql, p.params), want) << "the condition of a typed start";
         }
+        EXPECT_EQ(t.kept(start), t.found(p.sql, p.params)) << "in memory";
     }
     EXPECT_EQ(db::caseBlindRangeEnd("x@"), "x[");
     EXPECT_EQ(db::caseBlindRangeEnd("X@"), "x[");

@@ -2,7 +2,9 @@
 
 #include "core/Databases.h"
 #include "core/Globals.h"
+#include "platform/db/SqlFunctions.h"
 #include "platform/system/ProgramFolder.h"
+#include "support/Pictures.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -11,8 +13,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTreeView>
+
+#include <sqlite3.h>
 
 namespace {
 const QString BooksList = QStringLiteral("frmBooksList");
@@ -152,6 +158,74 @@ TEST_F(BooksListTest, TheTotalReadsACostKeptAsTextAsItsNumber) {
     ok(s);
     EXPECT_EQ(box(s, "txtNetFees")->text(), "7");
     EXPECT_EQ(box(s, "txtV1")->text(), "185.25");   // 150.25 + 7 + 16 + 12
+}
+
+// A word anywhere in the title reads every copy once: the keys typed next
+// are counted in memory, with no statement. Each change to the file is
+// counted as it stands: this desk's, another desk's, and one inside a
+// transaction, before and after it is undone.
+TEST_F(BooksListTest, TheTotalsOfAWordAnywhereFollowEveryChange) {
+    addBook({{"AccessionNo", "1"}, {"Title", "A History of India"}, {"Cost", 100.0}, {"Author", "Rao"}});
+    addBook({{"AccessionNo", "2"}, {"Title", "World HISTORY"}, {"Cost", 20.5}, {"Author", "Roy"}});
+    addBook({{"AccessionNo", "3"}, {"Title", "Histology"}, {"Cost", "12 rupees"}, {"Author", "Rao"}});
+    addBook({{"AccessionNo", "4"}, {"Title", "Chemistry"}, {"Cost", 7.0}});
+    addBook({{"AccessionNo", "5"}, {"Title", "History Again"}, {"Cost", 9.0}, {"SessionID", Session + 1}});
+    QWidget* s = open(BooksList);
+    combo(s, "cboSearch")->setCurrentText("Title");
+    QLineEdit* first = box(s, "txtSearch");
+    const auto totals = [&] { return box(s, "txtNetFees")->text() + " " + box(s, "txtV1")->text(); };
+    first->setFocus();
+    QTest::keyClicks(first, "*his");
+    EXPECT_EQ(totals(), "3 132.5");
+
+    sqlite3* handle = db::sqliteHandle(core::mainDb().connection());
+    int totalsRead = 0;
+    sqlite3_trace_v2(
+        handle, SQLITE_TRACE_STMT,
+        [](unsigned, void* count, void* statement, void*) {
+            if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).contains("VAL(Cost)"))
+                ++*static_cast<int*>(count);
+            return 0;
+        },
+        &totalsRead);
+    QTest::keyClicks(first, "tor");
+    EXPECT_EQ(totals(), "2 120.5");
+    first->setText("*HIS");
+    EXPECT_EQ(totals(), "3 132.5");
+    EXPECT_EQ(totalsRead, 0) << "counted in memory";
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    combo(s, "cboSearch1")->setCurrentText("Author");
+    box(s, "txtSearch1")->setText("r*a");
+    EXPECT_EQ(totals(), "2 112") << "a second column";
+    box(s, "txtSearch1")->clear();
+
+    core::mainDb().execute("UPDATE Book SET Cost = 50 WHERE AccessionNo = '2'");
+    ok(s);
+    EXPECT_EQ(totals(), "3 162") << "this desk's change";
+    {
+        QSqlDatabase desk = QSqlDatabase::addDatabase("QSQLITE", "another desk");
+        desk.setDatabaseName(core::mainDb().path());
+        ASSERT_TRUE(desk.open());
+        db::registerSqlFunctions(desk);
+        QSqlQuery insert(desk);
+        EXPECT_TRUE(insert.exec(QStringLiteral("INSERT INTO Book (AccessionNo, Title, Cost, SessionID) "
+                                               "VALUES ('6', 'Natural History', 1.5, %1)")
+                                    .arg(Session)))
+            << insert.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase("another desk");
+    ok(s);
+    EXPECT_EQ(totals(), "4 163.5") << "another desk's change";
+    {
+        db::Transaction undone(core::mainDb());
+        core::mainDb().execute("DELETE FROM Book WHERE AccessionNo = '1'");
+        ok(s);
+        EXPECT_EQ(totals(), "3 63.5") << "within a transaction";
+    }
+    ok(s);
+    EXPECT_EQ(totals(), "4 163.5") << "the transaction undone";
+    EXPECT_TRUE(responder->boxes.isEmpty());
+    savePicture(s, "books-list-word-anywhere");
 }
 
 TEST_F(BooksListTest, SelectAllChecksEveryRowOfEachFill) {

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace db {
 
@@ -55,6 +56,13 @@ public:
     qint64 nextKey(const QString& table, const QString& keyColumn);
     // The key SQLite gave the last inserted row on this connection.
     qint64 lastInsertId();
+
+    // What the connection reads, for a result kept in memory: the stamp
+    // changes with this connection's own changes, with every commit of another
+    // connection or program to the file, with any change of its tables and
+    // with each opening of the file. None inside a transaction, whose changes
+    // may still be undone.
+    std::optional<QString> dataStamp();
 
     bool tableExists(const QString& table);
     QStringList columnNames(const QString& table);

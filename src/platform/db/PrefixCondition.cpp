@@ -41,6 +41,68 @@ ColumnKind columnKind(const QString& table, const QString& column) {
 
 namespace {
 
+// The start of a text typed for a case-blind column that stands for itself
+// (printable ASCII before any pattern character), and whether stars alone
+// follow it: then the start's range is the condition's whole answer.
+struct CaseBlindStart {
+    QString start;
+    bool starsOnly = true;
+};
+CaseBlindStart caseBlindStart(const QString& text) {
+    qsizetype plain = 0;
+    while (plain < text.size() && text[plain].unicode() >= 32 && text[plain].unicode() < 127 &&
+           !patternCharacter(text[plain]))
+        ++plain;
+    CaseBlindStart out{text.left(plain)};
+    for (qsizetype i = plain; i < text.size(); ++i)
+        out.starsOnly = out.starsOnly && text[i] == QLatin1Char('*');
+    return out;
+}
+
+// SQLite's NOCASE order: bytes with A to Z read as a to z, up to the shorter
+// length (or a zero byte of `a`), then the shorter first.
+int caseBlindCompare(const char* a, qsizetype aSize, const QByteArray& b) {
+    const auto lower = [](char c) { return int(uchar(c >= 'A' && c <= 'Z' ? c + 32 : c)); };
+    const qsizetype n = std::min(aSize, b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const int x = lower(a[i]), y = lower(b[i]);
+        if (a[i] == 0 || x != y) {
+            if (x != y)
+                return x - y;
+            break;
+        }
+    }
+    return aSize < b.size() ? -1 : aSize > b.size() ? 1 : 0;
+}
+
+}
+
+PrefixTest::PrefixTest(const QString& text) {
+    if (text.isEmpty()) {
+        any_ = true;
+        return;
+    }
+    const CaseBlindStart plain = caseBlindStart(text);
+    if (!plain.start.isEmpty()) {
+        low_ = plain.start.toUtf8();
+        high_ = caseBlindRangeEnd(plain.start).toUtf8();
+    }
+    if (plain.start.isEmpty() || !plain.starsOnly)
+        like_.emplace(likePrefix(text));
+}
+
+bool PrefixTest::matches(const char* utf8, qsizetype size) const {
+    if (!utf8)
+        return false;
+    if (any_)
+        return true;
+    if (!low_.isEmpty() && (caseBlindCompare(utf8, size, low_) < 0 || caseBlindCompare(utf8, size, high_) >= 0))
+        return false;
+    return !like_ || like_->matchesUtf8(utf8, size);
+}
+
+namespace {
+
 // The digits a number column's value is written with when it begins with
 // `text`: SQLite writes an integer with its digits and a real with its digits,
 // a point and more, or in exponent form ("1.5e-05", "1.0e+20"); a text that
@@ -97,25 +159,17 @@ PrefixCondition prefixCondition(const QString& column, const QString& text, Colu
             c.start = text;
         return c;
     }
-    const bool caseBlindColumn = kind == ColumnKind::CaseBlindText;
-    // The start that stands for itself: printable ASCII before any pattern character.
-    qsizetype plain = 0;
-    while (caseBlindColumn && plain < text.size() && text[plain].unicode() >= 32 && text[plain].unicode() < 127 &&
-           !patternCharacter(text[plain]))
-        ++plain;
-    if (plain == 0)
+    const CaseBlindStart plain = kind == ColumnKind::CaseBlindText ? caseBlindStart(text) : CaseBlindStart{};
+    if (plain.start.isEmpty())
         return {like, {likePrefix(text)}, false, like};
-    const QString start = text.left(plain);
     // The column's case-blind order folds A to Z as the Like does, so the
     // values from the start up to (not including) the range's end are exactly
     // those that begin with it. A column behind "+" keeps its collation.
-    PrefixCondition c{QStringLiteral("%1 >= ? AND %1 < ?").arg(column), {start, caseBlindRangeEnd(start)}, true,
+    PrefixCondition c{QStringLiteral("%1 >= ? AND %1 < ?").arg(column),
+                      {plain.start, caseBlindRangeEnd(plain.start)},
+                      true,
                       QStringLiteral("+%1 >= ? AND +%1 < ?").arg(column)};
-    // A start followed by stars alone is the range's own answer.
-    bool starsOnly = true;
-    for (qsizetype i = plain; i < text.size(); ++i)
-        starsOnly = starsOnly && text[i] == QLatin1Char('*');
-    if (!starsOnly) {
+    if (!plain.starsOnly) {
         c.sql += QStringLiteral(" AND ") + like;
         c.filterSql += QStringLiteral(" AND ") + like;
         c.params << likePrefix(text);

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "platform/db/SqlFunctions.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QVariantList>
+
+#include <optional>
 
 namespace db {
 
@@ -45,6 +50,21 @@ struct PrefixCondition {
 };
 PrefixCondition prefixCondition(const QString& column, const QString& text,
                                 ColumnKind kind = ColumnKind::CaseBlindText);
+
+// The condition prefixCondition() makes of `text` for a case-blind column,
+// as a test of the column's values held in memory: the same range, compared
+// as the column's NOCASE order compares, and the same Like decide. A value is
+// its UTF-8 as SQLite gives it; a Null (null `utf8`) never matches.
+class PrefixTest {
+public:
+    explicit PrefixTest(const QString& text);
+    bool matches(const char* utf8, qsizetype size) const;
+
+private:
+    bool any_ = false;   // an empty text: every value but Null
+    QByteArray low_, high_;
+    std::optional<LikePattern> like_;
+};
 
 // The first text above every value that begins with `start` (printable ASCII)
 // in the order of a case-blind column: SQLite's NOCASE reads A to Z as a to z
