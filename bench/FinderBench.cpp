@@ -196,6 +196,7 @@ struct BareScreen {
             sqlite3_stmt* c = count->bind(from, to);
             if (sqlite3_step(c) == SQLITE_ROW)
                 totals->setText(QStringLiteral("%1 copies, %2").arg(sqlite3_column_int64(c, 0)).arg(sqlite3_column_double(c, 1)));
+            sqlite3_reset(c);   // its read ends here, as a desk's would
         }
     }
 };
@@ -436,6 +437,27 @@ void runAt(int copies) {
         like.likePattern = true;
         keystrokeLines(QStringLiteral("books-list-filter-wildcard"), suffix(copies), WildcardWords, 4,
                        typing(list->findChild<QLineEdit*>(QStringLiteral("txtSearch"))), listView, like, true);
+        // The first such key after a save reads every copy again: "*" typed
+        // into an empty box, after a save that each side waits out untimed.
+        auto* box = list->findChild<QLineEdit*>(QStringLiteral("txtSearch"));
+        const auto save = [] { core::mainDb().execute(QStringLiteral("UPDATE Book SET Remarks = Remarks WHERE BookID = 1")); };
+        std::vector<double> oursFirst, bareFirst;
+        for (int run = 0; run < Runs + 1; ++run) {
+            save();
+            box->clear();
+            bench::untilIdle();
+            const double ms = typeKey(box, QLatin1Char('*'));
+            save();
+            clearBare(like);
+            like.preferWalk = true;
+            const double bareMs = typeKey(like.box, QLatin1Char('*'));
+            if (run > 0) {
+                oursFirst.push_back(ms);
+                bareFirst.push_back(bareMs);
+            }
+        }
+        bench::line(("books-list-filter-wildcard-after-a-save" + suffix(copies)).toUtf8().constData(),
+                    bench::median(oursFirst), bench::median(bareFirst));
         delete list;
     }
     if (wanted("catalogue-search")) {

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace registers {
@@ -139,6 +140,9 @@ struct BookTotalsCounter::Kept {
     };
     std::vector<Values> values;
     std::vector<double> costs;   // VAL(Cost) of each copy
+    // The last count's two filters (an empty text for none) and the copies it found.
+    std::array<PrefixFilter, 2> lastFilters;
+    std::optional<std::vector<quint32>> lastFound;
 };
 
 BookTotalsCounter::BookTotalsCounter() = default;
@@ -231,20 +235,39 @@ BookTotals BookTotalsCounter::count(db::Database& db, qint64 sessionId, const Pr
     std::vector<const Kept::Values*> tested;   // each test's column
     for (const QString& column : testedColumns)
         tested.push_back(&kept_->values[std::size_t(kept_->columns.indexOf(column))]);
+    // A text typed on from the last one in the same column finds only copies
+    // that the last count found, unless it holds a "[" that may close into a set.
+    const std::array<PrefixFilter, 2> filters{PrefixFilter{bookFilterColumn(first.column, caption), first.text},
+                                              PrefixFilter{bookFilterColumn(second.column, caption), second.text}};
+    bool narrows = kept_->lastFound.has_value();
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        const PrefixFilter& last = kept_->lastFilters[i];
+        narrows = narrows && (last.text.isEmpty() || (last.column == filters[i].column &&
+                                                      filters[i].text.startsWith(last.text) &&
+                                                      !last.text.contains(QLatin1Char('['))));
+    }
     BookTotals totals;
-    const std::size_t copies = kept_->costs.size();
-    for (std::size_t row = 0; row < copies; ++row) {
-        bool found = true;
-        for (std::size_t t = 0; found && t < tests.size(); ++t) {
+    std::vector<quint32> found;
+    const auto consider = [&](quint32 row) {
+        for (std::size_t t = 0; t < tests.size(); ++t) {
             const Kept::Values& v = *tested[t];
             const qsizetype start = v.starts[row];
-            found = start >= 0 && tests[t].matches(v.bytes.constData() + start, v.sizes[row]);
+            if (start < 0 || !tests[t].matches(v.bytes.constData() + start, v.sizes[row]))
+                return;
         }
-        if (found) {
-            ++totals.count;
-            totals.cost += kept_->costs[row];
-        }
+        found.push_back(row);
+        ++totals.count;
+        totals.cost += kept_->costs[row];
+    };
+    if (narrows) {
+        for (const quint32 row : *kept_->lastFound)
+            consider(row);
+    } else {
+        for (quint32 row = 0, copies = quint32(kept_->costs.size()); row < copies; ++row)
+            consider(row);
     }
+    kept_->lastFilters = filters;
+    kept_->lastFound = std::move(found);
     return totals;
 }
 

@@ -190,6 +190,10 @@ TEST_F(BooksListTest, TheTotalsOfAWordAnywhereFollowEveryChange) {
         &totalsRead);
     QTest::keyClicks(first, "tor");
     EXPECT_EQ(totals(), "2 120.5");
+    first->setText("*h[");
+    EXPECT_EQ(totals(), "0 0");
+    QTest::keyClicks(first, "i]");   // the "[" closes into a set
+    EXPECT_EQ(totals(), "3 132.5");
     first->setText("*HIS");
     EXPECT_EQ(totals(), "3 132.5");
     EXPECT_EQ(totalsRead, 0) << "counted in memory";
