@@ -204,20 +204,19 @@ std::unique_ptr<BookTotalsCounter::Kept> BookTotalsCounter::keepCopies(db::Datab
 
 BookTotals BookTotalsCounter::count(db::Database& db, qint64 sessionId, const PrefixFilter& first,
                                     const PrefixFilter& second, const QString& caption) {
-    QStringList columns, testedColumns;
-    std::vector<db::PrefixTest> tests;
+    const std::array<PrefixFilter, 2> filters{PrefixFilter{bookFilterColumn(first.column, caption), first.text},
+                                              PrefixFilter{bookFilterColumn(second.column, caption), second.text}};
+    QStringList columns;
+    std::vector<std::pair<QString, db::PrefixTest>> tests;   // each filter's column and test
     bool caseBlind = true, readsEveryCopy = false;
-    for (const PrefixFilter* f : {&first, &second}) {
-        if (f->text.isEmpty())
+    for (const PrefixFilter& f : filters) {
+        if (f.text.isEmpty())
             continue;
-        const QString column = bookFilterColumn(f->column, caption);
-        const db::ColumnKind kind = db::columnKind(QStringLiteral("Book"), column);
-        caseBlind = caseBlind && kind == db::ColumnKind::CaseBlindText;
-        readsEveryCopy = readsEveryCopy || !db::prefixCondition(column, f->text, kind).ranged;
-        if (!columns.contains(column))
-            columns << column;
-        testedColumns << column;
-        tests.emplace_back(f->text);
+        caseBlind = caseBlind && db::columnKind(QStringLiteral("Book"), f.column) == db::ColumnKind::CaseBlindText;
+        const db::PrefixTest& test = tests.emplace_back(f.column, db::PrefixTest(f.text)).second;
+        readsEveryCopy = readsEveryCopy || !test.ranged();
+        if (!columns.contains(f.column))
+            columns << f.column;
     }
     const std::optional<QString> stamp = caseBlind ? db.dataStamp() : std::nullopt;
     const auto holds = [&](const Kept& k) {
@@ -233,12 +232,10 @@ BookTotals BookTotalsCounter::count(db::Database& db, qint64 sessionId, const Pr
         return bookTotals(db, booksStatement(sessionId, first, second, caption));
 
     std::vector<const Kept::Values*> tested;   // each test's column
-    for (const QString& column : testedColumns)
+    for (const auto& [column, test] : tests)
         tested.push_back(&kept_->values[std::size_t(kept_->columns.indexOf(column))]);
     // A text typed on from the last one in the same column finds only copies
     // that the last count found, unless it holds a "[" that may close into a set.
-    const std::array<PrefixFilter, 2> filters{PrefixFilter{bookFilterColumn(first.column, caption), first.text},
-                                              PrefixFilter{bookFilterColumn(second.column, caption), second.text}};
     bool narrows = kept_->lastFound.has_value();
     for (std::size_t i = 0; i < filters.size(); ++i) {
         const PrefixFilter& last = kept_->lastFilters[i];
@@ -252,7 +249,7 @@ BookTotals BookTotalsCounter::count(db::Database& db, qint64 sessionId, const Pr
         for (std::size_t t = 0; t < tests.size(); ++t) {
             const Kept::Values& v = *tested[t];
             const qsizetype start = v.starts[row];
-            if (start < 0 || !tests[t].matches(v.bytes.constData() + start, v.sizes[row]))
+            if (start < 0 || !tests[t].second.matches(v.bytes.constData() + start, v.sizes[row]))
                 return;
         }
         found.push_back(row);

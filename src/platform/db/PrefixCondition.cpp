@@ -3,6 +3,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -59,19 +61,11 @@ CaseBlindStart caseBlindStart(const QString& text) {
     return out;
 }
 
-// SQLite's NOCASE order: bytes with A to Z read as a to z, up to the shorter
-// length (or a zero byte of `a`), then the shorter first.
+// SQLite's NOCASE order, by its own comparison: A to Z read as a to z, up to
+// the shorter length, then the shorter first.
 int caseBlindCompare(const char* a, qsizetype aSize, const QByteArray& b) {
-    const auto lower = [](char c) { return int(uchar(c >= 'A' && c <= 'Z' ? c + 32 : c)); };
-    const qsizetype n = std::min(aSize, b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const int x = lower(a[i]), y = lower(b[i]);
-        if (a[i] == 0 || x != y) {
-            if (x != y)
-                return x - y;
-            break;
-        }
-    }
+    if (const int r = sqlite3_strnicmp(a, b.constData(), int(std::min(aSize, b.size()))))
+        return r;
     return aSize < b.size() ? -1 : aSize > b.size() ? 1 : 0;
 }
 

@@ -59,6 +59,8 @@ class PrefixTest {
 public:
     explicit PrefixTest(const QString& text);
     bool matches(const char* utf8, qsizetype size) const;
+    // Whether an index range of the column serves the condition.
+    bool ranged() const { return !low_.isEmpty(); }
 
 private:
     bool any_ = false;   // an empty text: every value but Null
