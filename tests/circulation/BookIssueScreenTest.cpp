@@ -12,7 +12,9 @@
 #include "support/SecondDesk.h"
 #include "support/Pictures.h"
 
+#include <QClipboard>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QGroupBox>
 
 using circulation::frmBookIssue;
@@ -124,6 +126,77 @@ TEST_F(BookIssueScreen, ADateThatDoesNotExistIsRefusedAndNothingIsIssued) {
         EXPECT_EQ(focused(), "dtpDate");
         EXPECT_EQ(date->date(), QDate(2026, 3, 5));
         savePicture(screen, QString("issue-refused-%1").arg(keys));
+    }
+}
+
+// However the date reaches the box, the day stored is the day meant, or the
+// save is refused by name: a paste read as typed, a part picked with Left
+// after the date was typed whole.
+TEST_F(BookIssueScreen, APastedDateOrAPartPickedWithLeftIsTheDayStored) {
+    auto* date = mustFind<QDateEdit>(screen, "dtpDate");
+    date->setDate(QDate(2026, 3, 5));
+    const auto paste = [&](const char* text) {
+        date->setFocus();
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(date, Qt::Key_V, Qt::ControlModifier);
+    };
+    click("cmdAdd");
+    for (const char* missing : {"31-04-2026", "29-02-2027"}) {
+        responder->clear();
+        paste(missing);
+        const QStringList refused{QString("%1 is not a valid date.").arg(missing)};
+        EXPECT_EQ(responder->texts(), refused);
+        enter("txtCardNo", "11");
+        enter("txtAccessionNo", "100");
+        responder->clear();
+        click("cmdAdd");
+        EXPECT_EQ(responder->texts(), refused) << "nothing is clamped to the month's last day";
+        EXPECT_EQ(vouchers(), 0);
+        EXPECT_EQ(focused(), "dtpDate");
+    }
+    paste("1/3/26");
+    responder->clear();
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});
+    EXPECT_EQ(testdata::voucherField(1, "Date").toString(), "2026-03-01");
+
+    click("cmdAdd");
+    ASSERT_EQ(focused(), "dtpDate");
+    QTest::keyClicks(date, "20-11-2026");
+    QTest::keyClick(date, Qt::Key_Left);
+    QTest::keyClicks(date, "10");
+    enter("txtCardNo", "12");
+    enter("txtAccessionNo", "101");
+    responder->clear();
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});
+    EXPECT_EQ(testdata::voucherField(2, "Date").toString(), "2026-10-20") << "Left picked the month, not the year's end";
+}
+
+// A voucher shown after a refused date is the voucher's own: its update (here
+// refused for the copy already out) neither names the refused date nor puts it back in the box.
+TEST_F(BookIssueScreen, AVoucherShownAfterARefusedDateIsUpdatedWithItsOwnDate) {
+    auto* date = mustFind<QDateEdit>(screen, "dtpDate");
+    date->setDate(QDate(2026, 2, 10));
+    issueTo(11, "100");
+    click("cmdAdd");
+    QTest::keyClicks(date, "31-04-25");
+    pressEnter(date);
+    ASSERT_EQ(responder->texts().last(), "31-04-25 is not a valid date.");
+    for (const char* move : {"cmdLast", "cmdFirst"}) {
+        click(move);
+        EXPECT_EQ(box("txtVoucherId")->text(), "1");
+        EXPECT_EQ(date->date(), QDate(2026, 2, 10));
+        responder->clear();
+        click("cmdAdd");
+        EXPECT_FALSE(responder->texts().join('|').contains("valid date")) << responder->texts().join('|').toStdString();
+        EXPECT_NE(focused(), "dtpDate");
+        EXPECT_EQ(date->findChild<QLineEdit*>()->text(), "10-02-2026");
+        EXPECT_EQ(testdata::voucherField(1, "Date").toString(), "2026-02-10");
+        click("cmdAdd");  // a new voucher again, and its date refused again
+        date->setFocus();
+        QTest::keyClicks(date, "31-04-25");
+        pressEnter(date);
     }
 }
 

@@ -253,6 +253,31 @@ TEST_F(BookReceiptScreen, CancelAsksAndCloseDoesNot) {
     EXPECT_FALSE(screen->isVisible());
 }
 
+// Cancel greys the date box: a date refused in it holds no later Add back.
+TEST_F(BookReceiptScreen, ADateRefusedBeforeCancelHoldsNoLaterAddBack) {
+    date()->setDate(QDate(2026, 2, 10));
+    lookUp("11", "100");
+    date()->setFocus();
+    responder->clear();
+    QTest::keyClicks(date(), "31-04-2027");
+    ASSERT_EQ(responder->texts(), QStringList{"31-04-2027 is not a valid date."});
+    responder->clear();
+    responder->answer(ui::Yes);
+    click("cmdClose");
+    EXPECT_EQ(responder->texts(), QStringList{"Do you want to Cancel Transaction?"});
+    EXPECT_EQ(date()->findChild<QLineEdit*>()->text(), "10-02-2026");
+    responder->clear();
+    click("cmdAdd");
+    EXPECT_TRUE(responder->texts().isEmpty());
+    EXPECT_EQ(button("cmdAdd")->text(), "&Save");
+    enter("txtCardNo", "11");
+    enter("txtAccessionNo", "100");
+    responder->clear();
+    click("cmdAdd");
+    EXPECT_EQ(receipts(), 1);
+    EXPECT_EQ(testdata::voucherField(2, "Date").toString(), "2026-02-10");
+}
+
 TEST_F(BookReceiptScreen, ARegisterOpensAStoredVoucherInItsOwnScreen) {
     delete screen;
     circulation::registerScreens();

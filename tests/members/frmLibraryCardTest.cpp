@@ -189,6 +189,25 @@ TEST_F(frmLibraryCardTest, TheValiditySearchTakesTheDayTyped) {
     EXPECT_EQ(column(list, 3), QStringList{QStringLiteral("Late")});
 }
 
+// The Validity pane closed over a refused From: the hidden box holds no Add back.
+TEST_F(frmLibraryCardTest, ARefusedFromInTheClosedValidityPaneHoldsNoAddBack) {
+    openScreen();
+    click(screen, "cmdValidity");
+    auto* from = find<QDateEdit>(screen, "dtpFromDate");
+    from->setFocus();
+    QTest::keyClicks(from, "31-02-2026");
+    ASSERT_EQ(responder->texts(), QStringList{QStringLiteral("31-02-2026 is not a valid date.")});
+    QTest::mouseClick(find<QWidget>(screen, "lblClose"), Qt::LeftButton);
+    ASSERT_FALSE(find<QGroupBox>(screen, "fraValidity")->isVisible());
+    responder->clear();
+    click(screen, "cmdAdd");
+    EXPECT_TRUE(responder->texts().isEmpty());
+    EXPECT_EQ(addCaption(), QStringLiteral("&Save"));
+    click(screen, "cmdValidity");
+    EXPECT_EQ(from->findChild<QLineEdit*>()->text(), QStringLiteral("03-02-2026"));
+    EXPECT_EQ(from->date(), QDate(2026, 2, 3));
+}
+
 // The other desk has begun adding card 2 when this one saves: the save waits for
 // it and takes the key after it, and the new-member message names that key.
 TEST_F(frmLibraryCardTest, ACardSavedWhileAnotherDeskAddsOneTakesTheKeyAfterIt) {

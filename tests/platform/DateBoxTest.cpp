@@ -3,25 +3,30 @@
 #include "support/BoxResponder.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
-// A screen as the program builds them: Enter moves on, the date box between two boxes.
+// A screen as the program builds them: Enter moves on, the date box in a
+// pane between two boxes.
 struct Screen {
     QWidget form;
     QLineEdit* before = new QLineEdit(&form);
+    QWidget* pane = new QWidget(&form);
     ui::DateBox* date;
     QLineEdit* after = new QLineEdit(&form);
-    explicit Screen(QDate shown) : date(new ui::DateBox(shown, &form)) {
+    explicit Screen(QDate shown) : date(new ui::DateBox(shown, pane)) {
         date->setDisplayFormat("dd-MM-yyyy");
         date->setCalendarPopup(true);
+        (new QVBoxLayout(pane))->addWidget(date);
         auto* layout = new QVBoxLayout(&form);
         layout->addWidget(before);
-        layout->addWidget(date);
+        layout->addWidget(pane);
         layout->addWidget(after);
         QWidget::setTabOrder(before, date);
         QWidget::setTabOrder(date, after);
@@ -31,18 +36,32 @@ struct Screen {
         date->setFocus();
         date->setSelectedSection(QDateTimeEdit::DaySection);
     }
-    // Keys as typed; "\b" is Backspace, "\n" Enter.
+    // Keys as typed; "\b" is Backspace, "\n" Enter, "<" and ">" Left and Right.
     void type(const char* keys) {
         for (const char* k = keys; *k; ++k) {
             if (*k == '\b')
                 QTest::keyClick(date, Qt::Key_Backspace);
             else if (*k == '\n')
                 QTest::keyClick(date, Qt::Key_Return);
+            else if (*k == '<' || *k == '>')
+                QTest::keyClick(date, *k == '<' ? Qt::Key_Left : Qt::Key_Right);
             else
                 QTest::keyClick(date, *k);
         }
         QApplication::processEvents();
     }
+    // Keys of any script, as a keyboard of that language sends them.
+    void typeText(const QString& keys) {
+        for (const QChar c : keys)
+            QTest::sendKeyEvent(QTest::Click, date, Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
+        QApplication::processEvents();
+    }
+    void paste(const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(date, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+    QString shown() const { return date->findChild<QLineEdit*>()->text(); }
 };
 
 // Start days where the month shown lacks days the librarian types: a February
@@ -66,13 +85,21 @@ TEST(DateBox, TheDayTypedLandsWhateverMonthTheBoxShows) {
         {"20-11-25\n", {2025, 11, 20}}, {"1-1-9\n", {2009, 1, 1}},
         // Backspace goes back into the part that moved on by itself.
         {"21\b0-11-2026", {2026, 11, 20}}, {"31-1\b12-2026", {2026, 12, 31}},
+        // A separator typed in the year, the last part, stays there.
+        {"1-2-20-26", {2026, 2, 1}}, {"1-2-20.26", {2026, 2, 1}},
+        // Left and Right move by whole parts, typed or whole, and the digits replace that part.
+        {"20-11-2026<10\n", {2026, 10, 20}}, {"20-11-2026<<07\n", {2026, 11, 7}},
+        {"20-11-2026<<<<07\n", {2026, 11, 7}}, {"20-11-2026<<>>>2027", {2027, 11, 20}},
+        {"20-11<12-2027", {2027, 12, 20}}, {"20-11-20>27\n", {2027, 11, 20}}, {">3\n", {0, 0, 0}},
     };
     for (const QDate& start : startDays) {
         for (const auto& c : cases) {
             BoxResponder boxes;
             Screen s(start);
             s.type(c.keys);
-            EXPECT_EQ(s.date->date(), c.typed) << c.keys << " from " << start.toString("dd-MM-yyyy").toStdString();
+            // No date given: the month of the day shown, typed after Right.
+            const QDate typed = c.typed.isValid() ? c.typed : QDate(start.year(), 3, start.day());
+            EXPECT_EQ(s.date->date(), typed) << c.keys << " from " << start.toString("dd-MM-yyyy").toStdString();
             EXPECT_TRUE(boxes.texts().isEmpty()) << c.keys;
             EXPECT_FALSE(s.date->isTyping());
         }
@@ -184,4 +211,165 @@ TEST(DateBox, ArrowsStepAndEscDropsWhatWasTyped) {
     s.type("3");
     QTest::keyClick(s.date, Qt::Key_Down);
     EXPECT_EQ(s.date->date(), QDate(2026, 12, 2)) << "the typed day stands, then the arrow steps it";
+}
+
+// A paste is read as the same keys typed, then checked whole: what typing
+// refuses is refused by name and kept for mending, what it takes is the day meant.
+TEST(DateBox, APasteIsReadAsTheSameKeysTyped) {
+    const struct {
+        const char* pasted;
+        QDate meant;  // none: refused
+        const char* kept; // the text left to mend; none: the box's own date
+    } cases[] = {
+        {"31-04-2026", {}, "31-04-2026"},   {"29-02-2027", {}, "29-02-2027"}, {"1/3/26", {2026, 3, 1}, nullptr},
+        {" 5.2.2026\n", {2026, 2, 5}, nullptr}, {"15012027", {2027, 1, 15}, nullptr}, {"31/4/26", {}, "31-4-26"},
+        {"15-06-12027", {}, "15-06-12027"}, {"hello", {}, nullptr}, {"1-2-3-4", {}, nullptr},
+        {"7", {2026, 3, 7}, nullptr},  // into the part it is pasted in
+    };
+    const QDate start(2026, 3, 5);
+    for (const auto& c : cases) {
+        // Pasted over the day selected, and while a day is half typed.
+        for (const char* before : {"", "2"}) {
+            BoxResponder boxes;
+            Screen s(start);
+            s.type(before);
+            s.paste(c.pasted);
+            const QString named = QString(c.pasted).trimmed() + " is not a valid date.";
+            if (c.meant.isValid()) {
+                EXPECT_EQ(s.date->date(), c.meant) << c.pasted;
+                EXPECT_TRUE(boxes.texts().isEmpty()) << c.pasted;
+                EXPECT_EQ(s.shown(), c.meant.toString("dd-MM-yyyy"));
+                EXPECT_TRUE(ui::typedDatesStand(&s.form));
+                continue;
+            }
+            EXPECT_EQ(s.date->date(), start) << c.pasted;
+            EXPECT_EQ(boxes.texts(), QStringList{(c.kept ? QString(c.kept) + " is not a valid date." : named)});
+            // A text no keys make a date of leaves the box as it was, a day half typed included.
+            EXPECT_EQ(s.shown(), c.kept ? QString(c.kept) : *before ? QString("2-03-2026") : QString("05-03-2026"));
+            boxes.clear();
+            EXPECT_EQ(ui::typedDatesStand(&s.form), !c.kept) << c.pasted;
+            EXPECT_EQ(boxes.texts().size(), c.kept ? 1 : 0);
+            if (!c.kept)
+                continue;
+            // Mended from its day, which is selected again.
+            s.type("30-04-2026");
+            EXPECT_EQ(s.date->date(), QDate(2026, 4, 30)) << c.pasted;
+        }
+    }
+}
+
+// The screen's own date (a record shown, Cancel) ends the typing, whether or
+// not the box's signals are blocked and whether or not the date is the one shown.
+TEST(DateBox, ADateTheScreenSetsDropsWhatWasTyped) {
+    const QDate start(2026, 3, 5);
+    for (const char* keys : {"31-04-25\n", "2", "31-04-2027"}) {
+        for (const QDate set : {QDate(2026, 1, 10), start}) {
+            for (const bool blocked : {true, false}) {
+                BoxResponder boxes;
+                Screen s(start);
+                s.type(keys);
+                {
+                    const QSignalBlocker quiet(blocked ? static_cast<QObject*>(s.date) : nullptr);
+                    s.date->setDate(set);
+                }
+                boxes.clear();
+                EXPECT_FALSE(s.date->isTyping()) << keys;
+                EXPECT_TRUE(ui::typedDatesStand(&s.form)) << keys;
+                EXPECT_TRUE(boxes.texts().isEmpty()) << keys;
+                EXPECT_EQ(s.date->date(), set);
+                EXPECT_EQ(s.shown(), set.toString("dd-MM-yyyy")) << keys;
+                // Typing starts afresh from the date set.
+                s.date->setSelectedSection(QDateTimeEdit::DaySection);
+                s.type("7\n");
+                EXPECT_EQ(s.date->date(), QDate(set.year(), set.month(), 7)) << keys;
+                EXPECT_TRUE(boxes.texts().isEmpty()) << keys;
+            }
+        }
+    }
+}
+
+// A box the person cannot reach holds no save back and keeps nothing typed; the
+// window going away and coming back keeps it.
+TEST(DateBox, ABoxDisabledOrHiddenKeepsNothingTyped) {
+    const struct {
+        const char* how;
+        void (*away)(Screen&);
+        void (*back)(Screen&);
+        bool kept;
+    } cases[] = {
+        {"box disabled", [](Screen& s) { s.date->setEnabled(false); }, [](Screen& s) { s.date->setEnabled(true); }, false},
+        {"pane disabled", [](Screen& s) { s.pane->setEnabled(false); }, [](Screen& s) { s.pane->setEnabled(true); }, false},
+        {"box hidden", [](Screen& s) { s.date->hide(); }, [](Screen& s) { s.date->show(); }, false},
+        {"pane hidden", [](Screen& s) { s.pane->hide(); }, [](Screen& s) { s.pane->show(); }, false},
+        {"window hidden", [](Screen& s) { s.form.hide(); }, [](Screen& s) { s.form.show(); }, true},
+    };
+    for (const auto& c : cases) {
+        // A date refused, and a day half typed.
+        for (const char* keys : {"31-04-2027", "2"}) {
+            if (c.kept && !keys[1])
+                continue;
+            BoxResponder boxes;
+            Screen s(QDate(2026, 3, 5));
+            s.type(keys);
+            boxes.clear();
+            c.away(s);
+            if (!c.kept) {
+                EXPECT_TRUE(ui::typedDatesStand(&s.form)) << c.how;
+                EXPECT_TRUE(boxes.texts().isEmpty()) << c.how;
+            }
+            c.back(s);
+            QApplication::processEvents();
+            EXPECT_EQ(s.date->isTyping(), c.kept) << c.how << keys;
+            EXPECT_EQ(s.date->date(), QDate(2026, 3, 5)) << c.how;
+            if (c.kept) {
+                EXPECT_FALSE(ui::typedDatesStand(&s.form)) << c.how;
+                EXPECT_EQ(boxes.texts(), QStringList{"31-04-2027 is not a valid date."}) << c.how;
+            } else {
+                EXPECT_EQ(s.shown(), "05-03-2026") << c.how;
+                EXPECT_TRUE(ui::typedDatesStand(&s.form)) << c.how;
+                EXPECT_TRUE(boxes.texts().isEmpty()) << c.how;
+            }
+        }
+    }
+}
+
+// The box's locale writes its own digits; typed or pasted, they are digits.
+TEST(DateBox, TheDigitsOfTheBoxsLocaleAreDigits) {
+    BoxResponder boxes;
+    Screen s(QDate(2026, 3, 5));
+    s.date->setLocale(QLocale(QLocale::Bengali, QLocale::India));
+    const QString five = QLocale(QLocale::Bengali, QLocale::India).toString(5);
+    ASSERT_NE(five, "5");
+    ASSERT_EQ(s.shown(), QString("০৫-০৩-২০২৬"));
+    s.date->setSelectedSection(QDateTimeEdit::DaySection);
+    s.typeText("১৫-০১-২০২৭");
+    EXPECT_EQ(s.date->date(), QDate(2027, 1, 15));
+    EXPECT_EQ(s.shown(), QString("১৫-০১-২০২৭"));
+    s.date->setSelectedSection(QDateTimeEdit::DaySection);
+    s.typeText("১-৩-২৬\n");
+    EXPECT_EQ(s.date->date(), QDate(2026, 3, 1));
+    s.paste("৯/২/২৭");
+    EXPECT_EQ(s.date->date(), QDate(2027, 2, 9));
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    s.date->setSelectedSection(QDateTimeEdit::DaySection);
+    s.typeText("৩১-০৪-২০২৭");
+    EXPECT_EQ(boxes.texts(), QStringList{QString("৩১-০৪-২০২৭ is not a valid date.")});
+    EXPECT_EQ(s.shown(), QString("৩১-০৪-২০২৭"));
+    EXPECT_EQ(s.date->date(), QDate(2027, 2, 9));
+}
+
+// A date outside the box's range is refused like one that does not exist,
+// never moved to the range's end.
+TEST(DateBox, ADateOutsideTheBoxsRangeIsRefused) {
+    for (const char* keys : {"15-06-2027", "31-12-2025", "1-1-25\n"}) {
+        BoxResponder boxes;
+        Screen s(QDate(2026, 3, 5));
+        s.date->setDateRange(QDate(2026, 1, 1), QDate(2026, 12, 31));
+        s.date->setSelectedSection(QDateTimeEdit::DaySection);
+        s.type(keys);
+        const QString named = QString(keys).trimmed();
+        EXPECT_EQ(boxes.texts(), QStringList{named + " is not a valid date."}) << keys;
+        EXPECT_EQ(s.date->date(), QDate(2026, 3, 5)) << keys;
+        EXPECT_FALSE(ui::typedDatesStand(&s.form)) << keys;
+    }
 }

@@ -3,6 +3,8 @@
 #include "platform/ui/InputOrder.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -14,9 +16,19 @@ namespace ui {
 
 namespace {
 
-bool isSeparatorKey(const QString& format, QChar c) {
-    return c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('.') ||
-           (!c.isLetterOrNumber() && c.isPrint() && !c.isSpace() && format.contains(c));
+bool isSeparatorKey(const QString& format, char32_t c) {
+    if (c == U'-' || c == U'/' || c == U'.')
+        return true;
+    if (c == 0 || c > 0xFFFF)
+        return false;
+    const QChar q(c);
+    return !q.isLetterOrNumber() && q.isPrint() && !q.isSpace() && format.contains(q);
+}
+
+// The one character a key or a text holds, or 0.
+char32_t oneChar(const QString& text) {
+    const QList<uint> chars = text.toUcs4();
+    return chars.size() == 1 ? chars.front() : 0;
 }
 
 QString refusal(const QString& typed) { return QStringLiteral("%1 is not a valid date.").arg(typed); }
@@ -26,18 +38,18 @@ QString refusal(const QString& typed) { return QStringLiteral("%1 is not a valid
 DateBox::DateBox(QWidget* parent) : DateBox(QDate(2000, 1, 1), parent) {}
 
 DateBox::DateBox(const QDate& date, QWidget* parent) : QDateEdit(date, parent) {
-    // Any text the picker writes itself (a date set, the calendar, an arrow
-    // step) replaces what was typed.
-    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
-        if (!ownChange_)
-            typing_ = false;
-    });
     lineEdit()->installEventFilter(this);
 }
 
-bool DateBox::layoutOf(Layout& layout) const {
+// Worked out again only when the display format changes.
+const DateBox::Layout& DateBox::layout() const {
     const QString format = displayFormat();
-    int found = 0;
+    if (format == layoutFormat_ && !layoutFormat_.isNull())
+        return layout_;
+    layoutFormat_ = format;
+    layout_ = Layout();
+    Layout found;
+    int count = 0;
     bool seen[3] = {false, false, false};
     QString between;
     for (int i = 0; i < format.size();) {
@@ -48,35 +60,50 @@ bool DateBox::layoutOf(Layout& layout) const {
         if (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) {
             const Part part = c == QLatin1Char('d') ? Day : c == QLatin1Char('M') ? Month : Year;
             // Only numbers: a month or weekday by name is left to the picker.
-            if (found == 3 || seen[part] || (part != Year && run > 2) || (part == Year && run != 2 && run != 4))
-                return false;
-            if (found == 0)
-                layout.prefix = between;
+            if (count == 3 || seen[part] || (part != Year && run > 2) || (part == Year && run != 2 && run != 4))
+                return layout_;
+            if (count == 0)
+                found.prefix = between;
             else
-                layout.separators[found - 1] = between;
+                found.separators[count - 1] = between;
             between.clear();
             seen[part] = true;
-            layout.parts[found++] = part;
-            if (part == Year)
-                layout.yearDigits = run;
+            found.widths[count] = run;
+            found.parts[count++] = part;
         } else if (c.isLetter() || c == QLatin1Char('\'')) {
-            return false;
+            return layout_;
         } else {
             between.append(QString(run, c));
         }
         i += run;
     }
-    layout.suffix = between;
-    return found == 3 && !layout.separators[0].isEmpty() && !layout.separators[1].isEmpty();
+    found.suffix = between;
+    found.numeric = count == 3 && !found.separators[0].isEmpty() && !found.separators[1].isEmpty();
+    if (found.numeric)
+        layout_ = found;
+    return layout_;
 }
 
-void DateBox::startTyping(const Layout& layout) {
+bool DateBox::isTyping() const { return typing_ && lineEdit()->text() == shown_; }
+
+// A date the picker writes itself (one the screen set, Cancel, a record shown)
+// replaces what was typed, even where its text signal is blocked.
+bool DateBox::typingNow() {
+    if (typing_ && lineEdit()->text() != shown_) {
+        typing_ = false;
+        shown_.clear();
+        refused_.clear();
+    }
+    return typing_;
+}
+
+void DateBox::startTyping() {
+    const Layout& l = layout();
     const QDate shown = date();
     for (int i = 0; i < 3; ++i) {
-        const Part p = layout.parts[i];
+        const Part p = l.parts[i];
         const QString one = QString::number(p == Day ? shown.day() : p == Month ? shown.month() : shown.year());
-        const int width = p == Year ? layout.yearDigits : displayFormat().count(p == Day ? QLatin1Char('d') : QLatin1Char('M'));
-        text_[i] = p == Year && width == 2 ? one.right(2) : one.rightJustified(width, QLatin1Char('0'));
+        text_[i] = p == Year && l.widths[i] == 2 ? one.right(2) : one.rightJustified(l.widths[i], QLatin1Char('0'));
     }
     const int current = currentSectionIndex();
     part_ = current >= 0 && current < 3 ? current : 0;
@@ -85,24 +112,24 @@ void DateBox::startTyping(const Layout& layout) {
     typing_ = true;
 }
 
-bool DateBox::complete(const Layout& layout, int part) const {
+bool DateBox::complete(int part) const {
     const QString& t = text_[part];
-    switch (layout.parts[part]) {
+    switch (layout().parts[part]) {
     case Day: return t.size() >= 2 || (t.size() == 1 && t.at(0) > QLatin1Char('3'));
     case Month: return t.size() >= 2 || (t.size() == 1 && t.at(0) > QLatin1Char('1'));
-    case Year: return t.size() >= layout.yearDigits;
+    case Year: return t.size() >= layout().widths[part];
     }
     return false;
 }
 
 // Returns whether the digit completed the date.
-bool DateBox::typeDigit(const Layout& layout, QChar digit) {
+bool DateBox::typeDigit(int digit) {
     if (fresh_)
         text_[part_].clear();
     fresh_ = false;
     movedOn_ = false;
-    text_[part_].append(digit);
-    if (!complete(layout, part_))
+    text_[part_].append(QChar(u'0' + digit));
+    if (!complete(part_))
         return false;
     if (part_ == 2)
         return true;
@@ -134,45 +161,100 @@ void DateBox::typeBackspace() {
     movedOn_ = false;
 }
 
+// A text put in whole replaces the part it is put into when it fits there,
+// else the whole date from its first part; it is read as the same keys typed
+// and checked whole at its end. A text that no keys typed make a date of is
+// refused by name, and the box stays as it was.
+void DateBox::paste(const QString& pasted) {
+    const QString text = pasted.trimmed();
+    if (text.isEmpty())
+        return;
+    const QList<uint> chars = text.toUcs4();
+    bool keys = true, separated = false, inDigits = false;
+    int numbers = 0, digits = 0;
+    for (const uint c : chars) {
+        const bool digit = QChar::isDigit(c);
+        numbers += digit && !inDigits;
+        digits += digit;
+        inDigits = digit;
+        if (!digit && isSeparatorKey(displayFormat(), c))
+            separated = true;
+        else if (!digit)
+            keys = false;
+    }
+    if (!keys || numbers == 0 || numbers > 3) {
+        msgBox(refusal(text), OKOnly | Exclamation);
+        return;
+    }
+    if (!typing_)
+        startTyping();
+    const Layout& l = layout();
+    const bool fits = !separated && digits <= (l.parts[part_] == Year ? l.widths[part_] : 2);
+    moveTo(fits ? part_ : 0, false);
+    for (const uint c : chars) {
+        if (QChar::isDigit(c))
+            typeDigit(QChar::digitValue(c));
+        else
+            typeSeparator();
+    }
+    showTyped();
+    acceptTyped();
+}
+
 void DateBox::moveTo(int part, bool byItself) {
     part_ = part;
     fresh_ = true;
     movedOn_ = byItself;
 }
 
-QString DateBox::typedText(const Layout& layout) const {
-    return layout.prefix + text_[0] + layout.separators[0] + text_[1] + layout.separators[1] + text_[2] + layout.suffix;
+// The digits as the box's locale writes them.
+QString DateBox::shownPart(int part) const {
+    const QList<uint> zero = locale().zeroDigit().toUcs4();
+    if (zero.size() != 1 || zero.front() == U'0')
+        return text_[part];
+    QString shown;
+    for (const QChar c : text_[part]) {
+        const char32_t digit = zero.front() + (c.unicode() - u'0');
+        shown += QString::fromUcs4(&digit, 1);
+    }
+    return shown;
+}
+
+QString DateBox::typedText() const {
+    const Layout& l = layout();
+    return l.prefix + shownPart(0) + l.separators[0] + shownPart(1) + l.separators[1] + shownPart(2) + l.suffix;
 }
 
 void DateBox::showTyped() {
-    Layout layout;
-    if (!layoutOf(layout))
+    const Layout& l = layout();
+    if (!l.numeric)
         return;
-    int start = layout.prefix.size();
+    int start = l.prefix.size();
     for (int i = 0; i < part_; ++i)
-        start += text_[i].size() + layout.separators[i].size();
+        start += shownPart(i).size() + l.separators[i].size();
     ownChange_ = true;
     {
         // The picker's own reading of the text would put the day back into the shown month.
         const QSignalBlocker quiet(lineEdit());
-        lineEdit()->setText(typedText(layout));
+        lineEdit()->setText(typedText());
         if (fresh_)
-            lineEdit()->setSelection(start, text_[part_].size());
+            lineEdit()->setSelection(start, shownPart(part_).size());
         else
-            lineEdit()->setCursorPosition(start + text_[part_].size());
+            lineEdit()->setCursorPosition(start + shownPart(part_).size());
     }
     ownChange_ = false;
+    shown_ = lineEdit()->text();
     lineEdit()->update();
 }
 
-QDate DateBox::typedDate(const Layout& layout) const {
+QDate DateBox::typedDate() const {
     int day = 0, month = 0, year = 0;
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
         const int n = text_[i].toInt(&ok);
         if (!ok)
             return {};
-        switch (layout.parts[i]) {
+        switch (layout().parts[i]) {
         case Day: day = n; break;
         case Month: month = n; break;
         case Year: year = text_[i].size() <= 2 ? 2000 + n : n; break;
@@ -182,8 +264,11 @@ QDate DateBox::typedDate(const Layout& layout) const {
     return typed.isValid() && typed >= minimumDate() && typed <= maximumDate() ? typed : QDate();
 }
 
+// Drops what was typed; the box shows its date again.
 void DateBox::stopTyping() {
     typing_ = false;
+    shown_.clear();
+    refused_.clear();
     // The value may be the one shown before, whose text the picker would then leave as typed.
     ownChange_ = true;
     {
@@ -194,22 +279,20 @@ void DateBox::stopTyping() {
 }
 
 bool DateBox::acceptTyped() {
-    if (!typing_)
+    if (!typingNow())
         return true;
-    Layout layout;
-    if (!layoutOf(layout)) {
-        typing_ = false;
+    if (!layout().numeric) {
+        stopTyping();
         return true;
     }
-    const QDate typed = typedDate(layout);
+    const QDate typed = typedDate();
     if (!typed.isValid()) {
-        refused_ = typedText(layout);
+        refused_ = typedText();
         moveTo(0, false);
         showTyped();
         msgBox(refusal(refused_), OKOnly | Exclamation);
         return false;
     }
-    stopTyping();
     setDate(typed);
     stopTyping();
     if (hasFocus())
@@ -236,9 +319,14 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
         QDateEdit::keyPressEvent(event);
         return;
     }
-    Layout layout;
-    const bool ours = !isReadOnly() && layoutOf(layout) &&
-                      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    typingNow();
+    const bool numeric = !isReadOnly() && layout().numeric;
+    if (numeric && event->matches(QKeySequence::Paste)) {
+        paste(QGuiApplication::clipboard()->text());
+        event->accept();
+        return;
+    }
+    const bool ours = numeric && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (!ours) {
         // The calendar (Alt+Down) and the screen's chords act on the date typed, once it stands.
         if (acceptTyped())
@@ -247,14 +335,14 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
             event->accept();
         return;
     }
-    const QString text = event->text();
-    const QChar c = text.size() == 1 ? text.at(0) : QChar();
-    if (c.isDigit() || key == Qt::Key_Backspace || (typing_ && isSeparatorKey(displayFormat(), c))) {
+    const char32_t c = oneChar(event->text());
+    const bool digit = QChar::isDigit(c);
+    if (digit || key == Qt::Key_Backspace || (typing_ && isSeparatorKey(displayFormat(), c))) {
         if (!typing_)
-            startTyping(layout);
+            startTyping();
         bool whole = false;
-        if (c.isDigit())
-            whole = typeDigit(layout, c);
+        if (digit)
+            whole = typeDigit(QChar::digitValue(c));
         else if (key == Qt::Key_Backspace)
             typeBackspace();
         else
@@ -265,29 +353,30 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+        // A whole part at a time, typed or shown; the digits typed then replace it.
+        const int by = key == Qt::Key_Left ? -1 : 1;
+        if (typing_) {
+            moveTo(qBound(0, part_ + by, 2), false);
+            showTyped();
+        } else {
+            const int current = currentSectionIndex();
+            setSelectedSection(sectionAt(qBound(0, (current >= 0 && current < 3 ? current : 0) + by, 2)));
+        }
+        event->accept();
+        return;
+    }
     if (!typing_) {
         QDateEdit::keyPressEvent(event);
         return;
     }
-    switch (key) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        if ((key == Qt::Key_Left && part_ > 0) || (key == Qt::Key_Right && part_ < 2))
-            moveTo(part_ + (key == Qt::Key_Left ? -1 : 1), false);
-        else
-            moveTo(part_, false);
-        showTyped();
-        event->accept();
-        return;
-    case Qt::Key_Escape:
+    if (key == Qt::Key_Escape) {
         // What was typed is dropped; the picker shows its date again.
         stopTyping();
         QDateEdit::keyPressEvent(event);
         return;
-    default:
-        break;
     }
-    if (c.isPrint() && !c.isNull() && key != Qt::Key_Space) {
+    if (c && QChar::isPrint(c) && key != Qt::Key_Space) {
         event->accept();  // no letters in a date
         return;
     }
@@ -299,7 +388,7 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void DateBox::focusInEvent(QFocusEvent* event) {
-    if (typing_) {
+    if (typingNow()) {
         // Back from a message or another window: what was typed is still there.
         ownChange_ = true;
         QDateEdit::focusInEvent(event);
@@ -314,14 +403,12 @@ void DateBox::focusOutEvent(QFocusEvent* event) {
     // A separator typed on coming back is no longer the move made before.
     movedOn_ = false;
     const bool away = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
-    if (typing_ && away) {
-        Layout layout;
-        if (!layoutOf(layout) || typedDate(layout).isValid()) {
-            acceptTyped();
-        } else {
-            refuseLater();
-        }
-    }
+    if (typingNow() && !reachable())
+        stopTyping();  // disabled or hidden: what was typed goes, it does not stand
+    else if (typing_ && away && typedDate().isValid())
+        acceptTyped();
+    else if (typing_ && away)
+        refuseLater();
     // The picker puts its date back into the text as it loses the focus; a
     // refused date stays as typed until it is mended.
     const bool keep = typing_;
@@ -336,20 +423,19 @@ void DateBox::refuseLater() {
     // Said once for what was typed, after the click or key that moved the
     // focus (a save it started says it itself). The focus stays where it went,
     // so keys typed there land there; the screen's save brings it back.
-    Layout layout;
-    if (!layoutOf(layout) || typedText(layout) == refused_)
+    if (typedText() == refused_)
         return;
     QPointer<DateBox> guard(this);
     const quint64 serial = boxSerial();
     afterInput(this, [guard, serial] {
-        if (guard && guard->typing_ && boxSerial() == serial && guard->isVisible())
+        if (guard && guard->typingNow() && boxSerial() == serial && guard->isVisible())
             guard->acceptTyped();
     });
 }
 
 void DateBox::mousePressEvent(QMouseEvent* event) {
     // The calendar button shows the date typed, once it stands.
-    if (typing_ && !acceptTyped()) {
+    if (typingNow() && !acceptTyped()) {
         event->accept();
         return;
     }
@@ -357,7 +443,7 @@ void DateBox::mousePressEvent(QMouseEvent* event) {
 }
 
 void DateBox::wheelEvent(QWheelEvent* event) {
-    if (typing_ && !acceptTyped()) {
+    if (typingNow() && !acceptTyped()) {
         event->accept();
         return;
     }
@@ -365,22 +451,20 @@ void DateBox::wheelEvent(QWheelEvent* event) {
 }
 
 bool DateBox::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != lineEdit() || !typing_)
+    if (watched != lineEdit() || !typingNow())
         return QDateEdit::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         // A click while typing picks the part under the mouse, by the text as typed.
-        Layout layout;
-        if (!layoutOf(layout))
-            break;
+        const Layout& l = layout();
         const int at = lineEdit()->cursorPositionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        int end = layout.prefix.size();
+        int end = l.prefix.size();
         int part = 0;
         for (; part < 2; ++part) {
-            end += text_[part].size();
+            end += shownPart(part).size();
             if (at <= end)
                 break;
-            end += layout.separators[part].size();
+            end += l.separators[part].size();
         }
         moveTo(part, false);
         showTyped();
@@ -396,11 +480,48 @@ bool DateBox::eventFilter(QObject* watched, QEvent* event) {
     return QDateEdit::eventFilter(watched, event);
 }
 
+// Qt's Tab from part to part writes the picker's own text: the date typed is checked first.
+bool DateBox::focusNextPrevChild(bool next) {
+    if (typingNow() && !reachable())
+        stopTyping();
+    else if (typing_ && !acceptTyped())
+        return true;
+    return QDateEdit::focusNextPrevChild(next);
+}
+
+// Enabled and not hidden within its window: its window closing or being
+// minimised keeps what was typed, a pane closed over it does not.
+bool DateBox::reachable() const { return isEnabled() && isVisibleTo(window()); }
+
+void DateBox::changeEvent(QEvent* event) {
+    QDateEdit::changeEvent(event);
+    // A box nobody can reach keeps nothing typed that would stop a save.
+    if (event->type() == QEvent::EnabledChange && !reachable() && typingNow())
+        stopTyping();
+}
+
+void DateBox::showEvent(QShowEvent* event) {
+    // Shown again with its window: the picker would put its date back over what was typed.
+    const bool keep = typingNow();
+    ownChange_ = keep;
+    QDateEdit::showEvent(event);
+    ownChange_ = false;
+    if (keep)
+        showTyped();
+}
+
+void DateBox::hideEvent(QHideEvent* event) {
+    QDateEdit::hideEvent(event);
+    if (!reachable() && typingNow())
+        stopTyping();
+}
+
+// Only a box the person can see and mend holds a save back.
 bool typedDatesStand(QWidget* screen) {
     if (!screen)
         return true;
     for (DateBox* box : screen->findChildren<DateBox*>()) {
-        if (box->isTyping() && !box->acceptTyped()) {
+        if (box->reachable() && box->isTyping() && !box->acceptTyped()) {
             box->setFocus(Qt::OtherFocusReason);
             return false;
         }
