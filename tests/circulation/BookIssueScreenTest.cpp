@@ -44,6 +44,10 @@ protected:
         return core::mainDb().scalar("SELECT Max(VoucherID) FROM Voucher").toLongLong();
     }
     qint64 vouchers() { return testdata::count("SELECT COUNT(*) FROM Voucher"); }
+    static void paste(QWidget* box, const char* text) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    }
 };
 
 TEST_F(BookIssueScreen, ADateTypedAfterAddIsTheDayTypedWithOrWithoutItsSeparators) {
@@ -106,15 +110,22 @@ TEST_F(BookIssueScreen, ATypedDateIsStoredAsTypedWhateverMonthThePickerShowed) {
     }
 }
 
+// Typed or pasted (Ctrl+V), a day that does not exist is refused by name,
+// never fitted into its month.
 TEST_F(BookIssueScreen, ADateThatDoesNotExistIsRefusedAndNothingIsIssued) {
     auto* date = mustFind<QDateEdit>(screen, "dtpDate");
     date->setDate(QDate(2026, 3, 5));
     click("cmdAdd");
-    for (const char* keys : {"31-04-2025", "29-02-2025"}) {
+    const std::pair<const char*, bool> cases[] = {
+        {"31-04-2025", false}, {"29-02-2025", false}, {"31-04-2026", true}, {"29-02-2027", true}};
+    for (const auto& [keys, pasted] : cases) {
         // Typed over the refused one: its day is selected again.
         date->setFocus();
         responder->clear();
-        QTest::keyClicks(date, keys);
+        if (pasted)
+            paste(date, keys);
+        else
+            QTest::keyClicks(date, keys);
         const QStringList refused{QString("%1 is not a valid date.").arg(keys)};
         EXPECT_EQ(responder->texts(), refused);
         enter("txtCardNo", "11");
@@ -129,32 +140,16 @@ TEST_F(BookIssueScreen, ADateThatDoesNotExistIsRefusedAndNothingIsIssued) {
     }
 }
 
-// However the date reaches the box, the day stored is the day meant, or the
-// save is refused by name: a paste read as typed, a part picked with Left
-// after the date was typed whole.
+// A paste in a form typing takes is the day meant; Left after a date typed
+// whole picks the month, whose digits then replace it.
 TEST_F(BookIssueScreen, APastedDateOrAPartPickedWithLeftIsTheDayStored) {
     auto* date = mustFind<QDateEdit>(screen, "dtpDate");
     date->setDate(QDate(2026, 3, 5));
-    const auto paste = [&](const char* text) {
-        date->setFocus();
-        QGuiApplication::clipboard()->setText(text);
-        QTest::keyClick(date, Qt::Key_V, Qt::ControlModifier);
-    };
     click("cmdAdd");
-    for (const char* missing : {"31-04-2026", "29-02-2027"}) {
-        responder->clear();
-        paste(missing);
-        const QStringList refused{QString("%1 is not a valid date.").arg(missing)};
-        EXPECT_EQ(responder->texts(), refused);
-        enter("txtCardNo", "11");
-        enter("txtAccessionNo", "100");
-        responder->clear();
-        click("cmdAdd");
-        EXPECT_EQ(responder->texts(), refused) << "nothing is clamped to the month's last day";
-        EXPECT_EQ(vouchers(), 0);
-        EXPECT_EQ(focused(), "dtpDate");
-    }
-    paste("1/3/26");
+    enter("txtCardNo", "11");
+    enter("txtAccessionNo", "100");
+    date->setFocus();
+    paste(date, "1/3/26");
     responder->clear();
     click("cmdAdd");
     EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});

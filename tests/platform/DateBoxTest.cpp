@@ -1,10 +1,12 @@
 #include "platform/ui/DateBox.h"
 #include "platform/ui/KeyHelper.h"
 #include "support/BoxResponder.h"
+#include "support/Pictures.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTest>
@@ -243,6 +245,8 @@ TEST(DateBox, APasteIsReadAsTheSameKeysTyped) {
                 continue;
             }
             EXPECT_EQ(s.date->date(), start) << c.pasted;
+            if (c.pasted == cases[0].pasted && !*before)
+                savePicture(&s.form, "datebox-paste-refused");
             EXPECT_EQ(boxes.texts(), QStringList{(c.kept ? QString(c.kept) + " is not a valid date." : named)});
             // A text no keys make a date of leaves the box as it was, a day half typed included.
             EXPECT_EQ(s.shown(), c.kept ? QString(c.kept) : *before ? QString("2-03-2026") : QString("05-03-2026"));
@@ -351,11 +355,26 @@ TEST(DateBox, TheDigitsOfTheBoxsLocaleAreDigits) {
     s.paste("৯/২/২৭");
     EXPECT_EQ(s.date->date(), QDate(2027, 2, 9));
     EXPECT_TRUE(boxes.texts().isEmpty());
+    // An input method commits its digits one by one, or a whole date at once.
+    const auto commit = [&](const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(QGuiApplication::focusObject(), &event);
+    };
+    s.date->setSelectedSection(QDateTimeEdit::DaySection);
+    for (const QChar c : QString("২০-১১-২০২৬"))
+        commit(c);
+    EXPECT_EQ(s.date->date(), QDate(2026, 11, 20));
+    commit("২১/১১/২৬");
+    EXPECT_EQ(s.date->date(), QDate(2026, 11, 21));
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    savePicture(&s.form, "datebox-bengali");
     s.date->setSelectedSection(QDateTimeEdit::DaySection);
     s.typeText("৩১-০৪-২০২৭");
     EXPECT_EQ(boxes.texts(), QStringList{QString("৩১-০৪-২০২৭ is not a valid date.")});
     EXPECT_EQ(s.shown(), QString("৩১-০৪-২০২৭"));
-    EXPECT_EQ(s.date->date(), QDate(2027, 2, 9));
+    EXPECT_EQ(s.date->date(), QDate(2026, 11, 21));
+    savePicture(&s.form, "datebox-bengali-refused");
 }
 
 // A date outside the box's range is refused like one that does not exist,

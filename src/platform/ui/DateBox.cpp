@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -336,20 +337,7 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const char32_t c = oneChar(event->text());
-    const bool digit = QChar::isDigit(c);
-    if (digit || key == Qt::Key_Backspace || (typing_ && isSeparatorKey(displayFormat(), c))) {
-        if (!typing_)
-            startTyping();
-        bool whole = false;
-        if (digit)
-            whole = typeDigit(QChar::digitValue(c));
-        else if (key == Qt::Key_Backspace)
-            typeBackspace();
-        else
-            typeSeparator();
-        showTyped();
-        if (whole)
-            acceptTyped();
+    if (typeKey(c, key == Qt::Key_Backspace)) {
         event->accept();
         return;
     }
@@ -385,6 +373,42 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
         QDateEdit::keyPressEvent(event);
     else
         event->accept();
+}
+
+// A digit, a separator once typing, or Backspace; false for any other key.
+bool DateBox::typeKey(char32_t c, bool backspace) {
+    const bool digit = QChar::isDigit(c);
+    if (!digit && !backspace && !(typing_ && isSeparatorKey(displayFormat(), c)))
+        return false;
+    if (!typing_)
+        startTyping();
+    bool whole = false;
+    if (digit)
+        whole = typeDigit(QChar::digitValue(c));
+    else if (backspace)
+        typeBackspace();
+    else
+        typeSeparator();
+    showTyped();
+    if (whole)
+        acceptTyped();
+    return true;
+}
+
+// What an input method (a keyboard of another script) commits is keys typed;
+// more than one character at once is a paste. False when it is left to Qt.
+bool DateBox::inputMethodCommit(QInputMethodEvent* event) {
+    const QString commit = event->commitString();
+    if (isReadOnly() || !layout().numeric || commit.isEmpty() || !event->preeditString().isEmpty())
+        return false;
+    typingNow();
+    const char32_t c = oneChar(commit);
+    if (c)
+        typeKey(c, false);  // no letters in a date, as with keys
+    else
+        paste(commit);
+    event->accept();
+    return true;
 }
 
 void DateBox::focusInEvent(QFocusEvent* event) {
@@ -448,6 +472,13 @@ void DateBox::wheelEvent(QWheelEvent* event) {
         return;
     }
     QDateEdit::wheelEvent(event);
+}
+
+bool DateBox::event(QEvent* event) {
+    // The spin box hands an input method's text to its line edit before any handler of ours.
+    if (event->type() == QEvent::InputMethod && inputMethodCommit(static_cast<QInputMethodEvent*>(event)))
+        return true;
+    return QDateEdit::event(event);
 }
 
 bool DateBox::eventFilter(QObject* watched, QEvent* event) {

@@ -3,6 +3,8 @@
 #include <QDateEdit>
 #include <QString>
 
+class QInputMethodEvent;
+
 namespace ui {
 
 // The date picker of every screen. Its day, month and year take the digits
@@ -44,6 +46,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -62,6 +65,8 @@ private:
     const Layout& layout() const;
     bool typingNow();
     void startTyping();
+    bool typeKey(char32_t c, bool backspace);
+    bool inputMethodCommit(QInputMethodEvent* event);
     bool typeDigit(int digit);
     void typeSeparator();
     void typeBackspace();
