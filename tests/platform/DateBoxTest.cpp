@@ -308,13 +308,15 @@ TEST(DateBox, ABoxDisabledOrHiddenKeepsNothingTyped) {
         {"window hidden", [](Screen& s) { s.form.hide(); }, [](Screen& s) { s.form.show(); }, true},
     };
     for (const auto& c : cases) {
-        // A date refused, and a day half typed.
-        for (const char* keys : {"31-04-2027", "2"}) {
+        // A date refused, with the focus still in the box or gone on; a day half typed.
+        for (const auto& [keys, focusOn] : {std::pair{"31-04-2027", false}, {"31-04-2027", true}, {"2", false}}) {
             if (c.kept && !keys[1])
                 continue;
             BoxResponder boxes;
             Screen s(QDate(2026, 3, 5));
             s.type(keys);
+            if (focusOn)
+                s.after->setFocus();
             boxes.clear();
             c.away(s);
             if (!c.kept) {
