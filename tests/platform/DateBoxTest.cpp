@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalBlocker>
 #include <QTest>
 #include <QVBoxLayout>
@@ -64,6 +66,30 @@ struct Screen {
         QApplication::processEvents();
     }
     QString shown() const { return date->findChild<QLineEdit*>()->text(); }
+    // The menu a right-click on the box's text opens.
+    QMenu* openMenu() {
+        QLineEdit* edit = date->findChild<QLineEdit*>();
+        const QPoint at = edit->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+        QApplication::sendEvent(edit, &event);
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    // The captions of a menu's items, without their keys.
+    static QStringList captions(const QMenu* menu) {
+        QStringList all;
+        for (const QAction* a : menu->actions())
+            all << a->text().section('\t', 0, 0);
+        return all;
+    }
+    // Clicks the item of an open menu by its caption; the menu closes.
+    static void choose(QMenu* menu, const QString& caption) {
+        const qsizetype at = captions(menu).indexOf(caption);
+        ASSERT_GE(at, 0) << caption.toStdString();
+        QAction* item = menu->actions().at(at);
+        ASSERT_TRUE(item->isEnabled()) << caption.toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        QApplication::processEvents();
+    }
 };
 
 // Start days where the month shown lacks days the librarian types: a February
@@ -259,6 +285,74 @@ TEST(DateBox, APasteIsReadAsTheSameKeysTyped) {
             s.type("30-04-2026");
             EXPECT_EQ(s.date->date(), QDate(2026, 4, 30)) << c.pasted;
         }
+    }
+}
+
+// The box's menu is the spin box's, and its Paste is read as the keys typed:
+// a date that does not exist is refused by name and kept, a short one is the day meant.
+TEST(DateBox, PasteFromTheBoxsMenuIsReadAsTheSameKeysTyped) {
+    const QDate start(2026, 3, 5);
+    const struct {
+        const char* pasted;
+        QDate meant; // none: refused and kept
+    } cases[] = {{"31-04-2026", {}}, {"1/3/26", {2026, 3, 1}}};
+    for (const auto& c : cases) {
+        BoxResponder boxes;
+        Screen s(start);
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QMenu* menu = s.openMenu();
+        ASSERT_TRUE(menu) << c.pasted;
+        const QStringList items = Screen::captions(menu);
+        for (const char* item : {"&Copy", "&Paste", "Select All", "&Step up", "Step &down"})
+            EXPECT_TRUE(items.contains(item)) << item;
+        if (!c.meant.isValid())
+            savePicture(menu, "datebox-menu");
+        Screen::choose(menu, "&Paste");
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        if (c.meant.isValid()) {
+            EXPECT_EQ(s.date->date(), c.meant);
+            EXPECT_EQ(s.shown(), c.meant.toString("dd-MM-yyyy"));
+            EXPECT_TRUE(boxes.texts().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(boxes.texts(), QStringList{"31-04-2026 is not a valid date."});
+        EXPECT_EQ(s.shown(), QString("31-04-2026"));
+        EXPECT_EQ(s.date->date(), start);
+        EXPECT_FALSE(ui::typedDatesStand(&s.form));
+        boxes.clear();
+        // The menu's Step up acts on the date typed only once it stands.
+        menu = s.openMenu();
+        ASSERT_TRUE(menu);
+        Screen::choose(menu, "&Step up");
+        EXPECT_EQ(boxes.texts(), QStringList{"31-04-2026 is not a valid date."});
+        EXPECT_EQ(s.date->date(), start);
+        s.type("29-04-2026");
+        s.date->setSelectedSection(QDateTimeEdit::DaySection);
+        menu = s.openMenu();
+        ASSERT_TRUE(menu);
+        Screen::choose(menu, "&Step up");
+        EXPECT_EQ(s.date->date(), QDate(2026, 4, 30));
+    }
+}
+
+// A refusal names a long text by its first 30 characters.
+TEST(DateBox, ARefusalNamesALongTextByItsStart) {
+    const QString thirty = QString(30, 'x');
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct {
+        QString pasted, named, kept;
+    } cases[] = {
+        {thirty, thirty, {}},
+        {thirty + "y", thirty + QChar(0x2026), {}},
+        {face.repeated(40), face.repeated(30) + QChar(0x2026), {}},
+        {"1-2-" + QString(40, '7'), "1-2-" + QString(26, '7') + QChar(0x2026), "1-2-" + QString(40, '7')},
+    };
+    for (const auto& c : cases) {
+        BoxResponder boxes;
+        Screen s(QDate(2026, 3, 5));
+        s.paste(c.pasted);
+        EXPECT_EQ(boxes.texts(), QStringList{c.named + " is not a valid date."});
+        EXPECT_EQ(s.shown(), c.kept.isEmpty() ? QString("05-03-2026") : c.kept);
     }
 }
 

@@ -4,10 +4,12 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSignalBlocker>
@@ -32,7 +34,15 @@ char32_t oneChar(const QString& text) {
     return chars.size() == 1 ? chars.front() : 0;
 }
 
-QString refusal(const QString& typed) { return QStringLiteral("%1 is not a valid date.").arg(typed); }
+// A long text is named by its first characters, so the message stays small.
+QString refusal(const QString& typed) {
+    constexpr int named = 30;
+    qsizetype end = 0;
+    for (int n = 0; n < named && end < typed.size(); ++n)
+        end += typed.at(end).isHighSurrogate() && end + 1 < typed.size() ? 2 : 1;
+    const QString name = end < typed.size() ? typed.left(end) + QChar(0x2026) : typed;
+    return QStringLiteral("%1 is not a valid date.").arg(name);
+}
 
 }  // namespace
 
@@ -472,6 +482,45 @@ void DateBox::wheelEvent(QWheelEvent* event) {
         return;
     }
     QDateEdit::wheelEvent(event);
+}
+
+// The spin box's own menu, built from public parts, with its Paste read as
+// the keys typed; Qt's would refuse a date silently or fit it into the month shown.
+void DateBox::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    QMenu* menu = lineEdit()->createStandardContextMenu();
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (!isReadOnly() && layout().numeric) {
+        // Paste is the item wired to the line edit's own paste, whatever its
+        // caption in the person's language; later Qt versions also name it.
+        for (QAction* action : menu->actions()) {
+            const bool isPaste = disconnect(action, &QAction::triggered, lineEdit(), &QLineEdit::paste) ||
+                                 disconnect(action, SIGNAL(triggered()), lineEdit(), SLOT(paste())) ||
+                                 (action->objectName() == QLatin1String("edit-paste") &&
+                                  disconnect(action, &QAction::triggered, lineEdit(), nullptr));
+            if (isPaste)
+                connect(action, &QAction::triggered, this, [this] { paste(QGuiApplication::clipboard()->text()); });
+        }
+    }
+    menu->addSeparator();
+    const StepEnabled steps = stepEnabled();
+    const auto step = [this](int by) {
+        // A date typed stands before it is stepped.
+        if (acceptTyped())
+            stepBy(by);
+    };
+    QAction* up = menu->addAction(QCoreApplication::translate("QAbstractSpinBox", "&Step up"));
+    up->setEnabled(steps & StepUpEnabled);
+    connect(up, &QAction::triggered, this, [step] { step(1); });
+    QAction* down = menu->addAction(QCoreApplication::translate("QAbstractSpinBox", "Step &down"));
+    down->setEnabled(steps & StepDownEnabled);
+    connect(down, &QAction::triggered, this, [step] { step(-1); });
+    const QPoint at = event->reason() == QContextMenuEvent::Mouse
+                          ? event->globalPos()
+                          : mapToGlobal(QPoint(event->pos().x(), 0)) + QPoint(width() / 2, height() / 2);
+    menu->popup(at);
 }
 
 bool DateBox::event(QEvent* event) {

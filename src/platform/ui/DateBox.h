@@ -14,9 +14,9 @@ namespace ui {
 // that move is the move, any other separator moves to the next part, and
 // Backspace goes back into a part that moved on by itself. Left and Right
 // move by whole parts, and the digits typed then replace that part. The
-// locale's own digits are digits. A text pasted is read as the same keys
-// typed, into the part it is pasted in when it fits there, else as the whole
-// date, and is then checked whole. The typed date stands only once it is
+// locale's own digits are digits. A text pasted, by key or from the box's
+// menu, is read as the same keys typed, into the part it is pasted in when it
+// fits there, else as the whole date, and is then checked whole. The typed date stands only once it is
 // checked whole: when its year is typed, when the box is left, on Enter and
 // when the screen acts on it (`typedDatesStand`). A year of one or two digits
 // is 2000 plus the number. A date that does not exist, or lies outside the
@@ -46,6 +46,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
