@@ -494,7 +494,8 @@ void DateBox::contextMenuEvent(QContextMenuEvent* event) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (!isReadOnly() && layout().numeric) {
         // Paste is the item wired to the line edit's own paste, whatever its
-        // caption in the person's language; later Qt versions also name it.
+        // caption in the person's language; Qt wires it by the slot's name or
+        // by pointer depending on its version, and later versions also name it.
         for (QAction* action : menu->actions()) {
             const bool isPaste = disconnect(action, &QAction::triggered, lineEdit(), &QLineEdit::paste) ||
                                  disconnect(action, SIGNAL(triggered()), lineEdit(), SLOT(paste())) ||
