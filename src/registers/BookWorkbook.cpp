@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 
 #include <iterator>
+#include <optional>
 
 namespace registers {
 
@@ -60,9 +61,10 @@ QVariantList rowValues(const wb::Sheet& sheet, int row) {
 class RowWriter {
 public:
     RowWriter(db::Database& db, const BookImportOptions& options)
-        : options_(options), file_(db.path()), status_(db.connection()), update_(db.connection()), updateLoan_(db.connection()),
-          insert_(db.connection()) {
+        : options_(options), file_(db.path()), status_(db.connection()), accessionHeld_(db.connection()),
+          update_(db.connection()), updateLoan_(db.connection()), insert_(db.connection()) {
         prepare(status_, QStringLiteral("SELECT IFNULL(Status, '') FROM Book WHERE BookID = ?"));
+        prepare(accessionHeld_, QStringLiteral("SELECT 1 FROM Book WHERE AccessionNo = ? LIMIT 1"));
         prepare(update_, QStringLiteral("UPDATE Book SET ") + assignments() + QStringLiteral(", Status = ? WHERE BookID = ?"));
         prepare(updateLoan_, QStringLiteral("UPDATE Book SET ") + assignments() + QStringLiteral(" WHERE BookID = ?"));
         prepare(insert_, QStringLiteral("INSERT INTO Book (") + insertColumns() +
@@ -73,14 +75,15 @@ public:
         nextKey_ = db.nextKey(QStringLiteral("Book"), QStringLiteral("BookID"));
     }
 
-    void store(const wb::Sheet& sheet, int row) {
+    // Stores the row, or returns why it was not stored.
+    std::optional<QString> store(const wb::Sheet& sheet, int row) {
         QVariantList values = rowValues(sheet, row);
-        const QString keyText = sheet.valueText(row, kBookIdColumn);
-        const qint64 bookId = values::exactWholeNumber(keyText).value_or(qint64(db::Val(keyText)));
+        const std::optional<qint64> named = members::namedKey(sheet.valueText(row, kBookIdColumn));
         // Only a copy that was there before this import is updated, and only
         // once: a later row naming a copy this import wrote (another row's
         // update, or a copy it added under that number) is a copy of its own.
-        if (bookId != 0 && !written_.contains(bookId)) {
+        if (named && !written_.contains(*named)) {
+            const qint64 bookId = *named;
             run(status_, {bookId});
             if (status_.next()) {
                 // A copy out on loan stays out: only its return may make it available.
@@ -91,13 +94,25 @@ public:
                 else
                     run(update_, values << QStringLiteral("Available") << bookId);
                 written_.insert(bookId);
-                return;
+                return std::nullopt;
             }
             status_.finish();
+        }
+        // A second copy under a number that a copy has would be found by no
+        // issue or receipt, as the book screen says when one is typed.
+        const QString accessionNo = values.first().toString();
+        if (!accessionNo.isEmpty()) {
+            run(accessionHeld_, {accessionNo});
+            const bool held = accessionHeld_.next();
+            accessionHeld_.finish();
+            if (held)
+                return QStringLiteral("Accession No. %1 already Exists (sheet row %2)")
+                    .arg(accessionNo, QString::number(row));
         }
         // New copies take consecutive keys in sheet order, as the book entry screen would give them.
         run(insert_, values << nextKey_ << QStringLiteral("Available") << options_.sessionId << options_.sessionName);
         written_.insert(nextKey_++);
+        return std::nullopt;
     }
 
 private:
@@ -114,7 +129,7 @@ private:
 
     const BookImportOptions& options_;
     QString file_;
-    QSqlQuery status_, update_, updateLoan_, insert_;
+    QSqlQuery status_, accessionHeld_, update_, updateLoan_, insert_;
     qint64 nextKey_ = 1;
     QSet<qint64> written_;
 };
@@ -149,23 +164,27 @@ void exportBooks(db::Database& db, const QString& path, const QString& isbnCapti
     writer.save();
 }
 
-int importBooks(db::Database& db, const wb::Sheet& sheet, const BookImportOptions& options,
-                const std::function<void(int read)>& progress) {
+members::ImportOutcome importBooks(db::Database& db, const wb::Sheet& sheet, const BookImportOptions& options,
+                                   const std::function<void(int read)>& progress) {
     db::Transaction tx(db);
     RowWriter writer(db, options);
     const int last = members::lastSheetRow(sheet, options.count);
-    int stored = 0;
+    members::ImportOutcome outcome;
     int read = 0;
     for (int row = 2; row <= last; ++row) {
         if (!sheet.rowIsEmpty(row, kBookIdColumn)) {
-            members::storeSheetRow(row, [&] { writer.store(sheet, row); });
-            ++stored;
+            std::optional<QString> refused;
+            members::storeSheetRow(row, [&] { refused = writer.store(sheet, row); });
+            if (refused)
+                outcome.notStored << *refused;
+            else
+                ++outcome.stored;
         }
         if (progress)
             progress(++read);
     }
     tx.commit();
-    return stored;
+    return outcome;
 }
 
 }
