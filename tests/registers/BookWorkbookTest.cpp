@@ -1,10 +1,12 @@
 #include "ListFixture.h"
 
 #include "support/AwkwardTexts.h"
+#include "support/Pictures.h"
 #include "support/WorkbookPane.h"
 
 #include "core/Databases.h"
 #include "core/Globals.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "platform/workbook/WorkbookWriter.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -289,6 +292,11 @@ TEST_F(BookWorkbookTest, KeysThatNameNoCopyAddOneAndAHeldAccessionNumberIsRefuse
     ASSERT_EQ(responder->texts().last(), "5 of 7 records successfully fetched\n\nNot stored:\n"
                                          "Accession No. 9 already Exists (sheet row 5)\n"
                                          "Accession No. 204 already Exists (sheet row 8)");
+    QMessageBox said;
+    ui::buildMessageBox(said, responder->last());
+    said.show();
+    QApplication::processEvents();
+    savePicture(&said, QStringLiteral("book-import-not-stored"));
     const QList<QVariantMap> after = books();
     ASSERT_EQ(after.size(), 7);
     EXPECT_EQ(after[0], before[0]);   // copies 1 and 2 as they were
@@ -300,6 +308,22 @@ TEST_F(BookWorkbookTest, KeysThatNameNoCopyAddOneAndAHeldAccessionNumberIsRefuse
         added << after[i]["BookID"].toString() + ":" + after[i]["AccessionNo"].toString() + ":" + after[i]["Title"].toString();
     EXPECT_EQ(added, (QStringList{"4:201:Key one point nine", "5:202:Key two point five", "6:203:Key ten to the twenty",
                                   "7:204:New copy"}));
+
+    // However many rows are not stored, the box names the first 20.
+    {
+        wb::WorkbookWriter writer(file("again.xlsx"));
+        for (int r = 2; r <= 24; ++r)
+            writer.setText(r, 1, "9");
+        writer.save();
+    }
+    responder->clear();
+    importFile(file("again.xlsx"), "23");
+    const QStringList lines = responder->texts().last().split('\n');
+    ASSERT_EQ(lines.size(), 3 + 20 + 1);
+    EXPECT_EQ(lines[0], "0 of 23 records successfully fetched");
+    EXPECT_EQ(lines[22], "Accession No. 9 already Exists (sheet row 21)");
+    EXPECT_EQ(lines[23], "and 3 more");
+    EXPECT_EQ(books().size(), 7);
 }
 
 TEST_F(BookWorkbookTest, FixtureRowsFromAnotherProgram) {
