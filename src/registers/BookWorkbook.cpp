@@ -1,5 +1,6 @@
 #include "registers/BookWorkbook.h"
 
+#include "catalogue/CatalogueRecords.h"
 #include "members/CardWorkbook.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlFunctions.h"
@@ -61,10 +62,9 @@ QVariantList rowValues(const wb::Sheet& sheet, int row) {
 class RowWriter {
 public:
     RowWriter(db::Database& db, const BookImportOptions& options)
-        : options_(options), file_(db.path()), status_(db.connection()), accessionHeld_(db.connection()),
-          update_(db.connection()), updateLoan_(db.connection()), insert_(db.connection()) {
+        : db_(db), options_(options), file_(db.path()), status_(db.connection()), update_(db.connection()),
+          updateLoan_(db.connection()), insert_(db.connection()) {
         prepare(status_, QStringLiteral("SELECT IFNULL(Status, '') FROM Book WHERE BookID = ?"));
-        prepare(accessionHeld_, QStringLiteral("SELECT 1 FROM Book WHERE AccessionNo = ? LIMIT 1"));
         prepare(update_, QStringLiteral("UPDATE Book SET ") + assignments() + QStringLiteral(", Status = ? WHERE BookID = ?"));
         prepare(updateLoan_, QStringLiteral("UPDATE Book SET ") + assignments() + QStringLiteral(" WHERE BookID = ?"));
         prepare(insert_, QStringLiteral("INSERT INTO Book (") + insertColumns() +
@@ -101,14 +101,9 @@ public:
         // A second copy under a number that a copy has would be found by no
         // issue or receipt, as the book screen says when one is typed.
         const QString accessionNo = values.first().toString();
-        if (!accessionNo.isEmpty()) {
-            run(accessionHeld_, {accessionNo});
-            const bool held = accessionHeld_.next();
-            accessionHeld_.finish();
-            if (held)
-                return QStringLiteral("Accession No. %1 already Exists (sheet row %2)")
-                    .arg(accessionNo, QString::number(row));
-        }
+        if (!accessionNo.isEmpty() && catalogue::accessionNoExists(db_, catalogue::Kind::Book, accessionNo))
+            return QStringLiteral("Accession No. %1 already Exists (sheet row %2)")
+                .arg(accessionNo, QString::number(row));
         // New copies take consecutive keys in sheet order, as the book entry screen would give them.
         run(insert_, values << nextKey_ << QStringLiteral("Available") << options_.sessionId << options_.sessionName);
         written_.insert(nextKey_++);
@@ -127,9 +122,10 @@ private:
             db::throwSqlError(q.lastError(), file_);
     }
 
+    db::Database& db_;
     const BookImportOptions& options_;
     QString file_;
-    QSqlQuery status_, accessionHeld_, update_, updateLoan_, insert_;
+    QSqlQuery status_, update_, updateLoan_, insert_;
     qint64 nextKey_ = 1;
     QSet<qint64> written_;
 };
