@@ -88,7 +88,8 @@ void rawExport(const bare::Connection& c, const QString& path) {
 }
 
 // What a competent engineer writes for the same rows: every row a new copy
-// under the next key, the cost as a number, the loan columns empty.
+// under the next key unless a copy has its accession number, the cost as a
+// number, the loan columns empty.
 int bareImport(bare::Connection& c, const QString& path, int count, qint64 session, const QString& sessionName) {
     // The accession number's value goes beside it, read as a plain number (the
     // catalogue's numbers are digits or a letter prefix, which reads 0).
@@ -97,6 +98,7 @@ int bareImport(bare::Connection& c, const QString& path, int count, qint64 sessi
                                              "VALUES (%2?, 'Available', ?, ?, 0, '', '', 0, 0, '', ?)")
                                   .arg(QLatin1String(Columns), QString(QStringLiteral("?, ")).repeated(25)));
     bare::Statement largest(c, QStringLiteral("SELECT max(BookID) FROM Book"));
+    bare::Statement held(c, QStringLiteral("SELECT 1 FROM Book WHERE AccessionNo = ?"));
     c.exec("BEGIN IMMEDIATE");
     largest.step();
     qint64 next = largest.int64(0) + 1;
@@ -108,6 +110,13 @@ int bareImport(bare::Connection& c, const QString& path, int count, qint64 sessi
         const auto cell = [&](int column) { return bare::cellText(cells, column); };
         if (bare::rowIsEmpty(cells, 26))
             return;
+        if (!cell(1).isEmpty()) {
+            held.bind(1, cell(1));
+            const bool taken = held.step();
+            held.reset();
+            if (taken)
+                return;
+        }
         for (int col = 1; col <= 25; ++col) {
             if (col == 12)
                 insert.bind(col, cell(col).toDouble());

@@ -288,8 +288,13 @@ QStringList suggestions(db::Database& db, Kind kind, const QString& column, cons
 
 bool accessionNoExists(db::Database& db, Kind kind, const QString& accessionNo) {
     const QVariant value = kind == Kind::Book ? QVariant(accessionNo) : QVariant(db::Val(accessionNo));
-    return hasRows(db, QStringLiteral("SELECT 1 FROM ") + tableOf(kind) + QStringLiteral(" WHERE AccessionNo = ? LIMIT 1"),
-                   {value});
+    // Asked for every new row of a workbook import too: the statement is kept.
+    QSqlQuery& q = db.runKept(QStringLiteral("SELECT 1 FROM ") + tableOf(kind) +
+                                  QStringLiteral(" WHERE AccessionNo = ? LIMIT 1"),
+                              {value});
+    const bool found = q.next();
+    q.finish();
+    return found;
 }
 
 std::optional<Bill> lastBill(db::Database& db, Kind kind) {

@@ -89,7 +89,9 @@ QVector<QStringList> listRows(db::Database& db, Kind kind, const ListSearch& sea
 QStringList suggestions(db::Database& db, Kind kind, const QString& column, const QString& text);
 
 // Whether another entry already carries the accession number: books compare the
-// text, periodicals the numeric value.
+// text (as the column compares, without case), periodicals the numeric value.
+// The book screen refuses a new entry under such a number, and so does the
+// books list's workbook import.
 bool accessionNoExists(db::Database& db, Kind kind, const QString& accessionNo);
 
 // Bill number and date of the entry added last (the largest key); Null reads as empty.

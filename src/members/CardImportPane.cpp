@@ -122,6 +122,20 @@ void CardImportPane::cmdSelectExcelFile_Click() {
     });
 }
 
+namespace {
+// The rows read but not stored, under the count: the first ones by name, so
+// that the box stays on the screen however many there are.
+QString notStoredText(const QStringList& rows) {
+    if (rows.isEmpty())
+        return {};
+    constexpr int Named = 20;
+    QString text = QStringLiteral("\n\nNot stored:\n") + rows.mid(0, Named).join(QLatin1Char('\n'));
+    if (rows.size() > Named)
+        text += QStringLiteral("\nand %1 more").arg(rows.size() - Named);
+    return text;
+}
+}
+
 bool CardImportPane::confirm(double count) {
     const QString text = QStringLiteral("Getting data from excel file may take several minutes to complete\n"
                                         "Minimum Estimated Time : ")
@@ -151,7 +165,7 @@ void CardImportPane::runImport(const QString& path, double count) {
     const wb::Sheet sheet = wb::readActiveSheet(path);
     if (hooks_.clearList)
         hooks_.clearList();
-    int stored = 0;
+    ImportOutcome outcome;
     try {
         ui::WaitCursor hourglass;
         ProgressBar1->setRange(0, int(std::clamp(count, 0.0, double(INT_MAX))));
@@ -165,10 +179,10 @@ void CardImportPane::runImport(const QString& path, double count) {
                 ProgressBar1->setValue(done);
         };
         if (importRows_) {
-            stored = importRows_(sheet, count, progress);
+            outcome = importRows_(sheet, count, progress);
         } else {
             const CardImportOptions options{count, core::CurrentSessionID, core::CurrentSessionName, sys::today()};
-            stored = importCards(core::mainDb(), sheet, options, progress);
+            outcome.stored = importCards(core::mainDb(), sheet, options, progress);
         }
         ProgressBar1->hide();
     } catch (...) {
@@ -179,7 +193,8 @@ void CardImportPane::runImport(const QString& path, double count) {
             hooks_.refillList();
         throw;
     }
-    ui::msgBox(QStringLiteral("%1 of %2 records successfully fetched").arg(stored).arg(txtTotalRecords->text()));
+    ui::msgBox(QStringLiteral("%1 of %2 records successfully fetched").arg(outcome.stored).arg(txtTotalRecords->text()) +
+               notStoredText(outcome.notStored));
     if (hooks_.refillList)
         hooks_.refillList();
     hide();

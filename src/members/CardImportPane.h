@@ -1,5 +1,7 @@
 #pragma once
 
+#include "members/CardWorkbook.h"
+
 #include <QGroupBox>
 #include <functional>
 
@@ -22,9 +24,9 @@ public:
         std::function<void()> clearList;    // empties the card list while the import runs
         std::function<void()> refillList;   // fills it again afterwards
     };
-    // Reads the rows of another workbook layout into its table and returns
-    // the rows stored; without one the pane reads cards.
-    using RowImport = std::function<int(const wb::Sheet& sheet, double count, const std::function<void(int done)>& progress)>;
+    // Reads the rows of another workbook layout into its table and tells
+    // what it stored; without one the pane reads cards.
+    using RowImport = std::function<ImportOutcome(const wb::Sheet& sheet, double count, const std::function<void(int done)>& progress)>;
     void setRowImport(RowImport import) { importRows_ = std::move(import); }
     explicit CardImportPane(Hooks hooks, QWidget* parent = nullptr);
     // Whether the workbook's path may only come from the file choice.

@@ -57,12 +57,8 @@ private:
 
 // The card a row names by its key, when there is one.
 std::optional<Card> namedCard(db::Database& db, const QString& keyText) {
-    if (const std::optional<qint64> exact = exactWholeNumber(keyText))
-        return *exact == 0 ? std::nullopt : findCard(db, *exact);
-    const double key = db::Val(keyText);
-    if (key == 0 || key != std::floor(key) || std::fabs(key) > 9e15)
-        return std::nullopt;
-    return findCard(db, qint64(key));
+    const std::optional<qint64> key = namedKey(keyText);
+    return key ? findCard(db, *key) : std::nullopt;
 }
 
 // `written` holds the cards this import has stored: only a card that was there
@@ -143,6 +139,17 @@ void exportCards(db::Database& db, const QString& path, const QDate& today) {
     }
     writer.fitColumns();
     writer.save();
+}
+
+std::optional<qint64> namedKey(const QString& keyText) {
+    if (const std::optional<qint64> exact = exactWholeNumber(keyText))
+        return *exact == 0 ? std::nullopt : exact;
+    // Past 9e15 a double no longer holds every whole number, and far past it
+    // no key at all.
+    const double key = db::Val(keyText);
+    if (key == 0 || key != std::floor(key) || std::fabs(key) > 9e15)
+        return std::nullopt;
+    return qint64(key);
 }
 
 QString CleanCellText(const QString& text) {

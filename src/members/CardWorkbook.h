@@ -31,6 +31,19 @@ QString CleanCellText(const QString& text);
 
 using values::exactWholeNumber;
 
+// The record a row's ID cell names: the leading-number value of its text
+// when that is a whole number other than 0 that a key can be, read exactly
+// when it is written in plain digits. None for any other text ("1.9", "2.5",
+// "1e20"), which names no record, as "Where ID = 1.9" finds none.
+std::optional<qint64> namedKey(const QString& keyText);
+
+// What an import did: the rows it stored, and one line for each row it read
+// but did not store, saying which and why.
+struct ImportOutcome {
+    int stored = 0;
+    QStringList notStored;
+};
+
 // Runs `store` for sheet row `row`; an AppError it throws comes out with the
 // row named after its text, so the box tells where the import stopped.
 void storeSheetRow(int row, const std::function<void()>& store);

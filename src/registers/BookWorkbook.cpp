@@ -1,5 +1,6 @@
 #include "registers/BookWorkbook.h"
 
+#include "catalogue/CatalogueRecords.h"
 #include "members/CardWorkbook.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlFunctions.h"
@@ -13,6 +14,7 @@
 #include <QSqlRecord>
 
 #include <iterator>
+#include <optional>
 
 namespace registers {
 
@@ -60,8 +62,8 @@ QVariantList rowValues(const wb::Sheet& sheet, int row) {
 class RowWriter {
 public:
     RowWriter(db::Database& db, const BookImportOptions& options)
-        : options_(options), file_(db.path()), status_(db.connection()), update_(db.connection()), updateLoan_(db.connection()),
-          insert_(db.connection()) {
+        : db_(db), options_(options), file_(db.path()), status_(db.connection()), update_(db.connection()),
+          updateLoan_(db.connection()), insert_(db.connection()) {
         prepare(status_, QStringLiteral("SELECT IFNULL(Status, '') FROM Book WHERE BookID = ?"));
         prepare(update_, QStringLiteral("UPDATE Book SET ") + assignments() + QStringLiteral(", Status = ? WHERE BookID = ?"));
         prepare(updateLoan_, QStringLiteral("UPDATE Book SET ") + assignments() + QStringLiteral(" WHERE BookID = ?"));
@@ -73,14 +75,15 @@ public:
         nextKey_ = db.nextKey(QStringLiteral("Book"), QStringLiteral("BookID"));
     }
 
-    void store(const wb::Sheet& sheet, int row) {
+    // Stores the row, or returns why it was not stored.
+    std::optional<QString> store(const wb::Sheet& sheet, int row) {
         QVariantList values = rowValues(sheet, row);
-        const QString keyText = sheet.valueText(row, kBookIdColumn);
-        const qint64 bookId = values::exactWholeNumber(keyText).value_or(qint64(db::Val(keyText)));
+        const std::optional<qint64> named = members::namedKey(sheet.valueText(row, kBookIdColumn));
         // Only a copy that was there before this import is updated, and only
         // once: a later row naming a copy this import wrote (another row's
         // update, or a copy it added under that number) is a copy of its own.
-        if (bookId != 0 && !written_.contains(bookId)) {
+        if (named && !written_.contains(*named)) {
+            const qint64 bookId = *named;
             run(status_, {bookId});
             if (status_.next()) {
                 // A copy out on loan stays out: only its return may make it available.
@@ -91,13 +94,20 @@ public:
                 else
                     run(update_, values << QStringLiteral("Available") << bookId);
                 written_.insert(bookId);
-                return;
+                return std::nullopt;
             }
             status_.finish();
         }
+        // A second copy under a number that a copy has would be found by no
+        // issue or receipt, as the book screen says when one is typed.
+        const QString accessionNo = values.first().toString();
+        if (!accessionNo.isEmpty() && catalogue::accessionNoExists(db_, catalogue::Kind::Book, accessionNo))
+            return QStringLiteral("Accession No. %1 already Exists (sheet row %2)")
+                .arg(accessionNo, QString::number(row));
         // New copies take consecutive keys in sheet order, as the book entry screen would give them.
         run(insert_, values << nextKey_ << QStringLiteral("Available") << options_.sessionId << options_.sessionName);
         written_.insert(nextKey_++);
+        return std::nullopt;
     }
 
 private:
@@ -112,6 +122,7 @@ private:
             db::throwSqlError(q.lastError(), file_);
     }
 
+    db::Database& db_;
     const BookImportOptions& options_;
     QString file_;
     QSqlQuery status_, update_, updateLoan_, insert_;
@@ -149,23 +160,27 @@ void exportBooks(db::Database& db, const QString& path, const QString& isbnCapti
     writer.save();
 }
 
-int importBooks(db::Database& db, const wb::Sheet& sheet, const BookImportOptions& options,
-                const std::function<void(int read)>& progress) {
+members::ImportOutcome importBooks(db::Database& db, const wb::Sheet& sheet, const BookImportOptions& options,
+                                   const std::function<void(int read)>& progress) {
     db::Transaction tx(db);
     RowWriter writer(db, options);
     const int last = members::lastSheetRow(sheet, options.count);
-    int stored = 0;
+    members::ImportOutcome outcome;
     int read = 0;
     for (int row = 2; row <= last; ++row) {
         if (!sheet.rowIsEmpty(row, kBookIdColumn)) {
-            members::storeSheetRow(row, [&] { writer.store(sheet, row); });
-            ++stored;
+            std::optional<QString> refused;
+            members::storeSheetRow(row, [&] { refused = writer.store(sheet, row); });
+            if (refused)
+                outcome.notStored << *refused;
+            else
+                ++outcome.stored;
         }
         if (progress)
             progress(++read);
     }
     tx.commit();
-    return stored;
+    return outcome;
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "members/CardWorkbook.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -30,12 +31,13 @@ struct BookImportOptions {
 };
 
 // Reads the rows into Book: a row whose BookID names a copy that was there
-// before the import updates it, once; any other row adds a copy under the next
-// key, so every row read is a copy stored. Rows with all 26 cells empty are
-// skipped. A copy out on loan keeps its loan. All rows are stored or none:
-// on an error nothing is kept and AppError names the sheet row. Returns the
-// number of rows stored; `progress` hears the rows read after each row.
-int importBooks(db::Database& db, const wb::Sheet& sheet, const BookImportOptions& options,
-                const std::function<void(int read)>& progress = {});
+// before the import updates it, once (a Book ID that is no whole number names
+// none); any other row adds a copy under the next key, unless a copy already
+// has its accession number: that row is not stored and the outcome names it.
+// Rows with all 26 cells empty are skipped. A copy out on loan keeps its
+// loan. All rows are stored or none: on an error nothing is kept and AppError
+// names the sheet row. `progress` hears the rows read after each row.
+members::ImportOutcome importBooks(db::Database& db, const wb::Sheet& sheet, const BookImportOptions& options,
+                                   const std::function<void(int read)>& progress = {});
 
 }

@@ -363,6 +363,17 @@ TEST(CardWorkbookKeys, WholeNumbersAreReadExactly) {
     }
 }
 
+// The record a card or book row names by its ID cell: a whole number, or none.
+TEST(CardWorkbookKeys, ARowNamesARecordOnlyByAWholeNumberAKeyCanBe) {
+    struct Case { const char* text; std::optional<qint64> want; };
+    for (const Case& k : {Case{"7", 7}, Case{"12.0", 12}, Case{"1E3", 1000}, Case{"9007199254740993", 9007199254740993LL},
+                          Case{"1.9", {}}, Case{"2.5", {}}, Case{"-0.5", {}}, Case{"1E+20", {}}, Case{"-1E+20", {}},
+                          Case{"9223372036854775808", {}}, Case{"0", {}}, Case{"", {}}, Case{"abc", {}}}) {
+        SCOPED_TRACE(k.text);
+        EXPECT_EQ(namedKey(k.text), k.want);
+    }
+}
+
 TEST(CardWorkbookEstimate, MinutesAtAHundredRowsASecond) {
     struct Case { double rows; const char* want; };
     for (const Case& c : {Case{6000, "1"}, Case{1000, "0.17"}, Case{25, "0"}, Case{150, "0.02"},

@@ -1,10 +1,12 @@
 #include "ListFixture.h"
 
 #include "support/AwkwardTexts.h"
+#include "support/Pictures.h"
 #include "support/WorkbookPane.h"
 
 #include "core/Databases.h"
 #include "core/Globals.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "platform/workbook/WorkbookWriter.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -139,7 +142,7 @@ TEST_F(BookWorkbookTest, ARoundTripKeepsAwkwardTextsAndLargeKeys) {
 
     const QString path = file("awkward.xlsx");
     registers::exportBooks(core::mainDb(), path, "ISBN");
-    EXPECT_EQ(registers::importBooks(core::mainDb(), wb::readActiveSheet(path), {5, 1, "2026-27"}), 5);
+    EXPECT_EQ(registers::importBooks(core::mainDb(), wb::readActiveSheet(path), {5, 1, "2026-27"}).stored, 5);
     const QList<QVariantMap> after = books();
     ASSERT_EQ(after.size(), before.size());
     for (int i = 0; i < before.size(); ++i)
@@ -154,23 +157,32 @@ TEST_F(BookWorkbookTest, ARoundTripKeepsAwkwardTextsAndLargeKeys) {
     EXPECT_EQ(after.last()["Title"].toString(), "Second copy #2 'b'");
 }
 
-// Every awkward text in every column goes out through the screen's export and
-// comes back through its import, into the same library and into a fresh one.
+// Every awkward text in every column goes out through the screen's export as
+// it was written, and comes back through its import as the sheet holds it,
+// into the same library and into a fresh one. A text holding U+FFFE or U+FFFF
+// is not kept (docs/development.md): the sheet shows what the database gave.
 TEST_F(BookWorkbookTest, EveryAwkwardTextComesBackIntoTheSameAndAFreshLibrary) {
     const char* const columns[] = {"AccessionNo", "Title", "Author", "Subject", "Publisher", "Edition", "Year", "Pages",
                                    "Vol", "Source", "BillNo", "Cost", "Class", "BookNo", "WithdrawlNo", "Remarks", "OT11",
                                    "OT12", "OT13", "OT14", "Date", "OT15", "OT16", "OT17", "OT18"};
     core::mainDb().execute("DELETE FROM Book");
     const QStringList texts = awkwardTexts();
+    QList<QStringList> written;   // each copy's columns as written, in the sheet's order
     for (int i = 0; i < texts.size(); ++i) {
         QVariantMap book{{"Cost", 12.75}, {"SessionID", core::CurrentSessionID}, {"SessionName", core::CurrentSessionName}};
-        for (const char* column : columns)
+        QStringList row;
+        for (const char* column : columns) {
+            const bool accession = QLatin1String(column) == QLatin1String("AccessionNo");
+            const QString text = accession ? QString("A%1 ").arg(i, 2, 10, QChar('0')) + texts[i]   // the sheet's order
+                                           : texts[i];
             if (QLatin1String(column) != QLatin1String("Cost"))
-                book.insert(column, texts[i]);
-        book["AccessionNo"] = QString("A%1 ").arg(i, 2, 10, QChar('0')) + texts[i];   // the sheet's order
+                book.insert(column, text);
+            row << (QLatin1String(column) == QLatin1String("Cost") ? QString("12.75") : text);
+        }
         addBook(book);
+        written << row;
     }
-    const auto written = [&] {
+    const auto stored = [&] {
         QList<QStringList> rows;
         QSqlQuery q = core::mainDb().query("SELECT * FROM Book ORDER BY AccessionNo");
         while (q.next()) {
@@ -181,22 +193,36 @@ TEST_F(BookWorkbookTest, EveryAwkwardTextComesBackIntoTheSameAndAFreshLibrary) {
         }
         return rows;
     };
-    const QList<QStringList> before = written();
     const QList<QVariantMap> whole = books();
     const QString path = exportTo(file("awkward texts.xlsx"));
     const QString count = QString::number(texts.size());
+    QList<QStringList> sheetRows;
+    {
+        const wb::Sheet sheet = wb::readActiveSheet(path);
+        for (int r = 2; r <= texts.size() + 1; ++r) {
+            QStringList row;
+            for (int c = 1; c <= 25; ++c)
+                row << sheet.valueText(r, c);
+            sheetRows << row;
+        }
+    }
+    ASSERT_EQ(sheetRows.size(), written.size());
+    for (int i = 0; i < written.size(); ++i)
+        if (!texts[i].contains(QChar(0xFFFE)) && !texts[i].contains(QChar(0xFFFF)))
+            EXPECT_EQ(sheetRows[i], written[i]) << "exported " << i;
 
     importFile(path, count);
     EXPECT_EQ(responder->texts().last(), count + " of " + count + " records successfully fetched");
-    EXPECT_EQ(books(), whole);
+    EXPECT_EQ(books(), whole) << "the same library: nothing else changes";
+    EXPECT_EQ(stored(), sheetRows);
 
     core::mainDb().execute("DELETE FROM Book");
     importFile(path, count);
     EXPECT_EQ(responder->texts().last(), count + " of " + count + " records successfully fetched");
-    const QList<QStringList> after = written();
-    ASSERT_EQ(after.size(), before.size());
-    for (int i = 0; i < before.size(); ++i)
-        EXPECT_EQ(after[i], before[i]) << i;
+    const QList<QStringList> after = stored();
+    ASSERT_EQ(after.size(), sheetRows.size());
+    for (int i = 0; i < sheetRows.size(); ++i)
+        EXPECT_EQ(after[i], sheetRows[i]) << "imported " << i;
 }
 
 // The sheet is in the accession numbers' text order (1, 10, 2): in a fresh
@@ -232,9 +258,72 @@ TEST_F(BookWorkbookTest, AnImportKeepsEveryRowItReads) {
     setRow(3, "1b", "1");    // the same copy, duplicated in the spreadsheet
     setRow(4, "new", "");    // added as copy 4
     setRow(5, "later", "4"); // names the copy just added
-    EXPECT_EQ(registers::importBooks(core::mainDb(), sheet, {4, 1, "2026-27"}), 4);
+    EXPECT_EQ(registers::importBooks(core::mainDb(), sheet, {4, 1, "2026-27"}).stored, 4);
     EXPECT_EQ(titles(), (QStringList{"1:Edited 1", "10:Book 10", "2:Book 2", "1b:Edited 1b", "new:Edited new",
                                      "later:Edited later"}));
+}
+
+// A Book ID that is no whole number names no copy, as "Where BookID = 1.9"
+// finds none: the row is a new copy, whether the cell holds a number or text,
+// and a key past any a copy can have is not cut down to one. A new row whose
+// accession number a copy already has is not stored and is named; a row
+// naming its copy by ID still updates it, keeping its own accession number.
+TEST_F(BookWorkbookTest, KeysThatNameNoCopyAddOneAndAHeldAccessionNumberIsRefused) {
+    const QList<QVariantMap> before = books();
+    const QString path = file("keys.xlsx");
+    {
+        wb::WorkbookWriter writer(path);
+        const auto row = [&](int r, const QString& acc, const QString& title, const QVariant& id) {
+            writer.setText(r, 1, acc);
+            writer.setText(r, 2, title);
+            writer.setValue(r, 26, id);
+        };
+        row(2, "201", "Key one point nine", 1.9);
+        row(3, "202", "Key two point five", QString("2.5"));
+        row(4, "203", "Key ten to the twenty", 1e20);
+        row(5, "9", "Zoology again", QVariant());    // copy 2's number
+        row(6, "10", "Yoga renamed", 3);              // copy 3, by its ID
+        row(7, "204", "New copy", QVariant());
+        row(8, "204", "New copy twice", QVariant());  // the number the row above took
+        writer.save();
+    }
+    responder->clear();
+    importFile(path, "7");
+    ASSERT_EQ(responder->texts().last(), "5 of 7 records successfully fetched\n\nNot stored:\n"
+                                         "Accession No. 9 already Exists (sheet row 5)\n"
+                                         "Accession No. 204 already Exists (sheet row 8)");
+    QMessageBox said;
+    ui::buildMessageBox(said, responder->last());
+    said.show();
+    QApplication::processEvents();
+    savePicture(&said, QStringLiteral("book-import-not-stored"));
+    const QList<QVariantMap> after = books();
+    ASSERT_EQ(after.size(), 7);
+    EXPECT_EQ(after[0], before[0]);   // copies 1 and 2 as they were
+    EXPECT_EQ(after[1], before[1]);
+    EXPECT_EQ(after[2]["AccessionNo"].toString(), "10");
+    EXPECT_EQ(after[2]["Title"].toString(), "Yoga renamed");
+    QStringList added;
+    for (int i = 3; i < after.size(); ++i)
+        added << after[i]["BookID"].toString() + ":" + after[i]["AccessionNo"].toString() + ":" + after[i]["Title"].toString();
+    EXPECT_EQ(added, (QStringList{"4:201:Key one point nine", "5:202:Key two point five", "6:203:Key ten to the twenty",
+                                  "7:204:New copy"}));
+
+    // However many rows are not stored, the box names the first 20.
+    {
+        wb::WorkbookWriter writer(file("again.xlsx"));
+        for (int r = 2; r <= 24; ++r)
+            writer.setText(r, 1, "9");
+        writer.save();
+    }
+    responder->clear();
+    importFile(file("again.xlsx"), "23");
+    const QStringList lines = responder->texts().last().split('\n');
+    ASSERT_EQ(lines.size(), 3 + 20 + 1);
+    EXPECT_EQ(lines[0], "0 of 23 records successfully fetched");
+    EXPECT_EQ(lines[22], "Accession No. 9 already Exists (sheet row 21)");
+    EXPECT_EQ(lines[23], "and 3 more");
+    EXPECT_EQ(books().size(), 7);
 }
 
 TEST_F(BookWorkbookTest, FixtureRowsFromAnotherProgram) {

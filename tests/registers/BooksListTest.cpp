@@ -232,6 +232,34 @@ TEST_F(BooksListTest, TheTotalsOfAWordAnywhereFollowEveryChange) {
     savePicture(s, "books-list-word-anywhere");
 }
 
+// The copies kept in memory for a word anywhere answer only for their own
+// columns and session: the same word moved to another column, or the same
+// filters in another session, are counted afresh, not among what the last
+// count found.
+TEST_F(BooksListTest, TheKeptCopiesAnswerOnlyForTheirColumnAndSession) {
+    addBook({{"AccessionNo", "1"}, {"Title", "Drama"}, {"Author", "Verma"}, {"Cost", 10.0}});
+    addBook({{"AccessionNo", "2"}, {"Title", "Botany"}, {"Author", "Rao"}, {"Cost", 20.0}});
+    addBook({{"AccessionNo", "3"}, {"Title", "Grammar"}, {"Author", "Mehra"}, {"Cost", 40.0}});
+    addBook({{"AccessionNo", "4"}, {"Title", "Drama Again"}, {"Author", "Rao"}, {"Cost", 80.0}, {"SessionID", Session + 1}});
+    QWidget* s = open(BooksList);
+    const auto totals = [&] { return box(s, "txtNetFees")->text() + " " + box(s, "txtV1")->text(); };
+    combo(s, "cboSearch")->setCurrentText("Title");
+    combo(s, "cboSearch1")->setCurrentText("Author");
+    box(s, "txtSearch1")->setText("*a");
+    box(s, "txtSearch")->setText("*ra");
+    EXPECT_EQ(totals(), "2 50");   // Drama, Grammar
+    combo(s, "cboSearch")->setCurrentText("Author");
+    ok(s);
+    EXPECT_EQ(column(s, 1), (QStringList{"2", "3"}));
+    EXPECT_EQ(totals(), "2 60") << "the same word in the author";
+
+    core::CurrentSessionID = Session + 1;   // as a change of session leaves it
+    ok(s);
+    EXPECT_EQ(column(s, 1), QStringList{"4"});
+    EXPECT_EQ(totals(), "1 80") << "the other session's copies";
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
 TEST_F(BooksListTest, SelectAllChecksEveryRowOfEachFill) {
     for (int i = 1; i <= 3; ++i)
         addBook({{"AccessionNo", QString::number(i)}});

@@ -68,6 +68,9 @@ public:
         laidOut_.clear();   // another model's sections tell nothing of this one's
         QHeaderView::setModel(model);
     }
+    // Fits the sections to the viewport now (the last one stretched), where
+    // Qt's header would do it a turn of the event loop later.
+    void fitNow() { resizeSections(); }
 
 protected:
     // The tree has its header update its geometries at each of its own
@@ -246,7 +249,8 @@ void PagedTreeView::updateGeometries() {
     // Stretched already to this width, it is left alone: stretching repaints the header.
     if (header()->stretchLastSection() && QSize(viewport()->width(), header()->length()) != stretched_) {
         const int before = header()->length();
-        QMetaObject::invokeMethod(header(), "resizeSections", Qt::DirectConnection);
+        if (auto* fitted = dynamic_cast<ListHeader*>(header()))
+            fitted->fitNow();
         if (header()->length() != before)
             QTreeView::updateGeometries();
         stretched_ = {viewport()->width(), header()->length()};
