@@ -64,17 +64,16 @@ db::DatabasePtr openWithFolderPassword(const QString& folder, schema::DbFile fil
 // left behind rolled back first, read without the password check: a start
 // whose files are up to date checks no password twice. While another desk
 // writes the file (its journal live, not left by a kill), the stamp in the
-// header is read through the same connection's descriptor. -1 when it cannot
-// be read.
+// header is read through the same connection's descriptor, at once: a desk
+// waiting for another desk asks again at every pause, and its wait keeps its
+// limit. -1 when it cannot be read.
 int storedLayout(const QString& path) {
     sqlite3* handle = nullptr;
     int layout = -1;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt* statement = nullptr;
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(handle, 1000);
+    if (rc == SQLITE_OK)
         rc = sqlite3_prepare_v2(handle, "PRAGMA user_version", -1, &statement, nullptr);
-    }
     if (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW)
         layout = sqlite3_column_int(statement, 0);
     sqlite3_finalize(statement);
@@ -215,7 +214,7 @@ bool restoreCutShort(const QString& folder) {
 
 }
 
-sys::DeskLockState holdUpToDateLibrary(QList<UpgradedFile>& upgraded, const std::function<void()>& waiting) {
+sys::DeskLockState holdUpToDateLibrary(QList<UpgradedFile>& upgraded, const sys::DeskWaiting& waiting) {
     const QString folder = sys::programFolder();
     // A school database a restore cut short kept aside goes back under its
     // name before the upgrade looks for it, so that one path upgrades it.

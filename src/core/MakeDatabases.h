@@ -58,6 +58,6 @@ bool libraryNeedsUpgrade(const QString& folder);
 // desks never upgrade at once; the files it upgraded are added to
 // `upgraded`. Throws AppError when the upgrade fails or a file is newer, every
 // file then as it was.
-sys::DeskLockState holdUpToDateLibrary(QList<UpgradedFile>& upgraded, const std::function<void()>& waiting = {});
+sys::DeskLockState holdUpToDateLibrary(QList<UpgradedFile>& upgraded, const sys::DeskWaiting& waiting = {});
 
 }

@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -92,6 +94,20 @@ bool splashShown() {
     return false;
 }
 
+// The window a start shows while it waits for another desk, while it is up.
+QWidget* startWait() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "startWait" && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// What that window says the start waits for.
+QString startWaitWords() {
+    QWidget* window = startWait();
+    return window ? window->findChild<QLabel*>("lblWaitFor")->text() : QString();
+}
+
 // A desk that started while another restores would run its whole session
 // unlocked, and a later restore elsewhere would replace its writes: it waits
 // for the restore, and when the restore outlasts the wait it says so and ends.
@@ -103,12 +119,11 @@ TEST_F(StartupTest, ADeskNeverStartsWithoutItsLock) {
         // The wait is not silent: from its first pause on, the desk says it waits and why.
         QStringList shownWhileWaiting;
         sys::setDelayWatcherForTesting([&](int) {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == "restoreWait" && w->isVisible()) {
-                    shownWhileWaiting << qobject_cast<QLabel*>(w)->text();
-                    if (shownWhileWaiting.size() == 1)
-                        savePicture(w, "restore-wait");
-                }
+            if (!startWait())
+                return;
+            shownWhileWaiting << startWaitWords();
+            if (shownWhileWaiting.size() == 1)
+                savePicture(startWait(), "restore-wait");
         });
         EXPECT_FALSE(core::Main());
         sys::setDelayWatcherForTesting({});
@@ -116,8 +131,7 @@ TEST_F(StartupTest, ADeskNeverStartsWithoutItsLock) {
         EXPECT_TRUE(shownWhileWaiting.first().startsWith("A restore of the library's data is under way on another desk.\n"
                                                          "The program waits for it to finish (up to 30 seconds)"))
             << shownWhileWaiting.first().toStdString();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            EXPECT_FALSE(w->objectName() == "restoreWait" && w->isVisible()) << "gone once the wait is over";
+        EXPECT_EQ(startWait(), nullptr) << "gone once the wait is over";
         ASSERT_EQ(responder->boxes.size(), 1);
         EXPECT_TRUE(responder->last().text.startsWith("A restore of the library's data is under way on another desk"))
             << responder->last().text.toStdString();
@@ -207,6 +221,120 @@ TEST_F(StartupTest, AnUpgradeWaitsForTheOtherDesksToClose) {
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
     core::ReleaseDatabases();
     EXPECT_EQ(layout(), schema::currentVersion());
+    core::setMainWindowFactory({});
+}
+
+// A start that waits says what for: a restore, another desk bringing the
+// library up to this version, or other desks to close, and its refusal names
+// the same. The limit is the clock's: a file another desk keeps busy, read at
+// every round, does not stretch half a minute into minutes.
+TEST_F(StartupTest, TheWaitSaysWhatItWaitsForAndKeepsItsLimit) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    core::ReleaseDatabases();
+    const auto setLayout = [&](int layout) {
+        db::Database::open(file("Package.mdb"), core::mainDatabasePassword())
+            ->execute(QStringLiteral("PRAGMA user_version = %1").arg(layout));
+        db::closeAllConnections();
+    };
+    struct Case {
+        const char* name;
+        short type;          // the other desk's lock
+        int bytes;
+        bool needsUpgrade;
+        const char* says;    // the window
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"a restore", F_WRLCK, 1, false, "A restore of the library's data is under way on another desk.\n",
+         "A restore of the library's data is under way on another desk."},
+        {"another desk's start", F_WRLCK, 2, false,
+         "Another desk is bringing the library up to this version of the program.\n",
+         "Another desk is bringing the library up to this version of the program and has not finished."},
+        {"other desks, for an upgrade", F_RDLCK, 1, true,
+         "The library's files must be brought up to this version of the program while no other desk runs it,",
+         "The library's files must be brought up to this version of the program while no other desk runs it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsUpgrade)
+            setLayout(schema::currentVersion() - 1);
+        {
+            SecondDesk saving(file("Vexmoor12.mdb"));
+            saving.run("BEGIN EXCLUSIVE");
+            OtherDesk other(sys::programFile(sys::DeskLockFile), c.type, c.bytes);
+            ASSERT_TRUE(other.holding());
+            qint64 waited = 0;
+            QString said;
+            sys::setDelayWatcherForTesting([&](int milliseconds) {
+                waited += milliseconds;
+                if (said.isEmpty() && startWait()) {
+                    said = startWaitWords();
+                    savePicture(startWait(), QStringLiteral("start-wait-%1").arg(int(&c - cases)));
+                }
+            });
+            QElapsedTimer real;
+            real.start();
+            EXPECT_FALSE(core::Main());
+            const qint64 took = real.elapsed();
+            sys::setDelayWatcherForTesting({});
+            saving.run("ROLLBACK");
+            EXPECT_TRUE(said.startsWith(c.says)) << said.toStdString();
+            EXPECT_TRUE(said.contains("(up to 30 seconds)")) << said.toStdString();
+            EXPECT_GE(waited, sys::RestoreWaitMs);
+            EXPECT_LE(waited, sys::RestoreWaitMs + 200);
+            EXPECT_LT(took, 15000) << "a busy file is not waited for at every round";
+            ASSERT_EQ(responder->boxes.size(), 1);
+            EXPECT_TRUE(responder->last().text.startsWith(c.refusal)) << responder->last().text.toStdString();
+            EXPECT_EQ(startWait(), nullptr);
+            EXPECT_FALSE(splashShown());
+        }
+        core::ReleaseDatabases();
+        responder->clear();
+        if (c.needsUpgrade) {
+            EXPECT_EQ(schema::storedVersion(*db::Database::open(file("Package.mdb"), core::mainDatabasePassword())),
+                      schema::currentVersion() - 1);
+            db::closeAllConnections();
+            setLayout(schema::currentVersion());
+        }
+    }
+    core::setMainWindowFactory({});
+}
+
+// The person may leave a wait, by its Cancel or by closing its window (the
+// title bar, Alt+F4): the start ends at once without a word, having changed
+// nothing and holding no lock that would keep a restore out.
+TEST_F(StartupTest, ThePersonMayLeaveTheWait) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    core::ReleaseDatabases();
+    struct Case {
+        const char* name;
+        std::function<void(QWidget*)> leave;
+    };
+    const Case cases[] = {
+        {"Cancel", [](QWidget* window) { window->findChild<QPushButton*>("cmdCancel")->click(); }},
+        {"the window closed", [](QWidget* window) { window->close(); }},
+    };
+    {
+        OtherDesk starting(sys::programFile(sys::DeskLockFile), F_WRLCK, 2);
+        ASSERT_TRUE(starting.holding());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            int pauses = 0;
+            sys::setDelayWatcherForTesting([&](int) {
+                if (++pauses == 3 && startWait())
+                    c.leave(startWait());
+            });
+            EXPECT_FALSE(core::Main());
+            sys::setDelayWatcherForTesting({});
+            EXPECT_EQ(pauses, 3);
+            EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+            EXPECT_EQ(startWait(), nullptr);
+            EXPECT_FALSE(splashShown());
+            EXPECT_FALSE(core::isOpen(core::Handle::Main));
+        }
+    }
+    OtherDesk restoring(sys::programFile(sys::DeskLockFile), F_WRLCK);
+    EXPECT_TRUE(restoring.holding());
     core::setMainWindowFactory({});
 }
 

@@ -110,14 +110,46 @@ RecordLock lockRecord(int fd, short type) {
     return errno == EAGAIN || errno == EACCES ? RecordLock::Taken : RecordLock::Unsupported;
 }
 
-DeskLockState holdDeskLock(int waitMs, const std::function<void()>& waiting, const SoleStart& first) {
+namespace {
+// A start's work held alone also holds the second byte, so that a desk
+// waiting on the folder tells it from a restore.
+constexpr off_t StartWorkByte = 1;
+
+void setStartWork(int fd, bool held) {
+    struct flock lock {};
+    lock.l_type = held ? F_WRLCK : F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = StartWorkByte;
+    lock.l_len = 1;
+    calls().setLock(fd, &lock);
+}
+
+bool otherStartAtWork(int fd) {
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = StartWorkByte;
+    lock.l_len = 1;
+    return ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type == F_WRLCK;
+}
+
+// From alone to shared in one step: no desk slips in between.
+void shareAgain(int fd) {
+    setStartWork(fd, false);
+    lockRecord(fd, F_RDLCK);
+}
+}
+
+DeskLockState holdDeskLock(int waitMs, const DeskWaiting& waiting, const SoleStart& first) {
     const int fd = openLockFile();
     if (fd < 0)
         return cannotOpen(errno);
     if (folderReadOnly())
         return DeskLockState::ReadOnlyFolder;
-    bool othersRun = false;
-    for (int waited = 0;; waited += PauseMs) {
+    // The limit is the clock's, not a count of pauses: what each round reads
+    // between them takes its time too.
+    const qint64 deadline = steadyMs() + waitMs;
+    for (;;) {
         // The work is asked for alone first: of two desks starting together,
         // one takes the folder and the other finds the work done.
         const bool wanted = first.needed && first.needed();
@@ -126,23 +158,23 @@ DeskLockState holdDeskLock(int waitMs, const std::function<void()>& waiting, con
             if (alone == RecordLock::Unsupported)
                 return DeskLockState::NoLocks;
             if (alone == RecordLock::Held) {
+                setStartWork(fd, true);
                 try {
                     if (first.needed())
                         first.run();
                 } catch (...) {
-                    lockRecord(fd, F_RDLCK);
+                    shareAgain(fd);
                     throw;
                 }
-                // From alone to shared in one step: no desk slips in between.
-                lockRecord(fd, F_RDLCK);
+                shareAgain(fd);
                 return DeskLockState::Held;
             }
         }
         const RecordLock shared = lockRecord(fd, F_RDLCK);
         if (shared == RecordLock::Unsupported)
             return DeskLockState::NoLocks;
-        othersRun = shared == RecordLock::Held;
-        if (othersRun) {
+        DeskWait awaited = DeskWait::OtherDesks;
+        if (shared == RecordLock::Held) {
             if (!wanted)
                 return DeskLockState::Held;
             // Desks run on the folder: the work waits for them to close.
@@ -150,11 +182,22 @@ DeskLockState holdDeskLock(int waitMs, const std::function<void()>& waiting, con
             unlock.l_type = F_UNLCK;
             unlock.l_len = 1;
             calls().setLock(fd, &unlock);
+        } else {
+            awaited = otherStartAtWork(fd) ? DeskWait::OtherStart : DeskWait::Restore;
         }
-        if (waited >= waitMs)
-            return othersRun ? DeskLockState::OtherDesksRun : DeskLockState::RestoreUnderWay;
-        if (waited == 0 && waiting)
-            waiting();
+        if (steadyMs() >= deadline) {
+            switch (awaited) {
+            case DeskWait::OtherDesks:
+                return DeskLockState::OtherDesksRun;
+            case DeskWait::OtherStart:
+                return DeskLockState::OtherStartUnderWay;
+            case DeskWait::Restore:
+                break;
+            }
+            return DeskLockState::RestoreUnderWay;
+        }
+        if (waiting && !waiting(awaited))
+            return DeskLockState::Left;
         delay(PauseMs);
     }
 }
