@@ -135,8 +135,11 @@ TEST_F(ExitTest, TwoDesksStartingTogetherBesideAnEarlierLibraryMoveItOnce) {
         }
         int toldOfTheMove = 0;
         for (auto& desk : desks) {
-            ASSERT_TRUE(desk->waitForFinished(180000));
+            const bool finished = desk->waitForFinished(30000);
             const QString said = QString::fromLocal8Bit(desk->readAllStandardError());
+            if (!finished)
+                desk->kill();
+            ASSERT_TRUE(finished) << said.toStdString();
             EXPECT_EQ(desk->exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(desk->exitCode(), 0) << said.toStdString();
             for (const QString& line : said.split('\n'))

@@ -94,6 +94,20 @@ bool splashShown() {
     return false;
 }
 
+// The layout stamp of the package database, which stands for a library's file
+// of an earlier version.
+void setPackageLayout(const QString& folder, int layout) {
+    db::Database::open(folder + "/Package.mdb", core::mainDatabasePassword())
+        ->execute(QStringLiteral("PRAGMA user_version = %1").arg(layout));
+    db::closeAllConnections();
+}
+
+int packageLayout(const QString& folder) {
+    const int found = schema::storedVersion(*db::Database::open(folder + "/Package.mdb", core::mainDatabasePassword()));
+    db::closeAllConnections();
+    return found;
+}
+
 // The window a start shows while it waits for another desk, while it is up.
 QWidget* startWait() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -177,16 +191,8 @@ TEST_F(StartupTest, ADeskStartingDuringARestoreWaitsForItsEnd) {
 TEST_F(StartupTest, AnUpgradeWaitsForTheOtherDesksToClose) {
     core::setMainWindowFactory([] { return new QMainWindow; });
     core::ReleaseDatabases();
-    const auto setLayout = [&](int layout) {
-        db::Database::open(file("Package.mdb"), core::mainDatabasePassword())
-            ->execute(QStringLiteral("PRAGMA user_version = %1").arg(layout));
-        db::closeAllConnections();
-    };
-    const auto layout = [&] {
-        const int found = schema::storedVersion(*db::Database::open(file("Package.mdb"), core::mainDatabasePassword()));
-        db::closeAllConnections();
-        return found;
-    };
+    const auto setLayout = [&](int layout) { setPackageLayout(folder(), layout); };
+    const auto layout = [&] { return packageLayout(folder()); };
     // Another desk's long save holds the file, and is no upgrade to wait for.
     {
         SecondDesk saving(file("Vexmoor12.mdb"));
@@ -231,11 +237,7 @@ TEST_F(StartupTest, AnUpgradeWaitsForTheOtherDesksToClose) {
 TEST_F(StartupTest, TheWaitSaysWhatItWaitsForAndKeepsItsLimit) {
     core::setMainWindowFactory([] { return new QMainWindow; });
     core::ReleaseDatabases();
-    const auto setLayout = [&](int layout) {
-        db::Database::open(file("Package.mdb"), core::mainDatabasePassword())
-            ->execute(QStringLiteral("PRAGMA user_version = %1").arg(layout));
-        db::closeAllConnections();
-    };
+    const auto setLayout = [&](int layout) { setPackageLayout(folder(), layout); };
     struct Case {
         const char* name;
         short type;          // the other desk's lock
@@ -291,9 +293,7 @@ TEST_F(StartupTest, TheWaitSaysWhatItWaitsForAndKeepsItsLimit) {
         core::ReleaseDatabases();
         responder->clear();
         if (c.needsUpgrade) {
-            EXPECT_EQ(schema::storedVersion(*db::Database::open(file("Package.mdb"), core::mainDatabasePassword())),
-                      schema::currentVersion() - 1);
-            db::closeAllConnections();
+            EXPECT_EQ(packageLayout(folder()), schema::currentVersion() - 1);
             setLayout(schema::currentVersion());
         }
     }
