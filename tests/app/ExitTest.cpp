@@ -10,6 +10,7 @@
 #include "support/ProgramFolderFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -111,31 +112,44 @@ void startTogetherOnAnOldLibrary(const QString& folder) {
 }
 
 // Two desks of this version started together where an earlier version kept
-// its library beside the executable (build/): one moves it into the empty
-// data folder and upgrades it, the other waits for that and starts on the
-// moved library. Neither is refused, and nothing of the library is lost.
+// its library beside the executable (build/), on another disk than the data
+// folder: while one moves it into the empty data folder (copying it) and
+// upgrades it, the other starts, waits for that and starts on the moved
+// library. Neither is refused, and nothing of the library is lost.
 TEST_F(ExitTest, TwoDesksStartingTogetherBesideAnEarlierLibraryMoveItOnce) {
     // The program sees its own folder as the earlier version's: a link to it there.
     QTemporaryDir earlier;
+    QTemporaryDir disk(QStringLiteral("/var/tmp/tomevale-data-XXXXXX"));
     ASSERT_TRUE(earlier.isValid());
+    ASSERT_TRUE(disk.isValid());
     const QString program = earlier.filePath(QStringLiteral("tomevale"));
     const QByteArray driver = QFile::encodeName(QStringLiteral(TOMEVALE_EXIT_DRIVER));
     if (::link(driver.constData(), QFile::encodeName(program).constData()) != 0)
         ASSERT_TRUE(QFile::copy(QStringLiteral(TOMEVALE_EXIT_DRIVER), program));
-    constexpr int Books = 20000;
-    for (int round = 0; round < 3; ++round) {
+    constexpr int Books = 50000;   // enough that the copy takes a while
+    for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        const QString data = folder() + QStringLiteral("/data%1").arg(round);
+        const QString data = disk.filePath(QStringLiteral("data%1").arg(round));
         writeOldLibrary(earlier.path(), Books);
-        std::unique_ptr<QProcess> desks[2];
-        for (auto& desk : desks) {
-            desk = std::make_unique<QProcess>();
+        const auto startDesk = [&] {
+            auto desk = std::make_unique<QProcess>();
             desk->setProcessChannelMode(QProcess::SeparateChannels);
             desk->start(program, {"exit", "admin", "Exit pass", "--data", data});
+            return desk;
+        };
+        std::unique_ptr<QProcess> desks[2];
+        desks[0] = startDesk();
+        // The second desk starts once the first is moving (or, on a fast
+        // disk, has already moved) the library.
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(data + "/" + sys::MoveWorkingFolder) && !desks[0]->waitForFinished(5) &&
+               waited.elapsed() < 60000) {
         }
+        desks[1] = startDesk();
         int toldOfTheMove = 0;
         for (auto& desk : desks) {
-            const bool finished = desk->waitForFinished(30000);
+            const bool finished = desk->waitForFinished(180000);
             const QString said = QString::fromLocal8Bit(desk->readAllStandardError());
             if (!finished)
                 desk->kill();
