@@ -216,12 +216,25 @@ bool restoreCutShortAnywhere() {
     return false;
 }
 
-// A file of a newer layout than this program knows is refused, untouched.
-void refuseNewerFiles(const QString& folder) {
+// A file of a layout this program does not know (a newer one, or a stamp
+// below 0) is refused, untouched; one that cannot be opened is left to its opener.
+void refuseUnknownLayouts(const QString& folder) {
     for (const schema::DbFile file : DeliveredFiles) {
         const QString path = folder + QLatin1Char('/') + schema::fileName(file);
-        if (QFileInfo(path).isFile() && storedLayout(path) > schema::currentVersion())
-            schema::upgradeSchema(*openWithFolderPassword(folder, file), file);   // refuses it
+        if (!QFileInfo(path).isFile())
+            continue;
+        const int layout = storedLayout(path);
+        if (layout >= 0 && layout <= schema::currentVersion())
+            continue;
+        db::DatabasePtr database;
+        try {
+            database = openWithFolderPassword(folder, file);
+        } catch (const AppError&) {
+            continue;
+        }
+        const int version = schema::storedVersion(*database);
+        if (version < 0 || version > schema::currentVersion())
+            schema::upgradeSchema(*database, file);   // refuses it before it writes
     }
 }
 
@@ -247,9 +260,10 @@ sys::DeskLockState holdUpToDateLibrary(QList<UpgradedFile>& upgraded, const std:
                                   upgraded += upgradeLibrary(folder);
                               }};
     const sys::DeskLockState lock = sys::holdDeskLock(sys::RestoreWaitMs, waiting, sole);
-    // Beside the other desks nothing is changed: a newer file is only refused.
+    // Beside the other desks nothing is changed: a file of a layout this
+    // program does not know is only refused.
     if (lock == sys::DeskLockState::Held)
-        refuseNewerFiles(folder);
+        refuseUnknownLayouts(folder);
     return lock;
 }
 
@@ -272,6 +286,7 @@ MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword,
         for (const UpgradedFile& upgraded : upgradeLibrary(folder))
             made.upgraded << upgraded.detail();
     }
+    refuseUnknownLayouts(folder);
     const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
     const QString alnum = letters + QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
     for (const schema::DbFile file : DeliveredFiles) {

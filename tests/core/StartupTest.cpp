@@ -382,6 +382,143 @@ TEST_F(StartupTest, TheLockFileIsWritableByWhomTheFolderLetsWrite) {
     EXPECT_NE(WEXITSTATUS(status), 1) << "another user cannot write the lock file";
 }
 
+// A folder the desks cannot share safely is named for what it is, and the
+// program does not start on it.
+TEST_F(StartupTest, AFolderTheDesksCannotShareIsNamedForWhatItIs) {
+    struct Case {
+        const char* name;
+        int openErrno;
+        bool noRecordLocks;
+        bool readOnlyFolder;
+        const char* says;
+    };
+    for (const Case& c : {Case{"a read-only disk", EROFS, false, false, "is read-only"},
+                          Case{"a read-only folder without the lock file", EACCES, false, false, "is read-only"},
+                          // Every folder the program ran in holds it, and it opens still.
+                          Case{"a read-only folder that holds the lock file", 0, false, true, "is read-only"},
+                          Case{"a file system that keeps no locks", 0, true, false, "keeps no file locks"},
+                          Case{"a folder that is gone", ENOENT, false, false, "cannot hold the file Tomevale.lock"}}) {
+        SCOPED_TRACE(c.name);
+        if (c.openErrno == EACCES)
+            QFile::remove(sys::programFile(sys::DeskLockFile));
+        else
+            QFile(sys::programFile(sys::DeskLockFile)).open(QIODevice::Append);
+        sys::setDeskLockFailureForTesting(c.openErrno, c.noRecordLocks, c.readOnlyFolder);
+        EXPECT_FALSE(core::Main());
+        sys::setDeskLockFailureForTesting(0, false);
+        ASSERT_EQ(responder->boxes.size(), 1);
+        EXPECT_TRUE(responder->last().text.contains(c.says)) << responder->last().text.toStdString();
+        EXPECT_EQ(responder->last().style, ui::OKOnly | ui::Critical);
+        EXPECT_FALSE(splashShown());
+        responder->clear();
+    }
+    EXPECT_EQ(sys::holdDeskLock(0), sys::DeskLockState::Held);
+}
+
+TEST_F(StartupTest, SplashTimerOpensTheMainWindowOnceWithTheProgramName) {
+    int made = 0;
+    QMainWindow* main = nullptr;
+    core::setMainWindowFactory([&] { ++made; main = new QMainWindow; main->setWindowTitle("design caption"); return main; });
+    auto* splash = new core::frmSplash;
+    EXPECT_EQ(splash->timer()->interval(), 1000);
+    EXPECT_TRUE(splash->timer()->isActive());
+    splash->Timer1_Timer();
+    EXPECT_FALSE(splash->timer()->isActive());
+    ASSERT_EQ(made, 1);
+    EXPECT_EQ(main->windowTitle(), sys::programBaseName());
+    EXPECT_TRUE(main->isVisible());
+    core::setMainWindowFactory({});
+}
+
+TEST_F(StartupTest, SplashPictureRules) {
+    const QImage builtIn = core::frmSplash::builtInPicture().toImage();
+    auto pictureOf = [] {
+        core::frmSplash splash;
+        splash.timer()->stop();
+        return splash.picture().toImage();
+    };
+    QImage file2(30, 30, QImage::Format_RGB32);
+    file2.fill(Qt::red);
+
+    // No branding database, no picture file: the built-in picture.
+    QFile::remove(file("Package.mdb"));
+    EXPECT_EQ(pictureOf(), builtIn);
+    // Only "2.jpg".
+    ASSERT_TRUE(file2.save(file("2.jpg")));
+    EXPECT_EQ(pictureOf().size(), QSize(30, 30));
+    // A branding database with an empty Develop table: "2.jpg".
+    core::makeDatabases(folder());
+    EXPECT_EQ(pictureOf().size(), QSize(30, 30));
+    // Its first row with a Null picture: the built-in one, "2.jpg" is not consulted.
+    auto package = db::Database::open(file("Package.mdb"));
+    package->execute("INSERT INTO Develop (Product, SplashPicture) VALUES ('Tomevale', NULL)");
+    EXPECT_EQ(pictureOf(), builtIn);
+    // With a picture: that picture.
+    package->execute("UPDATE Develop SET SplashPicture = ?", {pngBytes(QSize(40, 12), Qt::blue)});
+    EXPECT_EQ(pictureOf().size(), QSize(40, 12));
+    // Bytes that are no picture: the built-in one stays, no box.
+    package->execute("UPDATE Develop SET SplashPicture = ?", {QByteArray("not a picture")});
+    EXPECT_EQ(pictureOf(), builtIn);
+    EXPECT_TRUE(responder->boxes.isEmpty());
+    // A branding file without the home screen's texts: the splash reads only its picture.
+    package->execute("UPDATE Develop SET SplashPicture = ?", {pngBytes(QSize(40, 12), Qt::blue)});
+    package->execute("ALTER TABLE Develop DROP COLUMN OT2");
+    package->execute("ALTER TABLE Develop DROP COLUMN Company");
+    EXPECT_EQ(pictureOf().size(), QSize(40, 12));
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+TEST_F(StartupTest, PicturesFromFieldsLeaveNoTemporaryFiles) {
+    const QStringList before = tempFiles();
+    auto package = db::Database::open(file("Package.mdb"));
+    package->execute("INSERT INTO Develop (MainPicture, SplashPicture) VALUES (?, ?)", {pngBytes(QSize(20, 10), Qt::green), QByteArray("junk")});
+    db::Recordset rs(*package, "SELECT * FROM Develop");
+    QPixmap a, b;
+    EXPECT_TRUE(core::LoadPictureFromField(a, rs, "MainPicture"));
+    EXPECT_FALSE(core::LoadPictureFromField(b, rs, "SplashPicture"));
+    EXPECT_FALSE(core::LoadPictureFromField(b, rs, "NoSuchColumn"));
+    EXPECT_TRUE(b.isNull()) << "a failed load keeps the target as it was";
+    EXPECT_EQ(tempFiles(), before);
+}
+
+// A restore killed between its steps leaves each school whole: the next start
+// puts a school database a restore had renamed aside back under its name (an
+// earlier version's two renames), keeps a restored one that reached its name,
+// and the generator never makes an empty school beside a kept one.
+TEST_F(StartupTest, ARestoreCutShortIsSettledBeforeAnythingLooksForTheSchool) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    core::ExecuteSQL("INSERT INTO Book (BookID, Title) VALUES (1, 'The school''s own')");
+    const QString school = file("Data 3");
+    QDir().mkpath(school);
+    ASSERT_TRUE(QFile::copy(file("Vexmoor12.mdb"), school + "/Vexmoor12.mdb"));
+    ASSERT_TRUE(QFile::copy(file("Vexmoor12.mdb"), school + "/Vexmoor12_replaced.mdb"));
+    {
+        auto restored = db::Database::open(school + "/Vexmoor12.mdb", core::mainDatabasePassword());
+        restored->execute("UPDATE Book SET Title = 'Restored'");
+        auto list = db::Database::open(file("Companies12.mdb"), core::mainDatabasePassword());
+        list->execute("INSERT INTO Company (CompanyID, CompanyName, Path) VALUES (3, 'Green Hill', ?)", {school});
+    }
+    core::ReleaseDatabases();
+    const auto title = [](const QString& path) {
+        return db::Database::open(path, core::mainDatabasePassword())->scalar("SELECT Title FROM Book").toString();
+    };
+    ASSERT_TRUE(QFile::rename(file("Vexmoor12.mdb"), file("Vexmoor12_replaced.mdb")));
+
+    EXPECT_TRUE(core::Main());
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file("Vexmoor12_replaced.mdb")));
+    EXPECT_FALSE(QFileInfo::exists(school + "/Vexmoor12_replaced.mdb"));
+    EXPECT_EQ(title(school + "/Vexmoor12.mdb"), "Restored");
+    EXPECT_EQ(title(file("Vexmoor12.mdb")), "The school's own");
+    core::ReleaseDatabases();
+
+    ASSERT_TRUE(QFile::rename(file("Vexmoor12.mdb"), file("Vexmoor12_replaced.mdb")));
+    EXPECT_TRUE(core::makeDatabases(folder()).created.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file("Vexmoor12_replaced.mdb")));
+    EXPECT_EQ(title(file("Vexmoor12.mdb")), "The school's own");
+    core::setMainWindowFactory({});
+}
+
 // What a restore cut short left in a school's folder is set right only by a
 // desk that holds the data folder alone: beside a running desk nothing there
 // is touched, not even a file named like a restore's that is that desk's
