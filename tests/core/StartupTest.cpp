@@ -62,11 +62,22 @@ qint64 bytesIn(const QString& folder) {
     return bytes;
 }
 
-QString titleIn(const QString& path) {
-    const QString title =
-        db::Database::open(path, core::mainDatabasePassword())->scalar("SELECT Title FROM Book").toString();
+// The school "Green Hill" in "Data 3" of the data folder: a copy of the data
+// folder's own database after one book was added, named in the school list.
+QString addSchool(const QString& dataFolder) {
+    core::ExecuteSQL("INSERT INTO Book (BookID, Title) VALUES (1, 'The school''s own')");
+    core::ReleaseDatabases();
+    const QString school = dataFolder + "/Data 3";
+    QDir().mkpath(school);
+    EXPECT_TRUE(QFile::copy(dataFolder + "/Vexmoor12.mdb", school + "/Vexmoor12.mdb"));
+    db::Database::open(dataFolder + "/Companies12.mdb", core::mainDatabasePassword())
+        ->execute("INSERT INTO Company (CompanyID, CompanyName, Path) VALUES (3, 'Green Hill', ?)", {school});
     db::closeAllConnections();
-    return title;
+    return school;
+}
+
+QString titleIn(const QString& path) {
+    return db::Database::open(path, core::mainDatabasePassword())->scalar("SELECT Title FROM Book").toString();
 }
 }
 
@@ -487,35 +498,24 @@ TEST_F(StartupTest, PicturesFromFieldsLeaveNoTemporaryFiles) {
 // and the generator never makes an empty school beside a kept one.
 TEST_F(StartupTest, ARestoreCutShortIsSettledBeforeAnythingLooksForTheSchool) {
     core::setMainWindowFactory([] { return new QMainWindow; });
-    core::ExecuteSQL("INSERT INTO Book (BookID, Title) VALUES (1, 'The school''s own')");
-    const QString school = file("Data 3");
-    QDir().mkpath(school);
-    ASSERT_TRUE(QFile::copy(file("Vexmoor12.mdb"), school + "/Vexmoor12.mdb"));
-    ASSERT_TRUE(QFile::copy(file("Vexmoor12.mdb"), school + "/Vexmoor12_replaced.mdb"));
-    {
-        auto restored = db::Database::open(school + "/Vexmoor12.mdb", core::mainDatabasePassword());
-        restored->execute("UPDATE Book SET Title = 'Restored'");
-        auto list = db::Database::open(file("Companies12.mdb"), core::mainDatabasePassword());
-        list->execute("INSERT INTO Company (CompanyID, CompanyName, Path) VALUES (3, 'Green Hill', ?)", {school});
-    }
-    core::ReleaseDatabases();
-    const auto title = [](const QString& path) {
-        return db::Database::open(path, core::mainDatabasePassword())->scalar("SELECT Title FROM Book").toString();
-    };
+    const QString school = addSchool(folder());
+    ASSERT_TRUE(QFile::copy(school + "/Vexmoor12.mdb", school + "/Vexmoor12_replaced.mdb"));
+    db::Database::open(school + "/Vexmoor12.mdb", core::mainDatabasePassword())->execute("UPDATE Book SET Title = 'Restored'");
+    db::closeAllConnections();
     ASSERT_TRUE(QFile::rename(file("Vexmoor12.mdb"), file("Vexmoor12_replaced.mdb")));
 
     EXPECT_TRUE(core::Main());
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
     EXPECT_FALSE(QFileInfo::exists(file("Vexmoor12_replaced.mdb")));
     EXPECT_FALSE(QFileInfo::exists(school + "/Vexmoor12_replaced.mdb"));
-    EXPECT_EQ(title(school + "/Vexmoor12.mdb"), "Restored");
-    EXPECT_EQ(title(file("Vexmoor12.mdb")), "The school's own");
+    EXPECT_EQ(titleIn(school + "/Vexmoor12.mdb"), "Restored");
+    EXPECT_EQ(titleIn(file("Vexmoor12.mdb")), "The school's own");
     core::ReleaseDatabases();
 
     ASSERT_TRUE(QFile::rename(file("Vexmoor12.mdb"), file("Vexmoor12_replaced.mdb")));
     EXPECT_TRUE(core::makeDatabases(folder()).created.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(file("Vexmoor12_replaced.mdb")));
-    EXPECT_EQ(title(file("Vexmoor12.mdb")), "The school's own");
+    EXPECT_EQ(titleIn(file("Vexmoor12.mdb")), "The school's own");
     core::setMainWindowFactory({});
 }
 
@@ -526,15 +526,7 @@ TEST_F(StartupTest, ARestoreCutShortIsSettledBeforeAnythingLooksForTheSchool) {
 // opens the school, and a folder it cannot settle ends the start.
 TEST_F(StartupTest, ARestoreCutShortIsSettledOnlyByADeskAlone) {
     core::setMainWindowFactory([] { return new QMainWindow; });
-    core::ExecuteSQL("INSERT INTO Book (BookID, Title) VALUES (1, 'The school''s own')");
-    const QString school = file("Data 3");
-    QDir().mkpath(school);
-    ASSERT_TRUE(QFile::copy(file("Vexmoor12.mdb"), school + "/Vexmoor12.mdb"));
-    {
-        auto list = db::Database::open(file("Companies12.mdb"), core::mainDatabasePassword());
-        list->execute("INSERT INTO Company (CompanyID, CompanyName, Path) VALUES (3, 'Green Hill', ?)", {school});
-    }
-    core::ReleaseDatabases();
+    const QString school = addSchool(folder());
     const QString lock = sys::programFile(sys::DeskLockFile);
     const QString upgradeCopy = school + "/.~Vexmoor12.mdb.v4.bak.Ab12Cd";
     const QString restoredCopy = school + "/.~Vexmoor12.mdb.Zx81Qp";
