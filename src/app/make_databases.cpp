@@ -64,6 +64,11 @@ int main(int argc, char* argv[]) {
                 << " (a restore or an upgrade, or desks running while the files need one); nothing was changed.\n";
             return 1;
         }
+        if (lock == sys::DeskLockState::LockFileReadOnly) {
+            err << "make-databases: this user may only read the lock file " << sys::DeskLockFile << " of the data folder "
+                << folder << " (" << sys::deskLockFileAccess() << "); nothing was changed.\n";
+            return 1;
+        }
         core::MadeDatabases made = core::makeDatabases(folder, password, user);
         QStringList details;
         for (const core::UpgradedFile& file : upgraded)

@@ -53,11 +53,15 @@ QList<UpgradedFile> upgradeLibrary(const QString& folder);
 bool libraryNeedsUpgrade(const QString& folder);
 
 // A desk's hold on the library of the program folder at its start: its desk
-// lock (sys::holdDeskLock, `waiting` as there), the library brought up to
-// this version first while this desk holds the folder alone, so that two
-// desks never upgrade at once; the files it upgraded are added to
-// `upgraded`. Throws AppError when the upgrade fails or a file is newer, every
-// file then as it was.
-sys::DeskLockState holdUpToDateLibrary(QList<UpgradedFile>& upgraded, const sys::DeskWaiting& waiting = {});
+// lock (sys::holdDeskLock, `waiting` as there). While this desk holds the
+// folder alone, and only then, what a restore cut short left in the data
+// folder or a school's is set right (settleInterruptedRestores) and the
+// library brought up to this version, so that two desks never settle or
+// upgrade at once; the files it upgraded are added to `upgraded`. Folders that
+// could not be settled go to `unsettled` (the library then not upgraded), or
+// without it are thrown as AppError. Throws AppError when the upgrade fails or
+// a file is newer, every file then as it was.
+sys::DeskLockState holdUpToDateLibrary(QList<UpgradedFile>& upgraded, const sys::DeskWaiting& waiting = {},
+                                       QStringList* unsettled = nullptr);
 
 }

@@ -4,7 +4,6 @@
 #include "core/EarlierLibrary.h"
 #include "core/MakeDatabases.h"
 #include "core/Procedures.h"
-#include "core/RestoreLeftovers.h"
 #include "core/frmSplash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
@@ -151,6 +150,14 @@ std::pair<QString, int> deskLockRefusal(sys::DeskLockState lock, const QString& 
                                "Samba share with file locking, and start again.")
                     .arg(folder),
                 ui::Critical};
+    case sys::DeskLockState::LockFileReadOnly:
+        return {QStringLiteral("Before it starts, the program must hold the data folder %1 alone (to bring the "
+                               "library's files up to this version, or to set right a restore that was cut short), "
+                               "and this user may only read the file %2 there that tells the desks of one library "
+                               "apart: %3. Let every user of the program write that file (or delete it while no "
+                               "desk runs the program) and start again.")
+                    .arg(folder, QLatin1String(sys::DeskLockFile), sys::deskLockFileAccess()),
+                ui::Critical};
     case sys::DeskLockState::OtherDesksRun:
         return {QStringLiteral("The library's files must be brought up to this version of the program while no "
                                "other desk runs it, and other desks run the program on the data folder %1. Close "
@@ -239,9 +246,13 @@ bool Main() {
     // Every file of the library is brought up to this version before any is
     // used, or none is, while no other desk runs; a library that cannot be
     // leaves the program unstarted.
+    // A restore cut short (a kill, a power cut) leaves each school whole, its
+    // old database or the restored one, before anything opens it (a school
+    // file put back here is brought up to date by its first open).
+    QStringList unsettled;
     try {
         QList<UpgradedFile> upgraded;
-        const sys::DeskLockState lock = holdUpToDateLibrary(upgraded, wait.waiting());
+        const sys::DeskLockState lock = holdUpToDateLibrary(upgraded, wait.waiting(), &unsettled);
         wait.close();
         for (const UpgradedFile& file : upgraded)
             qInfo("Tomevale: upgraded %s", qPrintable(file.detail()));
@@ -258,10 +269,6 @@ bool Main() {
                    ui::OKOnly | ui::Critical);
         return false;
     }
-    // A restore cut short (a kill, a power cut) leaves each school whole, its
-    // old database or the restored one, before anything opens it (a school
-    // file put back here is brought up to date by its first open).
-    const QStringList unsettled = settleInterruptedRestores();
     if (!unsettled.isEmpty()) {
         ui::msgBox(QStringLiteral("A restore that was cut short could not be set right:\n%1\n\nThe files were left as "
                                   "they were found. The program ends; start it again once this is mended.")

@@ -32,6 +32,7 @@ enum class DeskLockState {
     ReadOnlyFolder,    // the folder can only be read: no desk can keep a library there
     NoLocks,           // the folder's file system keeps no record locks (a share without locking)
     OtherDesksRun,     // work that needs the folder alone found other desks running for the whole wait
+    LockFileReadOnly,  // work that needs the folder alone, and this user may only read the lock file
 };
 
 // Work a desk must do before it starts, while no other desk runs on the data
@@ -69,8 +70,14 @@ DeskLockState holdDeskLock(int waitMs = RestoreWaitMs, const DeskWaiting& waitin
 
 // Tests stand in for a folder that cannot be written (opening the lock file
 // fails with `openErrno`; 0: as the disk says), a file system that keeps no
-// record locks, or a folder that holds the lock file but can no longer be written.
-void setDeskLockFailureForTesting(int openErrno, bool noRecordLocks, bool readOnlyFolder = false);
+// record locks, a folder that holds the lock file but can no longer be
+// written, or a lock file this user may only read.
+void setDeskLockFailureForTesting(int openErrno, bool noRecordLocks, bool readOnlyFolder = false,
+                                  bool readOnlyLockFile = false);
+
+// Who the lock file belongs to and its permissions, in words, for a desk
+// that may only read it.
+QString deskLockFileAccess();
 
 // While it lives, no other desk runs the program on these data: the lock is
 // taken exclusively, tried a few times over a second through the clock service.
