@@ -366,7 +366,7 @@ bool EarlierLibrary::tell() const {
     const QString text = message();
     if (text.isEmpty())
         return mayStart();
-    const int icon = !mayStart()                                                    ? ui::Critical
+    const int icon = !mayStart()                                           ? ui::Critical
                      : outcome == Outcome::Elsewhere || !problem.isEmpty() ? ui::Exclamation
                                                                            : ui::Information;
     ui::msgBox(text, ui::OKOnly | icon);
