@@ -52,7 +52,8 @@ inline constexpr int RestoreWaitMs = 30000;
 // With `first`, work still needed runs while this desk holds the folder
 // alone; other desks starting meanwhile wait for it as for a restore, and one
 // that finds it done takes its shared lock. What `run` throws goes on, the
-// desk then holding its shared lock.
+// desk then holding its shared lock. A desk that may only read the lock file
+// never holds the folder alone: work still needed then ends in LockFileReadOnly.
 DeskLockState holdDeskLock(int waitMs = RestoreWaitMs, const std::function<void()>& waiting = {},
                            const SoleStart& first = {});
 
