@@ -45,7 +45,8 @@ struct UpgradedFile {
 // any is touched, and when one fails, those done before it are put back as
 // they were from their copies. A file that cannot be opened is left to its
 // opener to report. Throws AppError (a newer file, no room, a failed step),
-// every file then as it was.
+// every file then as it was. Only while this desk holds the folder alone: the
+// copies an earlier attempt left unfinished are removed before the room is asked.
 QList<UpgradedFile> upgradeLibrary(const QString& folder);
 
 // Whether a delivered file in `folder` is at an earlier layout, read as SQLite

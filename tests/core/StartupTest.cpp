@@ -115,8 +115,9 @@ TEST_F(StartupTest, PathColumnsAnotherDeskAddsMeanwhileAreNotAddedAgain) {
     for (const auto& column : {"BackupPath", "OT1", "OM1", "OD1", "ON1"})
         adding << QStringLiteral("ALTER TABLE Path ADD COLUMN %1 TEXT").arg(column);
     {
-        // Its columns are not yet committed when this desk first looks.
-        DeskHoldingWrite other(file("Companies12.mdb"), adding, 1500);
+        // Its columns are not yet committed when this desk first looks (its
+        // open, a password check, takes a moment under a sanitizer).
+        DeskHoldingWrite other(file("Companies12.mdb"), adding, 3000);
         EXPECT_NO_THROW(core::UpgradePathTable());
     }
     EXPECT_EQ(pathColumns(folder()).size(), 82);

@@ -65,7 +65,8 @@ using DeskWaiting = std::function<bool(DeskWait)>;
 // With `first`, work still needed runs while this desk holds the folder
 // alone; other desks starting meanwhile wait for it, and one that finds it
 // done takes its shared lock. What `run` throws goes on, the desk then
-// holding its shared lock.
+// holding its shared lock. A desk that may only read the lock file never
+// holds the folder alone: work still needed then ends in LockFileReadOnly.
 DeskLockState holdDeskLock(int waitMs = RestoreWaitMs, const DeskWaiting& waiting = {}, const SoleStart& first = {});
 
 // Tests stand in for a folder that cannot be written (opening the lock file
