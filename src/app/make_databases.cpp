@@ -40,6 +40,11 @@ int main(int argc, char* argv[]) {
         // A library an earlier version kept beside the executable is moved in
         // before anything is made, so that no first account lands beside it.
         const core::EarlierLibrary earlier = core::bringEarlierLibrary(folder, sys::installFolder());
+        if (earlier.lock != sys::DeskLockState::Held) {
+            err << "make-databases: another desk holds the data folder " << folder
+                << " (a restore, or a start moving a library in), or it keeps no file locks; nothing was changed.\n";
+            return 1;
+        }
         if (!earlier.mayStart()) {
             err << "make-databases: " << earlier.message() << "\n";
             return 1;
@@ -53,9 +58,15 @@ int main(int argc, char* argv[]) {
         // start does it: while no desk runs on the folder.
         QList<core::UpgradedFile> upgraded;
         const sys::DeskLockState lock = core::holdUpToDateLibrary(upgraded);
-        if (lock == sys::DeskLockState::RestoreUnderWay || lock == sys::DeskLockState::OtherDesksRun) {
+        if (lock == sys::DeskLockState::RestoreUnderWay || lock == sys::DeskLockState::OtherStartUnderWay ||
+            lock == sys::DeskLockState::OtherDesksRun) {
             err << "make-databases: another desk holds the data folder " << folder
                 << " (a restore or an upgrade, or desks running while the files need one); nothing was changed.\n";
+            return 1;
+        }
+        if (lock == sys::DeskLockState::LockFileReadOnly) {
+            err << "make-databases: this user may only read the lock file " << sys::DeskLockFile << " of the data folder "
+                << folder << " (" << sys::deskLockFileAccess() << "); nothing was changed.\n";
             return 1;
         }
         core::MadeDatabases made = core::makeDatabases(folder, password, user);

@@ -218,8 +218,6 @@ void moveIn(EarlierLibrary& result, const QStringList& entries) {
         throw AppError(70, QStringLiteral("a desk still runs the earlier version of the program on it (%1 is open "
                                           "there). Close the program on every desk first.")
                                .arg(shut.openFile()));
-    if (!QDir().mkpath(dataFolder))
-        throw AppError(76, QStringLiteral("Path not found: cannot make the folder '%1'.").arg(dataFolder));
     recordMove(dataFolder, result.earlierFolder, entries);
     try {
         result.leftBehind = sys::moveEntries(result.earlierFolder, dataFolder, entries);
@@ -229,35 +227,22 @@ void moveIn(EarlierLibrary& result, const QStringList& entries) {
     }
 }
 
-}
-
-EarlierLibrary bringEarlierLibrary(const QString& dataFolder, const QString& earlierFolder) {
-    EarlierLibrary result;
-    result.dataFolder = QDir::cleanPath(dataFolder);
-    result.earlierFolder = QDir::cleanPath(earlierFolder);
-    if (earlierFolder.isEmpty() || cleanFolder(earlierFolder) == cleanFolder(dataFolder))
-        return result;
+// While this desk holds the data folder alone: a move a crash cut off is
+// undone, then the library moved in and brought up to this version. False
+// when the data folder then holds a library, or the earlier folder none:
+// there is nothing to move.
+bool moveAlone(EarlierLibrary& result) {
+    const QString& dataFolder = result.dataFolder;
+    const QString& earlierFolder = result.earlierFolder;
     try {
-        // A move cut off by a crash is undone before anything is decided on it.
-        if (QFileInfo(dataFolder).isDir())
-            sys::undoInterruptedMove(dataFolder);
+        sys::undoInterruptedMove(dataFolder);
     } catch (const AppError& e) {
         result.outcome = EarlierLibrary::Outcome::NotMoved;
         result.problem = e.description();
-        return result;
+        return true;
     }
-    // A move that took effect but was cut off before the person was told.
-    const QStringList untold = holdsLibrary(dataFolder) ? untoldMove(dataFolder, earlierFolder) : QStringList{};
-    if (!untold.isEmpty()) {
-        result.outcome = EarlierLibrary::Outcome::Moved;
-        result.moved = untold;
-    }
-    if (!holdsLibrary(earlierFolder))
-        return result;
-    if (holdsLibrary(dataFolder)) {
-        finishOurMove(result, !untold.isEmpty());
-        return result;
-    }
+    if (!holdsLibrary(earlierFolder) || holdsLibrary(dataFolder))
+        return false;
     const QStringList entries = libraryEntries(earlierFolder);
     try {
         result.problem = whyNotMovable(dataFolder, earlierFolder, entries);
@@ -268,7 +253,7 @@ EarlierLibrary bringEarlierLibrary(const QString& dataFolder, const QString& ear
     }
     if (!result.problem.isEmpty()) {
         result.outcome = EarlierLibrary::Outcome::NotMoved;
-        return result;
+        return true;
     }
     result.outcome = EarlierLibrary::Outcome::Moved;
     result.moved = entries;
@@ -283,6 +268,48 @@ EarlierLibrary bringEarlierLibrary(const QString& dataFolder, const QString& ear
     } catch (const AppError& e) {
         result.problem = e.description();
     }
+    return true;
+}
+
+}
+
+EarlierLibrary bringEarlierLibrary(const QString& dataFolder, const QString& earlierFolder,
+                                   const sys::DeskWaiting& waiting) {
+    EarlierLibrary result;
+    result.dataFolder = QDir::cleanPath(dataFolder);
+    result.earlierFolder = QDir::cleanPath(earlierFolder);
+    if (earlierFolder.isEmpty() || cleanFolder(earlierFolder) == cleanFolder(dataFolder))
+        return result;
+    // Two desks starting together would both move, or one would undo the
+    // other's move under way as one a crash cut off: only a desk that holds
+    // the data folder alone touches a move, and the other waits for it, as
+    // for an upgrade. What a later start does below it does holding its
+    // shared lock: no move is then under way.
+    const QString working = result.dataFolder + QLatin1Char('/') + QLatin1String(sys::MoveWorkingFolder);
+    const auto moveWanted = [&] {
+        return present(working) || (holdsLibrary(result.earlierFolder) && !holdsLibrary(result.dataFolder));
+    };
+    if (!QFileInfo(result.dataFolder).isDir() && !moveWanted())
+        return result;
+    // The desks' lock lives in the data folder.
+    if (!QDir().mkpath(result.dataFolder)) {
+        result.outcome = EarlierLibrary::Outcome::NotMoved;
+        result.problem = QStringLiteral("Path not found: cannot make the folder '%1'.").arg(result.dataFolder);
+        return result;
+    }
+    bool settled = false;
+    const sys::SoleStart move{moveWanted, [&] { settled = moveAlone(result); }};
+    result.lock = sys::holdDeskLock(sys::RestoreWaitMs, waiting, move);
+    if (result.lock != sys::DeskLockState::Held || settled)
+        return result;
+    // A move that took effect but was cut off before the person was told.
+    const QStringList untold = holdsLibrary(dataFolder) ? untoldMove(dataFolder, earlierFolder) : QStringList{};
+    if (!untold.isEmpty()) {
+        result.outcome = EarlierLibrary::Outcome::Moved;
+        result.moved = untold;
+    }
+    if (holdsLibrary(earlierFolder) && holdsLibrary(dataFolder))
+        finishOurMove(result, !untold.isEmpty());
     return result;
 }
 
@@ -331,20 +358,20 @@ QString EarlierLibrary::leftoverWords() const {
 }
 
 bool EarlierLibrary::mayStart() const {
-    return outcome != Outcome::NotMoved && !(outcome == Outcome::Moved && !problem.isEmpty());
+    return lock == sys::DeskLockState::Held && outcome != Outcome::NotMoved &&
+           !(outcome == Outcome::Moved && !problem.isEmpty());
 }
 
-bool takeInEarlierLibrary() {
-    const EarlierLibrary found = bringEarlierLibrary(sys::programFolder(), sys::installFolder());
-    const QString text = found.message();
+bool EarlierLibrary::tell() const {
+    const QString text = message();
     if (text.isEmpty())
-        return true;
-    const int icon = !found.mayStart()                                     ? ui::Critical
-                     : found.outcome == EarlierLibrary::Outcome::Elsewhere || !found.problem.isEmpty() ? ui::Exclamation
+        return mayStart();
+    const int icon = !mayStart()                                           ? ui::Critical
+                     : outcome == Outcome::Elsewhere || !problem.isEmpty() ? ui::Exclamation
                                                                            : ui::Information;
     ui::msgBox(text, ui::OKOnly | icon);
-    found.told();
-    return found.mayStart();
+    told();
+    return mayStart();
 }
 
 void EarlierLibrary::told() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/DeskLock.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +25,10 @@ struct EarlierLibrary {
     QStringList upgraded;     // in words for a librarian: "<file> (the file as it was is kept as <copy>)"
     QStringList leftBehind;   // old copies of moved files that stay in the earlier folder
     QString problem;          // why it was not moved, or why an upgrade failed
+    // The data folder's desk lock when a move was to be made: anything but
+    // Held, and the folder could not be held alone; nothing was changed,
+    // nothing is said here and the start ends.
+    sys::DeskLockState lock = sys::DeskLockState::Held;
 
     // What the person is told, in plain words; empty when there is nothing to say.
     QString message() const;
@@ -31,6 +37,8 @@ struct EarlierLibrary {
     // Notes that message() was given: a move is then not told again, while a
     // start cut off before it tells it next time.
     void told() const;
+    // The program's start: message() in a box, then told(); mayStart().
+    bool tell() const;
 
 private:
     QString leftoverWords() const;
@@ -44,20 +52,19 @@ bool holdsLibrary(const QString& folder);
 // that folder are told from a library of its own.
 inline const char* MoveRecordFile = ".earlier-library";
 
-// Brings the library in `earlierFolder` into `dataFolder` when the data
-// folder has none: its databases (with their journals and upgrade copies),
-// Tomevale.ini, BarDB, Bar, DB and the school's own pictures, all moved or
-// none, then every moved database brought to this version's layout (all or
-// none). Nothing moves while a desk of the earlier version has a database
-// open. When the data folder has a library, old copies a move of ours left
-// behind unchanged are removed (the move finished). Never makes an account or
-// any other file but the record of the move. Throws nothing: a failure is in the result.
-EarlierLibrary bringEarlierLibrary(const QString& dataFolder, const QString& earlierFolder);
-
-// The program's start: brings the library from the executable's folder into
-// the data folder and says so in a message. False when a library lies there
-// that could not be moved (the program must not start an empty one beside
-// it), or was moved but could not be brought up to this version.
-bool takeInEarlierLibrary();
+// Brings the library in `earlierFolder` into the data folder `dataFolder`
+// (the program folder) when the data folder has none: its databases (with
+// their journals and upgrade copies), Tomevale.ini, BarDB, Bar, DB and the
+// school's own pictures, all moved or none, then every moved database brought
+// to this version's layout (all or none). The move, and the undoing of one a
+// crash cut off, run while this desk holds the data folder alone: a desk
+// starting meanwhile waits for it (`waiting` as for sys::holdDeskLock) and
+// then finds the library moved. Nothing moves while a desk of the earlier
+// version has a database open. When the data folder has a library, old copies
+// a move of ours left behind unchanged are removed (the move finished). Never
+// makes an account or any other file but the record of the move. Throws
+// nothing: a failure is in the result.
+EarlierLibrary bringEarlierLibrary(const QString& dataFolder, const QString& earlierFolder,
+                                   const sys::DeskWaiting& waiting = {});
 
 }

@@ -6,9 +6,9 @@
 #include "platform/huffman/HuffmanCoder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
 #include "platform/system/FreeRoom.h"
-#include "platform/system/KeptReplacement.h"
 #include "platform/system/ProgramFolder.h"
 
 #include <QDir>
@@ -64,25 +64,21 @@ db::DatabasePtr openWithFolderPassword(const QString& folder, schema::DbFile fil
 // left behind rolled back first, read without the password check: a start
 // whose files are up to date checks no password twice. While another desk
 // writes the file (its journal live, not left by a kill), the stamp in the
-// header is read through the same connection's descriptor. -1 when it cannot
-// be read.
+// header is read through the same connection, at once: a desk waiting for
+// another desk asks again at every pause, and its wait keeps its limit. -1
+// when it cannot be read.
 int storedLayout(const QString& path) {
     sqlite3* handle = nullptr;
     int layout = -1;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt* statement = nullptr;
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(handle, 1000);
+    if (rc == SQLITE_OK)
         rc = sqlite3_prepare_v2(handle, "PRAGMA user_version", -1, &statement, nullptr);
-    }
     if (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW)
         layout = sqlite3_column_int(statement, 0);
     sqlite3_finalize(statement);
-    sqlite3_file* file = nullptr;
     unsigned char stamp[4];
-    if ((rc & 0xff) == SQLITE_BUSY &&
-        sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
-        file->pMethods && file->pMethods->xRead(file, stamp, 4, 60) == SQLITE_OK)
+    if ((rc & 0xff) == SQLITE_BUSY && db::SqliteFile(handle).read(stamp, 4, 60))
         layout = int(quint32(stamp[0]) << 24 | quint32(stamp[1]) << 16 | quint32(stamp[2]) << 8 | stamp[3]);
     sqlite3_close(handle);
     return layout;
@@ -157,6 +153,10 @@ QList<UpgradedFile> upgradeLibrary(const QString& folder) {
             continue;
         if (version > schema::currentVersion())
             schema::upgradeSchema(*database, file);   // refuses it, untouched
+        // A copy an attempt that was rolled back (a kill, a failure) left of
+        // this same file at this same layout is replaced by this one: it must
+        // not take the room this attempt needs.
+        schema::removeUnfinishedCopies(path, version);
         needed += schema::upgradeRoom(QFileInfo(path).size(), true);
         pending.push_back({file, std::move(database)});
     }
@@ -209,25 +209,61 @@ bool libraryNeedsUpgrade(const QString& folder) {
 
 namespace {
 
-bool restoreCutShort(const QString& folder) {
-    return sys::replacementLeftBehind(folder + QLatin1Char('/') + QLatin1String(ReplacedSchoolDatabase));
+bool restoreCutShortAnywhere() {
+    for (const QString& folder : schoolFolders())
+        if (restoreLeftBehind(folder))
+            return true;
+    return false;
+}
+
+// A file of a layout this program does not know (a newer one, or a stamp
+// below 0) is refused, untouched; one that cannot be opened is left to its opener.
+void refuseUnknownLayouts(const QString& folder) {
+    for (const schema::DbFile file : DeliveredFiles) {
+        const QString path = folder + QLatin1Char('/') + schema::fileName(file);
+        if (!QFileInfo(path).isFile())
+            continue;
+        const int layout = storedLayout(path);
+        if (layout >= 0 && layout <= schema::currentVersion())
+            continue;
+        db::DatabasePtr database;
+        try {
+            database = openWithFolderPassword(folder, file);
+        } catch (const AppError&) {
+            continue;
+        }
+        const int version = schema::storedVersion(*database);
+        if (version < 0 || version > schema::currentVersion())
+            schema::upgradeSchema(*database, file);   // refuses it before it writes
+    }
 }
 
 }
 
-sys::DeskLockState holdUpToDateLibrary(QList<UpgradedFile>& upgraded, const std::function<void()>& waiting) {
+sys::DeskLockState holdUpToDateLibrary(QList<UpgradedFile>& upgraded, const sys::DeskWaiting& waiting,
+                                       QStringList* unsettled) {
     const QString folder = sys::programFolder();
-    // A school database a restore cut short kept aside goes back under its
-    // name before the upgrade looks for it, so that one path upgrades it.
-    const sys::SoleStart upgrade{[folder] { return restoreCutShort(folder) || libraryNeedsUpgrade(folder); },
-                                 [&] {
-                                     settleInterruptedRestore(folder);
-                                     upgraded += upgradeLibrary(folder);
-                                 }};
-    const sys::DeskLockState lock = sys::holdDeskLock(sys::RestoreWaitMs, waiting, upgrade);
-    // A newer file is refused here, with every other desk free to run.
+    // What a restore cut short left is set right, and the library upgraded,
+    // only while this desk holds the folder alone: two desks would otherwise
+    // settle or upgrade at once. A school database a restore kept aside goes
+    // back under its name before the upgrade looks for it, so that one path
+    // upgrades it.
+    const sys::SoleStart sole{[folder] { return restoreCutShortAnywhere() || libraryNeedsUpgrade(folder); },
+                              [&] {
+                                  const QStringList failed = settleInterruptedRestores();
+                                  if (!failed.isEmpty()) {
+                                      if (!unsettled)
+                                          throw AppError(75, failed.join(QLatin1Char('\n')));
+                                      *unsettled = failed;
+                                      return;
+                                  }
+                                  upgraded += upgradeLibrary(folder);
+                              }};
+    const sys::DeskLockState lock = sys::holdDeskLock(sys::RestoreWaitMs, waiting, sole);
+    // Beside the other desks nothing is changed: a file of a layout this
+    // program does not know is only refused.
     if (lock == sys::DeskLockState::Held)
-        upgraded += upgradeLibrary(folder);
+        refuseUnknownLayouts(folder);
     return lock;
 }
 
@@ -237,13 +273,22 @@ MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword,
         throw AppError(76, QStringLiteral("Path not found: %1").arg(folder));
 
     // A school database a restore cut short kept aside is the school's: never
-    // is a new one made in its place.
-    settleInterruptedRestore(folder);
+    // is a new one made in its place. It is set right, and the library
+    // upgraded, only while no other desk runs on the folder.
+    if (restoreLeftBehind(folder) || libraryNeedsUpgrade(folder)) {
+        const sys::SoleDesk sole;
+        if (!sole.alone())
+            throw AppError(75, QStringLiteral("Other desks run the program on the data folder %1, whose files must be "
+                                              "set right or brought up to this version first. Close the program on "
+                                              "every other desk and try again; nothing was changed.")
+                                   .arg(QDir::toNativeSeparators(folder)));
+        settleInterruptedRestore(folder);
+        for (const UpgradedFile& upgraded : upgradeLibrary(folder))
+            made.upgraded << upgraded.detail();
+    }
+    refuseUnknownLayouts(folder);
     const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
     const QString alnum = letters + QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
-
-    for (const UpgradedFile& upgraded : upgradeLibrary(folder))
-        made.upgraded << upgraded.detail();
     for (const schema::DbFile file : DeliveredFiles) {
         const QString path = folder + QLatin1Char('/') + schema::fileName(file);
         if (QFileInfo::exists(path)) {

@@ -45,7 +45,8 @@ struct UpgradedFile {
 // any is touched, and when one fails, those done before it are put back as
 // they were from their copies. A file that cannot be opened is left to its
 // opener to report. Throws AppError (a newer file, no room, a failed step),
-// every file then as it was.
+// every file then as it was. Only while this desk holds the folder alone: the
+// copies an earlier attempt left unfinished are removed before the room is asked.
 QList<UpgradedFile> upgradeLibrary(const QString& folder);
 
 // Whether a delivered file in `folder` is at an earlier layout, read as SQLite
@@ -53,11 +54,15 @@ QList<UpgradedFile> upgradeLibrary(const QString& folder);
 bool libraryNeedsUpgrade(const QString& folder);
 
 // A desk's hold on the library of the program folder at its start: its desk
-// lock (sys::holdDeskLock, `waiting` as there), the library brought up to
-// this version first while this desk holds the folder alone, so that two
-// desks never upgrade at once; the files it upgraded are added to
-// `upgraded`. Throws AppError when the upgrade fails or a file is newer, every
-// file then as it was.
-sys::DeskLockState holdUpToDateLibrary(QList<UpgradedFile>& upgraded, const std::function<void()>& waiting = {});
+// lock (sys::holdDeskLock, `waiting` as there). While this desk holds the
+// folder alone, and only then, what a restore cut short left in the data
+// folder or a school's is set right (settleInterruptedRestores) and the
+// library brought up to this version, so that two desks never settle or
+// upgrade at once; the files it upgraded are added to `upgraded`. Folders that
+// could not be settled go to `unsettled` (the library then not upgraded), or
+// without it are thrown as AppError. Throws AppError when the upgrade fails or
+// a file is newer, every file then as it was.
+sys::DeskLockState holdUpToDateLibrary(QList<UpgradedFile>& upgraded, const sys::DeskWaiting& waiting = {},
+                                       QStringList* unsettled = nullptr);
 
 }

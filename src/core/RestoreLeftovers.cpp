@@ -13,16 +13,35 @@
 
 namespace core {
 
+namespace {
+QString keptDatabase(const QString& folder) {
+    return QDir::cleanPath(folder) + QLatin1Char('/') + QLatin1String(ReplacedSchoolDatabase);
+}
+
+// A restored file copied from another disk that never reached its name: the
+// copy's name ends in six random characters. A running desk's upgrade writes
+// its copy under a longer name (".~Vexmoor12.mdb.v1.bak.XXXXXX"), which only
+// the folder held alone may take for a leftover.
+bool restoredCopyLeft(const QDir& school) {
+    return !school.entryList({QLatin1String(RestoredCopyPrefix) + QStringLiteral("??????")}, QDir::Files | QDir::Hidden)
+                .isEmpty();
+}
+}
+
 void settleInterruptedRestore(const QString& folder) {
     const QString dir = QDir::cleanPath(folder) + QLatin1Char('/');
-    sys::settleReplacement(dir + schema::fileName(schema::DbFile::Main), dir + QLatin1String(ReplacedSchoolDatabase));
+    sys::settleReplacement(dir + schema::fileName(schema::DbFile::Main), keptDatabase(folder));
     // A restored file copied from another disk that never reached its name.
     const QDir school(folder);
     for (const QString& copy : school.entryList({QLatin1String(RestoredCopyPrefix) + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
         QFile::remove(school.filePath(copy));
 }
 
-QStringList settleInterruptedRestores() {
+bool restoreLeftBehind(const QString& folder) {
+    return sys::replacementLeftBehind(keptDatabase(folder)) || restoredCopyLeft(QDir(folder));
+}
+
+QStringList schoolFolders() {
     QStringList folders{sys::programFolder()};
     // The list's folders are only looked in for a kept file, so its password
     // check (a key derivation) is left to its open; a list that cannot be read
@@ -35,10 +54,16 @@ QStringList settleInterruptedRestores() {
             folders << q.value(0).toString();
     } catch (const AppError&) {
     }
+    QStringList existing;
+    for (const QString& folder : folders)
+        if (!folder.trimmed().isEmpty() && QFileInfo(folder).isDir())
+            existing << folder;
+    return existing;
+}
+
+QStringList settleInterruptedRestores() {
     QStringList failed;
-    for (const QString& folder : folders) {
-        if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir())
-            continue;
+    for (const QString& folder : schoolFolders()) {
         try {
             settleInterruptedRestore(folder);
         } catch (const AppError& e) {

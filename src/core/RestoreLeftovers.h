@@ -19,8 +19,17 @@ inline const char* RestoredCopyPrefix = ".~Vexmoor12.mdb.";
 // file cannot be moved; the folder is then as it was found.
 void settleInterruptedRestore(const QString& folder);
 
-// The same for the data folder and every school the school list names; a
-// folder that cannot be settled is named in the list returned, with why.
+// Whether a restore cut short left anything in the school folder `folder`
+// that settleInterruptedRestore would set right.
+bool restoreLeftBehind(const QString& folder);
+
+// The data folder and every school folder the school list names that exists.
+QStringList schoolFolders();
+
+// settleInterruptedRestore for each of schoolFolders(); a folder that cannot
+// be settled is named in the list returned, with why. Only while this desk
+// holds the data folder alone: a running desk's files in a school folder go
+// by names like a restore's, and two desks must not settle one folder at once.
 QStringList settleInterruptedRestores();
 
 }

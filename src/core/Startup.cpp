@@ -4,7 +4,6 @@
 #include "core/EarlierLibrary.h"
 #include "core/MakeDatabases.h"
 #include "core/Procedures.h"
-#include "core/RestoreLeftovers.h"
 #include "core/frmSplash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
@@ -14,12 +13,15 @@
 #include "platform/system/WorkingFiles.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
@@ -31,31 +33,103 @@ constexpr qint64 SplashMs = 1000;
 constexpr qint64 SplashShortest = 500;
 constexpr int MainWindowAhead = 500;
 
-// While the desk waits for a restore on another desk, it says so: without
-// a word for half a minute, a librarian starts the program again.
-std::unique_ptr<QWidget> showRestoreWait() {
-    auto window = std::make_unique<QLabel>(
-        QStringLiteral("A restore of the library's data is under way on another desk.\n"
-                       "The program waits for it to finish (up to %1 seconds) and then starts.")
-            .arg(sys::RestoreWaitMs / 1000));
-    window->setObjectName(QStringLiteral("restoreWait"));
-    window->setWindowTitle(sys::programBaseName());
-    window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-    window->setMargin(24);
-    window->setAlignment(Qt::AlignCenter);
-    window->show();
-    window->repaint();
-    return window;
-}
+// While a desk waits at its start, it says for what: without a word for half
+// a minute, a librarian starts the program again. The person may leave the
+// wait (Cancel, or closing the window): the start then ends, nothing changed.
+class StartWait {
+public:
+    // Shows what is waited for, lets the person's clicks through; false once
+    // the person left.
+    bool operator()(sys::DeskWait awaited) {
+        if (!window_)
+            open();
+        label_->setText(words(awaited));
+        if (!window_->isVisible()) {
+            window_->show();
+            window_->repaint();
+        }
+        QCoreApplication::processEvents();
+        return !left_;
+    }
+    sys::DeskWaiting waiting() {
+        return [this](sys::DeskWait awaited) { return (*this)(awaited); };
+    }
+    void close() { window_.reset(); }
+
+private:
+    // A window's close (its title bar, Alt+F4) leaves the wait as Cancel does.
+    class Window : public QWidget {
+    public:
+        explicit Window(bool& left) : left_(left) {}
+
+    protected:
+        void closeEvent(QCloseEvent* event) override {
+            left_ = true;
+            event->ignore();
+        }
+
+    private:
+        bool& left_;
+    };
+
+    static QString words(sys::DeskWait awaited) {
+        const int seconds = sys::RestoreWaitMs / 1000;
+        switch (awaited) {
+        case sys::DeskWait::Restore:
+            break;
+        case sys::DeskWait::OtherStart:
+            return QStringLiteral("Another desk is bringing the library up to this version of the program.\n"
+                                  "The program waits for it to finish (up to %1 seconds) and then starts.")
+                .arg(seconds);
+        case sys::DeskWait::OtherDesks:
+            return QStringLiteral("The library's files must be brought up to this version of the program while no "
+                                  "other desk runs it,\nand other desks run the program on the data folder.\n"
+                                  "The program waits for them to close (up to %1 seconds) and then starts.")
+                .arg(seconds);
+        }
+        return QStringLiteral("A restore of the library's data is under way on another desk.\n"
+                              "The program waits for it to finish (up to %1 seconds) and then starts.")
+            .arg(seconds);
+    }
+
+    void open() {
+        window_ = std::make_unique<Window>(left_);
+        window_->setObjectName(QStringLiteral("startWait"));
+        window_->setWindowTitle(sys::programBaseName());
+        window_->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        auto* layout = new QVBoxLayout(window_.get());
+        layout->setContentsMargins(24, 24, 24, 16);
+        label_ = new QLabel(window_.get());
+        label_->setObjectName(QStringLiteral("lblWaitFor"));
+        label_->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label_);
+        auto* note = new QLabel(QStringLiteral("Cancel ends the start; nothing is changed."), window_.get());
+        note->setAlignment(Qt::AlignCenter);
+        layout->addWidget(note);
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), window_.get());
+        cancel->setObjectName(QStringLiteral("cmdCancel"));
+        QObject::connect(cancel, &QPushButton::clicked, [this] { left_ = true; });
+        layout->addWidget(cancel, 0, Qt::AlignCenter);
+    }
+
+    std::unique_ptr<Window> window_;
+    QLabel* label_ = nullptr;
+    bool left_ = false;
+};
 
 // Why a desk cannot start on the data folder, and the box's icon.
 std::pair<QString, int> deskLockRefusal(sys::DeskLockState lock, const QString& folder) {
     switch (lock) {
     case sys::DeskLockState::Held:
+    case sys::DeskLockState::Left:
         break;
     case sys::DeskLockState::RestoreUnderWay:
         return {QStringLiteral("A restore of the library's data is under way on another desk. Start the program "
                                "again when it has finished."),
+                ui::Exclamation};
+    case sys::DeskLockState::OtherStartUnderWay:
+        return {QStringLiteral("Another desk is bringing the library up to this version of the program and has not "
+                               "finished. Start the program again when it has finished."),
                 ui::Exclamation};
     case sys::DeskLockState::NoLockFile:
         return {QStringLiteral("The data folder %1 cannot hold the file %2 that tells the desks of one library "
@@ -76,6 +150,14 @@ std::pair<QString, int> deskLockRefusal(sys::DeskLockState lock, const QString& 
                                "Samba share with file locking, and start again.")
                     .arg(folder),
                 ui::Critical};
+    case sys::DeskLockState::LockFileReadOnly:
+        return {QStringLiteral("Before it starts, the program must hold the data folder %1 alone (to bring the "
+                               "library's files up to this version, or to set right a restore that was cut short), "
+                               "and this user may only read the file %2 there that tells the desks of one library "
+                               "apart: %3. Let every user of the program write that file (or delete it while no "
+                               "desk runs the program) and start again.")
+                    .arg(folder, QLatin1String(sys::DeskLockFile), sys::deskLockFileAccess()),
+                ui::Critical};
     case sys::DeskLockState::OtherDesksRun:
         return {QStringLiteral("The library's files must be brought up to this version of the program while no "
                                "other desk runs it, and other desks run the program on the data folder %1. Close "
@@ -84,6 +166,14 @@ std::pair<QString, int> deskLockRefusal(sys::DeskLockState lock, const QString& 
                 ui::Exclamation};
     }
     return {};
+}
+
+// Says why the start cannot hold its desk lock, unless the person left the wait.
+void refuseStart(sys::DeskLockState lock) {
+    if (lock == sys::DeskLockState::Left)
+        return;
+    const auto [text, icon] = deskLockRefusal(lock, QDir::toNativeSeparators(sys::programFolder()));
+    ui::msgBox(text, ui::OKOnly | icon);
 }
 
 std::function<QWidget*()>& mainWindowFactory() {
@@ -141,28 +231,37 @@ void UpdateDatabaseSchema() { UpgradePathTable(); }
 bool Main() {
     QElapsedTimer started;
     started.start();
+    StartWait wait;
     // A library an earlier version kept beside the executable comes into the
     // data folder first; one that cannot come gets no empty library beside it.
-    if (!takeInEarlierLibrary())
+    const EarlierLibrary earlier = bringEarlierLibrary(sys::programFolder(), sys::installFolder(), wait.waiting());
+    wait.close();
+    if (earlier.lock != sys::DeskLockState::Held) {
+        refuseStart(earlier.lock);
+        return false;
+    }
+    if (!earlier.tell())
         return false;
     // Held for the whole run: a restore elsewhere waits until this desk closes.
     // Every file of the library is brought up to this version before any is
     // used, or none is, while no other desk runs; a library that cannot be
     // leaves the program unstarted.
-    std::unique_ptr<QWidget> waiting;
+    // A restore cut short (a kill, a power cut) leaves each school whole, its
+    // old database or the restored one, before anything opens it (a school
+    // file put back here is brought up to date by its first open).
+    QStringList unsettled;
     try {
         QList<UpgradedFile> upgraded;
-        const sys::DeskLockState lock = holdUpToDateLibrary(upgraded, [&] { waiting = showRestoreWait(); });
-        waiting.reset();
+        const sys::DeskLockState lock = holdUpToDateLibrary(upgraded, wait.waiting(), &unsettled);
+        wait.close();
         for (const UpgradedFile& file : upgraded)
             qInfo("Tomevale: upgraded %s", qPrintable(file.detail()));
         if (lock != sys::DeskLockState::Held) {
-            const auto [text, icon] = deskLockRefusal(lock, QDir::toNativeSeparators(sys::programFolder()));
-            ui::msgBox(text, ui::OKOnly | icon);
+            refuseStart(lock);
             return false;
         }
     } catch (const AppError& e) {
-        waiting.reset();
+        wait.close();
         ui::msgBox(QStringLiteral("The library's files could not be brought up to this version of the program:\n%1"
                                   "\n\nEvery file keeps the data it had. The program ends; start it again once this "
                                   "is mended.")
@@ -170,10 +269,6 @@ bool Main() {
                    ui::OKOnly | ui::Critical);
         return false;
     }
-    // A restore cut short (a kill, a power cut) leaves each school whole, its
-    // old database or the restored one, before anything opens it (a school
-    // file put back here is brought up to date by its first open).
-    const QStringList unsettled = settleInterruptedRestores();
     if (!unsettled.isEmpty()) {
         ui::msgBox(QStringLiteral("A restore that was cut short could not be set right:\n%1\n\nThe files were left as "
                                   "they were found. The program ends; start it again once this is mended.")

@@ -6,14 +6,20 @@
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "support/FrozenSchema.h"
+#include "platform/system/FolderMove.h"
 #include "support/ProgramFolderFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -49,7 +55,10 @@ TEST_F(ExitTest, EveryWayOutEndsWithStatusZero) {
 // Two desks started together on a library of the first layout: one brings it
 // up to this version while it holds the data folder alone, the other waits and
 // finds it done. Each file is upgraded once, kept once, and every row stays.
-void startTogetherOnAnOldLibrary(const QString& folder) {
+// A library of the first layout in `folder`: the passwords in its settings,
+// the librarian's account and `books` books.
+void writeOldLibrary(const QString& folder, int books) {
+    QDir().mkpath(folder + "/BarDB");
     {
         QSettings store(folder + "/Tomevale.ini", QSettings::IniFormat);
         store.setValue(core::MainPasswordKey, "old main pass");
@@ -59,16 +68,20 @@ void startTogetherOnAnOldLibrary(const QString& folder) {
     for (const DbFile file : {DbFile::Main, DbFile::CompanyList, DbFile::Barcode, DbFile::Package, DbFile::Sms})
         makeVersion1Database(folder + "/" + schema::fileName(file), file, 0,
                              file == DbFile::Barcode ? "oldbars" : "old main pass");
-    constexpr int Books = 20000;   // enough that the copy takes a while
     {
         const auto main = db::Database::open(folder + "/Vexmoor12.mdb", "old main pass");
         core::addUser(*main, core::UserAccount{1, "admin", "The Librarian", core::SuperUserPosition}, "Exit pass");
         main->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                      "INSERT INTO Book (BookID, AccessionNo, Title) SELECT i, i, "
                                      "'The story of ' || hex(randomblob(12)) FROM n")
-                          .arg(Books));
+                          .arg(books));
     }
     db::closeAllConnections();
+}
+
+void startTogetherOnAnOldLibrary(const QString& folder) {
+    constexpr int Books = 20000;   // enough that the copy takes a while
+    writeOldLibrary(folder, Books);
 
     std::unique_ptr<QProcess> desks[2];
     for (auto& desk : desks) {
@@ -96,6 +109,69 @@ void startTogetherOnAnOldLibrary(const QString& folder) {
     QStringList copies = QDir(folder).entryList({"*.bak"}, QDir::Files);
     copies += QDir(folder + "/BarDB").entryList({"*.bak"}, QDir::Files);
     EXPECT_EQ(copies.size(), 5) << copies.join(", ").toStdString();
+}
+
+// Two desks of this version started together where an earlier version kept
+// its library beside the executable (build/), on another disk than the data
+// folder: while one moves it into the empty data folder (copying it) and
+// upgrades it, the other starts, waits for that and starts on the moved
+// library. Neither is refused, and nothing of the library is lost.
+TEST_F(ExitTest, TwoDesksStartingTogetherBesideAnEarlierLibraryMoveItOnce) {
+    // The program sees its own folder as the earlier version's: a link to it there.
+    QTemporaryDir earlier;
+    QTemporaryDir disk(QStringLiteral("/var/tmp/tomevale-data-XXXXXX"));
+    ASSERT_TRUE(earlier.isValid());
+    ASSERT_TRUE(disk.isValid());
+    const QString program = earlier.filePath(QStringLiteral("tomevale"));
+    const QByteArray driver = QFile::encodeName(QStringLiteral(TOMEVALE_EXIT_DRIVER));
+    if (::link(driver.constData(), QFile::encodeName(program).constData()) != 0)
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TOMEVALE_EXIT_DRIVER), program));
+    constexpr int Books = 50000;   // enough that the copy takes a while
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QString data = disk.filePath(QStringLiteral("data%1").arg(round));
+        writeOldLibrary(earlier.path(), Books);
+        const auto startDesk = [&] {
+            auto desk = std::make_unique<QProcess>();
+            desk->setProcessChannelMode(QProcess::SeparateChannels);
+            desk->start(program, {"exit", "admin", "Exit pass", "--data", data});
+            return desk;
+        };
+        std::unique_ptr<QProcess> desks[2];
+        desks[0] = startDesk();
+        // The second desk starts once the first is moving (or, on a fast
+        // disk, has already moved) the library.
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(data + "/" + sys::MoveWorkingFolder) && !desks[0]->waitForFinished(5) &&
+               waited.elapsed() < 60000) {
+        }
+        desks[1] = startDesk();
+        int toldOfTheMove = 0;
+        for (auto& desk : desks) {
+            const bool finished = desk->waitForFinished(180000);
+            const QString said = QString::fromLocal8Bit(desk->readAllStandardError());
+            if (!finished)
+                desk->kill();
+            ASSERT_TRUE(finished) << said.toStdString();
+            EXPECT_EQ(desk->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(desk->exitCode(), 0) << said.toStdString();
+            for (const QString& line : said.split('\n'))
+                if (line.startsWith("box: ")) {
+                    EXPECT_TRUE(line.contains("was moved into the data folder")) << said.toStdString();
+                    ++toldOfTheMove;
+                }
+        }
+        EXPECT_GE(toldOfTheMove, 1);
+        EXPECT_FALSE(QFileInfo::exists(earlier.filePath("Vexmoor12.mdb")));
+        const auto main = db::Database::open(data + "/Vexmoor12.mdb", "old main pass");
+        EXPECT_TRUE(schema::isIntact(*main));
+        EXPECT_EQ(schema::storedVersion(*main), schema::currentVersion());
+        EXPECT_EQ(main->scalar("SELECT COUNT(*) FROM Book").toInt(), Books);
+        EXPECT_EQ(QDir(data).entryList({"*.bak"}, QDir::Files).size(), 4);
+        EXPECT_FALSE(QFileInfo::exists(data + "/" + sys::MoveWorkingFolder));
+        db::closeAllConnections();
+    }
 }
 
 TEST_F(ExitTest, TwoDesksStartingTogetherOnAnOldLibraryUpgradeItOnce) {

@@ -25,7 +25,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
@@ -34,7 +33,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <thread>
 
 #include <sqlite3.h>
 
@@ -58,6 +56,13 @@ QMap<QString, QByteArray> tree(const QString& folder) {
         file.open(QIODevice::ReadOnly);
         found.insert(QDir(folder).relativeFilePath(file.fileName()), file.readAll());
     }
+    return found;
+}
+
+// The same, without the desks' lock file that every start makes in the data folder.
+QMap<QString, QByteArray> treeBesideTheLock(const QString& folder) {
+    QMap<QString, QByteArray> found = tree(folder);
+    found.remove(sys::DeskLockFile);
     return found;
 }
 
@@ -209,7 +214,7 @@ TEST_F(EarlierLibraryTest, WithALibraryInBothPlacesTheDataFolderIsUsedAndTheOthe
     EXPECT_TRUE(said.contains("uses the library in the data folder " + folder())) << said.toStdString();
     EXPECT_TRUE(said.contains("lies in " + earlier.path() + " (Vexmoor12.mdb, Companies12.mdb")) << said.toStdString();
     EXPECT_EQ(tree(earlier.path()), earlierBefore);
-    EXPECT_EQ(tree(folder()), dataBefore);
+    EXPECT_EQ(treeBesideTheLock(folder()), dataBefore);
 
     EXPECT_TRUE(core::Main());
     ASSERT_EQ(responder->boxes.size(), 1);
@@ -246,12 +251,12 @@ TEST_F(EarlierLibraryTest, ALibraryThatCannotBeMovedIsLeftWholeAndNothingStarts)
         SCOPED_TRACE(c.name);
         c.prepare();
         const QMap<QString, QByteArray> there = tree(c.dataFolder);
+        sys::setProgramFolderForTesting(c.dataFolder);
         const core::EarlierLibrary found = core::bringEarlierLibrary(c.dataFolder, earlier.path());
         EXPECT_EQ(found.outcome, Outcome::NotMoved);
         EXPECT_TRUE(found.message().contains("kept in " + earlier.path() + " could not be moved")) << found.message().toStdString();
         EXPECT_TRUE(found.message().contains(c.cause)) << found.message().toStdString();
 
-        sys::setProgramFolderForTesting(c.dataFolder);
         EXPECT_FALSE(core::Main());
         ASSERT_EQ(responder->boxes.size(), 1);
         EXPECT_EQ(responder->last().text, found.message());
@@ -261,7 +266,7 @@ TEST_F(EarlierLibraryTest, ALibraryThatCannotBeMovedIsLeftWholeAndNothingStarts)
         EXPECT_FALSE(splashShown());
 
         EXPECT_EQ(tree(earlier.path()), before);
-        EXPECT_EQ(tree(c.dataFolder), there);
+        EXPECT_EQ(treeBesideTheLock(c.dataFolder), there);
         responder->boxes.clear();
     }
 }
@@ -461,13 +466,16 @@ TEST_F(EarlierLibraryTest, AnEarlierDeskStillAtWorkKeepsItsLibraryWhereItIs) {
     writing.start("sqlite3", {earlier.path() + "/Vexmoor12.mdb"});
     if (!writing.waitForStarted())
         GTEST_SKIP() << "no sqlite3 shell here";
-    writing.write("BEGIN IMMEDIATE;\nINSERT INTO Voucher (VoucherID, TransactionType) VALUES (77, 'Issue');\n");
+    // Its answer comes once the insert is done: the journal is then whole,
+    // and the picture of the folder taken below no longer changes under it.
+    writing.write("BEGIN IMMEDIATE;\nINSERT INTO Voucher (VoucherID, TransactionType) VALUES (77, 'Issue');\n"
+                  "SELECT 'inserted';\n");
     writing.waitForBytesWritten();
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(journal) && waited.elapsed() < 10000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(QFileInfo::exists(journal)) << writing.readAllStandardError().toStdString();
+    QByteArray answer;
+    while (!answer.contains("inserted") && writing.waitForReadyRead(30000))
+        answer += writing.readAllStandardOutput();
+    ASSERT_TRUE(answer.contains("inserted")) << writing.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(journal));
 
     struct Case {
         const char* name;
@@ -510,6 +518,47 @@ TEST_F(EarlierLibraryTest, AnEarlierDeskStillAtWorkKeepsItsLibraryWhereItIs) {
     core::ReleaseDatabases();
     EXPECT_EQ(db::Database::open(file("Vexmoor12.mdb"), "old main pass")
                   ->scalar("SELECT count(*) FROM Voucher WHERE VoucherID = 77").toInt(), 1);
+}
+
+// A move under way on another desk (its working folder made, its list not
+// yet written) is not taken for one a crash cut off: a desk starting
+// meanwhile waits for that desk and touches nothing. Should that desk then be
+// gone without finishing (a crash), the next start undoes the rest and moves.
+TEST_F(EarlierLibraryTest, AMoveUnderWayOnAnotherDeskIsLeftToIt) {
+    makeEarlierLibrary();
+    const QMap<QString, QByteArray> before = tree(earlier.path());
+    const QString working = file(sys::MoveWorkingFolder);
+    ASSERT_TRUE(QDir().mkpath(working));
+    {
+        OtherDesk moving(sys::programFile(sys::DeskLockFile), F_WRLCK, 2);
+        ASSERT_TRUE(moving.holding());
+        int pauses = 0;
+        const core::EarlierLibrary left =
+            core::bringEarlierLibrary(folder(), earlier.path(), [&](sys::DeskWait awaited) {
+                EXPECT_EQ(awaited, sys::DeskWait::OtherStart);
+                return ++pauses < 3;
+            });
+        EXPECT_EQ(left.lock, sys::DeskLockState::Left);
+        EXPECT_FALSE(left.mayStart());
+        EXPECT_EQ(left.message(), QString());
+        EXPECT_TRUE(QFileInfo(working).isDir()) << "the other desk's move is its own";
+
+        EXPECT_FALSE(core::Main());
+        ASSERT_EQ(responder->boxes.size(), 1);
+        EXPECT_TRUE(responder->last().text.startsWith("Another desk is bringing the library up to this version"))
+            << responder->last().text.toStdString();
+        EXPECT_TRUE(QFileInfo(working).isDir());
+        EXPECT_EQ(tree(earlier.path()), before);
+        EXPECT_FALSE(core::holdsLibrary(folder()));
+    }
+    responder->clear();
+    EXPECT_TRUE(core::Main());
+    EXPECT_FALSE(QFileInfo::exists(working));
+    EXPECT_TRUE(core::holdsLibrary(folder()));
+    EXPECT_FALSE(core::holdsLibrary(earlier.path()));
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.contains("was moved into the data folder")) << responder->last().text.toStdString();
+    core::ReleaseDatabases();
 }
 
 // A move cut off after it took effect leaves old copies behind (all of them,

@@ -8,6 +8,7 @@
 #include "platform/system/AppError.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DeskLock.h"
+#include "platform/system/FreeRoom.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Settings.h"
 #include "platform/ui/MessageBox.h"
@@ -18,15 +19,20 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 QStringList pathColumns(const QString& folder) {
@@ -37,6 +43,43 @@ QStringList pathColumns(const QString& folder) {
 
 QStringList tempFiles() {
     return QDir(QDir::tempPath()).entryList({"TMP*.TMP"}, QDir::Files);
+}
+
+void stampLayout(const QString& path, int layout) {
+    db::Database::open(path, core::mainDatabasePassword())->execute(QStringLiteral("PRAGMA user_version = %1").arg(layout));
+    db::closeAllConnections();
+}
+
+int layoutOf(const QString& path) {
+    const int found = schema::storedVersion(*db::Database::open(path, core::mainDatabasePassword()));
+    db::closeAllConnections();
+    return found;
+}
+
+qint64 bytesIn(const QString& folder) {
+    qint64 bytes = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        bytes += QFileInfo(it.next()).size();
+    return bytes;
+}
+
+// The school "Green Hill" in "Data 3" of the data folder: a copy of the data
+// folder's own database after one book was added, named in the school list.
+QString addSchool(const QString& dataFolder) {
+    core::ExecuteSQL("INSERT INTO Book (BookID, Title) VALUES (1, 'The school''s own')");
+    core::ReleaseDatabases();
+    const QString school = dataFolder + "/Data 3";
+    QDir().mkpath(school);
+    EXPECT_TRUE(QFile::copy(dataFolder + "/Vexmoor12.mdb", school + "/Vexmoor12.mdb"));
+    db::Database::open(dataFolder + "/Companies12.mdb", core::mainDatabasePassword())
+        ->execute("INSERT INTO Company (CompanyID, CompanyName, Path) VALUES (3, 'Green Hill', ?)", {school});
+    db::closeAllConnections();
+    return school;
+}
+
+QString titleIn(const QString& path) {
+    return db::Database::open(path, core::mainDatabasePassword())->scalar("SELECT Title FROM Book").toString();
 }
 }
 
@@ -60,6 +103,23 @@ TEST_F(StartupTest, PathUpgradeAddsOnlyWhatIsMissing) {
     list->execute("ALTER TABLE P2 RENAME TO Path");
     list.reset();
     core::UpgradePathTable();
+    EXPECT_EQ(pathColumns(folder()).size(), 82);
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+// Two desks starting together both find the spare columns missing; the one
+// that writes second finds them added and adds none.
+TEST_F(StartupTest, PathColumnsAnotherDeskAddsMeanwhileAreNotAddedAgain) {
+    core::ReleaseDatabases();
+    QStringList adding;
+    for (const auto& column : {"BackupPath", "OT1", "OM1", "OD1", "ON1"})
+        adding << QStringLiteral("ALTER TABLE Path ADD COLUMN %1 TEXT").arg(column);
+    {
+        // Its columns are not yet committed when this desk first looks (its
+        // open, a password check, takes a moment under a sanitizer).
+        DeskHoldingWrite other(file("Companies12.mdb"), adding, 3000);
+        EXPECT_NO_THROW(core::UpgradePathTable());
+    }
     EXPECT_EQ(pathColumns(folder()).size(), 82);
     EXPECT_TRUE(responder->boxes.isEmpty());
 }
@@ -92,6 +152,20 @@ bool splashShown() {
     return false;
 }
 
+// The window a start shows while it waits for another desk, while it is up.
+QWidget* startWait() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "startWait" && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// What that window says the start waits for.
+QString startWaitWords() {
+    QWidget* window = startWait();
+    return window ? window->findChild<QLabel*>("lblWaitFor")->text() : QString();
+}
+
 // A desk that started while another restores would run its whole session
 // unlocked, and a later restore elsewhere would replace its writes: it waits
 // for the restore, and when the restore outlasts the wait it says so and ends.
@@ -103,12 +177,11 @@ TEST_F(StartupTest, ADeskNeverStartsWithoutItsLock) {
         // The wait is not silent: from its first pause on, the desk says it waits and why.
         QStringList shownWhileWaiting;
         sys::setDelayWatcherForTesting([&](int) {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == "restoreWait" && w->isVisible()) {
-                    shownWhileWaiting << qobject_cast<QLabel*>(w)->text();
-                    if (shownWhileWaiting.size() == 1)
-                        savePicture(w, "restore-wait");
-                }
+            if (!startWait())
+                return;
+            shownWhileWaiting << startWaitWords();
+            if (shownWhileWaiting.size() == 1)
+                savePicture(startWait(), "restore-wait");
         });
         EXPECT_FALSE(core::Main());
         sys::setDelayWatcherForTesting({});
@@ -116,8 +189,7 @@ TEST_F(StartupTest, ADeskNeverStartsWithoutItsLock) {
         EXPECT_TRUE(shownWhileWaiting.first().startsWith("A restore of the library's data is under way on another desk.\n"
                                                          "The program waits for it to finish (up to 30 seconds)"))
             << shownWhileWaiting.first().toStdString();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            EXPECT_FALSE(w->objectName() == "restoreWait" && w->isVisible()) << "gone once the wait is over";
+        EXPECT_EQ(startWait(), nullptr) << "gone once the wait is over";
         ASSERT_EQ(responder->boxes.size(), 1);
         EXPECT_TRUE(responder->last().text.startsWith("A restore of the library's data is under way on another desk"))
             << responder->last().text.toStdString();
@@ -163,64 +235,285 @@ TEST_F(StartupTest, ADeskStartingDuringARestoreWaitsForItsEnd) {
 TEST_F(StartupTest, AnUpgradeWaitsForTheOtherDesksToClose) {
     core::setMainWindowFactory([] { return new QMainWindow; });
     core::ReleaseDatabases();
-    const auto setLayout = [&](int layout) {
-        db::Database::open(file("Package.mdb"), core::mainDatabasePassword())
-            ->execute(QStringLiteral("PRAGMA user_version = %1").arg(layout));
-        db::closeAllConnections();
-    };
-    const auto layout = [&] {
-        const int found = schema::storedVersion(*db::Database::open(file("Package.mdb"), core::mainDatabasePassword()));
-        db::closeAllConnections();
-        return found;
-    };
+    const QString package = file("Package.mdb");
+    const QString lock = sys::programFile(sys::DeskLockFile);
     // Another desk's long save holds the file, and is no upgrade to wait for.
     {
         SecondDesk saving(file("Vexmoor12.mdb"));
         saving.run("BEGIN EXCLUSIVE");
         EXPECT_FALSE(core::libraryNeedsUpgrade(folder()));
-        setLayout(schema::currentVersion() - 1);
+        stampLayout(package, schema::currentVersion() - 1);
         EXPECT_TRUE(core::libraryNeedsUpgrade(folder()));
         saving.run("ROLLBACK");
     }
-    {
-        OtherDesk running(sys::programFile(sys::DeskLockFile));
-        ASSERT_TRUE(running.holding());
-        int waited = 0;
-        sys::setDelayWatcherForTesting([&](int milliseconds) { waited += milliseconds; });
-        EXPECT_FALSE(core::Main());
-        sys::setDelayWatcherForTesting({});
-        EXPECT_GE(waited, sys::RestoreWaitMs);
-        ASSERT_EQ(responder->boxes.size(), 1);
-        EXPECT_TRUE(responder->last().text.startsWith("The library's files must be brought up to this version of the "
-                                                      "program while no other desk runs it"))
-            << responder->last().text.toStdString();
-        QMessageBox box;
-        ui::buildMessageBox(box, responder->last());
-        box.show();
-        savePicture(&box, "upgrade-waits-for-desks");
-        EXPECT_FALSE(splashShown());
+    // The last version's layout, and the first's (stamped 0 before versions were kept).
+    for (const int earlier : {schema::currentVersion() - 1, 0}) {
+        SCOPED_TRACE(earlier);
+        stampLayout(package, earlier);
+        {
+            OtherDesk running(lock);
+            ASSERT_TRUE(running.holding());
+            int waited = 0;
+            sys::setDelayWatcherForTesting([&](int milliseconds) { waited += milliseconds; });
+            EXPECT_FALSE(core::Main());
+            sys::setDelayWatcherForTesting({});
+            EXPECT_GE(waited, sys::RestoreWaitMs);
+            ASSERT_EQ(responder->boxes.size(), 1);
+            EXPECT_TRUE(responder->last().text.startsWith("The library's files must be brought up to this version of "
+                                                          "the program while no other desk runs it"))
+                << responder->last().text.toStdString();
+            if (earlier != 0) {
+                QMessageBox box;
+                ui::buildMessageBox(box, responder->last());
+                box.show();
+                savePicture(&box, "upgrade-waits-for-desks");
+            }
+            EXPECT_FALSE(splashShown());
+            core::ReleaseDatabases();
+            EXPECT_EQ(layoutOf(package), earlier);
+        }
+        responder->clear();
+        EXPECT_TRUE(core::Main());
+        EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
         core::ReleaseDatabases();
-        EXPECT_EQ(layout(), schema::currentVersion() - 1);
+        EXPECT_EQ(layoutOf(package), schema::currentVersion());
+        // The desk that upgraded runs on beside the others: another desk
+        // starts at once, and a restore elsewhere still waits for this one.
+        EXPECT_TRUE(OtherDesk(lock).holding());
+        EXPECT_FALSE(OtherDesk(lock, F_WRLCK).holding());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<core::frmSplash*>(w))
+                delete w;
     }
-    responder->clear();
-    EXPECT_TRUE(core::Main());
-    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
-    core::ReleaseDatabases();
-    EXPECT_EQ(layout(), schema::currentVersion());
     core::setMainWindowFactory({});
 }
 
-// A lock file made by another person's desk may be read-only here; a shared
-// lock needs no more than reading.
-TEST_F(StartupTest, AReadOnlyLockFileStillHoldsTheDesk) {
+// A start that waits says what for: a restore, another desk bringing the
+// library up to this version, or other desks to close, and its refusal names
+// the same. The limit is the clock's: a file another desk keeps busy, read at
+// every round, does not stretch half a minute into minutes.
+TEST_F(StartupTest, TheWaitSaysWhatItWaitsForAndKeepsItsLimit) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    core::ReleaseDatabases();
+    const QString package = file("Package.mdb");
+    struct Case {
+        const char* name;
+        short type;          // the other desk's lock
+        int bytes;
+        bool needsUpgrade;
+        const char* says;    // the window
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"a restore", F_WRLCK, 1, false, "A restore of the library's data is under way on another desk.\n",
+         "A restore of the library's data is under way on another desk."},
+        {"another desk's start", F_WRLCK, 2, false,
+         "Another desk is bringing the library up to this version of the program.\n",
+         "Another desk is bringing the library up to this version of the program and has not finished."},
+        {"other desks, for an upgrade", F_RDLCK, 1, true,
+         "The library's files must be brought up to this version of the program while no other desk runs it,",
+         "The library's files must be brought up to this version of the program while no other desk runs it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsUpgrade)
+            stampLayout(package, schema::currentVersion() - 1);
+        {
+            SecondDesk saving(file("Vexmoor12.mdb"));
+            saving.run("BEGIN EXCLUSIVE");
+            OtherDesk other(sys::programFile(sys::DeskLockFile), c.type, c.bytes);
+            ASSERT_TRUE(other.holding());
+            qint64 waited = 0;
+            QString said;
+            sys::setDelayWatcherForTesting([&](int milliseconds) {
+                waited += milliseconds;
+                if (said.isEmpty() && startWait()) {
+                    said = startWaitWords();
+                    savePicture(startWait(), QStringLiteral("start-wait-%1").arg(int(&c - cases)));
+                }
+            });
+            QElapsedTimer real;
+            real.start();
+            EXPECT_FALSE(core::Main());
+            const qint64 took = real.elapsed();
+            sys::setDelayWatcherForTesting({});
+            saving.run("ROLLBACK");
+            EXPECT_TRUE(said.startsWith(c.says)) << said.toStdString();
+            EXPECT_TRUE(said.contains("(up to 30 seconds)")) << said.toStdString();
+            EXPECT_GE(waited, sys::RestoreWaitMs);
+            EXPECT_LE(waited, sys::RestoreWaitMs + 200);
+            EXPECT_LT(took, 15000) << "a busy file is not waited for at every round";
+            ASSERT_EQ(responder->boxes.size(), 1);
+            EXPECT_TRUE(responder->last().text.startsWith(c.refusal)) << responder->last().text.toStdString();
+            EXPECT_EQ(startWait(), nullptr);
+            EXPECT_FALSE(splashShown());
+        }
+        core::ReleaseDatabases();
+        responder->clear();
+        if (c.needsUpgrade) {
+            EXPECT_EQ(layoutOf(package), schema::currentVersion() - 1);
+            stampLayout(package, schema::currentVersion());
+        }
+    }
+    core::setMainWindowFactory({});
+}
+
+// The person may leave a wait, by its Cancel or by closing its window (the
+// title bar, Alt+F4): the start ends at once without a word, having changed
+// nothing and holding no lock that would keep a restore out.
+TEST_F(StartupTest, ThePersonMayLeaveTheWait) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    core::ReleaseDatabases();
+    struct Case {
+        const char* name;
+        std::function<void(QWidget*)> leave;
+    };
+    const Case cases[] = {
+        {"Cancel", [](QWidget* window) { window->findChild<QPushButton*>("cmdCancel")->click(); }},
+        {"the window closed", [](QWidget* window) { window->close(); }},
+    };
+    {
+        OtherDesk starting(sys::programFile(sys::DeskLockFile), F_WRLCK, 2);
+        ASSERT_TRUE(starting.holding());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            int pauses = 0;
+            sys::setDelayWatcherForTesting([&](int) {
+                if (++pauses == 3 && startWait())
+                    c.leave(startWait());
+            });
+            EXPECT_FALSE(core::Main());
+            sys::setDelayWatcherForTesting({});
+            EXPECT_EQ(pauses, 3);
+            EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+            EXPECT_EQ(startWait(), nullptr);
+            EXPECT_FALSE(splashShown());
+            EXPECT_FALSE(core::isOpen(core::Handle::Main));
+        }
+    }
+    OtherDesk restoring(sys::programFile(sys::DeskLockFile), F_WRLCK);
+    EXPECT_TRUE(restoring.holding());
+    core::setMainWindowFactory({});
+}
+
+// A copy an upgrade kept of a file and then gave up (a kill, a rolled back
+// attempt) is of the file as it still is: the next start replaces it, so it
+// neither takes the room the upgrade needs nor stays beside the new one.
+TEST_F(StartupTest, ACopyARolledBackUpgradeLeftTakesNoRoomFromTheNext) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    core::ExecuteSQL("INSERT INTO Book (BookID, Title) VALUES (1, 'Kept through it all')");
+    core::ReleaseDatabases();
+    const QString main = file("Vexmoor12.mdb");
+    const int earlier = schema::currentVersion() - 1;
+    stampLayout(main, earlier);
+    const QString copy = schema::upgradeCopyName(main, earlier);
+    ASSERT_TRUE(QFile::copy(main, copy));
+    // And one a kill cut short while it was written.
+    const QString cutShort = file(".~" + QFileInfo(copy).fileName() + ".Qx3Zk1");
+    ASSERT_TRUE(QFile::copy(main, cutShort));
+    // A disk with the room the upgrade names beside the files as they should be.
+    const qint64 capacity = bytesIn(folder()) - QFileInfo(copy).size() - QFileInfo(cutShort).size() +
+                            schema::upgradeRoom(QFileInfo(main).size(), true);
+    sys::setFreeRoomForTesting([&](const QString&) { return capacity - bytesIn(folder()); });
+    const bool started = core::Main();
+    sys::setFreeRoomForTesting({});
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    core::ReleaseDatabases();
+    EXPECT_EQ(layoutOf(main), schema::currentVersion());
+    EXPECT_EQ(titleIn(main), "Kept through it all");
+    EXPECT_EQ(layoutOf(copy), earlier) << "the copy is of the file as this upgrade found it";
+    EXPECT_FALSE(QFileInfo::exists(cutShort));
+    core::setMainWindowFactory({});
+}
+
+// A lock file made by another person's desk may be read-only to this one. A
+// shared lock needs no more than reading; holding the folder alone, as an
+// upgrade must, needs writing, and the refusal names the file's owner and
+// permissions, not a disk without locks.
+TEST_F(StartupTest, ALockFileThisUserMayOnlyReadIsNamedForWhatItIs) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    core::ReleaseDatabases();
     const QString lock = sys::programFile(sys::DeskLockFile);
-    QFile(lock).open(QIODevice::WriteOnly);
+    QFile(lock).open(QIODevice::Append);
     ASSERT_TRUE(QFile::setPermissions(lock, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    if (QFile(lock).open(QIODevice::ReadWrite))
-        GTEST_SKIP() << "running as a user whom permissions do not stop";
+    sys::setDeskLockFailureForTesting(0, false, false, true);
     EXPECT_EQ(sys::holdDeskLock(0), sys::DeskLockState::Held);
-    OtherDesk restoring(lock, F_WRLCK);
-    EXPECT_FALSE(restoring.holding());
+    EXPECT_FALSE(OtherDesk(lock, F_WRLCK).holding());
+
+    stampLayout(file("Package.mdb"), schema::currentVersion() - 1);
+    sys::setDeskLockFailureForTesting(0, false, false, true);
+    EXPECT_FALSE(core::Main());
+    sys::setDeskLockFailureForTesting(0, false);
+    ASSERT_EQ(responder->boxes.size(), 1);
+    const QString said = responder->last().text;
+    EXPECT_TRUE(said.contains("this user may only read the file Tomevale.lock")) << said.toStdString();
+    EXPECT_TRUE(said.contains("its permissions are r--r--r--")) << said.toStdString();
+    EXPECT_FALSE(said.contains("keeps no file locks")) << said.toStdString();
+    EXPECT_EQ(responder->last().style, ui::OKOnly | ui::Critical);
+    QMessageBox box;
+    ui::buildMessageBox(box, responder->last());
+    box.show();
+    savePicture(&box, "lock-file-read-only");
+    EXPECT_FALSE(splashShown());
+    EXPECT_EQ(layoutOf(file("Package.mdb")), schema::currentVersion() - 1);
+    core::setMainWindowFactory({});
+}
+
+// The lock file may be written by whom the data folder lets write, whatever
+// the umask of the desk that made it; a desk of another user can then take it
+// alone too.
+TEST_F(StartupTest, TheLockFileIsWritableByWhomTheFolderLetsWrite) {
+    const QString lock = sys::programFile(sys::DeskLockFile);
+    const mode_t umaskWas = ::umask(022);
+    struct Case {
+        QFile::Permissions folder;
+        mode_t lockMode;
+    };
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions group = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup;
+    const QFile::Permissions other = QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    for (const Case& c : {Case{owner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther, 0644},
+                          Case{owner | group | QFile::ReadOther | QFile::ExeOther, 0664}, Case{owner | group | other, 0666}}) {
+        SCOPED_TRACE(c.lockMode);
+        ASSERT_TRUE(QFile::setPermissions(folder(), c.folder));
+        for (const bool madeBefore : {false, true}) {
+            QFile::remove(lock);
+            if (madeBefore) {   // by an earlier run, with the umask's permissions
+                QFile(lock).open(QIODevice::WriteOnly);
+                ::chmod(QFile::encodeName(lock).constData(), 0644);
+            }
+            sys::setDeskLockFailureForTesting(0, false);   // this desk opens it anew
+            EXPECT_EQ(sys::holdDeskLock(0), sys::DeskLockState::Held);
+            struct stat made {};
+            ASSERT_EQ(::stat(QFile::encodeName(lock).constData(), &made), 0);
+            EXPECT_EQ(made.st_mode & 0777, c.lockMode) << madeBefore;
+        }
+    }
+    ::umask(umaskWas);
+    ASSERT_TRUE(QFile::setPermissions(folder(), owner));
+    if (::geteuid() != 0)
+        return;
+    // A desk of another user on a folder every user may write, where that user can reach it.
+    QTemporaryDir shared(QStringLiteral("/tmp/tomevale-shared-XXXXXX"));
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), owner | group | other));
+    sys::setProgramFolderForTesting(shared.path());
+    sys::setDeskLockFailureForTesting(0, false);
+    EXPECT_EQ(sys::holdDeskLock(0), sys::DeskLockState::Held);
+    const QByteArray sharedLock = QFile::encodeName(sys::programFile(sys::DeskLockFile));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool switched = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        const int fd = switched ? ::open(sharedLock.constData(), O_RDWR) : -1;
+        ::_exit(fd >= 0 ? 0 : switched ? 1 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    sys::setProgramFolderForTesting(folder());
+    sys::setDeskLockFailureForTesting(0, false);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 1) << "another user cannot write the lock file";
 }
 
 // A folder the desks cannot share safely is named for what it is, and the
@@ -328,35 +621,89 @@ TEST_F(StartupTest, PicturesFromFieldsLeaveNoTemporaryFiles) {
 // and the generator never makes an empty school beside a kept one.
 TEST_F(StartupTest, ARestoreCutShortIsSettledBeforeAnythingLooksForTheSchool) {
     core::setMainWindowFactory([] { return new QMainWindow; });
-    core::ExecuteSQL("INSERT INTO Book (BookID, Title) VALUES (1, 'The school''s own')");
-    const QString school = file("Data 3");
-    QDir().mkpath(school);
-    ASSERT_TRUE(QFile::copy(file("Vexmoor12.mdb"), school + "/Vexmoor12.mdb"));
-    ASSERT_TRUE(QFile::copy(file("Vexmoor12.mdb"), school + "/Vexmoor12_replaced.mdb"));
-    {
-        auto restored = db::Database::open(school + "/Vexmoor12.mdb", core::mainDatabasePassword());
-        restored->execute("UPDATE Book SET Title = 'Restored'");
-        auto list = db::Database::open(file("Companies12.mdb"), core::mainDatabasePassword());
-        list->execute("INSERT INTO Company (CompanyID, CompanyName, Path) VALUES (3, 'Green Hill', ?)", {school});
-    }
-    core::ReleaseDatabases();
-    const auto title = [](const QString& path) {
-        return db::Database::open(path, core::mainDatabasePassword())->scalar("SELECT Title FROM Book").toString();
-    };
+    const QString school = addSchool(folder());
+    ASSERT_TRUE(QFile::copy(school + "/Vexmoor12.mdb", school + "/Vexmoor12_replaced.mdb"));
+    db::Database::open(school + "/Vexmoor12.mdb", core::mainDatabasePassword())->execute("UPDATE Book SET Title = 'Restored'");
+    db::closeAllConnections();
     ASSERT_TRUE(QFile::rename(file("Vexmoor12.mdb"), file("Vexmoor12_replaced.mdb")));
 
     EXPECT_TRUE(core::Main());
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
     EXPECT_FALSE(QFileInfo::exists(file("Vexmoor12_replaced.mdb")));
     EXPECT_FALSE(QFileInfo::exists(school + "/Vexmoor12_replaced.mdb"));
-    EXPECT_EQ(title(school + "/Vexmoor12.mdb"), "Restored");
-    EXPECT_EQ(title(file("Vexmoor12.mdb")), "The school's own");
+    EXPECT_EQ(titleIn(school + "/Vexmoor12.mdb"), "Restored");
+    EXPECT_EQ(titleIn(file("Vexmoor12.mdb")), "The school's own");
     core::ReleaseDatabases();
 
     ASSERT_TRUE(QFile::rename(file("Vexmoor12.mdb"), file("Vexmoor12_replaced.mdb")));
     EXPECT_TRUE(core::makeDatabases(folder()).created.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(file("Vexmoor12_replaced.mdb")));
-    EXPECT_EQ(title(file("Vexmoor12.mdb")), "The school's own");
+    EXPECT_EQ(titleIn(file("Vexmoor12.mdb")), "The school's own");
+    core::setMainWindowFactory({});
+}
+
+// What a restore cut short left in a school's folder is set right only by a
+// desk that holds the data folder alone: beside a running desk nothing there
+// is touched, not even a file named like a restore's that is that desk's
+// upgrade copy being written. Alone, the desk settles it before anything
+// opens the school, and a folder it cannot settle ends the start.
+TEST_F(StartupTest, ARestoreCutShortIsSettledOnlyByADeskAlone) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    const QString school = addSchool(folder());
+    const QString lock = sys::programFile(sys::DeskLockFile);
+    const QString upgradeCopy = school + "/.~Vexmoor12.mdb.v4.bak.Ab12Cd";
+    const QString restoredCopy = school + "/.~Vexmoor12.mdb.Zx81Qp";
+    ASSERT_TRUE(QFile::copy(school + "/Vexmoor12.mdb", upgradeCopy));
+    {
+        OtherDesk upgrading(lock);
+        ASSERT_TRUE(upgrading.holding());
+        EXPECT_TRUE(core::Main());
+        EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+        EXPECT_TRUE(QFileInfo::exists(upgradeCopy)) << "another desk's copy being written";
+        core::ReleaseDatabases();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<core::frmSplash*>(w))
+                delete w;
+    }
+    // A restore was cut short after it kept the school's file aside.
+    ASSERT_TRUE(QFile::rename(school + "/Vexmoor12.mdb", school + "/Vexmoor12_replaced.mdb"));
+    ASSERT_TRUE(QFile::copy(school + "/Vexmoor12_replaced.mdb", restoredCopy));
+    {
+        OtherDesk running(lock);
+        ASSERT_TRUE(running.holding());
+        EXPECT_FALSE(core::Main());
+        ASSERT_EQ(responder->boxes.size(), 1);
+        for (const QString& name : {school + "/Vexmoor12_replaced.mdb", upgradeCopy, restoredCopy})
+            EXPECT_TRUE(QFileInfo::exists(name)) << name.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(school + "/Vexmoor12.mdb"));
+        EXPECT_FALSE(splashShown());
+        core::ReleaseDatabases();
+    }
+    responder->clear();
+    EXPECT_TRUE(core::Main());
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    core::ReleaseDatabases();
+    EXPECT_EQ(titleIn(school + "/Vexmoor12.mdb"), "The school's own");
+    for (const QString& name : {school + "/Vexmoor12_replaced.mdb", upgradeCopy, restoredCopy})
+        EXPECT_FALSE(QFileInfo::exists(name)) << name.toStdString();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<core::frmSplash*>(w))
+            delete w;
+
+    // A kept file whose journal cannot be given back: the folder stays as it
+    // was found, and the program does not start on it.
+    responder->clear();
+    ASSERT_TRUE(QFile::copy(school + "/Vexmoor12.mdb", school + "/Vexmoor12_replaced.mdb"));
+    ASSERT_TRUE(QDir().mkpath(school + "/Vexmoor12_replaced.mdb-journal/held"));
+    QFile(school + "/Vexmoor12.mdb-journal").open(QIODevice::WriteOnly);
+    EXPECT_FALSE(core::Main());
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.startsWith("A restore that was cut short could not be set right:\n" +
+                                                  QDir::toNativeSeparators(school)))
+        << responder->last().text.toStdString();
+    EXPECT_EQ(responder->last().style, ui::OKOnly | ui::Critical);
+    EXPECT_FALSE(splashShown());
+    EXPECT_TRUE(QFileInfo::exists(school + "/Vexmoor12_replaced.mdb"));
     core::setMainWindowFactory({});
 }
 

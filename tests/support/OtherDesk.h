@@ -11,9 +11,11 @@
 // Another desk running the program on these data: a child process holding the
 // shared desk lock until it is let go. Record locks belong to a process, so
 // the lock must be taken by another one. The child only makes system calls.
+// A desk whose start brings the library up to this version holds the first
+// two bytes alone (`bytes` 2); a restore holds the first alone.
 class OtherDesk {
 public:
-    explicit OtherDesk(const QString& lockFile, short type = F_RDLCK) {
+    explicit OtherDesk(const QString& lockFile, short type = F_RDLCK, int bytes = 1) {
         const QByteArray path = QFile::encodeName(lockFile);
         if (::pipe(up_) != 0 || ::pipe(down_) != 0)
             return;
@@ -23,7 +25,7 @@ public:
             struct flock lock {};
             lock.l_type = type;
             lock.l_whence = SEEK_SET;
-            lock.l_len = 1;
+            lock.l_len = bytes;
             const char held = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
             char go;
             if (::write(up_[1], &held, 1) == 1)

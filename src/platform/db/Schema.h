@@ -53,6 +53,12 @@ int storedVersion(db::Database& database);
 qint64 upgradeRoom(qint64 size, bool keepCopy);
 // Where an upgrade keeps the file as it was: "<path>.v<version>.bak".
 QString upgradeCopyName(const QString& path, int version);
+// Removes the copies an upgrade of the file at `path` from `version` left
+// unfinished: one kept before that upgrade was rolled back (the file is still
+// at `version`, so the next attempt replaces it) and one a kill cut short while
+// it was written. Only while no other desk can be upgrading that file: under
+// its write transaction, or with the data folder held alone.
+void removeUnfinishedCopies(const QString& path, int version);
 // Brings a file of kind `file` to the current version in one transaction:
 // first (with `keepCopy`) a copy of the file beside itself, then every step
 // from its version on, then the current indexes. A file of a newer version

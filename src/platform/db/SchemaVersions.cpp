@@ -7,12 +7,11 @@
 #include "platform/system/WorkingFiles.h"
 #include "platform/system/WriteFailure.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlQuery>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -77,18 +76,16 @@ void requireRoomForUpgrade(const QString& path, qint64 needed) {
 // holds the write lock, so no desk changes the file meanwhile.
 void keepCopy(db::Database& database, int version) {
     const QString path = database.path();
-    sqlite3_file* file = nullptr;
-    sqlite3* handle = db::sqliteHandle(database.connection());
-    sqlite3_int64 size = 0;
-    if (!handle || sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+    const db::SqliteFile file(db::sqliteHandle(database.connection()));
+    long long size = 0;
+    if (!file.size(size))
         throw AppError(57, QStringLiteral("Device I/O error: cannot read '%1'").arg(path));
     try {
         sys::replaceFile(upgradeCopyName(path, version), [&](int fd, const QString& copy) {
             QByteArray block(1 << 20, Qt::Uninitialized);
-            for (sqlite3_int64 at = 0; at < size;) {
-                const int n = int(std::min<sqlite3_int64>(block.size(), size - at));
-                if (file->pMethods->xRead(file, block.data(), n, at) != SQLITE_OK)
+            for (long long at = 0; at < size;) {
+                const int n = int(std::min<long long>(block.size(), size - at));
+                if (!file.read(block.data(), n, at))
                     throw AppError(57, QStringLiteral("Device I/O error: cannot read '%1'").arg(path));
                 sys::writeAll(fd, block.constData(), n, copy);
                 at += n;
@@ -362,6 +359,18 @@ QString upgradeCopyName(const QString& path, int version) {
     return path + QStringLiteral(".v%1.bak").arg(std::max(version, 1));
 }
 
+void removeUnfinishedCopies(const QString& path, int version) {
+    const QString copy = upgradeCopyName(path, version);
+    QFile::remove(copy);
+    QFile::remove(copy + QStringLiteral(".part"));
+    // What a copy cut short while it was written left beside it (sys::replaceFile's own file).
+    const QFileInfo info(copy);
+    const QDir folder = info.dir();
+    for (const QString& part : folder.entryList({QStringLiteral(".~") + info.fileName() + QStringLiteral(".*")},
+                                                QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(folder.filePath(part));
+}
+
 int upgradeSchema(db::Database& database, DbFile file, bool keep) {
     const auto refuseUnknown = [&](int version) {
         // No version of the program writes a stamp below 0: the file is not one of ours.
@@ -393,12 +402,8 @@ int upgradeSchema(db::Database& database, DbFile file, bool keep) {
         return version;
     const QString path = database.path();
     const QString copy = upgradeCopyName(path, version);
-    // A copy an earlier attempt left is of this same file at this same
-    // version: it must not take the room this attempt needs.
-    if (keep) {
-        QFile::remove(copy);
-        QFile::remove(copy + QStringLiteral(".part"));
-    }
+    if (keep)
+        removeUnfinishedCopies(path, version);
     requireRoomForUpgrade(path, upgradeRoom(QFileInfo(path).size(), keep));
     if (keep)
         keepCopy(database, version);

@@ -305,6 +305,25 @@ sqlite3* sqliteHandle(const QSqlDatabase& connection) {
     return *static_cast<sqlite3* const*>(handle.data());
 }
 
+SqliteFile::SqliteFile(sqlite3* handle) {
+    sqlite3_file* file = nullptr;
+    if (handle && sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+        file->pMethods)
+        file_ = file;
+}
+
+bool SqliteFile::size(long long& bytes) const {
+    sqlite3_int64 size = 0;
+    if (!file_ || file_->pMethods->xFileSize(file_, &size) != SQLITE_OK)
+        return false;
+    bytes = size;
+    return true;
+}
+
+bool SqliteFile::read(void* into, int bytes, long long at) const {
+    return file_ && file_->pMethods->xRead(file_, into, bytes, at) == SQLITE_OK;
+}
+
 void registerSqlFunctions(const QSqlDatabase& connection) {
     sqlite3* sqlite = sqliteHandle(connection);
     if (!sqlite)

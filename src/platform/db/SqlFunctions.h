@@ -9,11 +9,27 @@
 
 class QSqlDatabase;
 struct sqlite3;
+struct sqlite3_file;
 
 namespace db {
 
 // The SQLite connection under a Qt one; null when its driver is not SQLite's.
 sqlite3* sqliteHandle(const QSqlDatabase& connection);
+
+// The main database file of a connection, read through SQLite's own
+// descriptor of it: opening and closing a second descriptor of a file SQLite
+// has open would drop every POSIX lock this process holds on it.
+class SqliteFile {
+public:
+    explicit SqliteFile(sqlite3* handle);
+    // False when the connection has no file to read.
+    explicit operator bool() const { return file_ != nullptr; }
+    bool size(long long& bytes) const;
+    bool read(void* into, int bytes, long long at) const;
+
+private:
+    sqlite3_file* file_ = nullptr;
+};
 
 // VAL() in SQL and Val in code read numbers alike.
 using values::Val;

@@ -63,6 +63,7 @@ private:
 };
 
 int holdDepth = 0;
+qint64 instantPaused = 0;
 }
 
 QDateTime now() { return clockHook() ? clockHook()() : QDateTime::currentDateTime(); }
@@ -79,6 +80,8 @@ void delay(int milliseconds) {
     } leave;
     if (watcher())
         watcher()(milliseconds);
+    if (instant() && milliseconds > 0)
+        instantPaused += milliseconds;
     if (instant() || milliseconds <= 0)
         return;
     QElapsedTimer timer;
@@ -87,6 +90,13 @@ void delay(int milliseconds) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
         QThread::msleep(10);
     }
+}
+
+qint64 steadyMs() {
+    static QElapsedTimer real;
+    if (!real.isValid())
+        real.start();
+    return instant() ? instantPaused : real.elapsed();
 }
 
 void setClockForTesting(std::function<QDateTime()> clock) { clockHook() = std::move(clock); }

@@ -14,6 +14,10 @@ QDate today();
 // has returned. Tests make it return at once.
 void delay(int milliseconds);
 
+// Milliseconds on a clock that never goes back, for the limit of a wait: real
+// time, or while pauses are instant (tests) the length of the pauses taken.
+qint64 steadyMs();
+
 void setClockForTesting(std::function<QDateTime()> clock);   // empty restores the real clock
 void setInstantDelaysForTesting(bool instant);
 // Called with each pause's length, instant or not (empty: nobody watches), so

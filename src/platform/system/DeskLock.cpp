@@ -7,7 +7,11 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sys {
@@ -22,6 +26,7 @@ constexpr int SoleDeskWaitMs = 4 * PauseMs;
 struct LockFile {
     QString path;
     int fd = -1;
+    bool writable = false;
 };
 
 // The system calls the desk lock makes, which tests stand in for to play a
@@ -43,6 +48,20 @@ LockFile& lockFile() {
     return file;
 }
 
+// Every desk that may share the folder must be able to take the lock alone,
+// which needs the file open for writing: it may be written by whom the folder
+// lets write, whatever this person's umask. Only its owner can change that.
+void letTheFolderWrite(int fd, const QString& path) {
+    struct stat file {};
+    struct stat folder {};
+    if (::fstat(fd, &file) != 0 || file.st_uid != ::geteuid() ||
+        ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) != 0)
+        return;
+    const mode_t wanted = (folder.st_mode & S_IWGRP ? S_IRGRP | S_IWGRP : 0) | (folder.st_mode & S_IWOTH ? S_IROTH | S_IWOTH : 0);
+    if ((file.st_mode & wanted) != wanted)
+        ::fchmod(fd, (file.st_mode & 07777) | wanted);
+}
+
 // The descriptor of the current program folder's lock file, opened on first use.
 int openLockFile() {
     LockFile& file = lockFile();
@@ -54,8 +73,12 @@ int openLockFile() {
     file.path = path;
     const QByteArray name = QFile::encodeName(path);
     file.fd = calls().open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    file.writable = file.fd >= 0;
+    if (file.writable)
+        letTheFolderWrite(file.fd, path);
     // A lock file another person's desk made may be read-only to this one:
-    // reading is all a shared lock needs.
+    // reading is all a shared lock needs, but this desk can then never hold
+    // the folder alone.
     if (file.fd < 0 && errno == EACCES) {
         file.fd = calls().open(name.constData(), O_RDONLY | O_CLOEXEC, 0);
         if (file.fd < 0)
@@ -110,39 +133,74 @@ RecordLock lockRecord(int fd, short type) {
     return errno == EAGAIN || errno == EACCES ? RecordLock::Taken : RecordLock::Unsupported;
 }
 
-DeskLockState holdDeskLock(int waitMs, const std::function<void()>& waiting, const SoleStart& first) {
+namespace {
+// A start's work held alone also holds the second byte, so that a desk
+// waiting on the folder tells it from a restore.
+constexpr off_t StartWorkByte = 1;
+
+void setStartWork(int fd, bool held) {
+    struct flock lock {};
+    lock.l_type = held ? F_WRLCK : F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = StartWorkByte;
+    lock.l_len = 1;
+    calls().setLock(fd, &lock);
+}
+
+bool otherStartAtWork(int fd) {
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = StartWorkByte;
+    lock.l_len = 1;
+    return ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type == F_WRLCK;
+}
+
+// From alone to shared in one step: no desk slips in between.
+void shareAgain(int fd) {
+    setStartWork(fd, false);
+    lockRecord(fd, F_RDLCK);
+}
+}
+
+DeskLockState holdDeskLock(int waitMs, const DeskWaiting& waiting, const SoleStart& first) {
     const int fd = openLockFile();
     if (fd < 0)
         return cannotOpen(errno);
     if (folderReadOnly())
         return DeskLockState::ReadOnlyFolder;
-    bool othersRun = false;
-    for (int waited = 0;; waited += PauseMs) {
+    // The limit is the clock's, not a count of pauses: what each round reads
+    // between them takes its time too.
+    const qint64 deadline = steadyMs() + waitMs;
+    for (;;) {
         // The work is asked for alone first: of two desks starting together,
         // one takes the folder and the other finds the work done.
         const bool wanted = first.needed && first.needed();
+        // A descriptor open only for reading takes no lock alone (EBADF).
+        if (wanted && !lockFile().writable)
+            return DeskLockState::LockFileReadOnly;
         if (wanted) {
             const RecordLock alone = lockRecord(fd, F_WRLCK);
             if (alone == RecordLock::Unsupported)
                 return DeskLockState::NoLocks;
             if (alone == RecordLock::Held) {
+                setStartWork(fd, true);
                 try {
                     if (first.needed())
                         first.run();
                 } catch (...) {
-                    lockRecord(fd, F_RDLCK);
+                    shareAgain(fd);
                     throw;
                 }
-                // From alone to shared in one step: no desk slips in between.
-                lockRecord(fd, F_RDLCK);
+                shareAgain(fd);
                 return DeskLockState::Held;
             }
         }
         const RecordLock shared = lockRecord(fd, F_RDLCK);
         if (shared == RecordLock::Unsupported)
             return DeskLockState::NoLocks;
-        othersRun = shared == RecordLock::Held;
-        if (othersRun) {
+        DeskWait awaited = DeskWait::OtherDesks;
+        if (shared == RecordLock::Held) {
             if (!wanted)
                 return DeskLockState::Held;
             // Desks run on the folder: the work waits for them to close.
@@ -150,22 +208,37 @@ DeskLockState holdDeskLock(int waitMs, const std::function<void()>& waiting, con
             unlock.l_type = F_UNLCK;
             unlock.l_len = 1;
             calls().setLock(fd, &unlock);
+        } else {
+            awaited = otherStartAtWork(fd) ? DeskWait::OtherStart : DeskWait::Restore;
         }
-        if (waited >= waitMs)
-            return othersRun ? DeskLockState::OtherDesksRun : DeskLockState::RestoreUnderWay;
-        if (waited == 0 && waiting)
-            waiting();
+        if (steadyMs() >= deadline) {
+            switch (awaited) {
+            case DeskWait::OtherDesks:
+                return DeskLockState::OtherDesksRun;
+            case DeskWait::OtherStart:
+                return DeskLockState::OtherStartUnderWay;
+            case DeskWait::Restore:
+                break;
+            }
+            return DeskLockState::RestoreUnderWay;
+        }
+        if (waiting && !waiting(awaited))
+            return DeskLockState::Left;
         delay(PauseMs);
     }
 }
 
-void setDeskLockFailureForTesting(int openErrno, bool noRecordLocks, bool readOnlyFolder) {
+void setDeskLockFailureForTesting(int openErrno, bool noRecordLocks, bool readOnlyFolder, bool readOnlyLockFile) {
     static int failedOpen;
     failedOpen = openErrno;
     Calls& c = calls();
     c = Calls{};
     if (openErrno)
         c.open = [](const char*, int, mode_t) { return errno = failedOpen, -1; };
+    if (readOnlyLockFile)
+        c.open = [](const char* path, int flags, mode_t mode) {
+            return (flags & O_ACCMODE) == O_RDONLY ? ::open(path, flags, mode) : (errno = EACCES, -1);
+        };
     if (noRecordLocks)
         c.setLock = [](int, struct flock*) { return errno = ENOLCK, -1; };
     if (readOnlyFolder)
@@ -175,6 +248,20 @@ void setDeskLockFailureForTesting(int openErrno, bool noRecordLocks, bool readOn
     if (file.fd >= 0)
         ::close(file.fd);
     file = LockFile{};
+}
+
+QString deskLockFileAccess() {
+    struct stat file {};
+    if (::stat(QFile::encodeName(lockFile().path).constData(), &file) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    const passwd* user = ::getpwuid(file.st_uid);
+    const group* users = ::getgrgid(file.st_gid);
+    QString permissions;
+    for (int bit = 8; bit >= 0; --bit)
+        permissions += file.st_mode & (1u << bit) ? QLatin1Char("xwr"[bit % 3]) : QLatin1Char('-');
+    return QStringLiteral("it belongs to %1 (group %2) and its permissions are %3")
+        .arg(user ? QString::fromLocal8Bit(user->pw_name) : QString::number(file.st_uid),
+             users ? QString::fromLocal8Bit(users->gr_name) : QString::number(file.st_gid), permissions);
 }
 
 SoleDesk::SoleDesk() {

@@ -25,11 +25,14 @@ RecordLock lockRecord(int fd, short type);
 
 enum class DeskLockState {
     Held,              // this desk holds its shared lock
-    RestoreUnderWay,   // another desk held the folder alone for the whole wait
+    RestoreUnderWay,   // another desk held the folder alone for the whole wait (a restore)
+    OtherStartUnderWay,   // another desk held it alone for the whole wait, bringing the library up to this version
+    Left,              // the person left the start while it waited: nothing was changed
     NoLockFile,        // the folder cannot hold the lock file (it is missing, or refused it)
     ReadOnlyFolder,    // the folder can only be read: no desk can keep a library there
     NoLocks,           // the folder's file system keeps no record locks (a share without locking)
     OtherDesksRun,     // work that needs the folder alone found other desks running for the whole wait
+    LockFileReadOnly,  // work that needs the folder alone, and this user may only read the lock file
 };
 
 // Work a desk must do before it starts, while no other desk runs on the data
@@ -43,22 +46,39 @@ struct SoleStart {
 // How long a starting desk waits for a restore on another desk to finish.
 inline constexpr int RestoreWaitMs = 30000;
 
+// What a starting desk waits for.
+enum class DeskWait {
+    Restore,      // another desk holds the folder alone: a restore
+    OtherStart,   // another desk's start holds it alone, bringing the library up to this version
+    OtherDesks,   // work that needs the folder alone waits for the desks running on it to close
+};
+// Told before each pause of a wait what it waits for (it may change from one
+// pause to the next); false when the person leaves the start.
+using DeskWaiting = std::function<bool(DeskWait)>;
+
 // Takes this desk's shared lock on the lock file of the program folder
 // (again, after the folder changed). While another desk holds it alone (a
-// restore), waits up to `waitMs` through the clock service. A desk never runs
-// without its lock: a later restore elsewhere would replace its writes.
-// `waiting` is called once, before the first pause, when the desk has to wait.
+// restore), waits until `waitMs` have passed on the clock service's steady
+// clock. A desk never runs without its lock: a later restore elsewhere would
+// replace its writes. `waiting` is told before each pause what is waited for,
+// and may end the wait (Left; this desk then holds no lock).
 // With `first`, work still needed runs while this desk holds the folder
-// alone; other desks starting meanwhile wait for it as for a restore, and one
-// that finds it done takes its shared lock. What `run` throws goes on, the
-// desk then holding its shared lock.
-DeskLockState holdDeskLock(int waitMs = RestoreWaitMs, const std::function<void()>& waiting = {},
-                           const SoleStart& first = {});
+// alone; other desks starting meanwhile wait for it, and one that finds it
+// done takes its shared lock. What `run` throws goes on, the desk then
+// holding its shared lock. A desk that may only read the lock file never
+// holds the folder alone: work still needed then ends in LockFileReadOnly.
+DeskLockState holdDeskLock(int waitMs = RestoreWaitMs, const DeskWaiting& waiting = {}, const SoleStart& first = {});
 
 // Tests stand in for a folder that cannot be written (opening the lock file
 // fails with `openErrno`; 0: as the disk says), a file system that keeps no
-// record locks, or a folder that holds the lock file but can no longer be written.
-void setDeskLockFailureForTesting(int openErrno, bool noRecordLocks, bool readOnlyFolder = false);
+// record locks, a folder that holds the lock file but can no longer be
+// written, or a lock file this user may only read.
+void setDeskLockFailureForTesting(int openErrno, bool noRecordLocks, bool readOnlyFolder = false,
+                                  bool readOnlyLockFile = false);
+
+// Who the lock file belongs to and its permissions, in words, for a desk
+// that may only read it.
+QString deskLockFileAccess();
 
 // While it lives, no other desk runs the program on these data: the lock is
 // taken exclusively, tried a few times over a second through the clock service.

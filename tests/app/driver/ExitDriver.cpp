@@ -47,11 +47,12 @@ int main(int argc, char* argv[]) {
     int programArgc = argc - 3;
     char** programArgv = argv + 3;
     programArgv[0] = argv[0];
+    // Boxes of the start itself (a library moved in) are answered too.
+    ui::setResponder([](const ui::BoxRecord& box) {
+        std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
+        return ui::BoxAnswer{ui::Yes, {}};
+    });
     return runProgram(programArgc, programArgv, [=] {
-        ui::setResponder([](const ui::BoxRecord& box) {
-            std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
-            return ui::BoxAnswer{ui::Yes, {}};
-        });
         // Should the program never reach its end, the driver says so instead of hanging.
         QTimer::singleShot(120000, [] {
             std::fprintf(stderr, "the program did not end\n");
