@@ -16,9 +16,13 @@ namespace core {
 void settleInterruptedRestore(const QString& folder) {
     const QString dir = QDir::cleanPath(folder) + QLatin1Char('/');
     sys::settleReplacement(dir + schema::fileName(schema::DbFile::Main), dir + QLatin1String(ReplacedSchoolDatabase));
-    // A restored file copied from another disk that never reached its name.
+    // A restored file copied from another disk that never reached its name,
+    // and a copy of the school's file, kept where the disk takes no link, that
+    // never reached the kept name (written as every replaced file is, beside it).
     const QDir school(folder);
-    for (const QString& copy : school.entryList({QLatin1String(RestoredCopyPrefix) + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
+    const QStringList unfinished{QLatin1String(RestoredCopyPrefix) + QLatin1Char('*'),
+                                 QStringLiteral(".~%1.*").arg(QLatin1String(ReplacedSchoolDatabase))};
+    for (const QString& copy : school.entryList(unfinished, QDir::Files | QDir::Hidden))
         QFile::remove(school.filePath(copy));
 }
 
