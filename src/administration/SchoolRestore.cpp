@@ -100,8 +100,8 @@ void requireRoom(std::uint64_t size, const QString& decodedFolder, const QString
 }
 
 // Bounds on a backup's layout text (its tables', indexes' and triggers'
-// statements), each several times what any version of the program writes: a
-// school's layout is the same however many books it holds.
+// rows): the program writes about a hundred rows and 16 KB, the same however
+// many books a school holds, and SQLite reads a megabyte of it in milliseconds.
 constexpr qint64 MaxLayoutRows = 1000;
 constexpr qint64 MaxLayoutBytes = 1 << 20;
 

@@ -448,8 +448,9 @@ TEST_F(HuffmanFileTest, ARestoredSchoolKeepsTheFilesModeOwnerAndGroup) {
         }
         ASSERT_EQ(::chmod(QFile::encodeName(database()).constData(), 0664), 0);
         // Root may give the file to another user; anyone else keeps their own.
-        if (root)
+        if (root) {
             ASSERT_EQ(::chown(QFile::encodeName(database()).constData(), 1, 1), 0);
+        }
         struct stat before {};
         ASSERT_EQ(::stat(QFile::encodeName(database()).constData(), &before), 0);
         ASSERT_EQ(decodeError(file("good.bk")), 0) << qPrintable(lastError);
@@ -556,7 +557,8 @@ TEST_F(HuffmanFileTest, EveryFileARestoreWritesReachesTheDisk) {
     // (A temporary file has no name before it is renamed.)
     EXPECT_EQ(count([&](const QFileInfo& f) { return f.absolutePath() == here; }), 1)
         << "its copy beside the school: " << synced.join(" ").toStdString();
-    EXPECT_TRUE(synced.contains(QFileInfo(school).canonicalFilePath())) << "the school's folder";
+    // Once the school's file is kept (a link) and again once the restored one has its name.
+    EXPECT_EQ(synced.count(here), 2) << "the school's folder: " << synced.join(" ").toStdString();
 }
 
 }
