@@ -18,10 +18,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace administration {
 namespace {
@@ -101,6 +99,12 @@ void requireRoom(std::uint64_t size, const QString& decodedFolder, const QString
                          QStringLiteral("The school's database is kept as it was; make room there and restore again."));
 }
 
+// Bounds on a backup's layout text (its tables', indexes' and triggers'
+// rows): the program writes about a hundred rows and 16 KB, the same however
+// many books a school holds, and SQLite reads a megabyte of it in milliseconds.
+constexpr qint64 MaxLayoutRows = 1000;
+constexpr qint64 MaxLayoutBytes = 1 << 20;
+
 // SQLite's statistics tables: the planner trusts what they say of every index.
 const char* const StatisticsTables[] = {"sqlite_stat1", "sqlite_stat2", "sqlite_stat3", "sqlite_stat4"};
 
@@ -131,6 +135,17 @@ bool checkBackupDatabase(const QString& path, const QString& backup, const std::
         phase(name);
     };
     enter(QStringLiteral("Checking the backup's tables ..."));
+    // SQLite parses the whole layout text at the file's first statement, for
+    // as long as a crafted file makes it: a text far beyond the program's own
+    // is refused before that, from the file's pages.
+    switch (db::layoutSize(path, MaxLayoutRows, MaxLayoutBytes)) {
+    case db::LayoutSize::Within:
+        break;
+    case db::LayoutSize::Beyond:
+        refuse(backup, Refusal::ChangedLayout);
+    case db::LayoutSize::Unreadable:
+        refuse(backup, Refusal::Damaged);
+    }
     db::DatabasePtr candidate;
     try {
         candidate = db::Database::openUnverified(path);
@@ -193,8 +208,7 @@ void install(const QString& decoded, const QString& folder, const std::function<
         if (!copy.open())
             throw AppError(75, QStringLiteral("Path/File access error: %1").arg(copy.errorString()));
         sys::copyInto(copy.handle(), decoded, target, tick);
-        if (::fsync(copy.handle()) != 0)
-            throw sys::writeFailure(errno, target, QString::fromLocal8Bit(std::strerror(errno)));
+        sys::syncFile(copy.handle(), target);
         copy.close();
         incoming = copy.fileName();
     }

@@ -8,12 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <algorithm>
-#include <unistd.h>
 #include <limits>
 #include <vector>
 
@@ -50,18 +48,8 @@ std::vector<std::uint8_t> readWhole(const QString& path) {
     throw AppError(75, QStringLiteral("Path/File access error: %1").arg(why));
 }
 
-void throwWriteError(int rc, const QString& path) {
-    if (rc != 0)
-        throw sys::writeFailure(rc, path, QString::fromLocal8Bit(std::strerror(rc)));
-}
-
 void writeBytes(int fd, const std::uint8_t* bytes, std::size_t count, const QString& path) {
     sys::writeAll(fd, reinterpret_cast<const char*>(bytes), qint64(count), path);
-}
-
-void makeDurable(int fd, const QString& path) {
-    if (::fsync(fd) != 0)
-        throwWriteError(errno, path);
 }
 
 // The old file stays whole when the write fails.
@@ -191,7 +179,7 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile, 
                 report);
             if (first && checks.head)
                 checks.head(nullptr, 0, size);
-            makeDurable(out.handle(), DestFile);
+            sys::syncFile(out.handle(), DestFile);
         } catch (...) {
             QFile::remove(DestFile);
             throw;

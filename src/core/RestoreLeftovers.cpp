@@ -18,12 +18,18 @@ QString keptDatabase(const QString& folder) {
     return QDir::cleanPath(folder) + QLatin1Char('/') + QLatin1String(ReplacedSchoolDatabase);
 }
 
+QString unfinishedKeptCopies() {
+    return QStringLiteral(".~%1.*").arg(QLatin1String(ReplacedSchoolDatabase));
+}
+
 // A restored file copied from another disk that never reached its name: the
 // copy's name ends in six random characters. A running desk's upgrade writes
 // its copy under a longer name (".~Vexmoor12.mdb.v1.bak.XXXXXX"), which only
-// the folder held alone may take for a leftover.
+// the folder held alone may take for a leftover. Only a restore writes the
+// kept copy, so any unfinished one is left over.
 bool restoredCopyLeft(const QDir& school) {
-    return !school.entryList({QLatin1String(RestoredCopyPrefix) + QStringLiteral("??????")}, QDir::Files | QDir::Hidden)
+    return !school.entryList({QLatin1String(RestoredCopyPrefix) + QStringLiteral("??????"), unfinishedKeptCopies()},
+                             QDir::Files | QDir::Hidden)
                 .isEmpty();
 }
 }
@@ -31,9 +37,12 @@ bool restoredCopyLeft(const QDir& school) {
 void settleInterruptedRestore(const QString& folder) {
     const QString dir = QDir::cleanPath(folder) + QLatin1Char('/');
     sys::settleReplacement(dir + schema::fileName(schema::DbFile::Main), keptDatabase(folder));
-    // A restored file copied from another disk that never reached its name.
+    // A restored file copied from another disk that never reached its name,
+    // and a copy of the school's file, kept where the disk takes no link, that
+    // never reached the kept name (written as every replaced file is, beside it).
     const QDir school(folder);
-    for (const QString& copy : school.entryList({QLatin1String(RestoredCopyPrefix) + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
+    const QStringList unfinished{QLatin1String(RestoredCopyPrefix) + QLatin1Char('*'), unfinishedKeptCopies()};
+    for (const QString& copy : school.entryList(unfinished, QDir::Files | QDir::Hidden))
         QFile::remove(school.filePath(copy));
 }
 

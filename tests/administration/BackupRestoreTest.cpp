@@ -6,6 +6,7 @@
 #include "administration/frmRestore.h"
 #include "core/Databases.h"
 #include "core/Globals.h"
+#include "core/RestoreLeftovers.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/system/DeskLock.h"
@@ -459,6 +460,63 @@ TEST_F(BackupRestoreTest, ABackupsOwnStatementsNeverRunBeforeItsLayoutIsKnown) {
         EXPECT_EQ(readFile(green + "/Vexmoor12.mdb"), before);
         EXPECT_TRUE(filesIn(sys::workingFolder()).isEmpty()) << filesIn(sys::workingFolder()).join(" ").toStdString();
     }
+}
+
+// A layout text far beyond the program's own is refused from the file's
+// pages, before SQLite reads it: a long comment or run of blanks in a
+// table's statement (which a comparison by tokens would pass, and which every
+// later open would read again) and thousands of extra views.
+TEST_F(BackupRestoreTest, ALayoutTextFarBeyondTheProgramsIsRefusedBeforeItIsRead) {
+    const auto padded = [](const char* table, const QString& padding) {
+        return writingSchema(QString("UPDATE sqlite_master SET sql = substr(sql, 1, instr(sql, '(')) || %1 || "
+                                     "substr(sql, instr(sql, '(') + 1) WHERE type = 'table' AND name = '%2'")
+                                 .arg(padding, table));
+    };
+    struct Case { const char* name; std::function<void(const QString&)> change; };
+    const Case cases[] = {
+        {"long comment", padded("Card", "'/*' || hex(zeroblob(1100000)) || '*/'")},
+        {"blanks", padded("Book", "replace(hex(zeroblob(1100000)), '0', ' ')")},
+        {"views", [](const QString& path) {
+             const db::DatabasePtr database = db::Database::open(path, core::mainDatabasePassword());
+             db::Transaction tx(*database);
+             for (int i = 0; i < 1500; ++i)
+                 database->execute(QString("CREATE VIEW v%1 AS SELECT %1 AS n").arg(i));
+             tx.commit();
+         }},
+    };
+    const QByteArray before = readFile(green + "/Vexmoor12.mdb");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString container = alteredBackup(c.name, c.change);
+        click(restoreScreen(0, container), "cmdRestore");
+        ASSERT_EQ(responder->boxes.size(), 1);
+        EXPECT_TRUE(responder->last().text.startsWith(
+            QString("Error No. : 3343\nThe backup '%1' cannot be restored: its database has tables, indexes or other "
+                    "objects that differ from this program's school database.").arg(container)))
+            << responder->last().text.left(300).toStdString();
+        EXPECT_EQ(readFile(green + "/Vexmoor12.mdb"), before);
+        EXPECT_TRUE(filesIn(sys::workingFolder()).isEmpty()) << filesIn(sys::workingFolder()).join(" ").toStdString();
+    }
+}
+
+// The start settles what a cut-short restore left in every school folder the
+// list names, not only in the first.
+TEST_F(BackupRestoreTest, EverySchoolFolderIsSettled) {
+    for (const QString& folder : {green, river}) {
+        // Killed after the school was kept, and again while a copy was written.
+        ASSERT_EQ(::link(QFile::encodeName(folder + "/Vexmoor12.mdb").constData(),
+                         QFile::encodeName(folder + "/Vexmoor12_replaced.mdb").constData()),
+                  0);
+        writeFile(folder + "/.~Vexmoor12_replaced.mdb.Ab12Cd", "half a copy of the school");
+        writeFile(folder + "/.~Vexmoor12.mdb.Ef34Gh", "half a copy of the backup");
+    }
+    const QByteArray greenBefore = readFile(green + "/Vexmoor12.mdb");
+    EXPECT_EQ(core::settleInterruptedRestores(), QStringList());
+    for (const QString& folder : {green, river}) {
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_EQ(filesIn(folder), QStringList{"Vexmoor12.mdb"});
+    }
+    EXPECT_EQ(readFile(green + "/Vexmoor12.mdb"), greenBefore);
 }
 
 // A backup of the first layout, as that version made it, restores brought up

@@ -7,6 +7,8 @@
 #include "support/KilledAtStep.h"
 #include "platform/db/Database.h"
 #include "platform/system/AppError.h"
+#include "platform/system/WorkingFiles.h"
+#include "platform/system/WriteFailure.h"
 #include "support/ProgramFolderFixture.h"
 
 #include <QDir>
@@ -15,8 +17,12 @@
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <memory>
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using administration::clsHuffman;
@@ -55,9 +61,46 @@ protected:
         }
         return 0;
     }
+    // Puts the working folder, where a restore decodes, on another disk than
+    // the school's (a memory disk, or the disk of the temporary folder); false where there is none.
+    bool decodeOnAnotherDisk() {
+        const auto device = [](const QString& path) {
+            struct stat info {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_dev : dev_t(0);
+        };
+        for (const QString& place : {QStringLiteral("/dev/shm"), QStringLiteral("/var/tmp"), QDir::tempPath()}) {
+            otherDisk = std::make_unique<QTemporaryDir>(place + "/tomevale-XXXXXX");
+            if (!otherDisk->isValid() || device(otherDisk->path()) == device(school))
+                continue;
+            QDir().rmdir(sys::workingFolder());   // an earlier task's, left empty
+            return QFile::link(otherDisk->path(), sys::workingFolder()) && device(sys::workingFolder()) != device(school);
+        }
+        return false;
+    }
+    static mode_t modeOf(const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+    }
+    QStringList schoolFiles() const { return QDir(school).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
     QString school;
     QString lastError;
+    std::unique_ptr<QTemporaryDir> otherDisk;
 };
+
+// The test seams of a replacement, put back whatever a test ends with.
+struct ReplacementSeams {
+    ~ReplacementSeams() {
+        sys::setLinkForTesting(nullptr);
+        sys::setSyncForTesting(nullptr);
+        sys::setReplacementStepHookForTesting({});
+    }
+    static int refuseLink(const char*, const char*) { return errno = EPERM, -1; }
+};
+
+// The file an open descriptor writes.
+QString pathOf(int fd) {
+    return QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+}
 
 TEST_F(HuffmanFileTest, BackupRestoresByteIdentical) {
     const QByteArray original = readFile(database());
@@ -389,6 +432,133 @@ TEST(HuffmanText, EncodesAndDecodesLatin1Text) {
     EXPECT_TRUE(coded.startsWith("HE"));
     EXPECT_EQ(coder.DecodeString(coded), text);
     EXPECT_EQ(coder.EncodeString("abc"), QString::fromLatin1("HE3\r\x60\x03\0\0\0\x03\0a\x02" "b\x02" "c\x01\r\r", 19));
+}
+
+// In a folder several users share, the restored school keeps the file's mode,
+// owner and group, whether it was decoded on the school's disk or copied
+// from another one: the other desks keep their right to write it.
+TEST_F(HuffmanFileTest, ARestoredSchoolKeepsTheFilesModeOwnerAndGroup) {
+    clsHuffman coder;
+    ASSERT_TRUE(coder.EncodeFile(database(), file("good.bk")));
+    const bool root = ::geteuid() == 0;
+    for (const bool copied : {false, true}) {
+        SCOPED_TRACE(copied ? "decoded on another disk" : "decoded on the school's disk");
+        if (copied && !decodeOnAnotherDisk()) {
+            GTEST_SKIP() << "no second disk";
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(database()).constData(), 0664), 0);
+        // Root may give the file to another user; anyone else keeps their own.
+        if (root) {
+            ASSERT_EQ(::chown(QFile::encodeName(database()).constData(), 1, 1), 0);
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(database()).constData(), &before), 0);
+        ASSERT_EQ(decodeError(file("good.bk")), 0) << qPrintable(lastError);
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(database()).constData(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino) << "the restored file is in place";
+        EXPECT_EQ(after.st_mode & 07777, 0664u);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(schoolFiles(), QStringList{"Vexmoor12.mdb"});
+    }
+}
+
+// Where the disk takes no hard link the school's file is kept as a whole
+// copy, with its permissions, and a restored file that then fails to open
+// gets the school back from it.
+TEST_F(HuffmanFileTest, WhereTheDiskTakesNoLinkTheSchoolIsKeptAsACopy) {
+    const ReplacementSeams seams;
+    clsHuffman coder;
+    ASSERT_TRUE(coder.EncodeFile(database(), file("good.bk")));
+    const QByteArray restored = readFile(database());
+    db::Database::open(database(), core::mainDatabasePassword())->execute("DELETE FROM Options");
+    const QByteArray current = readFile(database());
+    ASSERT_EQ(::chmod(QFile::encodeName(database()).constData(), 0664), 0);
+    sys::setLinkForTesting(&ReplacementSeams::refuseLink);
+    int kept = 0;
+    sys::setReplacementStepHookForTesting([&](int step) {
+        if (step != 3)
+            return;
+        const QString copy = school + "/Vexmoor12_replaced.mdb";
+        struct stat k {};
+        struct stat t {};
+        ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &k), 0) << "no copy kept";
+        ASSERT_EQ(::stat(QFile::encodeName(database()).constData(), &t), 0);
+        EXPECT_NE(k.st_ino, t.st_ino);
+        EXPECT_EQ(readFile(copy), current);
+        EXPECT_EQ(k.st_mode & 07777, 0664u);
+        ++kept;
+        // The restored file is damaged just before it takes the name.
+        const QDir working(sys::workingFolder());
+        for (const QString& name : working.entryList({"restore-*.mdb"}, QDir::Files))
+            writeFile(working.filePath(name), "no longer a database");
+    });
+    EXPECT_NE(decodeError(file("good.bk")), 0);
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(readFile(database()), current);
+    EXPECT_EQ(modeOf(database()), 0664u);
+    EXPECT_EQ(schoolFiles(), QStringList{"Vexmoor12.mdb"});
+
+    sys::setReplacementStepHookForTesting({});
+    ASSERT_EQ(decodeError(file("good.bk")), 0) << qPrintable(lastError);
+    EXPECT_EQ(readFile(database()), restored);
+    EXPECT_EQ(schoolFiles(), QStringList{"Vexmoor12.mdb"});
+}
+
+// A restore killed while it copies the school's file aside (a disk without
+// hard links) leaves an unfinished copy as large as the school: the next
+// start's settling removes it, and the school stands as it was.
+TEST_F(HuffmanFileTest, ARestoreKilledWhileItCopiesTheSchoolAsideLeavesNothingBehind) {
+    clsHuffman coder;
+    ASSERT_TRUE(coder.EncodeFile(database(), file("good.bk")));
+    db::Database::open(database(), core::mainDatabasePassword())->execute("DELETE FROM Options");
+    const QByteArray current = readFile(database());
+    ASSERT_TRUE(endedInChildProcess([&] {
+        sys::setLinkForTesting(&ReplacementSeams::refuseLink);
+        administration::SchoolRestore restore(coder);
+        // The install's first tick is before the copy, the second after its first block.
+        int installing = 0;
+        QObject::connect(&restore, &administration::SchoolRestore::Phase, [&](const QString& name) {
+            if (name.startsWith("Installing") && ++installing == 2)
+                ::_exit(0);
+        });
+        restore.restore(file("good.bk"), school);
+    })) << "ended while copying";
+    core::settleInterruptedRestore(school);
+    EXPECT_EQ(readFile(database()), current);
+    EXPECT_EQ(schoolFiles(), QStringList{"Vexmoor12.mdb"});
+}
+
+// What a restore decodes, what it copies from another disk and the folder
+// its renames change each reach the disk through the one sync that tests
+// watch: a restore that skipped one of them would be seen here.
+TEST_F(HuffmanFileTest, EveryFileARestoreWritesReachesTheDisk) {
+    const ReplacementSeams seams;
+    static QStringList synced;
+    synced.clear();
+    sys::setSyncForTesting([](int fd) {
+        synced << pathOf(fd);
+        return ::fsync(fd);
+    });
+    clsHuffman coder;
+    ASSERT_TRUE(coder.EncodeFile(database(), file("good.bk")));
+    if (!decodeOnAnotherDisk()) {
+        GTEST_SKIP() << "no second disk";
+    }
+    synced.clear();
+    ASSERT_EQ(decodeError(file("good.bk")), 0) << qPrintable(lastError);
+    const auto count = [](const std::function<bool(const QFileInfo&)>& which) {
+        return std::count_if(synced.begin(), synced.end(), [&](const QString& path) { return which(QFileInfo(path)); });
+    };
+    const QString here = QFileInfo(school).canonicalFilePath();
+    EXPECT_EQ(count([](const QFileInfo& f) { return f.fileName().startsWith("restore-"); }), 1)
+        << "the decoded file: " << synced.join(" ").toStdString();
+    // (A temporary file has no name before it is renamed.)
+    EXPECT_EQ(count([&](const QFileInfo& f) { return f.absolutePath() == here; }), 1)
+        << "its copy beside the school: " << synced.join(" ").toStdString();
+    // Once the school's file is kept (a link) and again once the restored one has its name.
+    EXPECT_EQ(synced.count(here), 2) << "the school's folder: " << synced.join(" ").toStdString();
 }
 
 }

@@ -354,6 +354,13 @@ DatabasePtr Database::create(const QString& path) {
     return DatabasePtr(new Database(path, shared));
 }
 
+DatabasePtr Database::createScratch(const QString& path) {
+    DatabasePtr database = create(path);
+    database->execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    database->execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+    return database;
+}
+
 QSqlQuery& Database::prepared(const QString& sql) {
     auto it = shared_->statements.find(sql);
     if (it == shared_->statements.end()) {
@@ -568,6 +575,100 @@ void closeAllConnections() {
         if (const auto shared = weak.lock())
             shared->release();
     openFiles().clear();
+}
+
+namespace {
+
+quint32 bigEndian(const uchar* at, int bytes) {
+    quint32 value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = value << 8 | at[i];
+    return value;
+}
+
+// SQLite's variable-length integer at `at`, read no further than `end`;
+// nothing when it runs past it.
+std::optional<quint64> varint(const uchar* at, const uchar* end) {
+    quint64 value = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (at + i >= end)
+            return std::nullopt;
+        if (i == 8)
+            return value << 8 | at[i];
+        value = value << 7 | (at[i] & 0x7F);
+        if (!(at[i] & 0x80))
+            return value;
+    }
+    return value;
+}
+
+}
+
+LayoutSize layoutSize(const QString& path, qint64 maxRows, qint64 maxBytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return LayoutSize::Unreadable;
+    const QByteArray header = file.read(100);
+    if (header.size() < 100)
+        return LayoutSize::Unreadable;
+    const auto* head = reinterpret_cast<const uchar*>(header.constData());
+    const quint32 pageSize = bigEndian(head + 16, 2) == 1 ? 65536u : bigEndian(head + 16, 2);
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return LayoutSize::Unreadable;
+    const qint64 pages = file.size() / pageSize;
+    // The layout's table is a b-tree rooted in page 1. A tree SQLite wrote has
+    // a row on each leaf and fewer inner pages than leaves: more pages than
+    // that is a crafted tree, read no further.
+    const qint64 maxPages = 2 * maxRows + 2;
+    qint64 rows = 0;
+    qint64 bytes = 0;
+    QSet<quint32> seen;
+    std::vector<quint32> pending{1};
+    QByteArray page(qsizetype(pageSize), Qt::Uninitialized);
+    while (!pending.empty()) {
+        const quint32 number = pending.back();
+        pending.pop_back();
+        if (number < 1 || number > pages || seen.contains(number))
+            return LayoutSize::Unreadable;
+        seen.insert(number);
+        if (seen.size() > maxPages)
+            return LayoutSize::Beyond;
+        if (!file.seek(qint64(number - 1) * pageSize) || file.read(page.data(), pageSize) != pageSize)
+            return LayoutSize::Unreadable;
+        const auto* start = reinterpret_cast<const uchar*>(page.constData());
+        const uchar* end = start + pageSize;
+        const uchar* node = start + (number == 1 ? 100 : 0);
+        const bool leaf = node[0] == 0x0D;
+        if (!leaf && node[0] != 0x05)
+            return LayoutSize::Unreadable;
+        const quint32 cells = bigEndian(node + 3, 2);
+        const uchar* pointers = node + (leaf ? 8 : 12);
+        if (pointers + 2 * cells > end)
+            return LayoutSize::Unreadable;
+        if (!leaf)
+            pending.push_back(bigEndian(node + 8, 4));
+        for (quint32 i = 0; i < cells; ++i) {
+            const quint32 offset = bigEndian(pointers + 2 * i, 2);
+            if (offset >= pageSize)
+                return LayoutSize::Unreadable;
+            if (!leaf) {
+                if (offset + 4 > pageSize)
+                    return LayoutSize::Unreadable;
+                pending.push_back(bigEndian(start + offset, 4));
+                continue;
+            }
+            // A row's payload size comes first in its cell, whatever part of
+            // it lies on overflow pages.
+            const std::optional<quint64> payload = varint(start + offset, end);
+            if (!payload)
+                return LayoutSize::Unreadable;
+            ++rows;
+            bytes += qint64(std::min<quint64>(*payload, quint64(maxBytes) + 1));
+            if (rows > maxRows || bytes > maxBytes)
+                return LayoutSize::Beyond;
+        }
+    }
+    return LayoutSize::Within;
 }
 
 void setBusyTimeoutForTesting(int milliseconds) { busyTimeoutMs = milliseconds > 0 ? milliseconds : LongestOperationMs; }

@@ -33,6 +33,9 @@ public:
     static void verifyAhead(const QString& path, const QString& password);
     // Creates a new, empty file (fails when it exists). Used by the generator and tests.
     static DatabasePtr create(const QString& path);
+    // The same for a scratch file that this run alone reads and no power cut
+    // need leave whole: nothing of it is synced to the disk.
+    static DatabasePtr createScratch(const QString& path);
 
     ~Database();
     Database(const Database&) = delete;
@@ -140,6 +143,14 @@ private:
 
 // Dates become ISO text ("yyyy-MM-dd", with " HH:mm:ss" for a time); an invalid date is Null.
 QVariant toSqlValue(const QVariant& value);
+
+// How much layout text (the rows of sqlite_master: tables, indexes, views,
+// triggers) the database file `path` holds, read from its pages without
+// SQLite, which parses all of it at a connection's first statement however
+// long a crafted file makes it. The reading stops once `maxRows` rows or
+// `maxBytes` bytes are passed, so it costs no more than they allow.
+enum class LayoutSize { Within, Beyond, Unreadable };
+LayoutSize layoutSize(const QString& path, qint64 maxRows, qint64 maxBytes);
 
 // Closes every open file's connection, whoever still holds a handle to it;
 // run before the application object goes. Handles left over fail from then on.

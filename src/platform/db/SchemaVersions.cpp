@@ -324,7 +324,7 @@ QStringList madeRows(DbFile file, int changes, int version) {
     const sys::WorkingFile scratch(QStringLiteral("layout"));
     QStringList rows;
     {
-        const db::DatabasePtr database = db::Database::create(scratch.path());
+        const db::DatabasePtr database = db::Database::createScratch(scratch.path());
         createSchema(*database, file);
         if (passwordKind(file) != PasswordKind::None)
             database->setPassword(QString());

@@ -20,6 +20,9 @@ std::function<void(int)>& stepHook() {
     return hook;
 }
 
+// Tests stand in for a disk that takes no hard link.
+int (*linkCall)(const char* from, const char* to) = ::link;
+
 void step(int number) {
     if (stepHook())
         stepHook()(number);
@@ -94,11 +97,14 @@ bool keptIsTarget(const QString& target, const QString& kept) {
     return sameBytes(target, kept);
 }
 
-// A link where the disk takes one; a copy, renamed into place whole, where it does not.
+// A link where the disk takes one; a copy with the file's permissions,
+// renamed into place whole, where it does not. Either is on the disk before
+// the new file takes the name.
 void keep(const QString& target, const QString& kept, const std::function<void()>& tick) {
-    if (::link(QFile::encodeName(target).constData(), QFile::encodeName(kept).constData()) == 0)
-        return;
-    replaceFile(kept, [&](int fd, const QString&) { copyInto(fd, target, kept, tick); });
+    if (linkCall(QFile::encodeName(target).constData(), QFile::encodeName(kept).constData()) == 0)
+        syncFolderOf(kept);
+    else
+        replaceFile(kept, [&](int fd, const QString&) { copyInto(fd, target, kept, tick); }, Durable::Yes, target);
 }
 
 }
@@ -144,9 +150,13 @@ void replaceKeepingOld(const QString& incoming, const QString& target, const QSt
         step(2);
         keep(target, kept, tick);
     }
+    // The file in the name keeps its mode, owner and group: other desks' users
+    // write it too.
+    takePermissions(incoming, target);
     step(3);
     renameOver(incoming, target);
     try {
+        syncFolderOf(target);
         accept();
     } catch (...) {
         if (replacing) {
@@ -156,6 +166,11 @@ void replaceKeepingOld(const QString& incoming, const QString& target, const QSt
         } else {
             removeWithCompanions(target);
         }
+        try {
+            syncFolderOf(target);
+        } catch (const AppError&) {
+            // What undid the install is what the user is told.
+        }
         throw;
     }
     step(4);
@@ -163,5 +178,7 @@ void replaceKeepingOld(const QString& incoming, const QString& target, const QSt
 }
 
 void setReplacementStepHookForTesting(std::function<void(int step)> hook) { stepHook() = std::move(hook); }
+
+void setLinkForTesting(int (*link)(const char* from, const char* to)) { linkCall = link ? link : ::link; }
 
 }

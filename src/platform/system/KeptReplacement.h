@@ -7,7 +7,8 @@
 namespace sys {
 
 // Puts `incoming` in place of `target` by one rename over its name, so that
-// `target` names a whole file at every moment. The file it replaces is kept
+// `target` names a whole file at every moment, with `target`'s mode, owner
+// and group (as far as this user may give them), the renames made durable. The file it replaces is kept
 // beforehand under `kept` (a hard link, or a copy where the disk takes no
 // link), with what SQLite keeps beside it (-journal, -wal, -shm), which never
 // reaches the new file. `accept` then opens the new file: when it throws, the
@@ -32,5 +33,7 @@ bool replacementLeftBehind(const QString& kept);
 // the new file over the name, 4 removes the kept file); a test ends the
 // process there as a kill would. Empty: none.
 void setReplacementStepHookForTesting(std::function<void(int step)> hook);
+// Tests stand in for link(2), as on a disk that takes no hard link (null: the system's).
+void setLinkForTesting(int (*link)(const char* from, const char* to));
 
 }

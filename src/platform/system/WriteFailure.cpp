@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -20,9 +21,12 @@ int (*syncCall)(int fd) = ::fsync;
 
 QString reason(int errnoValue) { return QString::fromLocal8Bit(std::strerror(errnoValue)); }
 
+}
+
 // A rename reaches the disk with its folder: until then a power cut may bring
 // the old file back under the name.
-void syncFolder(const QString& folder, const QString& target) {
+void syncFolderOf(const QString& path) {
+    const QString folder = QFileInfo(path).absolutePath();
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -30,8 +34,12 @@ void syncFolder(const QString& folder, const QString& target) {
     const int error = errno;
     ::close(fd);
     if (!synced)
-        throw writeFailure(error, target, reason(error));
+        throw writeFailure(error, path, reason(error));
 }
+
+void syncFile(int fd, const QString& path) {
+    if (syncCall(fd) != 0)
+        throw writeFailure(errno, path, reason(errno));
 }
 
 bool isNoRoom(int errnoValue) { return errnoValue == ENOSPC || errnoValue == EDQUOT; }
@@ -82,9 +90,24 @@ QFileDevice::Permissions ordinaryPermissions() {
            QFileDevice::ReadGroup | QFileDevice::ReadOther;
 }
 
-void putInPlace(const QString& written, const QString& target) {
-    const QFileInfo old(target);
-    QFile::setPermissions(written, old.isFile() && !old.isSymLink() ? old.permissions() : ordinaryPermissions());
+void takePermissions(const QString& written, const QString& like) {
+    struct stat old {};
+    const QByteArray path = QFile::encodeName(written);
+    if (::lstat(QFile::encodeName(like).constData(), &old) != 0 || !S_ISREG(old.st_mode)) {
+        QFile::setPermissions(written, ordinaryPermissions());
+        return;
+    }
+    // The owner first: a change of owner clears the mode's set-id bits. A
+    // user who may not give the owner may still give a group of their own.
+    if (::chown(path.constData(), old.st_uid, old.st_gid) != 0 && ::chown(path.constData(), uid_t(-1), old.st_gid) != 0) {
+        // Neither: the file keeps this user's group, and still the mode below.
+    }
+    ::chmod(path.constData(), old.st_mode & 07777);
+}
+
+namespace {
+void putInPlaceLike(const QString& written, const QString& target, const QString& like) {
+    takePermissions(written, like);
     if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) != 0) {
         const int error = errno;
         QFile::remove(written);
@@ -92,20 +115,25 @@ void putInPlace(const QString& written, const QString& target) {
     }
 }
 
-void replaceFile(const QString& target, const std::function<void(int, const QString&)>& fill, Durable durable) {
+}
+
+void putInPlace(const QString& written, const QString& target) { putInPlaceLike(written, target, target); }
+
+void replaceFile(const QString& target, const std::function<void(int, const QString&)>& fill, Durable durable,
+                 const QString& like) {
     const QFileInfo info(target);
     QTemporaryFile file(info.absolutePath() + QStringLiteral("/.~") + info.fileName() + QStringLiteral(".XXXXXX"));
     if (!file.open())
         throw AppError(75, QStringLiteral("Path/File access error: cannot write beside '%1': %2")
                                .arg(QDir::toNativeSeparators(target), file.errorString()));
     fill(file.handle(), target);
-    if (durable == Durable::Yes && syncCall(file.handle()) != 0)
-        throw writeFailure(errno, target, reason(errno));
+    if (durable == Durable::Yes)
+        syncFile(file.handle(), target);
     file.close();
     file.setAutoRemove(false);   // putInPlace removes it when the rename fails
-    putInPlace(file.fileName(), target);
+    putInPlaceLike(file.fileName(), target, like.isEmpty() ? target : like);
     if (durable == Durable::Yes)
-        syncFolder(info.absolutePath(), target);
+        syncFolderOf(target);
 }
 
 void replaceFile(const QString& target, QByteArrayView bytes, Durable durable) {

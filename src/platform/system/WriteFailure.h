@@ -39,17 +39,29 @@ void copyInto(int fd, const QString& from, const QString& target, const std::fun
 // writes it, every other desk's user reads it (a temporary file is its owner's alone).
 QFileDevice::Permissions ordinaryPermissions();
 
+// Gives the file `written` the mode of the plain file `like`, and its owner
+// and group as far as this user may give them (in a folder several users
+// share, the group is what lets the other desks write); ordinary permissions
+// when `like` is no plain file.
+void takePermissions(const QString& written, const QString& like);
+
+// Makes the open file `fd` (to be `path`) reach the disk; throws writeFailure naming `path`.
+void syncFile(int fd, const QString& path);
+// Makes the renames and removals in the folder holding `path` reach the disk;
+// throws writeFailure naming `path`. A file system that syncs no folders is left as it is.
+void syncFolderOf(const QString& path);
+
 enum class Durable { Yes, No };
 
 // The one way a file is replaced: `fill` writes the new content into an open
 // file beside `target`, which then takes the replaced file's permissions (or
-// ordinary ones), reaches the disk (unless Durable::No: a picture drawn again
+// those of `like` when given; ordinary ones where none stands), reaches the disk (unless Durable::No: a picture drawn again
 // at every print need not wait for it) and is renamed over the name. A
 // symbolic link standing there is replaced, never followed. A failure leaves
 // the old file whole and no new file behind, and throws AppError (61 for a
 // full disk). `fill` writes through writeAll or throws itself.
 void replaceFile(const QString& target, const std::function<void(int fd, const QString& written)>& fill,
-                 Durable durable = Durable::Yes);
+                 Durable durable = Durable::Yes, const QString& like = {});
 void replaceFile(const QString& target, QByteArrayView bytes, Durable durable = Durable::Yes);
 // The last step of it for a file another library wrote beside `target`
 // (`written`): permissions, then the rename; `written` is removed on failure.
@@ -57,7 +69,7 @@ void putInPlace(const QString& written, const QString& target);
 
 // Tests make every write through writeAll fail with `errnoValue` (0: none).
 void failWritesForTesting(int errnoValue);
-// Tests stand in for the sync of what replaceFile writes (null: the system's).
+// Tests stand in for every sync of a file or folder the program writes (null: the system's).
 void setSyncForTesting(int (*sync)(int fd));
 
 }
