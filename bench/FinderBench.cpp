@@ -373,8 +373,10 @@ struct ListStatements {
 ListStatements listStatements(const char* column) {
     const QByteArray c = column;
     const QByteArray order = " ORDER BY AccessionNo, Title, BookID LIMIT 64";
-    return {"SELECT " BOOKS_LIST_FIELDS " FROM Book INDEXED BY idx_Book_SessionID_AccessionNo WHERE SessionID = 0 AND +" + c +
-                " >= ?1 AND +" + c + " < ?2" + order,
+    // The walk of the order's index: from the start's range on when the order is the column's own.
+    const QByteArray walked = c == "AccessionNo" ? c : "+" + c;
+    return {"SELECT " BOOKS_LIST_FIELDS " FROM Book INDEXED BY idx_Book_SessionID_AccessionNo WHERE SessionID = 0 AND " +
+                walked + " >= ?1 AND " + walked + " < ?2" + order,
             "SELECT " BOOKS_LIST_FIELDS " FROM Book INDEXED BY idx_Book_" + c + " WHERE +SessionID = 0 AND " + c + " >= ?1 AND " +
                 c + " < ?2" + order,
             "SELECT count(*), total(Cost) FROM Book WHERE +SessionID = 0 AND " + c + " >= ?1 AND " + c + " < ?2"};

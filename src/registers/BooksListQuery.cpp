@@ -6,6 +6,7 @@
 
 #include <QSqlQuery>
 
+#include <optional>
 #include <vector>
 
 namespace registers {
@@ -80,31 +81,61 @@ QStringList bookListFields() {
             QStringLiteral("OT17"),      QStringLiteral("OT18")};
 }
 
+namespace {
+// The copies the books list keeps: the session's, in the order they are
+// stored (a file without statistics would otherwise seek each copy of the
+// session through its index), with their costs.
+db::KeptRows::Scope keptCopies(qint64 sessionId) {
+    return {QStringLiteral("Book"), QStringLiteral("BookID"), QStringLiteral("+SessionID = ?"), {sessionId},
+            {QStringLiteral("VAL(Cost)")}};
+}
+}
+
 ui::ListStatement booksStatement(qint64 sessionId, const PrefixFilter& first, const PrefixFilter& second,
-                             const QString& caption, db::Database* db, int sortPosition) {
+                             const QString& caption, db::Database* db, int sortPosition, db::KeptRows* kept) {
     QStringList fields;
     for (const QString& f : bookListFields())
         fields << QLatin1Char('"') + f + QLatin1Char('"');
     std::vector<db::PrefixCondition> criteria;
+    std::vector<db::KeptRows::Filter> filters;
+    const db::PrefixCondition* seek = nullptr;
+    criteria.reserve(2);
     for (const PrefixFilter* f : {&first, &second}) {
         const QString column = bookFilterColumn(f->column, caption);
-        if (!f->text.isEmpty())
-            criteria.push_back(db::prefixCondition(QLatin1Char('"') + column + QLatin1Char('"'), f->text,
-                                                   db::columnKind(QStringLiteral("Book"), column)));
+        filters.push_back({column, f->text});
+        if (f->text.isEmpty())
+            continue;
+        const db::PrefixCondition& c = criteria.emplace_back(db::prefixCondition(
+            QLatin1Char('"') + column + QLatin1Char('"'), f->text, db::columnKind(QStringLiteral("Book"), column)));
+        // A start of the accession number in an order by it: the index of the
+        // session's copies by number holds the start's range in the list's
+        // order, so the walk begins at the range and ends with the page.
+        if (!seek && c.ranged && column == QLatin1String("AccessionNo") && (sortPosition == 0 || sortPosition == 3))
+            seek = &c;
     }
+    // A word anywhere that few copies hold: those copies are read by key and sorted.
+    std::optional<db::PrefixCondition> few;
+    if (db && kept && db::KeptRows::serves(QStringLiteral("Book"), filters))
+        few = kept->fewFound(*db, keptCopies(sessionId), filters, ui::QueryListModel::firstReadRows(), db::Walk::ReadsRows);
     // The accession orders have an index behind the session: a common start
     // walks it until the page is full, a rare one is read whole and sorted.
     // Other orders read the typed start's range and sort it.
     const bool walkable = db && sortPosition >= 0 && sortPosition <= 3;
-    const db::PrefixCondition* driving = nullptr;
+    if (few || !walkable)
+        seek = nullptr;
+    const db::PrefixCondition* driving = few ? &*few : nullptr;
     for (const db::PrefixCondition& c : criteria)
-        if (!driving && c.ranged &&
+        if (!driving && !seek && c.ranged &&
             (!walkable || db::fewEnoughToSort(*db, QStringLiteral("Book"), c, ui::QueryListModel::firstReadRows())))
             driving = &c;
     QString conditions;
     QVariantList params{sessionId};
+    if (few) {
+        conditions += QStringLiteral(" AND ") + few->sql;
+        params << few->params;
+    }
     for (const db::PrefixCondition& c : criteria) {
-        conditions += QStringLiteral(" AND ") + (!walkable || &c == driving ? c.sql : c.filterSql);
+        conditions += QStringLiteral(" AND ") + (&c == seek || (!few && (!walkable || &c == driving)) ? c.sql : c.filterSql);
         params << c.params;
     }
     ui::ListStatement st;
@@ -128,10 +159,7 @@ BookTotals BookTotalsCounter::count(db::Database& db, qint64 sessionId, const Pr
                                     const PrefixFilter& second, const QString& caption) {
     const std::vector<db::KeptRows::Filter> filters{{bookFilterColumn(first.column, caption), first.text},
                                                     {bookFilterColumn(second.column, caption), second.text}};
-    // Read in the order the copies are stored: a file without statistics
-    // would otherwise seek each copy of the session through its index.
-    const db::KeptRows::Scope scope{QStringLiteral("Book"), QStringLiteral("BookID"), QStringLiteral("+SessionID = ?"),
-                                    {sessionId}, {QStringLiteral("VAL(Cost)")}};
+    const db::KeptRows::Scope scope = keptCopies(sessionId);
     // Empty boxes and a word anywhere read every copy: they keep the copies,
     // and the keys that follow are counted there while the file stays as it
     // was (a start of the accession number may find most copies).

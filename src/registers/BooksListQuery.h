@@ -28,10 +28,12 @@ QList<ui::ListOrder> bookSortOrder(int position);
 // The Book fields each row carries, in the list's column order, and its
 // statement: the session's copies whose two columns start with the texts.
 // With `db`, the copies a typed start finds are counted to choose how the
-// list in the order of `sortPosition` (see bookSortOrder) is read.
+// list in the order of `sortPosition` (see bookSortOrder) is read; with
+// `kept` too, a word anywhere is looked for among the copies kept there.
 QStringList bookListFields();
 ui::ListStatement booksStatement(qint64 sessionId, const PrefixFilter& first, const PrefixFilter& second,
-                             const QString& isbnCaption, db::Database* db = nullptr, int sortPosition = -1);
+                             const QString& isbnCaption, db::Database* db = nullptr, int sortPosition = -1,
+                             db::KeptRows* kept = nullptr);
 
 struct BookTotals {
     qint64 count = 0;
@@ -51,6 +53,8 @@ class BookTotalsCounter {
 public:
     BookTotals count(db::Database& db, qint64 sessionId, const PrefixFilter& first, const PrefixFilter& second,
                      const QString& isbnCaption);
+    // The copies kept, for the list's own statement.
+    db::KeptRows& kept() { return kept_; }
 
 private:
     db::KeptRows kept_;

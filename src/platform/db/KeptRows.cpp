@@ -92,7 +92,7 @@ bool KeptRows::read(Database& db, const Scope& scope, const QStringList& columns
 }
 
 const std::vector<quint32>* KeptRows::find(Database& db, const Scope& scope, const std::vector<Filter>& filters,
-                                           bool mayRead) {
+                                           bool mayRead, std::size_t enough) {
     // An empty box's column is kept too, so that its first key is tested here.
     QStringList wanted;
     for (const Filter& f : filters) {
@@ -142,7 +142,7 @@ const std::vector<quint32>* KeptRows::find(Database& db, const Scope& scope, con
             tests.push_back({column(f.column), PrefixTest(f.text)});
     // A text typed on from the last one in the same column finds only rows
     // that the last look found, unless it holds a "[" that may close into a set.
-    bool narrows = lastFound_.has_value() && lastFilters_.size() == filters.size();
+    bool narrows = lastFound_.has_value() && lastWhole_ && lastFilters_.size() == filters.size();
     for (std::size_t i = 0; narrows && i < filters.size(); ++i) {
         const Filter& last = lastFilters_[i];
         narrows = last.text.isEmpty() || (last.column == filters[i].column && filters[i].text.startsWith(last.text) &&
@@ -161,12 +161,13 @@ const std::vector<quint32>* KeptRows::find(Database& db, const Scope& scope, con
         found.push_back(row);
     };
     if (narrows) {
-        for (const quint32 row : *lastFound_)
-            consider(row);
+        for (std::size_t i = 0, rows = lastFound_->size(); i < rows && found.size() < enough; ++i)
+            consider((*lastFound_)[i]);
     } else {
-        for (quint32 row = 0, rows = quint32(keys_.size()); row < rows; ++row)
+        for (quint32 row = 0, rows = quint32(keys_.size()); row < rows && found.size() < enough; ++row)
             consider(row);
     }
+    lastWhole_ = found.size() < enough;
     lastFilters_ = filters;
     lastFound_ = std::move(found);
     return &*lastFound_;
@@ -174,8 +175,9 @@ const std::vector<quint32>* KeptRows::find(Database& db, const Scope& scope, con
 
 std::optional<PrefixCondition> KeptRows::fewFound(Database& db, const Scope& scope, const std::vector<Filter>& filters,
                                                   int rows, Walk walk) {
-    const std::vector<quint32>* found = find(db, scope, filters);
-    if (!found || qint64(found->size()) >= sortLimit(db, scope.table, rows, walk))
+    const qint64 limit = sortLimit(db, scope.table, rows, walk);
+    const std::vector<quint32>* found = find(db, scope, filters, true, std::size_t(limit));
+    if (!found || qint64(found->size()) >= limit)
         return std::nullopt;
     QByteArray keys = "[";
     for (const quint32 row : *found) {

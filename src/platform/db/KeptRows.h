@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -57,9 +58,10 @@ public:
     // value neither text nor Null, a failed read: the list's own statement
     // then says why). The rows are read (again) when the file, the scope or
     // a filter's column changed (an empty filter's column is kept too);
-    // with `mayRead` false, none then instead.
+    // with `mayRead` false, none then instead. The look stops at `enough`
+    // rows found: a word many rows hold is known as such at once.
     const std::vector<quint32>* find(Database& db, const Scope& scope, const std::vector<Filter>& filters,
-                                     bool mayRead = true);
+                                     bool mayRead = true, std::size_t enough = SIZE_MAX);
     // For a list of the scope narrowed by `filters` that serves() asks for:
     // the condition that reads only the rows found, by their keys, when
     // there are fewer than sortLimit(rows, walk); none otherwise (the list
@@ -89,6 +91,7 @@ private:
     std::vector<std::vector<double>> numbers_;
     std::vector<Filter> lastFilters_;
     std::optional<std::vector<quint32>> lastFound_;
+    bool lastWhole_ = false;   // the last look went through every row it tested
 };
 
 }
