@@ -45,6 +45,15 @@ protected:
     }
     void ok(QWidget* s) { mustFind<QPushButton>(s, "cmdOK")->click(); }
     QStringList ids(QWidget* s) { return column(s, 0); }
+    // Empties both boxes, then types a name and an accession number.
+    void typeBoth(QWidget* s, const char* name, const char* accession) {
+        auto* nameBox = mustFind<QLineEdit>(s, "txtSearch");
+        auto* accBox = mustFind<QLineEdit>(s, "txtSearch1");
+        accBox->clear();
+        nameBox->clear();
+        QTest::keyClicks(nameBox, name);
+        QTest::keyClicks(accBox, accession);
+    }
 };
 
 TEST_F(RegisterTest, OpensWithItsDefaultsAndListsOnActivation) {
@@ -254,8 +263,6 @@ TEST_F(RegisterTest, FiltersArePrefixesWithTheirWildcardsAndNoQuotingTrouble) {
     setRange(s, d(3, 1), d(3, 31));
     ok(s);
     EXPECT_EQ(ids(s), (QStringList{"1", "2", "3", "4"}));   // empty filters keep the Null columns
-    auto* name = mustFind<QLineEdit>(s, "txtSearch");
-    auto* acc = mustFind<QLineEdit>(s, "txtSearch1");
     struct Case {
         const char* name;
         const char* acc;
@@ -269,10 +276,7 @@ TEST_F(RegisterTest, FiltersArePrefixesWithTheirWildcardsAndNoQuotingTrouble) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.acc);
-        acc->clear();
-        name->clear();
-        QTest::keyClicks(name, c.name);
-        QTest::keyClicks(acc, c.acc);
+        typeBoth(s, c.name, c.acc);
         EXPECT_EQ(ids(s), c.want);
     }
     EXPECT_TRUE(responder->boxes.isEmpty());
@@ -403,10 +407,7 @@ TEST_F(RegisterTest, AWordAnywhereListsWhatTheWalkListsAndFollowsAnotherDesk) {
                           {"", "*0", true},    {"*x", "", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.acc);
-        name->clear();
-        acc->clear();
-        QTest::keyClicks(name, c.name);
-        QTest::keyClicks(acc, c.acc);
+        typeBoth(s, c.name, c.acc);
         EXPECT_EQ(listed(), walked(c.name, c.acc));
         registers::RegisterRequest r;
         r.sessionId = Session;
