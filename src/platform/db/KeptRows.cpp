@@ -92,7 +92,7 @@ bool KeptRows::read(Database& db, const Scope& scope, const QStringList& columns
 }
 
 const std::vector<quint32>* KeptRows::find(Database& db, const Scope& scope, const std::vector<Filter>& filters,
-                                           bool mayRead, std::size_t enough) {
+                                           bool mayRead, std::size_t enough, bool projects) {
     // An empty box's column is kept too, so that its first key is tested here.
     QStringList wanted;
     for (const Filter& f : filters) {
@@ -160,14 +160,19 @@ const std::vector<quint32>* KeptRows::find(Database& db, const Scope& scope, con
         }
         found.push_back(row);
     };
-    if (narrows) {
-        for (std::size_t i = 0, rows = lastFound_->size(); i < rows && found.size() < enough; ++i)
-            consider((*lastFound_)[i]);
-    } else {
-        for (quint32 row = 0, rows = quint32(keys_.size()); row < rows && found.size() < enough; ++row)
-            consider(row);
-    }
-    lastWhole_ = found.size() < enough;
+    // Found rows enough to project from: a word of that many is spread
+    // evenly enough over the rows for its count to tell which plan is cheaper.
+    constexpr std::size_t Sample = 64;
+    const std::size_t rows = narrows ? lastFound_->size() : keys_.size();
+    const auto goOn = [&](std::size_t tested) {
+        if (found.size() >= enough)
+            return false;
+        return !projects || found.size() < Sample || double(found.size()) * double(rows) < 2.0 * double(enough) * double(tested);
+    };
+    std::size_t tested = 0;
+    for (; tested < rows && goOn(tested); ++tested)
+        consider(narrows ? (*lastFound_)[tested] : quint32(tested));
+    lastWhole_ = tested == rows;
     lastFilters_ = filters;
     lastFound_ = std::move(found);
     return &*lastFound_;
@@ -176,8 +181,8 @@ const std::vector<quint32>* KeptRows::find(Database& db, const Scope& scope, con
 std::optional<PrefixCondition> KeptRows::fewFound(Database& db, const Scope& scope, const std::vector<Filter>& filters,
                                                   int rows, Walk walk) {
     const qint64 limit = sortLimit(db, scope.table, rows, walk);
-    const std::vector<quint32>* found = find(db, scope, filters, true, std::size_t(limit));
-    if (!found || qint64(found->size()) >= limit)
+    const std::vector<quint32>* found = find(db, scope, filters, true, std::size_t(limit), true);
+    if (!found || !lastWhole_ || qint64(found->size()) >= limit)
         return std::nullopt;
     QByteArray keys = "[";
     for (const quint32 row : *found) {

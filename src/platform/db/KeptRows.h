@@ -59,9 +59,11 @@ public:
     // then says why). The rows are read (again) when the file, the scope or
     // a filter's column changed (an empty filter's column is kept too);
     // with `mayRead` false, none then instead. The look stops at `enough`
-    // rows found: a word many rows hold is known as such at once.
+    // rows found, or (`projects`) once the rows found so far, spread over
+    // the rows still to test, make twice as many: a word many rows hold is
+    // known as such at once.
     const std::vector<quint32>* find(Database& db, const Scope& scope, const std::vector<Filter>& filters,
-                                     bool mayRead = true, std::size_t enough = SIZE_MAX);
+                                     bool mayRead = true, std::size_t enough = SIZE_MAX, bool projects = false);
     // For a list of the scope narrowed by `filters` that serves() asks for:
     // the condition that reads only the rows found, by their keys, when
     // there are fewer than sortLimit(rows, walk); none otherwise (the list
