@@ -45,6 +45,16 @@ protected:
     }
     void ok(QWidget* s) { mustFind<QPushButton>(s, "cmdOK")->click(); }
     QStringList ids(QWidget* s) { return column(s, 0); }
+    // The issue register's request from 1 January to `to` with a name and an accession number typed.
+    static registers::RegisterRequest typed(const QString& name, const QString& accession, const QDate& to) {
+        registers::RegisterRequest r;
+        r.sessionId = Session;
+        r.from = d(1, 1);
+        r.to = to;
+        r.first = {"Name", name};
+        r.second = {"AccessionNo", accession};
+        return r;
+    }
     // Empties both boxes, then types a name and an accession number.
     void typeBoth(QWidget* s, const char* name, const char* accession) {
         auto* nameBox = mustFind<QLineEdit>(s, "txtSearch");
@@ -329,12 +339,7 @@ TEST_F(RegisterTest, ARareStartIsReadByItsIndexAndACommonOneWalksTheDates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.accession);
-        registers::RegisterRequest r;
-        r.sessionId = Session;
-        r.from = d(1, 1);
-        r.to = d(12, 31);
-        r.first = {"Name", c.name};
-        r.second = {"AccessionNo", c.accession};
+        const registers::RegisterRequest r = typed(c.name, c.accession, d(12, 31));
         const ui::ListStatement chosen = registers::registerStatement(r, &core::mainDb());
         const QString ordered = " ORDER BY \"Date\", SrNo, VoucherID";
         QSqlQuery plan = core::mainDb().query("EXPLAIN QUERY PLAN " + chosen.select + ordered + " LIMIT 64", chosen.params);
@@ -384,13 +389,7 @@ TEST_F(RegisterTest, AWordAnywhereListsWhatTheWalkListsAndFollowsAnotherDesk) {
         return ids(s);
     };
     const auto walked = [&](const QString& typedName, const QString& typedAcc) {
-        registers::RegisterRequest r;
-        r.sessionId = Session;
-        r.from = d(1, 1);
-        r.to = d(11, 30);
-        r.first = {"Name", typedName};
-        r.second = {"AccessionNo", typedAcc};
-        const ui::ListStatement st = registers::registerStatement(r);
+        const ui::ListStatement st = registers::registerStatement(typed(typedName, typedAcc, d(11, 30)));
         QSqlQuery q = core::mainDb().query(st.select + " ORDER BY \"Date\", SrNo, VoucherID", st.params);
         QStringList found;
         while (q.next())
@@ -409,14 +408,10 @@ TEST_F(RegisterTest, AWordAnywhereListsWhatTheWalkListsAndFollowsAnotherDesk) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.acc);
         typeBoth(s, c.name, c.acc);
         EXPECT_EQ(listed(), walked(c.name, c.acc));
-        registers::RegisterRequest r;
-        r.sessionId = Session;
-        r.from = d(1, 1);
-        r.to = d(11, 30);
-        r.first = {"Name", c.name};
-        r.second = {"AccessionNo", c.acc};
         db::KeptRows kept;
-        EXPECT_EQ(registers::registerStatement(r, &core::mainDb(), &kept).select.contains("json_each"), c.few);
+        EXPECT_EQ(registers::registerStatement(typed(c.name, c.acc, d(11, 30)), &core::mainDb(), &kept)
+                      .select.contains("json_each"),
+                  c.few);
     }
     EXPECT_EQ(ids(s), QStringList{}) << "no name holds an x";
 
