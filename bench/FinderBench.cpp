@@ -359,6 +359,36 @@ const char* const ListWalkLike = "SELECT " BOOKS_LIST_FIELDS " FROM Book INDEXED
 const char* const ListSortLike = "SELECT " BOOKS_LIST_FIELDS " FROM Book NOT INDEXED "
                                  "WHERE +SessionID = 0 AND Title LIKE ?1 ORDER BY AccessionNo, Title, BookID LIMIT 64";
 const char* const ListCountLike = "SELECT count(*), total(Cost) FROM Book WHERE +SessionID = 0 AND Title LIKE ?1";
+// The book finder's two lists for a word anywhere in `column`.
+std::pair<QByteArray, QByteArray> finderLike(const char* column) {
+    const QByteArray fields = "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12 FROM Book ";
+    const QByteArray tail = QByteArray(" LIKE ?1 ORDER BY AccessionValue, Title, BookID LIMIT 64");
+    return {fields + "INDEXED BY idx_Book_SessionID_AccessionValue_Title_BookID WHERE SessionID = 0 AND " + column + tail,
+            fields + "NOT INDEXED WHERE +SessionID = 0 AND " + column + tail};
+}
+// The books list's two lists and its totals for a start of `column`.
+struct ListStatements {
+    QByteArray walk, sort, count;
+};
+ListStatements listStatements(const char* column) {
+    const QByteArray c = column;
+    const QByteArray order = " ORDER BY AccessionNo, Title, BookID LIMIT 64";
+    // The walk of the order's index: from the start's range on when the order is the column's own.
+    const QByteArray walked = c == "AccessionNo" ? c : "+" + c;
+    return {"SELECT " BOOKS_LIST_FIELDS " FROM Book INDEXED BY idx_Book_SessionID_AccessionNo WHERE SessionID = 0 AND " +
+                walked + " >= ?1 AND " + walked + " < ?2" + order,
+            "SELECT " BOOKS_LIST_FIELDS " FROM Book INDEXED BY idx_Book_" + c + " WHERE +SessionID = 0 AND " + c + " >= ?1 AND " +
+                c + " < ?2" + order,
+            "SELECT count(*), total(Cost) FROM Book WHERE +SessionID = 0 AND " + c + " >= ?1 AND " + c + " < ?2"};
+}
+// The member finder's two lists for a word anywhere in `column`: the names'
+// index walked, or every card read and the matches sorted.
+std::pair<QByteArray, QByteArray> memberLike(const char* column) {
+    const QByteArray fields = "SELECT CardID, Name, GroupName, RollNo, CardNo, OT11, OT12, OT13 FROM Card ";
+    const QByteArray like = QByteArray(column) + " LIKE ?1";
+    return {fields + "WHERE " + like + " ORDER BY Name, CardID LIMIT 64",
+            fields + "NOT INDEXED WHERE " + like + " ORDER BY +Name, CardID LIMIT 64"};
+}
 // Words found inside titles: "*" and then the word, typed a key at a time.
 const QStringList WildcardWords = {"*his", "*sci", "*mag", "*the", "*adv"};
 
@@ -377,7 +407,7 @@ const char* const MemberWalk = "SELECT CardID, Name, GroupName, RollNo, CardNo, 
 // its order: the dates' index walked with the typed start told by each row,
 // or the start's range of the column's index read and sorted.
 std::pair<QByteArray, QByteArray> registerStatements(const QString& kind, const QString& column, const QDate& from,
-                                                     const QDate& to) {
+                                                     const QDate& to, bool like) {
     const QString shown =
         QStringLiteral("VoucherID, \"Date\", SrNo, CardNo, AccessionNo, Name, RollNo, Title, Author, Subject, Publisher, "
                        "Edition, ") +
@@ -386,6 +416,15 @@ std::pair<QByteArray, QByteArray> registerStatements(const QString& kind, const 
     const QString scope = QStringLiteral("SessionID = 0 AND TransactionType = '%1' AND %3\"Date\" >= '%4' AND %3\"Date\" < '%5' "
                                          "AND %6\"%2\" >= ?1 AND %6\"%2\" < ?2 ORDER BY \"Date\", SrNo, VoucherID LIMIT 64");
     const QString fromIso = from.toString(Qt::ISODate), toIso = to.addDays(1).toString(Qt::ISODate);
+    if (like) {
+        // No index serves a word anywhere: the dates' index walked, or the session's vouchers of the kind read and sorted.
+        const QString where = QStringLiteral("%3SessionID = 0 AND %3TransactionType = '%1' AND %3\"Date\" >= '%4' AND "
+                                             "%3\"Date\" < '%5' AND \"%2\" LIKE ?1 ORDER BY \"Date\", SrNo, VoucherID LIMIT 64");
+        return {(QStringLiteral("SELECT %1 FROM Voucher WHERE ").arg(shown) + where.arg(kind, column, QString(), fromIso, toIso)).toUtf8(),
+                (QStringLiteral("SELECT %1 FROM Voucher NOT INDEXED WHERE ").arg(shown) +
+                 where.arg(kind, column, QStringLiteral("+"), fromIso, toIso))
+                    .toUtf8()};
+    }
     const QString walk = QStringLiteral("SELECT %1 FROM Voucher WHERE ").arg(shown) +
                          scope.arg(kind, column, QString(), fromIso, toIso, QStringLiteral("+"));
     const QString sort = QStringLiteral("SELECT %1 FROM Voucher INDEXED BY idx_Voucher_SessionID_TransactionType_%2_Date WHERE ")
@@ -421,6 +460,13 @@ void runAt(int copies) {
         like.likePattern = true;
         keystrokeLines(QStringLiteral("book-finder-wildcard"), suffix(copies), WildcardWords, 4,
                        typing(panel->findChild<QLineEdit*>(QStringLiteral("txtSearch1"))), panel->list(), like, true);
+        panel->findChild<QLineEdit*>(QStringLiteral("txtSearch1"))->clear();
+        // A word anywhere in the accession number (its first box): a letter few numbers hold, digits many do.
+        const auto [accWalk, accSort] = finderLike("AccessionNo");
+        BareScreen accession(bare, accWalk.constData(), accSort.constData(), nullptr);
+        accession.likePattern = true;
+        keystrokeLines(QStringLiteral("book-finder-accession-anywhere"), suffix(copies), {"*hh", "*r-", "*77", "*12"}, 3,
+                       typing(panel->findChild<QLineEdit*>(QStringLiteral("txtSearch"))), panel->list(), accession, true);
         delete panel;
     }
     if (wanted("books-list-filter")) {
@@ -458,6 +504,14 @@ void runAt(int copies) {
         }
         bench::line(("books-list-filter-wildcard-after-a-save" + suffix(copies)).toUtf8().constData(),
                     bench::median(oursFirst), bench::median(bareFirst));
+        // Starts of the accession number: "1" finds more than half the copies of a large school.
+        box->clear();
+        bench::untilIdle();
+        list->findChild<QComboBox*>(QStringLiteral("cboSearch"))->setCurrentText(QStringLiteral("AccessionNo"));
+        const ListStatements acc = listStatements("AccessionNo");
+        BareScreen accession(bare, acc.walk.constData(), acc.sort.constData(), acc.count.constData());
+        keystrokeLines(QStringLiteral("books-list-accession"), suffix(copies), {"123", "200", "999", "R-1", "777"}, 3,
+                       typing(box), listView, accession, true);
         delete list;
     }
     if (wanted("catalogue-search")) {
@@ -499,12 +553,15 @@ void runAt(int copies) {
             QStringList words;
         };
         const Box boxes[] = {{"-name", "txtSearch", "Name", {"Priya Sharma", "Zoya Khan", "Qasim Ali"}},
-                             {"-accession", "txtSearch1", "AccessionNo", {"12345", "R-77", "9999999"}}};
+                             {"-accession", "txtSearch1", "AccessionNo", {"12345", "R-77", "9999999"}},
+                             {"-accession-anywhere", "txtSearch1", "AccessionNo", {"*h", "*r-", "*77", "*12"}}};
         for (const Box& b : boxes) {
+            const bool like = b.words[0].startsWith(QLatin1Char('*'));
             const auto [walkSql, sortSql] =
                 registerStatements(issues ? QStringLiteral("Issue") : QStringLiteral("Receipt"),
-                                   QLatin1String(b.column), from, to);
+                                   QLatin1String(b.column), from, to, like);
             BareScreen bareList(bare, walkSql.constData(), sortSql.constData(), nullptr);
+            bareList.likePattern = like;
             int longest = 0;
             for (const QString& w : b.words)
                 longest = std::max(longest, int(w.size()));
@@ -518,16 +575,33 @@ void runAt(int copies) {
         }
         delete reg;
     }
-    // The cards do not grow with the catalogue: the member finder is measured once.
-    if (copies == 100000 && wanted("member-finder")) {
+    if (wanted("member-finder")) {
         auto* members = new circulation::MemberSearchPanel(nullptr);
         members->resize(1100, 600);
         members->show();
         bench::untilIdle();
+        const auto* memberView = members->findChild<QTreeView*>(QStringLiteral("lvSearch"));
         BareScreen cards(bare, MemberWalk, MemberWalk, nullptr);
-        keystrokeLines(QStringLiteral("member-finder"), QString(), {"Pri", "Rah", "Ani", "Sun", "Kav"}, 3,
-                       typing(members->findChild<QLineEdit*>(QStringLiteral("txtSrch_0"))),
-                       members->findChild<QTreeView*>(QStringLiteral("lvSearch")), cards, true);
+        keystrokeLines(QStringLiteral("member-finder"), suffix(copies), {"Pri", "Rah", "Ani", "Sun", "Kav"}, 3,
+                       typing(members->findChild<QLineEdit*>(QStringLiteral("txtSrch_0"))), memberView, cards, true);
+        members->findChild<QLineEdit*>(QStringLiteral("txtSrch_0"))->clear();
+        // A word anywhere in each other box: few cards hold some, many others.
+        struct Box {
+            const char* line;
+            int box;
+            const char* column;
+        };
+        for (const Box& b : {Box{"member-finder-group-anywhere", 1, "GroupName"}, Box{"member-finder-father-anywhere", 2, "OT11"},
+                             Box{"member-finder-rollno-anywhere", 3, "RollNo"}, Box{"member-finder-city-anywhere", 4, "OT13"}}) {
+            const auto [walkSql, sortSql] = memberLike(b.column);
+            BareScreen anywhere(bare, walkSql.constData(), sortSql.constData(), nullptr);
+            anywhere.likePattern = true;
+            auto* box = members->findChild<QLineEdit*>(QStringLiteral("txtSrch_%1").arg(b.box));
+            keystrokeLines(QLatin1String(b.line), suffix(copies), {"*sh", "*an", "*ra", "*12"}, 3, typing(box), memberView,
+                           anywhere, true);
+            box->clear();
+            bench::untilIdle();
+        }
         delete members;
     }
     sqlite3_close(bare);

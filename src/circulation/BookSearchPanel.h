@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/KeptRows.h"
+
 #include <QGroupBox>
 
 class QComboBox;
@@ -42,6 +44,8 @@ private:
     QLineEdit *txtSearch = nullptr, *txtSearch1 = nullptr;
     QTreeView* lvSearch1 = nullptr;
     ui::QueryListModel* hits_ = nullptr;
+    // The rows a word anywhere in a box is looked for in, while the file stays as it was.
+    db::KeptRows kept_;
     ClickLabel* lblClose1 = nullptr;
 };
 

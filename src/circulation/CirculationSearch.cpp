@@ -4,6 +4,9 @@
 #include "platform/db/PrefixCondition.h"
 #include "platform/system/AppError.h"
 
+#include <optional>
+#include <vector>
+
 namespace circulation {
 
 void runFinder(ui::QueryListModel& list, db::Database& db, const FinderQuery& query) {
@@ -21,22 +24,35 @@ QList<ui::ListColumn> memberFinderColumns() {
             {QStringLiteral("City"), QStringLiteral("OT13")}};
 }
 
-FinderQuery memberFinder(const QStringList& boxes) {
+FinderQuery memberFinder(const QStringList& boxes, db::Database* db, db::KeptRows* kept) {
     // Name, group, father's name, roll number and city, as the five boxes stand.
     static const char* const Columns[] = {"Name", "GroupName", "OT11", "RollNo", "OT13"};
+    std::vector<db::KeptRows::Filter> filters;
+    for (int i = 0; i < 5; ++i)
+        filters.push_back({QString::fromLatin1(Columns[i]), boxes.value(i)});
+    // A word anywhere that few cards hold: those cards are read by key and
+    // sorted, where a walk of the names would read every card to find them.
+    const QString card = QStringLiteral("Card");
+    std::optional<db::PrefixCondition> few;
+    if (db && kept && db::KeptRows::serves(card, filters))
+        few = kept->fewFound(*db, {card, QStringLiteral("CardID"), QStringLiteral("1"), {}, {}}, filters,
+                             ui::QueryListModel::firstReadRows(), db::Walk::ReadsRows);
     QStringList conditions;
     QVariantList params;
-    for (int i = 0; i < 5; ++i) {
-        const QString column = QString::fromLatin1(Columns[i]);
-        const db::PrefixCondition c = db::prefixCondition(column, boxes.value(i), db::columnKind(QStringLiteral("Card"), column));
-        conditions << c.sql;
+    if (few) {
+        conditions << few->sql;
+        params << few->params;
+    }
+    for (const db::KeptRows::Filter& f : filters) {
+        const db::PrefixCondition c = db::prefixCondition(f.column, f.text, db::columnKind(card, f.column));
+        conditions << (few ? c.filterSql : c.sql);
         params << c.params;
     }
     return {{QStringLiteral("SELECT CardID, Name, GroupName, RollNo, CardNo, OT11, OT12, OT13 FROM Card WHERE %1")
                  .arg(conditions.join(QStringLiteral(" AND "))),
              params},
             QStringLiteral("CardID"),
-            {{QStringLiteral("Name")}}};
+            {{QStringLiteral("Name"), Qt::AscendingOrder, few.has_value()}}};
 }
 
 QList<ui::ListColumn> bookFinderColumns() {
@@ -51,7 +67,7 @@ QList<ui::ListColumn> bookFinderColumns() {
 }
 
 FinderQuery bookFinder(db::Database& db, qint64 sessionId, const QString& column1, const QString& text1,
-                       const QString& column2, const QString& text2) {
+                       const QString& column2, const QString& text2, db::KeptRows* kept) {
     // The columns come from the fixed list of bookSearchColumn, never from typing.
     const db::PrefixCondition criteria[] = {
         db::prefixCondition(QLatin1Char('"') + column1 + QLatin1Char('"'), text1, db::columnKind(QStringLiteral("Book"), column1)),
@@ -60,13 +76,24 @@ FinderQuery bookFinder(db::Database& db, qint64 sessionId, const QString& column
     // the session's copies in the list's order until the page is full.
     // The walk's index holds the title: a copy of another title is passed without reading its row.
     const bool title[] = {column1 == QLatin1String("Title"), column2 == QLatin1String("Title")};
-    const db::PrefixCondition* driving = nullptr;
+    // A word anywhere that few copies hold: those copies are read by key and sorted.
+    const std::vector<db::KeptRows::Filter> filters{{column1, text1}, {column2, text2}};
+    std::optional<db::PrefixCondition> few;
+    if (kept && db::KeptRows::serves(QStringLiteral("Book"), filters))
+        few = kept->fewFound(db, {QStringLiteral("Book"), QStringLiteral("BookID"), QStringLiteral("+SessionID = ?"), {sessionId}, {}},
+                             filters, ui::QueryListModel::firstReadRows(),
+                             (text1.isEmpty() || title[0]) && (text2.isEmpty() || title[1]) ? db::Walk::ReadsEntries : db::Walk::ReadsRows);
+    const db::PrefixCondition* driving = few ? &*few : nullptr;
     for (int i = 0; i < 2; ++i)
         if (!driving && db::fewEnoughToSort(db, QStringLiteral("Book"), criteria[i], ui::QueryListModel::firstReadRows(),
                                            title[i] ? db::Walk::ReadsEntries : db::Walk::ReadsRows))
             driving = &criteria[i];
     QString where = driving ? QStringLiteral("+SessionID = ?") : QStringLiteral("SessionID = ?");
     QVariantList params{sessionId};
+    if (few) {
+        where += QStringLiteral(" AND ") + few->sql;
+        params << few->params;
+    }
     for (const db::PrefixCondition& c : criteria) {
         where += QStringLiteral(" AND ") + (&c == driving ? c.sql : c.filterSql);
         params << c.params;
@@ -75,7 +102,8 @@ FinderQuery bookFinder(db::Database& db, qint64 sessionId, const QString& column
                             "FROM Book WHERE ") + where,
              params},
             QStringLiteral("BookID"),
-            {{QStringLiteral("AccessionValue")}, {QStringLiteral("Title")}}};
+            {{QStringLiteral("AccessionValue"), Qt::AscendingOrder, few.has_value()},
+             {QStringLiteral("Title"), Qt::AscendingOrder, few.has_value()}}};
 }
 
 QStringList bookSearchItems() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/KeptRows.h"
+
 #include <QGroupBox>
 
 class QLineEdit;
@@ -40,6 +42,8 @@ private:
     QLineEdit* boxes_[5] = {};
     QTreeView* lvSearch = nullptr;
     ui::QueryListModel* hits_ = nullptr;
+    // The rows a word anywhere in a box is looked for in, while the file stays as it was.
+    db::KeptRows kept_;
     ClickLabel* lblClose = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/db/KeptRows.h"
 #include "platform/ui/QueryListModel.h"
 #include "registers/RegisterQuery.h"
 
@@ -27,10 +28,12 @@ QList<ui::ListOrder> bookSortOrder(int position);
 // The Book fields each row carries, in the list's column order, and its
 // statement: the session's copies whose two columns start with the texts.
 // With `db`, the copies a typed start finds are counted to choose how the
-// list in the order of `sortPosition` (see bookSortOrder) is read.
+// list in the order of `sortPosition` (see bookSortOrder) is read; with
+// `kept` too, a word anywhere is looked for among the copies kept there.
 QStringList bookListFields();
 ui::ListStatement booksStatement(qint64 sessionId, const PrefixFilter& first, const PrefixFilter& second,
-                             const QString& isbnCaption, db::Database* db = nullptr, int sortPosition = -1);
+                             const QString& isbnCaption, db::Database* db = nullptr, int sortPosition = -1,
+                             db::KeptRows* kept = nullptr);
 
 struct BookTotals {
     qint64 count = 0;
@@ -41,25 +44,20 @@ struct BookTotals {
 BookTotals bookTotals(db::Database& db, const ui::ListStatement& statement);
 
 // Counts and totals the session's copies that the two filters find, as
-// bookTotals does. A filter that no index range serves ("*word") reads every
-// copy of the session; such a read keeps the filtered columns and the costs
-// in memory while the file stays as it was, so that the keys typed next are
-// counted there. Any change to the file, by this desk or another, is read
-// again.
+// bookTotals does. Empty filters, and one that no index range serves
+// ("*word"), read every copy of the session; such a read keeps the filters'
+// columns and the costs in memory (db::KeptRows) while the file stays as it
+// was, so that the keys typed next are counted there. Any change to the
+// file, by this desk or another, is read again.
 class BookTotalsCounter {
 public:
-    BookTotalsCounter();
-    ~BookTotalsCounter();
-    BookTotalsCounter(const BookTotalsCounter&) = delete;
-    BookTotalsCounter& operator=(const BookTotalsCounter&) = delete;
     BookTotals count(db::Database& db, qint64 sessionId, const PrefixFilter& first, const PrefixFilter& second,
                      const QString& isbnCaption);
+    // The copies kept, for the list's own statement.
+    db::KeptRows& kept() { return kept_; }
 
 private:
-    struct Kept;
-    static std::unique_ptr<Kept> keepCopies(db::Database& db, const QString& stamp, qint64 sessionId,
-                                            const QStringList& columns);
-    std::unique_ptr<Kept> kept_;
+    db::KeptRows kept_;
 };
 
 // "Available", or to whom the copy is issued, since when and until when.

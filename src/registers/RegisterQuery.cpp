@@ -5,6 +5,7 @@
 #include "platform/db/PrefixCondition.h"
 #include "platform/system/AppError.h"
 
+#include <optional>
 #include <vector>
 
 
@@ -45,7 +46,7 @@ bool hasOwnIndex(const QString& column) {
 }
 }
 
-ui::ListStatement registerStatement(const RegisterRequest& r, db::Database* db) {
+ui::ListStatement registerStatement(const RegisterRequest& r, db::Database* db, db::KeptRows* kept) {
     // No due date without loan days: such a voucher falls in no due-date range.
     const QString due = QStringLiteral("date(\"Date\", '+' || ON1 || ' days')");
     QStringList shown;
@@ -65,13 +66,24 @@ ui::ListStatement registerStatement(const RegisterRequest& r, db::Database* db) 
         db::PrefixCondition condition;
     };
     std::vector<Filter> filters;
+    std::vector<db::KeptRows::Filter> typed;
     for (const PrefixFilter* f : {&r.first, &r.second}) {
         if (f->text.isEmpty())
             continue;
         const QString column = filterColumn(f->column);
         filters.push_back({column, db::prefixCondition(QLatin1Char('"') + column + QLatin1Char('"'), f->text,
                                                        db::columnKind(QStringLiteral("Voucher"), column))});
+        typed.push_back({column, f->text});
     }
+    // A word anywhere that few of the session's vouchers of the kind hold:
+    // those are read by key and sorted, where the walk of the dates would
+    // read every voucher to find them.
+    std::optional<db::PrefixCondition> few;
+    if (db && kept && db::KeptRows::serves(QStringLiteral("Voucher"), typed))
+        few = kept->fewFound(*db,
+                             {QStringLiteral("Voucher"), QStringLiteral("VoucherID"),
+                              QStringLiteral("+SessionID = ? AND +TransactionType = ?"), scopeParams, {}},
+                             typed, ui::QueryListModel::firstReadRows(), db::Walk::ReadsStoredOrder);
     // The list walks the dates' index until its page is full, telling each
     // voucher by the filters; a typed start of an indexed column that finds
     // few vouchers is read as its own range and sorted instead, so a start
@@ -80,15 +92,20 @@ ui::ListStatement registerStatement(const RegisterRequest& r, db::Database* db) 
                             scopeParams + dateParams};
     const Filter* driving = nullptr;
     for (const Filter& f : filters)
-        if (!driving && db && f.condition.ranged && hasOwnIndex(f.column) &&
+        if (!driving && !few && db && f.condition.ranged && hasOwnIndex(f.column) &&
             db::fewEnoughToSort(*db, QStringLiteral("Voucher"), f.condition, ui::QueryListModel::firstReadRows(),
                                 db::Walk::ReadsStoredOrder, within))
             driving = &f;
     ui::ListStatement st;
+    const bool sorted = driving || few;
     st.select = QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) + QStringLiteral(" FROM Voucher WHERE ") +
-                scope + QStringLiteral(" AND ") +
-                dates(driving ? QStringLiteral("+\"Date\"") : QStringLiteral("\"Date\""));
+                (few ? QStringLiteral("+SessionID = ? AND +TransactionType = ?") : scope) + QStringLiteral(" AND ") +
+                dates(sorted ? QStringLiteral("+\"Date\"") : QStringLiteral("\"Date\""));
     st.params = scopeParams + dateParams;
+    if (few) {
+        st.select += QStringLiteral(" AND ") + few->sql;
+        st.params << few->params;
+    }
     for (const Filter& f : filters) {
         st.select += QStringLiteral(" AND ") + (&f == driving ? f.condition.sql : f.condition.filterSql);
         st.params << f.condition.params;

@@ -1,5 +1,6 @@
 #include "CirculationData.h"
 #include "VoucherScreenFixture.h"
+#include "support/SecondDesk.h"
 #include "circulation/CirculationSearch.h"
 #include "circulation/frmBookIssue.h"
 #include "circulation/frmBookReceipt.h"
@@ -333,4 +334,96 @@ TEST_F(SearchPanels, CommonAndRareStartsListTheSameCopiesInTheSameOrder) {
             expected << c.key;
         EXPECT_EQ(got, expected);
     }
+}
+
+// A word anywhere in a finder's box is looked for among the cards or copies
+// kept in memory: few found are read by key and sorted, many walk the list's
+// order; the rows and their order are the finder's own either way, and
+// another desk's change shows at the next key.
+TEST_F(SearchPanels, AWordAnywhereListsWhatTheFinderListsAndFollowsAnotherDesk) {
+    {
+        db::Transaction t(core::mainDb());
+        for (int i = 0; i < 400; ++i) {
+            const qint64 card = testdata::addCard(2000 + i, QString("%1 %2").arg(i % 3 ? "Zara" : "Aman").arg((i * 37) % 400), group);
+            core::mainDb().execute("UPDATE Card SET RollNo = ?, OT11 = ?, OT13 = ? WHERE CardID = ?",
+                                   {i % 9 ? QString::number(i) : QString("Sh-%1").arg(i), i % 4 ? "Ramesh Shah" : "Vikram Rao",
+                                    i % 25 ? QVariant("Pune") : i % 50 ? QVariant("Nashik") : QVariant(), card});
+            testdata::addBook(i % 13 ? QString::number((i * 7) % 500) : QString("H-%1").arg(i), QString("Title %1").arg(i % 17));
+        }
+        t.commit();
+    }
+    open<circulation::frmBookIssue>();
+    click("cmdAdd");
+    box("txtCardNo")->setFocus();
+    QTest::keyClick(box("txtCardNo"), Qt::Key_F4);
+    // The keys the finder lists without kept rows.
+    const auto keysOf = [](const circulation::FinderQuery& query) {
+        ui::QueryListModel hits;
+        hits.setColumns(query.key == "CardID" ? circulation::memberFinderColumns() : circulation::bookFinderColumns());
+        circulation::runFinder(hits, core::mainDb(), query);
+        hits.fetchAll();
+        QStringList keys;
+        for (int r = 0; r < hits.rowCount(); ++r)
+            keys << QString::number(hits.keyAt(r));
+        return keys;
+    };
+    struct Case {
+        QStringList boxes;   // name, group, father, roll number, city
+        bool few;            // read by key
+    };
+    const Case cards[] = {{{"", "", "", "*sh"}, true},      {{"", "", "", "*h-1"}, true},   {{"", "", "*sh"}, false},
+                          {{"", "", "", "", "*ik"}, true},  {{"", "", "", "", "*e"}, false}, {{"z", "", "", "*"}, false},
+                          {{"*n 1", "", "", "", "*u"}, true}, {{"", "*", "", "*q"}, true}};
+    for (const Case& c : cards) {
+        SCOPED_TRACE(c.boxes.join(" / ").toStdString());
+        for (int i = 0; i < 5; ++i)
+            box(QString("txtSrch_%1").arg(i).toLatin1())->clear();
+        for (int i = 0; i < c.boxes.size(); ++i)
+            QTest::keyClicks(box(QString("txtSrch_%1").arg(i).toLatin1()), c.boxes[i]);
+        EXPECT_EQ(column("lvSearch", 0), keysOf(circulation::memberFinder(c.boxes)));
+        db::KeptRows kept;
+        EXPECT_EQ(circulation::memberFinder(c.boxes, &core::mainDb(), &kept).statement.select.contains("json_each"), c.few);
+    }
+    EXPECT_EQ(column("lvSearch", 0), QStringList{});
+    box("txtSrch_1")->clear();
+    box("txtSrch_3")->clear();
+    QTest::keyClicks(box("txtSrch_3"), "*sh-1");
+    ASSERT_EQ(column("lvSearch", 0), keysOf(circulation::memberFinder({"", "", "", "*sh-1"})));
+    {
+        SecondDesk desk(core::mainDb().path());
+        desk.run("UPDATE Card SET RollNo = 'SH-100' WHERE CardNo = 2001");
+    }
+    QTest::keyClick(box("txtSrch_3"), '0');
+    const QStringList found = column("lvSearch", 0);
+    EXPECT_EQ(found, keysOf(circulation::memberFinder({"", "", "", "*sh-10"})));
+    EXPECT_EQ(found.size(), 2) << "another desk's change";
+
+    box("txtAccessionNo")->setFocus();
+    QTest::keyClick(box("txtAccessionNo"), Qt::Key_F4);
+    ASSERT_TRUE(panel("fraSearch1")->isVisible());
+    const Case copies[] = {{{"*h", ""}, true}, {{"", "*le"}, false}, {{"*-2", "t"}, true}, {{"*", "*le"}, false},
+                           {{"*9", "*le 3"}, true}, {{"", "*x"}, true}};
+    for (const Case& c : copies) {
+        SCOPED_TRACE(c.boxes.join(" / ").toStdString());
+        box("txtSearch")->clear();
+        box("txtSearch1")->clear();
+        QTest::keyClicks(box("txtSearch"), c.boxes[0]);
+        QTest::keyClicks(box("txtSearch1"), c.boxes[1]);
+        EXPECT_EQ(column("lvSearch1", 0),
+                  keysOf(circulation::bookFinder(core::mainDb(), 0, "AccessionNo", c.boxes[0], "Title", c.boxes[1])));
+        db::KeptRows kept;
+        EXPECT_EQ(circulation::bookFinder(core::mainDb(), 0, "AccessionNo", c.boxes[0], "Title", c.boxes[1], &kept)
+                      .statement.select.contains("json_each"),
+                  c.few);
+    }
+    box("txtSearch1")->clear();
+    box("txtSearch")->setText("*h-3");
+    {
+        SecondDesk desk(core::mainDb().path());
+        desk.run("INSERT INTO Book (AccessionNo, AccessionValue, Title, SessionID) VALUES ('h-399', 0, 'New', 0)");
+    }
+    QTest::keyClick(box("txtSearch"), '9');
+    EXPECT_EQ(column("lvSearch1", 0), keysOf(circulation::bookFinder(core::mainDb(), 0, "AccessionNo", "*h-39", "Title", "")));
+    EXPECT_TRUE(column("lvSearch1", 1).contains("h-399")) << "another desk's copy";
+    EXPECT_TRUE(responder->boxes.isEmpty());
 }

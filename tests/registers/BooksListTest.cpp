@@ -177,6 +177,7 @@ TEST_F(BooksListTest, TheTotalsOfAWordAnywhereFollowEveryChange) {
     first->setFocus();
     QTest::keyClicks(first, "*his");
     EXPECT_EQ(totals(), "3 132.5");
+    EXPECT_EQ(column(s, 1), (QStringList{"1", "2", "3"}));
 
     sqlite3* handle = db::sqliteHandle(core::mainDb().connection());
     int totalsRead = 0;
@@ -220,6 +221,7 @@ TEST_F(BooksListTest, TheTotalsOfAWordAnywhereFollowEveryChange) {
     QSqlDatabase::removeDatabase("another desk");
     ok(s);
     EXPECT_EQ(totals(), "4 163.5") << "another desk's change";
+    EXPECT_EQ(column(s, 1), (QStringList{"1", "2", "3", "6"})) << "another desk's copy listed";
     {
         db::Transaction undone(core::mainDb());
         core::mainDb().execute("DELETE FROM Book WHERE AccessionNo = '1'");

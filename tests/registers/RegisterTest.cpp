@@ -1,5 +1,6 @@
 #include "ListFixture.h"
 #include "support/Pictures.h"
+#include "support/SecondDesk.h"
 
 #include "core/Databases.h"
 #include "core/Globals.h"
@@ -44,6 +45,25 @@ protected:
     }
     void ok(QWidget* s) { mustFind<QPushButton>(s, "cmdOK")->click(); }
     QStringList ids(QWidget* s) { return column(s, 0); }
+    // The issue register's request from 1 January to `to` with a name and an accession number typed.
+    static registers::RegisterRequest typed(const QString& name, const QString& accession, const QDate& to) {
+        registers::RegisterRequest r;
+        r.sessionId = Session;
+        r.from = d(1, 1);
+        r.to = to;
+        r.first = {"Name", name};
+        r.second = {"AccessionNo", accession};
+        return r;
+    }
+    // Empties both boxes, then types a name and an accession number.
+    void typeBoth(QWidget* s, const char* name, const char* accession) {
+        auto* nameBox = mustFind<QLineEdit>(s, "txtSearch");
+        auto* accBox = mustFind<QLineEdit>(s, "txtSearch1");
+        accBox->clear();
+        nameBox->clear();
+        QTest::keyClicks(nameBox, name);
+        QTest::keyClicks(accBox, accession);
+    }
 };
 
 TEST_F(RegisterTest, OpensWithItsDefaultsAndListsOnActivation) {
@@ -253,8 +273,6 @@ TEST_F(RegisterTest, FiltersArePrefixesWithTheirWildcardsAndNoQuotingTrouble) {
     setRange(s, d(3, 1), d(3, 31));
     ok(s);
     EXPECT_EQ(ids(s), (QStringList{"1", "2", "3", "4"}));   // empty filters keep the Null columns
-    auto* name = mustFind<QLineEdit>(s, "txtSearch");
-    auto* acc = mustFind<QLineEdit>(s, "txtSearch1");
     struct Case {
         const char* name;
         const char* acc;
@@ -268,10 +286,7 @@ TEST_F(RegisterTest, FiltersArePrefixesWithTheirWildcardsAndNoQuotingTrouble) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.acc);
-        acc->clear();
-        name->clear();
-        QTest::keyClicks(name, c.name);
-        QTest::keyClicks(acc, c.acc);
+        typeBoth(s, c.name, c.acc);
         EXPECT_EQ(ids(s), c.want);
     }
     EXPECT_TRUE(responder->boxes.isEmpty());
@@ -324,12 +339,7 @@ TEST_F(RegisterTest, ARareStartIsReadByItsIndexAndACommonOneWalksTheDates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.accession);
-        registers::RegisterRequest r;
-        r.sessionId = Session;
-        r.from = d(1, 1);
-        r.to = d(12, 31);
-        r.first = {"Name", c.name};
-        r.second = {"AccessionNo", c.accession};
+        const registers::RegisterRequest r = typed(c.name, c.accession, d(12, 31));
         const ui::ListStatement chosen = registers::registerStatement(r, &core::mainDb());
         const QString ordered = " ORDER BY \"Date\", SrNo, VoucherID";
         QSqlQuery plan = core::mainDb().query("EXPLAIN QUERY PLAN " + chosen.select + ordered + " LIMIT 64", chosen.params);
@@ -348,6 +358,83 @@ TEST_F(RegisterTest, ARareStartIsReadByItsIndexAndACommonOneWalksTheDates) {
         EXPECT_EQ(found.size(), c.rows);
         EXPECT_EQ(found, keys(registers::registerStatement(r))) << "the same rows as the walk finds";
     }
+}
+
+// A word anywhere in a box is looked for among the session's vouchers of the
+// kind, kept in memory: few found are read by key and sorted, many walk the
+// dates; the rows and their order are the walk's either way, and another
+// desk's change shows at the next key.
+TEST_F(RegisterTest, AWordAnywhereListsWhatTheWalkListsAndFollowsAnotherDesk) {
+    {
+        db::Transaction tx(core::mainDb());
+        for (int id = 1; id <= 600; ++id) {
+            const QVariant number = id % 30 == 7 ? QVariant(QStringLiteral("R-%1").arg(id))
+                                    : id % 71 == 0 ? QVariant()
+                                                   : QVariant(QString::number(id));
+            addVoucher(id, id % 5 ? Issue : Receipt, d(1 + id % 12, 1 + id % 28), id % 7,
+                       {{"Name", QString(id % 100 == 1 ? "Zubin %1" : "Asha %1").arg(id)}, {"AccessionNo", number}});
+        }
+        addVoucher(601, Issue, d(2, 2), 1, {{"Name", QVariant()}, {"AccessionNo", "r-601"}, {"SessionID", Session + 1}});
+        tx.commit();
+    }
+    QWidget* s = open(IssueRegister);
+    setRange(s, d(1, 1), d(11, 30));
+    ok(s);
+    auto* name = mustFind<QLineEdit>(s, "txtSearch");
+    auto* acc = mustFind<QLineEdit>(s, "txtSearch1");
+    const auto listed = [&] {
+        QAbstractItemModel* m = list(s)->model();
+        while (m->canFetchMore({}))
+            m->fetchMore({});
+        return ids(s);
+    };
+    const auto walked = [&](const QString& typedName, const QString& typedAcc) {
+        const ui::ListStatement st = registers::registerStatement(typed(typedName, typedAcc, d(11, 30)));
+        QSqlQuery q = core::mainDb().query(st.select + " ORDER BY \"Date\", SrNo, VoucherID", st.params);
+        QStringList found;
+        while (q.next())
+            found << q.value(0).toString();
+        return found;
+    };
+    struct Case {
+        const char* name;
+        const char* acc;
+        bool few;   // read by key
+    };
+    const Case cases[] = {{"", "*r", true},    {"*ubin", "", true},  {"*ubin", "*0", true}, {"*", "", false},
+                          {"", "*1", false},   {"A*a", "*9", false}, {"*1", "1", false},    {"", "*R-1", true},
+                          {"", "*0", true},    {"*x", "", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " / " + c.acc);
+        typeBoth(s, c.name, c.acc);
+        EXPECT_EQ(listed(), walked(c.name, c.acc));
+        db::KeptRows kept;
+        EXPECT_EQ(registers::registerStatement(typed(c.name, c.acc, d(11, 30)), &core::mainDb(), &kept)
+                      .select.contains("json_each"),
+                  c.few);
+    }
+    EXPECT_EQ(ids(s), QStringList{}) << "no name holds an x";
+
+    name->clear();
+    QTest::keyClicks(acc, "*r");
+    ASSERT_EQ(listed(), walked("", "*r"));
+    ASSERT_TRUE(ids(s).contains("7"));
+    {
+        SecondDesk desk(core::mainDb().path());
+        desk.run("INSERT INTO Voucher (VoucherID, \"Date\", SrNo, TransactionType, AccessionNo, SessionID) "
+                 "VALUES (602, '2026-01-05', 1, 'Issue', 'R-602', ?)",
+                 {Session});
+        desk.run("UPDATE Voucher SET AccessionNo = 'x' WHERE VoucherID = 7");
+    }
+    QTest::keyClick(acc, '-');
+    EXPECT_EQ(listed(), walked("", "*r-"));
+    EXPECT_TRUE(ids(s).contains("602") && !ids(s).contains("7")) << "another desk's changes";
+    ASSERT_TRUE(ids(s).contains("37"));
+    core::mainDb().execute("DELETE FROM Voucher WHERE VoucherID = 37");
+    QTest::keyClick(acc, Qt::Key_Backspace);
+    EXPECT_EQ(listed(), walked("", "*r"));
+    EXPECT_FALSE(ids(s).contains("37")) << "this desk's change";
+    EXPECT_TRUE(responder->boxes.isEmpty());
 }
 
 TEST_F(RegisterTest, ColumnTextsOfBothRegisters) {

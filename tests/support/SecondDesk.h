@@ -23,6 +23,7 @@ public:
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         c.setDatabaseName(path);
         EXPECT_TRUE(c.open()) << c.lastError().text().toStdString();
+        db::registerSqlFunctions(c);   // as the other copy of the program has them
     }
     ~SecondDesk() {
         {

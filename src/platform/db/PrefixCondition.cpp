@@ -219,16 +219,7 @@ bool fewEnoughToSort(Database& db, const QString& table, const PrefixCondition& 
         if (const std::optional<bool> few = knownFew(counted, place, condition.start))
             return *few;
     }
-    // The keys run from 1 with few gaps: the largest is the table's size, read from its end.
-    const double size = db.scalar(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(table)).toDouble();
-    // A range of k rows spread over the order: the walk passes about
-    // rows * size / k rows, the sort reads the k rows by key and sorts them.
-    // A walk that decides by the index entry alone passes rows about four
-    // times as fast as the sort reads them; one that reads the rows in their
-    // stored order about twenty times (the size counts every kind of voucher
-    // where the walk passes one kind); otherwise both read rows alike.
-    const double rowCostInEntries = walk == Walk::ReadsEntries ? 4 : walk == Walk::ReadsStoredOrder ? 20 : 1;
-    const qint64 limit = std::max<qint64>(rows, qint64(std::sqrt(double(rows) * size / rowCostInEntries)));
+    const qint64 limit = sortLimit(db, table, rows, walk);
     const qint64 found = db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM \"%1\" WHERE %2 LIMIT %3)")
                                        .arg(table, where)
                                        .arg(limit),
@@ -240,6 +231,19 @@ bool fewEnoughToSort(Database& db, const QString& table, const PrefixCondition& 
             counted.removeLast();
     }
     return found < limit;
+}
+
+qint64 sortLimit(Database& db, const QString& table, int rows, Walk walk) {
+    // The keys run from 1 with few gaps: the largest is the table's size, read from its end.
+    const double size = db.scalar(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(table)).toDouble();
+    // A range of k rows spread over the order: the walk passes about
+    // rows * size / k rows, the sort reads the k rows by key and sorts them.
+    // A walk that decides by the index entry alone passes rows about four
+    // times as fast as the sort reads them; one that reads the rows in their
+    // stored order about twenty times (the size counts every kind of voucher
+    // where the walk passes one kind); otherwise both read rows alike.
+    const double rowCostInEntries = walk == Walk::ReadsEntries ? 4 : walk == Walk::ReadsStoredOrder ? 20 : 1;
+    return std::max<qint64>(rows, qint64(std::sqrt(double(rows) * size / rowCostInEntries)));
 }
 
 }

@@ -97,5 +97,8 @@ struct Within {
 };
 bool fewEnoughToSort(Database& db, const QString& table, const PrefixCondition& condition, int rows,
                      Walk walk = Walk::ReadsRows, const Within& within = {});
+// The rows of `table` below which reading them by key and sorting them costs
+// less than walking a list's order until `rows` are found (fewEnoughToSort's weighing).
+qint64 sortLimit(Database& db, const QString& table, int rows, Walk walk);
 
 }
