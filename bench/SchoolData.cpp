@@ -477,6 +477,73 @@ void makeSchool(const QString& folder, const Shape& shape) {
 
 namespace {
 
+// Initials weighted as a school's authors have them (many S, R, A, K, M).
+constexpr std::array Initials{"S", "S", "S", "R", "R", "R", "A", "A", "A", "A", "K", "K", "M", "M", "P", "P", "V", "N",
+                              "D", "G", "B", "H", "J", "T", "L", "C", "U", "I", "Y", "O"};
+constexpr std::array AuthorSurnames{
+    "Sharma", "Verma", "Gupta", "Singh", "Agarwal", "Mishra", "Pandey", "Tiwari", "Srivastava", "Saxena", "Joshi",
+    "Kulkarni", "Deshpande", "Patil", "Iyer", "Iyengar", "Nair", "Menon", "Pillai", "Reddy", "Rao", "Naidu",
+    "Chatterjee", "Banerjee", "Mukherjee", "Bose", "Das", "Dutta", "Ghosh", "Sen", "Mehta", "Shah", "Desai",
+    "Kapoor", "Khanna", "Malhotra", "Chopra", "Arora", "Bhatia", "Sethi", "Ahuja", "Gill", "Sandhu", "Grewal",
+    "Khan", "Ahmed", "Qureshi", "Siddiqui", "D'Souza", "Fernandes", "Pinto", "Rodrigues", "Thomas", "Mathew",
+    "Kurian", "Varghese", "Yadav", "Chauhan", "Rathore", "Bhatt", "Trivedi", "Dwivedi", "Chaturvedi", "Upadhyay",
+    "Awasthi", "Ansari", "Ranade", "Apte", "Gokhale", "Shukla"};
+constexpr std::array AuthorFirstNames{
+    "Anil", "Anita", "Arvind", "Asha", "Ajay", "Amrita", "Abhay", "Aruna", "Alok", "Ashok", "Rakesh", "Ramesh",
+    "Rekha", "Rajiv", "Renu", "Ravi", "Rohini", "Sanjay", "Sunil", "Sarita", "Sudhir", "Seema", "Satish", "Sangeeta",
+    "Shalini", "Shankar", "Meena", "Mohan", "Manish", "Kiran", "Kamal", "Prakash", "Pratibha", "Vijay", "Vandana",
+    "Neelam", "Deepak", "Geeta", "Harish", "Jyoti", "Lalita", "Naveen", "Usha", "Yogesh", "Tarun", "Bharat"};
+constexpr std::array WellKnown{
+    "Ruskin Bond", "R. K. Narayan", "Sudha Murty", "Premchand", "Rabindranath Tagore", "Munshi Premchand",
+    "Mulk Raj Anand", "Anita Desai", "Vikram Seth", "Amitav Ghosh", "Arundhati Roy", "Salman Rushdie",
+    "Khushwant Singh", "Jhumpa Lahiri", "Kiran Desai", "Chetan Bhagat", "Amish Tripathi", "Shashi Tharoor",
+    "Shobhaa De", "Sharat Chandra Chattopadhyay", "Shivaji Sawant", "Shel Silverstein", "William Shakespeare",
+    "Sarojini Naidu", "Satyajit Ray", "Sukumar Ray", "Subhadra Kumari Chauhan", "Swami Vivekananda",
+    "A. P. J. Abdul Kalam", "Agatha Christie", "Arthur Conan Doyle", "Alexandre Dumas", "Anne Frank",
+    "Aesop", "Amrita Pritam", "Ashapurna Devi", "Anant Pai", "Roald Dahl", "Rudyard Kipling", "Robert Louis Stevenson",
+    "Rumi", "Ramdhari Singh Dinkar", "Mahadevi Verma", "Mark Twain", "Mahasweta Devi", "Manohar Malgonkar",
+    "Charles Dickens", "C. S. Lewis", "Enid Blyton", "E. B. White", "J. K. Rowling", "J. R. R. Tolkien",
+    "Jules Verne", "Jane Austen", "Harivansh Rai Bachchan", "Hans Christian Andersen", "Leo Tolstoy",
+    "Lewis Carroll", "Louisa May Alcott", "George Orwell", "Gulzar", "Girish Karnad", "O. Henry",
+    "Oscar Wilde", "Paulo Coelho", "Pu. La. Deshpande", "Kamala Das", "Kalidasa", "Dr. B. R. Ambedkar",
+    "Mahatma Gandhi", "Jawaharlal Nehru", "Vijay Tendulkar", "V. S. Naipaul", "Nirmal Verma",
+    "Tulsidas", "Tenzing Norgay", "Kabir", "Bankim Chandra Chattopadhyay", "Bhisham Sahni"};
+
+QString schoolAuthor(Dice& d) {
+    const int form = d.below(20);
+    if (form < 8) {   // initials and a surname
+        QString a = QLatin1String(d.pick(Initials)) + QStringLiteral(". ");
+        if (d.below(3) != 0)
+            a += QLatin1String(d.pick(Initials)) + QStringLiteral(". ");
+        return a + QLatin1String(d.pick(AuthorSurnames));
+    }
+    if (form < 15)
+        return QLatin1String(d.pick(AuthorFirstNames)) + QLatin1Char(' ') + QLatin1String(d.pick(AuthorSurnames));
+    return QString::fromUtf8(d.pick(WellKnown));
+}
+
+}
+
+void giveSchoolAuthors(db::Database& db) {
+    sqlite3* h = handleOf(db);
+    const int count = db.scalar(QStringLiteral("SELECT count(*) FROM Book")).toInt();
+    const std::vector<Copy> books = copies(count);
+    Dice d(77);
+    db::Transaction tx(db);
+    Statement set(h, "UPDATE Book SET Author = ? WHERE BookID = ?");
+    QString author;
+    for (std::size_t i = 0; i < books.size(); ++i) {
+        // A title's copies come together, with one title and author.
+        if (i == 0 || books[i].title != books[i - 1].title || books[i].author != books[i - 1].author)
+            author = schoolAuthor(d);
+        (set << author << books[i].bookId).run();
+    }
+    tx.commit();
+    db.execute(QStringLiteral("ANALYZE"));
+}
+
+namespace {
+
 void writeSheet(const QString& path, const QStringList& headers, int rows,
                 const std::function<void(lxw_worksheet*, lxw_row_t)>& writeRow) {
     lxw_workbook_options options{};

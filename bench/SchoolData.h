@@ -71,6 +71,13 @@ void fill(db::Database& db, const Shape& shape = {});
 // open, as bench::openFreshDatabases does), filled with `shape`.
 void makeSchool(const QString& folder, const Shape& shape = {});
 
+// Authors as a school's catalogue holds them, written over the copies of the
+// open main database: initials and a surname ("S. K. Sharma"), a full name,
+// or a well-known writer, one author a title (all its copies). A few thousand
+// authors at 100k copies; a letter like "S" or "A" begins a thousand or more
+// of them, "Sh" a few dozen. The same authors for the same count of copies.
+void giveSchoolAuthors(db::Database& db);
+
 // The same copies and members as workbooks in the layouts the imports read:
 // every row a new copy or card (its key cell empty). `isbnCaption` heads the
 // ISBN column of the book sheet. With `after`, the rows are the ones that

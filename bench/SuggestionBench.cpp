@@ -1,15 +1,18 @@
-// Keystrokes in the book screen's Author box, whose suggestion list shows the
-// authors the catalogue holds that begin with the typed text, beside a bare
-// program: a line edit and a QTreeView like ours (the same font, width and
-// rows) over a QStringListModel that a second connection fills with the same
-// SELECT DISTINCT, prepared once, on SQLite's own Like. A keystroke is timed
-// from the key until the event loop is idle: the query, the list's rows and
-// their paint. Figures are the thread's processor time (the machine is
-// shared), medians of 9 runs, ours and bare interleaved; the wall time's
-// medians and the number of suggestions follow in a comment. The catalogue
-// is the shared school's, whose authors are a few hundred to a letter, so
-// the fixed cost of a key shows beside the rows it lists ("Sh" lists none).
+// Keystrokes in the book screen's Author and Publisher boxes, whose
+// suggestion list shows the values the catalogue holds that begin with the
+// typed text, beside a bare program: a line edit and a plain list view of the
+// same font and size over a QStringListModel, filled by a second connection
+// with the same SELECT DISTINCT, prepared once, on SQLite's own Like (which
+// the column's case-blind index serves). A keystroke is timed from the key
+// until the event loop is idle: the query, the list's rows and their paint.
+// Figures are the thread's processor time (the machine is shared), medians
+// of 9 runs, ours and bare interleaved; the wall time's medians and the
+// number of suggestions on each side follow in a comment, and a line says so
+// when the two lists differ. The authors are a school's (initials and a
+// surname beside well-known names): the prefixes list dozens ("Sh"),
+// hundreds ("R. K", "Ma") and thousands ("S", "A", "R") of them.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/suggestion_bench [copies ...]   (default 100000 200000)
+// SUGGESTION_BENCH_ONLY=Sh,S times those prefixes alone.
 #include "BenchSupport.h"
 #include "SchoolData.h"
 
@@ -20,8 +23,8 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
+#include <QListView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -57,25 +60,38 @@ bench::Spent typeLast(QLineEdit* box, const QString& text) {
     return spent;
 }
 
-// The bare Author box and its suggestions.
+// Each side's key, a function of its own, so a profile can tell them apart
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*oursKey*').
+// Each counts its keys, so the linker keeps the two apart.
+int oursKeys = 0, bareKeys = 0;
+[[gnu::noinline]] bench::Spent oursKey(QLineEdit* box, const QString& text) {
+    const bench::Spent spent = typeLast(box, text);
+    ++oursKeys;
+    return spent;
+}
+[[gnu::noinline]] bench::Spent bareKey(QLineEdit* box, const QString& text) {
+    const bench::Spent spent = typeLast(box, text);
+    ++bareKeys;
+    return spent;
+}
+
+// The bare box and its suggestions.
 struct Bare {
     QWidget window;
     QLineEdit* box = new QLineEdit(&window);
-    QTreeView* view = new QTreeView(&window);
+    QListView* view = new QListView(&window);
     QStringListModel model;
     QSqlQuery query;
 
-    Bare(const QSqlDatabase& db, const QTreeView& ours) : query(db) {
+    Bare(const QSqlDatabase& db, const QString& column, const QTreeView& ours) : query(db) {
         query.setForwardOnly(true);
-        query.prepare(QStringLiteral(
-            "SELECT DISTINCT Author FROM Book WHERE Author LIKE ? AND Author <> '' ORDER BY Author"));
+        query.prepare(QStringLiteral("SELECT DISTINCT %1 FROM Book WHERE %1 LIKE ? AND %1 <> '' ORDER BY %1").arg(column));
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(box);
         layout->addWidget(view, 1);
         view->setModel(&model);
-        view->setRootIsDecorated(false);
-        view->setHeaderHidden(true);
-        view->setUniformRowHeights(true);
+        view->setUniformItemSizes(true);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view->setFont(ours.font());
         view->setFixedSize(ours.size());
@@ -94,6 +110,13 @@ struct Bare {
     }
 };
 
+QStringList shownRows(const QAbstractItemModel& model) {
+    QStringList rows;
+    for (int r = 0; r < model.rowCount(); ++r)
+        rows << model.index(r, 0).data().toString();
+    return rows;
+}
+
 }
 
 int main(int argc, char** argv) {
@@ -103,13 +126,24 @@ int main(int argc, char** argv) {
         std::printf("# box: %s\n", qPrintable(box.text.left(200)));
         return ui::BoxAnswer{ui::OK, QString()};
     });
-    const QStringList prefixes = {QStringLiteral("S"), QStringLiteral("Sh"), QStringLiteral("Su"), QStringLiteral("A"),
-                                  QStringLiteral("R"), QStringLiteral("Pri"), QStringLiteral("Z")};
+    struct Box {
+        const char* name;     // the book screen's box
+        const char* column;
+        const char* line;
+        QStringList prefixes;
+    };
+    const Box boxes[] = {{"txtAuthor", "Author", "author",
+                          {QStringLiteral("S"), QStringLiteral("Sh"), QStringLiteral("A"), QStringLiteral("R"),
+                           QStringLiteral("R. K"), QStringLiteral("Ma"), QStringLiteral("Ruskin"), QStringLiteral("Q")}},
+                         {"txtPublisher", "Publisher", "publisher", {QStringLiteral("M"), QStringLiteral("S")}}};
+    // SUGGESTION_BENCH_ONLY=Sh,S times those prefixes alone (for a profile).
+    const QStringList only = qEnvironmentVariable("SUGGESTION_BENCH_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const int copies : sizes) {
         QTemporaryDir dir;
         bench::school::Shape shape = bench::school::Shape::ofCopies(copies);
         shape.vouchers = 0;
         bench::school::makeSchool(dir.path(), shape);
+        bench::school::giveSchoolAuthors(core::mainDb());
         core::CurrentSessionID = shape.sessionId;
         const QString connection = QStringLiteral("bare");
         {
@@ -122,27 +156,32 @@ int main(int argc, char** argv) {
             book->resize(1100, 700);
             book->show();
             book->findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click();
-            auto* author = book->findChild<QLineEdit*>(QStringLiteral("txtAuthor"));
             const auto* list = book->findChild<QTreeView*>(QStringLiteral("lvwTemp"));
-            author->setText(QStringLiteral("S"));
-            bench::untilIdle();   // the list shown at its size
-            Bare bare(QSqlDatabase::database(connection), *list);
-            for (const QString& prefix : prefixes) {
-                std::vector<double> oursCpu, oursWall, bareCpu, bareWall;
-                for (int run = 0; run < Runs; ++run) {
-                    const bench::Spent ours = typeLast(author, prefix);
-                    const bench::Spent plain = typeLast(bare.box, prefix);
-                    oursCpu.push_back(ours.cpu);
-                    oursWall.push_back(ours.wall);
-                    bareCpu.push_back(plain.cpu);
-                    bareWall.push_back(plain.wall);
+            for (const Box& b : boxes) {
+                auto* ours = book->findChild<QLineEdit*>(QLatin1String(b.name));
+                ours->setText(QStringLiteral("S"));
+                bench::untilIdle();   // the list shown at its size
+                Bare bare(QSqlDatabase::database(connection), QLatin1String(b.column), *list);
+                for (const QString& prefix : b.prefixes) {
+                    if (!only.isEmpty() && !only.contains(prefix))
+                        continue;
+                    std::vector<double> oursCpu, oursWall, bareCpu, bareWall;
+                    for (int run = 0; run < Runs; ++run) {
+                        const bench::Spent mine = oursKey(ours, prefix);
+                        const bench::Spent plain = bareKey(bare.box, prefix);
+                        oursCpu.push_back(mine.cpu);
+                        oursWall.push_back(mine.wall);
+                        bareCpu.push_back(plain.cpu);
+                        bareWall.push_back(plain.wall);
+                    }
+                    const QString name = QStringLiteral("%1-suggestions-%2-%3").arg(QLatin1String(b.line), prefix, QString::number(copies));
+                    bench::line(qPrintable(name), bench::median(oursCpu), bench::median(bareCpu), "ms", 2);
+                    const QStringList oursRows = shownRows(*list->model()), bareRows = bare.model.stringList();
+                    std::printf("# %s wall: ours=%.2fms bare=%.2fms; %d suggestions, bare %d%s\n", qPrintable(name),
+                                bench::median(oursWall), bench::median(bareWall), int(oursRows.size()), int(bareRows.size()),
+                                oursRows == bareRows ? "" : "; THE LISTS DIFFER");
+                    std::fflush(stdout);
                 }
-                const int shown = list->model()->rowCount();
-                const QString name = QStringLiteral("author-suggestions-%1-%2").arg(prefix).arg(copies);
-                bench::line(qPrintable(name), bench::median(oursCpu), bench::median(bareCpu), "ms", 2);
-                std::printf("# %s wall: ours=%.2fms bare=%.2fms; %d suggestions, bare %d\n", qPrintable(name),
-                            bench::median(oursWall), bench::median(bareWall), shown, bare.model.rowCount());
-                std::fflush(stdout);
             }
         }
         QSqlDatabase::removeDatabase(connection);

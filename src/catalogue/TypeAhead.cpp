@@ -53,8 +53,13 @@ void TypeAhead::fill(QLineEdit* box) {
 }
 
 void TypeAhead::ShowSuggestions(const QStringList& values) {
-    list_->setColumnWidth(0, ui::twipsToPixels(3700));
-    list_->setColumnWidth(1, 0);
+    // Set again only when they differ: the header stretches its last column
+    // over what the first leaves, so setting it to 0 on every key had the
+    // header widen it at once and the list paint its rows twice.
+    if (list_->columnWidth(0) != ui::twipsToPixels(3700)) {
+        list_->setColumnWidth(0, ui::twipsToPixels(3700));
+        list_->setColumnWidth(1, 0);
+    }
     suggest_->show(SuggestionBox, values);
 }
 

@@ -1,5 +1,6 @@
 #include "CatalogueScreenFixture.h"
 #include "support/Pictures.h"
+#include "platform/ui/Drawing.h"
 
 namespace {
 QStringList rowsOf(QTreeView* list) { return shownTexts(list); }
@@ -30,6 +31,7 @@ TEST_F(TypeAheadTest, TypingListsDistinctSortedValuesWithoutEmpties) {
     EXPECT_EQ(rowsOf(suggestions()).size(), 3);
     EXPECT_EQ(rowsOf(suggestions()).first(), "Austen");
     EXPECT_EQ(rowsOf(suggestions()).last(), "Stevenson");
+    EXPECT_EQ(suggestions()->columnWidth(0), ui::twipsToPixels(3700)) << "the visible column, after three fills";
     savePicture(screen, "frmBook-author-suggestions");
 }
 

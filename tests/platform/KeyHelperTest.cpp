@@ -285,6 +285,52 @@ TEST(KeyHelper, TheTypeAheadListShowsItsRowsAndAPickTakesTheRowItLandsOn) {
     EXPECT_EQ(picks, (QList<QStringList>{{"Class II", "2"}, {"Nursery", "3"}, {"Kim", ""}, {"none"}}));
 }
 
+// The list draws its rows as the standard item delegate would: the same
+// pixels for short, empty, elided and Devanagari texts and the current row's
+// highlight, in a list of one column and of two.
+TEST(KeyHelper, TheTypeAheadListLooksAsTheStandardListDoes) {
+    Screen s;
+    auto* list = new QTreeView(&s.form);
+    auto* standard = new QTreeView(&s.form);
+    for (QTreeView* view : {list, standard}) {
+        view->setRootIsDecorated(false);
+        view->setHeaderHidden(true);
+        view->setUniformRowHeights(true);
+        view->setFont(QFont("Trebuchet MS", 12, QFont::Bold));
+        view->setFixedSize(180, 160);
+        s.form.layout()->addWidget(view);
+    }
+    ui::SuggestionList suggest(list, s.keys, nullptr);
+    suggest.setHeaders({QString(), QString()});
+    const QStringList values{"R. K. Narayan", "Bankim Chandra Chattopadhyay and Friends", "", "Zoya Khan",
+                             QString::fromUtf8("प्रेमचंद")};
+    const auto compare = [&](const char* state) {
+        standard->setModel(list->model());
+        for (int c = 0; c < 2; ++c) {
+            standard->setColumnWidth(c, list->columnWidth(c));
+            standard->setColumnHidden(c, list->isColumnHidden(c));
+        }
+        standard->setCurrentIndex(list->currentIndex());
+        QCoreApplication::processEvents();
+        const QImage ours = list->viewport()->grab().toImage(), theirs = standard->viewport()->grab().toImage();
+        ASSERT_EQ(ours.size(), theirs.size()) << state;
+        int differ = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x)
+                differ += ours.pixel(x, y) != theirs.pixel(x, y);
+        EXPECT_EQ(differ, 0) << state;
+    };
+    s.a->setFocus();
+    suggest.show(s.a, values);
+    list->setColumnWidth(0, 150);
+    list->setColumnWidth(1, 0);
+    compare("the keyboard in the box");
+    suggest.show(s.a, QList<QStringList>{{"Class I", "1"}, {"Class II with a long name", "2"}});
+    list->setColumnWidth(0, 100);
+    list->setColumnWidth(1, 60);
+    compare("two columns");
+}
+
 // An Alt chord no access key takes types nothing; the screen's KeyDown still sees it.
 TEST(KeyHelper, AnAltChordTypesNothing) {
     Screen s;

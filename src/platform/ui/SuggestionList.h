@@ -51,6 +51,7 @@ protected:
 
 private:
     class Rows;
+    class Painter;
 
     void showRows(QLineEdit* box);
     void keyDown(int keyCode);
