@@ -354,6 +354,15 @@ QList<std::pair<int, int>> paperRuns(const QImage& shot, int y) {
     return runs;
 }
 
+// A report of `rows` rows shown in a window of its own at the page's real size.
+void showAtRealSize(ReportPreview& preview, int rows) {
+    preview.resize(900, 700);
+    preview.setReport(std::make_shared<Report>(listOfRows(), rowsNamed(rows)));
+    preview.setZoomPercent(100);
+    preview.show();
+    settle();
+}
+
 QImage shownPages(ReportPreview& preview) {
     return mustFind<PageView>(&preview, QStringLiteral("previewPages"))->viewport()->grab().toImage();
 }
@@ -464,11 +473,7 @@ TEST(ReportPreview, ThePageShowsAsPaperOnGreyOnceTheWindowHasOpened) {
 // and the label follows the page that fills the window.
 TEST(ReportPreview, ScrollingMovesThroughThePagesAndTheLabelFollows) {
     ReportPreview preview;
-    preview.resize(900, 700);
-    preview.setReport(std::make_shared<Report>(listOfRows(), rowsNamed(120)));
-    preview.setZoomPercent(100);
-    preview.show();
-    settle();
+    showAtRealSize(preview, 120);
     auto* pages = mustFind<PageView>(&preview, QStringLiteral("previewPages"));
     auto* label = mustFind<QLabel>(&preview, QStringLiteral("lblPage"));
     const QString last = QString::number(preview.pageCount());
@@ -510,11 +515,7 @@ TEST(ReportPreview, ScrollingMovesThroughThePagesAndTheLabelFollows) {
 // page announces nothing.
 TEST(ReportPreview, EachChangeOfPageIsAnnouncedOnceAndOnlyThen) {
     ReportPreview preview;
-    preview.resize(900, 700);
-    preview.setReport(std::make_shared<Report>(listOfRows(), rowsNamed(300)));
-    preview.setZoomPercent(100);
-    preview.show();
-    settle();
+    showAtRealSize(preview, 300);
     auto* pages = mustFind<PageView>(&preview, QStringLiteral("previewPages"));
     auto* label = mustFind<QLabel>(&preview, QStringLiteral("lblPage"));
     int announced = 0;
