@@ -13,8 +13,11 @@
 // school's catalogue beside libxlsxwriter writing the same cells alone from
 // the bare file, interleaved the same way, and the memory the reading takes
 // beside the sheet's own text.
+// The export's lines give wall time and, beside it ("-cpu"), the thread's
+// processor time, which leaves out the time other programs held the processor.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/book_workbook_bench [copies ...]
-//      (default 100000 200000; BOOK_BENCH_ROWS and BOOK_BENCH_RUNS change 100000 and 3)
+//      (default 100000 200000; BOOK_BENCH_ROWS and BOOK_BENCH_RUNS change 100000 and 3;
+//      BOOK_BENCH_EXPORT_ONLY=1 leaves out the import and the reading)
 #include "BareSqlite.h"
 #include "BareXlsx.h"
 #include "BenchSupport.h"
@@ -153,23 +156,10 @@ qint64 largestCopy(const bare::Connection& c) {
     return q.int64(0);
 }
 
-void measure(int copies, int rows, int runs) {
-    QTemporaryDir dir;
-    bench::school::Shape shape = bench::school::Shape::ofCopies(copies);
-    bench::school::makeSchool(dir.path(), shape);
-    core::CurrentSessionID = shape.sessionId;
-    core::CurrentSessionName = QStringLiteral("2026-27");
-    const QString mainFile = core::mainDb().path();
-    const QString path = dir.filePath(QStringLiteral("books.xlsx"));
+void measureImport(const QByteArray& size, const QString& folder, int rows, int runs, const bench::school::Shape& shape,
+                   const bare::Connection& oursDb, bare::Connection& bareDb, qint64 before) {
+    const QString path = folder + QStringLiteral("/books.xlsx");
     bench::school::writeBookWorkbook(path, rows, QStringLiteral("ISBN"), shape.copies);
-    // The bare program's own file: the same schema and data, its own connection.
-    const QString bareFile = dir.filePath(QStringLiteral("bare.db"));
-    bare::copyDatabase(mainFile, bareFile);
-    bare::Connection bareDb(bareFile);
-    const bare::Connection oursDb(mainFile);
-    const qint64 before = largestCopy(oursDb);
-    std::printf("# %d copies, %d cards, %d vouchers; %d rows imported\n", shape.copies, shape.cards, shape.vouchers, rows);
-
     QWidget* screen = ui::showScreen(QStringLiteral("frmBooksList"));
     bench::untilIdle();
     auto* import = screen->findChild<QPushButton*>(QStringLiteral("cmdImportData"));
@@ -196,28 +186,73 @@ void measure(int copies, int rows, int runs) {
     }
     ui::closeScreen(QStringLiteral("frmBooksList"));
     bench::untilIdle();
-    const QByteArray size = QByteArray::number(copies);
+    std::printf("# %d rows imported\n", rows);
     bench::line(("book-import-" + size).constData(), bench::median(oursWall), bench::median(bareWall), "ms", 1);
     bench::line(("book-import-cpu-" + size).constData(), bench::median(oursCpu), bench::median(bareCpu), "ms", 1);
     std::printf("# %s\n", oursRows == bareRows ? "both stored the same rows"
                                                : qPrintable(QStringLiteral("ROWS DIFFER: ours %1, bare %2").arg(oursRows, bareRows)));
+}
+
+// Whether two workbooks hold the same cells below their headers.
+bool sameCells(const QString& one, const QString& other) {
+    const wb::Sheet a = wb::readActiveSheet(one), b = wb::readActiveSheet(other);
+    if (a.rowCount() != b.rowCount())
+        return false;
+    for (int row = 2; row <= a.rowCount(); ++row)
+        for (int col = 1; col <= 26; ++col)
+            if (a.cell(row, col) != b.cell(row, col))
+                return false;
+    return true;
+}
+
+void measure(int copies, int rows, int runs) {
+    QTemporaryDir dir;
+    bench::school::Shape shape = bench::school::Shape::ofCopies(copies);
+    bench::school::makeSchool(dir.path(), shape);
+    core::CurrentSessionID = shape.sessionId;
+    core::CurrentSessionName = QStringLiteral("2026-27");
+    const QString mainFile = core::mainDb().path();
+    // The bare program's own file: the same schema and data, its own connection.
+    const QString bareFile = dir.filePath(QStringLiteral("bare.db"));
+    bare::copyDatabase(mainFile, bareFile);
+    bare::Connection bareDb(bareFile);
+    const bare::Connection oursDb(mainFile);
+    const qint64 before = largestCopy(oursDb);
+    std::printf("# %d copies, %d cards, %d vouchers\n", shape.copies, shape.cards, shape.vouchers);
+
+    const QByteArray size = QByteArray::number(copies);
+    if (!qEnvironmentVariableIsSet("BOOK_BENCH_EXPORT_ONLY"))
+        measureImport(size, dir.path(), rows, runs, shape, oursDb, bareDb, before);
 
     // Both files hold the school's copies.
     const QString exported = dir.filePath(QStringLiteral("export.xlsx"));
-    std::vector<double> oursExport, bareExport;
+    std::vector<double> oursWall, oursCpu, bareWall, bareCpu;
+    const auto timed = [](const std::function<void()>& work, std::vector<double>& wall, std::vector<double>& cpu) {
+        QElapsedTimer timer;
+        timer.start();
+        const double before = bench::threadCpuMs();
+        work();
+        cpu.push_back(bench::threadCpuMs() - before);
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+    };
     for (int i = 0; i < runs; ++i) {
-        oursExport.push_back(bench::bestOf(1, [&] { registers::exportBooks(core::mainDb(), exported, QStringLiteral("ISBN")); }));
-        bareExport.push_back(bench::bestOf(1, [&] { rawExport(bareDb, dir.filePath(QStringLiteral("raw.xlsx"))); }));
+        timed([&] { registers::exportBooks(core::mainDb(), exported, QStringLiteral("ISBN")); }, oursWall, oursCpu);
+        timed([&] { rawExport(bareDb, dir.filePath(QStringLiteral("raw.xlsx"))); }, bareWall, bareCpu);
     }
-    bench::line(("book-export-" + size).constData(), bench::median(oursExport), bench::median(bareExport));
+    bench::line(("book-export-" + size).constData(), bench::median(oursWall), bench::median(bareWall), "ms", 1);
+    bench::line(("book-export-cpu-" + size).constData(), bench::median(oursCpu), bench::median(bareCpu), "ms", 1);
+    std::printf("# exported %s\n", sameCells(exported, dir.filePath(QStringLiteral("raw.xlsx"))) ? "the same cells"
+                                                                                                : "CELLS DIFFER");
 
-    // A catalogue's sheet must take no more memory than about its own text.
-    wb::Sheet sheet;
-    const double text = double(unpackedBytes(exported)) / 1048576;
-    const double peak = bench::peakGrowthMb([&] { sheet = wb::readActiveSheet(exported); });
-    // The bare side is the sheet's own unpacked text: what holding it at all costs.
-    bench::line(("book-import-memory-" + size).constData(), peak, text, "MB", 1);
-    std::printf("# %lld cells read of %d copies\n", qlonglong(sheet.cellCount()), copies);
+    if (!qEnvironmentVariableIsSet("BOOK_BENCH_EXPORT_ONLY")) {
+        // A catalogue's sheet must take no more memory than about its own text.
+        wb::Sheet sheet;
+        const double text = double(unpackedBytes(exported)) / 1048576;
+        const double peak = bench::peakGrowthMb([&] { sheet = wb::readActiveSheet(exported); });
+        // The bare side is the sheet's own unpacked text: what holding it at all costs.
+        bench::line(("book-import-memory-" + size).constData(), peak, text, "MB", 1);
+        std::printf("# %lld cells read of %d copies\n", qlonglong(sheet.cellCount()), copies);
+    }
     core::closeHandle(core::Handle::Main);
     core::closeHandle(core::Handle::CompanyList);
     sys::setProgramFolderForTesting({});

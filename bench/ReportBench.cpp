@@ -22,6 +22,11 @@
 // Run: QT_QPA_PLATFORM=offscreen build/bench/report_bench [copies ...]   (default 25000)
 //      REPORT_BENCH_PICTURES=<folder> also leaves our first pages and viewer windows (PNG) and the bare PDFs there.
 //      REPORT_BENCH_CASES=report-identity-cards,report-card-list measures those reports only.
+//      REPORT_BENCH_KEEP=1 leaves the school's folder, to run one process by hand:
+//      report_bench --first-and-next <report> <folder> <session>
+// Last, "-first-click-cpu": in a fresh process warmed up as a day's work has it
+// (a window shown, text drawn, a PDF written), the first click's processor
+// time beside the next click's (medians of 5 launches).
 #include "BenchSupport.h"
 #include "PageRecorder.h"
 #include "SchoolData.h"
@@ -387,6 +392,62 @@ int firstPrint(const Case& c, bool ours, const QString& folder, qint64 session) 
     std::_Exit(0);
 }
 
+// What a program that has been at work a while has already paid for, and no
+// print should be charged: a window shown, text drawn in the reports' fonts, a PDF written.
+void warmUp(const QString& folder) {
+    QImage image(400, 100, QImage::Format_RGB32);
+    QPainter onImage(&image);
+    for (const char* family : {"Liberation Sans", "Liberation Serif", "DejaVu Sans"}) {
+        onImage.setFont(QFont(QLatin1String(family), 12));
+        onImage.drawText(QPointF(5, 50), QStringLiteral("Riverside Public School Library 0123456789"));
+    }
+    onImage.end();
+    QPdfWriter writer(folder + QStringLiteral("/warm.pdf"));
+    QPainter onPdf(&writer);
+    onPdf.setFont(QFont(QStringLiteral("Liberation Sans"), 12));
+    onPdf.drawText(QPointF(100, 100), QStringLiteral("Riverside Public School Library"));
+    onPdf.end();
+    bench::untilIdle();
+}
+
+// One click's processor time until idle; a function of its own, for a profiler to single out.
+[[gnu::noinline]] double timedClick(QWidget* screen, const char* button) {
+    return bench::threadCpuUntilIdleMs([&] { click(screen, button); });
+}
+
+// The first click of a report in this fresh process (its screen opened, rows
+// ticked, the program warmed up as a day's work has it) and the next click
+// of the same report, each as the thread's processor time until idle.
+int firstAndNext(const Case& c, const QString& folder, qint64 session) {
+    QMdiArea area;
+    setUp(area);
+    sys::setProgramFolderForTesting(folder);
+    core::OpenMainDatabase();
+    core::OpenCompanyList();
+    core::OpenBarcodeDatabase();
+    core::CurrentSessionID = session;
+    warmUp(folder);
+    QWidget* screen = ui::showScreen(QLatin1String(c.screen));
+    bench::untilIdle();
+    double took[2] = {0, 0};
+    for (double& click : took) {
+        c.prepare(screen);
+        // Ticking the rows takes the librarian a few seconds: a second passes.
+        QElapsedTimer ticking;
+        ticking.start();
+        while (ticking.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        bench::untilIdle();
+        click = timedClick(screen, c.button);
+        if (!shownReport(area))
+            std::printf("# %s: no viewer showed\n", c.name);
+        closeViewers(area, screen);
+    }
+    std::printf("first-next %.3f %.3f\n", took[0], took[1]);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 bench::Spent launchFirst(const Case& c, const char* side, const QString& folder, qint64 session) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -402,6 +463,27 @@ bench::Spent launchFirst(const Case& c, const char* side, const QString& folder,
             took = {fields.value(1).toDouble(), fields.value(2).toDouble()};
         } else if (!line.isEmpty()) {
             std::printf("# %s %s: %s\n", c.name, side, line.constData());
+        }
+    }
+    return took;
+}
+
+// The first and the next click's processor time in a fresh process.
+std::pair<double, double> launchFirstAndNext(const Case& c, const QString& folder, qint64 session) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--first-and-next"), QLatin1String(c.name), folder, QString::number(session)});
+    p.waitForFinished(120000);
+    std::pair<double, double> took;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("first-next ")) {
+            const QList<QByteArray> fields = line.split(' ');
+            took = {fields.value(1).toDouble(), fields.value(2).toDouble()};
+        } else if (!line.isEmpty()) {
+            std::printf("# %s: %s\n", c.name, line.constData());
         }
     }
     return took;
@@ -449,6 +531,10 @@ void lines(const char* name, const char* kind, int copies, const std::vector<ben
 
 void measure(int copies) {
     QTemporaryDir dir;
+    if (qEnvironmentVariableIsSet("REPORT_BENCH_KEEP")) {
+        dir.setAutoRemove(false);
+        std::printf("# the school is kept in %s\n", qPrintable(dir.path()));
+    }
     bench::school::Shape shape = bench::school::Shape::ofCopies(copies);
     shape.cards = std::max(1000, shape.cards);
     bench::school::makeSchool(dir.path(), shape);
@@ -525,6 +611,16 @@ void measure(int copies) {
             bareRuns.push_back(launchFirst(c, "bare", dir.path(), shape.sessionId));
         }
         lines(c.name, "-first", copies, ours, bareRuns);
+        // The first click after the start beside the next one, in the same fresh process.
+        std::vector<double> first, next;
+        for (int run = 0; run < 5; ++run) {
+            const auto [one, two] = launchFirstAndNext(c, dir.path(), shape.sessionId);
+            first.push_back(one);
+            next.push_back(two);
+        }
+        std::printf("%s-first-click-cpu-%d first=%.1fms next=%.1fms ratio=%.2f\n", c.name, copies, bench::median(first),
+                    bench::median(next), bench::median(next) > 0 ? bench::median(first) / bench::median(next) : 0.0);
+        std::fflush(stdout);
     }
     QSqlDatabase::removeDatabase(bare);
     core::closeHandle(core::Handle::Barcode);
@@ -535,6 +631,10 @@ void measure(int copies) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    if (args.value(1) == QLatin1String("--first-and-next")) {
+        const Case* c = caseNamed(args.value(2));
+        return c ? firstAndNext(*c, args.value(3), args.value(4).toLongLong()) : 2;
+    }
     if (args.value(1) == QLatin1String("--first")) {
         const Case* c = caseNamed(args.value(2));
         return c ? firstPrint(*c, args.value(3) == QLatin1String("ours"), args.value(4), args.value(5).toLongLong()) : 2;

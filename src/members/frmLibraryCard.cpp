@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -36,6 +37,8 @@ namespace members {
 namespace {
 
 const QSize PhotoSize(120, 140);
+// How long after the screen opens the card prints get ready.
+constexpr int PrintPrepareDelayMs = 400;
 
 QPixmap placeholderPhoto() {
     QPixmap p(PhotoSize);
@@ -69,6 +72,10 @@ frmLibraryCard::frmLibraryCard(QWidget* parent) : QWidget(parent) {
     setUpListKeys();
     fitOnFirstShow(this, QSize(1000, 720));
     ui::errorTrap([&] { Form_Load(); });
+    // While the librarian picks the cards, their prints get ready: the first
+    // click then costs what any later one does. Not at once, so the screen
+    // itself opens no slower.
+    QTimer::singleShot(PrintPrepareDelayMs, this, [] { printing::prepareCardPrints(); });
 }
 
 void frmLibraryCard::buildForm() {

@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/Procedures.h"
 #include "core/RecordHandOff.h"
+#include "platform/report/LayoutFile.h"
 #include "platform/report/Report.h"
 #include "platform/system/AppError.h"
 #include "platform/system/Clock.h"
@@ -17,6 +18,8 @@
 #include "printing/ReportNumbers.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -197,6 +200,24 @@ void PrintIdentityCards(const QList<qint64>& cardIds) {
         sys::delay(2500);
         core::ShowReportViewer(IdentityCardReport);
     });
+}
+
+void prepareCardPrints() {
+    // Nothing to say here: a print says what is wrong with its own file.
+    // Each at the zoom its viewer opens at (frmCRViewer's, ReportFileWindow's).
+    const double pixelsPerTwip = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 1440 : 96.0 / 1440;
+    const std::pair<QString, double> files[] = {{QStringLiteral("IdentityCard.rpt"), 1.15},
+                                                {QStringLiteral("Library Cards List.rpt"), 1.0}};
+    for (const auto& [file, zoom] : files) {
+        try {
+            report::prepareFonts(report::readLayoutFile(sys::shippedFile(file), printingColumns()), pixelsPerTwip * zoom);
+        } catch (...) {
+        }
+    }
+    try {
+        DrawBarcode39(QStringLiteral("0"), CardBarcodeHeight, barcodeFont(CardBarcodeHeight));
+    } catch (...) {
+    }
 }
 
 void PrintCardList(const QList<qint64>& cardIds) {

@@ -42,4 +42,10 @@ int writeCardRows(const QList<qint64>& cardIds, bool closingRow);
 void PrintIdentityCards(const QList<qint64>& cardIds);
 void PrintCardList(const QList<qint64>& cardIds);
 
+// What the first of those prints after the start would otherwise pay at the
+// click: both report files read and their fonts found and measured, the
+// barcodes' font loaded. A file that cannot be read is left to the print to
+// report.
+void prepareCardPrints();
+
 }

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueRecords.h"
 #include "members/CardWorkbook.h"
+#include "platform/db/RawRows.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/values/Numbers.h"
@@ -151,11 +152,25 @@ void exportBooks(db::Database& db, const QString& path, const QString& isbnCapti
     QStringList selected;
     for (const char* column : kColumns)
         selected << QStringLiteral("\"%1\"").arg(QLatin1String(column));
-    QSqlQuery q = db.query(QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) +
-                           QStringLiteral(" FROM Book ORDER BY AccessionNo, BookID"));
-    for (int row = 2; q.next(); ++row)
-        for (int c = 0; c < int(std::size(kColumns)); ++c)
-            writer.setValue(row, c + 1, q.value(c));
+    // A whole catalogue is read cell by cell: each value goes from SQLite to
+    // the sheet as it is stored, with no QVariant or QString between.
+    db::RawRows rows(db, QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) +
+                             QStringLiteral(" FROM Book ORDER BY AccessionNo, BookID"));
+    for (int row = 2; rows.next(); ++row)
+        for (int c = 0; c < int(std::size(kColumns)); ++c) {
+            switch (rows.kind(c)) {
+            case db::RawRows::Kind::Null:
+                break;
+            case db::RawRows::Kind::Integer:
+                writer.setInteger(row, c + 1, rows.integer(c));
+                break;
+            case db::RawRows::Kind::Real:
+                writer.setNumber(row, c + 1, rows.real(c));
+                break;
+            case db::RawRows::Kind::Text:
+                writer.setUtf8Text(row, c + 1, rows.text(c));
+            }
+        }
     writer.fitColumns();
     writer.save();
 }

@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/db/RawRows.h"
 #include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
 #include "platform/system/KeyDerivation.h"
@@ -63,6 +64,36 @@ TEST_F(DatabaseTest, StatementErrorsMapToTheNumbersHandlersBranchOn) {
     database->execute("INSERT INTO Users VALUES (1, 'admin')");
     EXPECT_EQ(errorNumberOf([&] { database->execute("INSERT INTO Users VALUES (2, 'ADMIN')"); }), err::DuplicateKey);
     EXPECT_NE(errorNumberOf([&] { database->execute("SELECT * FROM Missing"); }), 0);
+}
+
+// Rows read straight from SQLite give each value as stored, and a read that
+// fails on the way throws rather than passing for the end of the rows.
+TEST_F(DatabaseTest, RawRowsGiveValuesAsStoredAndAFailedReadThrows) {
+    auto database = db::Database::open(path, "secret");
+    database->execute("INSERT INTO Book VALUES (3, ?, 2.5)", {QString::fromUtf8("Zoë")});
+    db::RawRows rows(*database, "SELECT BookID, Title, Cost, CAST('a' || char(0) || 'b' AS BLOB) FROM Book ORDER BY BookID");
+    using Kind = db::RawRows::Kind;
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.kind(0), Kind::Integer);
+    EXPECT_EQ(rows.integer(0), 1);
+    EXPECT_EQ(rows.kind(1), Kind::Text);
+    EXPECT_EQ(rows.text(1), "Alpha");
+    EXPECT_EQ(rows.kind(2), Kind::Real);
+    EXPECT_EQ(rows.real(2), 10);
+    EXPECT_EQ(rows.kind(3), Kind::Text);
+    EXPECT_EQ(rows.text(3), QByteArrayView("a\0b", 3));
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.kind(2), Kind::Null);
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.text(1), QByteArrayView("Zo\xC3\xAB"));
+    EXPECT_EQ(rows.text(1).data()[rows.text(1).size()], '\0');
+    EXPECT_FALSE(rows.next());
+
+    db::RawRows failing(*database, "SELECT abs(column1) FROM (VALUES (1), (-9223372036854775807 - 1))");
+    ASSERT_TRUE(failing.next());
+    EXPECT_EQ(failing.integer(0), 1);
+    EXPECT_NE(errorNumberOf([&] { failing.next(); }), 0);
+    EXPECT_EQ(errorNumberOf([&] { db::RawRows(*database, "SELECT Nope FROM Book"); }), err::NoSuchColumn);
 }
 
 TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {

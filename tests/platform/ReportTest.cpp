@@ -354,6 +354,15 @@ QList<std::pair<int, int>> paperRuns(const QImage& shot, int y) {
     return runs;
 }
 
+// A report of `rows` rows shown in a window of its own at the page's real size.
+void showAtRealSize(ReportPreview& preview, int rows) {
+    preview.resize(900, 700);
+    preview.setReport(std::make_shared<Report>(listOfRows(), rowsNamed(rows)));
+    preview.setZoomPercent(100);
+    preview.show();
+    settle();
+}
+
 QImage shownPages(ReportPreview& preview) {
     return mustFind<PageView>(&preview, QStringLiteral("previewPages"))->viewport()->grab().toImage();
 }
@@ -464,11 +473,7 @@ TEST(ReportPreview, ThePageShowsAsPaperOnGreyOnceTheWindowHasOpened) {
 // and the label follows the page that fills the window.
 TEST(ReportPreview, ScrollingMovesThroughThePagesAndTheLabelFollows) {
     ReportPreview preview;
-    preview.resize(900, 700);
-    preview.setReport(std::make_shared<Report>(listOfRows(), rowsNamed(120)));
-    preview.setZoomPercent(100);
-    preview.show();
-    settle();
+    showAtRealSize(preview, 120);
     auto* pages = mustFind<PageView>(&preview, QStringLiteral("previewPages"));
     auto* label = mustFind<QLabel>(&preview, QStringLiteral("lblPage"));
     const QString last = QString::number(preview.pageCount());
@@ -503,6 +508,64 @@ TEST(ReportPreview, ScrollingMovesThroughThePagesAndTheLabelFollows) {
     mustFind<QPushButton>(&preview, QStringLiteral("cmdZoomOut"))->click();
     EXPECT_EQ(preview.currentPage(), preview.pageCount() - 1);
     EXPECT_NEAR(preview.zoomPercent(), 80, 0.01);
+}
+
+// Each change of the page is announced once, by the buttons, by showPage
+// whether the page is whole or not; a fit, a zoom or a resize that keeps the
+// page announces nothing.
+TEST(ReportPreview, EachChangeOfPageIsAnnouncedOnceAndOnlyThen) {
+    ReportPreview preview;
+    showAtRealSize(preview, 300);
+    auto* pages = mustFind<PageView>(&preview, QStringLiteral("previewPages"));
+    auto* label = mustFind<QLabel>(&preview, QStringLiteral("lblPage"));
+    int announced = 0;
+    QObject::connect(pages, &PageView::currentPageChanged, [&] { ++announced; });
+    const int last = preview.pageCount();
+    ASSERT_GE(last, 5);
+    const auto expectAnnounced = [&](const std::function<void()>& action, int times, int page, const char* what) {
+        SCOPED_TRACE(what);
+        announced = 0;
+        action();
+        settle();
+        EXPECT_EQ(announced, times);
+        EXPECT_EQ(preview.currentPage(), page);
+        EXPECT_EQ(label->text(), QStringLiteral("Page %1 of %2").arg(page).arg(last));
+    };
+    const auto click = [&](const char* button) { mustFind<QPushButton>(&preview, QLatin1String(button))->click(); };
+    expectAnnounced([&] { click("cmdNextPage"); }, 1, 2, "next");
+    expectAnnounced([&] { preview.showPage(2); }, 0, 2, "the same page");
+    expectAnnounced([&] { preview.setZoomPercent(80); }, 0, 2, "zoom");
+    expectAnnounced([&] { click("cmdLastPage"); }, 1, last, "last, which cannot scroll to the top");
+    expectAnnounced([&] { click("cmdLastPage"); }, 0, last, "last again");
+    expectAnnounced([&] { click("cmdFirstPage"); }, 1, 1, "first");
+    expectAnnounced([&] { click("cmdWholePage"); }, 0, 1, "whole page");
+    expectAnnounced([&] { preview.resize(900, 900); }, 0, 1, "a resize of a whole page");
+    expectAnnounced([&] { preview.showPage(3); }, 1, 3, "a whole page shown");
+    expectAnnounced([&] { click("cmdNextPage"); }, 1, 4, "the next whole page");
+    expectAnnounced([&] { click("cmdWholePage"); }, 0, 4, "whole page again");
+}
+
+// The label holds its whole text at every page of a long report, from the
+// size the window opens at.
+TEST(ReportPreview, ThePageLabelHoldsItsWholeTextOnEveryPage) {
+    QMdiArea area;
+    area.resize(1400, 900);
+    area.show();
+    auto* preview = new ReportPreview;
+    preview->setReport(std::make_shared<Report>(listOfRows(12000), rowsNamed(1991)));
+    preview->setZoomPercent(115);
+    ASSERT_EQ(preview->pageCount(), 1991);
+    area.addSubWindow(preview)->show();   // at the size the viewer asks for
+    settle();
+    auto* label = mustFind<QLabel>(preview, QStringLiteral("lblPage"));
+    for (const int page : {1, 9, 99, 999, 1111, 1991}) {
+        preview->showPage(page);
+        settle();
+        EXPECT_EQ(label->text(), QStringLiteral("Page %1 of 1991").arg(page));
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text())) << page;
+        if (!qEnvironmentVariableIsEmpty("REPORT_TEST_PNG"))
+            area.grab().save(QStringLiteral("%1/label-%2.png").arg(qEnvironmentVariable("REPORT_TEST_PNG")).arg(page));
+    }
 }
 
 // A report whose drawing fails says so once, in the standard box after the

@@ -179,6 +179,45 @@ TEST(WorkbookWrite, EveryAwkwardTextReadsBackUnchanged) {
     EXPECT_EQ(sheet.cell(3, 2), QString(32764, 'x'));
 }
 
+// Bytes handed over as SQLite stores them read back as the same text handed
+// over as a QString: escapes, characters XML cannot carry, bytes that are not
+// UTF-8 and texts longer than a cell holds included.
+TEST(WorkbookWrite, Utf8BytesReadBackAsTheirText) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bytes.xlsx");
+    const QByteArray emoji("\xF0\x9F\x98\x80");
+    const QList<QByteArray> cases = {
+        "plain", "Zo\xC3\xAB Krak\xC3\xB3w \xE0\xAE\xA4", emoji + "x", "a_x0041_b", "_x", "a_", "tab\tand\nbreak",
+        "cr\rhere", QByteArray("a\0b", 3), "\xEF\xBF\xBE\xEF\xBF\xBF", "\xEF\xBF\xBD kept",
+        // not UTF-8: a bad continuation, a surrogate, overlong forms, past U+10FFFF, cut short
+        "\xC3\x28", "\xED\xA0\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "end \xE2\x82",
+        QByteArray(40000, 'x'), QByteArray(32766, 'x') + emoji, QByteArray(32767, 'x'),
+        QByteArray("\xC3\xA9").repeated(20000),   // more bytes than a cell's characters, fewer characters
+    };
+    {
+        wb::WorkbookWriter writer(path);
+        for (int i = 0; i < cases.size(); ++i) {
+            writer.setUtf8Text(i + 1, 1, cases[i]);
+            writer.setText(i + 1, 2, QString::fromUtf8(cases[i]));
+        }
+        writer.setUtf8Text(cases.size() + 1, 1, "");
+        writer.fitColumns();
+        writer.save();
+    }
+    const wb::Sheet sheet = wb::readActiveSheet(path);
+    for (int i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(sheet.cell(i + 1, 1), sheet.cell(i + 1, 2)) << i;
+    EXPECT_EQ(sheet.cell(2, 1), QString::fromUtf8("Zoë Kraków த"));
+    EXPECT_EQ(sheet.cell(4, 1), "a_x0041_b");
+    EXPECT_EQ(sheet.cell(9, 1), QString("a") + QChar(0) + "b");
+    EXPECT_EQ(sheet.cell(12, 1), QString(QChar(0xFFFD)) + "(");
+    EXPECT_EQ(sheet.cell(19, 1).size(), 32767);
+    EXPECT_EQ(sheet.cell(20, 1), QString(32766, 'x'));
+    EXPECT_EQ(sheet.cell(21, 1).size(), 32767);
+    EXPECT_EQ(sheet.cell(22, 1), QString(20000, QChar(0xE9)));
+    EXPECT_TRUE(sheet.rowIsEmpty(cases.size() + 1, 2));
+}
+
 TEST(WorkbookWrite, ReplacesAnOldFileOnlyWhenTheNewOneIsComplete) {
     QTemporaryDir dir;
     const QString path = dir.filePath("list.xlsx");

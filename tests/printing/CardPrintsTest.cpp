@@ -6,6 +6,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/system/Clock.h"
+#include "platform/system/ProgramFolder.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "printing/Barcode39.h"
 #include "printing/CardPrints.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -119,6 +121,23 @@ TEST_F(CardPrintsTest, NoCardWrittenShowsNothing) {
         EXPECT_EQ(cardList(), nullptr);
         EXPECT_TRUE(responder->boxes.isEmpty());
     }
+}
+
+// Getting the card prints ready while the screen is open shows, writes and
+// opens nothing, also when it cannot read the report files.
+TEST_F(CardPrintsTest, GettingThePrintsReadyShowsNothing) {
+    card(1, 101, QStringLiteral("Asha Verma"));
+    const QString shipped = sys::installFolder();
+    QTemporaryDir empty;
+    for (const QString& folder : {shipped, empty.path()}) {
+        sys::setInstallFolderForTesting(folder);
+        printing::prepareCardPrints();
+        EXPECT_TRUE(responder->boxes.isEmpty());
+        EXPECT_TRUE(copyB().isEmpty());
+        EXPECT_EQ(viewer(), nullptr);
+        EXPECT_EQ(cardList(), nullptr);
+    }
+    sys::setInstallFolderForTesting(shipped);
 }
 
 TEST_F(CardPrintsTest, BarcodePicturesAreBitmapsThatReadBackAsTheCardNumber) {

@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -33,13 +34,16 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
 void PageView::setReport(std::shared_ptr<const Report> report) {
     report_ = std::move(report);
     failed_ = false;
-    current_ = 0;
     updateGeometry();
-    layOut();
-    if (fitting_)
-        fit();
-    scrollToPage(0);
-    findCurrentPage();
+    {
+        const QScopedValueRollback placing(placing_, true);
+        layOut();
+        if (fitting_)
+            fit(0);
+        else
+            scrollToPage(0);
+    }
+    setCurrent(0);
     viewport()->update();
 }
 
@@ -97,45 +101,52 @@ void PageView::setZoom(double zoom) {
     if (!(zoom > 0))
         return;
     fitting_ = false;
-    const int page = current_;
     zoom_ = zoom;
     updateGeometry();
+    const QScopedValueRollback placing(placing_, true);
     layOut();
-    scrollToPage(page);
+    scrollToPage(current_);
     viewport()->update();
 }
 
 void PageView::fitPage() {
     fitting_ = true;
-    fit();
+    fit(current_);
     viewport()->update();
 }
 
-void PageView::fit() {
+void PageView::fit(int page) {
     if (!report_ || report_->layout().pageSize.isEmpty())
         return;
-    const int page = current_;
     // The slot at zoom 1, and the window less its margin.
     const QSizeF whole = slot() / zoom_;
     const QSizeF room = QSizeF(viewport()->size()) - QSizeF(2 * FitMargin, 2 * FitMargin);
     zoom_ = std::max(0.01, std::min(room.width() / whole.width(), room.height() / whole.height()));
+    const QScopedValueRollback placing(placing_, true);
     layOut();
     // The fitted page stands in the middle of the window.
     horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
     verticalScrollBar()->setValue(int(std::lround((page + 0.5) * slot().height() - viewport()->height() / 2.0)));
-    current_ = page;
-    emit currentPageChanged();
 }
 
 void PageView::showPage(int page) {
     if (!report_)
         return;
     page = std::clamp(page, 0, std::max(0, report_->pageCount() - 1));
+    if (fitting_) {
+        fit(page);
+    } else {
+        const QScopedValueRollback placing(placing_, true);
+        scrollToPage(page);
+    }
+    // The last pages cannot scroll to the top: the one asked for is current all the same.
+    setCurrent(page);
+}
+
+void PageView::setCurrent(int page) {
+    if (page == current_)
+        return;
     current_ = page;
-    if (fitting_)
-        return fit();   // which says the page changed
-    scrollToPage(page);
-    current_ = page;   // the last pages cannot scroll to the top: the one asked for is current
     emit currentPageChanged();
 }
 
@@ -145,6 +156,9 @@ void PageView::scrollToPage(int page) {
 }
 
 void PageView::findCurrentPage() {
+    // A page scrolled to on purpose stays current, whatever else the window shows.
+    if (placing_)
+        return;
     // The page of which the window shows most; the earlier one on a tie.
     const int pages = report_ ? report_->pageCount() : 0;
     int best = 0;
@@ -160,16 +174,13 @@ void PageView::findCurrentPage() {
             }
         }
     }
-    if (best != current_) {
-        current_ = best;
-        emit currentPageChanged();
-    }
+    setCurrent(best);
 }
 
 void PageView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     if (fitting_)
-        fit();
+        fit(current_);
     else
         layOut();
 }

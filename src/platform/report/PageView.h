@@ -30,6 +30,7 @@ public:
     QSize sizeHint() const override;
 
 signals:
+    // Once for each change of the current page, and only then.
     void currentPageChanged();
 
 protected:
@@ -48,8 +49,9 @@ private:
     QPointF origin() const;         // the column's top left corner in the window
     QRectF paperRect(int page) const;
     void layOut();
-    void fit();
+    void fit(int page);   // the zoom that shows a whole page, `page` in the middle
     void scrollToPage(int page);
+    void setCurrent(int page);
     void findCurrentPage();
     void paintPaper(QPainter& painter, int page, const QRect& exposed);
 
@@ -57,6 +59,7 @@ private:
     double zoom_ = 1;
     bool fitting_ = false;
     int current_ = 0;
+    bool placing_ = false;   // scrolling to a page on purpose: the scroll bars do not pick the current page
     bool failed_ = false;   // the report failed to draw: said once, not drawn again
     QPoint dragFrom_;
     bool dragging_ = false;

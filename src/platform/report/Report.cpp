@@ -183,7 +183,12 @@ void layOut(QTextLayout& layout, const QFont& font, const ReportObject& o, doubl
     layout.endLayout();
 }
 
-// The advances of the Latin-1 characters of a font, measured once a font.
+// Whether a character is printable Latin-1: the control characters (C0 and
+// C1) are in no font, and asking for one sends the font system searching
+// every font of the machine for it.
+bool printableLatin(char16_t c) { return (c >= 0x20 && c < 0x7f) || (c >= 0xa0 && c <= 0xff); }
+
+// The advances of the printable Latin-1 characters of a font, measured once a font.
 std::shared_ptr<const QVector<double>> latinAdvances(const QFont& font, const QFontMetricsF& metrics) {
     static QHash<QString, std::shared_ptr<const QVector<double>>> known;
     const QString key = font.key();
@@ -191,7 +196,8 @@ std::shared_ptr<const QVector<double>> latinAdvances(const QFont& font, const QF
     if (found == known.constEnd()) {
         auto advances = std::make_shared<QVector<double>>(256, 0.0);
         for (char16_t c = 0x20; c <= 0xff; ++c)
-            (*advances)[c] = metrics.horizontalAdvance(QChar(c));
+            if (printableLatin(c))
+                (*advances)[c] = metrics.horizontalAdvance(QChar(c));
         found = known.insert(key, advances);
     }
     return *found;
@@ -204,7 +210,7 @@ std::shared_ptr<const QVector<double>> latinAdvances(const QFont& font, const QF
 bool surelyFits(const QVector<double>& latin, const QString& text, double width) {
     double sum = 0;
     for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() > 0xff)
+        if (!printableLatin(c.unicode()))
             return false;
         sum += latin[c.unicode()];
     }
@@ -427,6 +433,32 @@ void Report::prepare() {
         }
         prepared_ << objects;
     }
+}
+
+void prepareFonts(const Layout& layout, double pixelsPerTwip) {
+    static const QString printable = [] {
+        QString s;
+        for (char16_t c = 0x21; c < 0x7f; ++c)
+            s += QChar(c);
+        return s;
+    }();
+    // The printable ASCII characters drawn in each font at the scale they
+    // will be shown at: their glyphs are then ready in the font's cache.
+    QImage sheet(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&sheet);
+    painter.scale(pixelsPerTwip, pixelsPerTwip);
+    QHash<QString, bool> done;
+    for (const Section& section : layout.sections)
+        for (const ReportObject& o : section.objects) {
+            if (o.kind != ObjectKind::Text && o.kind != ObjectKind::Field)
+                continue;
+            const QFont font = fontOf(o);
+            if (std::exchange(done[font.key()], true))
+                continue;
+            latinAdvances(font, QFontMetricsF(font));
+            painter.setFont(font);
+            painter.drawText(QPointF(0, 0), printable);
+        }
 }
 
 const QVector<Report::Prepared>& Report::prepared(const Section* section) const {

@@ -96,6 +96,12 @@ private:
 // code size their columns with it.
 double textWidth(const ReportObject& style, const QString& text);
 
+// Finds and measures the fonts of a layout's texts and fields, as the first
+// report made from it would at once, and readies their glyphs at the scale a
+// viewer shows them at (PageView's pixels a twip): a screen that may print
+// the layout pays for it while the librarian is busy, not at the click.
+void prepareFonts(const Layout& layout, double pixelsPerTwip);
+
 // Text objects may show values of the band's row as {=COLUMN}; a header band
 // reads the first row of its page, a footer the last.
 // The text a field shows for `value` in `format`: dates ("dd-MM-yyyy") from

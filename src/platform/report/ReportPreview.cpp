@@ -7,6 +7,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintDialog>
@@ -78,7 +79,21 @@ void ReportPreview::setReport(std::shared_ptr<Report> report) {
     report_ = std::move(report);
     pages_->setReport(report_);
     pages_->setVisible(report_ != nullptr);
+    sizePageLabel();
     refreshPageLabel();
+}
+
+void ReportPreview::sizePageLabel() {
+    // As wide as the label's text at the last page in the font's widest digit,
+    // so that no page's text is cut however narrow the window opens.
+    const QFontMetrics metrics = pageLabel_->fontMetrics();
+    QChar widest = QLatin1Char('0');
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit)
+        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest))
+            widest = QChar(digit);
+    const QString number(QString::number(pageCount()).size(), widest);
+    pageLabel_->setText(QStringLiteral("Page %1 of %1").arg(number));
+    pageLabel_->setMinimumWidth(report_ ? pageLabel_->sizeHint().width() : 0);
 }
 
 void ReportPreview::setZoomPercent(double percent) { pages_->setZoom(percent / 100.0); }
@@ -94,8 +109,7 @@ int ReportPreview::pageCount() const { return report_ ? report_->pageCount() : 0
 void ReportPreview::showPage(int page) {
     if (!report_)
         return;
-    pages_->showPage(page - 1);
-    refreshPageLabel();
+    pages_->showPage(page - 1);   // the label follows the page's change
 }
 
 void ReportPreview::refreshPageLabel() {

@@ -42,6 +42,7 @@ public:
     static void setPrintChooserForTesting(PrintChooser chooser);
 
 private:
+    void sizePageLabel();
     void refreshPageLabel();
 
     std::shared_ptr<Report> report_;

@@ -14,6 +14,7 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
+#include <limits>
 #include <optional>
 
 namespace wb {
@@ -115,31 +116,85 @@ void WorkbookWriter::setText(int row, int column, const QString& text) {
     noteWidth(column, escaped.size());
 }
 
+namespace {
+
+// The UTF-16 units of `utf8` when the writer can take its bytes as they are:
+// well-formed UTF-8 of characters XML carries, with no "_x" that may start an
+// escape. -1 for any other text, which goes the way of setText.
+qsizetype plainUnits(QByteArrayView utf8) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = p + utf8.size();
+    qsizetype units = 0;
+    while (p < end) {
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            if ((lead < 0x20 && lead != '\t' && lead != '\n') || (lead == '_' && p + 1 < end && p[1] == 'x'))
+                return -1;
+            ++p;
+            ++units;
+            continue;
+        }
+        const int length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+        if (length == 0 || end - p < length)
+            return -1;
+        char32_t c = lead & (0x7F >> length);
+        for (int i = 1; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return -1;
+            c = (c << 6) | (p[i] & 0x3F);
+        }
+        // Overlong forms, surrogates, past U+10FFFF, and the two characters XML refuses.
+        if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF) ||
+            c == 0xFFFE || c == 0xFFFF)
+            return -1;
+        units += length == 4 ? 2 : 1;
+        p += length;
+    }
+    return units;
+}
+
+}
+
+void WorkbookWriter::setUtf8Text(int row, int column, QByteArrayView utf8) {
+    // Most cells' bytes go to the library as SQLite gave them, not through a QString.
+    const qsizetype units = plainUnits(utf8);
+    if (units < 0 || units > MaxCellText)
+        return setText(row, column, QString::fromUtf8(utf8));
+    if (units == 0)
+        return;
+    check(xlsx().worksheet_write_string(sheet_, lxw_row_t(row - 1), lxw_col_t(column - 1), utf8.data(), nullptr));
+    noteWidth(column, units);
+}
+
 void WorkbookWriter::setNumber(int row, int column, double number) {
     check(xlsx().worksheet_write_number(sheet_, lxw_row_t(row - 1), lxw_col_t(column - 1), number, nullptr));
-    noteWidth(column, cell::numberText(number).size());
+    char text[cell::MaxNumberChars];
+    noteWidth(column, cell::numberChars(number, text));
+}
+
+void WorkbookWriter::setInteger(int row, int column, qint64 number) {
+    // A spreadsheet shows and reads back 15 digits of a number: a longer whole
+    // number (a large key) would come back as another one, so it is written as its digits.
+    constexpr qint64 exactLimit = 999'999'999'999'999;
+    if (number > exactLimit || number < -exactLimit)
+        setText(row, column, QString::number(number));
+    else
+        setNumber(row, column, double(number));
 }
 
 void WorkbookWriter::setValue(int row, int column, const QVariant& value) {
     if (value.isNull())
         return;
-    // A spreadsheet shows and reads back 15 digits of a number: a longer whole
-    // number (a large key) would come back as another one, so it is written as its digits.
-    constexpr qint64 exactLimit = 999'999'999'999'999;
     switch (value.typeId()) {
     case QMetaType::LongLong: case QMetaType::Long:
-        if (const qint64 v = value.toLongLong(); v > exactLimit || v < -exactLimit) {
-            setText(row, column, QString::number(v));
-            break;
-        }
-        setNumber(row, column, value.toDouble());
+        setInteger(row, column, value.toLongLong());
         break;
     case QMetaType::ULongLong: case QMetaType::ULong:
-        if (const quint64 v = value.toULongLong(); v > quint64(exactLimit)) {
+        if (const quint64 v = value.toULongLong(); v > quint64(std::numeric_limits<qint64>::max())) {
             setText(row, column, QString::number(v));
             break;
         }
-        setNumber(row, column, value.toDouble());
+        setInteger(row, column, qint64(value.toULongLong()));
         break;
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::Double: case QMetaType::Float:
     case QMetaType::Short: case QMetaType::UShort:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -22,9 +23,14 @@ public:
 
     // Rows and columns count from 1, as the staff see them.
     void setText(int row, int column, const QString& text);
+    // `utf8` is followed by a NUL, as SQLite hands its text over; bytes that
+    // are not UTF-8 are read as QString::fromUtf8 reads them.
+    void setUtf8Text(int row, int column, QByteArrayView utf8);
     void setNumber(int row, int column, double number);
-    // Numbers stay numbers (whole numbers of more than 15 digits as their digits,
-    // so they read back exactly); Null leaves the cell empty; anything else is text.
+    // Whole numbers of more than 15 digits as their digits, so they read back exactly.
+    void setInteger(int row, int column, qint64 number);
+    // Numbers stay numbers (as setInteger); Null leaves the cell empty;
+    // anything else is text.
     void setValue(int row, int column, const QVariant& value);
     // Widens every column to its longest text.
     void fitColumns();
