@@ -124,8 +124,9 @@ TEST_F(ExitTest, TwoDesksStartingTogetherBesideAnEarlierLibraryMoveItOnce) {
     ASSERT_TRUE(disk.isValid());
     const QString program = earlier.filePath(QStringLiteral("tomevale"));
     const QByteArray driver = QFile::encodeName(QStringLiteral(TOMEVALE_EXIT_DRIVER));
-    if (::link(driver.constData(), QFile::encodeName(program).constData()) != 0)
+    if (::link(driver.constData(), QFile::encodeName(program).constData()) != 0) {
         ASSERT_TRUE(QFile::copy(QStringLiteral(TOMEVALE_EXIT_DRIVER), program));
+    }
     constexpr int Books = 50000;   // enough that the copy takes a while
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);

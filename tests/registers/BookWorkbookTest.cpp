@@ -160,7 +160,8 @@ TEST_F(BookWorkbookTest, ARoundTripKeepsAwkwardTextsAndLargeKeys) {
 // Every awkward text in every column goes out through the screen's export as
 // it was written, and comes back through its import as the sheet holds it,
 // into the same library and into a fresh one. A text holding U+FFFE or U+FFFF
-// is not kept (docs/development.md): the sheet shows what the database gave.
+// is not kept (docs/development.md): the sheet shows what the database holds,
+// and the library's reads give U+FFFD for each.
 TEST_F(BookWorkbookTest, EveryAwkwardTextComesBackIntoTheSameAndAFreshLibrary) {
     const char* const columns[] = {"AccessionNo", "Title", "Author", "Subject", "Publisher", "Edition", "Year", "Pages",
                                    "Vol", "Source", "BillNo", "Cost", "Class", "BookNo", "WithdrawlNo", "Remarks", "OT11",
@@ -207,9 +208,15 @@ TEST_F(BookWorkbookTest, EveryAwkwardTextComesBackIntoTheSameAndAFreshLibrary) {
         }
     }
     ASSERT_EQ(sheetRows.size(), written.size());
+    for (QStringList& row : sheetRows)
+        for (QString& cell : row)
+            for (QChar& c : cell)
+                if (c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
+                    c = QChar(0xFFFD);
     for (int i = 0; i < written.size(); ++i)
-        if (!texts[i].contains(QChar(0xFFFE)) && !texts[i].contains(QChar(0xFFFF)))
+        if (!texts[i].contains(QChar(0xFFFE)) && !texts[i].contains(QChar(0xFFFF))) {
             EXPECT_EQ(sheetRows[i], written[i]) << "exported " << i;
+        }
 
     importFile(path, count);
     EXPECT_EQ(responder->texts().last(), count + " of " + count + " records successfully fetched");

@@ -111,7 +111,7 @@ PrefixCondition numberPrefix(const QString& column, const QString& text, const Q
         ++digits;
     // A start of "0" or of no digit at all ("-", "*") has no such ranges.
     if (digits == 0 || text[0] == QLatin1Char('0'))
-        return {like, {likePrefix(text)}, false, like};
+        return {like, {likePrefix(text)}, false, like, {}};
     constexpr qsizetype ExactDigits = 15;
     constexpr qint64 Large = 1'000'000'000'000'000;   // 10^15: doubles hold every integer below it
     const qint64 start = text.left(std::min(digits, ExactDigits)).toLongLong();
@@ -137,14 +137,14 @@ PrefixCondition numberPrefix(const QString& column, const QString& text, const Q
            << QStringLiteral("%1 >= ''") + likeTerm;
     params << pattern << Large << pattern << pattern;
     const QString any = QLatin1Char('(') + ranges.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    return {any.arg(column, like), params, true, any.arg(QLatin1Char('+') + column, QLatin1Char('+') + like)};
+    return {any.arg(column, like), params, true, any.arg(QLatin1Char('+') + column, QLatin1Char('+') + like), {}};
 }
 
 }
 
 PrefixCondition prefixCondition(const QString& column, const QString& text, ColumnKind kind) {
     if (text.isEmpty())
-        return {column + QStringLiteral(" IS NOT NULL"), {}, false, column + QStringLiteral(" IS NOT NULL")};
+        return {column + QStringLiteral(" IS NOT NULL"), {}, false, column + QStringLiteral(" IS NOT NULL"), {}};
     const QString like = column + QStringLiteral(" LIKE ?");
     const bool noPattern = std::none_of(text.cbegin(), text.cend(), patternCharacter);
     if (kind == ColumnKind::Number) {
@@ -155,14 +155,15 @@ PrefixCondition prefixCondition(const QString& column, const QString& text, Colu
     }
     const CaseBlindStart plain = kind == ColumnKind::CaseBlindText ? caseBlindStart(text) : CaseBlindStart{};
     if (plain.start.isEmpty())
-        return {like, {likePrefix(text)}, false, like};
+        return {like, {likePrefix(text)}, false, like, {}};
     // The column's case-blind order folds A to Z as the Like does, so the
     // values from the start up to (not including) the range's end are exactly
     // those that begin with it. A column behind "+" keeps its collation.
     PrefixCondition c{QStringLiteral("%1 >= ? AND %1 < ?").arg(column),
                       {plain.start, caseBlindRangeEnd(plain.start)},
                       true,
-                      QStringLiteral("+%1 >= ? AND +%1 < ?").arg(column)};
+                      QStringLiteral("+%1 >= ? AND +%1 < ?").arg(column),
+                      {}};
     if (!plain.starsOnly) {
         c.sql += QStringLiteral(" AND ") + like;
         c.filterSql += QStringLiteral(" AND ") + like;
