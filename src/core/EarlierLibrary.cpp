@@ -299,7 +299,7 @@ EarlierLibrary bringEarlierLibrary(const QString& dataFolder, const QString& ear
     }
     bool settled = false;
     const sys::SoleStart move{moveWanted, [&] { settled = moveAlone(result); }};
-    result.lock = sys::holdDeskLock(sys::RestoreWaitMs, waiting, move);
+    result.lock = sys::holdDeskLock(sys::RestoreWaitMs, waiting, move, &result.waitedMs);
     if (result.lock != sys::DeskLockState::Held || settled)
         return result;
     // A move that took effect but was cut off before the person was told.

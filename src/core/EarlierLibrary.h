@@ -29,6 +29,9 @@ struct EarlierLibrary {
     // Held, and the folder could not be held alone; nothing was changed,
     // nothing is said here and the start ends.
     sys::DeskLockState lock = sys::DeskLockState::Held;
+    // How long the start waited for that lock: the rest of its start waits
+    // only what is left of the one limit.
+    qint64 waitedMs = 0;
 
     // What the person is told, in plain words; empty when there is nothing to say.
     QString message() const;

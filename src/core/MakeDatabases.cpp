@@ -241,7 +241,7 @@ void refuseUnknownLayouts(const QString& folder) {
 }
 
 sys::DeskLockState holdUpToDateLibrary(QList<UpgradedFile>& upgraded, const sys::DeskWaiting& waiting,
-                                       QStringList* unsettled) {
+                                       QStringList* unsettled, int waitMs) {
     const QString folder = sys::programFolder();
     // What a restore cut short left is set right, and the library upgraded,
     // only while this desk holds the folder alone: two desks would otherwise
@@ -259,7 +259,7 @@ sys::DeskLockState holdUpToDateLibrary(QList<UpgradedFile>& upgraded, const sys:
                                   }
                                   upgraded += upgradeLibrary(folder);
                               }};
-    const sys::DeskLockState lock = sys::holdDeskLock(sys::RestoreWaitMs, waiting, sole);
+    const sys::DeskLockState lock = sys::holdDeskLock(waitMs, waiting, sole);
     // Beside the other desks nothing is changed: a file of a layout this
     // program does not know is only refused.
     if (lock == sys::DeskLockState::Held)

@@ -61,8 +61,8 @@ bool libraryNeedsUpgrade(const QString& folder);
 // upgrade at once; the files it upgraded are added to `upgraded`. Folders that
 // could not be settled go to `unsettled` (the library then not upgraded), or
 // without it are thrown as AppError. Throws AppError when the upgrade fails or
-// a file is newer, every file then as it was.
+// a file is newer, every file then as it was. It waits at most `waitMs`.
 sys::DeskLockState holdUpToDateLibrary(QList<UpgradedFile>& upgraded, const sys::DeskWaiting& waiting = {},
-                                       QStringList* unsettled = nullptr);
+                                       QStringList* unsettled = nullptr, int waitMs = sys::RestoreWaitMs);
 
 }

@@ -234,14 +234,20 @@ bool Main() {
     StartWait wait;
     // A library an earlier version kept beside the executable comes into the
     // data folder first; one that cannot come gets no empty library beside it.
+    // Its lock is taken in two steps, and the person sees one wait: one window
+    // through both, and one limit, what the first step waited counting against
+    // the second (the work a step does holding the folder alone does not).
     const EarlierLibrary earlier = bringEarlierLibrary(sys::programFolder(), sys::installFolder(), wait.waiting());
-    wait.close();
     if (earlier.lock != sys::DeskLockState::Held) {
+        wait.close();
         refuseStart(earlier.lock);
         return false;
     }
+    if (!earlier.message().isEmpty())
+        wait.close();
     if (!earlier.tell())
         return false;
+    const int waitLeft = int(std::max<qint64>(0, sys::RestoreWaitMs - earlier.waitedMs));
     // Held for the whole run: a restore elsewhere waits until this desk closes.
     // Every file of the library is brought up to this version before any is
     // used, or none is, while no other desk runs; a library that cannot be
@@ -252,7 +258,7 @@ bool Main() {
     QStringList unsettled;
     try {
         QList<UpgradedFile> upgraded;
-        const sys::DeskLockState lock = holdUpToDateLibrary(upgraded, wait.waiting(), &unsettled);
+        const sys::DeskLockState lock = holdUpToDateLibrary(upgraded, wait.waiting(), &unsettled, waitLeft);
         wait.close();
         for (const UpgradedFile& file : upgraded)
             qInfo("Tomevale: upgraded %s", qPrintable(file.detail()));

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -361,6 +363,85 @@ TEST_F(StartupTest, TheWaitSaysWhatItWaitsForAndKeepsItsLimit) {
 // The person may leave a wait, by its Cancel or by closing its window (the
 // title bar, Alt+F4): the start ends at once without a word, having changed
 // nothing and holding no lock that would keep a restore out.
+// A start takes its lock in two steps (the move of an earlier library, then
+// the settling and upgrade) and the person sees one wait: what the first
+// step waited for a restore counts against the same limit as the second's
+// wait for the other desks to close, and one window stays up through both.
+TEST_F(StartupTest, AStartThatWaitsInBothStepsKeepsOneLimitAndOneWindow) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    core::ReleaseDatabases();
+    const QString package = file("Package.mdb");
+    stampLayout(package, schema::currentVersion() - 1);
+    const QString lock = sys::programFile(sys::DeskLockFile);
+    auto restoring = std::make_unique<OtherDesk>(lock, F_WRLCK);
+    ASSERT_TRUE(restoring->holding());
+    std::unique_ptr<OtherDesk> running;
+    qint64 waited = 0;
+    QPointer<QWidget> window;
+    bool seen = false;
+    bool oneWindow = true;
+    QStringList said;
+    sys::setDelayWatcherForTesting([&](int milliseconds) {
+        waited += milliseconds;
+        QWidget* shown = startWait();
+        if (!seen) {
+            window = shown;
+            seen = shown != nullptr;
+        } else if (!window || shown != window.data()) {
+            oneWindow = false;
+        }
+        const QString words = startWaitWords();
+        if (said.isEmpty() || said.last() != words)
+            said << words;
+        // Two thirds into the limit the restore ends, and a desk starts on
+        // the restored library before this one looks at it again.
+        if (!running && waited >= sys::RestoreWaitMs * 2 / 3) {
+            restoring.reset();
+            running = std::make_unique<OtherDesk>(lock);
+        }
+    });
+    EXPECT_FALSE(core::Main());
+    sys::setDelayWatcherForTesting({});
+    ASSERT_TRUE(running && running->holding());
+    EXPECT_GE(waited, sys::RestoreWaitMs);
+    EXPECT_LE(waited, sys::RestoreWaitMs + 200) << "each step waited the whole limit";
+    EXPECT_TRUE(oneWindow) << "the window closed and opened again between the steps";
+    ASSERT_EQ(said.size(), 2) << said.join("|").toStdString();
+    EXPECT_TRUE(said[0].startsWith("A restore of the library's data is under way on another desk.\n"))
+        << said[0].toStdString();
+    EXPECT_TRUE(said[1].startsWith("The library's files must be brought up to this version of the program while no "
+                                   "other desk runs it,"))
+        << said[1].toStdString();
+    EXPECT_EQ(startWait(), nullptr);
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.startsWith("The library's files must be brought up to this version of the "
+                                                  "program while no other desk runs it"))
+        << responder->last().text.toStdString();
+    EXPECT_FALSE(splashShown());
+    running.reset();
+    core::ReleaseDatabases();
+    EXPECT_EQ(layoutOf(package), schema::currentVersion() - 1);
+    core::setMainWindowFactory({});
+    // What a step does holding the folder alone is no wait: only the pauses count.
+    OtherDesk restore(lock, F_WRLCK);
+    ASSERT_TRUE(restore.holding());
+    qint64 paused = 0;
+    sys::setDelayWatcherForTesting([&](int milliseconds) {
+        if ((paused += milliseconds) >= 1000)
+            restore.close();
+    });
+    bool worked = false;
+    const sys::SoleStart work{[&] { return !worked; }, [&] {
+                                  worked = true;
+                                  sys::delay(5000);
+                              }};
+    qint64 waitedMs = -1;
+    EXPECT_EQ(sys::holdDeskLock(sys::RestoreWaitMs, {}, work, &waitedMs), sys::DeskLockState::Held);
+    sys::setDelayWatcherForTesting({});
+    EXPECT_TRUE(worked);
+    EXPECT_EQ(waitedMs, 1000);
+}
+
 TEST_F(StartupTest, ThePersonMayLeaveTheWait) {
     core::setMainWindowFactory([] { return new QMainWindow; });
     core::ReleaseDatabases();

@@ -163,7 +163,9 @@ void shareAgain(int fd) {
 }
 }
 
-DeskLockState holdDeskLock(int waitMs, const DeskWaiting& waiting, const SoleStart& first) {
+DeskLockState holdDeskLock(int waitMs, const DeskWaiting& waiting, const SoleStart& first, qint64* waitedMs) {
+    if (waitedMs)
+        *waitedMs = 0;
     const int fd = openLockFile();
     if (fd < 0)
         return cannotOpen(errno);
@@ -171,7 +173,12 @@ DeskLockState holdDeskLock(int waitMs, const DeskWaiting& waiting, const SoleSta
         return DeskLockState::ReadOnlyFolder;
     // The limit is the clock's, not a count of pauses: what each round reads
     // between them takes its time too.
-    const qint64 deadline = steadyMs() + waitMs;
+    const qint64 begun = steadyMs();
+    const qint64 deadline = begun + waitMs;
+    const auto tellWaited = [&] {
+        if (waitedMs)
+            *waitedMs = steadyMs() - begun;
+    };
     for (;;) {
         // The work is asked for alone first: of two desks starting together,
         // one takes the folder and the other finds the work done.
@@ -184,6 +191,7 @@ DeskLockState holdDeskLock(int waitMs, const DeskWaiting& waiting, const SoleSta
             if (alone == RecordLock::Unsupported)
                 return DeskLockState::NoLocks;
             if (alone == RecordLock::Held) {
+                tellWaited();
                 setStartWork(fd, true);
                 try {
                     if (first.needed())
@@ -201,8 +209,10 @@ DeskLockState holdDeskLock(int waitMs, const DeskWaiting& waiting, const SoleSta
             return DeskLockState::NoLocks;
         DeskWait awaited = DeskWait::OtherDesks;
         if (shared == RecordLock::Held) {
-            if (!wanted)
+            if (!wanted) {
+                tellWaited();
                 return DeskLockState::Held;
+            }
             // Desks run on the folder: the work waits for them to close.
             struct flock unlock {};
             unlock.l_type = F_UNLCK;
@@ -211,6 +221,7 @@ DeskLockState holdDeskLock(int waitMs, const DeskWaiting& waiting, const SoleSta
         } else {
             awaited = otherStartAtWork(fd) ? DeskWait::OtherStart : DeskWait::Restore;
         }
+        tellWaited();
         if (steadyMs() >= deadline) {
             switch (awaited) {
             case DeskWait::OtherDesks:

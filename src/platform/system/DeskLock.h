@@ -67,7 +67,10 @@ using DeskWaiting = std::function<bool(DeskWait)>;
 // done takes its shared lock. What `run` throws goes on, the desk then
 // holding its shared lock. A desk that may only read the lock file never
 // holds the folder alone: work still needed then ends in LockFileReadOnly.
-DeskLockState holdDeskLock(int waitMs = RestoreWaitMs, const DeskWaiting& waiting = {}, const SoleStart& first = {});
+// `waitedMs`, when given, gets how long the desk waited for its lock (not the
+// time `run` then took), so that one start's steps keep one limit together.
+DeskLockState holdDeskLock(int waitMs = RestoreWaitMs, const DeskWaiting& waiting = {}, const SoleStart& first = {},
+                           qint64* waitedMs = nullptr);
 
 // Tests stand in for a folder that cannot be written (opening the lock file
 // fails with `openErrno`; 0: as the disk says), a file system that keeps no
