@@ -348,8 +348,8 @@ void forgetMadeLayoutsForTesting() { madeLayouts().clear(); }
 int currentVersion() { return int(std::size(Steps)); }
 
 // The journal holds a page at most once and the steps add a column and
-// indexes: upgrades of whole libraries measured less than a fifth of the file
-// for both together, so half of it leaves a margin of more than twice that.
+// indexes: upgrades of whole libraries peaked at about a third of the file for
+// both together, so half of it leaves a margin.
 qint64 upgradeRoom(qint64 size, bool keepCopy) { return (keepCopy ? size : 0) + size / 2; }
 
 int storedVersion(db::Database& database) { return database.scalar(QStringLiteral("PRAGMA user_version")).toInt(); }
