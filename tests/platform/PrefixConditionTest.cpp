@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/db/KeptRows.h"
 #include "platform/db/PrefixCondition.h"
 #include "platform/db/SqlFunctions.h"
 
@@ -324,4 +325,56 @@ TEST(PrefixConditionTest, TheKindOfAColumnIsItsDeclaration) {
     EXPECT_EQ(db::columnKind("Magazine", "Name"), db::ColumnKind::Text);
     EXPECT_EQ(db::columnKind("Card", "Contact1"), db::ColumnKind::Text);
     EXPECT_EQ(db::columnKind("Card", "CardNo"), db::ColumnKind::Number);
+}
+
+// The kept rows find what each value's own test finds: a word anywhere is
+// searched for in all the kept bytes at once, so a find across two values is
+// none, letter case counts for nothing, and a value beyond ASCII is still
+// tested whole (the Kelvin sign folds to "k"); a second box narrows it.
+TEST(PrefixConditionTest, KeptRowsFindWhatEachValueItselfHolds) {
+    QTemporaryDir dir;
+    const db::DatabasePtr db = db::Database::create(dir.filePath("k.mdb"));
+    db->execute("CREATE TABLE Book (BookID INTEGER PRIMARY KEY, AccessionNo TEXT COLLATE NOCASE, "
+                "Title TEXT COLLATE NOCASE, SessionID INTEGER)");
+    const QVariantList accessions = {"Ab", "cd", "R-12", "r-7", "12R", "", QVariant(), "\u212Aelvin r-1", "kEL",
+                                     "xR-", "Ärger r-", "r", "R", "-r", "ab-cd"};
+    const QVariantList titles = {"History", "his", "Science", QVariant(), "The Magic", "hiS", "", "Kelvin", "x",
+                                 "his r", "Ärger", "History", "his", "no", "x"};
+    {
+        db::Transaction tx(*db);
+        for (int i = 0; i < accessions.size(); ++i)
+            db->execute("INSERT INTO Book VALUES (?, ?, ?, 0)", {i + 1, accessions[i], titles[i]});
+        tx.commit();
+    }
+    const auto want = [&](const QString& accession, const QString& title) {
+        const db::PrefixTest a(accession), t(title);
+        std::vector<qint64> keys;
+        for (int i = 0; i < accessions.size(); ++i) {
+            const auto holds = [](const db::PrefixTest& test, const QVariant& v) {
+                const QByteArray utf8 = v.toString().toUtf8();
+                return test.matches(v.isNull() ? nullptr : utf8.constData(), utf8.size());
+            };
+            if ((accession.isEmpty() || holds(a, accessions[i])) && (title.isEmpty() || holds(t, titles[i])))
+                keys.push_back(i + 1);
+        }
+        return keys;
+    };
+    const db::KeptRows::Scope scope{"Book", "BookID", "SessionID = ?", {0}, {}};
+    db::KeptRows kept;
+    // Typed a key at a time, as a box gets it: the later keys narrow the earlier ones' rows.
+    const std::pair<const char*, const char*> typed[] = {
+        {"*", ""},     {"*r", ""},    {"*r-", ""},  {"*r-1", ""}, {"*bc", ""},     {"*b", ""}, {"*kel", ""},
+        {"*kelvin", ""}, {"*R", "*his"}, {"*r", "*hi"}, {"", "*his"}, {"*d", ""}, {"*zz", ""}, {"*r-", "*ärger"},
+        {"12", "*his"}};
+    for (const auto& [accession, title] : typed) {
+        SCOPED_TRACE(std::string(accession) + " / " + title);
+        const std::vector<db::KeptRows::Filter> filters{{"AccessionNo", QString::fromUtf8(accession)},
+                                                        {"Title", QString::fromUtf8(title)}};
+        const std::vector<quint32>* found = kept.find(*db, scope, filters);
+        ASSERT_TRUE(found);
+        std::vector<qint64> keys;
+        for (const quint32 row : *found)
+            keys.push_back(kept.key(row));
+        EXPECT_EQ(keys, want(QString::fromUtf8(accession), QString::fromUtf8(title)));
+    }
 }

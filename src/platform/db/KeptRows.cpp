@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -64,7 +65,7 @@ bool KeptRows::read(Database& db, const Scope& scope, const QStringList& columns
         }
     }
     for (const QString& c : columns)
-        columns_.push_back({c, {}, {}, {}});
+        columns_.push_back({c, {}, {}, {}, {}});
     numbers_.resize(std::size_t(scope.numbers.size()));
     const int n = int(columns.size());
     int step = SQLITE_ROW;
@@ -79,7 +80,17 @@ bool KeptRows::read(Database& db, const Scope& scope, const QStringList& columns
             if (type == SQLITE_TEXT) {
                 if (c.bytes.size() + size > std::numeric_limits<quint32>::max())
                     return false;
-                c.bytes.append(reinterpret_cast<const char*>(sqlite3_column_text(statement, i + 1)), size);
+                const auto* text = reinterpret_cast<const uchar*>(sqlite3_column_text(statement, i + 1));
+                const qsizetype at = c.bytes.size();
+                c.bytes.resize(at + size);
+                char* out = c.bytes.data() + at;
+                uchar high = 0;
+                for (int b = 0; b < size; ++b) {
+                    high |= text[b];
+                    out[b] = char(text[b] >= 'A' && text[b] <= 'Z' ? text[b] + 32 : text[b]);
+                }
+                if (high >= 0x80)
+                    c.wide.push_back(quint32(keys_.size() - 1));
             }
             c.ends.push_back(quint32(c.bytes.size()));
             c.nulls.push_back(type == SQLITE_NULL);
@@ -169,13 +180,61 @@ const std::vector<quint32>* KeptRows::find(Database& db, const Scope& scope, con
             return false;
         return !projects || found.size() < Sample || double(found.size()) * double(rows) < 2.0 * double(enough) * double(tested);
     };
+    // A word anywhere in a column is searched for in all its bytes at once;
+    // the rows that hold it, and those of other characters (which may fold
+    // to it), are then tested whole, in their order.
+    const Test* holding = nullptr;
+    for (const Test& t : tests)
+        if (!holding && !t.test.anywhere().empty())
+            holding = &t;
     std::size_t tested = 0;
-    for (; tested < rows && goOn(tested); ++tested)
-        consider(narrows ? (*lastFound_)[tested] : quint32(tested));
+    if (holding && !narrows) {
+        const Column& c = *holding->column;
+        const std::string_view word = holding->test.anywhere();
+        std::size_t hit = nextHolding(c, word, 0), w = 0;
+        while (goOn(tested)) {
+            const std::size_t row = std::min(hit, w < c.wide.size() ? std::size_t(c.wide[w]) : rows);
+            if (row >= rows) {
+                tested = rows;
+                break;
+            }
+            consider(quint32(row));
+            tested = row + 1;
+            if (w < c.wide.size() && c.wide[w] == row)
+                ++w;
+            if (hit == row)
+                hit = nextHolding(c, word, row + 1);
+        }
+    } else {
+        for (; tested < rows && goOn(tested); ++tested)
+            consider(narrows ? (*lastFound_)[tested] : quint32(tested));
+    }
     lastWhole_ = tested == rows;
     lastFilters_ = filters;
     lastFound_ = std::move(found);
     return &*lastFound_;
+}
+
+// The first row from `from` on whose (folded) value holds `word`, or the
+// number of rows.
+std::size_t KeptRows::nextHolding(const Column& c, std::string_view word, std::size_t from) const {
+    const std::size_t rows = c.ends.size();
+    const char* bytes = c.bytes.constData();
+    const std::size_t size = std::size_t(c.bytes.size());
+    std::size_t at = from == 0 ? 0 : c.ends[from - 1];
+    while (from < rows && at + word.size() <= size) {
+        const void* found = memmem(bytes + at, size - at, word.data(), word.size());
+        if (!found)
+            return rows;
+        const std::size_t pos = std::size_t(static_cast<const char*>(found) - bytes);
+        // The row whose value holds the first byte found; a find across two values is none.
+        from = std::size_t(std::upper_bound(c.ends.begin() + std::ptrdiff_t(from), c.ends.end(), quint32(pos)) -
+                           c.ends.begin());
+        if (from < rows && pos + word.size() <= c.ends[from])
+            return from;
+        at = pos + 1;
+    }
+    return rows;
 }
 
 std::optional<PrefixCondition> KeptRows::fewFound(Database& db, const Scope& scope, const std::vector<Filter>& filters,

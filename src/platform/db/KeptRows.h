@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace db {
@@ -76,12 +77,17 @@ public:
     std::size_t size() const { return keys_.size(); }
 
 private:
+    // The values are kept with A to Z as a to z: every test here is case-blind
+    // and folds them so, and a word anywhere is then found by one search of
+    // `bytes` for all rows.
     struct Column {
         QString name;
         QByteArray bytes;
         std::vector<quint32> ends;   // each value's end in `bytes`, from the last one's
         std::vector<bool> nulls;
+        std::vector<quint32> wide;   // the rows whose value has characters beyond ASCII
     };
+    std::size_t nextHolding(const Column& c, std::string_view word, std::size_t from) const;
     bool read(Database& db, const Scope& scope, const QStringList& columns);
     const Column* column(const QString& name) const;
 

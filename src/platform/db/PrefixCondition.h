@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 #include <optional>
+#include <string_view>
 
 namespace db {
 
@@ -61,6 +62,10 @@ public:
     bool matches(const char* utf8, qsizetype size) const;
     // Whether an index range of the column serves the condition.
     bool ranged() const { return !low_.isEmpty(); }
+    // When the test is "the value holds these characters of plain ASCII
+    // anywhere" ("*word"): those characters folded (A to Z as a to z). A
+    // value of other characters may still match by folding to them.
+    std::string_view anywhere() const;
 
 private:
     bool any_ = false;   // an empty text: every value but Null

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <string>
 
 class QSqlDatabase;
 struct sqlite3;
@@ -50,6 +51,9 @@ public:
     bool matches(QStringView value) const;
     // `utf8` holds `size` bytes of UTF-8 text, as SQLite gives it.
     bool matchesUtf8(const char* utf8, qsizetype size) const;
+    // For a pattern of "*", characters of plain ASCII, "*": those characters,
+    // folded (A to Z as a to z); empty for any other pattern.
+    const std::string& anywhere() const;
 
 private:
     struct Compiled;
