@@ -1,6 +1,7 @@
 #include "platform/ui/ListScreen.h"
 
 #include "platform/ui/Drawing.h"
+#include "platform/ui/LineDelegate.h"
 #include "platform/ui/QueryListModel.h"
 
 #include <QApplication>
@@ -110,9 +111,9 @@ private:
 
 // A cell of one line, for its row's height: the font, a check box and an icon
 // decide it, not the text, which is left unmeasured.
-class RowDelegate : public QStyledItemDelegate {
+class RowDelegate : public LineDelegate {
 public:
-    explicit RowDelegate(PagedTreeView* view) : QStyledItemDelegate(view), view_(view) {}
+    explicit RowDelegate(PagedTreeView* view) : LineDelegate(view), view_(view) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         if (view_->measuringWidths())

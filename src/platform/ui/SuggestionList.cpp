@@ -2,17 +2,14 @@
 
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
+#include "platform/ui/LineDelegate.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
-#include <QPainter>
-#include <QStyledItemDelegate>
-#include <QTextLayout>
 #include <QTreeView>
 
-#include <limits>
 
 namespace ui {
 
@@ -61,65 +58,10 @@ private:
     int rows_ = 0;
 };
 
-// Draws a row as the standard delegate does (the style's panel, then the
-// text), but lays its text out once: the standard one lays it out three times
-// (for its size, its elision and its drawing), which on a key that fills the
-// list is most of the key's cost. A text wider than its column (elided) and
-// the row with the keyboard's focus frame are left to the standard one.
-class SuggestionList::Painter : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        if (option.state & QStyle::State_HasFocus) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        QStyleOptionViewItem opt = option;
-        opt.features |= QStyleOptionViewItem::HasDisplay;
-        opt.text = index.data(Qt::DisplayRole).toString();
-        const QWidget* widget = option.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
-        // A row has no check box and no icon: its text takes the whole cell
-        // within the style's margins.
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const QRect inner = opt.rect.adjusted(margin, 0, -margin, 0);
-        QTextLayout layout(opt.text, opt.font);
-        QTextLine line;
-        if (!opt.text.isEmpty()) {
-            QTextOption textOption;
-            textOption.setWrapMode(QTextOption::NoWrap);
-            textOption.setTextDirection(opt.direction);
-            layout.setTextOption(textOption);
-            layout.setCacheEnabled(true);
-            layout.beginLayout();
-            line = layout.createLine();
-            line.setLineWidth(std::numeric_limits<int>::max() / 256);
-            layout.endLayout();
-            if (line.naturalTextWidth() > inner.width()) {
-                QStyledItemDelegate::paint(painter, option, index);
-                return;
-            }
-        }
-        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
-        if (!line.isValid())
-            return;
-        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                           : !(opt.state & QStyle::State_Active)  ? QPalette::Inactive
-                                                                                  : QPalette::Normal;
-        painter->save();
-        painter->setPen(
-            opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->setClipRect(opt.rect, Qt::IntersectClip);
-        layout.draw(painter, QPointF(inner.left(), inner.top() + (inner.height() - line.height()) / 2));
-        painter->restore();
-    }
-};
-
 SuggestionList::SuggestionList(QTreeView* list, KeyHelper* keys, QObject* parent)
     : QObject(parent), list_(list), rows_(new Rows(this)) {
     list_->setModel(rows_);
-    list_->setItemDelegate(new Painter(list_));
+    list_->setItemDelegate(new LineDelegate(list_));
     // Every row is one line of the list's font.
     list_->setUniformRowHeights(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -51,7 +51,6 @@ protected:
 
 private:
     class Rows;
-    class Painter;
 
     void showRows(QLineEdit* box);
     void keyDown(int keyCode);
