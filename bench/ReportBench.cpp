@@ -26,7 +26,8 @@
 //      report_bench --first-and-next <report> <folder> <session>
 // Last, "-first-click-cpu": in a fresh process warmed up as a day's work has it
 // (a window shown, text drawn, a PDF written), the first click's processor
-// time beside the next click's (medians of 5 launches).
+// time beside the next click's on the same rows and, for the cards, beside a
+// click on 55 other cards, whose barcodes are still to draw (medians of 5 launches).
 #include "BenchSupport.h"
 #include "PageRecorder.h"
 #include "SchoolData.h"
@@ -66,6 +67,7 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -196,6 +198,9 @@ struct Case {
     QString bareSql;                          // the bare program's rows, one key at a time
     std::function<QVector<QVariantList>(QWidget*)> keys;   // the keys the bare program's own screen holds
     int codeColumn = -1;                      // the barcode's column in those rows
+    // Other rows of the same number ticked in place of the first ones: a later
+    // print of the day, whose barcodes are not yet drawn (none: no such print).
+    std::function<void(QWidget*)> prepareOther = {};
 };
 
 QTreeView* rowList(QWidget* screen) { return screen->findChild<QTreeView*>(QStringLiteral("LV1")); }
@@ -208,6 +213,13 @@ void checkRows(QWidget* screen, int count) {
 }
 
 // The keys of the checked rows among the list's first `count`.
+// Unticks the list's first `count` rows and ticks the `count` after them.
+void checkOtherRows(QWidget* screen, int count) {
+    QAbstractItemModel* model = rowList(screen)->model();
+    for (int row = 0; row < 2 * count && row < model->rowCount(); ++row)
+        model->setData(model->index(row, 0), row < count ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
 QVector<QVariantList> checkedKeys(QWidget* screen, int count) {
     auto* model = qobject_cast<ui::QueryListModel*>(rowList(screen)->model());
     QVector<QVariantList> keys;
@@ -228,9 +240,9 @@ const QString CardColumns = QStringLiteral("SELECT CardNo, GroupName, RollNo, Na
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
         {"report-identity-cards", "frmLibraryCard", [](QWidget* s) { checkRows(s, 55); }, "cmdIdentityCard",
-         CardColumns, [](QWidget* s) { return checkedKeys(s, 55); }, 0},
+         CardColumns, [](QWidget* s) { return checkedKeys(s, 55); }, 0, [](QWidget* s) { checkOtherRows(s, 55); }},
         {"report-card-list", "frmLibraryCard", [](QWidget* s) { checkRows(s, 55); }, "cmdPrintList", CardColumns,
-         [](QWidget* s) { return checkedKeys(s, 55); }, -1},
+         [](QWidget* s) { return checkedKeys(s, 55); }, -1, [](QWidget* s) { checkOtherRows(s, 55); }},
         {"report-stickers", "frmBooksList",
          [](QWidget* s) {
              s->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
@@ -429,21 +441,22 @@ int firstAndNext(const Case& c, const QString& folder, qint64 session) {
     warmUp(folder);
     QWidget* screen = ui::showScreen(QLatin1String(c.screen));
     bench::untilIdle();
-    double took[2] = {0, 0};
-    for (double& click : took) {
-        c.prepare(screen);
+    // The first print, the same cards again, then other cards (when the report has them).
+    double took[3] = {0, 0, -1};
+    for (int i = 0; i < (c.prepareOther ? 3 : 2); ++i) {
+        (i < 2 ? c.prepare : c.prepareOther)(screen);
         // Ticking the rows takes the librarian a few seconds: a second passes.
         QElapsedTimer ticking;
         ticking.start();
         while (ticking.elapsed() < 1000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         bench::untilIdle();
-        click = timedClick(screen, c.button);
+        took[i] = timedClick(screen, c.button);
         if (!shownReport(area))
             std::printf("# %s: no viewer showed\n", c.name);
         closeViewers(area, screen);
     }
-    std::printf("first-next %.3f %.3f\n", took[0], took[1]);
+    std::printf("first-next %.3f %.3f %.3f\n", took[0], took[1], took[2]);
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -468,8 +481,9 @@ bench::Spent launchFirst(const Case& c, const char* side, const QString& folder,
     return took;
 }
 
-// The first and the next click's processor time in a fresh process.
-std::pair<double, double> launchFirstAndNext(const Case& c, const QString& folder, qint64 session) {
+// The first click's processor time in a fresh process, the next one's on the
+// same rows, and one's on other rows (-1: the report has none).
+std::array<double, 3> launchFirstAndNext(const Case& c, const QString& folder, qint64 session) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -477,11 +491,11 @@ std::pair<double, double> launchFirstAndNext(const Case& c, const QString& folde
     p.start(QCoreApplication::applicationFilePath(),
             {QStringLiteral("--first-and-next"), QLatin1String(c.name), folder, QString::number(session)});
     p.waitForFinished(120000);
-    std::pair<double, double> took;
+    std::array<double, 3> took = {0, 0, -1};
     for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
         if (line.startsWith("first-next ")) {
             const QList<QByteArray> fields = line.split(' ');
-            took = {fields.value(1).toDouble(), fields.value(2).toDouble()};
+            took = {fields.value(1).toDouble(), fields.value(2).toDouble(), fields.value(3).toDouble()};
         } else if (!line.isEmpty()) {
             std::printf("# %s: %s\n", c.name, line.constData());
         }
@@ -611,15 +625,22 @@ void measure(int copies) {
             bareRuns.push_back(launchFirst(c, "bare", dir.path(), shape.sessionId));
         }
         lines(c.name, "-first", copies, ours, bareRuns);
-        // The first click after the start beside the next one, in the same fresh process.
-        std::vector<double> first, next;
+        // The first click after the start beside the next one, in the same
+        // fresh process; and beside a click on other cards, whose barcodes are
+        // still to draw, as a later print of the day has them.
+        std::vector<double> first, next, other;
         for (int run = 0; run < 5; ++run) {
-            const auto [one, two] = launchFirstAndNext(c, dir.path(), shape.sessionId);
+            const auto [one, two, three] = launchFirstAndNext(c, dir.path(), shape.sessionId);
             first.push_back(one);
             next.push_back(two);
+            other.push_back(three);
         }
-        std::printf("%s-first-click-cpu-%d first=%.1fms next=%.1fms ratio=%.2f\n", c.name, copies, bench::median(first),
-                    bench::median(next), bench::median(next) > 0 ? bench::median(first) / bench::median(next) : 0.0);
+        const double f = bench::median(first), n = bench::median(next), o = bench::median(other);
+        std::printf("%s-first-click-cpu-%d first=%.1fms next=%.1fms ratio=%.2f\n", c.name, copies, f, n,
+                    n > 0 ? f / n : 0.0);
+        if (o >= 0)
+            std::printf("%s-first-beside-other-cards-cpu-%d first=%.1fms other=%.1fms ratio=%.2f\n", c.name, copies, f, o,
+                        o > 0 ? f / o : 0.0);
         std::fflush(stdout);
     }
     QSqlDatabase::removeDatabase(bare);

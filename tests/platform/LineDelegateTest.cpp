@@ -74,7 +74,10 @@ TEST(LineDelegate, ACellLooksAsTheStandardDelegateDrawsIt) {
     add(QStringLiteral("Bold"), [](QStandardItem* i) { i->setFont(QFont(QStringLiteral("DejaVu Serif"), 11, QFont::Bold)); });
     add(QString());
     add(QStringLiteral("Bankim Chandra Chattopadhyay and Friends of the Library"));
+    add(QStringLiteral("Rs. 1,25,000.00 collected as fines this session"),
+        [](QStandardItem* i) { i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter); });
     add(QString::fromUtf8("प्रेमचंद की कहानियाँ"));
+    add(QString::fromUtf8("प्रेमचंद की कहानियाँ और उपन्यास, मानसरोवर के आठ भाग"));
     add(QStringLiteral("Two\nlines"));
     add(QStringLiteral("Ticked"), [](QStandardItem* i) {
         i->setCheckable(true);

@@ -1,6 +1,7 @@
 #include "platform/ui/LineDelegate.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -28,28 +29,36 @@ void LineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     const QWidget* widget = cell.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     if (!plainLine(cell, style)) {
-        QStyledItemDelegate::paint(painter, option, index);
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
         return;
     }
     // With neither check box nor icon, the text has the whole cell within the style's margins.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect inner = cell.rect.adjusted(margin, 0, -margin, 0);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(cell.direction);
+    textOption.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
     QTextLayout layout(cell.text, cell.font);
     QTextLine line;
-    if (!cell.text.isEmpty()) {
-        QTextOption textOption;
-        textOption.setWrapMode(QTextOption::ManualWrap);
-        textOption.setTextDirection(cell.direction);
-        textOption.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
+    const auto layOut = [&] {
         layout.setTextOption(textOption);
         layout.setCacheEnabled(true);
         layout.beginLayout();
         line = layout.createLine();
         line.setLineWidth(inner.width());
         layout.endLayout();
+    };
+    if (!cell.text.isEmpty()) {
+        layOut();
+        // Too wide, the text is cut as the style cuts it: the font's elided text, laid out again.
         if (line.naturalTextWidth() > inner.width()) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
+            if (cell.textElideMode == Qt::ElideNone) {
+                style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+                return;
+            }
+            layout.setText(QFontMetrics(cell.font).elidedText(cell.text, cell.textElideMode, inner.width()));
+            layOut();
         }
     }
     painter->save();
