@@ -18,6 +18,7 @@
 #include "printing/ReportNumbers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QHash>
@@ -91,6 +92,12 @@ QHash<QString, DrawnBarcode>& drawnBarcodes() {
     return drawn;
 }
 
+// Whether the file at `path` holds `bytes` and nothing else.
+bool fileHolds(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.size() == bytes.size() && file.readAll() == bytes;
+}
+
 // Whether `picture`, loaded from `path`, is the drawing of `code` this program left there.
 bool drawnHere(const QString& path, const QString& code, const QImage& picture) {
     const auto found = drawnBarcodes().constFind(path);
@@ -133,11 +140,16 @@ QString saveBarcodePicture(const QString& code, int height) {
     if (drawn.image.isNull())
         throw AppError(94, QStringLiteral("Invalid use of Null"));
     // A bitmap whatever the name says: the reports read pictures by content.
-    // A desk reading it meanwhile finds the old picture or the new one whole;
-    // but a picture drawn again at every print does not wait for the disk to
-    // confirm it, as a database must: under a busy disk that wait took far
-    // longer than the drawing, once a label.
-    sys::replaceFile(path, QByteArrayView(windowsBitmap(drawn.image)), sys::Durable::No);
+    const QByteArray bitmap = windowsBitmap(drawn.image);
+    // A file that holds these bytes already (an earlier day's print of the
+    // card) is left as it is: replacing a file costs the disk far more than
+    // reading it.
+    // Otherwise a desk reading it meanwhile finds the old picture or the new
+    // one whole; but a picture drawn again at every print does not wait for
+    // the disk to confirm it, as a database must: under a busy disk that wait
+    // took far longer than the drawing, once a label.
+    if (!fileHolds(path, bitmap))
+        sys::replaceFile(path, QByteArrayView(bitmap), sys::Durable::No);
     // The preview then takes the picture from memory, and knows it for this code's.
     report::rememberPicture(path, drawn.image);
     drawnBarcodes().insert(path, {code, height, drawn.image.cacheKey()});
@@ -215,7 +227,7 @@ void prepareCardPrints() {
         }
     }
     try {
-        DrawBarcode39(QStringLiteral("0"), CardBarcodeHeight, barcodeFont(CardBarcodeHeight));
+        windowsBitmap(DrawBarcode39(QStringLiteral("0"), CardBarcodeHeight, barcodeFont(CardBarcodeHeight)).image);
     } catch (...) {
     }
 }

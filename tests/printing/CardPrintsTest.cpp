@@ -20,6 +20,7 @@
 #include "support/ProgramFolderFixture.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,8 @@
 #include <QTemporaryDir>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -160,6 +163,40 @@ TEST_F(CardPrintsTest, BarcodePicturesAreBitmapsThatReadBackAsTheCardNumber) {
     old.close();
     printing::PrintCardList({1});
     EXPECT_EQ(decode39(QImage(picture, "BMP"), 2), QStringLiteral("4071"));
+
+    // A picture as drawn, left by an earlier day (a time this program did not
+    // see it at), is left in its file; one of the same size but other bytes is
+    // drawn again.
+    const auto leftFromAnEarlierDay = [&](const QByteArray& bytes, int day) {
+        QFile f(picture);
+        if (!bytes.isEmpty()) {
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            f.close();
+        }
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(f.setFileTime(QDateTime(QDate(2026, 12, day), QTime(8, 0)), QFileDevice::FileModificationTime));
+    };
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(picture).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    QFile drawn(picture);
+    ASSERT_TRUE(drawn.open(QIODevice::ReadOnly));
+    const QByteArray asDrawn = drawn.readAll();
+    drawn.close();
+    leftFromAnEarlierDay({}, 1);
+    const ino_t before = inode();
+    printing::PrintCardList({1});
+    EXPECT_EQ(inode(), before) << "the file that holds the picture is not written again";
+    QByteArray other = asDrawn;
+    other[other.size() - 1] = char(other.back() ^ 0x7f);
+    leftFromAnEarlierDay(other, 2);
+    printing::PrintCardList({1});
+    QFile redrawn(picture);
+    ASSERT_TRUE(redrawn.open(QIODevice::ReadOnly));
+    const QByteArray now = redrawn.readAll();
+    EXPECT_TRUE(now == asDrawn) << "the picture is drawn again over other bytes";
 }
 
 TEST_F(CardPrintsTest, ACardWithoutACardNumberStopsThePrintNamingTheCard) {

@@ -457,7 +457,9 @@ void prepareFonts(const Layout& layout, double pixelsPerTwip) {
                 continue;
             latinAdvances(font, QFontMetricsF(font));
             painter.setFont(font);
-            painter.drawText(QPointF(0, 0), printable);
+            // Each glyph is kept at each of the places within a pixel that text falls on.
+            for (int quarter = 0; quarter < 4; ++quarter)
+                painter.drawText(QPointF(quarter / (4 * pixelsPerTwip), 0), printable);
         }
 }
 
