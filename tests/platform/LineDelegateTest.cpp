@@ -40,7 +40,7 @@ int differingPixels(QTreeView* view) {
 // Every kind of cell a list shows looks as the standard delegate draws it:
 // aligned every way, in its own colours and font, selected or not, elided,
 // of two lines, with a check box or an icon, in a view with the focus,
-// without it, and disabled.
+// without it, disabled, cut in the middle or not at all, and under a style sheet.
 TEST(LineDelegate, ACellLooksAsTheStandardDelegateDrawsIt) {
     QStandardItemModel model;
     model.setColumnCount(3);
@@ -120,6 +120,15 @@ TEST(LineDelegate, ACellLooksAsTheStandardDelegateDrawsIt) {
          }},
         {"the same, the focus elsewhere", [&] { other->setFocus(); }},
         {"disabled", [&] { view->setEnabled(false); }},
+        {"cut in the middle", [&] {
+             view->setEnabled(true);
+             view->setTextElideMode(Qt::ElideMiddle);
+         }},
+        {"not cut", [&] { view->setTextElideMode(Qt::ElideNone); }},
+        {"under a style sheet", [&] {
+             view->setTextElideMode(Qt::ElideRight);
+             view->setStyleSheet(QStringLiteral("QTreeView::item { padding-left: 6px; color: #204080; }"));
+         }},
     };
     for (const State& state : states) {
         state.set();

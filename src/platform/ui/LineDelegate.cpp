@@ -18,7 +18,8 @@ bool plainLine(const QStyleOptionViewItem& cell, const QStyle* style) {
         return false;
     if (style->inherits("QStyleSheetStyle"))
         return false;
-    return !cell.text.contains(QChar::LineSeparator) && !cell.text.contains(QLatin1Char('\n'));
+    // The model's line breaks reach the cell as line separators.
+    return !cell.text.contains(QChar::LineSeparator);
 }
 
 }  // namespace
@@ -53,10 +54,6 @@ void LineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         layOut();
         // Too wide, the text is cut as the style cuts it: the font's elided text, laid out again.
         if (line.naturalTextWidth() > inner.width()) {
-            if (cell.textElideMode == Qt::ElideNone) {
-                style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
-                return;
-            }
             layout.setText(QFontMetrics(cell.font).elidedText(cell.text, cell.textElideMode, inner.width()));
             layOut();
         }
