@@ -212,7 +212,6 @@ void checkRows(QWidget* screen, int count) {
         model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
 }
 
-// The keys of the checked rows among the list's first `count`.
 // Unticks the list's first `count` rows and ticks the `count` after them.
 void checkOtherRows(QWidget* screen, int count) {
     QAbstractItemModel* model = rowList(screen)->model();
@@ -220,6 +219,7 @@ void checkOtherRows(QWidget* screen, int count) {
         model->setData(model->index(row, 0), row < count ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
 }
 
+// The keys of the checked rows among the list's first `count`.
 QVector<QVariantList> checkedKeys(QWidget* screen, int count) {
     auto* model = qobject_cast<ui::QueryListModel*>(rowList(screen)->model());
     QVector<QVariantList> keys;

@@ -227,7 +227,7 @@ void prepareCardPrints() {
         }
     }
     try {
-        windowsBitmap(DrawBarcode39(QStringLiteral("0"), CardBarcodeHeight, barcodeFont(CardBarcodeHeight)).image);
+        DrawBarcode39(QStringLiteral("0"), CardBarcodeHeight, barcodeFont(CardBarcodeHeight));
     } catch (...) {
     }
 }

@@ -26,8 +26,9 @@ void putBarcodePicture(report::PictureSet& pictures, const QString& pictureName,
 
 // Draws `code` as Code 39 `height` pixels high and saves it as a bitmap named
 // `code` + ".jpg" in the Bar folder of the program (made when missing; a file
-// of that name is replaced, unless it holds the same picture). The name is made safe first and returned: it is
-// what the reports look the picture up by. Throws AppError when it cannot be saved.
+// of that name is replaced, unless it holds the same picture). The name is
+// made safe first and returned: it is what the reports look the picture up
+// by. Throws AppError when it cannot be saved.
 QString saveBarcodePicture(const QString& code, int height);
 
 // The card rows of copy B of the print table, one per card in the order

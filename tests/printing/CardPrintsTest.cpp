@@ -20,8 +20,8 @@
 #include "support/ProgramFolderFixture.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QCursor>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>

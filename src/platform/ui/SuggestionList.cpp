@@ -5,11 +5,9 @@
 #include "platform/ui/LineDelegate.h"
 
 #include <QAbstractTableModel>
-#include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QTreeView>
-
 
 namespace ui {
 
