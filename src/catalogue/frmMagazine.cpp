@@ -51,26 +51,26 @@ const QStringList& writtenColumns() {
     return c;
 }
 
-const QStringList& shownColumns() {
+const QStringList& magazineShownColumns() {
     static const QStringList c = QStringList{QStringLiteral("BookID")} + writtenColumns();
     return c;
 }
 
-const QStringList& pastedColumns() {
+const QStringList& magazinePastedColumns() {
     static const QStringList c = columnList({"Date", "Title", "Subject", "Publisher", "Edition", "Year", "Pages", "Vol",
                                           "Source", "BillNo", "Cost", "Class", "BookNo", "WithdrawlNo", "Remarks",
                                           "Status"});
     return c;
 }
 
-const QStringList kSearchItems = {"Title", "AccessionNo", "Author", "Publisher", "Remarks", "Source", "Subject"};
+const QStringList kMagazineSearchItems = {"Title", "AccessionNo", "Author", "Publisher", "Remarks", "Source", "Subject"};
 
 }
 
 frmMagazine::frmMagazine()
     : CatalogueForm(Kind::Magazine, QStringLiteral("PERIODICALS ENTRY FORM"), magazineFields(),
                     {QString(), QStringLiteral("Purchase / Stock Input Details"), QStringLiteral("Other Details"), QString()},
-                    kSearchItems) {
+                    kMagazineSearchItems) {
     setObjectName(QStringLiteral("frmMagazine"));
     const QFont entryFont(QStringLiteral("Trebuchet MS"), 12, QFont::Bold);
     for (const FieldSpec& f : magazineFields())
@@ -132,7 +132,7 @@ void frmMagazine::cmdPaste_Click() {
         if (!source)
             return;
         const QString serialNo = proposedSerialNo(db);
-        showPasted(*source, serialNo, pastedColumns());
+        showPasted(*source, serialNo, magazinePastedColumns());
         clearLoanBoxes();
         ui::msgBox(QStringLiteral("1 Record Pasted...!"), ui::Exclamation);
     });
@@ -140,7 +140,7 @@ void frmMagazine::cmdPaste_Click() {
 
 void frmMagazine::ShowMagazine(const Record& row) {
     clearBoxes();
-    showColumns(row, shownColumns());
+    showColumns(row, magazineShownColumns());
     UnlockEntry();
     setCaptions(QStringLiteral("&Update"), QStringLiteral("&Cancel"));
     UpdateCopyPasteButtons();

@@ -49,7 +49,7 @@ QString passwordSetting(const QString& folder, const char* key, int length, cons
     return value;
 }
 
-constexpr schema::DbFile DeliveredFiles[] = {schema::DbFile::Main, schema::DbFile::CompanyList, schema::DbFile::Barcode,
+constexpr schema::DbFile MadeFiles[] = {schema::DbFile::Main, schema::DbFile::CompanyList, schema::DbFile::Barcode,
                                              schema::DbFile::Package, schema::DbFile::Sms};
 
 db::DatabasePtr openWithFolderPassword(const QString& folder, schema::DbFile file) {
@@ -138,7 +138,7 @@ QList<UpgradedFile> upgradeLibrary(const QString& folder) {
     };
     std::vector<Pending> pending;
     qint64 needed = 0;
-    for (const schema::DbFile file : DeliveredFiles) {
+    for (const schema::DbFile file : MadeFiles) {
         const QString path = folder + QLatin1Char('/') + schema::fileName(file);
         if (!QFileInfo(path).isFile() || storedLayout(path) == schema::currentVersion())
             continue;
@@ -198,7 +198,7 @@ QList<UpgradedFile> upgradeLibrary(const QString& folder) {
 }
 
 bool libraryNeedsUpgrade(const QString& folder) {
-    for (const schema::DbFile file : DeliveredFiles) {
+    for (const schema::DbFile file : MadeFiles) {
         const QString path = folder + QLatin1Char('/') + schema::fileName(file);
         const int layout = QFileInfo(path).isFile() ? storedLayout(path) : schema::currentVersion();
         if (layout >= 0 && layout < schema::currentVersion())
@@ -219,7 +219,7 @@ bool restoreCutShortAnywhere() {
 // A file of a layout this program does not know (a newer one, or a stamp
 // below 0) is refused, untouched; one that cannot be opened is left to its opener.
 void refuseUnknownLayouts(const QString& folder) {
-    for (const schema::DbFile file : DeliveredFiles) {
+    for (const schema::DbFile file : MadeFiles) {
         const QString path = folder + QLatin1Char('/') + schema::fileName(file);
         if (!QFileInfo(path).isFile())
             continue;
@@ -289,7 +289,7 @@ MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword,
     refuseUnknownLayouts(folder);
     const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
     const QString alnum = letters + QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
-    for (const schema::DbFile file : DeliveredFiles) {
+    for (const schema::DbFile file : MadeFiles) {
         const QString path = folder + QLatin1Char('/') + schema::fileName(file);
         if (QFileInfo::exists(path)) {
             // One the upgrade could not open is refused here, as it is.

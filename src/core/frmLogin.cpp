@@ -32,7 +32,7 @@
 namespace core {
 namespace {
 
-const QString Caption = QStringLiteral("Login");
+const QString LoginCaption = QStringLiteral("Login");
 
 // The boxes the screen fills itself: grey, out of the tab order.
 QLineEdit* shownBox(const QString& name, QWidget* parent, bool fixedPitch) {
@@ -78,7 +78,7 @@ QTimer* namedTimer(const QString& name, int interval, QObject* parent) {
 frmLogin::frmLogin(QWidget* parent) : QWidget(parent) {
     frameWhenFirstShown(this, FrameStyle::CloseBoxOnly, 20, 20, [this] { txtUserName->setFocus(); });
     setObjectName(QStringLiteral("frmLogin"));
-    setWindowTitle(Caption);
+    setWindowTitle(LoginCaption);
     setFixedSize(ui::twipsToPixels(6990), ui::twipsToPixels(3405));
     buildControls();
 
@@ -250,7 +250,7 @@ void frmLogin::Timer2_Timer() {
         return;
     // The bar stays full; without this, every tick while the box is open would ask again.
     Timer2->stop();
-    ui::msgBox(QStringLiteral("Your time is up!\nClick <OK> to end the program."), ui::OKOnly | ui::Critical, Caption);
+    ui::msgBox(QStringLiteral("Your time is up!\nClick <OK> to end the program."), ui::OKOnly | ui::Critical, LoginCaption);
     EndProgram();
 }
 
@@ -259,7 +259,7 @@ void frmLogin::cmdOK_Click() {
         OpenMainDatabase();
         const auto user = checkLogin(mainDb(), txtUserName->text(), txtPassword->text());
         if (!user) {
-            ui::msgBox(QStringLiteral("Access Denied."), ui::OKOnly | ui::Critical, Caption);
+            ui::msgBox(QStringLiteral("Access Denied."), ui::OKOnly | ui::Critical, LoginCaption);
             return;
         }
         Timer1->stop();

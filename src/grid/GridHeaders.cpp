@@ -10,12 +10,11 @@ namespace grid::headers {
 
 namespace {
 
-QColor qc(qint32 color) { return colors::toQColor(color); }
 qint32 blend(qint32 a, qint32 b) { return colors::BlendColors(a, b, 128); }
 qint32 lighten(qint32 c, qint32 n) { return colors::LightenColor(c, n); }
-void line(QPainter& p, int x1, int y1, int x2, int y2, qint32 color) { draw::DrawLine(p, x1, y1, x2, y2, qc(color), 1); }
+void line(QPainter& p, int x1, int y1, int x2, int y2, qint32 color) { draw::DrawLine(p, x1, y1, x2, y2, colors::toQColor(color), 1); }
 void gradient(QPainter& p, const WinRect& r, qint32 top, qint32 bottom) {
-    draw::DrawGradient(p, r, qc(top), qc(bottom), true);
+    draw::DrawGradient(p, r, colors::toQColor(top), colors::toQColor(bottom), true);
 }
 
 }  // namespace
@@ -92,7 +91,7 @@ void DrawFlatHeaderItem(QPainter& p, const WinRect& r, qint32 state, bool captio
     }
     if (fill < 0)
         return;
-    draw::FillOrFrameRect(p, r, qc(fill), true);
+    draw::FillOrFrameRect(p, r, colors::toQColor(fill), true);
     for (int i = 0; i < 3; ++i)
         if (lines[i].color >= 0)
             line(p, L + lines[i].inset, B - 1 - i, R - lines[i].inset, B - 1 - i, lines[i].color);
@@ -131,13 +130,13 @@ void DrawOfficeHeaderBack(QPainter& p, const WinRect& r, qint32 state, bool capt
         const qint32 h = qint32(ui::roundHalfEven(B * 0.28));
         gradient(p, {L, T, R - 1, B - h}, lighten(c1, 15), lighten(c1, 5));
         gradient(p, {L, T + h, R - 1, B}, c1, lighten(c2, 30));
-        draw::FillOrFrameRect(p, r, qc(to), false);
+        draw::FillOrFrameRect(p, r, colors::toQColor(to), false);
     } else if (state == 3) {
         const qint32 h = qint32(ui::roundHalfEven(B * 0.28));
         gradient(p, {L, T, R - 1, B - h}, c1, lighten(c1, -10));
         gradient(p, {L, T + h, R - 1, B - 5}, c1, lighten(c2, 10));
         gradient(p, {L, B - 5, R - 1, B}, lighten(c2, 10), c2);
-        draw::FillOrFrameRect(p, r, qc(to), false);
+        draw::FillOrFrameRect(p, r, colors::toQColor(to), false);
     }
 }
 

@@ -15,10 +15,6 @@
 
 namespace grid {
 
-namespace {
-QColor qc(qint32 color) { return colors::toQColor(color); }
-}
-
 // Visual styles do not exist on this platform: every caller paints its drawn look.
 bool RecordGrid::DrawThemePart(const QString& className, qint32 part, qint32 state, const WinRect& rect, bool CloseAfter) {
     Q_UNUSED(className) Q_UNUSED(part) Q_UNUSED(state) Q_UNUSED(rect) Q_UNUSED(CloseAfter)
@@ -50,7 +46,7 @@ void RecordGrid::paintHeaderBackground(PaintContext& pc, const WinRect& rect, qi
             option.state |= QStyle::State_MouseOver;
         if (p_.ThemeStyle == 1 && state == 1)
             option.features |= QStyleOptionButton::Flat;
-        pc.p.fillRect(option.rect, qc(qint32(0x8000000F)));
+        pc.p.fillRect(option.rect, colors::toQColor(qint32(0x8000000F)));
         style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &pc.p, this);
         break;
     }
@@ -91,7 +87,7 @@ void RecordGrid::DrawCaptionBar() {
         return;
     withSurface([this](PaintContext& pc) {
         pc.font = headerFont();
-        pc.textColor = qc(p_.ForeColorHdr);
+        pc.textColor = colors::toQColor(p_.ForeColorHdr);
         const qint32 right = qint32(ui::roundHalfEven(VisibleWidth() / ui::pixelsToTwips(1) + 1 + RowNumberWidth));
         const WinRect bar{-1, 0, right, lm_.CaptionHeight};
         paintHeaderBackground(pc, bar, 1, true);
@@ -125,7 +121,7 @@ void RecordGrid::DrawColumnHeader(qint32 i, qint32 state, bool SingleLine, bool 
             state = 3;
         if (!p_.AllowColumnSort && !p_.AllowColumnSwap && !p_.AllowColumnDrag)
             state = 1;
-        pc.textColor = qc(p_.ForeColorHdr);
+        pc.textColor = colors::toQColor(p_.ForeColorHdr);
         if (i < 0) {
             paintHeaderBackground(pc, {-1, lm_.CaptionHeight, RowNumberWidth, lm_.HeaderHeight}, 1, false);
             pc.font = cellFont();

@@ -17,10 +17,6 @@
 
 namespace grid {
 
-namespace {
-QColor qc(qint32 color) { return colors::toQColor(color); }
-}
-
 // Lays out the columns the headers show (their LeftX, relative to the end of
 // the row-number column) and answers R, the right edge of the last one.
 qint32 RecordGrid::layoutColumns(qint32 H) {
@@ -39,10 +35,10 @@ qint32 RecordGrid::layoutColumns(qint32 H) {
 
 PaintContext RecordGrid::newPaintContext(QPainter& painter) const {
     PaintContext pc(painter);
-    pc.textColor = qc(p_.ForeColor);
+    pc.textColor = colors::toQColor(p_.ForeColor);
     pc.font = cellFont();
     pc.H = GetScrollBarPos(0);
-    pc.gridColor = qc(p_.GridColor);
+    pc.gridColor = colors::toQColor(p_.GridColor);
     if (p_.ThemeStyle == 3 || p_.ThemeStyle == 5)
         pc.headerColor = colors::BlendColors(p_.ThemeCustomColorFrom, p_.ThemeCustomColorTo, 128);
     else if (p_.ThemeStyle == 6)
@@ -155,7 +151,7 @@ void RecordGrid::clearSurface() {
     const QSize size = viewport()->size().expandedTo(QSize(1, 1));
     if (buffer_.size() != size)
         buffer_ = QImage(size, QImage::Format_RGB32);
-    buffer_.fill(qc(p_.BackColorBkg));
+    buffer_.fill(colors::toQColor(p_.BackColorBkg));
 }
 
 void RecordGrid::paintCaptionAndHeaders(PaintContext& pc) {
@@ -265,7 +261,7 @@ void RecordGrid::paintRows(PaintContext& pc, qint32 E, qint32& last, qint32& y) 
         if (p_.GridLines == 1 || p_.GridLines == 3) {
             draw::DrawLine(pc.p, RowNumberWidth, y, pc.R, y, pc.gridColor, p_.GridLineWidth);
             if (p_.ShowRowNumbers)
-                draw::DrawLine(pc.p, 0, y, RowNumberWidth, y, qc(pc.darkHeaderColor), p_.GridLineWidth);
+                draw::DrawLine(pc.p, 0, y, RowNumberWidth, y, colors::toQColor(pc.darkHeaderColor), p_.GridLineWidth);
         }
         // Rows far taller than the window end the page; y stays within 32 bits.
         y = qint32(qMin<qint64>(qint64(y) + h, std::numeric_limits<qint32>::max()));
@@ -288,7 +284,7 @@ bool RecordGrid::startingParity() const {
 // band over it (the first column's indent keeping the row colour).
 void RecordGrid::paintRowBand(PaintContext& pc, const RowRecord& row, qint32 y, qint32 h, bool parity, bool selected) {
     QPainter& p = pc.p;
-    const QColor rowColor = qc(p_.BackColorEvenRowsEnabled && !parity ? p_.BackColorEvenRows : p_.BackColor);
+    const QColor rowColor = colors::toQColor(p_.BackColorEvenRowsEnabled && !parity ? p_.BackColorEvenRows : p_.BackColor);
     if (!selected) {
         draw::FillOrFrameRect(p, {RowNumberWidth, y + 1, pc.R, y + h + 1}, rowColor, true);
         return;
@@ -303,21 +299,21 @@ void RecordGrid::paintRowBand(PaintContext& pc, const RowRecord& row, qint32 y, 
     const QColor q = selectionColor(row);
     switch (p_.FocusRowHighlightStyle) {
     case 0: draw::FillOrFrameRect(p, band, q, true); break;
-    case 1: draw::DrawGradient(p, band, q, qc(p_.BackColor), true); break;
-    case 2: draw::DrawGradient(p, band, q, qc(p_.BackColor), false); break;
+    case 1: draw::DrawGradient(p, band, q, colors::toQColor(p_.BackColor), true); break;
+    case 2: draw::DrawGradient(p, band, q, colors::toQColor(p_.BackColor), false); break;
     default: break;
     }
-    pc.textColor = qc(p_.ForeColorSel);
+    pc.textColor = colors::toQColor(p_.ForeColorSel);
 }
 
 // Q: the selection colour, or blended with the back colour of the row's first cell.
 QColor RecordGrid::selectionColor(const RowRecord& row) const {
     if (!p_.AlphaBlendSelection || Cols() == 0)
-        return qc(p_.BackColorSel);
+        return colors::toQColor(p_.BackColorSel);
     const CellRecord& first = row.Cells[0];
     const qint32 back = first.FormatIndex >= 0 ? pool_.entry(first.FormatIndex).BackColor : p_.BackColor;
     const qint32 base = back == p_.BackColor ? colors::TranslateColor(p_.BackColorSel) : colors::TranslateColor(back);
-    return qc(colors::BlendColors(base, colors::TranslateColor(p_.BackColor), 150));
+    return colors::toQColor(colors::BlendColors(base, colors::TranslateColor(p_.BackColor), 150));
 }
 
 // The cells of one row from the left, each clipped to its rectangle, up to
@@ -330,7 +326,7 @@ void RecordGrid::paintRowCells(PaintContext& pc, qint32 i, qint32 y, qint32 h, b
     for (qint32 c = 0; c < Cols(); ++c) {
         const qint32 k = t_.ColumnOrder[size_t(c)];
         const ColumnRecord& col = t_.ColumnTable[size_t(k)];
-        pc.textColor = qc(p_.ForeColorSel);
+        pc.textColor = colors::toQColor(p_.ForeColorSel);
         if ((c > p_.FreezeAtCol && c < pc.H) || !col.Visible) {
             if (x > scaleWidth)
                 break;
@@ -343,10 +339,10 @@ void RecordGrid::paintRowCells(PaintContext& pc, qint32 i, qint32 y, qint32 h, b
         const CellFormatRecord look = cell.FormatIndex >= 0 ? pool_.entry(cell.FormatIndex) : defaultFormat();
         if (!selected) {
             if (look.BackColor != p_.BackColor)
-                p.fillRect(QRect(x, y, w, h), qc(look.BackColor));
-            pc.textColor = qc(look.ForeColor);
+                p.fillRect(QRect(x, y, w, h), colors::toQColor(look.BackColor));
+            pc.textColor = colors::toQColor(look.ForeColor);
         } else if (p_.FocusRowHighlightKeepTextForecolor) {
-            pc.textColor = qc(look.ForeColor);
+            pc.textColor = colors::toQColor(look.ForeColor);
         }
         skipFailure([&] { paintCell(pc, i, c, x, y, selected); });
         p.restore();

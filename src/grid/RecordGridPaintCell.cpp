@@ -19,7 +19,6 @@ namespace grid {
 
 namespace {
 
-QColor qc(qint32 color) { return colors::toQColor(color); }
 
 // The longest start of a text that fits the width with "..." after it.
 QString elide(const QFontMetrics& fm, const QString& text, int width) {
@@ -188,12 +187,12 @@ bool RecordGrid::paintCellKind(PaintContext& pc, CellPaint& cp, const ColumnReco
     } else if (!rec.GroupHeader && col.ColType == ColTypeButton) {
         const bool pressed = MouseButtonDown && MouseDownRow == cp.row && CurrentCol == cp.pos;
         DrawHeaderButton(pc, {x, y, x + w, y + h}, pressed ? 3 : 1);
-        pc.textColor = qc(qint32(0x80000012));
+        pc.textColor = colors::toQColor(qint32(0x80000012));
     } else if (!rec.GroupHeader && col.ColType == ColTypeProgressBar) {
         const qint32 v = cell.Progress;
         if (v >= 1) {
             const qint32 b = qint32(ui::roundHalfEven(double(w - 2) / 100.0 * v));
-            draw::FillOrFrameRect(pc.p, {x + 2, y + 2, x + b, y + h - 2}, qc(p_.CellProgressBarColor), true);
+            draw::FillOrFrameRect(pc.p, {x + 2, y + 2, x + b, y + h - 2}, colors::toQColor(p_.CellProgressBarColor), true);
         }
         cp.T = {x + 3, y, x + w - 3, y + h};
         cp.plainFont = true;
@@ -272,16 +271,16 @@ void RecordGrid::paintCellImage(PaintContext& pc, CellPaint& cp, const ColumnRec
 }
 
 void RecordGrid::paintRowNumber(PaintContext& pc, qint32 row, qint32 y, qint32 h) {
-    draw::FillOrFrameRect(pc.p, {0, y, RowNumberWidth, y + h}, qc(pc.headerColor), true);
-    pc.textColor = qc(p_.ForeColorHdr);
+    draw::FillOrFrameRect(pc.p, {0, y, RowNumberWidth, y + h}, colors::toQColor(pc.headerColor), true);
+    pc.textColor = colors::toQColor(p_.ForeColorHdr);
     WinRect rect{0, y, RowNumberWidth - 3, y + h};
     DrawTextAuto(pc, QString::number(row + 1), rect, text::DT_CENTER | text::DT_VCENTER | text::DT_SINGLELINE);
 }
 
 void RecordGrid::paintTotalsLine(PaintContext& pc, qint32 y) {
-    pc.textColor = qc(p_.ForeColorHdr);
+    pc.textColor = colors::toQColor(p_.ForeColorHdr);
     paintHeaderItem(pc, {0, y + 1, pc.R, y + DefaultRowHeight + 1}, 1);
-    draw::DrawLine(pc.p, 0, y, pc.R, y, qc(p_.ForeColorHdr), p_.GridLineWidth);
+    draw::DrawLine(pc.p, 0, y, pc.R, y, colors::toQColor(p_.ForeColorHdr), p_.GridLineWidth);
     qint32 x = RowNumberWidth;
     for (qint32 c = 0; c < Cols(); ++c) {
         const qint32 k = t_.ColumnOrder[size_t(c)];
@@ -320,7 +319,7 @@ void RecordGrid::paintFocusRect(PaintContext& pc) {
     }
     if (F.right <= RowNumberWidth)
         return;
-    const QColor k = p_.FocusRowHighlight ? qc(p_.FocusRectColor) : qc(colors::OffsetColor(p_.BackColorSel, -50));
+    const QColor k = p_.FocusRowHighlight ? colors::toQColor(p_.FocusRectColor) : colors::toQColor(colors::OffsetColor(p_.BackColorSel, -50));
     QPainter& p = pc.p;
     switch (p_.FocusRectStyle) {
     case 0: {

@@ -6,7 +6,7 @@
 namespace members {
 namespace {
 
-const QString Columns = QStringLiteral("GroupID, GroupName, FinePerDay, MaxBooks, MaxDays, Remarks, SessionID, SessionName");
+const QString GroupColumns = QStringLiteral("GroupID, GroupName, FinePerDay, MaxBooks, MaxDays, Remarks, SessionID, SessionName");
 
 Group readGroup(const QSqlQuery& q) {
     Group g;
@@ -22,7 +22,7 @@ Group readGroup(const QSqlQuery& q) {
 }
 
 std::optional<Group> firstGroup(db::Database& db, const QString& where, const QVariantList& params) {
-    QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM Group1 WHERE %2 ORDER BY GroupID LIMIT 1").arg(Columns, where), params);
+    QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM Group1 WHERE %2 ORDER BY GroupID LIMIT 1").arg(GroupColumns, where), params);
     if (!q.next())
         return std::nullopt;
     return readGroup(q);
@@ -36,7 +36,7 @@ QVector<Group> groups(db::Database& db, const QString& sql, const QVariantList& 
     return out;
 }
 
-QVariantList values(const Group& g) {
+QVariantList groupValues(const Group& g) {
     // Remarks is never left Null: every writer stores empty text.
     return {g.groupId, g.groupName, g.finePerDay, g.maxBooks, g.maxDays, detail::nonNullText(g.remarks),
             g.sessionId, detail::nonNullText(g.sessionName)};
@@ -49,13 +49,13 @@ qint64 nextGroupId(db::Database& db) { return db.nextKey(QStringLiteral("Group1"
 qint64 addGroup(db::Database& db, Group group) {
     db::Transaction tx(db);
     group.groupId = nextGroupId(db);
-    detail::insertRow(db, QStringLiteral("Group1"), Columns, values(group));
+    detail::insertRow(db, QStringLiteral("Group1"), GroupColumns, groupValues(group));
     tx.commit();
     return group.groupId;
 }
 
 void updateGroup(db::Database& db, const Group& group) {
-    detail::updateRow(db, QStringLiteral("Group1"), QStringLiteral("GroupID"), group.groupId, Columns, values(group));
+    detail::updateRow(db, QStringLiteral("Group1"), QStringLiteral("GroupID"), group.groupId, GroupColumns, groupValues(group));
 }
 
 bool deleteGroup(db::Database& db, qint64 groupId) {
@@ -83,12 +83,12 @@ QVector<Group> listGroups(db::Database& db, qint64 sessionId, const QString& nam
     return groups(db,
                   QStringLiteral("SELECT %1 FROM Group1 WHERE SessionID = ? AND GroupName LIKE ? AND Remarks LIKE ? "
                                  "ORDER BY GroupName, GroupID")
-                      .arg(Columns),
+                      .arg(GroupColumns),
                   {sessionId, db::likePrefix(nameStart), db::likePrefix(remarksStart)});
 }
 
 QVector<Group> groupsStartingWith(db::Database& db, const QString& nameStart) {
-    return groups(db, QStringLiteral("SELECT %1 FROM Group1 WHERE GroupName LIKE ? ORDER BY GroupName, GroupID").arg(Columns),
+    return groups(db, QStringLiteral("SELECT %1 FROM Group1 WHERE GroupName LIKE ? ORDER BY GroupName, GroupID").arg(GroupColumns),
                   {db::likePrefix(nameStart)});
 }
 

@@ -23,7 +23,7 @@
 namespace printing {
 namespace {
 
-QString emptyText() { return QString(QLatin1String("")); }
+QString emptySheetText() { return QString(QLatin1String("")); }
 
 QString libraryName() {
     QSqlQuery company = core::mainDb().query(QStringLiteral("Select * From Company"));
@@ -97,7 +97,7 @@ StickerSheetResult writeStickerSheet(int blanks, const QList<StickerBook>& books
     const QString marks = QStringList(QList<QString>(columns.size(), QStringLiteral("?"))).join(QLatin1Char(','));
     const QString insertBlank = QStringLiteral("INSERT INTO Cake (%1) VALUES (%2)").arg(columns.join(QLatin1Char(',')), marks);
     for (int i = 0; i < blanks; ++i) {
-        sheet.execute(insertBlank, QVariantList(columns.size(), emptyText()));
+        sheet.execute(insertBlank, QVariantList(columns.size(), emptySheetText()));
         ++result.rows;
     }
     const QString insertBook = QStringLiteral("INSERT INTO Cake (CakeID,%1) VALUES (?,%2)").arg(columns.join(QLatin1Char(',')), marks);
@@ -110,13 +110,13 @@ StickerSheetResult writeStickerSheet(int blanks, const QList<StickerBook>& books
         const QString picture = saveBarcodePicture(code, StickerBarcodeHeight);
         QVariantList values = {library, code, picture, book.accessionNo};
         for (int i = 0; i < 18; ++i)
-            values << book.details.value(i, emptyText());
+            values << book.details.value(i, emptySheetText());
         values << book.isbn;
         sheet.execute(insertBook, values);
         ++result.rows;
     }
     for (int i = 0; i < closingBlanks; ++i) {
-        sheet.execute(insertBlank, QVariantList(columns.size(), emptyText()));
+        sheet.execute(insertBlank, QVariantList(columns.size(), emptySheetText()));
         ++result.rows;
     }
     WrittenRows written(sheet, QStringLiteral("Cake"));

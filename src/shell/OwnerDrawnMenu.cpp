@@ -22,7 +22,7 @@ namespace {
 
 using namespace menus;
 
-const char* const kOwnerDrawn = "ownerDrawn";
+const char* const kOwnerDrawnItem = "ownerDrawn";
 
 // Hands the measuring and painting of engine items to the engine; anything
 // it does not take is drawn by the ordinary style.
@@ -61,7 +61,7 @@ private:
                                     const OwnerDrawnMenu*& menu, const QAction*& action) {
         menu = qobject_cast<const OwnerDrawnMenu*>(widget);
         action = qobject_cast<const QAction*>(option.styleObject);
-        if (!menu || !action || !action->property(kOwnerDrawn).toBool())
+        if (!menu || !action || !action->property(kOwnerDrawnItem).toBool())
             return nullptr;
         QWidget* window = menu->installedWindow();
         clsMyMenu* object = windowObject(window);
@@ -195,7 +195,7 @@ void OwnerDrawnMenu::paintEvent(QPaintEvent* event) {
     QRegion items;
     const QAction* first = nullptr;
     for (QAction* action : actions())
-        if (action->isVisible() && action->property(kOwnerDrawn).toBool()) {
+        if (action->isVisible() && action->property(kOwnerDrawnItem).toBool()) {
             items += actionGeometry(action);
             first = first ? first : action;
         }

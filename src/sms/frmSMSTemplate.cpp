@@ -78,7 +78,7 @@ QTextEdit* sampleArea(const QString& text, QWidget* parent) {
     return box;
 }
 
-qint64 idOf(const QLineEdit* box) {
+qint64 templateIdOf(const QLineEdit* box) {
     bool ok = false;
     const qint64 id = box->text().trimmed().toLongLong(&ok);
     return ok ? id : 0;
@@ -423,7 +423,7 @@ void frmSMSTemplate::LV1_DblClick() {
     FillDynamicFields();
     fraMessage->show();
     fraMessage->raise();
-    const bool existing = idOf(txtMessageID) != 0;
+    const bool existing = templateIdOf(txtMessageID) != 0;
     for (QWidget* w : std::initializer_list<QWidget*>{cmdSaveNew, cmdDelete, chkSetDefault})
         w->setVisible(existing);
     txtMessage->setFocus();
@@ -454,7 +454,7 @@ void frmSMSTemplate::txtMessage_Change() {
 }
 
 void frmSMSTemplate::cmdOK_Click() {
-    const qint64 id = idOf(txtMessageID);
+    const qint64 id = templateIdOf(txtMessageID);
     const bool saved = trapped([&] {
         const qint64 stored = saveTemplate(core::mainDb(), id, txtMessageType->text(), storedLines(txtMessage->toPlainText()),
                                            chkSetDefault->isChecked());
@@ -479,7 +479,7 @@ void frmSMSTemplate::cmdDelete_Click() {
                              QStringLiteral("Msg = ") + storedLines(txtMessage->toPlainText());
     if (ui::msgBox(question, ui::YesNo | ui::Question, QStringLiteral("Delete SMS : ") + type) != ui::Yes)
         return;
-    if (!trapped([&] { deleteTemplate(core::mainDb(), idOf(txtMessageID)); }))
+    if (!trapped([&] { deleteTemplate(core::mainDb(), templateIdOf(txtMessageID)); }))
         return;
     ui::msgBox(QStringLiteral("SMS Template deleted successfully"));
     FillTemplateList();

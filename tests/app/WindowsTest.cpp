@@ -27,7 +27,7 @@
 
 namespace {
 
-void settle() {
+void settleWindows() {
     for (int pass = 0; pass < 3; ++pass)
         QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -70,7 +70,7 @@ protected:
 // the home screen, is in front again. The same after a screen opened from the menu.
 TEST_F(WindowsTest, ClosingAWindowBringsBackTheOneInUseBeforeIt) {
     QTest::keyClick(main, Qt::Key_F2);
-    settle();
+    settleWindows();
     QWidget* card = ui::openScreen(QStringLiteral("frmLibraryCard"));
     ASSERT_NE(card, nullptr);
     ASSERT_EQ(front(), card);
@@ -89,12 +89,12 @@ TEST_F(WindowsTest, ClosingAWindowBringsBackTheOneInUseBeforeIt) {
     for (const auto& closing : closings) {
         SCOPED_TRACE(closing.how);
         printing::RunReportFile(QStringLiteral("Library Cards List.rpt"));
-        settle();
+        settleWindows();
         QPointer<QWidget> report = front();
         ASSERT_TRUE(report && report != card);
         EXPECT_EQ(report->windowTitle(), QStringLiteral("Library Cards List"));
         closing.close(report);
-        settle();
+        settleWindows();
         EXPECT_TRUE(report.isNull());
         EXPECT_EQ(emptyFrames(), 0);
         EXPECT_EQ(area->subWindowList().size(), framesBefore);
@@ -104,11 +104,11 @@ TEST_F(WindowsTest, ClosingAWindowBringsBackTheOneInUseBeforeIt) {
 
     // A screen of the menu closed by its own Close button hands the front back too.
     mustFind<QAction>(main, QStringLiteral("mnuCalendar"))->trigger();
-    settle();
+    settleWindows();
     QWidget* calendar = ui::openScreen(QStringLiteral("frmCalendar"));
     ASSERT_EQ(front(), calendar);
     mustFind<QPushButton>(calendar, QStringLiteral("cmdClose"))->click();
-    settle();
+    settleWindows();
     EXPECT_EQ(front(), card);
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join(" | ").toStdString();
 }
@@ -116,17 +116,17 @@ TEST_F(WindowsTest, ClosingAWindowBringsBackTheOneInUseBeforeIt) {
 // Esc typed on a screen is that screen's: a report window open behind it stays.
 TEST_F(WindowsTest, EscOnAScreenLeavesAReportWindowBehindItAlone) {
     printing::RunReportFile(QStringLiteral("Library Cards List.rpt"));
-    settle();
+    settleWindows();
     QPointer<QWidget> report = front();
     ASSERT_TRUE(report);
     QTest::keyClick(main, Qt::Key_F3);
-    settle();
+    settleWindows();
     QWidget* group = ui::openScreen(QStringLiteral("frmGroup"));
     ASSERT_EQ(front(), group);
     QWidget* focus = QApplication::focusWidget();
     ASSERT_TRUE(focus && group->isAncestorOf(focus));
     QTest::keyClick(focus, Qt::Key_Escape);
-    settle();
+    settleWindows();
     EXPECT_FALSE(report.isNull());
     EXPECT_EQ(ui::openScreen(QStringLiteral("frmGroup")), nullptr) << "Esc closed the group screen";
     EXPECT_EQ(front(), report.data());
@@ -142,14 +142,14 @@ TEST_F(WindowsTest, AScreenOpenedWhileAnotherIsMaximisedOpensMaximised) {
     QMdiSubWindow* viewerFrame = frameOf(viewer);
     ASSERT_NE(viewerFrame, nullptr);
     viewerFrame->showMaximized();
-    settle();
+    settleWindows();
     ASSERT_TRUE(viewerFrame->isMaximized());
 
     QPointer<QWidget> last;
     for (const char* itemName : {"mnuOptions", "mnuCalendar", "mnuBookIssue"}) {
         SCOPED_TRACE(itemName);
         mustFind<QAction>(main, QLatin1String(itemName))->trigger();
-        settle();
+        settleWindows();
         last = front();
         ASSERT_TRUE(last && last != viewer);
         EXPECT_TRUE(frameOf(last)->isMaximized());
@@ -160,7 +160,7 @@ TEST_F(WindowsTest, AScreenOpenedWhileAnotherIsMaximisedOpensMaximised) {
     ASSERT_TRUE(buttons && buttons->isVisible());
     const QPoint closeButton(buttons->width() - buttons->height() / 2, buttons->height() / 2);
     QTest::mouseClick(buttons, Qt::LeftButton, Qt::NoModifier, closeButton);
-    settle();
+    settleWindows();
     EXPECT_TRUE(last.isNull()) << "the close button of the menu bar closed the screen in front";
     QWidget* calendar = ui::openScreen(QStringLiteral("frmCalendar"));
     ASSERT_EQ(front(), calendar);
@@ -168,13 +168,13 @@ TEST_F(WindowsTest, AScreenOpenedWhileAnotherIsMaximisedOpensMaximised) {
     buttons = main->menuBar()->cornerWidget(Qt::TopRightCorner);
     ASSERT_TRUE(buttons && buttons->isVisible());
     QTest::mouseClick(buttons, Qt::LeftButton, Qt::NoModifier, closeButton);
-    settle();
+    settleWindows();
     EXPECT_EQ(ui::openScreen(QStringLiteral("frmCalendar")), nullptr);
 
     // Restored from its system menu, the report viewer goes back to its own size.
     QMdiSubWindow* frame = viewerFrame;
     area->setActiveSubWindow(frame);
-    settle();
+    settleWindows();
     ASSERT_TRUE(frame->isMaximized());
     QAction* restore = nullptr;
     for (QAction* a : frame->systemMenu()->actions())
@@ -183,7 +183,7 @@ TEST_F(WindowsTest, AScreenOpenedWhileAnotherIsMaximisedOpensMaximised) {
     ASSERT_NE(restore, nullptr);
     EXPECT_TRUE(restore->isEnabled());
     restore->trigger();
-    settle();
+    settleWindows();
     EXPECT_FALSE(frame->isMaximized());
     EXPECT_LT(frame->height(), area->viewport()->height());
 }
@@ -202,7 +202,7 @@ TEST_F(WindowsTest, TheWindowListNamesEveryWindowByItsCaption) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(ui::isRegistered(QLatin1String(name)));
         ui::showScreen(QLatin1String(name));
-        settle();
+        settleWindows();
     }
     responder->clear();
     const QStringList listed = windowList();
@@ -219,18 +219,18 @@ TEST_F(WindowsTest, TheWindowListNamesEveryWindowByItsCaption) {
 // "c" in its user name box, also while the key is held and repeats.
 TEST_F(WindowsTest, AltCClosesTheSuperUserScreenAndTypesNothingIntoTheLogin) {
     ui::closeScreen(QStringLiteral("frmLogin"));
-    settle();
+    settleWindows();
     core::CompanyTask = 24;
     QWidget* superUser = ui::showScreen(QStringLiteral("frmSuperUser"));
     ASSERT_NE(superUser, nullptr);
-    settle();
+    settleWindows();
     auto* name = mustFind<QLineEdit>(superUser, QStringLiteral("txtUserName"));
     name->setFocus();
     // The mnemonic shows the button pressed a moment before it clicks: wait for the click itself.
     QSignalSpy closed(mustFind<QPushButton>(superUser, QStringLiteral("cmdClose")), &QPushButton::clicked);
     QTest::keyClick(name, Qt::Key_C, Qt::AltModifier);
     ASSERT_TRUE(closed.count() > 0 || closed.wait(10000));
-    settle();
+    settleWindows();
     core::CompanyTask = 0;
     EXPECT_EQ(ui::openScreen(QStringLiteral("frmSuperUser")), nullptr);
     QWidget* login = ui::openScreen(QStringLiteral("frmLogin"));

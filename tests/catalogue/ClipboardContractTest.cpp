@@ -87,7 +87,7 @@ void storeIssuedKim() {
 }
 
 // The book screen ends showing a copy by saving it; each copy has its own barcode.
-ClipboardScreen bookScreen() {
+ClipboardScreen clipboardBookScreen() {
     return {.name = "frmBook", .kind = catalogue::Kind::Book, .otherKind = catalogue::Kind::Magazine, .table = "Book",
             .storeCopied = storeIssuedKim, .backToIdle = [](CatalogueScreenTest& t) { t.click("cmdAdd"); },
             .proposedNo = "42",
@@ -98,7 +98,7 @@ ClipboardScreen bookScreen() {
 }
 
 // The last three details of a periodical stay with the copied entry.
-ClipboardScreen magazineScreen() {
+ClipboardScreen clipboardMagazineScreen() {
     return {.name = "frmMagazine", .kind = catalogue::Kind::Magazine, .otherKind = catalogue::Kind::Book,
             .table = "Magazine",
             .storeCopied = [] { insertMagazine(1, 7, "Nature", {{"Publisher", "NPG"}, {"Status", "Available"}, {"OT11", "12"},
@@ -108,7 +108,7 @@ ClipboardScreen magazineScreen() {
             .stored = {{"Title", "Nature"}, {"Status", "Available"}, {"OT12", ""}}, .copiedKeeps = {{"OT12", "Cheque"}}};
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, ClipboardScreenTest, ::testing::Values(bookScreen(), magazineScreen()),
+INSTANTIATE_TEST_SUITE_P(Catalogue, ClipboardScreenTest, ::testing::Values(clipboardBookScreen(), clipboardMagazineScreen()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }

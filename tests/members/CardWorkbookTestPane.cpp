@@ -21,8 +21,8 @@ using namespace members;
 
 namespace {
 
-const QString Fixtures = QStringLiteral(TOMEVALE_FIXTURES);
-QStringList opened;
+const QString PaneFixtures = QStringLiteral(TOMEVALE_FIXTURES);
+QStringList paneOpened;
 
 class CardImportPaneTest : public ProgramFolderTest {
 protected:
@@ -30,8 +30,8 @@ protected:
         ProgramFolderTest::SetUp();
         pane = std::make_unique<CardImportPane>(CardImportPane::Hooks{[this] { ++cleared; }, [this] { ++refilled; }});
         pane->show();
-        opened.clear();
-        wb::setOpenHookForTesting([](const QString& path) { opened << path; return true; });
+        paneOpened.clear();
+        wb::setOpenHookForTesting([](const QString& path) { paneOpened << path; return true; });
     }
     void TearDown() override {
         wb::setOpenHookForTesting(nullptr);
@@ -46,7 +46,7 @@ protected:
     void importData() { mustFind<QPushButton>(pane.get(), "cmdImportData")->click(); }
     QString copyFixture(const char* name) {
         const QString target = file(QLatin1String(name));
-        EXPECT_TRUE(QFile::copy(Fixtures + "/" + QLatin1String(name), target));
+        EXPECT_TRUE(QFile::copy(PaneFixtures + "/" + QLatin1String(name), target));
         return target;
     }
     int cards() { return core::mainDb().scalar(QStringLiteral("SELECT COUNT(*) FROM Card")).toInt(); }
@@ -161,7 +161,7 @@ TEST_F(CardImportPaneTest, ExportSavesWhereAskedOpensTheWorkbookAndSaysWhere) {
     ASSERT_EQ(responder->boxes.size(), 2);
     EXPECT_EQ(responder->boxes[0].kind, ui::BoxKind::SaveFile);
     EXPECT_EQ(responder->boxes[0].fileName, "Library Cards 05-03-2026.xlsx");
-    EXPECT_EQ(opened, QStringList{file("members.xlsx")});
+    EXPECT_EQ(paneOpened, QStringList{file("members.xlsx")});
     EXPECT_EQ(responder->last().text, "The workbook has been saved as\n" + QDir::toNativeSeparators(file("members.xlsx")));
     EXPECT_EQ(responder->last().style, ui::Information);
     EXPECT_EQ(wb::readActiveSheet(file("members.xlsx")).cell(2, 2), "Asha");
@@ -172,11 +172,11 @@ TEST_F(CardImportPaneTest, ExportSavesWhereAskedOpensTheWorkbookAndSaysWhere) {
     savePicture(&saved, QStringLiteral("workbook-saved"));
 
     // Cancelling the dialog writes nothing and says nothing.
-    opened.clear();
+    paneOpened.clear();
     responder->clear();
     responder->answerText(QString());
     exportCardsToWorkbook();
-    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(paneOpened.isEmpty());
     ASSERT_EQ(responder->boxes.size(), 1);
     EXPECT_EQ(responder->last().kind, ui::BoxKind::SaveFile);
 }

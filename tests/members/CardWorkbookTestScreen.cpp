@@ -15,8 +15,8 @@ using namespace members;
 
 namespace {
 
-const QString Fixtures = QStringLiteral(TOMEVALE_FIXTURES);
-QStringList opened;
+const QString ScreenFixtures = QStringLiteral(TOMEVALE_FIXTURES);
+QStringList screenOpened;
 
 class CardWorkbookScreenTest : public ScreenTest {
 protected:
@@ -27,8 +27,8 @@ protected:
         c.name = QStringLiteral("Already here");
         c.validUpto = QDate(2026, 9, 1);
         addCard(db(), c);
-        opened.clear();
-        wb::setOpenHookForTesting([](const QString& path) { opened << path; return true; });
+        screenOpened.clear();
+        wb::setOpenHookForTesting([](const QString& path) { screenOpened << path; return true; });
         screen = open("frmLibraryCard");
         list = find<QTreeView>(screen, "LV1");
         pane = find<QGroupBox>(screen, "fraImport");
@@ -50,7 +50,7 @@ TEST_F(CardWorkbookScreenTest, ImportFromThePaneRefillsTheCardList) {
     EXPECT_EQ(pane->title(), "EXCEL DATA IMPORT UTILITY ");
 
     const QString path = file("cards.xlsx");
-    ASSERT_TRUE(QFile::copy(Fixtures + "/cards.xlsx", path));
+    ASSERT_TRUE(QFile::copy(ScreenFixtures + "/cards.xlsx", path));
     responder->answerText(path);
     click(screen, "cmdSelectExcelFile");
     type(find(screen, "txtTotalRecords"), "3");
@@ -84,7 +84,7 @@ TEST_F(CardWorkbookScreenTest, AnErrorCellStopsTheImportAtItsRowAndStoresNothing
     for (const char* fixture : {"books-error.xlsx", "books-error.xls"}) {
         SCOPED_TRACE(fixture);
         responder->clear();
-        importWorkbook(*responder, screen, Fixtures + "/" + QLatin1String(fixture), "3");
+        importWorkbook(*responder, screen, ScreenFixtures + "/" + QLatin1String(fixture), "3");
         ASSERT_FALSE(responder->boxes.isEmpty());
         EXPECT_EQ(responder->last().text, "Info No. : 13\nType mismatch (sheet row 3)") << responder->last().text.toStdString();
         EXPECT_EQ(responder->last().title, "Info No. : 13");
@@ -147,8 +147,8 @@ TEST_F(CardWorkbookScreenTest, CloseWithThePaneOpenClosesOnlyThePane) {
 TEST_F(CardWorkbookScreenTest, ExportButtonWritesEveryCard) {
     responder->answerText(file("all cards.xlsx"));
     click(screen, "cmdExport");
-    ASSERT_EQ(opened, QStringList{file("all cards.xlsx")});
-    const wb::Sheet sheet = wb::readActiveSheet(opened.first());
+    ASSERT_EQ(screenOpened, QStringList{file("all cards.xlsx")});
+    const wb::Sheet sheet = wb::readActiveSheet(screenOpened.first());
     EXPECT_EQ(sheet.cell(1, 1), "Card No.");
     EXPECT_EQ(sheet.cell(2, 2), "Already here");
     EXPECT_EQ(sheet.cell(2, 12), "01-09-2026");
@@ -161,11 +161,11 @@ namespace {
 // With no program to open it, the librarian is told that the workbook was
 // saved and where; the file is there all the same.
 TEST_F(CardWorkbookScreenTest, AnExportNothingOpensSaysWhereTheWorkbookWasSaved) {
-    wb::setOpenHookForTesting([](const QString& path) { opened << path; return false; });
+    wb::setOpenHookForTesting([](const QString& path) { screenOpened << path; return false; });
     const QString path = file("cards of 2026.xlsx");
     responder->answerText(path);
     click(screen, "cmdExport");
-    ASSERT_EQ(opened, QStringList{path});
+    ASSERT_EQ(screenOpened, QStringList{path});
     ASSERT_FALSE(responder->boxes.isEmpty());
     EXPECT_EQ(responder->last().text, "The workbook has been saved as\n" + QDir::toNativeSeparators(path) +
                                           "\n\nNo program on this computer could open it: open it from that folder "

@@ -28,7 +28,7 @@ using namespace members;
 
 namespace {
 
-const QDate Today(2026, 3, 5);
+const QDate CardToday(2026, 3, 5);
 
 class frmLibraryCardTest : public ScreenTest {
 protected:
@@ -41,7 +41,7 @@ protected:
         cardScreenHooks() = {};
         ScreenTest::TearDown();
     }
-    qint64 card(qint64 no, const QString& name, QDate valid = Today.addDays(100), const QString& city = QString()) {
+    qint64 card(qint64 no, const QString& name, QDate valid = CardToday.addDays(100), const QString& city = QString()) {
         Card c;
         c.cardNo = no;
         c.name = name;
@@ -100,7 +100,7 @@ TEST_F(frmLibraryCardTest, OpensIdleAndEmptyWithTheSessionsCards) {
     EXPECT_EQ(label("lblV1"), QStringLiteral("Total No. of Records = 2"));
     EXPECT_EQ(label("lblV2"), QStringLiteral("Selected No. of Records = 0"));
     EXPECT_FALSE(find<QGroupBox>(screen, "fraForm")->isEnabled());
-    EXPECT_EQ(find<QDateEdit>(screen, "dtpDate")->date(), Today.addDays(365));
+    EXPECT_EQ(find<QDateEdit>(screen, "dtpDate")->date(), CardToday.addDays(365));
     EXPECT_EQ(find<QLabel>(screen, "imgPhoto")->toolTip(), QStringLiteral("No Picture has been selected, Click here to select"));
     EXPECT_FALSE(picks->isVisible());
     EXPECT_TRUE(responder->boxes.isEmpty());
@@ -139,7 +139,7 @@ TEST_F(frmLibraryCardTest, SaveChecksInOrderThenStoresTheCard) {
     EXPECT_EQ(saved->cardNo, 12);
     EXPECT_EQ(saved->name, QStringLiteral("O'Brien[#]"));
     EXPECT_EQ(saved->groupId, 1);
-    EXPECT_EQ(saved->validUpto, Today.addDays(365));
+    EXPECT_EQ(saved->validUpto, CardToday.addDays(365));
     EXPECT_EQ(saved->photoPath.size(), 255);
     EXPECT_EQ(column(list, 3), QStringList{QStringLiteral("O'Brien[#]")});
 }
@@ -250,16 +250,16 @@ TEST_F(frmLibraryCardTest, AGroupTypedButNotPickedIsRefused) {
 }
 
 TEST_F(frmLibraryCardTest, ShowingACardNeverKeepsThePreviousCardsValues) {
-    card(1, QStringLiteral("Asha"), Today.addDays(10));
+    card(1, QStringLiteral("Asha"), CardToday.addDays(10));
     db().execute(QStringLiteral("INSERT INTO Card (CardID, CardNo, GroupID, RollNo, SessionID) VALUES (2, 2, 1, '', 0)"));
     openScreen();
     openRow(0);
     EXPECT_EQ(text("txtFatherName"), QStringLiteral("Father of Asha"));
-    EXPECT_EQ(find<QDateEdit>(screen, "dtpDate")->date(), Today.addDays(10));
+    EXPECT_EQ(find<QDateEdit>(screen, "dtpDate")->date(), CardToday.addDays(10));
     openRow(1);
     EXPECT_EQ(text("txtFatherName"), QString());
     EXPECT_EQ(text("txtName"), QString());
-    EXPECT_EQ(find<QDateEdit>(screen, "dtpDate")->date(), Today.addDays(365));
+    EXPECT_EQ(find<QDateEdit>(screen, "dtpDate")->date(), CardToday.addDays(365));
     EXPECT_EQ(addCaption(), QStringLiteral("&Update"));
     EXPECT_TRUE(find(screen, "txtGroupName")->hasFocus()) << "the Enter's Tab moves on from the card number";
     EXPECT_TRUE(responder->boxes.isEmpty());
@@ -270,13 +270,13 @@ TEST_F(frmLibraryCardTest, ShowingACardNeverKeepsThePreviousCardsValues) {
 }
 
 TEST_F(frmLibraryCardTest, NewCardTakesThePickerDateOfTheLastShownCard) {
-    card(1, QStringLiteral("Asha"), Today.addDays(10));
+    card(1, QStringLiteral("Asha"), CardToday.addDays(10));
     openScreen();
     openRow(0);
     find(screen, "txtCardNo")->setFocus();
     click(screen, "cmdAdd");   // update unchanged
     click(screen, "cmdAdd");
-    EXPECT_EQ(find<QDateEdit>(screen, "dtpDate")->date(), Today.addDays(10));
+    EXPECT_EQ(find<QDateEdit>(screen, "dtpDate")->date(), CardToday.addDays(10));
 }
 
 TEST_F(frmLibraryCardTest, DeleteAsksWithTheStoredCardNotTheTypedOne) {
@@ -312,10 +312,10 @@ TEST_F(frmLibraryCardTest, ACardIssuedOnAtAnotherDeskWhileTheQuestionIsOpenIsNot
 }
 
 TEST_F(frmLibraryCardTest, SearchCountsAndCheckMarks) {
-    card(1234, QStringLiteral("Ravi"), Today, QStringLiteral("Amritsar"));
-    card(12, QStringLiteral("rani"), Today, QStringLiteral("Ambala"));
-    card(120, QStringLiteral("Ram"), Today, QStringLiteral("Delhi"));
-    card(5, QStringLiteral("O'Neil"), Today, QStringLiteral("Amla"));
+    card(1234, QStringLiteral("Ravi"), CardToday, QStringLiteral("Amritsar"));
+    card(12, QStringLiteral("rani"), CardToday, QStringLiteral("Ambala"));
+    card(120, QStringLiteral("Ram"), CardToday, QStringLiteral("Delhi"));
+    card(5, QStringLiteral("O'Neil"), CardToday, QStringLiteral("Amla"));
     openScreen();
     search("CardNo", QStringLiteral("12"));
     EXPECT_EQ(column(list, 1), (QStringList{QStringLiteral("12"), QStringLiteral("120"), QStringLiteral("1234")}));
@@ -341,10 +341,10 @@ TEST_F(frmLibraryCardTest, SearchCountsAndCheckMarks) {
 }
 
 TEST_F(frmLibraryCardTest, ValidityRangeIncludesBothEnds) {
-    card(1, QStringLiteral("Before"), Today.addDays(-31));
-    card(2, QStringLiteral("First"), Today.addDays(-30));
-    card(3, QStringLiteral("Last"), Today.addDays(30));
-    card(4, QStringLiteral("After"), Today.addDays(31));
+    card(1, QStringLiteral("Before"), CardToday.addDays(-31));
+    card(2, QStringLiteral("First"), CardToday.addDays(-30));
+    card(3, QStringLiteral("Last"), CardToday.addDays(30));
+    card(4, QStringLiteral("After"), CardToday.addDays(31));
     openScreen();
     click(screen, "cmdValidity");
     EXPECT_TRUE(find<QGroupBox>(screen, "fraValidity")->isVisible());

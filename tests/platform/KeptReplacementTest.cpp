@@ -16,7 +16,7 @@ QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeKeptFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
@@ -30,9 +30,9 @@ class KeptReplacementTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        writeFile(target(), "the school's rows");
-        writeFile(target() + "-journal", "the school's journal");
-        writeFile(incoming(), "the restored rows");
+        writeKeptFile(target(), "the school's rows");
+        writeKeptFile(target() + "-journal", "the school's journal");
+        writeKeptFile(incoming(), "the restored rows");
     }
     QString target() const { return dir.filePath("Vexmoor12.mdb"); }
     QString kept() const { return dir.filePath("Vexmoor12_replaced.mdb"); }
@@ -104,7 +104,7 @@ TEST_F(KeptReplacementTest, ARefusedNewFileBringsTheOldOneBack) {
     EXPECT_EQ(readFile(target() + "-journal"), "the school's journal");
     EXPECT_EQ(filesIn(dir.path()), (QStringList{"Vexmoor12.mdb", "Vexmoor12.mdb-journal"}));
 
-    writeFile(incoming(), "the restored rows");
+    writeKeptFile(incoming(), "the restored rows");
     sys::replaceKeepingOld(incoming(), target(), kept(), [] {});
     expectOldOrNew(true);
 }

@@ -21,13 +21,13 @@
 #include <functional>
 
 namespace {
-struct Screen {
+struct KeyScreen {
     QWidget form;
     QLineEdit* a = new QLineEdit(&form);
     QLineEdit* b = new QLineEdit(&form);
     QPushButton* cancel = new QPushButton("&Close", &form);
     ui::KeyHelper* keys = new ui::KeyHelper(&form);
-    Screen() {
+    KeyScreen() {
         auto* layout = new QVBoxLayout(&form);
         layout->addWidget(a);
         layout->addWidget(b);
@@ -50,7 +50,7 @@ struct Screen {
 }
 
 TEST(KeyHelper, KeyPressCanDropOrChangeCharacters) {
-    Screen s;
+    KeyScreen s;
     s.keys->onKeyPress(s.a, [](int& k) {
         if (k == '\'') k = 0;
         else if (k >= 'a' && k <= 'z') k -= 32;
@@ -61,7 +61,7 @@ TEST(KeyHelper, KeyPressCanDropOrChangeCharacters) {
 
 TEST(KeyHelper, EnterMovesOnAfterItsHandlersUnlessTheyShowedABox) {
     BoxResponder boxes;
-    Screen s;
+    KeyScreen s;
     s.keys->setEnterAsTab(true);
     int downs = 0;
     s.keys->onKeyDown(s.a, [&](int& code, int) { if (code == ui::vbKeyReturn) ++downs; });
@@ -78,7 +78,7 @@ TEST(KeyHelper, EnterMovesOnAfterItsHandlersUnlessTheyShowedABox) {
 }
 
 TEST(KeyHelper, TypingLimitLeavesTextFromCodeWhole) {
-    Screen s;
+    KeyScreen s;
     s.keys->setMaxLength(s.a, 3);
     QTest::keyClicks(s.a, "abcdef");
     EXPECT_EQ(s.a->text(), "abc");
@@ -87,7 +87,7 @@ TEST(KeyHelper, TypingLimitLeavesTextFromCodeWhole) {
 }
 
 TEST(KeyHelper, EscPressesTheCancelButtonAndEnterPressesAFocusedButton) {
-    Screen s;
+    KeyScreen s;
     int clicks = 0;
     QObject::connect(s.cancel, &QPushButton::clicked, [&] { ++clicks; });
     s.keys->setCancelButton(s.cancel);
@@ -103,7 +103,7 @@ TEST(KeyHelper, EscPressesTheCancelButtonAndEnterPressesAFocusedButton) {
 }
 
 TEST(KeyHelper, EnterLeavesADatePickerFromAnyOfItsParts) {
-    Screen s;
+    KeyScreen s;
     QDateEdit* date = s.addDatePicker(QDate(2026, 3, 5));
     s.keys->setEnterAsTab(true);
     for (auto section : {QDateTimeEdit::DaySection, QDateTimeEdit::MonthSection}) {
@@ -117,7 +117,7 @@ TEST(KeyHelper, EnterLeavesADatePickerFromAnyOfItsParts) {
 }
 
 TEST(KeyHelper, AClickIntoADatePickerSelectsThePartSoTypedDigitsReplaceIt) {
-    Screen s;
+    KeyScreen s;
     QDateEdit* date = s.addDatePicker(QDate(2027, 12, 13));
     QApplication::processEvents();
     QLineEdit* text = date->findChild<QLineEdit*>();
@@ -139,7 +139,7 @@ TEST(KeyHelper, ASeparatorTypedAfterAPartMovedOnByItselfIsThatMove) {
         {"30-06-2027", {2027, 6, 30}},  {"3-6-2027", {2027, 6, 3}},    {"12-7-2027", {2027, 7, 12}},
     };
     for (const auto& c : cases) {
-        Screen s;
+        KeyScreen s;
         QDateEdit* date = s.addDatePicker(QDate(2026, 12, 15));
         date->setFocus();
         date->setSelectedSection(QDateTimeEdit::DaySection);
@@ -150,7 +150,7 @@ TEST(KeyHelper, ASeparatorTypedAfterAPartMovedOnByItselfIsThatMove) {
 
 TEST(KeyHelper, TabLeavesADatePickerBothWaysAndArrowsStayInIt) {
     ui::keepFocusInScreens();
-    Screen s;
+    KeyScreen s;
     QDateEdit* date = s.addDatePicker(QDate(2026, 12, 13));
 
     date->setFocus();
@@ -180,7 +180,7 @@ void escInPopup() {
 // Esc in a popup of the screen closes the popup alone: the screen's cancel
 // button is not pressed (it used to throw away the record being typed).
 TEST(KeyHelper, EscInAPopupClosesOnlyThePopup) {
-    Screen s;
+    KeyScreen s;
     int cancels = 0;
     s.keys->setCancelButton(s.cancel);
     QObject::connect(s.cancel, &QPushButton::clicked, [&] { ++cancels; });
@@ -223,7 +223,7 @@ TEST(KeyHelper, EscInAPopupClosesOnlyThePopup) {
 // The type-ahead list beside the boxes is no window of its own, but Esc in it
 // likewise closes the list alone and hands the keyboard back to its box.
 TEST(KeyHelper, EscInTheTypeAheadListClosesOnlyTheList) {
-    Screen s;
+    KeyScreen s;
     int cancels = 0;
     s.keys->setCancelButton(s.cancel);
     QObject::connect(s.cancel, &QPushButton::clicked, [&] { ++cancels; });
@@ -245,7 +245,7 @@ TEST(KeyHelper, EscInTheTypeAheadListClosesOnlyTheList) {
 // The rows a screen hands the type-ahead list are the rows shown, column by
 // column, and a pick by key or by mouse takes the texts of the row it lands on.
 TEST(KeyHelper, TheTypeAheadListShowsItsRowsAndAPickTakesTheRowItLandsOn) {
-    Screen s;
+    KeyScreen s;
     auto* list = new QTreeView(&s.form);
     s.form.layout()->addWidget(list);
     list->setMinimumHeight(200);
@@ -289,7 +289,7 @@ TEST(KeyHelper, TheTypeAheadListShowsItsRowsAndAPickTakesTheRowItLandsOn) {
 // pixels for short, empty, elided and Devanagari texts and the current row's
 // highlight, in a list of one column and of two.
 TEST(KeyHelper, TheTypeAheadListLooksAsTheStandardListDoes) {
-    Screen s;
+    KeyScreen s;
     auto* list = new QTreeView(&s.form);
     auto* standard = new QTreeView(&s.form);
     for (QTreeView* view : {list, standard}) {
@@ -333,7 +333,7 @@ TEST(KeyHelper, TheTypeAheadListLooksAsTheStandardListDoes) {
 
 // An Alt chord no access key takes types nothing; the screen's KeyDown still sees it.
 TEST(KeyHelper, AnAltChordTypesNothing) {
-    Screen s;
+    KeyScreen s;
     QList<int> downs;
     s.keys->onKeyDown(s.a, [&](int& code, int shift) { if ((shift & ui::AltMask) && code != 18) downs << code; });
     s.a->setFocus();
@@ -352,21 +352,21 @@ TEST(KeyHelper, AnAltChordTypesNothing) {
 TEST(KeyHelper, KeysTypedWithNoPauseLandWhereTheyWouldSlowly) {
     struct Case {
         const char* input;
-        std::function<void(Screen&)> drive;
+        std::function<void(KeyScreen&)> drive;
         QString a, b;
         QDate date;
     };
     const Case cases[] = {
-        {"Enter, then the next box's keys", [](Screen& s) { keysAhead(&s.form, "12\r34"); }, "12", "34", {}},
+        {"Enter, then the next box's keys", [](KeyScreen& s) { keysAhead(&s.form, "12\r34"); }, "12", "34", {}},
         {"Enter into a box that selects what it holds",
-         [](Screen& s) {
+         [](KeyScreen& s) {
              s.b->setText("old");
              s.keys->setSelectOnFocus(s.b);
              keysAhead(&s.form, "12\rnew");
          },
          "12", "new", {}},
         {"a click into a box that selects what it holds, a turn of the loop mid-word",
-         [](Screen& s) {
+         [](KeyScreen& s) {
              s.b->setText("old");
              s.keys->setSelectOnFocus(s.b);
              clickAhead(s.b);
@@ -376,7 +376,7 @@ TEST(KeyHelper, KeysTypedWithNoPauseLandWhereTheyWouldSlowly) {
          },
          "", "newer", {}},
         {"a click into a date picker's year",
-         [](Screen& s) {
+         [](KeyScreen& s) {
              QDateEdit* date = s.addDatePicker(QDate(2027, 12, 13));
              takeTurn();
              QLineEdit* text = date->findChild<QLineEdit*>();
@@ -388,7 +388,7 @@ TEST(KeyHelper, KeysTypedWithNoPauseLandWhereTheyWouldSlowly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
-        Screen s;
+        KeyScreen s;
         s.keys->setEnterAsTab(true);
         takeTurn();
         c.drive(s);

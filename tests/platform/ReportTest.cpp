@@ -327,7 +327,7 @@ TEST(Report, APictureIsReadAgainOnlyWhenItsFileChanged) {
 namespace {
 
 // Runs the event loop a few turns: a window opens, shows and activates.
-void settle() {
+void settlePreview() {
     for (int i = 0; i < 4; ++i)
         QCoreApplication::processEvents();
 }
@@ -360,7 +360,7 @@ void showAtRealSize(ReportPreview& preview, int rows) {
     preview.setReport(std::make_shared<Report>(listOfRows(), rowsNamed(rows)));
     preview.setZoomPercent(100);
     preview.show();
-    settle();
+    settlePreview();
 }
 
 QImage shownPages(ReportPreview& preview) {
@@ -383,10 +383,10 @@ TEST(ReportPreview, EachReportShownIsDrawnOnceAndOnlyWhatTheWindowShows) {
         if (where == InWorkspace) {
             area.addSubWindow(new QWidget)->show();   // the screen that asked for the report
             area.show();
-            settle();
+            settlePreview();
         } else if (where == ShownFirst) {
             preview->show();
-            settle();
+            settlePreview();
         }
         const int rows[] = {120, 10, 60};
         int drawn[3] = {0, 0, 0};
@@ -405,7 +405,7 @@ TEST(ReportPreview, EachReportShownIsDrawnOnceAndOnlyWhatTheWindowShows) {
                 area.addSubWindow(preview)->show();
             else
                 preview->show();
-            settle();
+            settlePreview();
             EXPECT_EQ(drawn[i], 1) << "report " << i;
             EXPECT_EQ(preview->currentPage(), 1);
         }
@@ -426,12 +426,12 @@ TEST(ReportPreview, ThePageShowsAsPaperOnGreyOnceTheWindowHasOpened) {
         preview.resize(900, 700);
         if (shownFirst) {
             preview.show();
-            settle();
+            settlePreview();
         }
         preview.setReport(std::make_shared<Report>(listOfRows(), rowsNamed(10)));
         preview.fitPage();
         preview.show();
-        settle();
+        settlePreview();
         auto* pages = mustFind<PageView>(&preview, QStringLiteral("previewPages"));
         // The whole page: the middle is paper, the corner the grey around it,
         // and the paper's top and bottom edges both lie within the window;
@@ -440,7 +440,7 @@ TEST(ReportPreview, ThePageShowsAsPaperOnGreyOnceTheWindowHasOpened) {
         QImage shot;
         for (const int height : {700, 1100}) {
             preview.resize(900, height);
-            settle();
+            settlePreview();
             shot = shownPages(preview);
             EXPECT_GT(shot.pixelColor(shot.width() / 2, shot.height() / 2).lightness(), 250);
             EXPECT_EQ(shot.pixelColor(1, 1), QColor(Qt::gray));
@@ -455,7 +455,7 @@ TEST(ReportPreview, ThePageShowsAsPaperOnGreyOnceTheWindowHasOpened) {
         // At 115 the paper is 1.15 times its real width, its left edge a 25th of
         // its height from the window's: the page's top left corner shows.
         preview.setZoomPercent(115);
-        settle();
+        settlePreview();
         shot = shownPages(preview);
         const auto runs = paperRuns(shot, 200);
         ASSERT_FALSE(runs.isEmpty());
@@ -526,7 +526,7 @@ TEST(ReportPreview, EachChangeOfPageIsAnnouncedOnceAndOnlyThen) {
         SCOPED_TRACE(what);
         announced = 0;
         action();
-        settle();
+        settlePreview();
         EXPECT_EQ(announced, times);
         EXPECT_EQ(preview.currentPage(), page);
         EXPECT_EQ(label->text(), QStringLiteral("Page %1 of %2").arg(page).arg(last));
@@ -556,11 +556,11 @@ TEST(ReportPreview, ThePageLabelHoldsItsWholeTextOnEveryPage) {
     preview->setZoomPercent(115);
     ASSERT_EQ(preview->pageCount(), 1991);
     area.addSubWindow(preview)->show();   // at the size the viewer asks for
-    settle();
+    settlePreview();
     auto* label = mustFind<QLabel>(preview, QStringLiteral("lblPage"));
     for (const int page : {1, 9, 99, 999, 1111, 1991}) {
         preview->showPage(page);
-        settle();
+        settlePreview();
         EXPECT_EQ(label->text(), QStringLiteral("Page %1 of 1991").arg(page));
         EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text())) << page;
         if (!qEnvironmentVariableIsEmpty("REPORT_TEST_PNG"))
@@ -580,9 +580,9 @@ TEST(ReportPreview, AReportThatFailsToDrawSaysSoOnce) {
     });
     preview.setReport(report);
     preview.show();
-    settle();
+    settlePreview();
     preview.setZoomPercent(150);
-    settle();
+    settlePreview();
     const QImage shot = shownPages(preview);
     EXPECT_GT(shot.pixelColor(shot.width() / 2, shot.height() / 2).lightness(), 250);
     ASSERT_EQ(responder.boxes.size(), 1);

@@ -6,7 +6,7 @@
 
 namespace {
 
-wb::Sheet readBytes(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+wb::Sheet readShapeBytes(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
     return wb::readActiveSheet(writeFile(dir, name, bytes));
 }
 
@@ -26,7 +26,7 @@ QString refusal(const QTemporaryDir& dir, const QString& name, const QByteArray&
 
 TEST(XlsShapes, MulRkCellsPastTheLastColumnAreDroppedNotWrappedToTheFirst) {
     QTemporaryDir dir;
-    const wb::Sheet sheet = readBytes(dir, "mulrk.xls", legacy::mulRkPastTheLastColumn());
+    const wb::Sheet sheet = readShapeBytes(dir, "mulrk.xls", legacy::mulRkPastTheLastColumn());
     for (int column = 1; column <= 30; ++column)
         EXPECT_EQ(sheet.cell(1, column), "") << column;
     for (int column = 16381; column <= 16384; ++column)
@@ -36,7 +36,7 @@ TEST(XlsShapes, MulRkCellsPastTheLastColumnAreDroppedNotWrappedToTheFirst) {
 
 TEST(XlsShapes, FormulasUnderTheIdsOfExcelThreeAndFourReadTheirResults) {
     QTemporaryDir dir;
-    const wb::Sheet sheet = readBytes(dir, "numbers.xls", legacy::formulasUnderOlderIds());
+    const wb::Sheet sheet = readShapeBytes(dir, "numbers.xls", legacy::formulasUnderOlderIds());
     EXPECT_EQ(sheet.cell(1, 1), "3");
     EXPECT_EQ(sheet.cell(1, 2), "2");
     EXPECT_EQ(sheet.cell(1, 3), "02-01-2009");
@@ -45,7 +45,7 @@ TEST(XlsShapes, FormulasUnderTheIdsOfExcelThreeAndFourReadTheirResults) {
 
 TEST(XlsShapes, SharedStringsFewerThanAnnouncedReadUntilACellNamesOnePastThem) {
     QTemporaryDir dir;
-    const wb::Sheet sheet = readBytes(dir, "strings.xls", legacy::sharedStringsFewerThanAnnounced(false));
+    const wb::Sheet sheet = readShapeBytes(dir, "strings.xls", legacy::sharedStringsFewerThanAnnounced(false));
     EXPECT_EQ(sheet.cell(1, 1), "Title");
     EXPECT_EQ(sheet.cell(1, 2), "Author");
     EXPECT_EQ(sheet.cell(1, 3), "Tom");   // the characters before the record's end
@@ -67,12 +67,12 @@ TEST(XlsShapes, SharedStringsFewerThanAnnouncedReadUntilACellNamesOnePastThem) {
 
 TEST(XlsShapes, ShortContainersAndRecordsReadWhatIsIntact) {
     QTemporaryDir dir;
-    const wb::Sheet books = readBytes(dir, "inventory.xls", legacy::smallStreamContainerShorterThanItSays());
+    const wb::Sheet books = readShapeBytes(dir, "inventory.xls", legacy::smallStreamContainerShorterThanItSays());
     EXPECT_EQ(books.cell(1, 1), "ISBN");
     EXPECT_EQ(books.cell(1, 2), "Price");
     EXPECT_EQ(books.cell(2, 2), "12.5");
 
-    const wb::Sheet table = readBytes(dir, "statistics.xls", legacy::recordsShorterThanTheirContents());
+    const wb::Sheet table = readShapeBytes(dir, "statistics.xls", legacy::recordsShorterThanTheirContents());
     EXPECT_EQ(table.cell(1, 1), "Short");
     EXPECT_EQ(table.cell(1, 2), "");            // its value is cut off
     EXPECT_EQ(table.cell(1, 3), "16-07-2023");  // styles after the short one keep their places
@@ -136,7 +136,7 @@ TEST(XlsShapes, ExcelFiveTextsTakeTheirCodePageOrElseTheCharacterSetOfTheirFonts
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const wb::Sheet sheet = readBytes(dir, QString::fromLatin1(c.name) + ".xls", legacy::excel5Workbook(c.globals, {c.text}));
+        const wb::Sheet sheet = readShapeBytes(dir, QString::fromLatin1(c.name) + ".xls", legacy::excel5Workbook(c.globals, {c.text}));
         EXPECT_EQ(sheet.cell(1, 1), QString::fromUtf8(c.read));
         EXPECT_EQ(sheet.cell(2, 1), "16-07-2023");   // its FORMAT, decoded once the code page is known
         EXPECT_EQ(sheet.cell(2, 2), "42");
@@ -146,7 +146,7 @@ TEST(XlsShapes, ExcelFiveTextsTakeTheirCodePageOrElseTheCharacterSetOfTheirFonts
 TEST(XlsShapes, OtherVersionNumbersAndByteOrderMarksReadWhenTheRestIsSound) {
     QTemporaryDir dir;
     // Version 0x0580 on an Excel 5.0/95 workbook (8-byte BOF) and on an Excel 97 one (16-byte BOF).
-    const wb::Sheet older = readBytes(dir, "version-0580.xls", legacy::excel5Workbook(legacy::font5(204), {"\xCA\xED\xE8\xE3\xE0"}, 0x0580));
+    const wb::Sheet older = readShapeBytes(dir, "version-0580.xls", legacy::excel5Workbook(legacy::font5(204), {"\xCA\xED\xE8\xE3\xE0"}, 0x0580));
     EXPECT_EQ(older.cell(1, 1), QStringLiteral("Книга"));
     EXPECT_EQ(older.cell(2, 1), "16-07-2023");
     const QByteArray strings = legacy::record(legacy::Sst, legacy::u32(1) + legacy::u32(1) + legacy::string8("Title"));
@@ -154,14 +154,14 @@ TEST(XlsShapes, OtherVersionNumbersAndByteOrderMarksReadWhenTheRestIsSound) {
                                                   + legacy::record(legacy::Number, legacy::cellOf(1, 0, 1) + legacy::f64(45123)),
                                               strings);
     stream.replace(4, 2, legacy::u16(0x0580));
-    const wb::Sheet newer = readBytes(dir, "version-0580-97.xls", legacy::workbookFile(stream));
+    const wb::Sheet newer = readShapeBytes(dir, "version-0580-97.xls", legacy::workbookFile(stream));
     EXPECT_EQ(newer.cell(1, 1), "Title");
     EXPECT_EQ(newer.cell(2, 1), "16-07-2023");
 
     // A compound header stating big-endian order over a file laid out little-endian, as all are.
     QByteArray file = legacy::workbookFile(legacy::excel97Stream(legacy::record(legacy::Label, legacy::cellOf(0, 0, 0) + legacy::string8("ISBN"))));
     file.replace(0x1C, 2, QByteArray("\xFF\xFE", 2));
-    EXPECT_EQ(readBytes(dir, "byte-order.xls", file).cell(1, 1), "ISBN");
+    EXPECT_EQ(readShapeBytes(dir, "byte-order.xls", file).cell(1, 1), "ISBN");
 
     // Versions that are neither stay refused.
     for (const quint16 version : {quint16(0x0100), quint16(0x0700)}) {

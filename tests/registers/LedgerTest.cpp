@@ -16,7 +16,7 @@
 
 namespace {
 const QString Ledger = QStringLiteral("frmLedger");
-QDate d(int month, int day) { return QDate(2026, month, day); }
+QDate ledgerDay(int month, int day) { return QDate(2026, month, day); }
 }
 
 class LedgerTest : public ListScreenTest {
@@ -54,20 +54,20 @@ protected:
 };
 
 TEST_F(LedgerTest, IssuesWithTheirReturnsAndTheOpenLoan) {
-    issue(1, d(3, 1), atlas, card);
-    receipt(2, 1, d(3, 20), 5, 2.5, "FR-1");
-    issue(3, d(3, 2), botany, card);
-    receipt(4, 3, d(3, 4), 0, 0, "");
-    receipt(9, 3, d(3, 9), 9, 9, "second");   // a later voucher pointing at the same issue is not shown
-    issue(5, d(3, 6), atlas, card);
-    issue(6, d(3, 3), atlas, other);
+    issue(1, ledgerDay(3, 1), atlas, card);
+    receipt(2, 1, ledgerDay(3, 20), 5, 2.5, "FR-1");
+    issue(3, ledgerDay(3, 2), botany, card);
+    receipt(4, 3, ledgerDay(3, 4), 0, 0, "");
+    receipt(9, 3, ledgerDay(3, 9), 9, 9, "second");   // a later voucher pointing at the same issue is not shown
+    issue(5, ledgerDay(3, 6), atlas, card);
+    issue(6, ledgerDay(3, 3), atlas, other);
     QWidget* s = open(Ledger);
     EXPECT_TRUE(column(s, 0).isEmpty());
     lookUp(s, "501");
     EXPECT_EQ(box(s, "txtName")->text(), "Asha O'Brien");
     EXPECT_EQ(box(s, "txtCardID")->text(), QString::number(card));
     EXPECT_TRUE(column(s, 0).isEmpty());   // OK lists, the look-up does not
-    range(s, d(3, 1), d(3, 31));
+    range(s, ledgerDay(3, 1), ledgerDay(3, 31));
     ok(s);
     EXPECT_EQ(rowTexts(s, 0), (QStringList{"1", "1", "Au", "T1", "A1", "150", "01-03-2026", "20-03-2026", "5",
                                            "2.5", "FR-1", "late"}));
@@ -80,30 +80,30 @@ TEST_F(LedgerTest, IssuesWithTheirReturnsAndTheOpenLoan) {
 }
 
 TEST_F(LedgerTest, TheRangeAppliesToTheIssueDate) {
-    issue(1, d(2, 20), atlas, card);   // issued before From, returned inside
-    receipt(2, 1, d(3, 5), 0, 0, "");
-    issue(3, d(3, 25), botany, card);  // issued inside, returned after To
-    receipt(4, 3, d(4, 10), 3, 3, "R4");
+    issue(1, ledgerDay(2, 20), atlas, card);   // issued before From, returned inside
+    receipt(2, 1, ledgerDay(3, 5), 0, 0, "");
+    issue(3, ledgerDay(3, 25), botany, card);  // issued inside, returned after To
+    receipt(4, 3, ledgerDay(4, 10), 3, 3, "R4");
     QWidget* s = open(Ledger);
     lookUp(s, "501");
-    range(s, d(3, 1), d(2, 10));
+    range(s, ledgerDay(3, 1), ledgerDay(2, 10));
     // Typed over a February, which lacks the day.
     auto* to = mustFind<QDateEdit>(s, "dtpToDate");
     to->setFocus();
     QTest::keyClicks(to, "31-03-2026");
     savePicture(s, "ledger-to-typed");
     ok(s);
-    EXPECT_EQ(to->date(), d(3, 31));
+    EXPECT_EQ(to->date(), ledgerDay(3, 31));
     EXPECT_EQ(column(s, 1), QStringList{"3"});
     EXPECT_EQ(column(s, 7), QStringList{"10-04-2026"});
 }
 
 TEST_F(LedgerTest, ACopyGoneFromTheCatalogueShowsNoCostAndPrintsZeros) {
     core::mainDb().execute("UPDATE Company SET CompanyName = 'Lakeside Library'");
-    issue(1, d(3, 1), 999, card);
+    issue(1, ledgerDay(3, 1), 999, card);
     QWidget* s = open(Ledger);
     lookUp(s, "501");
-    range(s, d(3, 1), d(3, 31));
+    range(s, ledgerDay(3, 1), ledgerDay(3, 31));
     ok(s);
     EXPECT_EQ(column(s, 5), QStringList{""});
     mustFind<QAbstractButton>(s, "cmdPrint")->click();
@@ -224,10 +224,10 @@ TEST_F(LedgerTest, SearchPanelFindsByEachBoxInNameOrderAcrossSessions) {
 }
 
 TEST_F(LedgerTest, PrintKeepsTheMemberTheRowsWereListedFor) {
-    issue(1, d(3, 1), atlas, card);
+    issue(1, ledgerDay(3, 1), atlas, card);
     QWidget* s = open(Ledger);
     lookUp(s, "501");
-    range(s, d(3, 1), d(3, 31));
+    range(s, ledgerDay(3, 1), ledgerDay(3, 31));
     ok(s);
     lookUp(s, "502");
     EXPECT_EQ(box(s, "txtName")->text(), "Ravi");
@@ -238,8 +238,8 @@ TEST_F(LedgerTest, PrintKeepsTheMemberTheRowsWereListedFor) {
 }
 
 TEST_F(LedgerTest, SeeLedgerOpensAnotherWindowAlreadyFilled) {
-    issue(1, d(3, 1), atlas, card);
-    issue(2, d(3, 2), botany, card);
+    issue(1, ledgerDay(3, 1), atlas, card);
+    issue(2, ledgerDay(3, 2), botany, card);
     QWidget* shared = open(Ledger);
     const circulation::LedgerCard hand{QString::number(card), "501", "Asha O'Brien", "X-A", "17"};
     circulation::openMemberLedger(hand);
@@ -255,10 +255,10 @@ TEST_F(LedgerTest, SeeLedgerOpensAnotherWindowAlreadyFilled) {
 }
 
 TEST_F(LedgerTest, AFailingLedgerQueryEmptiesTheGridWithOneBox) {
-    issue(1, d(3, 1), atlas, card);
+    issue(1, ledgerDay(3, 1), atlas, card);
     QWidget* s = open(Ledger);
     lookUp(s, "501");
-    range(s, d(3, 1), d(3, 31));
+    range(s, ledgerDay(3, 1), ledgerDay(3, 31));
     ok(s);
     ASSERT_EQ(column(s, 0).size(), 1);
     core::mainDb().execute("ALTER TABLE Voucher RENAME TO VoucherGone");

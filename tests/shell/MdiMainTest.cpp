@@ -42,7 +42,7 @@ const char* const kSharedScreens[] = {"frmLogin", "frmCompany", "frmUsers", "frm
                                       "frmBookIssueRegister", "frmBookReceiptRegister", "frmLedger", "frmMagazine",
                                       "frmRemoveNull", "frmOptions", "frmCalendar", "frmConversions"};
 
-void registerStandIn(const QString& name, ui::Instance instance) {
+void registerMdiStandIn(const QString& name, ui::Instance instance) {
     ui::registerScreen(name, [name] {
         loads.append({name, core::ModifyMode});
         auto* screen = new QWidget;
@@ -66,8 +66,8 @@ protected:
         ProgramFolderTest::SetUp();
         loads.clear();
         started.clear();
-        for (const char* name : kSharedScreens) registerStandIn(QString::fromLatin1(name), ui::Instance::Shared);
-        registerStandIn(QStringLiteral("frmSMSTemplate"), ui::Instance::NewEachTime);
+        for (const char* name : kSharedScreens) registerMdiStandIn(QString::fromLatin1(name), ui::Instance::Shared);
+        registerMdiStandIn(QStringLiteral("frmSMSTemplate"), ui::Instance::NewEachTime);
     }
     void TearDown() override {
         delete main.data();

@@ -14,8 +14,8 @@ using detail::ColumnDef;
 
 namespace {
 
-// Every name is quoted: several ("Add", "Delete", "View", "Transaction") are SQLite keywords.
-QString quoted(const char* name) {
+// Every name is quotedName: several ("Add", "Delete", "View", "Transaction") are SQLite keywords.
+QString quotedName(const char* name) {
     return QLatin1Char('"') + QString::fromUtf8(name) + QLatin1Char('"');
 }
 
@@ -105,7 +105,7 @@ QStringList createStatements(DbFile file) {
             table = name;
             lines.clear();
         }
-        lines << quoted(c.column) + QLatin1Char(' ') + QString::fromUtf8(c.sqlDecl);
+        lines << quotedName(c.column) + QLatin1Char(' ') + QString::fromUtf8(c.sqlDecl);
     }
     if (!table.isEmpty())
         statements << createTable(table, lines);

@@ -6,7 +6,7 @@
 
 namespace sys {
 namespace {
-QString& overrideFolder() {
+QString& desktopOverride() {
     static QString folder;
     return folder;
 }
@@ -14,8 +14,8 @@ bool (*openHook)(const QString&) = nullptr;
 }
 
 QString desktopFolder() {
-    QString folder = overrideFolder().isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
-                                                : overrideFolder();
+    QString folder = desktopOverride().isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
+                                                : desktopOverride();
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     return folder;
@@ -27,7 +27,7 @@ bool openWithAssociatedProgram(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void setDesktopFolderForTesting(const QString& folder) { overrideFolder() = folder; }
+void setDesktopFolderForTesting(const QString& folder) { desktopOverride() = folder; }
 void setOpenFileHookForTesting(bool (*hook)(const QString& path)) { openHook = hook; }
 
 }

@@ -25,7 +25,7 @@ QByteArray native(const QString& path) { return QFile::encodeName(path); }
 QString lastReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // Whether anything (a dangling link included) stands at `path`.
-bool present(const QString& path) {
+bool entryPresent(const QString& path) {
     struct stat info;
     return ::lstat(native(path).constData(), &info) == 0;
 }
@@ -55,19 +55,19 @@ bool sameFileSystem(const QString& a, const QString& b) {
 // The steps of a move that tests stand in for, to play a move across file
 // systems or a crash between two steps: the check of the file system, each
 // rename that places an entry, each removal of an original.
-struct Calls {
+struct MoveCalls {
     bool (*sameFileSystem)(const QString& a, const QString& b) = sys::sameFileSystem;
     int (*place)(const char* from, const char* to) = ::rename;
     bool (*removeOriginal)(const QString& path) = removePath;
 };
-Calls& calls() {
-    static Calls c;
+MoveCalls& moveCalls() {
+    static MoveCalls c;
     return c;
 }
 
 // Renames one entry into `to`; false (errno set) when the rename fails.
 bool place(const QString& from, const QString& to, const QString& entry, int& placed) {
-    if (calls().place(native(from + QLatin1Char('/') + entry).constData(),
+    if (moveCalls().place(native(from + QLatin1Char('/') + entry).constData(),
                       native(to + QLatin1Char('/') + entry).constData()) != 0)
         return false;
     ++placed;
@@ -209,12 +209,12 @@ bool removePath(const QString& path) {
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink())
         return QDir(path).removeRecursively();
-    return ::unlink(native(path).constData()) == 0 || !present(path);
+    return ::unlink(native(path).constData()) == 0 || !entryPresent(path);
 }
 
 bool undoInterruptedMove(const QString& to) {
     const QString working = workingFolder(to);
-    if (!present(working))
+    if (!entryPresent(working))
         return false;
     // Read through a descriptor of its own, kept open: closing any descriptor
     // of the file would drop the lock taken on it.
@@ -236,11 +236,11 @@ bool undoInterruptedMove(const QString& to) {
         for (const QString& entry : lines) {
             const QString placed = to + QLatin1Char('/') + entry;
             const QString original = from + QLatin1Char('/') + entry;
-            if (!present(placed))
+            if (!entryPresent(placed))
                 continue;
             // While the list stands, nothing in `to` by these names is older
             // than the move: a copy goes, a renamed original goes back.
-            if (present(original) ? !removePath(placed)
+            if (entryPresent(original) ? !removePath(placed)
                                   : ::rename(native(placed).constData(), native(original).constData()) != 0)
                 fail(placed, errno ? errno : EIO);
         }
@@ -257,12 +257,12 @@ QStringList moveEntries(const QString& from, const QString& to, const QStringLis
         throw AppError(76, QStringLiteral("Path not found: cannot make the folder '%1'.").arg(to));
     undoInterruptedMove(to);
     for (const QString& entry : entries)
-        if (present(to + QLatin1Char('/') + entry))
+        if (entryPresent(to + QLatin1Char('/') + entry))
             throw AppError(58, QStringLiteral("File already exists: %1").arg(to + QLatin1Char('/') + entry));
 
     if (!QDir().mkdir(workingFolder(to)))
         throw AppError(75, QStringLiteral("Path/File access error: cannot write in '%1': %2").arg(to, lastReason()));
-    bool copying = !calls().sameFileSystem(from, to);
+    bool copying = !moveCalls().sameFileSystem(from, to);
     Descriptor list(-1);
     try {
         writeList(list, from, to, entries);
@@ -329,14 +329,14 @@ QStringList moveEntries(const QString& from, const QString& to, const QStringLis
     QStringList left;
     if (copying) {
         for (const QString& entry : entries)
-            if (!calls().removeOriginal(from + QLatin1Char('/') + entry))
+            if (!moveCalls().removeOriginal(from + QLatin1Char('/') + entry))
                 left << entry;
     }
     return left;
 }
 
 void setCopyingMovesForTesting(bool copying) {
-    calls().sameFileSystem = copying ? [](const QString&, const QString&) { return false; } : Calls{}.sameFileSystem;
+    moveCalls().sameFileSystem = copying ? [](const QString&, const QString&) { return false; } : MoveCalls{}.sameFileSystem;
 }
 
 void setMoveCutOffForTesting(int placed) {
@@ -344,12 +344,12 @@ void setMoveCutOffForTesting(int placed) {
     static int steps, cutOff;
     steps = 0;
     cutOff = placed;
-    calls().place = placed < 0 ? Calls{}.place : [](const char* from, const char* to) {
+    moveCalls().place = placed < 0 ? MoveCalls{}.place : [](const char* from, const char* to) {
         if (steps++ == cutOff)
             throw MoveCutOffForTesting{};
         return ::rename(from, to);
     };
-    calls().removeOriginal = placed < 0 ? Calls{}.removeOriginal : [](const QString& path) {
+    moveCalls().removeOriginal = placed < 0 ? MoveCalls{}.removeOriginal : [](const QString& path) {
         if (steps++ == cutOff)
             throw MoveCutOffForTesting{};
         return removePath(path);

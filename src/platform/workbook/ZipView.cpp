@@ -15,7 +15,7 @@ namespace {
 constexpr quint32 Marker = 0xFFFFFFFF;   // "the value is in the Zip64 field"
 constexpr quint32 EndSignature = 0x06054b50, Zip64EndSignature = 0x06064b50, Zip64LocatorSignature = 0x07064b50,
                   EntrySignature = 0x02014b50;
-constexpr qsizetype EndSize = 22, LocatorSize = 20, Zip64EndSize = 56, EntrySize = 46;
+constexpr qsizetype EndSize = 22, LocatorSize = 20, Zip64EndSize = 56, CentralEntrySize = 46;
 // The end record's comment is at most this long, so the record lies within the last EndSize + this.
 constexpr qsizetype MaxComment = 65535;
 
@@ -84,11 +84,11 @@ void ZipView::listParts(qint64 directoryOffset, qint64 count) {
     bool changed = false;
     qsizetype entry = 0;
     for (qint64 number = 0; number < count; ++number) {
-        if (entry + EntrySize > directory_.size() || at<quint32>(directory_, entry) != EntrySignature)
+        if (entry + CentralEntrySize > directory_.size() || at<quint32>(directory_, entry) != EntrySignature)
             damaged();
         const qsizetype nameSize = at<quint16>(directory_, entry + 28), extraSize = at<quint16>(directory_, entry + 30),
                         commentSize = at<quint16>(directory_, entry + 32);
-        const qsizetype extra = entry + EntrySize + nameSize, next = extra + extraSize + commentSize;
+        const qsizetype extra = entry + CentralEntrySize + nameSize, next = extra + extraSize + commentSize;
         if (next > directory_.size())
             damaged();
         // The Zip64 field holds, in this order, those of the uncompressed
@@ -115,7 +115,7 @@ void ZipView::listParts(qint64 directoryOffset, qint64 count) {
             }
             field += 4 + size;
         }
-        const QString name = QString::fromUtf8(directory_.constData() + entry + EntrySize, nameSize).toLower();
+        const QString name = QString::fromUtf8(directory_.constData() + entry + CentralEntrySize, nameSize).toLower();
         // A folder is no part. Names are looked up without regard to case, so a
         // package holding one part twice is damaged, whichever copy a reader would take.
         if (!name.endsWith(QLatin1Char('/'))) {
