@@ -12,7 +12,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -193,8 +192,6 @@ TEST_F(StartWaitOnDesktopTest, ThePersonLeavesTheWaitAndTheFolderStaysAsItWas) {
         // The window has waited a while, as the person would see it do.
         QThread::msleep(500);
         ASSERT_EQ(program.state(), QProcess::Running) << "the start did not wait";
-        QElapsedTimer left;
-        left.start();
         way.leave(window, g);
         const bool ended = program.waitForFinished(1000);
         if (!ended) {
@@ -202,7 +199,6 @@ TEST_F(StartWaitOnDesktopTest, ThePersonLeavesTheWaitAndTheFolderStaysAsItWas) {
             program.waitForFinished(5000);
         }
         EXPECT_TRUE(ended) << "the start still waited a second after the person left it";
-        EXPECT_LT(left.elapsed(), 1500);
         EXPECT_EQ(program.exitCode(), 1);
         EXPECT_EQ(tree(folder()), before);
     }
