@@ -8,7 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
-#include "platform/system/Clock.h"
+#include "platform/system/InputThrough.h"
 #include "platform/system/DeskLock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/WorkingFiles.h"

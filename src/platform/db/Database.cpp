@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 
+#include "platform/db/OtherDeskWaiting.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
 #include "platform/system/Clock.h"

@@ -156,20 +156,9 @@ LayoutSize layoutSize(const QString& path, qint64 maxRows, qint64 maxBytes);
 // run before the application object goes. Handles left over fail from then on.
 void closeAllConnections();
 
-// While another desk's save holds a file (its write lock, up to the limit
-// below), a statement waits for it, trying again every tenth of a second
-// through the clock service. From a second on it tells this, with how long it
-// has waited and the limit; false when the person leaves the wait: the
-// statement then fails (err::DatabaseInUse, saying so), the work it belonged
-// to is rolled back and nothing of it saved. Empty: the wait is silent.
-using OtherDeskWaiting = std::function<bool(qint64 waitedMs, qint64 limitMs)>;
-void setOtherDeskWaiting(OtherDeskWaiting waiting);
-// True while a statement pauses for another desk (the event loop runs then).
-bool pausingForOtherDesk();
-
-// How long a statement waits for another desk's lock (as long as the
-// program's longest operation; 0 restores that) before the "in use by another
-// desk" error.
+// How long a connection opened from now on waits for another desk's lock
+// (as long as the program's longest operation; 0 restores that) before the
+// "in use by another desk" error.
 void setBusyTimeoutForTesting(int milliseconds);
 
 // Test seam: the `count`-th statement that writes (optionally: whose text contains

@@ -1,4 +1,5 @@
 #include "platform/system/Clock.h"
+#include "platform/system/InputThrough.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

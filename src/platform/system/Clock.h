@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QPointer>
 #include <functional>
 
 namespace sys {
@@ -10,24 +9,10 @@ namespace sys {
 QDateTime now();
 QDate today();
 
-// A fixed pause (the slip and message waits, a wait's rounds): the screen
-// still repaints, but keys and clicks made meanwhile reach it only after the
-// handler that waits has returned. Tests make it return at once.
+// A fixed pause (the slip and message waits): the screen still repaints, but
+// keys and clicks made meanwhile reach it only after the handler that waits
+// has returned. Tests make it return at once.
 void delay(int milliseconds);
-
-// While it lives, the person's keys and clicks on `window` (the window system's
-// window of a wait's own window: its Cancel) reach it during pauses; what
-// goes to other windows is still kept for afterwards.
-class InputThrough {
-public:
-    explicit InputThrough(QObject* window);
-    ~InputThrough();
-    InputThrough(const InputThrough&) = delete;
-    InputThrough& operator=(const InputThrough&) = delete;
-
-private:
-    QPointer<QObject> window_;
-};
 
 // Milliseconds on a clock that never goes back, for the limit of a wait: real
 // time, or while pauses are instant (tests) the length of the pauses taken.

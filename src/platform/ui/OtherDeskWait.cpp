@@ -1,7 +1,7 @@
 #include "platform/ui/OtherDeskWait.h"
 
-#include "platform/db/Database.h"
-#include "platform/system/Clock.h"
+#include "platform/db/OtherDeskWaiting.h"
+#include "platform/system/InputThrough.h"
 #include "platform/system/ProgramFolder.h"
 
 #include <QCloseEvent>
