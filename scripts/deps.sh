@@ -15,6 +15,10 @@ packages=(
     # (Punjabi), Tamil, Bengali, Gujarati, Kannada, Malayalam, Telugu, Odia.
     fonts-lohit-deva fonts-lohit-guru fonts-lohit-taml fonts-lohit-beng-bengali fonts-lohit-gujr
     fonts-lohit-knda fonts-lohit-mlym fonts-lohit-telu fonts-lohit-orya
+    # A desktop of the tests' own (an X server, a window manager, and tools
+    # that click, press keys and read the windows), as a school's desk runs
+    # the program.
+    xvfb openbox xdotool x11-utils
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/GuardedApplication.h"
+#include "platform/ui/OtherDeskWait.h"
 
 #include <QApplication>
 
@@ -25,6 +26,8 @@ int runProgram(int argc, char* argv[], const std::function<void()>& started) {
             return 2;
         }
         ui::fixFontFallbacks();
+        // A desk that waits for another desk's save says so, and may leave the wait.
+        ui::showOtherDeskWaits();
         // Every way out (Exit, the login's time-out, the last window closing)
         // leaves the event loop; the database connections go before the
         // application object, never after Qt's own globals.

@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
+#include "platform/system/InputThrough.h"
 #include "platform/system/DeskLock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/WorkingFiles.h"
@@ -22,6 +23,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -47,6 +49,8 @@ public:
         if (!window_->isVisible()) {
             window_->show();
             window_->repaint();
+            // Its Cancel and its close reach it during the wait's pauses.
+            through_ = std::make_unique<sys::InputThrough>(window_->windowHandle());
         }
         QCoreApplication::processEvents();
         return !left_;
@@ -54,7 +58,10 @@ public:
     sys::DeskWaiting waiting() {
         return [this](sys::DeskWait awaited) { return (*this)(awaited); };
     }
-    void close() { window_.reset(); }
+    void close() {
+        through_.reset();
+        window_.reset();
+    }
 
 private:
     // A window's close (its title bar, Alt+F4) leaves the wait as Cancel does.
@@ -113,6 +120,7 @@ private:
     }
 
     std::unique_ptr<Window> window_;
+    std::unique_ptr<sys::InputThrough> through_;
     QLabel* label_ = nullptr;
     bool left_ = false;
 };

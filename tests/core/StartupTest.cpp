@@ -80,6 +80,25 @@ QString addSchool(const QString& dataFolder) {
     return school;
 }
 
+// What a desk waiting on the folder sees of this one: whether its start's work
+// is marked (the second byte held alone). Another process must look: this
+// one's own locks never stand in its way.
+bool seenAsStartAtWork(const QString& lockFile) {
+    const QByteArray path = QFile::encodeName(lockFile);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(path.constData(), O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 1;
+        lock.l_len = 1;
+        ::_exit(fd >= 0 && ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type == F_WRLCK ? 0 : 1);
+    }
+    int status = 1;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 QString titleIn(const QString& path) {
     return db::Database::open(path, core::mainDatabasePassword())->scalar("SELECT Title FROM Book").toString();
 }
@@ -786,6 +805,65 @@ TEST_F(StartupTest, ARestoreCutShortIsSettledOnlyByADeskAlone) {
     EXPECT_FALSE(splashShown());
     EXPECT_TRUE(QFileInfo::exists(school + "/Vexmoor12_replaced.mdb"));
     core::setMainWindowFactory({});
+}
+
+// A start that holds the folder alone for its work marks the work (the lock
+// file's second byte), so that a desk waiting meanwhile says an upgrade is
+// under way, not a restore; the mark goes with the work.
+TEST_F(StartupTest, AStartAtItsWorkIsToldFromARestore) {
+    const QString lock = sys::programFile(sys::DeskLockFile);
+    bool seenDuring = false;
+    bool worked = false;
+    const sys::SoleStart work{[&] { return !worked; }, [&] {
+                                  worked = true;
+                                  seenDuring = seenAsStartAtWork(lock);
+                              }};
+    EXPECT_EQ(sys::holdDeskLock(sys::RestoreWaitMs, {}, work), sys::DeskLockState::Held);
+    EXPECT_TRUE(worked);
+    EXPECT_TRUE(seenDuring) << "another desk took the work for a restore";
+    EXPECT_FALSE(seenAsStartAtWork(lock)) << "the mark stayed after the work";
+}
+
+// The generator sets right a restore cut short, or upgrades the library, only
+// while no desk runs on the folder: beside a running desk it refuses, every
+// file as it was.
+TEST_F(StartupTest, TheGeneratorChangesNothingBesideARunningDesk) {
+    core::ReleaseDatabases();
+    const QString package = file("Package.mdb");
+    struct Case {
+        const char* name;
+        std::function<void()> leave;   // what the generator would have to change
+    };
+    const Case cases[] = {
+        {"an upgrade", [&] { stampLayout(package, schema::currentVersion() - 1); }},
+        {"a restore cut short",
+         [&] { ASSERT_TRUE(QFile::rename(file("Vexmoor12.mdb"), file("Vexmoor12_replaced.mdb"))); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.leave();
+        {
+            OtherDesk running(sys::programFile(sys::DeskLockFile));
+            ASSERT_TRUE(running.holding());
+            const QStringList before = QDir(folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+            const qint64 bytes = bytesIn(folder());
+            try {
+                core::makeDatabases(folder());
+                ADD_FAILURE() << "the generator went on beside a running desk";
+            } catch (const AppError& e) {
+                EXPECT_TRUE(e.description().startsWith("Other desks run the program on the data folder"))
+                    << e.description().toStdString();
+            }
+            EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
+            EXPECT_EQ(bytesIn(folder()), bytes);
+        }
+        // Alone, it does the work.
+        core::makeDatabases(folder());
+        db::closeAllConnections();
+        EXPECT_EQ(layoutOf(package), schema::currentVersion());
+        EXPECT_FALSE(QFileInfo::exists(file("Vexmoor12_replaced.mdb")));
+        EXPECT_TRUE(QFileInfo::exists(file("Vexmoor12.mdb")));
+    }
 }
 
 class GeneratorTest : public EmptyProgramFolderTest {};

@@ -3,6 +3,8 @@
 #include "core/Globals.h"
 #include "core/PasswordHash.h"
 #include "core/frmUsers.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/OtherDeskWait.h"
 #include "support/Find.h"
 #include "support/Errors.h"
 #include "support/ProgramFolderFixture.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -150,6 +153,42 @@ TEST_F(UsersTest, SaveRefusalsKeepTheEntry) {
     fill(screen, "Bob", "Bob Smith", "SUPER USER ", "x", "x");
     screen->cmdAdd_Click();
     EXPECT_TRUE(stored("Bob")) << "any other typed position is stored as typed";
+}
+
+// A save that waits for another desk's may be left: the account is not
+// stored, the screen keeps what was typed, and the same Save goes through once
+// the other desk is done.
+TEST_F(UsersTest, ASaveLeftWhileAnotherDeskSavesKeepsTheEntry) {
+    auto* screen = open();
+    screen->cmdAdd_Click();
+    fill(screen, "Bob", "Bob Smith", "Operator", "pw", "pw");
+    SecondDesk other(core::mainDb().path());
+    other.run("BEGIN IMMEDIATE");
+    QString said;
+    sys::setDelayWatcherForTesting([&](int) {
+        QWidget* window = ui::otherDeskWaitWindow();
+        if (!window || !said.isEmpty())
+            return;
+        said = window->findChild<QLabel*>("lblOtherDeskWait")->text();
+        window->findChild<QPushButton*>("cmdCancel")->click();
+    });
+    screen->cmdAdd_Click();
+    sys::setDelayWatcherForTesting({});
+    EXPECT_TRUE(said.startsWith("Another desk is saving to the library's data")) << said.toStdString();
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.contains("You stopped waiting for the other desk's save")) << responder->last().text.toStdString();
+    EXPECT_EQ(userRows(), 3);
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(box(screen, "txtUserName")->text(), "Bob");
+    EXPECT_EQ(box(screen, "txtName")->text(), "Bob Smith");
+    EXPECT_EQ(box(screen, "txtPassword")->text(), "pw");
+    EXPECT_EQ(button(screen, "cmdAdd")->text(), "&Save");
+
+    other.run("ROLLBACK");
+    responder->clear();
+    screen->cmdAdd_Click();
+    EXPECT_EQ(responder->texts(), QStringList{"New user has been added."});
+    EXPECT_TRUE(stored("Bob"));
 }
 
 TEST_F(UsersTest, UpdateKeepsTheHashWhenThePasswordBoxesStayEmpty) {

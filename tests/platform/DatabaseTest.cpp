@@ -2,14 +2,23 @@
 #include "platform/db/RawRows.h"
 #include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
+#include "platform/system/Clock.h"
 #include "platform/system/KeyDerivation.h"
+#include "platform/ui/OtherDeskWait.h"
 #include "support/Errors.h"
+#include "support/Pictures.h"
 #include "support/SecondDesk.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -300,4 +309,117 @@ TEST_F(DatabaseTest, ASaveWaitsOutAnotherDesksLongTransactionAndTakesTheKeyAfter
     while (q.next())
         titles << q.value(0).toString();
     EXPECT_EQ(titles, (QStringList{"1:Alpha", "2:Beta", "3:Gamma", "4:Delta"}));
+}
+
+// Another desk's save holds the file. From a second on the desk says so, with
+// how long it has waited and the limit, on the clock service; the person may
+// leave the wait (the save then rolled back, with words of its own); a save
+// the other desk lets through goes on; at the limit the desk says the
+// database is in use. The window goes once the desk no longer waits.
+TEST_F(DatabaseTest, AWaitForAnotherDesksSaveIsShownAndMayBeLeft) {
+    // The event loop turns until the wait windows are gone, for two seconds at most; how many are left.
+    const auto waitWindowsOnceIdle = [] {
+        const auto count = [] {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            return std::count_if(windows.begin(), windows.end(),
+                                 [](QWidget* w) { return w->objectName() == "otherDeskWait"; });
+        };
+        const QDeadlineTimer deadline(2000);
+        while (count() != 0 && !deadline.hasExpired())
+            QThread::msleep(5);
+        return count();
+    };
+    ASSERT_EQ(waitWindowsOnceIdle(), 0) << "an earlier wait's window stayed";
+    auto database = db::Database::open(path, "secret");
+    enum class Act { OtherDeskDone, Cancel, CloseWindow, None };
+    struct Case {
+        const char* name;
+        Act act;
+        int limitMs;   // 0: the program's own
+        const char* fails;   // the start of the error's words; empty: the save goes through
+    };
+    const Case cases[] = {
+        {"the other desk finishes", Act::OtherDeskDone, 0, ""},
+        {"Cancel", Act::Cancel, 0, "You stopped waiting for the other desk's save, so this desk's work was not done"},
+        {"the window closed", Act::CloseWindow, 0, "You stopped waiting for the other desk's save"},
+        {"the limit", Act::None, 5000, "The database is in use by another desk."},
+    };
+    int key = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::setBusyTimeoutForTesting(c.limitMs);
+        SecondDesk other(path);
+        other.run("BEGIN IMMEDIATE");
+        other.run("INSERT INTO Book VALUES (?, 'Other desk', 1)", {++key});
+        qint64 waited = 0;
+        QStringList said;
+        bool shownEarly = false;
+        bool otherOpen = true;
+        sys::setDelayWatcherForTesting([&](int milliseconds) {
+            QWidget* window = ui::otherDeskWaitWindow();
+            if (waited < 1000 && window)
+                shownEarly = true;
+            waited += milliseconds;
+            if (!window)
+                return;
+            const QString words = window->findChild<QLabel*>("lblOtherDeskWait")->text();
+            if (said.isEmpty())
+                savePicture(window, "other-desk-wait");
+            if (said.isEmpty() || said.last() != words)
+                said << words;
+            if (waited < 2500)
+                return;
+            switch (c.act) {
+            case Act::OtherDeskDone:
+                if (otherOpen)
+                    other.run("COMMIT");
+                otherOpen = false;
+                break;
+            case Act::Cancel:
+                window->findChild<QPushButton*>("cmdCancel")->click();
+                break;
+            case Act::CloseWindow:
+                window->close();
+                break;
+            case Act::None:
+                break;
+            }
+        });
+        const int mine = ++key;
+        QString error;
+        try {
+            db::Transaction tx(*database);
+            database->execute("INSERT INTO Book VALUES (?, 'This desk', 2)", {mine});
+            tx.commit();
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), err::DatabaseInUse);
+            error = e.description();
+        }
+        sys::setDelayWatcherForTesting({});
+        if (otherOpen)
+            other.run("ROLLBACK");
+        EXPECT_FALSE(shownEarly) << "the first second is silent";
+        ASSERT_GE(said.size(), 2);
+        EXPECT_EQ(said.first(), QString("Another desk is saving to the library's data, and this desk waits for it to "
+                                        "finish (up to %1).\nWaited so far: 1 second.")
+                                    .arg(c.limitMs ? "5 seconds" : "10 minutes"));
+        EXPECT_TRUE(said[1].endsWith("Waited so far: 2 seconds.")) << said.join("|").toStdString();
+        if (*c.fails)
+            EXPECT_TRUE(error.startsWith(c.fails)) << error.toStdString();
+        else
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(database->scalar("SELECT count(*) FROM Book WHERE BookID = ?", {mine}).toInt(), error.isEmpty() ? 1 : 0);
+        if (c.act == Act::None) {
+            EXPECT_GE(waited, 5000);
+            EXPECT_LE(waited, 5100);
+        } else {
+            EXPECT_LE(waited, 2600) << "the wait went on after the person left it or the other desk finished";
+        }
+        // The window goes with the wait.
+        EXPECT_EQ(waitWindowsOnceIdle(), 0);
+        EXPECT_EQ(ui::otherDeskWaitWindow(), nullptr);
+    }
+    db::setBusyTimeoutForTesting(0);
 }

@@ -3,6 +3,7 @@
 #include "platform/system/Clock.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/GuardedApplication.h"
+#include "platform/ui/OtherDeskWait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,6 +45,7 @@ int runTests(int argc, char** argv) {
     ui::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tomevale"));
     ui::fixFontFallbacks();
+    ui::showOtherDeskWaits();   // as the program does
     sys::setInstantDelaysForTesting(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,10 +1,13 @@
 #include "platform/db/Database.h"
 
+#include "platform/db/OtherDeskWaiting.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
+#include "platform/system/Clock.h"
 #include "platform/system/KeyDerivation.h"
 #include "platform/values/Dates.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
@@ -16,6 +19,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 
 #include <future>
@@ -32,6 +36,7 @@ struct Database::Shared {
     QString fileKey;   // the file on disk this connection opened
     int transactionDepth = 0;
     bool released = false;
+    qint64 busySince = 0;   // on the clock service's steady clock, since the file was found busy
     QHash<QString, QStringList> columns;   // by lower-case table name; cleared by any schema change
     // Statements that write or read one value, prepared once per connection: a
     // save runs the same few statements each time.
@@ -108,6 +113,54 @@ QHash<QString, std::weak_ptr<Database::Shared>>& openFiles() {
 // or nothing; an ordinary save waits that long rather than fail.
 constexpr int LongestOperationMs = 10 * 60 * 1000;
 int busyTimeoutMs = LongestOperationMs;
+// How often a statement tries again while another desk's save holds the file,
+// and from when on the desk says that it waits.
+constexpr int BusyPauseMs = 100;
+constexpr int BusySilentMs = 1000;
+OtherDeskWaiting& otherDeskWaiting() {
+    static OtherDeskWaiting waiting;
+    return waiting;
+}
+bool inBusyPause = false;
+// The person left the wait: the statement's failure says so, not "in use".
+bool personLeftWait = false;
+
+// SQLite asks this while another desk's lock keeps a statement out (`count`:
+// how often it asked before, 0 at the start of a new wait). True: try again.
+int waitForOtherDesk(void* data, int count) {
+    auto* shared = static_cast<Database::Shared*>(data);
+    if (count == 0) {
+        shared->busySince = sys::steadyMs();
+        personLeftWait = false;
+    }
+    const qint64 waited = sys::steadyMs() - shared->busySince;
+    if (waited >= busyTimeoutMs)
+        return 0;
+    // Only the program's own thread shows anything or runs the event loop.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        QThread::msleep(BusyPauseMs);
+        shared->busySince -= BusyPauseMs;
+        return 1;
+    }
+    if (waited >= BusySilentMs && otherDeskWaiting() && !otherDeskWaiting()(waited, busyTimeoutMs)) {
+        personLeftWait = true;
+        return 0;
+    }
+    inBusyPause = true;
+    sys::delay(BusyPauseMs);
+    inBusyPause = false;
+    // A pause may take no time at all (tests): the other desk still gets a
+    // moment of real time between two tries.
+    QThread::msleep(1);
+    return 1;
+}
+
+void waitForOtherDesks(const QSqlDatabase& c, Database::Shared* shared) {
+    if (sqlite3* handle = sqliteHandle(c))
+        sqlite3_busy_handler(handle, waitForOtherDesk, shared);
+}
+
 int failCountdown = 0;
 QString failContaining;
 
@@ -151,6 +204,13 @@ QVariant toSqlValue(const QVariant& v) {
 namespace {
 
 [[noreturn]] void throwDatabaseInUse() {
+    if (personLeftWait) {
+        personLeftWait = false;
+        throw AppError(err::DatabaseInUse,
+                       QStringLiteral("You stopped waiting for the other desk's save, so this desk's work was not done "
+                                      "and nothing of it was saved. What you typed is still on the screen: try again "
+                                      "once the other desk has finished."));
+    }
     throw AppError(err::DatabaseInUse, QStringLiteral("The database is in use by another desk. Please try again in a moment."));
 }
 
@@ -174,16 +234,17 @@ bool isDiskFull(const QSqlError& error) {
 // Desks share the folder over the network, where the shared memory of WAL does
 // not work: a file found in WAL goes back to the rollback journal. Another desk
 // still in the file keeps it as it is, without waiting for that desk.
-void leaveWal(const QSqlDatabase& c) {
+void leaveWal(const QSqlDatabase& c, Database::Shared* shared) {
     QSqlQuery q(c);
     if (!q.exec(QStringLiteral("PRAGMA journal_mode")) || !q.next() ||
         q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
         return;
     q.finish();
-    q.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    if (sqlite3* handle = sqliteHandle(c))
+        sqlite3_busy_handler(handle, nullptr, nullptr);
     q.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
     q.finish();
-    q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeoutMs));
+    waitForOtherDesks(c, shared);
 }
 
 }
@@ -225,11 +286,11 @@ static std::shared_ptr<Database::Shared> openConnection(const QString& path) {
     shared->connectionName = QStringLiteral("db-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), shared->connectionName);
     c.setDatabaseName(path);
-    c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!c.open()) {
         const QSqlError e = c.lastError();
         throwSqlError(e);
     }
+    waitForOtherDesks(c, shared.get());
     registerSqlFunctions(c);
     // An unreadable file shows itself only on the first read.
     QSqlQuery probe(c);
@@ -247,7 +308,7 @@ static std::shared_ptr<Database::Shared> openConnection(const QString& path) {
                        QStringLiteral("Unrecognized database format '%1'.").arg(QDir::toNativeSeparators(path)));
     }
     probe = QSqlQuery();
-    leaveWal(c);
+    leaveWal(c, shared.get());
     shared->fileKey = key;
     openFiles().insert(key, shared);
     return shared;
@@ -670,6 +731,9 @@ LayoutSize layoutSize(const QString& path, qint64 maxRows, qint64 maxBytes) {
     }
     return LayoutSize::Within;
 }
+
+void setOtherDeskWaiting(OtherDeskWaiting waiting) { otherDeskWaiting() = std::move(waiting); }
+bool pausingForOtherDesk() { return inBusyPause; }
 
 void setBusyTimeoutForTesting(int milliseconds) { busyTimeoutMs = milliseconds > 0 ? milliseconds : LongestOperationMs; }
 

@@ -1,10 +1,13 @@
 #include "platform/system/Clock.h"
+#include "platform/system/InputThrough.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 #include <utility>
@@ -28,9 +31,15 @@ bool& instant() {
 // While the program waits, what the person does is kept for afterwards: a
 // click or a key that ran a screen's handler in the middle of the handler that
 // waits would be undone by the rest of it (a Last pressed while a saved issue's
-// slip is prepared, then the save emptying the screen). The window system
-// keeps most of it back itself; what reaches a window anyway is held here and
-// delivered in order once the waiting handler has returned to the event loop.
+// slip is prepared, then the save emptying the screen). It is held here, as it
+// reaches its window, and delivered in order once the waiting handler has
+// returned to the event loop. A wait's own window (its Cancel, its close) is
+// let through: the person must be able to leave the wait.
+std::vector<QPointer<QObject>>& windowsLetThrough() {
+    static std::vector<QPointer<QObject>> windows;
+    return windows;
+}
+
 class InputHold : public QObject {
 public:
     InputHold() { QCoreApplication::instance()->installEventFilter(this); }
@@ -54,6 +63,9 @@ protected:
         // Input reaches its window first; held there, no control sees it.
         if (!event->spontaneous() || !watched->isWindowType())
             return false;
+        for (const QPointer<QObject>& through : windowsLetThrough())
+            if (through == watched)
+                return false;
         held_.emplace_back(watched, std::unique_ptr<QEvent>(event->clone()));
         return true;
     }
@@ -84,12 +96,24 @@ void delay(int milliseconds) {
         instantPaused += milliseconds;
     if (instant() || milliseconds <= 0)
         return;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-        QThread::msleep(10);
+    // A loop of its own, which takes every event the window system has: one
+    // that left the input aside would leave it with the window system, which
+    // (with the glib event loop) may not hand it out again until more comes.
+    if (!QCoreApplication::instance()) {
+        QThread::msleep(milliseconds);
+        return;
     }
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+InputThrough::InputThrough(QObject* window) : window_(window) { windowsLetThrough().emplace_back(window); }
+
+InputThrough::~InputThrough() {
+    auto& windows = windowsLetThrough();
+    for (auto it = windows.begin(); it != windows.end();)
+        it = !*it || *it == window_ ? windows.erase(it) : it + 1;
 }
 
 qint64 steadyMs() {
