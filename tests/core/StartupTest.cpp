@@ -788,6 +788,48 @@ TEST_F(StartupTest, ARestoreCutShortIsSettledOnlyByADeskAlone) {
     core::setMainWindowFactory({});
 }
 
+// A copy a kill cut short while it was written (a restored school copied from
+// another disk, a school kept where the disk takes no link, a file's upgrade
+// copy) is as large as the school: the next start notices it, on its own,
+// and removes it, in the data folder and in every school folder.
+TEST_F(StartupTest, UnfinishedCopiesAreRemovedByTheNextStart) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    const QString school = addSchool(folder());
+    const int earlier = schema::currentVersion() - 1;
+    struct Case {
+        QString copy;
+        QString upgraded;   // a file the start brings up to this version, whose copy was cut short
+        const char* password;
+    };
+    const QString upgradeCopy = ".v" + QString::number(earlier) + ".bak.Qx3Zk1";
+    for (const Case& c : {Case{file(".~Vexmoor12.mdb.Ab12Cd"), {}, nullptr},
+                          Case{school + "/.~Vexmoor12.mdb.Ab12Cd", {}, nullptr},
+                          Case{school + "/.~Vexmoor12_replaced.mdb.Ef34Gh", {}, nullptr},
+                          Case{file(".~Companies12.mdb" + upgradeCopy), file("Companies12.mdb"), core::MainPasswordKey},
+                          Case{file("BarDB/.~dbCake.mdb" + upgradeCopy), file("BarDB/dbCake.mdb"), core::BarcodePasswordKey}}) {
+        SCOPED_TRACE(c.copy.toStdString());
+        QFile half(c.copy);
+        ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+        half.write(QByteArray(4096, 'h'));
+        half.close();
+        if (!c.upgraded.isEmpty()) {
+            db::Database::open(c.upgraded, sys::setting(c.password).toString())
+                ->execute(QStringLiteral("PRAGMA user_version = %1").arg(earlier));
+            db::closeAllConnections();
+        }
+        EXPECT_TRUE(core::Main());
+        EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+        core::ReleaseDatabases();
+        EXPECT_FALSE(QFileInfo::exists(c.copy));
+        if (!c.upgraded.isEmpty())
+            EXPECT_TRUE(QFileInfo::exists(schema::upgradeCopyName(c.upgraded, earlier))) << "the upgrade ran";
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<core::frmSplash*>(w))
+                delete w;
+    }
+    core::setMainWindowFactory({});
+}
+
 class GeneratorTest : public EmptyProgramFolderTest {};
 
 TEST_F(GeneratorTest, MakesEveryFileOnceAndNeverOverwrites) {
@@ -824,3 +866,4 @@ TEST_F(GeneratorTest, AFolderThatCannotBeMadeIsAnError) {
     blocker.close();
     EXPECT_THROW(core::makeDatabases(file("occupied/sub")), AppError);
 }
+
