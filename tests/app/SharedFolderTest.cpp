@@ -5,10 +5,13 @@
 #include "core/Databases.h"
 #include "platform/db/Database.h"
 #include "platform/system/WorkingFiles.h"
+#include "platform/ui/MessageBox.h"
+#include "support/Pictures.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -158,6 +161,16 @@ TEST(SharedFolder, TwoUsersOfOneGroupWorkInOneFolderUnderTheirOwnUmasks) {
                                       .arg(shared)))
         << run.said.toStdString();
     EXPECT_FALSE(run.said.contains("Error No.")) << run.said.toStdString();
+    {
+        ui::BoxRecord box;
+        box.text = run.said.section(QStringLiteral("box: "), 1).trimmed();
+        box.title = QStringLiteral("Tomevale");
+        box.style = ui::OKOnly | ui::Critical;
+        QMessageBox shown;
+        ui::buildMessageBox(shown, box);
+        shown.show();
+        savePicture(&shown, QStringLiteral("library-file-out-of-reach"));
+    }
     run = day(first, "3");
     ASSERT_EQ(run.status, 0) << run.said.toStdString();
     EXPECT_EQ(modeOf(sms), mode_t(0664));

@@ -664,11 +664,13 @@ TEST_F(EarlierLibraryTest, AMoveCutOffAfterTheMainDatabaseArrivedIsTakenUpAgain)
         EXPECT_TRUE(tree(earlier.path()).isEmpty()) << tree(earlier.path()).keys().join(", ").toStdString();
         EXPECT_FALSE(QFileInfo::exists(file(sys::MoveWorkingFolder)));
         const QMap<QString, QByteArray> after = treeBesideTheLock(folder());
-        for (auto it = before.cbegin(); it != before.cend(); ++it)
-            if (it.key().endsWith(".mdb"))
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (it.key().endsWith(".mdb")) {
                 EXPECT_TRUE(after.contains(it.key())) << it.key().toStdString();
-            else
+            } else {
                 EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+            }
+        }
         EXPECT_EQ(userNames(folder()), QStringList{"librarian"});
         db::closeAllConnections();
         QDir(folder()).removeRecursively();

@@ -861,8 +861,9 @@ TEST_F(StartupTest, UnfinishedCopiesAreRemovedByTheNextStart) {
         EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
         core::ReleaseDatabases();
         EXPECT_FALSE(QFileInfo::exists(c.copy));
-        if (!c.upgraded.isEmpty())
+        if (!c.upgraded.isEmpty()) {
             EXPECT_TRUE(QFileInfo::exists(schema::upgradeCopyName(c.upgraded, earlier))) << "the upgrade ran";
+        }
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<core::frmSplash*>(w))
                 delete w;
