@@ -8,6 +8,7 @@
 #include "core/MakeDatabases.h"
 #include "platform/db/Recordset.h"
 #include "platform/system/AppError.h"
+#include "platform/system/FolderSharing.h"
 #include "platform/system/ProgramFolder.h"
 
 #include <QDir>
@@ -66,6 +67,7 @@ QString SchoolCreation::makeFolder(clsHuffman& coder) {
         throw AppError(76, QStringLiteral("Path not found: %1").arg(dataPath_));
     if (!QDir().mkdir(folder))
         throw AppError(75, QStringLiteral("Path/File access error: %1").arg(folder));
+    sys::shareAsItsFolder(folder);
     folder_ = folder;
     const QString fullPath = QFileInfo(folder).canonicalFilePath();
     SchoolRestore(coder).restore(sys::programFile(QLatin1String(core::SchoolTemplateFile)), fullPath);

@@ -4,6 +4,7 @@
 #include "platform/db/Schema.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
+#include "platform/system/FolderSharing.h"
 #include "platform/system/ProgramFolder.h"
 
 #include <QDir>
@@ -43,6 +44,8 @@ void snapshotDatabase(const QString& source, const QString& target) {
         sqlite3_close(to);
         throw AppError(75, QStringLiteral("Path/File access error: %1").arg(target));
     }
+    // Before SQLite writes: its journal takes the file's mode.
+    sys::shareAsItsFolder(target);
     sqlite3_backup* copy = sqlite3_backup_init(to, "main", db::sqliteHandle(from->connection()), "main");
     int rc = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(to);
     if (copy)

@@ -2,6 +2,7 @@
 
 #include "platform/huffman/HuffmanCoder.h"
 #include "platform/system/AppError.h"
+#include "platform/system/FolderSharing.h"
 #include "platform/system/WriteFailure.h"
 #include "platform/ui/MessageBox.h"
 
@@ -158,6 +159,7 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile, 
             QFile out(DestFile);
             if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
                 throwAccessError(out.errorString());
+            sys::shareAsItsFolder(out.handle(), DestFile);
             bool first = true;
             std::uint64_t written = 0;
             std::int16_t stored = 0;

@@ -6,6 +6,7 @@
 #include "platform/system/DeskLock.h"
 #include "platform/system/FilesHeldShut.h"
 #include "platform/system/FolderMove.h"
+#include "platform/system/FolderSharing.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/WriteFailure.h"
 #include "platform/ui/MessageBox.h"
@@ -292,7 +293,7 @@ EarlierLibrary bringEarlierLibrary(const QString& dataFolder, const QString& ear
     if (!QFileInfo(result.dataFolder).isDir() && !moveWanted())
         return result;
     // The desks' lock lives in the data folder.
-    if (!QDir().mkpath(result.dataFolder)) {
+    if (!sys::makeSharedFolder(result.dataFolder)) {
         result.outcome = EarlierLibrary::Outcome::NotMoved;
         result.problem = QStringLiteral("Path not found: cannot make the folder '%1'.").arg(result.dataFolder);
         return result;

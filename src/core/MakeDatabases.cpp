@@ -8,14 +8,15 @@
 #include "platform/db/Schema.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
+#include "platform/system/FolderSharing.h"
 #include "platform/system/FreeRoom.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/system/WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSettings>
 
 #include <sqlite3.h>
@@ -45,6 +46,8 @@ QString passwordSetting(const QString& folder, const char* key, int length, cons
         QSettings store(folder + QStringLiteral("/Tomevale.ini"), QSettings::IniFormat);
         store.setValue(QLatin1String(key), value);
         store.sync();
+        // Every desk's user reads the passwords; whom the folder lets write may rewrite them.
+        sys::shareAsItsFolder(store.fileName());
     }
     return value;
 }
@@ -87,7 +90,7 @@ int storedLayout(const QString& path) {
 // An empty school database with the main database's password, packed; never an account.
 void makeSchoolTemplate(const QString& folder, const QString& password) {
     const QString target = folder + QLatin1Char('/') + QLatin1String(SchoolTemplateFile);
-    QDir().mkpath(QFileInfo(target).absolutePath());
+    sys::makeSharedFolder(QFileInfo(target).absolutePath());
     const QString scratch = target + QStringLiteral(".db");
     QFile::remove(scratch);
     QByteArray bytes;
@@ -108,11 +111,7 @@ void makeSchoolTemplate(const QString& folder, const QString& password) {
     QFile::remove(scratch);
     std::vector<std::uint8_t> buffer(bytes.begin(), bytes.end());
     huffman::encode(buffer, std::int32_t(buffer.size()));
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(reinterpret_cast<const char*>(buffer.data()), qint64(buffer.size())) != qint64(buffer.size()) ||
-        !out.commit())
-        throw AppError(75, QStringLiteral("Path/File access error: %1").arg(target));
+    sys::replaceFile(target, QByteArrayView(reinterpret_cast<const char*>(buffer.data()), qsizetype(buffer.size())));
 }
 
 }
@@ -269,7 +268,7 @@ sys::DeskLockState holdUpToDateLibrary(QList<UpgradedFile>& upgraded, const sys:
 
 MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword, const QString& adminUser) {
     MadeDatabases made;
-    if (!QDir().mkpath(folder))
+    if (!sys::makeSharedFolder(folder))
         throw AppError(76, QStringLiteral("Path not found: %1").arg(folder));
 
     // A school database a restore cut short kept aside is the school's: never
@@ -296,7 +295,7 @@ MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword,
             openWithFolderPassword(folder, file);
             continue;
         }
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        sys::makeSharedFolder(QFileInfo(path).absolutePath());
         try {
             db::DatabasePtr database = db::Database::create(path);
             schema::createSchema(*database, file);

@@ -2,6 +2,7 @@
 
 #include "core/Databases.h"
 #include "core/EarlierLibrary.h"
+#include "core/LibraryAccess.h"
 #include "core/MakeDatabases.h"
 #include "core/Procedures.h"
 #include "core/frmSplash.h"
@@ -292,6 +293,12 @@ bool Main() {
     }
     // What backups and restores cut short left behind; a running desk's files stay.
     sys::removeStaleWorkingFiles();
+    // A file another user's desk made that this one may not write would fail
+    // at the login, naming none; it is named now, with whose it is.
+    if (const QStringList outOfReach = libraryFilesOutOfReach(); !outOfReach.isEmpty()) {
+        ui::msgBox(outOfReachWords(sys::programFolder(), outOfReach), ui::OKOnly | ui::Critical);
+        return false;
+    }
     // The password checks of the main database and the company list run side
     // by side on other threads; each open below waits only for what is left of its own.
     for (const schema::DbFile file : {schema::DbFile::Main, schema::DbFile::CompanyList})

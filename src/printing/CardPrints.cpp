@@ -9,6 +9,7 @@
 #include "platform/report/Report.h"
 #include "platform/system/AppError.h"
 #include "platform/system/Clock.h"
+#include "platform/system/FolderSharing.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/SafePath.h"
 #include "platform/system/WriteFailure.h"
@@ -17,7 +18,6 @@
 #include "printing/PrintTableWriter.h"
 #include "printing/ReportNumbers.h"
 
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -134,7 +134,7 @@ QString saveBarcodePicture(const QString& code, int height) {
     if (const QImage known = report::knownPicture(path); !known.isNull() && drawnHere(path, code, known) &&
                                                           known.height() == height)
         return name;
-    if (!QDir().mkpath(folder))
+    if (!sys::makeSharedFolder(folder))
         throw AppError(76, QStringLiteral("Path not found: %1").arg(folder));
     const Barcode39 drawn = DrawBarcode39(code, height, barcodeFont(height));
     if (drawn.image.isNull())

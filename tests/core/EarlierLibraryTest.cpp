@@ -636,6 +636,54 @@ TEST_F(EarlierLibraryTest, OldCopiesAMoveLeftBehindAreRemovedNotOfferedAsAnother
                               "removed there: Companies12.mdb, SMS.mdb. Nothing uses them any more; they can be deleted.");
 }
 
+// A move cut off while it placed the entries, once the main database had
+// arrived in the data folder, is taken up again by the next start: undone and
+// made whole. Never is the library left split between the two folders, nor are
+// the files that had not yet moved taken for old copies of it.
+TEST_F(EarlierLibraryTest, AMoveCutOffAfterTheMainDatabaseArrivedIsTakenUpAgain) {
+    // Tomevale.ini, BarDB, Bar, DB, Vexmoor12.mdb, Companies12.mdb, Package.mdb, SMS.mdb.
+    constexpr int MainPlaced = 5;
+    for (const bool copying : {false, true}) {
+        SCOPED_TRACE(copying ? "across disks" : "on one disk");
+        makeEarlierLibrary();
+        const QMap<QString, QByteArray> before = tree(earlier.path());
+        sys::setCopyingMovesForTesting(copying);
+        sys::setMoveCutOffForTesting(MainPlaced);
+        EXPECT_THROW(core::bringEarlierLibrary(folder(), earlier.path()), sys::MoveCutOffForTesting);
+        sys::setMoveCutOffForTesting(-1);
+        sys::setCopyingMovesForTesting(false);
+        ASSERT_TRUE(QFileInfo::exists(file("Vexmoor12.mdb")));
+        ASSERT_TRUE(QFileInfo::exists(earlier.path() + "/SMS.mdb"));
+
+        EXPECT_TRUE(core::Main());
+        core::ReleaseDatabases();
+        ASSERT_EQ(responder->boxes.size(), 1) << responder->texts().join("|").toStdString();
+        EXPECT_TRUE(responder->last().text.startsWith("The library that an earlier version of the program kept in " +
+                                                      earlier.path() + " was moved into the data folder"))
+            << responder->last().text.toStdString();
+        EXPECT_TRUE(tree(earlier.path()).isEmpty()) << tree(earlier.path()).keys().join(", ").toStdString();
+        EXPECT_FALSE(QFileInfo::exists(file(sys::MoveWorkingFolder)));
+        const QMap<QString, QByteArray> after = treeBesideTheLock(folder());
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (it.key().endsWith(".mdb")) {
+                EXPECT_TRUE(after.contains(it.key())) << it.key().toStdString();
+            } else {
+                EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+            }
+        }
+        EXPECT_EQ(userNames(folder()), QStringList{"librarian"});
+        db::closeAllConnections();
+        QDir(folder()).removeRecursively();
+        QDir().mkpath(folder());
+        QDir(earlier.path()).removeRecursively();
+        QDir().mkpath(earlier.path());
+        responder->clear();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<core::frmSplash*>(w))
+                delete w;
+    }
+}
+
 // A desk of the earlier version that still has the old copies open keeps
 // them until it closes, as the move itself waits for it: removed under it,
 // its next save would fail. The person is told that its saves are lost there.

@@ -649,6 +649,46 @@ TEST_F(StartupTest, AFolderTheDesksCannotShareIsNamedForWhatItIs) {
     EXPECT_EQ(sys::holdDeskLock(0), sys::DeskLockState::Held);
 }
 
+// A library whose files a narrow umask made (an earlier version, or a school
+// folder made by hand) is shared as its folder at this user's start, for what
+// this user owns; a file this user still may not write is named before the
+// login, with whose it is, and the program does not start on it.
+TEST_F(StartupTest, TheLibrarysFilesAreSharedAsTheFolderOrNamedBeforeTheLogin) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    const QString school = addSchool(folder());
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 02770), 0);
+    const QStringList folders{file("BarDB"), file("DB"), school};
+    const QStringList files{file("Vexmoor12.mdb"), file("BarDB/dbCake.mdb"), file("SMS.mdb"), file("Tomevale.ini"),
+                            school + "/Vexmoor12.mdb"};
+    for (const QString& path : folders)
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0700), 0);
+    for (const QString& path : files)
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_TRUE(core::Main());
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    core::ReleaseDatabases();
+    for (const QString& path : folders)
+        EXPECT_EQ(QFileInfo(path).permissions() & QFile::WriteGroup, QFile::WriteGroup) << path.toStdString();
+    for (const QString& path : files) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0660u) << path.toStdString();
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<core::frmSplash*>(w))
+            delete w;
+    core::setMainWindowFactory({});
+    if (::geteuid() == 0)
+        return;   // root writes every file: the test of two users shows the refusal
+    ASSERT_EQ(::chmod(QFile::encodeName(file("SMS.mdb")).constData(), 0400), 0);
+    EXPECT_FALSE(core::Main());
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.contains(file("SMS.mdb") + ": it belongs to ")) << responder->last().text.toStdString();
+    EXPECT_TRUE(responder->last().text.contains("its permissions are r--rw----")) << responder->last().text.toStdString();
+    EXPECT_EQ(responder->last().style, ui::OKOnly | ui::Critical);
+    EXPECT_FALSE(splashShown());
+}
+
 TEST_F(StartupTest, SplashTimerOpensTheMainWindowOnceWithTheProgramName) {
     int made = 0;
     QMainWindow* main = nullptr;
@@ -866,6 +906,49 @@ TEST_F(StartupTest, TheGeneratorChangesNothingBesideARunningDesk) {
     }
 }
 
+// A copy a kill cut short while it was written (a restored school copied from
+// another disk, a school kept where the disk takes no link, a file's upgrade
+// copy) is as large as the school: the next start notices it, on its own,
+// and removes it, in the data folder and in every school folder.
+TEST_F(StartupTest, UnfinishedCopiesAreRemovedByTheNextStart) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    const QString school = addSchool(folder());
+    const int earlier = schema::currentVersion() - 1;
+    struct Case {
+        QString copy;
+        QString upgraded;   // a file the start brings up to this version, whose copy was cut short
+        const char* password;
+    };
+    const QString upgradeCopy = ".v" + QString::number(earlier) + ".bak.Qx3Zk1";
+    for (const Case& c : {Case{file(".~Vexmoor12.mdb.Ab12Cd"), {}, nullptr},
+                          Case{school + "/.~Vexmoor12.mdb.Ab12Cd", {}, nullptr},
+                          Case{school + "/.~Vexmoor12_replaced.mdb.Ef34Gh", {}, nullptr},
+                          Case{file(".~Companies12.mdb" + upgradeCopy), file("Companies12.mdb"), core::MainPasswordKey},
+                          Case{file("BarDB/.~dbCake.mdb" + upgradeCopy), file("BarDB/dbCake.mdb"), core::BarcodePasswordKey}}) {
+        SCOPED_TRACE(c.copy.toStdString());
+        QFile half(c.copy);
+        ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+        half.write(QByteArray(4096, 'h'));
+        half.close();
+        if (!c.upgraded.isEmpty()) {
+            db::Database::open(c.upgraded, sys::setting(c.password).toString())
+                ->execute(QStringLiteral("PRAGMA user_version = %1").arg(earlier));
+            db::closeAllConnections();
+        }
+        EXPECT_TRUE(core::Main());
+        EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+        core::ReleaseDatabases();
+        EXPECT_FALSE(QFileInfo::exists(c.copy));
+        if (!c.upgraded.isEmpty()) {
+            EXPECT_TRUE(QFileInfo::exists(schema::upgradeCopyName(c.upgraded, earlier))) << "the upgrade ran";
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<core::frmSplash*>(w))
+                delete w;
+    }
+    core::setMainWindowFactory({});
+}
+
 class GeneratorTest : public EmptyProgramFolderTest {};
 
 TEST_F(GeneratorTest, MakesEveryFileOnceAndNeverOverwrites) {
@@ -901,4 +984,29 @@ TEST_F(GeneratorTest, AFolderThatCannotBeMadeIsAnError) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_THROW(core::makeDatabases(file("occupied/sub")), AppError);
+}
+
+// Every file and folder the generator makes in a folder its group may write
+// may be written by the group too, under any umask, and is the group's.
+TEST_F(GeneratorTest, WhatItMakesIsWrittenByWhomTheFolderLetsWrite) {
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 02770), 0);
+    const mode_t umaskWas = ::umask(077);
+    const QString library = file("library");
+    const core::MadeDatabases made = core::makeDatabases(library);
+    ::umask(umaskWas);
+    EXPECT_EQ(made.created.size(), 5);
+    QStringList narrow;
+    QDirIterator it(folder(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
+        const mode_t needed = S_ISDIR(info.st_mode) ? S_ISGID | S_IRWXG : S_IRGRP | S_IWGRP;
+        if ((info.st_mode & needed) != needed)
+            narrow << QStringLiteral("%1 %2").arg(QDir(folder()).relativeFilePath(path)).arg(info.st_mode & 07777, 0, 8);
+    }
+    EXPECT_TRUE(narrow.isEmpty()) << narrow.join(", ").toStdString();
+    for (const char* name : {"library/Tomevale.ini", "library/BarDB/dbCake.mdb", "library/DB/Vexmoor12_Backup.bk"})
+        EXPECT_TRUE(QFileInfo::exists(file(name))) << name;
 }

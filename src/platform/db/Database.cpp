@@ -4,6 +4,7 @@
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
 #include "platform/system/Clock.h"
+#include "platform/system/FolderSharing.h"
 #include "platform/system/KeyDerivation.h"
 #include "platform/values/Dates.h"
 
@@ -410,6 +411,8 @@ DatabasePtr Database::create(const QString& path) {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             throw AppError(err::FileNotFound, QStringLiteral("Cannot create '%1': %2").arg(path, file.errorString()));
+        // Before SQLite writes: its journal takes the file's mode.
+        sys::shareAsItsFolder(file.handle(), path);
     }
     auto shared = openConnection(path);
     return DatabasePtr(new Database(path, shared));

@@ -1,17 +1,14 @@
 #include "platform/system/DeskLock.h"
 
 #include "platform/system/Clock.h"
+#include "platform/system/FolderSharing.h"
 #include "platform/system/ProgramFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sys {
@@ -48,20 +45,6 @@ LockFile& lockFile() {
     return file;
 }
 
-// Every desk that may share the folder must be able to take the lock alone,
-// which needs the file open for writing: it may be written by whom the folder
-// lets write, whatever this person's umask. Only its owner can change that.
-void letTheFolderWrite(int fd, const QString& path) {
-    struct stat file {};
-    struct stat folder {};
-    if (::fstat(fd, &file) != 0 || file.st_uid != ::geteuid() ||
-        ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) != 0)
-        return;
-    const mode_t wanted = (folder.st_mode & S_IWGRP ? S_IRGRP | S_IWGRP : 0) | (folder.st_mode & S_IWOTH ? S_IROTH | S_IWOTH : 0);
-    if ((file.st_mode & wanted) != wanted)
-        ::fchmod(fd, (file.st_mode & 07777) | wanted);
-}
-
 // The descriptor of the current program folder's lock file, opened on first use.
 int openLockFile() {
     LockFile& file = lockFile();
@@ -74,8 +57,10 @@ int openLockFile() {
     const QByteArray name = QFile::encodeName(path);
     file.fd = calls().open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     file.writable = file.fd >= 0;
+    // Every desk that may share the folder must be able to take the lock
+    // alone, which needs the file open for writing.
     if (file.writable)
-        letTheFolderWrite(file.fd, path);
+        shareAsItsFolder(file.fd, path);
     // A lock file another person's desk made may be read-only to this one:
     // reading is all a shared lock needs, but this desk can then never hold
     // the folder alone.
@@ -261,19 +246,7 @@ void setDeskLockFailureForTesting(int openErrno, bool noRecordLocks, bool readOn
     file = LockFile{};
 }
 
-QString deskLockFileAccess() {
-    struct stat file {};
-    if (::stat(QFile::encodeName(lockFile().path).constData(), &file) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    const passwd* user = ::getpwuid(file.st_uid);
-    const group* users = ::getgrgid(file.st_gid);
-    QString permissions;
-    for (int bit = 8; bit >= 0; --bit)
-        permissions += file.st_mode & (1u << bit) ? QLatin1Char("xwr"[bit % 3]) : QLatin1Char('-');
-    return QStringLiteral("it belongs to %1 (group %2) and its permissions are %3")
-        .arg(user ? QString::fromLocal8Bit(user->pw_name) : QString::number(file.st_uid),
-             users ? QString::fromLocal8Bit(users->gr_name) : QString::number(file.st_gid), permissions);
-}
+QString deskLockFileAccess() { return ownerAndPermissions(lockFile().path); }
 
 SoleDesk::SoleDesk() {
     const int fd = openLockFile();

@@ -2,6 +2,7 @@
 
 #include "platform/system/AppError.h"
 #include "platform/system/DeskLock.h"
+#include "platform/system/FolderSharing.h"
 #include "platform/system/FreeRoom.h"
 #include "platform/system/WriteFailure.h"
 
@@ -135,6 +136,7 @@ void copyFile(const QString& source, const QString& target, mode_t mode) {
         Descriptor out(::open(native(target).constData(), O_WRONLY | O_CREAT | O_EXCL, mode & 07777));
         if (out.get() < 0)
             fail(target, errno);
+        shareAsItsFolder(out.get(), target);
         copyInto(out.get(), source, target);
         if (::fsync(out.get()) != 0 || out.release() != 0)
             fail(target, errno);
@@ -172,6 +174,7 @@ void copyTree(const QString& source, const QString& target) {
     } else if (S_ISDIR(info.st_mode)) {
         if (::mkdir(native(target).constData(), info.st_mode & 07777) != 0)
             fail(target, errno);
+        shareAsItsFolder(target);
         for (const QString& name :
              QDir(source).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
             copyTree(source + QLatin1Char('/') + name, target + QLatin1Char('/') + name);
@@ -194,6 +197,8 @@ void writeList(Descriptor& list, const QString& from, const QString& to, const Q
     list.reset(::open(native(path).constData(), O_RDWR | O_CREAT | O_EXCL, 0666));
     if (list.get() < 0)
         fail(path, errno);
+    // A desk of another user that finds the move cut off must open it to undo it.
+    shareAsItsFolder(list.get(), path);
     lockList(list.get());
     const QByteArray text = (QStringList{from} + entries).join(QLatin1Char('\n')).toUtf8() + '\n';
     writeAll(list.get(), text.constData(), text.size(), path);
@@ -253,7 +258,7 @@ bool undoInterruptedMove(const QString& to) {
 }
 
 QStringList moveEntries(const QString& from, const QString& to, const QStringList& entries) {
-    if (!QDir().mkpath(to))
+    if (!makeSharedFolder(to))
         throw AppError(76, QStringLiteral("Path not found: cannot make the folder '%1'.").arg(to));
     undoInterruptedMove(to);
     for (const QString& entry : entries)
@@ -262,6 +267,7 @@ QStringList moveEntries(const QString& from, const QString& to, const QStringLis
 
     if (!QDir().mkdir(workingFolder(to)))
         throw AppError(75, QStringLiteral("Path/File access error: cannot write in '%1': %2").arg(to, lastReason()));
+    shareAsItsFolder(workingFolder(to));
     bool copying = !moveCalls().sameFileSystem(from, to);
     Descriptor list(-1);
     try {
@@ -292,6 +298,7 @@ QStringList moveEntries(const QString& from, const QString& to, const QStringLis
                 const int error = errno;
                 fail(copies, error);
             }
+            shareAsItsFolder(copies);
             for (const QString& entry : entries)
                 copyTree(from + QLatin1Char('/') + entry, copies + QLatin1Char('/') + entry);
             syncPath(copies);

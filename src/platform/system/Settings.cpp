@@ -1,5 +1,6 @@
 #include "platform/system/Settings.h"
 
+#include "platform/system/FolderSharing.h"
 #include "platform/system/ProgramFolder.h"
 
 #include <QSettings>
@@ -17,6 +18,7 @@ void setSetting(const QString& key, const QVariant& value) {
     QSettings store(settingsFilePath(), QSettings::IniFormat);
     store.setValue(key, value);
     store.sync();
+    shareAsItsFolder(store.fileName());
 }
 
 }

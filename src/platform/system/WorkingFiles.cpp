@@ -2,6 +2,7 @@
 
 #include "platform/system/AppError.h"
 #include "platform/system/DeskLock.h"
+#include "platform/system/FolderSharing.h"
 #include "platform/system/ProgramFolder.h"
 
 #include <QDir>
@@ -67,7 +68,8 @@ QString workingFolder() { return programFile(QLatin1String(WorkingFolderName)); 
 
 WorkingFile::WorkingFile(const QString& kind) {
     const QString folder = workingFolder();
-    if (!QDir().mkpath(folder))
+    // Another user's desk makes its files here too, and removes this one's when cut short.
+    if (!makeSharedFolder(folder))
         cannotWork(QStringLiteral("cannot make the working folder '%1'").arg(folder));
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString stem = folder + QLatin1Char('/') + kind + QLatin1Char('-') +
@@ -79,6 +81,7 @@ WorkingFile::WorkingFile(const QString& kind) {
                 continue;
             cannotWork(QStringLiteral("cannot make '%1': %2").arg(QFile::decodeName(ticket), QString::fromLocal8Bit(std::strerror(errno))));
         }
+        shareAsItsFolder(fd, QFile::decodeName(ticket));
         // A start at another desk may have taken the new ticket for a stale one
         // and removed it before it was locked: then another name is taken. Where
         // the folder holds no locks at all, no start can take the ticket either.

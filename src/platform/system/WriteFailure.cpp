@@ -1,5 +1,7 @@
 #include "platform/system/WriteFailure.h"
 
+#include "platform/system/FolderSharing.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -94,7 +96,7 @@ void takePermissions(const QString& written, const QString& like) {
     struct stat old {};
     const QByteArray path = QFile::encodeName(written);
     if (::lstat(QFile::encodeName(like).constData(), &old) != 0 || !S_ISREG(old.st_mode)) {
-        QFile::setPermissions(written, ordinaryPermissions());
+        ::chmod(path.constData(), sharedMode(written, 0644, false));
         return;
     }
     // The owner first: a change of owner clears the mode's set-id bits. A
@@ -102,7 +104,9 @@ void takePermissions(const QString& written, const QString& like) {
     if (::chown(path.constData(), old.st_uid, old.st_gid) != 0 && ::chown(path.constData(), uid_t(-1), old.st_gid) != 0) {
         // Neither: the file keeps this user's group, and still the mode below.
     }
-    ::chmod(path.constData(), old.st_mode & 07777);
+    // Whom the folder lets write may write the new file too, even where the
+    // old one was made under a narrower umask: it may now belong to this user.
+    ::chmod(path.constData(), sharedMode(written, old.st_mode & 07777, false));
 }
 
 namespace {

@@ -36,13 +36,15 @@ void writeAll(int fd, const char* data, qint64 size, const QString& path);
 void copyInto(int fd, const QString& from, const QString& target, const std::function<void()>& tick = {});
 
 // What a file the program makes for the school carries: its owner reads and
-// writes it, every other desk's user reads it (a temporary file is its owner's alone).
+// writes it, every other desk's user reads it (a temporary file is its owner's
+// alone), and whom its folder lets write writes it too (sys::sharedMode).
 QFileDevice::Permissions ordinaryPermissions();
 
 // Gives the file `written` the mode of the plain file `like`, and its owner
 // and group as far as this user may give them (in a folder several users
 // share, the group is what lets the other desks write); ordinary permissions
-// when `like` is no plain file.
+// when `like` is no plain file. Either way, whom the folder of `written` lets
+// write may write it (sys::sharedMode).
 void takePermissions(const QString& written, const QString& like);
 
 // Makes the open file `fd` (to be `path`) reach the disk; throws writeFailure naming `path`.
