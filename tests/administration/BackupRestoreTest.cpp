@@ -13,6 +13,7 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/WorkingFiles.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "support/CraftedLayout.h"
 #include "support/Find.h"
 #include "support/FrozenSchema.h"
 #include "support/Pictures.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -472,7 +474,23 @@ TEST_F(BackupRestoreTest, ALayoutTextFarBeyondTheProgramsIsRefusedBeforeItIsRead
                                      "substr(sql, instr(sql, '(') + 1) WHERE type = 'table' AND name = '%2'")
                                  .arg(padding, table));
     };
-    struct Case { const char* name; std::function<void(const QString&)> change; };
+    // Views up to `rows` rows of the layout, the last of them one SQLite cannot parse: SQLite reads
+    // them all when it opens the file, so only the bound keeps it from the text.
+    const auto garbledLast = [](int rows) {
+        return [rows](const QString& path) {
+            {
+                const db::DatabasePtr database = db::Database::open(path, core::mainDatabasePassword());
+                db::Transaction tx(*database);
+                for (int i = database->scalar("SELECT count(*) FROM sqlite_master").toInt(); i < rows - 1; ++i)
+                    database->execute(QString("CREATE VIEW v%1 AS SELECT %1 AS n").arg(i));
+                tx.commit();
+            }
+            writingSchema("INSERT INTO sqlite_master VALUES ('view', 'garbled', 'garbled', 0, "
+                          "'CREATE VIEW garbled AS SELEC 1')")(path);
+        };
+    };
+    const char* changed = "its database has tables, indexes or other objects that differ from this program's school database";
+    struct Case { const char* name; std::function<void(const QString&)> change; const char* reason = nullptr; };
     const Case cases[] = {
         {"long comment", padded("Card", "'/*' || hex(zeroblob(1100000)) || '*/'")},
         {"blanks", padded("Book", "replace(hex(zeroblob(1100000)), '0', ' ')")},
@@ -483,6 +501,9 @@ TEST_F(BackupRestoreTest, ALayoutTextFarBeyondTheProgramsIsRefusedBeforeItIsRead
                  database->execute(QString("CREATE VIEW v%1 AS SELECT %1 AS n").arg(i));
              tx.commit();
          }},
+        // One row beyond the bound, the last of the tree's right-most pages.
+        {"a row beyond the bound", garbledLast(1001)},
+        {"rows up to the bound", garbledLast(1000), "it does not hold a school database of this program"},
     };
     const QByteArray before = readFile(green + "/Vexmoor12.mdb");
     for (const Case& c : cases) {
@@ -491,11 +512,126 @@ TEST_F(BackupRestoreTest, ALayoutTextFarBeyondTheProgramsIsRefusedBeforeItIsRead
         click(restoreScreen(0, container), "cmdRestore");
         ASSERT_EQ(responder->boxes.size(), 1);
         EXPECT_TRUE(responder->last().text.startsWith(
-            QString("Error No. : 3343\nThe backup '%1' cannot be restored: its database has tables, indexes or other "
-                    "objects that differ from this program's school database.").arg(container)))
+            QString("Error No. : 3343\nThe backup '%1' cannot be restored: %2.").arg(container, c.reason ? c.reason : changed)))
             << responder->last().text.left(300).toStdString();
         EXPECT_EQ(readFile(green + "/Vexmoor12.mdb"), before);
         EXPECT_TRUE(filesIn(sys::workingFolder()).isEmpty()) << filesIn(sys::workingFolder()).join(" ").toStdString();
+    }
+}
+
+// How long the restore screen went without a paint of itself or its controls
+// while a click ran, measured on a real timer, and how long the click took.
+class PaintGaps : public QObject {
+public:
+    explicit PaintGaps(QWidget* screen) : screen_(screen) { qApp->installEventFilter(this); }
+    ~PaintGaps() override { qApp->removeEventFilter(this); }
+    void click(const std::function<void()>& run) {
+        clock_.start();
+        last_ = 0;
+        run();
+        note();
+        took = clock_.elapsed();
+    }
+    qint64 longest = 0;
+    qint64 took = 0;
+    QString during;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && clock_.isValid() && watched->isWidgetType() &&
+            (watched == screen_ || screen_->isAncestorOf(static_cast<QWidget*>(watched))))
+            note();
+        return false;
+    }
+
+private:
+    void note() {
+        const qint64 now = clock_.elapsed();
+        if (now - last_ > longest) {
+            longest = now - last_;
+            during = screen_->findChild<QLabel*>("Label3")->text();
+        }
+        last_ = now;
+    }
+    QWidget* screen_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+};
+
+// Every check of a backup keeps the restore screen painted, at least once a
+// second, and ends within five, whatever the backup holds: the first restore
+// of a run, which reads every older layout the program made, of a backup
+// stamped before versions were kept that has a table more, or of a foreign
+// SQLite file; a layout tree of thousands of full inner pages; and an older
+// school's backup that is brought up to this version.
+TEST_F(BackupRestoreTest, TheChecksKeepTheScreenPainted) {
+    const QString extraTable = alteredBackup("extra table", [](const QString& path) {
+        running("CREATE TABLE Extra (x)")(path);
+        running("PRAGMA user_version = 0")(path);
+    });
+    const QString foreign = saves + "/foreign.bk";
+    {
+        const QString plain = saves + "/foreign.mdb";
+        auto database = db::Database::create(plain);
+        database->execute("CREATE TABLE Users (UserID INTEGER)");
+        database->execute("CREATE TABLE Options (OT1 TEXT)");
+        database.reset();
+        administration::clsHuffman coder;
+        ASSERT_TRUE(coder.EncodeFile(plain, foreign));
+        QFile::remove(plain);
+    }
+    // Each page's 32,000 pointers lead to the next (131 MB decoded).
+    const QString chain = saves + "/chain.bk";
+    {
+        const QString plain = saves + "/chain.mdb";
+        ASSERT_TRUE(crafted::writeChainOfFullPages(plain, 65536, 2002));
+        QFile out(chain);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("HE0\r");
+        QFile in(plain);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        while (!in.atEnd())
+            out.write(in.read(1 << 20));
+        QFile::remove(plain);
+    }
+    const QString older = saves + "/older.bk";
+    {
+        const QString plain = saves + "/older.mdb";
+        makeVersion1Database(plain, schema::DbFile::Main, 1, core::mainDatabasePassword());
+        auto database = db::Database::open(plain, core::mainDatabasePassword());
+        db::Transaction tx(*database);
+        for (int i = 1; i <= 20000; ++i)
+            database->execute("INSERT INTO Book (BookID, AccessionNo, Title, SessionID) VALUES (?, ?, ?, 1)",
+                              {i, QString::number(i), QString("A title of the school's library %1").arg(i % 3000)});
+        tx.commit();
+        database.reset();
+        administration::clsHuffman coder;
+        ASSERT_TRUE(coder.EncodeFile(plain, older));
+        QFile::remove(plain);
+    }
+    responder->clear();
+    struct Case { QString container; const char* says; };
+    const Case cases[] = {
+        {extraTable, "its database has tables, indexes or other objects that differ"},
+        {foreign, "its database has tables, indexes or other objects that differ"},
+        {chain, "its database is damaged"},
+        {older, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.container.toStdString());
+        schema::forgetMadeLayoutsForTesting();
+        responder->clear();
+        frmRestore* screen = restoreScreen(0, c.container);
+        PaintGaps gaps(screen);
+        gaps.click([&] { click(screen, "cmdRestore"); });
+        if (c.says) {
+            ASSERT_EQ(responder->boxes.size(), 1);
+            EXPECT_TRUE(responder->last().text.contains(c.says)) << responder->last().text.toStdString();
+        } else {
+            EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+        }
+        EXPECT_LT(gaps.longest, 500) << "before " << gaps.during.toStdString();
+        EXPECT_LT(gaps.took, 5000);
     }
 }
 

@@ -5,12 +5,15 @@
 #include "platform/system/Clock.h"
 #include "platform/system/KeyDerivation.h"
 #include "platform/ui/OtherDeskWait.h"
+#include "support/CraftedLayout.h"
 #include "support/Errors.h"
+#include "support/KilledAtStep.h"
 #include "support/Pictures.h"
 #include "support/SecondDesk.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <sys/resource.h>
 
 namespace {
 class DatabaseTest : public ::testing::Test {
@@ -422,4 +426,81 @@ TEST_F(DatabaseTest, AWaitForAnotherDesksSaveIsShownAndMayBeLeft) {
         EXPECT_EQ(ui::otherDeskWaitWindow(), nullptr);
     }
     db::setBusyTimeoutForTesting(0);
+}
+
+// The layout's size is read from the file's own b-tree: a tree SQLite would
+// not read is damaged, and one with more rows or pages than the bounds allow
+// is told so, wherever in the tree the rows lie.
+TEST_F(DatabaseTest, TheLayoutSizeIsReadFromTheTreesPages) {
+    using crafted::TreePage;
+    using Size = db::LayoutSize;
+    constexpr qint64 MaxRows = 100;   // up to 202 pages
+    const auto inner = [](std::vector<quint32> children) {
+        TreePage p;
+        p.children = std::move(children);
+        return p;
+    };
+    const auto leaf = [](int rows) {
+        TreePage p;
+        p.rows = rows;
+        return p;
+    };
+    // Pages 1 to `depth - 1` each lead to the next, the last a leaf.
+    const auto chain = [=](quint32 depth) {
+        return [=](quint32 n) { return n < depth ? inner({n + 1}) : leaf(1); };
+    };
+    struct Case { const char* name; quint32 pages; std::function<TreePage(quint32)> page; Size size; };
+    const Case cases[] = {
+        {"the first page leads to itself", 1, [&](quint32) { return inner({1}); }, Size::Unreadable},
+        {"a page reached twice", 2, [&](quint32 n) { return n == 1 ? inner({2, 2}) : leaf(1); }, Size::Unreadable},
+        {"a page leads back to its parent", 3, [&](quint32 n) { return n == 1 ? inner({2, 3}) : n == 2 ? inner({1}) : leaf(1); },
+         Size::Unreadable},
+        {"a child beyond the file's end", 2, [&](quint32 n) { return n == 1 ? inner({2, 3}) : leaf(1); }, Size::Unreadable},
+        {"rows up to the bound", 3, [&](quint32 n) { return n == 1 ? inner({2, 3}) : leaf(n == 2 ? 99 : 1); }, Size::Within},
+        {"a row more, in the right-most child", 3, [&](quint32 n) { return n == 1 ? inner({2, 3}) : leaf(n == 2 ? 99 : 2); },
+         Size::Beyond},
+        {"a row more, in a right-most child further down", 5,
+         [&](quint32 n) { return n == 1 ? inner({2, 3}) : n == 3 ? inner({4, 5}) : leaf(n == 5 ? 3 : 49); }, Size::Beyond},
+        {"as deep as SQLite reads", 20, chain(20), Size::Within},
+        {"a page deeper", 21, chain(21), Size::Unreadable},
+        {"more pages than the rows take", 205,
+         [&](quint32 n) {
+             std::vector<quint32> all;
+             for (quint32 c = 2; c <= 205; ++c)
+                 all.push_back(c);
+             return n == 1 ? inner(all) : leaf(0);
+         },
+         Size::Beyond},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath("tree.mdb");
+        ASSERT_TRUE(crafted::writeLayoutTree(file, 4096, c.pages, c.page));
+        EXPECT_EQ(db::layoutSize(file, MaxRows, 1 << 20), c.size);
+    }
+}
+
+// A crafted tree of 2,002 inner pages of 64 KB, each of whose 32,000 pointers
+// leads to the next (131 MB), is refused at once, in memory of a few pages.
+TEST_F(DatabaseTest, ALayoutTreeOfFullPagesIsRefusedAtOnceInLittleMemory) {
+    const QString file = dir.filePath("chain.mdb");
+    ASSERT_TRUE(crafted::writeChainOfFullPages(file, 65536, 2002));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(db::layoutSize(file, 1000, 1 << 20), db::LayoutSize::Unreadable);
+    EXPECT_LT(clock.elapsed(), 1000);
+#if !defined(__SANITIZE_ADDRESS__)   // its shadow memory takes the whole address space
+    // Again in a process whose address space may grow by 32 MB at most.
+    EXPECT_TRUE(endedInChildProcess([&] {
+        QFile statm("/proc/self/statm");
+        long pages = 0;
+        if (!statm.open(QIODevice::ReadOnly) || (pages = statm.readAll().split(' ').value(0).toLong()) <= 0)
+            return;
+        const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(32) << 20);
+        const struct rlimit bound {limit, limit};
+        if (::setrlimit(RLIMIT_AS, &bound) == 0 && db::layoutSize(file, 1000, 1 << 20) == db::LayoutSize::Unreadable)
+            ::_exit(0);
+    }));
+#endif
+    QFile::remove(file);
 }

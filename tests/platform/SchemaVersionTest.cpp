@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -339,6 +341,32 @@ TEST_F(SchemaVersions, NoHiddenOrRedefinedObjectPasses) {
             return sql.replace("\"BookID\" INTEGER PRIMARY KEY,", "\"BookID\" INTEGER PRIMARY KEY, \"AccessionValue\" REAL,");
         },
         "Book"));
+}
+
+// A file of no layout of the program is compared with every layout each
+// version made, with and without the repairs: the first comparison of a run
+// reads them all back from one schema, and costs about as much as making one
+// database or two (the best of three rounds each, on a loaded machine).
+TEST_F(SchemaVersions, EveryEarlierLayoutIsReadBackFromOneSchema) {
+    const db::DatabasePtr foreign = db::Database::create(path("foreign.mdb"));
+    foreign->execute("CREATE TABLE Users (UserID INTEGER)");
+    qint64 one = std::numeric_limits<qint64>::max();
+    qint64 all = one;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        {
+            const db::DatabasePtr made = db::Database::createScratch(path(QString("made%1.mdb").arg(round)));
+            schema::createSchema(*made, DbFile::Main);
+            made->setPassword(QString());
+        }
+        one = std::min(one, clock.nsecsElapsed());
+        schema::forgetMadeLayoutsForTesting();
+        clock.restart();
+        EXPECT_FALSE(schema::hasLayoutOfVersions(*foreign, DbFile::Main, 0));
+        all = std::min(all, clock.nsecsElapsed());
+    }
+    EXPECT_LT(all, 8 * one) << all / 1000000 << " ms for every layout, " << one / 1000000 << " ms for one database";
 }
 
 // The layout the check compares with is made in the data folder's working

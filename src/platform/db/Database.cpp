@@ -682,55 +682,91 @@ LayoutSize layoutSize(const QString& path, qint64 maxRows, qint64 maxBytes) {
     const qint64 pages = file.size() / pageSize;
     // The layout's table is a b-tree rooted in page 1. A tree SQLite wrote has
     // a row on each leaf and fewer inner pages than leaves: more pages than
-    // that is a crafted tree, read no further.
+    // that is a crafted tree, read no further. SQLite itself reads no tree
+    // deeper than 20 pages.
     const qint64 maxPages = 2 * maxRows + 2;
+    constexpr int MaxDepth = 20;
+    // The way down from page 1: each page on it, read once, and the next of
+    // its children to read (its cells', then the right-most one). A child is
+    // checked as it is reached, so the memory is that of the way and of the
+    // pages seen, whatever a page claims to hold.
+    struct Step {
+        QByteArray page;
+        quint32 number = 0;
+        quint32 cells = 0;
+        quint32 next = 0;
+    };
+    std::vector<Step> way;
+    way.reserve(MaxDepth);
+    QSet<quint32> seen;
+    qint64 visited = 0;
     qint64 rows = 0;
     qint64 bytes = 0;
-    QSet<quint32> seen;
-    std::vector<quint32> pending{1};
-    QByteArray page(qsizetype(pageSize), Qt::Uninitialized);
-    while (!pending.empty()) {
-        const quint32 number = pending.back();
-        pending.pop_back();
-        if (number < 1 || number > pages || seen.contains(number))
+    const auto node = [](const Step& step) {
+        return reinterpret_cast<const uchar*>(step.page.constData()) + (step.number == 1 ? 100 : 0);
+    };
+    // Reads page `number` onto the way; a leaf's rows are counted at once.
+    const auto enter = [&](quint32 number) -> std::optional<LayoutSize> {
+        if (number < 1 || number > pages || seen.contains(number) || int(way.size()) == MaxDepth)
             return LayoutSize::Unreadable;
         seen.insert(number);
-        if (seen.size() > maxPages)
+        if (++visited > maxPages)
             return LayoutSize::Beyond;
-        if (!file.seek(qint64(number - 1) * pageSize) || file.read(page.data(), pageSize) != pageSize)
+        Step step;
+        step.number = number;
+        step.page.resize(qsizetype(pageSize));
+        if (!file.seek(qint64(number - 1) * pageSize) || file.read(step.page.data(), pageSize) != pageSize)
             return LayoutSize::Unreadable;
-        const auto* start = reinterpret_cast<const uchar*>(page.constData());
+        const uchar* start = reinterpret_cast<const uchar*>(step.page.constData());
         const uchar* end = start + pageSize;
-        const uchar* node = start + (number == 1 ? 100 : 0);
-        const bool leaf = node[0] == 0x0D;
-        if (!leaf && node[0] != 0x05)
+        const uchar* at = node(step);
+        const bool leaf = at[0] == 0x0D;
+        if (!leaf && at[0] != 0x05)
             return LayoutSize::Unreadable;
-        const quint32 cells = bigEndian(node + 3, 2);
-        const uchar* pointers = node + (leaf ? 8 : 12);
-        if (pointers + 2 * cells > end)
+        step.cells = bigEndian(at + 3, 2);
+        const uchar* pointers = at + (leaf ? 8 : 12);
+        if (pointers + 2 * step.cells > end)
             return LayoutSize::Unreadable;
-        if (!leaf)
-            pending.push_back(bigEndian(node + 8, 4));
-        for (quint32 i = 0; i < cells; ++i) {
-            const quint32 offset = bigEndian(pointers + 2 * i, 2);
-            if (offset >= pageSize)
-                return LayoutSize::Unreadable;
-            if (!leaf) {
-                if (offset + 4 > pageSize)
+        if (leaf) {
+            for (quint32 i = 0; i < step.cells; ++i) {
+                const quint32 offset = bigEndian(pointers + 2 * i, 2);
+                if (offset >= pageSize)
                     return LayoutSize::Unreadable;
-                pending.push_back(bigEndian(start + offset, 4));
-                continue;
+                // A row's payload size comes first in its cell, whatever part
+                // of it lies on overflow pages.
+                const std::optional<quint64> payload = varint(start + offset, end);
+                if (!payload)
+                    return LayoutSize::Unreadable;
+                ++rows;
+                bytes += qint64(std::min<quint64>(*payload, quint64(maxBytes) + 1));
+                if (rows > maxRows || bytes > maxBytes)
+                    return LayoutSize::Beyond;
             }
-            // A row's payload size comes first in its cell, whatever part of
-            // it lies on overflow pages.
-            const std::optional<quint64> payload = varint(start + offset, end);
-            if (!payload)
-                return LayoutSize::Unreadable;
-            ++rows;
-            bytes += qint64(std::min<quint64>(*payload, quint64(maxBytes) + 1));
-            if (rows > maxRows || bytes > maxBytes)
-                return LayoutSize::Beyond;
+            return std::nullopt;
         }
+        way.push_back(std::move(step));
+        return std::nullopt;
+    };
+    if (const auto found = enter(1))
+        return *found;
+    while (!way.empty()) {
+        Step& step = way.back();
+        const uchar* at = node(step);
+        quint32 child = 0;
+        if (step.next < step.cells) {
+            const quint32 offset = bigEndian(at + 12 + 2 * step.next, 2);
+            if (offset + 4 > pageSize)
+                return LayoutSize::Unreadable;
+            child = bigEndian(reinterpret_cast<const uchar*>(step.page.constData()) + offset, 4);
+        } else if (step.next == step.cells) {
+            child = bigEndian(at + 8, 4);
+        } else {
+            way.pop_back();
+            continue;
+        }
+        ++step.next;
+        if (const auto found = enter(child))
+            return *found;
     }
     return LayoutSize::Within;
 }

@@ -277,68 +277,78 @@ QList<QStringList> repairChanges(DbFile file) {
     return {transaction3Statements(), bardanaTypeStatements()};
 }
 
-// What takes a main database the program makes today back to the layout
-// `version` made (1 for 0), step by step from the current one: each undoes
-// what the step to the version above it brings.
-QStringList backToVersion(DbFile file, int version) {
+// What takes a main database the program made at version `version + 1` back
+// to the layout version `version` made: it undoes what the step to the
+// version above brings.
+QStringList undoStep(DbFile file, int version) {
     if (file != DbFile::Main)
         return {};
-    QStringList statements;
-    for (int v = currentVersion() - 1; v >= std::max(version, 1); --v) {
-        if (v == 4)
-            statements << QStringLiteral("DROP INDEX \"idx_Voucher_SessionID_TransactionType_Name_Date\"")
-                       << QStringLiteral("DROP INDEX \"idx_Voucher_SessionID_TransactionType_AccessionNo_Date\"");
-        else if (v == 3)
-            statements << QStringLiteral("DROP INDEX \"idx_Book_AccessionValue_BookID_SessionID_Title\"")
-                       << QStringLiteral("CREATE INDEX \"idx_Book_AccessionValue_BookID\" ON \"Book\" (\"AccessionValue\", \"BookID\")");
-        else if (v == 2)
-            statements << QStringLiteral("DROP INDEX \"idx_Book_Title_Cost_SessionID\"");
-        else if (v == 1)
-            statements << QStringLiteral("DROP TRIGGER \"trg_Book_AccessionValue_insert\"")
-                       << QStringLiteral("DROP TRIGGER \"trg_Book_AccessionValue_update\"")
-                       << QStringLiteral("DROP INDEX \"idx_Book_SessionID_AccessionValue_Title_BookID\"")
-                       << QStringLiteral("DROP INDEX \"idx_Book_AccessionValue_BookID\"")
-                       << QStringLiteral("ALTER TABLE \"Book\" DROP COLUMN \"AccessionValue\"")
-                       << QStringLiteral("CREATE INDEX \"idx_Book_SessionID_VALAccessionNo_BookID\" ON \"Book\" "
-                                         "(\"SessionID\", VAL(AccessionNo), \"BookID\")")
-                       << QStringLiteral("CREATE INDEX \"idx_Book_VALAccessionNo_BookID\" ON \"Book\" (VAL(AccessionNo), \"BookID\")");
+    switch (version) {
+    case 4:
+        return {QStringLiteral("DROP INDEX \"idx_Voucher_SessionID_TransactionType_Name_Date\""),
+                QStringLiteral("DROP INDEX \"idx_Voucher_SessionID_TransactionType_AccessionNo_Date\"")};
+    case 3:
+        return {QStringLiteral("DROP INDEX \"idx_Book_AccessionValue_BookID_SessionID_Title\""),
+                QStringLiteral("CREATE INDEX \"idx_Book_AccessionValue_BookID\" ON \"Book\" (\"AccessionValue\", \"BookID\")")};
+    case 2:
+        return {QStringLiteral("DROP INDEX \"idx_Book_Title_Cost_SessionID\"")};
+    case 1:
+        return {QStringLiteral("DROP TRIGGER \"trg_Book_AccessionValue_insert\""),
+                QStringLiteral("DROP TRIGGER \"trg_Book_AccessionValue_update\""),
+                QStringLiteral("DROP INDEX \"idx_Book_SessionID_AccessionValue_Title_BookID\""),
+                QStringLiteral("DROP INDEX \"idx_Book_AccessionValue_BookID\""),
+                QStringLiteral("ALTER TABLE \"Book\" DROP COLUMN \"AccessionValue\""),
+                QStringLiteral("CREATE INDEX \"idx_Book_SessionID_VALAccessionNo_BookID\" ON \"Book\" "
+                               "(\"SessionID\", VAL(AccessionNo), \"BookID\")"),
+                QStringLiteral("CREATE INDEX \"idx_Book_VALAccessionNo_BookID\" ON \"Book\" (VAL(AccessionNo), \"BookID\")")};
+    default:
+        return {};
     }
-    return statements;
 }
 
-// What the program itself makes for `file` with the repair changes of
-// `changes` (a bit for each), as version `version` laid it out, read back
-// from a scratch copy once per run.
+// What the program itself makes for a kind of file, as each version laid it
+// out, with each combination of the repair changes (a bit for each): made once
+// per run, in one scratch file, and kept.
 QHash<int, QStringList>& madeLayouts() {
     static QHash<int, QStringList> made;
     return made;
 }
 
+int layoutKey(DbFile file, int changes, int version) { return (version * 16 + int(file)) * 16 + changes; }
+
 QStringList madeRows(DbFile file, int changes, int version) {
     QHash<int, QStringList>& made = madeLayouts();
-    const int key = (version * 16 + int(file)) * 16 + changes;
-    const auto known = made.constFind(key);
+    const auto known = made.constFind(layoutKey(file, changes, version));
     if (known != made.constEnd())
         return *known;
     // A working file like every other: a run cut short leaves it to the next start's cleaning.
     const sys::WorkingFile scratch(QStringLiteral("layout"));
-    QStringList rows;
     {
         const db::DatabasePtr database = db::Database::createScratch(scratch.path());
         createSchema(*database, file);
         if (passwordKind(file) != PasswordKind::None)
             database->setPassword(QString());
+        // Each combination of the repairs is made on the one schema and then
+        // undone, and each version is read on the way down from the current one.
         const QList<QStringList> optional = repairChanges(file);
-        for (int i = 0; i < optional.size(); ++i)
-            if (changes & (1 << i))
-                for (const QString& sql : optional[i])
+        database->execute(QStringLiteral("SAVEPOINT layouts"));
+        for (int mask = 0; mask < (1 << optional.size()); ++mask) {
+            for (int i = 0; i < optional.size(); ++i)
+                if (mask & (1 << i))
+                    for (const QString& sql : optional[i])
+                        database->execute(sql);
+            for (int v = currentVersion();; --v) {
+                made.insert(layoutKey(file, mask, v), masterRows(*database, file));
+                if (v == 1)
+                    break;
+                for (const QString& sql : undoStep(file, v - 1))
                     database->execute(sql);
-        for (const QString& sql : backToVersion(file, version))
-            database->execute(sql);
-        rows = masterRows(*database, file);
+            }
+            database->execute(QStringLiteral("ROLLBACK TO layouts"));
+        }
+        database->execute(QStringLiteral("RELEASE layouts"));
     }
-    made.insert(key, rows);
-    return rows;
+    return made.value(layoutKey(file, changes, version));
 }
 
 }
