@@ -379,7 +379,7 @@ TEST(PrefixConditionTest, TheKindOfAColumnIsItsDeclaration) {
 // The kept rows find what each value's own test finds: a word anywhere is
 // searched for in all the kept bytes at once, so a find across two values is
 // none, letter case counts for nothing, and a value beyond ASCII is still
-// tested whole (the Kelvin sign folds to "k"); a second box narrows it.
+// tested whole (the Kelvin sign is no "k"); a second box narrows it.
 TEST(PrefixConditionTest, KeptRowsFindWhatEachValueItselfHolds) {
     QTemporaryDir dir;
     const db::DatabasePtr db = db::Database::create(dir.filePath("k.mdb"));
