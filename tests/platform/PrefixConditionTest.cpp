@@ -123,13 +123,62 @@ TEST(PrefixConditionTest, APlainStartIsAnIndexRange) {
         SCOPED_TRACE(c.typed);
         const db::PrefixCondition p = db::prefixCondition("Name", QString::fromUtf8(c.typed));
         EXPECT_EQ(p.ranged, c.ranged);
-        EXPECT_EQ(p.sql.contains("LIKE"), c.like);
+        // Within the start's range; the ranges of values beyond ASCII that follow are the Like's.
+        EXPECT_EQ(p.sql.section(" OR ", 0, 0).contains("LIKE"), c.like) << p.sql.toStdString();
         if (c.ranged) {
             EXPECT_TRUE(t.plan(p.sql, p.params).contains(QRegularExpression("USING (COVERING )?INDEX TName \\(Name>\\? AND Name<\\?\\)")))
                 << t.plan(p.sql, p.params).toStdString();
         }
     }
     EXPECT_FALSE(db::prefixCondition("Phone", "12", db::ColumnKind::Text).ranged) << "a column compared with case has no range";
+}
+
+// A plain start finds what its Like finds, in the list's statement, without
+// the index and in memory (the books list counts and totals what these find):
+// a character beyond ASCII never stands for one of ASCII (the Kelvin sign for
+// "k", the long s for "s"), as the case-blind order the start's range reads
+// has it, and a BLOB is no text, which only the empty box lists.
+TEST(PrefixConditionTest, APlainStartFindsWhatItsLikeFinds) {
+    const QString longS = QString::fromUtf8("\u017Fhah Jahan"), kelvin = QString::fromUtf8("\u212Aelvin"),
+                  sLongS = QString::fromUtf8("S\u017Fah"), umlaut = QString::fromUtf8("\u00C4h");
+    const QVariantList values = {"Shah", longS, sLongS, kelvin, "kelvin", "KE", QByteArray("Shanti"),
+                                 QByteArray("kab"), "Zebra", umlaut, "sz", QVariant()};
+    const Table t(values);
+    struct Case {
+        const char* typed;
+        QStringList want;
+    };
+    const Case cases[] = {
+        {"Sh", {"Shah"}},
+        {"sh*", {"Shah"}},
+        {"[S]h", {"Shah"}},
+        {"*hah", {"Shah", longS}},
+        {"Sh*an", {}},
+        {"S?a", {"Shah", sLongS}},
+        {"Ss", {}},
+        {"K", {"kelvin", "KE"}},
+        {"kel", {"kelvin"}},
+        {"ke*", {"kelvin", "KE"}},
+        {"\u212A", {kelvin}},
+        {"\u017F", {longS}},
+        {"\u00E4", {umlaut}},
+        {"*", {"Shah", longS, sLongS, kelvin, "kelvin", "KE", "Zebra", umlaut, "sz"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromUtf8(c.typed);
+        const db::PrefixCondition p = db::prefixCondition("Name", typed);
+        EXPECT_EQ(t.found("Name LIKE ?", {db::likePrefix(typed)}), c.want) << "bare Like";
+        EXPECT_EQ(t.found(p.sql, p.params), c.want);
+        EXPECT_EQ(t.found(p.filterSql, p.params), c.want) << "no index";
+        QStringList texts;   // in memory: the kept rows hold no BLOB
+        for (const QString& v : t.kept(typed))
+            if (v != "Shanti" && v != "kab")
+                texts << v;
+        EXPECT_EQ(texts, c.want) << "in memory";
+    }
+    const db::PrefixCondition empty = db::prefixCondition("Name", "");
+    EXPECT_EQ(t.found(empty.sql, empty.params).size(), values.size() - 1) << "the empty box lists every value but Null";
 }
 
 // A prefix finds only itself, whatever its last character: the range ends
@@ -330,7 +379,7 @@ TEST(PrefixConditionTest, TheKindOfAColumnIsItsDeclaration) {
 // The kept rows find what each value's own test finds: a word anywhere is
 // searched for in all the kept bytes at once, so a find across two values is
 // none, letter case counts for nothing, and a value beyond ASCII is still
-// tested whole (the Kelvin sign folds to "k"); a second box narrows it.
+// tested whole (the Kelvin sign is no "k"); a second box narrows it.
 TEST(PrefixConditionTest, KeptRowsFindWhatEachValueItselfHolds) {
     QTemporaryDir dir;
     const db::DatabasePtr db = db::Database::create(dir.filePath("k.mdb"));
@@ -377,4 +426,69 @@ TEST(PrefixConditionTest, KeptRowsFindWhatEachValueItselfHolds) {
             keys.push_back(kept.key(row));
         EXPECT_EQ(keys, want(QString::fromUtf8(accession), QString::fromUtf8(title)));
     }
+}
+
+// A word anywhere is searched for in all the kept bytes at once: a match that
+// starts inside another, and one that starts right after a find across two
+// values, are found all the same.
+TEST(PrefixConditionTest, KeptRowsFindOverlappingMatches) {
+    QTemporaryDir dir;
+    const db::DatabasePtr db = db::Database::create(dir.filePath("k.mdb"));
+    db->execute("CREATE TABLE Card (CardID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE)");
+    const QStringList names = {"Kiran", "Anand", "Ananya", "Banana", "Nan", "anan"};
+    for (int i = 0; i < names.size(); ++i)
+        db->execute("INSERT INTO Card VALUES (?, ?)", {i + 1, names[i]});
+    const db::KeptRows::Scope scope{"Card", "CardID", "1", {}, {}};
+    const std::pair<const char*, std::vector<qint64>> cases[] = {
+        {"*anan", {2, 3, 4, 6}}, {"*nan", {2, 3, 4, 5, 6}}, {"*ana", {2, 3, 4, 6}}, {"*an", {1, 2, 3, 4, 5, 6}}};
+    for (const auto& [typed, want] : cases) {
+        SCOPED_TRACE(typed);
+        db::KeptRows kept;   // each word on its own, not narrowed from the last
+        const std::vector<quint32>* found = kept.find(*db, scope, {{"Name", QString::fromLatin1(typed)}});
+        ASSERT_TRUE(found);
+        std::vector<qint64> keys;
+        for (const quint32 row : *found)
+            keys.push_back(kept.key(row));
+        EXPECT_EQ(keys, want);
+    }
+}
+
+// The rows a list bound to the keys found reads when it is scrolled, after
+// another desk added one that the word finds: the new one is among them, as
+// it is for a common word, whose later pages are read afresh.
+TEST(PrefixConditionTest, AListBoundToTheKeysFoundReadsARowAddedSince) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("k.mdb");
+    const db::DatabasePtr db = db::Database::create(path);
+    db->execute("CREATE TABLE Book (BookID INTEGER PRIMARY KEY, Title TEXT COLLATE NOCASE, SessionID INTEGER)");
+    {
+        db::Transaction tx(*db);
+        for (int i = 1; i <= 2000; ++i)
+            db->execute("INSERT INTO Book VALUES (?, ?, ?)",
+                        {i, i % 100 == 0 ? QStringLiteral("Shah %1").arg(i) : QStringLiteral("Title %1").arg(i), i % 2});
+        tx.commit();
+    }
+    const db::KeptRows::Scope scope{"Book", "BookID", "+SessionID = ?", {0}, {}};
+    const std::vector<db::KeptRows::Filter> filters{{"Title", "*shah"}};
+    db::KeptRows kept;
+    const std::optional<db::PrefixCondition> few = kept.fewFound(*db, scope, filters, 64, db::Walk::ReadsRows);
+    ASSERT_TRUE(few);
+    const db::PrefixCondition word = db::prefixCondition("Title", "*shah");
+    const auto listed = [&] {
+        QSqlQuery q = db->query("SELECT BookID FROM Book WHERE +SessionID = ? AND " + few->sql + " AND " +
+                                    word.filterSql + " ORDER BY Title, BookID",
+                                QVariantList{0} + few->params + word.params);
+        std::vector<qint64> keys;
+        while (q.next())
+            keys.push_back(q.value(0).toLongLong());
+        return keys;
+    };
+    EXPECT_EQ(listed().size(), 20u);
+    {
+        const db::DatabasePtr desk = db::Database::open(path);
+        desk->execute("INSERT INTO Book VALUES (2001, 'Ashah', 0), (2002, 'Shah 2002', 1), (2003, 'Other', 0)");
+    }
+    std::vector<qint64> keys = listed();
+    EXPECT_EQ(keys.size(), 21u);
+    EXPECT_EQ(keys.front(), 2001) << "the copy added since, first in the order";
 }

@@ -57,7 +57,7 @@ TEST(Like, AValueMatchesAlikeAsTextAndAsUtf8) {
     expectAlikeAsTextAndUtf8({Case{"*ok*", "A BOOK", true}, Case{"*ok*", "o kO", false}, Case{"*hi*", "Hi", true},
                           Case{"*a*b*", "xAyyB", true}, Case{"*a*b*", "bxa", false}, Case{"?b*", "ab", true},
                           Case{"#[!a-c]*", "1d", true}, Case{"#[!a-c]*", "1B", false}, Case{"*[[]*", "a[b", true},
-                          Case{"k*", "\u212a", true}, Case{"*\u00e9*", "\u00c9cole", true}, Case{"?x*", "\u00e4x", true},
+                          Case{"k*", "\u212a", false}, Case{"*\u00e9*", "\u00c9cole", true}, Case{"?x*", "\u00e4x", true},
                           Case{"??x*", "\u00e4x", false}, Case{"*st*", "Stra\u00dfe", true}, Case{"*", "", true},
                           Case{"*a", "\u00e4", false},
                           // the first and last letters that fold
@@ -74,9 +74,11 @@ TEST(Like, AWordAnywhereMatchesAsTheFullMatchDoes) {
                           Case{"*mag*", "ma", false}, Case{"*mag*", "mamag", true}, Case{"*a b*", "TA BLE", true},
                           Case{"*[*]b*", "a*B", true}, Case{"*[*]b*", "ab", false}, Case{"*1.5*", "v 1.5", true},
                           Case{"*@*", "`", false}, Case{"*[*", "A[", true},
-                          // characters beyond ASCII around, in and instead of the word
+                          // characters beyond ASCII around and in the word; none stands for one of
+                          // ASCII (the Kelvin sign is no "k"), as in a case-blind column's order
                           Case{"*sc*", "\u00c9cole Science", true}, Case{"*sc*", "\u00e9\u00e9", false},
-                          Case{"*s*", "\u017f", true}, Case{"*ks*", "\u212as", true}, Case{"*\u212a*", "Kit", true},
+                          Case{"*s*", "\u017f", false}, Case{"*ks*", "\u212as", false}, Case{"*\u212a*", "Kit", false},
+                          Case{"*\u212a*", "x\u212ay", true},
                           Case{"*ss*", "Stra\u00dfe", false}, Case{"*\u00e9c*", "\u00c9cole", true},
                           Case{"*\u00e9c*", "ecole", false},
                           // other wildcards: the full match only

@@ -250,8 +250,15 @@ std::optional<PrefixCondition> KeptRows::fewFound(Database& db, const Scope& sco
         keys += QByteArray::number(keys_[row]);
     }
     keys += ']';
-    const QString sql = QStringLiteral("\"%1\" IN (SELECT value FROM json_each(?))").arg(scope.key);
-    return PrefixCondition{sql, {QString::fromLatin1(keys)}, true, sql, {}};
+    // A later page is read when the list is scrolled, maybe after another
+    // desk added a row: a new row's key is above every key kept (or takes the
+    // largest again once that row went), so those keys are read too, and the
+    // list's own conditions tell them, as they do for a common word.
+    const qint64 newFrom =
+        keys_.empty() ? db.scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) + 1 FROM \"%1\"").arg(scope.table)).toLongLong()
+                      : *std::max_element(keys_.begin(), keys_.end());
+    const QString sql = QStringLiteral("(\"%1\" IN (SELECT value FROM json_each(?)) OR \"%1\" >= ?)").arg(scope.key);
+    return PrefixCondition{sql, {QString::fromLatin1(keys), newFrom}, true, sql, {}};
 }
 
 }

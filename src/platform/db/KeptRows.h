@@ -66,7 +66,8 @@ public:
     const std::vector<quint32>* find(Database& db, const Scope& scope, const std::vector<Filter>& filters,
                                      bool mayRead = true, std::size_t enough = SIZE_MAX, bool projects = false);
     // For a list of the scope narrowed by `filters` that serves() asks for:
-    // the condition that reads only the rows found, by their keys, when
+    // the condition that reads only the rows found, by their keys (and any
+    // row added later, whose key is above them), when
     // there are fewer than sortLimit(rows, walk); none otherwise (the list
     // walks its order, which soon finds a page of common rows).
     std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const std::vector<Filter>& filters,

@@ -63,8 +63,7 @@ public:
     // Whether an index range of the column serves the condition.
     bool ranged() const { return !low_.isEmpty(); }
     // When the test is "the value holds these characters of plain ASCII
-    // anywhere" ("*word"): those characters folded (A to Z as a to z). A
-    // value of other characters may still match by folding to them.
+    // anywhere" ("*word"): those characters folded (A to Z as a to z).
     std::string_view anywhere() const;
 
 private:

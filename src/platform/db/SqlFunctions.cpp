@@ -14,10 +14,14 @@ namespace db {
 
 namespace {
 
+// Letter case counts for nothing. A character beyond ASCII never stands for
+// one of ASCII (the Kelvin sign for "k", the long s for "s"), as in a case-blind
+// column's order: a plain start is then the range of its values there.
 char32_t fold(char32_t c) {
     if (c < 128)
         return c >= 'A' && c <= 'Z' ? c + 32 : c;
-    return QChar::toCaseFolded(c);
+    const char32_t folded = QChar::toCaseFolded(c);
+    return folded < 128 ? c : folded;
 }
 
 // One character of UTF-8; a broken sequence reads as one replacement character.
@@ -274,6 +278,12 @@ void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (!pattern) {
         sqlite3_set_auxdata(ctx, 0, new LikePattern(argText(argv[0])), deletePattern);
         pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+    }
+    // A BLOB is no text: a case-blind column's order puts it after every
+    // text, out of any start's range, and no pattern finds it either.
+    if (sqlite3_value_type(argv[1]) == SQLITE_BLOB) {
+        sqlite3_result_int(ctx, 0);
+        return;
     }
     const auto* value = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
     const int bytes = sqlite3_value_bytes(argv[1]);

@@ -36,7 +36,9 @@ private:
 using values::Val;
 
 // The old engine's Like: * any run, ? one character, # one digit, [abc], [!abc];
-// without regard to case. A Null value never matches.
+// without regard to case, though a character beyond ASCII never stands for
+// one of ASCII (the Kelvin sign is no "k"). A Null value never matches, nor
+// does a BLOB in SQL.
 bool likeMatch(const QString& pattern, const QString& value);
 
 // A Like pattern read once and matched against many values. No length limit:
