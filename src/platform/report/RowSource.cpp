@@ -16,8 +16,9 @@
 namespace report {
 namespace {
 
-constexpr qint64 DefaultMemoryLimit = 4 << 20;
+constexpr qint64 DefaultMemoryLimit = 1 << 20;
 qint64 memoryLimit = DefaultMemoryLimit;
+int storesHeld = 0;
 
 // How a value is packed: a tag byte, then what the tag needs.
 enum Tag : quint8 {
@@ -159,7 +160,9 @@ class RowSource::Store {
 public:
     explicit Store(int columns) : columns_(columns), last_(columns), lastAt_(size_t(columns), -1) {
         blockSize_ = std::clamp<qint64>(memoryLimit / 8, 512, 256 << 10);
+        ++storesHeld;
     }
+    ~Store() { --storesHeld; }
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
@@ -423,5 +426,7 @@ QVariant RowSource::value(int row, int column) const {
 void RowSource::setMemoryLimitForTesting(qint64 bytes) { memoryLimit = bytes > 0 ? bytes : DefaultMemoryLimit; }
 
 bool RowSource::spilledForTesting() const { return store_ && store_->spilled(); }
+
+int RowSource::heldForTesting() { return storesHeld; }
 
 }

@@ -49,6 +49,8 @@ public:
     static void setMemoryLimitForTesting(qint64 bytes);
     // Whether some of the rows live in the temporary file.
     bool spilledForTesting() const;
+    // How many sets of rows the program holds now (a copy shares its original's).
+    static int heldForTesting();
 
 private:
     class Store;
