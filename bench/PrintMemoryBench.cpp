@@ -351,7 +351,8 @@ void measure(int copies) {
         bench::line((base + "peak" + size).constData(), ours[1].toDouble(), bare[1].toDouble(), "MB", 1);
         bench::line((base + "closed" + size).constData(), ours[2].toDouble(), bare[2].toDouble(), "MB", 1);
         bench::line((base + "screen-closed" + size).constData(), ours[3].toDouble(), bare[2].toDouble(), "MB", 1);
-        bench::line((base + "time" + size).constData(), ours[5].toDouble(), bare[3].toDouble(), "ms", 0);
+        // Ours until the viewer shows its first page; the bare's whole PDF.
+        bench::line((base + "time-to-viewer" + size).constData(), ours[5].toDouble(), bare[3].toDouble(), "ms", 0);
         bench::line((base + "longest-unpainted" + size).constData(), ours[6].toDouble(), bare[3].toDouble(), "ms", 0);
         std::printf("# %s: ours %s pages (%s paints; %.1f MB before the click), bare %s rows on %s pages\n", c.name,
                     ours[8].constData(), ours[7].constData(), ours[4].toDouble(), bare[4].constData(), bare[5].constData());

@@ -2,6 +2,7 @@
 #include "platform/report/RowSource.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/WorkProgress.h"
+#include "support/Pictures.h"
 
 #include <QApplication>
 #include <QDate>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 using namespace report;
@@ -164,6 +166,7 @@ TEST(ReportRowsTest, ALongReportShowsItsProgressAndRepaintsAtLeastOnceASecond) {
     } restore;
     struct Painted : QObject {
         qint64* clock = nullptr;
+        QWidget* window = nullptr;
         std::vector<qint64> at;
         QStringList texts;
         bool eventFilter(QObject* watched, QEvent* event) override {
@@ -173,6 +176,7 @@ TEST(ReportRowsTest, ALongReportShowsItsProgressAndRepaintsAtLeastOnceASecond) {
                     at.push_back(*clock);
                     if (auto* label = widget->window()->findChild<QLabel*>(QStringLiteral("lblWork")))
                         texts << label->text();
+                    window = widget->window();
                 }
             }
             return false;
@@ -188,9 +192,13 @@ TEST(ReportRowsTest, ALongReportShowsItsProgressAndRepaintsAtLeastOnceASecond) {
         EXPECT_TRUE(painted.at.empty()) << "work of less than half a second shows nothing";
     }
     const qint64 begun = now;
-    const Report report(growingList(), growingRows(6000));
+    ui::WorkProgress outer;   // the window stays for its picture until this ends
+    std::optional<Report> report;
+    report.emplace(growingList(), growingRows(6000));
     const qint64 ended = now;
     qApp->removeEventFilter(&painted);
+    if (painted.window)
+        savePicture(painted.window, QStringLiteral("work-progress"));
     ASSERT_GT(ended - begun, 5000) << "the work took seconds on the clock";
     ASSERT_FALSE(painted.at.empty());
     EXPECT_LE(painted.at.front() - begun, 1000);
@@ -202,5 +210,23 @@ TEST(ReportRowsTest, ALongReportShowsItsProgressAndRepaintsAtLeastOnceASecond) {
     EXPECT_TRUE(painted.texts.first().startsWith(QStringLiteral("Laying out the pages: "))) << painted.texts.first().toStdString();
     EXPECT_TRUE(painted.texts.last().endsWith(QStringLiteral(" of 6,000"))) << painted.texts.last().toStdString();
     EXPECT_NE(painted.texts.first(), painted.texts.last()) << "the numbers move on";
-    EXPECT_FALSE(ui::WorkProgress::shownForTesting()) << "the window goes with the work";
+}
+
+// The window goes with the work that showed it.
+TEST(ReportRowsTest, TheProgressWindowGoesWithTheWork) {
+    qint64 now = 0;
+    sys::setSteadyClockForTesting([&] { return now; });
+    struct Restore {
+        ~Restore() { sys::setSteadyClockForTesting({}); }
+    } restore;
+    {
+        ui::WorkProgress work;
+        work.stage(QStringLiteral("Writing the rows"), 0);
+        work.step(1);
+        EXPECT_FALSE(ui::WorkProgress::shownForTesting());
+        now = ui::WorkProgress::ShowAfterMs;
+        work.step(2);
+        EXPECT_TRUE(ui::WorkProgress::shownForTesting());
+    }
+    EXPECT_FALSE(ui::WorkProgress::shownForTesting());
 }
