@@ -10,7 +10,8 @@
 // number of suggestions on each side follow in a comment, and a line says so
 // when the two lists differ. The authors are a school's (initials and a
 // surname beside well-known names): the prefixes list dozens ("Sh"),
-// hundreds ("R. K", "Ma") and thousands ("S", "A", "R") of them.
+// hundreds ("R. K", "Ma") and thousands ("S", "A", "R") of them; "*" lists
+// every author (the bare reads the box's "*" as SQLite's "%").
 // Run: QT_QPA_PLATFORM=offscreen build/bench/suggestion_bench [copies ...]   (default 100000 200000)
 // SUGGESTION_BENCH_ONLY=Sh,S times those prefixes alone.
 #include "BenchSupport.h"
@@ -96,7 +97,10 @@ struct Bare {
         view->setFont(ours.font());
         view->setFixedSize(ours.size());
         QObject::connect(box, &QLineEdit::textChanged, [this](const QString& text) {
-            query.addBindValue(text + QLatin1Char('%'));
+            // The box's wildcards in SQLite's own: "*" any run, "?" one character.
+            QString pattern = text;
+            pattern.replace(QLatin1Char('*'), QLatin1Char('%')).replace(QLatin1Char('?'), QLatin1Char('_'));
+            query.addBindValue(pattern + QLatin1Char('%'));
             query.exec();
             QStringList values;
             while (query.next())
@@ -133,7 +137,7 @@ int main(int argc, char** argv) {
         QStringList prefixes;
     };
     const Box boxes[] = {{"txtAuthor", "Author", "author",
-                          {QStringLiteral("S"), QStringLiteral("Sh"), QStringLiteral("A"), QStringLiteral("R"),
+                          {QStringLiteral("*"), QStringLiteral("S"), QStringLiteral("Sh"), QStringLiteral("A"), QStringLiteral("R"),
                            QStringLiteral("R. K"), QStringLiteral("Ma"), QStringLiteral("Ruskin"), QStringLiteral("Q")}},
                          {"txtPublisher", "Publisher", "publisher", {QStringLiteral("M"), QStringLiteral("S")}}};
     // SUGGESTION_BENCH_ONLY=Sh,S times those prefixes alone (for a profile).

@@ -3,31 +3,47 @@
 #include "core/Globals.h"
 #include "core/RecordHandOff.h"
 #include "platform/ui/QueryListModel.h"
+#include "platform/ui/WorkProgress.h"
 
 namespace printing {
 
 void printToViewer(int reportNo, const QList<PrintRow>& rows) {
+    ui::WorkProgress progress;
     PrintTableWriter(PrintCopy::A, rows).write();
     core::ShowReportViewer(reportNo);
 }
 
+void printToViewer(int reportNo, const ListedRows& rows) {
+    ui::WorkProgress progress;
+    PrintTableWriter(PrintCopy::A, rows.feed, rows.count).write();
+    core::ShowReportViewer(reportNo);
+}
+
 void printToReportFile(const QString& fileName, const QList<PrintRow>& rows) {
+    ui::WorkProgress progress;
     PrintTableWriter(PrintCopy::B, rows).write();
     RunReportFile(fileName);
 }
 
-QList<PrintRow> listedRows(ui::QueryListModel& list, const QString& title) {
-    list.fetchAll();
-    QList<PrintRow> rows;
-    rows.reserve(list.rowCount());
-    const int columns = list.columnCount();
-    for (int r = 0; r < list.rowCount(); ++r) {
-        PrintRow& row = rows.emplace_back();
-        row.set(QStringLiteral("T16"), title).set(QStringLiteral("N1"), list.keyAt(r));
-        for (int c = 1; c < columns; ++c)
-            row.set(QStringLiteral("T%1").arg(c), list.text(r, c));
-    }
-    return rows;
+void printToReportFile(const QString& fileName, const ListedRows& rows) {
+    ui::WorkProgress progress;
+    PrintTableWriter(PrintCopy::B, rows.feed, rows.count).write();
+    RunReportFile(fileName);
+}
+
+ListedRows listedRows(ui::QueryListModel& list, const QString& title) {
+    ui::QueryListModel* model = &list;
+    PrintFeed feed = [model, title](const std::function<void(const PrintRow&)>& take) {
+        const int columns = model->columnCount();
+        model->forEachRow([&](const ui::QueryListModel::CheckedRow& listed) {
+            PrintRow row;
+            row.set(QStringLiteral("T16"), title).set(QStringLiteral("N1"), listed.key);
+            for (int c = 1; c < columns; ++c)
+                row.set(QStringLiteral("T%1").arg(c), listed.texts.value(c));
+            take(row);
+        });
+    };
+    return {std::move(feed), list.recordCount()};
 }
 
 }

@@ -11,16 +11,26 @@ class QueryListModel;
 
 // The print step the list screens share: their rows go into one copy of the
 // print table (each with the library header, all or none), then the report
-// shows. Errors reach the caller's error trap.
+// shows. A long print shows its progress from the first row written to the
+// report's first page. Errors reach the caller's error trap.
 namespace printing {
+
+// The rows of a print as they come (a feed), and about how many there are.
+struct ListedRows {
+    PrintFeed feed;
+    qint64 count = 0;
+};
 
 // Copy A, then the report viewer on `reportNo`.
 void printToViewer(int reportNo, const QList<PrintRow>& rows);
+void printToViewer(int reportNo, const ListedRows& rows);
 // Copy B, then the report file beside the program.
 void printToReportFile(const QString& fileName, const QList<PrintRow>& rows);
+void printToReportFile(const QString& fileName, const ListedRows& rows);
 
-// A print row for every row of the list, in list order: `title` in T16, the
-// row's key in N1 and the text of list column c in Tc, from column 1 on.
-QList<PrintRow> listedRows(ui::QueryListModel& list, const QString& title);
+// A print row for every row of the list, in list order, read as they are
+// written: `title` in T16, the row's key in N1 and the text of list column c
+// in Tc, from column 1 on.
+ListedRows listedRows(ui::QueryListModel& list, const QString& title);
 
 }

@@ -42,8 +42,18 @@ WrittenRows::WrittenRows(db::Database& database, const QString& table, report::R
 void WrittenRows::keep() { keptRows().insert(keyOf(path_, table_), rows_); }
 
 report::RowSource rowsToShow(db::Database& database, const QString& table) {
-    const auto kept = keptRows().constFind(keyOf(database.path(), table));
-    return kept != keptRows().constEnd() ? *kept : readTable(database, table);
+    // The viewer that reads them holds them from here on: nothing of a print
+    // stays once its viewer has closed.
+    const auto kept = keptRows().find(keyOf(database.path(), table));
+    if (kept == keptRows().end())
+        return readTable(database, table);
+    report::RowSource rows = std::move(*kept);
+    keptRows().erase(kept);
+    return rows;
+}
+
+bool keepsRowsForTesting(db::Database& database, const QString& table) {
+    return keptRows().contains(keyOf(database.path(), table));
 }
 
 }

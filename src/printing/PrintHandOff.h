@@ -11,7 +11,7 @@ namespace printing {
 // (Printing, Cake), and a viewer opens a moment after the print was written.
 // So the rows a print writes are read back inside the transaction that writes
 // them, while no other desk can write the table, and kept for this program's
-// viewers once that transaction is committed.
+// viewer once that transaction is committed; the viewer takes them over.
 class WrittenRows {
 public:
     // Reads back `table` of `database`: call it after the last insert, before the commit.
@@ -28,7 +28,11 @@ private:
 };
 
 // The rows of `table` in the order written: those this program wrote last into
-// that table of that file, else the table as it stands.
+// that table of that file, handed over once (to the viewer that shows them),
+// else the table as it stands.
 report::RowSource rowsToShow(db::Database& database, const QString& table);
+
+// Whether rows of a print into `table` wait for their viewer.
+bool keepsRowsForTesting(db::Database& database, const QString& table);
 
 }

@@ -4,11 +4,13 @@
 #include "platform/db/Database.h"
 #include "platform/system/AppError.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/WorkProgress.h"
 #include "printing/PrintHandOff.h"
 #include "printing/ReportFileWindow.h"
 
 #include <QSqlRecord>
 
+#include <cmath>
 #include <optional>
 
 namespace printing {
@@ -101,17 +103,45 @@ PrintRow& PrintTableWriter::addRow() {
 
 namespace {
 
-// What a text column of the table gives back for a value: the same text, Null
-// (as the driver reads it) for none, or nothing when the table would store the
-// value otherwise than it was given.
-std::optional<QVariant> textAsStored(const QString& column, const QVariant& value) {
+bool isWhole(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What the table gives back for a value (as bound) in a column: Null (as the
+// driver reads it) for none; text as it went into a text column (T1-T41, the
+// header's c1-C9), a whole number there as its digits; a number in a number
+// column (N1-N4) as a real. Nothing when the table would store the value
+// otherwise or another way (the dates' columns take text as numbers where
+// they can): such a print is read back.
+std::optional<QVariant> asStored(const QString& column, const QVariant& value) {
     const bool isNull = !value.isValid() || value.isNull() ||
                         (value.typeId() == QMetaType::QString && value.toString().isNull());
     if (isNull)
         return QVariant(QMetaType::fromType<QString>());
-    // The text columns are T1-T41 and the header's c1-C9; the numbers and dates take values their own way.
     const QChar first = column.at(0).toLower();
-    if ((first != QLatin1Char('t') && first != QLatin1Char('c')) || value.typeId() != QMetaType::QString)
+    if (first == QLatin1Char('n')) {
+        // A real holds every whole number below 2^53 exactly.
+        constexpr qint64 Exact = qint64(1) << 53;
+        if (value.typeId() == QMetaType::Double && std::isfinite(value.toDouble()))
+            return QVariant(value.toDouble());
+        if (isWhole(value) && value.toLongLong() > -Exact && value.toLongLong() < Exact &&
+            value.typeId() != QMetaType::ULongLong)
+            return QVariant(double(value.toLongLong()));
+        return std::nullopt;
+    }
+    if (first != QLatin1Char('t') && first != QLatin1Char('c'))
+        return std::nullopt;
+    if (column.compare(QLatin1String("ToDate"), Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    if (isWhole(value) && value.typeId() != QMetaType::ULongLong)
+        return QVariant(QString::number(value.toLongLong()));
+    if (value.typeId() != QMetaType::QString)
         return std::nullopt;
     const QString text = value.toString();
     if (!text.isValidUtf16())   // stored as UTF-8, a broken pair would come back changed
@@ -124,20 +154,26 @@ std::optional<QVariant> textAsStored(const QString& column, const QVariant& valu
 void PrintTableWriter::write() {
     const QVariantList header = companyHeader();
     db::Database& target = copyDatabase(copy_);
+    ui::WorkProgress progress;
+    progress.stage(QStringLiteral("Writing the rows"), feed_ ? expected_ : rows_.size());
     db::Transaction transaction(target);
     target.execute(QStringLiteral("Delete From Printing"));
-    // The rows as the viewers will read them. Text comes back from the table as
-    // it went in, so rows of text alone need not be read back; any other value
-    // has the whole print read back.
+    // The rows as the viewers will read them. Values come back from the table
+    // as they went in when it is known how the table stores them, so such a
+    // print need not be read back; any other value has the whole print read back.
     const QStringList tableColumns = target.columnNames(QStringLiteral("Printing"));
     QHash<QString, int> place;
     for (int i = 0; i < tableColumns.size(); ++i)
         place.insert(tableColumns[i].toLower(), i);
     report::RowSource asWritten(tableColumns);
-    bool allText = !tableColumns.isEmpty();
-    for (const PrintRow& row : rows_) {
-        QStringList columns;
-        QVariantList values;
+    bool allKnown = !tableColumns.isEmpty();
+    qint64 written = 0;
+    QStringList columns;
+    QVariantList values;
+    QString lastColumns, sql;
+    const auto take = [&](const PrintRow& row) {
+        columns.clear();
+        values.clear();
         for (auto it = row.values().begin(); it != row.values().end(); ++it) {
             columns << it.key();
             values << db::toSqlValue(it.value());
@@ -146,28 +182,40 @@ void PrintTableWriter::write() {
             columns << headerColumns()[i];
             values << (row.isBlank() ? QVariant(QString(QLatin1String(""))) : header[i]);
         }
-        const QString marks = QStringList(QList<QString>(columns.size(), QStringLiteral("?"))).join(QLatin1Char(','));
-        // Rows of one print share their columns: the statement is prepared once.
-        target.runKept(QStringLiteral("INSERT INTO Printing (%1) VALUES (%2)").arg(columns.join(QLatin1Char(',')), marks),
-                       values)
-            .finish();
-        if (!allText)
-            continue;
+        // Rows of one print share their columns: the statement is made and prepared once.
+        const QString names = columns.join(QLatin1Char(','));
+        if (names != lastColumns) {
+            const QString marks = QStringList(QList<QString>(columns.size(), QStringLiteral("?"))).join(QLatin1Char(','));
+            sql = QStringLiteral("INSERT INTO Printing (%1) VALUES (%2)").arg(names, marks);
+            lastColumns = names;
+        }
+        target.runKept(sql, values).finish();
+        progress.step(++written);
+        if (!allKnown)
+            return;
         QVariantList shown(tableColumns.size(), QVariant(QMetaType::fromType<QString>()));
-        for (int i = 0; i < columns.size() && allText; ++i) {
+        for (int i = 0; i < columns.size() && allKnown; ++i) {
             const int at = place.value(columns[i].toLower(), -1);
-            const std::optional<QVariant> stored = at < 0 ? std::nullopt : textAsStored(columns[i], values[i]);
+            const std::optional<QVariant> stored = at < 0 ? std::nullopt : asStored(columns[i], values[i]);
             if (stored)
                 shown[at] = *stored;
             else
-                allText = false;
+                allKnown = false;
         }
-        asWritten.addRow(shown);
-    }
-    WrittenRows written = allText ? WrittenRows(target, QStringLiteral("Printing"), std::move(asWritten))
-                                  : WrittenRows(target, QStringLiteral("Printing"));
+        if (allKnown)
+            asWritten.addRow(shown);
+        else
+            asWritten = report::RowSource();   // read back instead: none of it is needed
+    };
+    if (feed_)
+        feed_(take);
+    else
+        for (const PrintRow& row : rows_)
+            take(row);
+    WrittenRows kept = allKnown ? WrittenRows(target, QStringLiteral("Printing"), std::move(asWritten))
+                                : WrittenRows(target, QStringLiteral("Printing"));
     transaction.commit();
-    written.keep();
+    kept.keep();
 }
 
 report::RowSource readPrintTable(PrintCopy copy) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace printing {
 
 // The two copies of the print table: A in the main database feeds the
@@ -34,14 +36,22 @@ private:
     bool blank_ = false;
 };
 
+// The rows of a print handed over one at a time, in order: the feed calls
+// `take` for each, so a long list is written as it is read, never held whole.
+using PrintFeed = std::function<void(const std::function<void(const PrintRow&)>& take)>;
+
 // Empties one copy of the print table and adds its rows, with the header
 // from the first Company row of the main database (as stored: Null stays
 // Null). The emptying and refilling is one transaction: when anything fails
 // (no Company row, the company list not open) the copy keeps its earlier rows
-// and AppError is thrown for the writer's error box.
+// and AppError is thrown for the writer's error box. A long print shows its
+// progress while it writes.
 class PrintTableWriter {
 public:
     explicit PrintTableWriter(PrintCopy copy, QList<PrintRow> rows = {}) : copy_(copy), rows_(std::move(rows)) {}
+    // The rows `feed` hands over, about `expected` of them.
+    PrintTableWriter(PrintCopy copy, PrintFeed feed, qint64 expected)
+        : copy_(copy), feed_(std::move(feed)), expected_(expected) {}
 
     PrintRow& addRow();
     int rowCount() const { return int(rows_.size()); }
@@ -50,11 +60,14 @@ public:
 private:
     PrintCopy copy_;
     QList<PrintRow> rows_;
+    PrintFeed feed_;
+    qint64 expected_ = 0;
 };
 
 // The rows of one copy in the order they were written: the rows this program
-// wrote last into that copy's file (another desk's print may have replaced
-// them in the table since), else the table as it stands.
+// wrote last into that copy's file and no viewer has taken yet (another
+// desk's print may have replaced them in the table since), else the table
+// as it stands.
 report::RowSource readPrintTable(PrintCopy copy);
 
 // Shows a report file from the program's folder over copy B in a window of

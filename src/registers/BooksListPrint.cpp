@@ -32,18 +32,23 @@ void printBooksList(ui::QueryListModel& list, const BookPrint& print) {
     for (const auto& [printed, field] : kFields)
         if (const int c = columnOf(list, QLatin1String(field)); c >= 0)
             map.emplace_back(printed, c);
-    list.fetchAll();
-    QList<printing::PrintRow> rows;
-    rows.reserve(list.rowCount());
-    for (int r = 0; r < list.rowCount(); ++r) {
-        printing::PrintRow& row = rows.emplace_back();
-        row.set(QStringLiteral("N1"), print.numberByKey ? list.keyAt(r) : r + 1);
-        row.set(QStringLiteral("T25"), print.count);
-        if (print.total)
-            row.set(QStringLiteral("T26"), *print.total);
-        for (const auto& [printed, column] : map)
-            row.set(QStringLiteral("T%1").arg(printed), list.text(r, column));
-    }
+    ui::QueryListModel* model = &list;
+    printing::ListedRows rows;
+    rows.count = list.recordCount();
+    rows.feed = [model, print, map](const std::function<void(const printing::PrintRow&)>& take) {
+        int number = 0;
+        model->forEachRow([&](const ui::QueryListModel::CheckedRow& listed) {
+            printing::PrintRow row;
+            ++number;
+            row.set(QStringLiteral("N1"), print.numberByKey ? listed.key : number);
+            row.set(QStringLiteral("T25"), print.count);
+            if (print.total)
+                row.set(QStringLiteral("T26"), *print.total);
+            for (const auto& [printed, column] : map)
+                row.set(QStringLiteral("T%1").arg(printed), listed.texts.value(column));
+            take(row);
+        });
+    };
     const QString file = QString::fromLatin1(BooksListReportFile);
     if (print.reportFileAllowed && QFileInfo::exists(sys::shippedFile(file)))
         printing::printToReportFile(file, rows);

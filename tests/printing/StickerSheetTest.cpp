@@ -7,6 +7,8 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "printing/Barcode39.h"
 #include "printing/PrintingScreens.h"
+#include "printing/PrintHandOff.h"
+#include "printing/ReportNumbers.h"
 #include "printing/StickerSheet.h"
 #include "printing/frmReport.h"
 #include "support/Code39Table.h"
@@ -352,18 +354,21 @@ TEST_F(StickerSheetTest, ABrokenSheetFileIsReportedByItsLineAndAMissingOneLeaves
     EXPECT_TRUE(responder->boxes.isEmpty());
 }
 
-// The other desk prints its own sheet before this desk's catalogue opens again:
-// the catalogue still shows the sheet this desk wrote.
+// The other desk prints its own sheet after this desk wrote its sheet and
+// before this desk's catalogue opens: the catalogue still shows the sheet
+// this desk wrote. The catalogue takes the rows over: once it has closed,
+// nothing of the sheet is kept, and a catalogue opened without a new print
+// reads the table as it stands.
 TEST_F(StickerSheetTest, TheCatalogueShowsThisDesksSheetThoughAnotherDeskPrintedSince) {
-    printing::PrintBarcodeStickers(QString(), {book(QStringLiteral("2031"), QStringLiteral("Wings of Fire"), QStringLiteral("BC-9"))});
+    core::ReportNo = printing::StickerCatalogueReport;
+    ASSERT_TRUE(core::OpenBarcodeDatabase());
+    printing::writeStickerSheet(0, {book(QStringLiteral("2031"), QStringLiteral("Wings of Fire"), QStringLiteral("BC-9"))});
     {
         SecondDesk other(core::barcodeDb().path());
         other.run(QStringLiteral("DELETE FROM Cake"));
         for (int i = 0; i < 2; ++i)
             other.run(QStringLiteral("INSERT INTO Cake (CakeName, OT1) VALUES ('OTHER', '9999')"));
     }
-    ui::closeScreen(QStringLiteral("frmReport"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(ui::openScreen(QStringLiteral("frmReport")), nullptr);
     ASSERT_NE(ui::showScreen(QStringLiteral("frmReport")), nullptr);
     ASSERT_NE(catalogue(), nullptr);
@@ -371,6 +376,14 @@ TEST_F(StickerSheetTest, TheCatalogueShowsThisDesksSheetThoughAnotherDeskPrinted
     ASSERT_EQ(shown.count(), 1);
     EXPECT_EQ(shown.value(0, QStringLiteral("CakeName")).toString(), QStringLiteral("BC-9"));
     EXPECT_EQ(shown.value(0, QStringLiteral("OT1")).toString(), QStringLiteral("2031"));
+    EXPECT_FALSE(printing::keepsRowsForTesting(core::barcodeDb(), QStringLiteral("Cake")));
+
+    ui::closeScreen(QStringLiteral("frmReport"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(ui::openScreen(QStringLiteral("frmReport")), nullptr);
+    ASSERT_NE(ui::showScreen(QStringLiteral("frmReport")), nullptr);
+    ASSERT_NE(catalogue(), nullptr);
+    EXPECT_EQ(catalogue()->CRViewer1->report()->rows().count(), 2);
 }
 
 // The stickers' barcodes print as bars and text drawn for the printer: read

@@ -5,8 +5,11 @@
 #include "core/RecordHandOff.h"
 #include "platform/report/LayoutFile.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/ui/QueryListModel.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "printing/CardPrints.h"
+#include "printing/ListPrint.h"
+#include "printing/PrintHandOff.h"
 #include "printing/PrintTableWriter.h"
 #include "printing/PrintingScreens.h"
 #include "printing/frmCRViewer.h"
@@ -235,4 +238,48 @@ TEST_F(ViewerTest, AReportFileRunsInItsOwnWindowOverCopyB) {
     EXPECT_EQ(preview->report()->rows().value(0, QStringLiteral("T1")).toString(), QStringLiteral("Wings of Fire"));
 
     EXPECT_EQ(errorNumberOf([] { printing::RunReportFile(QStringLiteral("No Such.rpt")); }), 53);
+}
+
+// A list printed to the viewer goes to the print table as it is read: every
+// row of the list in its order, though the list itself has read only its
+// first page and keeps it so. The viewer takes the rows over from the
+// hand-off, and once it closes nothing of the print is held.
+TEST_F(ViewerTest, AListPrintIsReadAsWrittenAndFreedWhenTheViewerCloses) {
+    {
+        db::Transaction t(core::mainDb());
+        for (int i = 1; i <= 300; ++i)
+            core::mainDb().execute(QStringLiteral("INSERT INTO Book (AccessionNo, Title, SessionID) VALUES (?, ?, 1)"),
+                                   {QString::number(i), QStringLiteral("Title %1").arg(1000 - i, 4, 10, QLatin1Char('0'))});
+        t.commit();
+    }
+    const int heldBefore = report::RowSource::heldForTesting();
+    {
+        ui::QueryListModel list;
+        list.setColumns({{QStringLiteral("ID"), QStringLiteral("BookID"), 1}, {QStringLiteral("Title"), QStringLiteral("Title"), 3000}});
+        list.setQuery(core::mainDb(), QStringLiteral("SELECT BookID, Title FROM Book"), {}, QStringLiteral("BookID"),
+                      {{QStringLiteral("Title")}});
+        const int read = list.rowCount();
+        ASSERT_LT(read, 300);
+        printing::printToViewer(12, printing::listedRows(list, QStringLiteral("ALL BOOKS")));
+        EXPECT_EQ(list.rowCount(), read) << "the list keeps only what it had read";
+
+        frmCRViewer* viewer = qobject_cast<frmCRViewer*>(ui::openScreen(QStringLiteral("frmCRViewer")));
+        ASSERT_NE(viewer, nullptr);
+        const report::RowSource& shown = viewer->CRViewer1->report()->rows();
+        ASSERT_EQ(shown.count(), 300);
+        for (const int r : {0, 63, 64, 299}) {
+            EXPECT_EQ(shown.value(r, QStringLiteral("T1")).toString(), QStringLiteral("Title %1").arg(700 + r, 4, 10, QLatin1Char('0'))) << r;
+            EXPECT_EQ(shown.value(r, QStringLiteral("T16")).toString(), QStringLiteral("ALL BOOKS"));
+            EXPECT_EQ(shown.value(r, QStringLiteral("N1")), QVariant(double(300 - r))) << "the key, as the table gives it back";
+            EXPECT_EQ(shown.value(r, QStringLiteral("c1")).toString(), QStringLiteral("Riverside School Library"));
+        }
+        EXPECT_FALSE(printing::keepsRowsForTesting(core::mainDb(), QStringLiteral("Printing")))
+            << "the viewer holds the rows, the hand-off none";
+        EXPECT_GT(report::RowSource::heldForTesting(), heldBefore);
+
+        viewer->cmdClose->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(ui::openScreen(QStringLiteral("frmCRViewer")), nullptr);
+    EXPECT_EQ(report::RowSource::heldForTesting(), heldBefore) << "nothing of the print is held once its viewer closed";
 }

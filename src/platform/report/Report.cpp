@@ -3,6 +3,7 @@
 #include "platform/system/AppError.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/WriteFailure.h"
+#include "platform/ui/WorkProgress.h"
 #include "platform/values/Formats.h"
 
 #include <QCache>
@@ -467,13 +468,13 @@ const QVector<Report::Prepared>& Report::prepared(const Section* section) const 
     return prepared_[int(section - layout_.sections.constData())];
 }
 
-QString Report::objectText(const ReportObject& o, const Prepared& prep, int page, int row, int dataRow) const {
+QString Report::objectText(const ReportObject& o, const Prepared& prep, int page, int pages, int row, int dataRow) const {
     if (o.kind == ObjectKind::Field)
         return formatValue(rows_.value(dataRow, prep.column), o.format);
-    return expand(o.text, page, std::max(1, pageCount()), row, rows_.count(), rows_, dataRow);
+    return expand(o.text, page, std::max(1, pages), row, rows_.count(), rows_, dataRow);
 }
 
-QVector<quint16> Report::lineCounts(const Section& section, int dataRow, int page, int row) const {
+QVector<quint16> Report::lineCounts(const Section& section, int dataRow, int page, int pages, int row) const {
     QVector<quint16> lines;
     const QVector<Prepared>& prep = prepared(&section);
     bool more = false;
@@ -481,7 +482,7 @@ QVector<quint16> Report::lineCounts(const Section& section, int dataRow, int pag
         const ReportObject& o = section.objects[i];
         if (!isGrowing(o))
             continue;
-        const int n = lineCount(o, prep[i].font, prep[i].metrics, *prep[i].latin, objectText(o, prep[i], page, row, dataRow));
+        const int n = lineCount(o, prep[i].font, prep[i].metrics, *prep[i].latin, objectText(o, prep[i], page, pages, row, dataRow));
         lines << quint16(std::min(n, 65535));
         more = more || n > 1;
     }
@@ -583,100 +584,146 @@ bool Report::isBlankRow(const Section& section, int row) const {
     return anyData;
 }
 
+// The next row from `row` on that prints: a detail row with nothing in its
+// fields is left out. The row count when none is left.
+int Report::nextShown(const Section& detail, int row) const {
+    while (row < rows_.count() && !detail.keepEmpty && isBlankRow(detail, row))
+        ++row;
+    return row;
+}
+
+const Section* Report::detailSection() const {
+    const Section* detail = layout_.sectionOfKind(SectionKind::Detail);
+    return detail && detail->height > 0 ? detail : nullptr;
+}
+
+double Report::placeHeaders(int page, int headerRow, QList<Band>* bands) const {
+    double y = layout_.marginTop;
+    for (const SectionKind kind : {SectionKind::ReportHeader, SectionKind::PageHeader}) {
+        const Section* section = layout_.sectionOfKind(kind);
+        if (!section || (kind == SectionKind::ReportHeader && page != 0))
+            continue;
+        Band band{section, -1, headerRow, layout_.marginLeft, y, lineCounts(*section, headerRow, page, page + 1, -1)};
+        y += section->height + growth(*section, band.lines);
+        if (bands)
+            bands->append(band);
+    }
+    return y;
+}
+
+double Report::nextGroup(const Section& detail, int page, int& row, int end, QVector<int>& group,
+                         QVector<QVector<quint16>>& lines) const {
+    group.clear();
+    lines.clear();
+    // Every row of a band of labels shares the tallest one's height.
+    double height = detail.height;
+    const int across = std::max(1, detail.across);
+    while (group.size() < across) {
+        row = nextShown(detail, row);
+        if (row >= end)
+            break;
+        group << row;
+        lines << lineCounts(detail, row, page, page + 1, row);
+        height = std::max(height, detail.height + growth(detail, lines.last()));
+        ++row;
+    }
+    return height;
+}
+
 void Report::paginate() {
     pages_.clear();
-    const Section* reportHeader = layout_.sectionOfKind(SectionKind::ReportHeader);
-    const Section* pageHeader = layout_.sectionOfKind(SectionKind::PageHeader);
-    const Section* detail = layout_.sectionOfKind(SectionKind::Detail);
+    bandCache_.clear();
+    const Section* detail = detailSection();
     const Section* pageFooter = layout_.sectionOfKind(SectionKind::PageFooter);
     const Section* reportFooter = layout_.sectionOfKind(SectionKind::ReportFooter);
+    const double footerTop = layout_.pageSize.height() - layout_.marginBottom - (pageFooter ? pageFooter->height : 0);
+    auto room = [&](double y, double height) { return y + height <= footerTop + 0.5; };
 
-    const QVector<int> shown = shownRows(detail);
-
-    const double top = layout_.marginTop;
-    const double bottom = layout_.pageSize.height() - layout_.marginBottom;
-    const double footerTop = bottom - (pageFooter ? pageFooter->height : 0);
-    double y = top;
+    ui::WorkProgress progress;
+    progress.stage(QStringLiteral("Laying out the pages"), rows_.count());
+    const int firstShown = detail ? nextShown(*detail, 0) : rows_.count();
+    // The row a page's headers read: its first printed row; past the last one, the last.
+    int lastShown = -1;
+    auto headerRowAt = [&](int row) {
+        if (row < rows_.count())
+            return row;
+        return lastShown >= 0 ? lastShown : rows_.count() == 0 ? -1 : 0;
+    };
+    pages_.append(PageMark{firstShown, firstShown, headerRowAt(firstShown), false});
+    double y = placeHeaders(0, pages_.last().headerRow, nullptr);
     bool detailOnPage = false;
-    int printed = 0;
-    auto nextRow = [&] {
-        if (!shown.isEmpty())
-            return shown[std::min(printed, int(shown.size()) - 1)];
-        return rows_.count() == 0 ? -1 : 0;
-    };
-    auto addBand = [&](const Section* section, int row, int dataRow, double x) {
-        Band band{section, row, dataRow, x, y, {}};
-        band.lines = lineCounts(*section, dataRow, int(pages_.size()) - 1, row);
-        pages_.last().bands.append(band);
-        return section->height + growth(*section, band.lines);
-    };
-
-    auto startPage = [&] {
-        pages_.append(Page{});
-        y = top;
-        detailOnPage = false;
-        if (pages_.size() == 1 && reportHeader)
-            y += addBand(reportHeader, -1, nextRow(), layout_.marginLeft);
-        if (pageHeader)
-            y += addBand(pageHeader, -1, nextRow(), layout_.marginLeft);
-    };
-    auto room = [&](double height) { return y + height <= footerTop + 0.5; };
-
-    startPage();
-    if (detail && detail->height > 0) {
-        const int across = std::max(1, detail->across);
-        for (int first = 0; first < shown.size(); first += across) {
-            const int end = std::min(int(shown.size()), first + across);
-            // Every row of a band of labels shares the tallest one's height.
-            QVector<QVector<quint16>> lines;
-            double height = detail->height;
-            for (int k = first; k < end; ++k) {
-                lines << lineCounts(*detail, shown[k], int(pages_.size()) - 1, shown[k]);
-                height = std::max(height, detail->height + growth(*detail, lines.last()));
-            }
+    if (detail) {
+        QVector<int> group;
+        QVector<QVector<quint16>> lines;
+        for (int row = 0;;) {
+            const int groupStart = nextShown(*detail, row);
+            double height = nextGroup(*detail, int(pages_.size()) - 1, row, rows_.count(), group, lines);
+            if (group.isEmpty())
+                break;
             // A band too tall for any page still gets a page of its own.
-            if (!room(height) && detailOnPage) {
-                printed = first;
-                startPage();
+            if (!room(y, height) && detailOnPage) {
+                pages_.append(PageMark{groupStart, groupStart, groupStart, false});
+                y = placeHeaders(int(pages_.size()) - 1, groupStart, nullptr);
+                detailOnPage = false;
+                // Measured again on the page that prints it, as drawing does.
+                row = groupStart;
+                height = nextGroup(*detail, int(pages_.size()) - 1, row, rows_.count(), group, lines);
             }
             detailOnPage = true;
-            for (int k = first; k < end; ++k)
-                pages_.last().bands.append(Band{detail, shown[k], shown[k],
-                                                layout_.marginLeft + (k - first) * detail->acrossStep, y, lines[k - first]});
-            printed = end;
+            pages_.last().end = row;
+            lastShown = group.last();
             y += height;
+            progress.step(row);
         }
     }
     if (reportFooter) {
-        const QVector<quint16> lines = lineCounts(*reportFooter, rows_.count() - 1, int(pages_.size()) - 1, -1);
-        if (!room(reportFooter->height + growth(*reportFooter, lines)))
-            startPage();
-        addBand(reportFooter, -1, rows_.count() - 1, layout_.marginLeft);
+        const int page = int(pages_.size()) - 1;
+        const QVector<quint16> lines = lineCounts(*reportFooter, rows_.count() - 1, page, page + 1, -1);
+        if (!room(y, reportFooter->height + growth(*reportFooter, lines))) {
+            const int after = pages_.last().end;
+            pages_.append(PageMark{after, after, headerRowAt(rows_.count()), false});
+        }
+        pages_.last().reportFooter = true;
     }
-    if (pageFooter)
-        addPageFooters(pageFooter, footerTop);
 }
 
-// The rows that print: a detail row with nothing in its fields is left out.
-QVector<int> Report::shownRows(const Section* detail) const {
-    QVector<int> shown;
-    if (detail && detail->height > 0) {
-        shown.reserve(rows_.count());
-        for (int r = 0; r < rows_.count(); ++r)
-            if (detail->keepEmpty || !isBlankRow(*detail, r))
-                shown << r;
+QList<Report::Band> Report::bandsOf(int page) const {
+    for (const auto& [number, bands] : bandCache_)
+        if (number == page)
+            return bands;
+    const PageMark& mark = pages_[page];
+    QList<Band> bands;
+    double y = placeHeaders(page, mark.headerRow, &bands);
+    int last = -1;
+    if (const Section* detail = detailSection()) {
+        QVector<int> group;
+        QVector<QVector<quint16>> lines;
+        for (int row = mark.first;;) {
+            const double height = nextGroup(*detail, page, row, mark.end, group, lines);
+            if (group.isEmpty())
+                break;
+            for (int k = 0; k < group.size(); ++k)
+                bands.append(Band{detail, group[k], group[k], layout_.marginLeft + k * detail->acrossStep, y, lines[k]});
+            last = group.last();
+            y += height;
+        }
     }
-    return shown;
-}
-
-void Report::addPageFooters(const Section* pageFooter, double footerTop) {
-    for (Page& page : pages_) {
-        int last = -1;
-        for (const Band& band : page.bands)
-            last = std::max(last, band.row);
-        // The footer keeps its height: its texts fit it by size, not by growing.
-        page.bands.append(Band{pageFooter, -1, last, layout_.marginLeft, footerTop, {}});
+    if (mark.reportFooter) {
+        const Section* reportFooter = layout_.sectionOfKind(SectionKind::ReportFooter);
+        bands.append(Band{reportFooter, -1, rows_.count() - 1, layout_.marginLeft, y,
+                          lineCounts(*reportFooter, rows_.count() - 1, page, page + 1, -1)});
     }
+    if (const Section* pageFooter = layout_.sectionOfKind(SectionKind::PageFooter)) {
+        // The footer reads the page's last row and keeps its height: its texts
+        // fit it by size, not by growing.
+        const double footerTop = layout_.pageSize.height() - layout_.marginBottom - pageFooter->height;
+        bands.append(Band{pageFooter, -1, last, layout_.marginLeft, footerTop, {}});
+    }
+    // The pages on the screen are drawn again and again as it scrolls.
+    bandCache_.push_front({page, bands});
+    if (bandCache_.size() > 4)
+        bandCache_.pop_back();
+    return bands;
 }
 
 void Report::paintBand(QPainter& painter, const Band& band, int page) const {
@@ -731,7 +778,7 @@ void Report::paintBand(QPainter& painter, const Band& band, int page) const {
                 lines = band.lines.isEmpty() ? 1 : band.lines.value(growing);
                 ++growing;
             }
-            drawText(painter, *o, prep[i].font, prep[i].metrics, objectText(*o, prep[i], page, band.row, band.dataRow), lines);
+            drawText(painter, *o, prep[i].font, prep[i].metrics, objectText(*o, prep[i], page, pageCount(), band.row, band.dataRow), lines);
             break;
         }
         case ObjectKind::Line:
@@ -771,7 +818,7 @@ void Report::paintPage(QPainter& painter, int page, double scaleX, double scaleY
     painter.scale(scaleX, scaleY);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    for (const Band& band : pages_[page].bands)
+    for (const Band& band : bandsOf(page))
         paintBand(painter, band, page);
 }
 
@@ -790,10 +837,13 @@ void Report::print(QPrinter& printer) const {
     int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
     int to = printer.toPage() > 0 ? std::min(printer.toPage(), pageCount()) - 1 : pageCount() - 1;
     const double sx = printer.logicalDpiX() / 1440.0, sy = printer.logicalDpiY() / 1440.0;
+    ui::WorkProgress progress;
+    progress.stage(QStringLiteral("Printing the pages"), to - from + 1);
     for (int page = from; page <= to; ++page) {
         if (page > from)
             printer.newPage();
         paintPage(painter, page, sx, sy);
+        progress.step(page - from + 1);
     }
     painter.end();
 }
@@ -812,10 +862,13 @@ void Report::writePdf(const QString& path) const {
         if (!painter.begin(&writer))
             throw AppError(75, QStringLiteral("Path/File access error: ") + path);
         const double scale = writer.resolution() / 1440.0;
+        ui::WorkProgress progress;
+        progress.stage(QStringLiteral("Saving the pages"), pageCount());
         for (int page = 0; page < pageCount(); ++page) {
             if (page > 0)
                 writer.newPage();
             paintPage(painter, page, scale, scale);
+            progress.step(page + 1);
         }
         painter.end();
     }

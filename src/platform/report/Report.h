@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -61,8 +62,14 @@ private:
         // when every one of them takes a single line.
         QVector<quint16> lines;
     };
-    struct Page {
-        QList<Band> bands;
+    // A page as its pagination left it; its bands are worked out again from
+    // the rows when it is drawn, so a report of thousands of pages keeps a
+    // few numbers a page.
+    struct PageMark {
+        int first = 0;             // the row its details begin at
+        int end = 0;               // the row after its last detail
+        int headerRow = -1;        // the row its headers read
+        bool reportFooter = false; // the report footer closes it
     };
     // What drawing needs of an object, worked out once.
     struct Prepared {
@@ -75,20 +82,29 @@ private:
     };
     void prepare();
     void paginate();
-    QVector<int> shownRows(const Section* detail) const;
-    void addPageFooters(const Section* pageFooter, double footerTop);
+    const Section* detailSection() const;   // none when it prints nothing
+    int nextShown(const Section& detail, int row) const;
+    // The report and page headers of `page` reading `headerRow`: where the
+    // details begin; the bands go to `bands` when given.
+    double placeHeaders(int page, int headerRow, QList<Band>* bands) const;
+    // The next band of detail rows from `row` (one, or `across` labels)
+    // before `end`, each row's lines, and its height; `row` moves past it.
+    double nextGroup(const Section& detail, int page, int& row, int end, QVector<int>& group,
+                     QVector<QVector<quint16>>& lines) const;
+    QList<Band> bandsOf(int page) const;
     const QVector<Prepared>& prepared(const Section* section) const;
-    // The band's lines for `dataRow`, and the height it grows by.
-    QVector<quint16> lineCounts(const Section& section, int dataRow, int page, int row) const;
+    // The band's lines for `dataRow` on `page` of `pages`, and the height it grows by.
+    QVector<quint16> lineCounts(const Section& section, int dataRow, int page, int pages, int row) const;
     double growth(const Section& section, const QVector<quint16>& lines) const;
-    QString objectText(const ReportObject& o, const Prepared& prep, int page, int row, int dataRow) const;
+    QString objectText(const ReportObject& o, const Prepared& prep, int page, int pages, int row, int dataRow) const;
     bool isBlankRow(const Section& section, int row) const;
     void paintBand(QPainter& painter, const Band& band, int page) const;
 
     Layout layout_;
     RowSource rows_;
     QHash<QString, SectionHook> hooks_;
-    QList<Page> pages_;
+    QVector<PageMark> pages_;
+    mutable std::deque<std::pair<int, QList<Band>>> bandCache_;   // the pages drawn last
     QVector<QVector<Prepared>> prepared_;   // by section, by object
 };
 

@@ -15,6 +15,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace report {
 namespace {
 ReportPreview::PrintChooser& chooser() {
@@ -73,14 +77,34 @@ ReportPreview::ReportPreview(QWidget* parent) : QWidget(parent) {
     refreshPageLabel();
 }
 
-ReportPreview::~ReportPreview() = default;
+namespace {
+// A report of many rows frees its memory in many pieces; the heap gives
+// back to the system the pages that freeing left empty, so a viewer that
+// closes leaves the program as small as before it opened.
+void giveBackMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+}
+
+ReportPreview::~ReportPreview() {
+    if (report_) {
+        pages_->setReport(nullptr);
+        report_.reset();
+        giveBackMemory();
+    }
+}
 
 void ReportPreview::setReport(std::shared_ptr<Report> report) {
+    const bool dropping = report_ && report_ != report;
     report_ = std::move(report);
     pages_->setReport(report_);
     pages_->setVisible(report_ != nullptr);
     sizePageLabel();
     refreshPageLabel();
+    if (dropping)
+        giveBackMemory();
 }
 
 void ReportPreview::sizePageLabel() {

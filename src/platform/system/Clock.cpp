@@ -76,20 +76,29 @@ private:
 
 int holdDepth = 0;
 qint64 instantPaused = 0;
+
+std::function<qint64()>& steadyHook() {
+    static std::function<qint64()> hook;
+    return hook;
+}
+}
+
+// One hold for nested waits: the outermost hands the input on.
+HeldInput::HeldInput() {
+    if (holdDepth++ == 0 && QCoreApplication::instance())
+        hold_ = std::make_unique<InputHold>();
+}
+
+HeldInput::~HeldInput() {
+    hold_.reset();
+    --holdDepth;
 }
 
 QDateTime now() { return clockHook() ? clockHook()() : QDateTime::currentDateTime(); }
 QDate today() { return now().date(); }
 
 void delay(int milliseconds) {
-    // One hold for nested waits: the outermost hands the input on.
-    std::unique_ptr<InputHold> hold;
-    if (holdDepth == 0 && QCoreApplication::instance())
-        hold = std::make_unique<InputHold>();
-    ++holdDepth;
-    struct Leave {
-        ~Leave() { --holdDepth; }
-    } leave;
+    const HeldInput hold;
     if (watcher())
         watcher()(milliseconds);
     if (instant() && milliseconds > 0)
@@ -117,6 +126,8 @@ InputThrough::~InputThrough() {
 }
 
 qint64 steadyMs() {
+    if (steadyHook())
+        return steadyHook()();
     static QElapsedTimer real;
     if (!real.isValid())
         real.start();
@@ -125,6 +136,7 @@ qint64 steadyMs() {
 
 void setClockForTesting(std::function<QDateTime()> clock) { clockHook() = std::move(clock); }
 void setInstantDelaysForTesting(bool value) { instant() = value; }
+void setSteadyClockForTesting(std::function<qint64()> clock) { steadyHook() = std::move(clock); }
 void setDelayWatcherForTesting(std::function<void(int)> hook) { watcher() = std::move(hook); }
 
 }

@@ -2,6 +2,9 @@
 
 #include <QDateTime>
 #include <functional>
+#include <memory>
+
+class QObject;
 
 namespace sys {
 
@@ -18,8 +21,25 @@ void delay(int milliseconds);
 // time, or while pauses are instant (tests) the length of the pauses taken.
 qint64 steadyMs();
 
+// While one lives, keys and clicks that reach the program wait, as during a
+// fixed pause, until the handler that made it has returned; the screen may
+// repaint meanwhile (long work on the screen's thread lets it).
+class HeldInput {
+public:
+    HeldInput();
+    ~HeldInput();
+    HeldInput(const HeldInput&) = delete;
+    HeldInput& operator=(const HeldInput&) = delete;
+
+private:
+    std::unique_ptr<QObject> hold_;
+};
+
 void setClockForTesting(std::function<QDateTime()> clock);   // empty restores the real clock
 void setInstantDelaysForTesting(bool instant);
+// The steady clock's milliseconds come from `clock` (empty restores it), so a
+// test can let long work take a long time.
+void setSteadyClockForTesting(std::function<qint64()> clock);
 // Called with each pause's length, instant or not (empty: nobody watches), so
 // tests can see what the screen shows while the program waits.
 void setDelayWatcherForTesting(std::function<void(int milliseconds)> watcher);

@@ -120,6 +120,11 @@ public:
     // statement, and the unchecked ones are neither read nor fetched.
     QList<CheckedRow> checkedRows();
     QList<qint64> checkedKeys();
+    // Every row of the result in list order, each as the list shows it (or
+    // would show it once fetched), handed to `visit` one at a time: the rows
+    // not yet fetched are read in one statement and the list keeps none of
+    // them, so a print of the whole library holds one row at a time.
+    void forEachRow(const std::function<void(const CheckedRow& row)>& visit);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

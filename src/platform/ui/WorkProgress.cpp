@@ -1,0 +1,113 @@
+#include "platform/ui/WorkProgress.h"
+
+#include "platform/system/Clock.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ui {
+
+struct WorkProgress::Shared {
+    QString title;
+    QString what;
+    qint64 steps = 0;
+    qint64 done = 0;
+    qint64 started = 0;
+    qint64 shownAt = -1;   // when the window last showed the work; -1 before it first did
+    std::unique_ptr<sys::HeldInput> hold;
+    QPointer<QDialog> window;
+    QLabel* label = nullptr;
+    QProgressBar* bar = nullptr;
+
+    ~Shared() { delete window; }
+
+    QString text() const {
+        if (steps <= 0)
+            return what + QStringLiteral("...");
+        const QLocale numbers(QLocale::English);
+        return QStringLiteral("%1: %2 of %3").arg(what, numbers.toString(std::min(done, steps)), numbers.toString(steps));
+    }
+
+    void makeWindow() {
+        window = new QDialog(QApplication::activeWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        window->setObjectName(QStringLiteral("WorkProgress"));
+        window->setWindowTitle(title);
+        auto* layout = new QVBoxLayout(window);
+        label = new QLabel(window);
+        label->setObjectName(QStringLiteral("lblWork"));
+        // Wide enough for the longest line it shows, so it does not jump as the numbers grow.
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("Laying out the pages: 000,000,000 of 000,000,000")));
+        layout->addWidget(label);
+        bar = new QProgressBar(window);
+        bar->setObjectName(QStringLiteral("barWork"));
+        bar->setTextVisible(false);
+        layout->addWidget(bar);
+    }
+
+    void show() {
+        if (!hold)
+            hold = std::make_unique<sys::HeldInput>();
+        if (!window)
+            makeWindow();
+        label->setText(text());
+        if (steps > 0) {
+            bar->setRange(0, 1000);
+            bar->setValue(int(1000 * std::clamp(double(done) / double(steps), 0.0, 1.0)));
+        } else {
+            bar->setRange(0, 0);   // moving, with no end known
+        }
+        if (!window->isVisible())
+            window->show();
+        // Every window paints what is due, this one's new numbers among it;
+        // input waits in the hold.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+};
+
+std::weak_ptr<WorkProgress::Shared>& WorkProgress::current() {
+    static std::weak_ptr<Shared> work;   // the outermost work in hand
+    return work;
+}
+
+WorkProgress::WorkProgress(const QString& title) : shared_(current().lock()) {
+    if (shared_)
+        return;
+    shared_ = std::make_shared<Shared>();
+    shared_->title = title;
+    shared_->started = sys::steadyMs();
+    current() = shared_;
+}
+
+WorkProgress::~WorkProgress() = default;
+
+void WorkProgress::stage(const QString& what, qint64 steps) {
+    shared_->what = what;
+    shared_->steps = steps;
+    shared_->done = 0;
+}
+
+void WorkProgress::step(qint64 done) {
+    Shared& s = *shared_;
+    s.done = done;
+    const qint64 now = sys::steadyMs();
+    if (now - s.started < ShowAfterMs || (s.shownAt >= 0 && now - s.shownAt < RepaintEveryMs))
+        return;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    s.shownAt = now;
+    s.show();
+}
+
+bool WorkProgress::shownForTesting() {
+    const auto s = current().lock();
+    return s && s->window && s->window->isVisible();
+}
+
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace ui {
+
+// Long work on the screen's thread, such as a print of thousands of rows.
+// Once it has run for half a second, a small window ("WorkProgress") says
+// what is being done and how far it has come, and from then on the program's
+// windows repaint at least four times a second until the work ends; keys and
+// clicks made meanwhile wait until then, as during a fixed pause. Work begun
+// inside other work shows in the same window. Its time is the clock
+// service's (sys::steadyMs).
+//
+//   ui::WorkProgress progress;
+//   progress.stage(QStringLiteral("Laying out the pages"), rows);
+//   for (int row = 0; row < rows; ++row) { ...; progress.step(row + 1); }
+class WorkProgress {
+public:
+    static constexpr int ShowAfterMs = 500;
+    static constexpr int RepaintEveryMs = 250;
+
+    explicit WorkProgress(const QString& title = QStringLiteral("Printing"));
+    ~WorkProgress();
+    WorkProgress(const WorkProgress&) = delete;
+    WorkProgress& operator=(const WorkProgress&) = delete;
+
+    // What is being done now, and the steps it takes (0: not known).
+    void stage(const QString& what, qint64 steps);
+    // Steps of the stage done so far: cheap enough to call for every row.
+    void step(qint64 done);
+
+    // Whether the window is showing (for tests).
+    static bool shownForTesting();
+
+private:
+    struct Shared;
+    static std::weak_ptr<Shared>& current();
+    std::shared_ptr<Shared> shared_;
+};
+
+}
