@@ -204,6 +204,7 @@ QString notedSample(QWidget* pane) {
 TEST_F(CardImportPaneTest, TheSampleWorkbookThePaneNamesIsInTheProgramsFolder) {
     const QString name = notedSample(pane.get());
     ASSERT_EQ(name, QLatin1String(core::SampleWorkbookFile));
+    savePicture(pane.get(), QStringLiteral("import-pane-sample"));
     EXPECT_FALSE(QFile::exists(sys::programFile(name)));
     sys::setInstallFolderForTesting(QStringLiteral(TOMEVALE_BUILD_TREE));
     const core::MadeDatabases made = core::makeDatabases(sys::programFolder());
