@@ -329,6 +329,14 @@ MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword,
         makeSchoolTemplate(folder, passwordSetting(folder, MainPasswordKey, 10, letters));
         made.schoolTemplate = folder + QLatin1Char('/') + QLatin1String(SchoolTemplateFile);
     }
+    // A copy, not the shipped file: the panes send the staff to the program's
+    // folder, and a school may keep its own filled-in sample there.
+    const QString sample = folder + QLatin1Char('/') + QLatin1String(SampleWorkbookFile);
+    const QString shipped = sys::installFolder() + QLatin1Char('/') + QLatin1String(SampleWorkbookFile);
+    if (!QFileInfo::exists(sample) && QFileInfo::exists(shipped) && QFile::copy(shipped, sample)) {
+        QFile::setPermissions(sample, QFile::permissions(sample) | QFileDevice::WriteOwner);
+        made.sampleWorkbook = sample;
+    }
     return made;
 }
 

@@ -14,7 +14,12 @@ struct MadeDatabases {
     QString adminPassword;       // the first account's password when a main database was made
     bool passwordGenerated = false;
     QString schoolTemplate;      // path of the new-school template when it was made
+    QString sampleWorkbook;      // path of the sample workbook when it was put in place
 };
+
+// The sample workbook the import panes name "in your application folder": it
+// ships beside the program and is copied into the program folder.
+inline const char* SampleWorkbookFile = "Items Data Import.xls";
 
 // The container a new school's database is unpacked from, below the program folder.
 inline const char* SchoolTemplateFile = "DB/Vexmoor12_Backup.bk";
@@ -22,7 +27,8 @@ inline const char* SchoolTemplateFile = "DB/Vexmoor12_Backup.bk";
 // Creates every delivered database file missing in `folder` with its fixed rows and,
 // in a new main database, the first "SUPER USER" account ("admin"); and the
 // new-school template (an empty school database without accounts, packed in the
-// container format) when it is missing. Never overwrites an existing file; one
+// container format) when it is missing; and a copy of the shipped sample
+// workbook (SampleWorkbookFile) when the folder has none. Never overwrites an existing file; one
 // made by an earlier version is upgraded (a copy of it kept beside it), one of
 // a newer version refused. Writes the database passwords it used into the settings store when
 // the store has none. Throws AppError when the folder cannot be written.

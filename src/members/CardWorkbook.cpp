@@ -5,6 +5,7 @@
 #include "members/CardRecord.h"
 #include "members/GroupRecord.h"
 #include "members/RecordQuery.h"
+#include "platform/db/RawRows.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
 #include "platform/workbook/Sheet.h"
@@ -12,7 +13,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QSqlRecord>
 
 #include <algorithm>
 #include <cmath>
@@ -56,9 +56,17 @@ private:
 };
 
 // The card a row names by its key, when there is one.
-std::optional<Card> namedCard(db::Database& db, const QString& keyText) {
-    const std::optional<qint64> key = namedKey(keyText);
+std::optional<Card> namedCard(db::Database& db, const wb::Sheet& sheet, int row) {
+    const std::optional<qint64> key = namedKey(sheet, row, ColCardID);
     return key ? findCard(db, *key) : std::nullopt;
+}
+
+// Past 9e15 a double no longer holds every whole number, and far past it
+// no key at all.
+std::optional<qint64> keyOfNumber(double key) {
+    if (key == 0 || key != std::floor(key) || std::fabs(key) > 9e15)
+        return std::nullopt;
+    return qint64(key);
 }
 
 // `written` holds the cards this import has stored: only a card that was there
@@ -67,7 +75,7 @@ std::optional<Card> namedCard(db::Database& db, const QString& keyText) {
 void storeRow(db::Database& db, const wb::Sheet& sheet, int row, const CardImportOptions& options, GroupFinder& groups,
               QSet<qint64>& written) {
     const auto cleaned = [&](int column) { return CleanCellText(sheet.valueText(row, column)); };
-    std::optional<Card> existing = namedCard(db, sheet.valueText(row, ColCardID));
+    std::optional<Card> existing = namedCard(db, sheet, row);
     if (existing && written.contains(existing->cardId))
         existing.reset();
     Card card = existing.value_or(Card{});
@@ -122,34 +130,61 @@ void exportCards(db::Database& db, const QString& path, const QDate& today) {
     for (int c = 0; c < headers.size(); ++c)
         writer.setText(1, c + 1, headers[c]);
 
-    QSqlQuery q = db.query(QStringLiteral("SELECT * FROM Card ORDER BY CardNo, CardID"));
-    const QSqlRecord record = q.record();
-    int columns[std::size(ExportColumns)];
-    for (size_t i = 0; i < std::size(ExportColumns); ++i)
-        columns[i] = record.indexOf(QLatin1String(ExportColumns[i]));
-    const int od1 = record.indexOf(QStringLiteral("OD1"));
-    const int cardId = record.indexOf(QStringLiteral("CardID"));
-
-    int row = 2;
-    for (; q.next(); ++row) {
-        for (size_t i = 0; i < std::size(ExportColumns); ++i)
-            writer.setValue(row, int(i) + 1, q.value(columns[i]));
-        writer.setText(row, ColValidUpto, validUptoText(q.value(od1), today));
-        writer.setValue(row, ColCardID, q.value(cardId));
+    QStringList selected;
+    for (const char* column : ExportColumns)
+        selected << QStringLiteral("\"%1\"").arg(QLatin1String(column));
+    selected << QStringLiteral("OD1") << QStringLiteral("CardID");
+    const int od1 = int(std::size(ExportColumns));
+    const int cardId = od1 + 1;
+    // A read that fails part-way throws: the export stops with its error and
+    // leaves no workbook with only the cards read before it.
+    db::RawRows rows(db, QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) +
+                             QStringLiteral(" FROM Card ORDER BY CardNo, CardID"));
+    for (int row = 2; rows.next(); ++row) {
+        for (int i = 0; i < od1; ++i)
+            writeStoredValue(writer, row, i + 1, rows, i);
+        writer.setText(row, ColValidUpto, validUptoText(storedValue(rows, od1), today));
+        writeStoredValue(writer, row, ColCardID, rows, cardId);
     }
     writer.fitColumns();
     writer.save();
 }
 
+QVariant storedValue(const db::RawRows& rows, int index) {
+    switch (rows.kind(index)) {
+    case db::RawRows::Kind::Null: return {};
+    case db::RawRows::Kind::Integer: return rows.integer(index);
+    case db::RawRows::Kind::Real: return rows.real(index);
+    case db::RawRows::Kind::Text: break;
+    }
+    return QString::fromUtf8(rows.text(index));
+}
+
+void writeStoredValue(wb::WorkbookWriter& writer, int row, int column, const db::RawRows& rows, int index) {
+    switch (rows.kind(index)) {
+    case db::RawRows::Kind::Null:
+        break;
+    case db::RawRows::Kind::Integer:
+        writer.setInteger(row, column, rows.integer(index));
+        break;
+    case db::RawRows::Kind::Real:
+        writer.setNumber(row, column, rows.real(index));
+        break;
+    case db::RawRows::Kind::Text:
+        writer.setUtf8Text(row, column, rows.text(index));
+    }
+}
+
 std::optional<qint64> namedKey(const QString& keyText) {
     if (const std::optional<qint64> exact = exactWholeNumber(keyText))
         return *exact == 0 ? std::nullopt : exact;
-    // Past 9e15 a double no longer holds every whole number, and far past it
-    // no key at all.
-    const double key = db::Val(keyText);
-    if (key == 0 || key != std::floor(key) || std::fabs(key) > 9e15)
-        return std::nullopt;
-    return qint64(key);
+    return keyOfNumber(db::Val(keyText));
+}
+
+std::optional<qint64> namedKey(const wb::Sheet& sheet, int row, int column) {
+    if (const std::optional<double> number = sheet.number(row, column))
+        return keyOfNumber(*number);
+    return namedKey(sheet.valueText(row, column));
 }
 
 QString CleanCellText(const QString& text) {

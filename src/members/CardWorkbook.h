@@ -6,11 +6,16 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
+namespace db {
+class RawRows;
+}
 namespace wb {
 class Sheet;
+class WorkbookWriter;
 }
 
 // The card workbook: one sheet, headers in row 1, one card per row from row 2.
@@ -26,6 +31,14 @@ const QStringList& cardWorkbookHeaders();
 // Throws AppError when the workbook cannot be written (an older file stays whole).
 void exportCards(db::Database& db, const QString& path, const QDate& today);
 
+// The value in column `index` of a row read raw, as the Qt driver would give it.
+QVariant storedValue(const db::RawRows& rows, int index);
+// Writes that value to a cell as every export does: numbers stay numbers, Null
+// leaves the cell empty, text goes as its stored bytes. Bytes that are not
+// UTF-8 are read by the one rule of WorkbookWriter::setUtf8Text, so the same
+// stored text comes out of every export alike.
+void writeStoredValue(wb::WorkbookWriter& writer, int row, int column, const db::RawRows& rows, int index);
+
 // Cell text as it is stored: never Null, otherwise untouched.
 QString CleanCellText(const QString& text);
 
@@ -36,6 +49,10 @@ using values::exactWholeNumber;
 // when it is written in plain digits. None for any other text ("1.9", "2.5",
 // "1e20"), which names no record, as "Where ID = 1.9" finds none.
 std::optional<qint64> namedKey(const QString& keyText);
+// The record a row's ID cell names. A cell that holds a number names the
+// record of that number only, whatever its format shows (45000 shown as
+// 15-03-2023 names record 45000); a text names one as namedKey reads it.
+std::optional<qint64> namedKey(const wb::Sheet& sheet, int row, int column);
 
 // What an import did: the rows it stored, and one line for each row it read
 // but did not store, saying which and why.

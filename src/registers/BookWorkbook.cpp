@@ -50,7 +50,11 @@ QVariantList rowValues(const wb::Sheet& sheet, int row) {
     QVariantList values;
     for (int c = 1; c <= kWritten; ++c) {
         const QString text = members::CleanCellText(sheet.valueText(row, c));
-        if (c == kCostColumn)
+        // Blanks a spreadsheet keeps around an accession number are not part
+        // of it: issue and receipt look a copy up by its exact number.
+        if (c == 1)
+            values << text.trimmed();
+        else if (c == kCostColumn)
             values << db::Val(text);
         else
             values << text;
@@ -63,9 +67,10 @@ QVariantList rowValues(const wb::Sheet& sheet, int row) {
 class RowWriter {
 public:
     RowWriter(db::Database& db, const BookImportOptions& options)
-        : db_(db), options_(options), file_(db.path()), status_(db.connection()), update_(db.connection()),
+        : db_(db), options_(options), file_(db.path()), status_(db.connection()), heldBy_(db.connection()), update_(db.connection()),
           updateLoan_(db.connection()), insert_(db.connection()) {
-        prepare(status_, QStringLiteral("SELECT IFNULL(Status, '') FROM Book WHERE BookID = ?"));
+        prepare(status_, QStringLiteral("SELECT IFNULL(Status, ''), AccessionNo FROM Book WHERE BookID = ?"));
+        prepare(heldBy_, QStringLiteral("SELECT 1 FROM Book WHERE AccessionNo = ? AND BookID <> ? LIMIT 1"));
         prepare(update_, QStringLiteral("UPDATE Book SET ") + assignments() + QStringLiteral(", Status = ? WHERE BookID = ?"));
         prepare(updateLoan_, QStringLiteral("UPDATE Book SET ") + assignments() + QStringLiteral(" WHERE BookID = ?"));
         prepare(insert_, QStringLiteral("INSERT INTO Book (") + insertColumns() +
@@ -79,7 +84,8 @@ public:
     // Stores the row, or returns why it was not stored.
     std::optional<QString> store(const wb::Sheet& sheet, int row) {
         QVariantList values = rowValues(sheet, row);
-        const std::optional<qint64> named = members::namedKey(sheet.valueText(row, kBookIdColumn));
+        const std::optional<qint64> named = members::namedKey(sheet, row, kBookIdColumn);
+        const QString accessionNo = values.first().toString();
         // Only a copy that was there before this import is updated, and only
         // once: a later row naming a copy this import wrote (another row's
         // update, or a copy it added under that number) is a copy of its own.
@@ -89,7 +95,12 @@ public:
             if (status_.next()) {
                 // A copy out on loan stays out: only its return may make it available.
                 const bool onLoan = status_.value(0).toString() == QLatin1String("Issue");
+                const bool renumbered = status_.value(1).toString() != accessionNo;
                 status_.finish();
+                // Nor may an update give a copy the number another copy has
+                // (a number two copies already shared stays as it was).
+                if (renumbered && !accessionNo.isEmpty() && heldByAnother(accessionNo, bookId))
+                    return alreadyExists(accessionNo, row);
                 if (onLoan)
                     run(updateLoan_, values << bookId);
                 else
@@ -101,10 +112,8 @@ public:
         }
         // A second copy under a number that a copy has would be found by no
         // issue or receipt, as the book screen says when one is typed.
-        const QString accessionNo = values.first().toString();
         if (!accessionNo.isEmpty() && catalogue::accessionNoExists(db_, catalogue::Kind::Book, accessionNo))
-            return QStringLiteral("Accession No. %1 already Exists (sheet row %2)")
-                .arg(accessionNo, QString::number(row));
+            return alreadyExists(accessionNo, row);
         // New copies take consecutive keys in sheet order, as the book entry screen would give them.
         run(insert_, values << nextKey_ << QStringLiteral("Available") << options_.sessionId << options_.sessionName);
         written_.insert(nextKey_++);
@@ -112,6 +121,15 @@ public:
     }
 
 private:
+    static QString alreadyExists(const QString& accessionNo, int row) {
+        return QStringLiteral("Accession No. %1 already Exists (sheet row %2)").arg(accessionNo, QString::number(row));
+    }
+    bool heldByAnother(const QString& accessionNo, qint64 bookId) {
+        run(heldBy_, {accessionNo, bookId});
+        const bool held = heldBy_.next();
+        heldBy_.finish();
+        return held;
+    }
     static void prepare(QSqlQuery& q, const QString& sql) {
         if (!q.prepare(sql))
             db::throwSqlError(q.lastError());
@@ -126,7 +144,7 @@ private:
     db::Database& db_;
     const BookImportOptions& options_;
     QString file_;
-    QSqlQuery status_, update_, updateLoan_, insert_;
+    QSqlQuery status_, heldBy_, update_, updateLoan_, insert_;
     qint64 nextKey_ = 1;
     QSet<qint64> written_;
 };
@@ -157,20 +175,8 @@ void exportBooks(db::Database& db, const QString& path, const QString& isbnCapti
     db::RawRows rows(db, QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) +
                              QStringLiteral(" FROM Book ORDER BY AccessionNo, BookID"));
     for (int row = 2; rows.next(); ++row)
-        for (int c = 0; c < int(std::size(kColumns)); ++c) {
-            switch (rows.kind(c)) {
-            case db::RawRows::Kind::Null:
-                break;
-            case db::RawRows::Kind::Integer:
-                writer.setInteger(row, c + 1, rows.integer(c));
-                break;
-            case db::RawRows::Kind::Real:
-                writer.setNumber(row, c + 1, rows.real(c));
-                break;
-            case db::RawRows::Kind::Text:
-                writer.setUtf8Text(row, c + 1, rows.text(c));
-            }
-        }
+        for (int c = 0; c < int(std::size(kColumns)); ++c)
+            members::writeStoredValue(writer, row, c + 1, rows, c);
     writer.fitColumns();
     writer.save();
 }

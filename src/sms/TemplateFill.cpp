@@ -22,8 +22,8 @@ struct Name {
     const char* column;   // column, or what of the clock or the boxes
 };
 
-// The member's names, recognised everywhere.
-const Name MemberNames[] = {
+// Every name a template may hold, and where its value comes from.
+const Name AllNames[] = {
     {"Member Name", Source::Card, "Name"},      {"Card No.", Source::Card, "CardNo"},
     {"Group", Source::Card, "GroupName"},       {"Roll No.", Source::Card, "RollNo"},
     {"Valid Upto", Source::Card, "OD1"},        {"Father Name", Source::Card, "OT11"},
@@ -33,43 +33,37 @@ const Name MemberNames[] = {
     {"Max Books", Source::Group, "MaxBooks"},   {"Max Days", Source::Group, "MaxDays"},
     {"Fine Per Day", Source::Group, "FinePerDay"}, {"Group Remarks", Source::Group, "Remarks"},
     {"Current Date", Source::Clock, "date"},    {"Current Time", Source::Clock, "time"},
-};
-const Name IssueNames[] = {{"Date", Source::Voucher, "Date"}, {"Sr. No.", Source::Voucher, "SrNo"}};
-const Name ReceiptNames[] = {
+    {"Date", Source::Voucher, "Date"},          {"Sr. No.", Source::Voucher, "SrNo"},
     {"No. of Days Delayed", Source::Voucher, "DaysDelayed"}, {"Total Fine", Source::Voucher, "TotalFine"},
     {"Fine Receipt No.", Source::Voucher, "FineReceiptNo"},  {"Book Receive Remarks", Source::Voucher, "Remarks"},
-};
-const Name CopyNames[] = {
     {"Title", Source::Book, "Title"},   {"Author", Source::Book, "Author"}, {"Subject", Source::Book, "Subject"},
     {"Publisher", Source::Book, "Publisher"}, {"Edition", Source::Book, "Edition"}, {"Year", Source::Book, "Year"},
     {"Pages", Source::Book, "Pages"},   {"Vol", Source::Book, "Vol"},       {"Topic", Source::Book, "OT12"},
     {"ISBN", Source::Book, "OT13"},     {"Barcode", Source::Book, "OT14"},  {"Category", Source::Book, "OT15"},
-    {"Stream", Source::Book, "OT16"},
+    {"Stream", Source::Book, "OT16"},   {"AccessionNo", Source::Book, "AccessionNo"},
+    {"Issue Date", Source::Book, "IssueDate"},
 };
-const Name IssueDateName = {"Issue Date", Source::Book, "IssueDate"};
 
 using NameTable = QHash<QString, const Name*>;
 
-template <size_t N>
-void add(NameTable& table, const Name (&names)[N]) {
-    for (const Name& n : names)
-        table.insert(QString::fromUtf8(n.name), &n);
+// What a variant fills is every name offered for the message types it sends,
+// so a name the template screen offers never reaches a member as its bare name.
+NameTable filledFor(std::initializer_list<const char*> messageTypes) {
+    NameTable all, table;
+    for (const Name& n : AllNames)
+        all.insert(QString::fromUtf8(n.name), &n);
+    for (const char* type : messageTypes)
+        for (const QString& name : offeredNames(QString::fromLatin1(type))) {
+            Q_ASSERT(all.contains(name));
+            table.insert(name, all.value(name));
+        }
+    return table;
 }
 
 const NameTable& namesOf(int variant) {
-    static const std::array<NameTable, 5> tables = [] {
-        NameTable member, issue, receipt, reg, pending;
-        for (NameTable* t : {&member, &issue, &receipt, &reg, &pending})
-            add(*t, MemberNames);
-        for (NameTable* t : {&issue, &receipt, &reg, &pending})
-            add(*t, CopyNames);
-        for (NameTable* t : {&issue, &receipt, &reg})
-            add(*t, IssueNames);
-        for (NameTable* t : {&receipt, &reg})
-            add(*t, ReceiptNames);
-        pending.insert(QString::fromUtf8(IssueDateName.name), &IssueDateName);
-        return std::array<NameTable, 5>{member, issue, receipt, reg, pending};
-    }();
+    static const std::array<NameTable, 5> tables{
+        filledFor({NewMemberEntry, ListOfMembers}), filledFor({BookIssue}), filledFor({BookReceive}),
+        filledFor({BookIssueRegister, BookReceiveRegister}), filledFor({PendingBooksList})};
     return tables[variant];
 }
 enum Variant { Member, Issue, Receipt, Register, Pending };
@@ -246,8 +240,10 @@ QStringList offeredNames(const QString& messageType) {
         return issue + book + member + group + clock;
     if (messageType == QLatin1String(BookReceive) || messageType == QLatin1String(BookReceiveRegister))
         return issue + receipt + book + member + group + clock;
+    // The pending list's copy is out on loan: its number and issue date, and
+    // the borrower's card, name the loan.
     if (messageType == QLatin1String(PendingBooksList))
-        return QStringList{"AccessionNo"} + book + member + clock;
+        return QStringList{"AccessionNo", "Issue Date", "Card No."} + book + member + group + clock;
     return {};
 }
 

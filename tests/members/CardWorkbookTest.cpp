@@ -353,6 +353,28 @@ TEST_F(CardWorkbookTest, EveryAwkwardTextComesBackIntoTheSameAndAFreshLibrary) {
     EXPECT_EQ(texts13(), columnsBefore);
 }
 
+// A CardID cell holding a number names the card of that number, whatever date
+// its format shows (45000 shows 15-03-2023, not card 15); a number that is no
+// whole one names no card, whatever its text.
+TEST_F(CardWorkbookTest, ACardIdShownAsADateNamesTheCardOfItsNumber) {
+    const qint64 five = group("Class 5");
+    db().execute("UPDATE Card SET CardID = 15 WHERE CardID = ?", {card(1, "Fifteen", five, "Class 5")});
+    db().execute("UPDATE Card SET CardID = 45000 WHERE CardID = ?", {card(2, "Forty-five thousand", five, "Class 5")});
+    wb::Sheet sheet = sheetOf({row({{1, "2"}, {2, "Edited"}, {4, "Class 5"}}), row({{1, "3"}, {2, "Half"}, {4, "Class 5"}})});
+    sheet.setShownNumber(2, 13, 45000, wb::cell::Shows::Date, false);
+    sheet.setShownNumber(3, 13, 15.5, wb::cell::Shows::Date, false);
+    ASSERT_EQ(sheet.cell(2, 13), "15-03-2023");
+    ASSERT_EQ(sheet.cell(3, 13), "15-01-1900");
+    EXPECT_EQ(importCards(db(), sheet, options(2)), 2);
+    QStringList cards;
+    QSqlQuery q = db().query("SELECT CardID, Name FROM Card ORDER BY CardID");
+    while (q.next())
+        cards << q.value(0).toString() + ":" + q.value(1).toString();
+    EXPECT_EQ(cards, (QStringList{"15:Fifteen", "45000:Edited", "45001:Half"}));
+    EXPECT_EQ(namedKey(sheet, 2, 13), 45000);
+    EXPECT_EQ(namedKey(sheet, 3, 13), std::nullopt);
+}
+
 TEST(CardWorkbookKeys, WholeNumbersAreReadExactly) {
     struct Case { const char* text; std::optional<qint64> want; };
     for (const Case& k : {Case{"9007199254740993", 9007199254740993LL}, Case{" 12 ", 12}, Case{"-7", -7},

@@ -1,6 +1,8 @@
 #include "core/Databases.h"
+#include "core/MakeDatabases.h"
 #include "members/CardImportPane.h"
 #include "members/CardRecord.h"
+#include "platform/system/ProgramFolder.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "support/Find.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -181,4 +184,60 @@ TEST_F(CardImportPaneTest, ExportSavesWhereAskedOpensTheWorkbookAndSaysWhere) {
     EXPECT_EQ(responder->last().kind, ui::BoxKind::SaveFile);
 }
 
+}
+
+namespace {
+
+// The file the pane's note names, between its quotes.
+QString notedSample(QWidget* pane) {
+    for (const QLabel* label : pane->findChildren<QLabel*>())
+        if (label->text().startsWith("Sample Excel file format"))
+            return label->text().section('"', 1, 1);
+    return {};
+}
+
+}
+
+// The sample workbook the pane names lies in the program's folder, where the
+// note says, once the databases are made: the card layout on its active
+// sheet, with a sample row the import reads, and the books layout after it.
+TEST_F(CardImportPaneTest, TheSampleWorkbookThePaneNamesIsInTheProgramsFolder) {
+    const QString name = notedSample(pane.get());
+    ASSERT_EQ(name, QLatin1String(core::SampleWorkbookFile));
+    savePicture(pane.get(), QStringLiteral("import-pane-sample"));
+    EXPECT_FALSE(QFile::exists(sys::programFile(name)));
+    sys::setInstallFolderForTesting(QStringLiteral(TOMEVALE_BUILD_TREE));
+    const core::MadeDatabases made = core::makeDatabases(sys::programFolder());
+    sys::setInstallFolderForTesting({});
+    const QString sample = sys::programFile(name);
+    EXPECT_EQ(made.sampleWorkbook, sample);
+    ASSERT_TRUE(QFile::exists(sample));
+
+    const wb::Sheet sheet = wb::readActiveSheet(sample);
+    QStringList headers;
+    for (int c = 1; c <= cardWorkbookHeaders().size(); ++c)
+        headers << sheet.cell(1, c);
+    EXPECT_EQ(headers, cardWorkbookHeaders());
+    QFile bytes(sample);
+    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+    const QByteArray whole = bytes.readAll();
+    for (const char* bookHeader : {"Books", "Accession No.", "Withdrawl No", "Publication At", "Call No", "Book ID"})
+        EXPECT_TRUE(whole.contains(bookHeader)) << bookHeader;
+
+    type("txtChallanDBPath", sample);
+    type("txtTotalRecords", "1");
+    responder->answer(ui::Yes);
+    importData();
+    EXPECT_EQ(responder->last().text, "1 of 1 records successfully fetched");
+    EXPECT_EQ(core::mainDb().scalar("SELECT Name || '|' || GroupName FROM Card").toString(), "Asha Rao|Class 5-A");
+
+    // A school's own copy there is never replaced.
+    QFile::remove(sample);
+    ASSERT_TRUE(QFile::copy(Fixtures + "/cards.xls", sample));
+    sys::setInstallFolderForTesting(QStringLiteral(TOMEVALE_BUILD_TREE));
+    EXPECT_EQ(core::makeDatabases(sys::programFolder()).sampleWorkbook, QString());
+    sys::setInstallFolderForTesting({});
+    QFile own(sample), fixture(Fixtures + "/cards.xls");
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly) && fixture.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), fixture.readAll());
 }

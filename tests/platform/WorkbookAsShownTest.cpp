@@ -36,6 +36,37 @@ QList<QString> numberUnderBuiltInFormat(const QTemporaryDir& dir, int formatId, 
 
 }
 
+// A number shown as a date or a time keeps its number beside what it shows,
+// so that a key column formatted as dates still names records by number.
+TEST(WorkbookAsShown, ANumberShownAsADateKeepsItsNumber) {
+    QTemporaryDir dir;
+    struct Case { int formatId; double serial; const char* shows; };
+    for (const Case& c : {Case{14, 45000, "15-03-2023"}, Case{22, 15.5, "15-01-1900"}, Case{21, 0.25, "06:00:00"},
+                          Case{14, 45000.75, "15-03-2023"}}) {
+        SCOPED_TRACE(c.formatId);
+        const QString name = QStringLiteral("kept%1-%2").arg(c.formatId).arg(c.serial);
+        const QString xlsx = dir.filePath(name + ".xlsx");
+        const std::string value = QByteArray::number(c.serial, 'g', 17).toStdString();
+        ASSERT_TRUE(xlsxparts::write(xlsx, xlsxparts::oneSheet(R"(<row r="1"><c r="A1" s="1"><v>)" + value +
+                                                                   R"(</v></c><c r="B1" t="s"><v>0</v></c></row>)",
+                                                               "<si><t>45000</t></si>",
+                                                               R"(<cellXfs><xf numFmtId="0"/><xf numFmtId=")" +
+                                                                   std::to_string(c.formatId) + R"("/></cellXfs>)")));
+        legacy::Workbook book;
+        book.addStyle(0);
+        book.number(0, 0, c.serial, book.addStyle(c.formatId));
+        book.text(0, 1, "45000");
+        const QString xls = writeFile(dir, name + ".xls", book.file());
+        for (const QString& path : {xlsx, xls}) {
+            const wb::Sheet sheet = wb::readActiveSheet(path);
+            EXPECT_EQ(sheet.cell(1, 1), QString::fromLatin1(c.shows)) << path.toStdString();
+            EXPECT_EQ(sheet.number(1, 1), c.serial) << path.toStdString();
+            EXPECT_EQ(sheet.number(1, 2), std::nullopt) << "a text holds no number";
+            EXPECT_EQ(sheet.number(1, 3), std::nullopt) << "nor does an empty cell";
+        }
+    }
+}
+
 TEST(WorkbookAsShown, EastAsianBuiltInFormatsShowTimesAndDates) {
     QTemporaryDir dir;
     const double time = (12 * 3600 + 23 * 60 + 45) / 86400.0;   // 0.5165 of a day

@@ -78,11 +78,23 @@ TEST(WorkbookCellText, IsoDatesAndEscapes) {
     // Writing escapes what a workbook cannot hold, and the "_" of what reads as an escape.
     struct Case { QString in; const char* out; };
     for (const Case& c : {Case{QString("a") + QChar(0) + "b", "a_x0000_b"}, Case{"a_x0041_b", "a_x005F_x0041_b"},
-                          Case{"_x005F_x0041_", "_x005F_x005F_x005F_x0041_"}, Case{"_x00G1_ _x004_", "_x00G1_ _x004_"},
+                          Case{"_x005F_x0041_", "_x005F_x005F_x005F_x0041_"}, Case{"_x00G1_ _x004_", "_x00G1_ _x005F_x004_"},
                           Case{QString("\t\n\r") + QChar(0x1F) + QChar(0xFFFF), "\t\n_x000D__x001F__xFFFF_"}, Case{"plain", "plain"}}) {
         EXPECT_EQ(escapeText(c.in), QString(c.out));
         EXPECT_EQ(unescapeText(escapeText(c.in)), c.in);
     }
+    // LibreOffice also reads escapes of one to three hex digits as the
+    // character they name: their "_" is escaped too, alone or amid text.
+    for (const char* shortForm : {"_x1_", "_x12_", "_xC_", "_x0_", "_xA_", "_x9_", "_x1F_", "_x0D_", "_x00A_", "_x01F_",
+                                  "_x123_", "_x7f_", "_xFFF_"}) {
+        SCOPED_TRACE(shortForm);
+        const QString text = QString::fromLatin1(shortForm);
+        EXPECT_EQ(escapeText(text), "_x005F_" + text.mid(1));
+        EXPECT_EQ(escapeText("a" + text + "b"), "a_x005F_" + text.mid(1) + "b");
+        EXPECT_EQ(unescapeText(escapeText(text)), text);
+    }
+    for (const char* notRead : {"_x_", "_x1", "_x1g_", "_x00001_", "_X1_", "x1_"})
+        EXPECT_EQ(escapeText(QString::fromLatin1(notRead)), QString::fromLatin1(notRead)) << notRead;
     // A cut falls before a character or an escape that would not fit whole.
     const QString pair = QString::fromUtf8("😀");
     EXPECT_EQ(escapeText(QString("ab") + pair, 3), "ab");

@@ -10,9 +10,16 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "platform/workbook/WorkbookWriter.h"
+#include "members/CardWorkbook.h"
+#include "platform/db/Database.h"
+#include "platform/system/AppError.h"
+#include "platform/workbook/Sheet.h"
 #include "registers/BookWorkbook.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QtEndian>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -174,7 +181,8 @@ TEST_F(BookWorkbookTest, EveryAwkwardTextComesBackIntoTheSameAndAFreshLibrary) {
         QStringList row;
         for (const char* column : columns) {
             const bool accession = QLatin1String(column) == QLatin1String("AccessionNo");
-            const QString text = accession ? QString("A%1 ").arg(i, 2, 10, QChar('0')) + texts[i]   // the sheet's order
+            // In the sheet's order; blanks around an accession number are not part of it.
+            const QString text = accession ? (QString("A%1 ").arg(i, 2, 10, QChar('0')) + texts[i]).trimmed()
                                            : texts[i];
             if (QLatin1String(column) != QLatin1String("Cost"))
                 book.insert(column, text);
@@ -493,4 +501,164 @@ TEST_F(BookWorkbookTest, ThePaneShowsAndHides) {
     button("cmdClose")->click();
     settle();
     EXPECT_EQ(ui::openScreen("frmBooksList"), nullptr);
+}
+
+namespace {
+
+// Damages a leaf page of a table's rows, the way a failing disk does: a read
+// of the table stops part-way with SQLite's error. The change counter is moved
+// on, so that the open connection reads the file again.
+void damageATablePage(const QString& table) {
+    db::Database& db = core::mainDb();
+    const qint64 pageSize = db.scalar("PRAGMA page_size").toLongLong();
+    qint64 page = db.scalar("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?", {table}).toLongLong();
+    QFile f(db.path());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const auto at = [&](qint64 p) { return (p - 1) * pageSize + (p == 1 ? 100 : 0); };
+    const auto bigEndian = [](const QByteArray& b, int from, int size) {
+        quint32 v = 0;
+        for (int i = 0; i < size; ++i)
+            v = (v << 8) | quint8(b[from + i]);
+        return v;
+    };
+    for (;;) {   // down the interior pages by their middle child
+        f.seek(at(page));
+        const QByteArray header = f.read(pageSize);
+        if (quint8(header[0]) != 0x05)
+            break;
+        const int cells = int(bigEndian(header, 3, 2));
+        ASSERT_GT(cells, 1) << "the table needs rows over several pages";
+        const int cell = int(bigEndian(header, 12 + 2 * (cells / 2), 2)) - int(at(page) - (page - 1) * pageSize);
+        page = bigEndian(header, cell, 4);
+    }
+    f.seek((page - 1) * pageSize);
+    f.write(QByteArray(int(pageSize), char(0xFF)));
+    f.seek(24);
+    const QByteArray counter = f.read(4);
+    QByteArray next(4, '\0');
+    qToBigEndian<quint32>(bigEndian(counter, 0, 4) + 1, next.data());
+    f.seek(24);
+    f.write(next);
+    f.seek(92);
+    f.write(next);
+    f.close();
+}
+
+QStringList folderEntries(const QString& folder, const QString& filter) {
+    return QDir(folder).entryList({filter}, QDir::Files | QDir::Hidden);
+}
+
+}
+
+// A read that fails part-way through the cards or the books stops the export
+// with the read's error: no workbook with only the rows read before it.
+TEST_F(BookWorkbookTest, AReadThatFailsPartWayStopsEitherExportAndLeavesNoFile) {
+    const QString remarks(300, QChar('r'));
+    {
+        db::Transaction tx(core::mainDb());
+        for (int i = 0; i < 600; ++i) {
+            addCard({{"CardNo", 1000 + i}, {"Name", QString("Card %1").arg(i)}, {"Remarks", remarks}});
+            addBook({{"AccessionNo", QString("B%1").arg(i, 4, 10, QChar('0'))}, {"Title", remarks}});
+        }
+        tx.commit();
+    }
+    const QString cards = file("cards.xlsx"), books = file("books.xlsx");
+    registers::exportBooks(core::mainDb(), books, "ISBN");
+    members::exportCards(core::mainDb(), cards, QDate(2026, 3, 5));
+    QFile::remove(cards);
+    QFile::remove(books);
+
+    for (const char* table : {"Card", "Book"})
+        damageATablePage(table);
+    for (const QString& path : {cards, books}) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            if (path == cards)
+                members::exportCards(core::mainDb(), path, QDate(2026, 3, 5));
+            else
+                registers::exportBooks(core::mainDb(), path, "ISBN");
+            ADD_FAILURE() << "the export passed over the damaged page";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.description().contains("malformed")) << e.description().toStdString();
+        }
+        EXPECT_EQ(folderEntries(QFileInfo(path).absolutePath(), "*.xlsx"), QStringList());
+    }
+
+    // Through the screen: the box names the error, and nothing is said saved.
+    responder->clear();
+    exportTo(books);
+    EXPECT_TRUE(responder->texts().join("|").contains("malformed")) << responder->texts().join("|").toStdString();
+    EXPECT_FALSE(responder->texts().join("|").contains("has been saved"));
+    EXPECT_FALSE(QFile::exists(books));
+}
+
+// Stored bytes that are not UTF-8 come out of the books list and the card
+// list alike, each such byte read as U+FFFD.
+TEST_F(BookWorkbookTest, BothExportsReadBytesThatAreNotUtf8ByOneRule) {
+    const QByteArray bytes("\xF4\x90\x80\x80|\x80|\xC3|ok\xED\xA0\x80");
+    core::mainDb().execute("DELETE FROM Book");
+    core::mainDb().execute("DELETE FROM Card");
+    core::mainDb().execute("INSERT INTO Card (CardID, CardNo, Name) VALUES (1, 1, CAST(? AS TEXT))", {bytes});
+    core::mainDb().execute("INSERT INTO Book (BookID, AccessionNo, Title) VALUES (1, 'A-1', CAST(? AS TEXT))", {bytes});
+    registers::exportBooks(core::mainDb(), file("books.xlsx"), "ISBN");
+    members::exportCards(core::mainDb(), file("cards.xlsx"), QDate(2026, 3, 5));
+    const QString book = wb::readActiveSheet(file("books.xlsx")).cell(2, 2);
+    const QString card = wb::readActiveSheet(file("cards.xlsx")).cell(2, 2);
+    EXPECT_EQ(book, QString::fromUtf8(bytes));
+    EXPECT_EQ(card, book);
+    EXPECT_FALSE(card.contains(QChar(0x80)));
+    EXPECT_FALSE(card.contains(QString::fromUcs4(U"\U00010000", 1)));
+}
+
+// Blanks around an accession number are not part of it, and no row gives a
+// copy the number another copy has, by a new copy or by an update.
+TEST_F(BookWorkbookTest, AnAccessionNumberIsOneCopysWithoutItsBlanks) {
+    // Copies 1 "101", 2 "9", 3 "10".
+    wb::Sheet sheet;
+    const auto row = [&](int r, const QString& acc, const QString& title, const QString& id) {
+        sheet.setCell(r, 1, acc);
+        sheet.setCell(r, 2, title);
+        sheet.setCell(r, 26, id);
+    };
+    row(2, "A-9 ", "New with a blank after", "");
+    row(3, " A-9", "New with a blank before", "");
+    row(4, QString("\tA-9") + QChar(0xA0), "New with a tab and a no-break space", "");
+    row(5, "9", "Copy 3 takes copy 2's number", "3");
+    row(6, " 10 ", "Copy 3 keeps its own", "3");
+    row(7, "A-9", "Copy 1 takes the new copy's number", "1");
+    const QList<QVariantMap> before = books();
+    const members::ImportOutcome outcome = registers::importBooks(core::mainDb(), sheet, {6, 1, "2026-27"});
+    EXPECT_EQ(outcome.stored, 2);
+    EXPECT_EQ(outcome.notStored, (QStringList{"Accession No. A-9 already Exists (sheet row 3)",
+                                              "Accession No. A-9 already Exists (sheet row 4)",
+                                              "Accession No. 9 already Exists (sheet row 5)",
+                                              "Accession No. A-9 already Exists (sheet row 7)"}));
+    const QList<QVariantMap> after = books();
+    ASSERT_EQ(after.size(), 4);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[1], before[1]);
+    EXPECT_EQ(after[2]["AccessionNo"].toString(), "10");
+    EXPECT_EQ(after[2]["Title"].toString(), "Copy 3 keeps its own");
+    EXPECT_EQ(after[3]["AccessionNo"].toString(), "A-9");
+    EXPECT_EQ(core::mainDb().scalar("SELECT count(*) FROM Book WHERE TRIM(AccessionNo, ' ' || char(9, 160)) = 'A-9'").toInt(), 1);
+}
+
+// A Book ID cell holding a number names the copy of that number, whatever
+// date its format shows; a number that is no whole one names none.
+TEST_F(BookWorkbookTest, ABookIdShownAsADateNamesTheCopyOfItsNumber) {
+    addBook({{"BookID", 15}, {"AccessionNo", "15"}, {"Title", "Fifteen"}});
+    addBook({{"BookID", 45000}, {"AccessionNo", "45000"}, {"Title", "Forty-five thousand"}});
+    wb::Sheet sheet;
+    sheet.setCell(2, 1, "45000");
+    sheet.setCell(2, 2, "Edited");
+    sheet.setShownNumber(2, 26, 45000, wb::cell::Shows::Date, false);
+    sheet.setCell(3, 1, "N-1");
+    sheet.setCell(3, 2, "Half a day");
+    sheet.setShownNumber(3, 26, 15.5, wb::cell::Shows::DateTime, false);
+    ASSERT_EQ(sheet.cell(2, 26), "15-03-2023");
+    EXPECT_EQ(registers::importBooks(core::mainDb(), sheet, {2, 1, "2026-27"}).stored, 2);
+    QStringList titles;
+    for (const QVariantMap& b : books())
+        titles << b["BookID"].toString() + ":" + b["Title"].toString();
+    EXPECT_EQ(titles, (QStringList{"1:Atlas", "2:Zoology", "3:Yoga", "15:Fifteen", "45000:Edited", "45001:Half a day"}));
 }

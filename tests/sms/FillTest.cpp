@@ -97,8 +97,8 @@ TEST_F(FillTest, EachVariantKnowsExactlyItsNames) {
     expectNames([&](const QString& t) { return fillRegisterTemplate(t, lib.voucher); },
                 merged({memberValues, copyValues, voucherValues}), {"Issue Date", "AccessionNo"});
     expectNames([&](const QString& t) { return fillPendingTemplate(t, lib.book); },
-                merged({memberValues, copyValues, {{"Issue Date", "01-03-2026"}}}),
-                {"AccessionNo", "Date", "Sr. No.", "Total Fine"});
+                merged({memberValues, copyValues, {{"Issue Date", "01-03-2026"}, {"AccessionNo", "A-100"}}}),
+                {"Date", "Sr. No.", "Total Fine"});
 }
 
 TEST_F(FillTest, OfferedNamesAreRecognisedByTheirVariant) {
@@ -110,18 +110,15 @@ TEST_F(FillTest, OfferedNamesAreRecognisedByTheirVariant) {
         {BookReceive, 37, [&](const QString& t) { return fillReceiptTemplate(t, lib.card, lib.book, boxes); }},
         {BookIssueRegister, 33, [&](const QString& t) { return fillRegisterTemplate(t, lib.voucher); }},
         {BookReceiveRegister, 37, [&](const QString& t) { return fillRegisterTemplate(t, lib.voucher); }},
-        {PendingBooksList, 27, [&](const QString& t) { return fillPendingTemplate(t, lib.book); }},
+        {PendingBooksList, 33, [&](const QString& t) { return fillPendingTemplate(t, lib.book); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         QStringList names = offeredNames(c.type);
         EXPECT_EQ(names.size(), c.count);
         EXPECT_EQ(names.removeDuplicates(), 0);
-        for (const QString& name : names) {
-            if (name != "AccessionNo") {
-                EXPECT_NE(c.fill("{" + name + "}"), name) << name.toStdString();
-            }
-        }
+        for (const QString& name : names)
+            EXPECT_NE(c.fill("{" + name + "}"), name) << name.toStdString();
     }
     EXPECT_EQ(offeredNames(PendingBooksList).first(), "AccessionNo");
     EXPECT_EQ(offeredNames(BookIssue).mid(0, 4), (QStringList{"Date", "Sr. No.", "Card No.", "Title"}));

@@ -17,6 +17,8 @@
 #include "registers/RegisterSmsHooks.h"
 #include "sms/SmsPanel.h"
 #include "sms/SmsScreens.h"
+#include "sms/TemplateFill.h"
+#include "sms/TemplateStore.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -276,6 +278,41 @@ TEST_F(SendPanelTest, ThePendingListSendsPerCopyToItsMembersCard) {
     message(s)->setPlainText("plain reminder");
     send(s);
     EXPECT_EQ(gateway.sent().mid(2), (QStringList{"9811:plain reminder", "9811:plain reminder"}));
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+}
+
+// A template built from the names the template screen offers reaches the
+// member with every name filled.
+TEST_F(SendPanelTest, ThePendingListFillsEveryNameItsTemplatesAreOffered) {
+    printing::registerScreens();
+    const qint64 asha = addCard({{"CardNo", 7}, {"Name", "Asha"}, {"Contact1", "9811"}});
+    addBook({{"AccessionNo", "A-9"}, {"Title", "Atlas"}, {"CardID", asha}, {"Status", "Issue"},
+             {"IssueDate", "01-03-2026"}});
+    addTemplate("Pending Books List",
+                "Reminder: {Member Name} please return {Title} (Acc {AccessionNo}), card {Card No.}, "
+                "issued {Issue Date}",
+                1);
+    QWidget* s = open("frmPendingBooks");
+    ASSERT_NE(s, nullptr);
+    in<QPushButton>(s, "cmdSMS")->click();
+    settle();
+    clickLabel(s, "lblSelect");
+    auto* model = qobject_cast<ui::QueryListModel*>(in<QTreeView>(s, "LV1")->model());
+    ASSERT_TRUE(model);
+    model->setAllChecked(true);
+    send(s);
+    EXPECT_EQ(gateway.sent(),
+              (QStringList{"9811:Reminder: Asha please return Atlas (Acc A-9), card 7, issued 01-03-2026"}));
+
+    // Whatever the template screen offers for this message is filled.
+    QString every;
+    for (const QString& name : sms::offeredNames(sms::PendingBooksList))
+        every += "<{" + name + "}>";
+    message(s)->setPlainText(every);
+    send(s);
+    ASSERT_EQ(gateway.sent().size(), 2);
+    for (const QString& name : sms::offeredNames(sms::PendingBooksList))
+        EXPECT_FALSE(gateway.sent()[1].contains("<" + name + ">")) << name.toStdString();
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
 }
 

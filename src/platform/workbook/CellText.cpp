@@ -227,6 +227,18 @@ bool escapeAt(QStringView text, qsizetype i) {
     return std::all_of(text.begin() + i + 2, text.begin() + i + 6, isHexDigit);
 }
 
+// Whether a spreadsheet would read the text at `i` as an escape: Excel reads
+// "_xHHHH_", LibreOffice also the short forms of one to three hex digits
+// ("_x1_", "_x1F_", "_x00A_").
+bool readAsEscape(QStringView text, qsizetype i) {
+    if (i + 3 >= text.size() || text[i] != QLatin1Char('_') || text[i + 1] != QLatin1Char('x'))
+        return false;
+    qsizetype digits = 0;
+    while (digits < 4 && i + 2 + digits < text.size() && isHexDigit(text[i + 2 + digits]))
+        ++digits;
+    return digits > 0 && i + 2 + digits < text.size() && text[i + 2 + digits] == QLatin1Char('_');
+}
+
 bool xmlCarries(QChar character) {
     const char16_t c = character.unicode();
     if (c < 0x20)
@@ -255,7 +267,7 @@ QString unescapeText(const QString& text) {
 QString escapeText(const QString& text, qsizetype max) {
     // Most texts need no escape and fit: they are handed on as they are.
     qsizetype i = 0;
-    while (i < text.size() && xmlCarries(text[i]) && !escapeAt(text, i))
+    while (i < text.size() && xmlCarries(text[i]) && !readAsEscape(text, i))
         ++i;
     if (i == text.size() && text.size() <= max)
         return text;
@@ -267,7 +279,7 @@ QString escapeText(const QString& text, qsizetype max) {
     if (i > max)
         return out;
     for (; i < text.size(); ++i) {
-        if (!escapeAt(text, i) && xmlCarries(text[i])) {
+        if (!readAsEscape(text, i) && xmlCarries(text[i])) {
             const qsizetype units = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
             if (out.size() + units > max)
                 break;

@@ -44,8 +44,9 @@ QString unescapeText(const QString& text);
 
 // A text as a workbook's XML holds it: the characters XML cannot carry (NUL
 // and the other control characters but tab and LF, U+FFFE, U+FFFF) as
-// "_xHHHH_", and the "_" that starts a literal "_xHHHH_" as "_x005F_", so that
-// unescapeText gives back the very text. At most `max` UTF-16 units of it,
+// "_xHHHH_", and the "_" that starts a literal "_xHHHH_" or a short form a
+// spreadsheet also reads ("_x1_", "_x1F_", "_x00A_") as "_x005F_", so that
+// unescapeText and the spreadsheets give back the very text. At most `max` UTF-16 units of it,
 // cut before a character or an escape that would not fit whole.
 QString escapeText(const QString& text, qsizetype max = std::numeric_limits<qsizetype>::max());
 

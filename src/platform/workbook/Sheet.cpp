@@ -116,8 +116,16 @@ QString Sheet::cell(int row, int column) const {
     const Cell* c = find(row, column);
     if (!c)
         return {};
-    if (c->flags & Number)
-        return cell::numberText(std::bit_cast<double>(c->value));
+    if (c->flags & Number) {
+        const double value = std::bit_cast<double>(c->value);
+        if (c->flags & (ShowsDate | ShowsDateTime | ShowsTime)) {
+            const cell::Shows shows = (c->flags & ShowsDate) ? cell::Shows::Date
+                                      : (c->flags & ShowsTime) ? cell::Shows::Time
+                                                               : cell::Shows::DateTime;
+            return cell::serialText(value, c->flags & Epoch1904, shows);
+        }
+        return cell::numberText(value);
+    }
     return QString::fromUtf8(texts_.constData() + quint32(c->value), qsizetype(c->value >> 32));
 }
 
@@ -133,6 +141,25 @@ void Sheet::markError(int row, int column) {
 bool Sheet::isError(int row, int column) const {
     const Cell* c = find(row, column);
     return c && (c->flags & Error);
+}
+
+void Sheet::setShownNumber(int row, int column, double value, cell::Shows shows, bool epoch1904) {
+    if (shows == cell::Shows::Number)
+        return setNumber(row, column, value);
+    if (!inSheet(row, column) || cell::serialText(value, epoch1904, shows).isEmpty())
+        return;
+    if (shows == cell::Shows::DateOrTime)
+        shows = value < 1 ? cell::Shows::Time : cell::Shows::Date;
+    const quint16 flags = Number | (shows == cell::Shows::Date ? ShowsDate : shows == cell::Shows::Time ? ShowsTime : ShowsDateTime) |
+                          (epoch1904 ? Epoch1904 : 0);
+    place(Cell{quint32(row), quint16(column), flags, std::bit_cast<quint64>(value)});
+}
+
+std::optional<double> Sheet::number(int row, int column) const {
+    const Cell* c = find(row, column);
+    if (!c || !(c->flags & Number) || (c->flags & Error))
+        return std::nullopt;
+    return std::bit_cast<double>(c->value);
 }
 
 QString Sheet::valueText(int row, int column) const {

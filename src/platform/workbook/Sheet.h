@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/workbook/CellText.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace wb {
@@ -52,6 +55,10 @@ public:
         if (inSheet(row, column) && std::isfinite(value))
             place(Cell{quint32(row), quint16(column), Number, std::bit_cast<quint64>(value)});
     }
+    // A number whose format shows it as a date or a time: it reads as
+    // cell::serialText shows it, and keeps its number. One that shows nothing
+    // (no day of the calendar) stores nothing, as an empty text.
+    void setShownNumber(int row, int column, double value, cell::Shows shows, bool epoch1904);
     // Keeps a text (at most MaxCellChars characters of it).
     Text addText(QByteArrayView utf8);
     // Room for a text of at most `most` bytes at the end of the store, for a
@@ -78,9 +85,15 @@ public:
     // The cell's value as text, the way an import reads it. An error value has
     // no text form: reading one is a type mismatch (AppError 13).
     QString valueText(int row, int column) const;
+    // The number a cell holds when it was kept as a number: every number under
+    // a date or time format, whatever that shows. None for a text, an error
+    // value or an empty cell, and for a general whole number a reader kept as
+    // its digits (its text reads as the same number).
+    std::optional<double> number(int row, int column) const;
 
 private:
-    enum Flag : quint16 { Error = 1, Number = 2 };
+    // A number cell shown as a date or a time has one of the Shows flags.
+    enum Flag : quint16 { Error = 1, Number = 2, ShowsDate = 4, ShowsDateTime = 8, ShowsTime = 16, Epoch1904 = 32 };
     struct Cell {
         quint32 row;
         quint16 column;

@@ -732,11 +732,7 @@ private:
     // Rows and columns as the records count them, from 0.
     void put(quint16 row, quint16 column, const QString& value) { sheet_.setCell(int(row) + 1, int(column) + 1, value); }
     void putNumber(quint16 row, quint16 column, double value, quint16 xf) {
-        const Shows shows = showsOf(xf);
-        if (shows == Shows::Number)
-            sheet_.setNumber(int(row) + 1, int(column) + 1, value);
-        else
-            put(row, column, cell::serialText(value, epoch1904_, shows));
+        sheet_.setShownNumber(int(row) + 1, int(column) + 1, value, showsOf(xf), epoch1904_);
     }
     void putError(quint16 row, quint16 column, quint8 code) {
         put(row, column, errorText(code));

@@ -621,7 +621,7 @@ private:
         if (!ok) {
             put(value_);
         } else if (shows != Shows::Number) {
-            put(cell::serialText(number, styles_.epoch1904, shows));
+            sheet_.setShownNumber(row_, column_, number, shows, styles_.epoch1904);
         } else {
             char text[cell::MaxNumberChars];
             put(std::string_view(text, size_t(cell::numberChars(number, text))));
