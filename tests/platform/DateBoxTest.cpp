@@ -637,7 +637,7 @@ struct Reading {
         Kind kind;
         char key = 0;    // the digit or separator
         int part = 0;    // the part clicked
-        QString pasted;
+        QString pasted = {};
     };
 
     QDate date, lowest, highest;
