@@ -595,6 +595,18 @@ TEST(DateBox, WhatTheBoxShowsAsItIsLeftIsReadWhole) {
         EXPECT_EQ(boxes.texts(), QStringList{refused}) << at.toStdString();
         EXPECT_TRUE(s.date->date() == start || s.date->date() == QDate(2027, 1, 31)) << at.toStdString();
     }
+    {
+        // The menu's Select All, after a click on the year.
+        BoxResponder boxes;
+        Screen s(start);
+        s.type("Y");
+        QMenu* menu = s.openMenu();
+        ASSERT_TRUE(menu);
+        Screen::choose(menu, "Select All");
+        s.type("31-01-2027\n");
+        EXPECT_EQ(s.date->date(), QDate(2027, 1, 31));
+        EXPECT_TRUE(boxes.texts().isEmpty());
+    }
     BoxResponder boxes;
     Screen s(start);
     s.type("31-01-20277");
