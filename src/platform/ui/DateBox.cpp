@@ -108,6 +108,14 @@ bool DateBox::typingNow() {
 
 // The date shown becomes the text typed, with the selection the box shows.
 void DateBox::startTyping() {
+    // Nothing selected, and not the cursor left after a date that stood: the
+    // part the picker is on, as when the box is given the focus.
+    QLineEdit* edit = lineEdit();
+    if (!edit->hasSelectedText() && !(edit->text() == keptText_ && edit->cursorPosition() == keptCursor_)) {
+        const int current = currentSectionIndex();
+        setSelectedSection(sectionAt(current >= 0 && current < 3 ? current : 0));
+    }
+    keptCursor_ = -1;
     const Layout& l = layout();
     const QDate shown = date();
     text_.clear();
@@ -403,6 +411,8 @@ bool DateBox::check(int part, bool cursorAtEnd) {
         if (cursorAtEnd) {
             const QSignalBlocker quiet(lineEdit());
             lineEdit()->setCursorPosition(lineEdit()->selectionEnd());
+            keptText_ = lineEdit()->text();
+            keptCursor_ = lineEdit()->cursorPosition();
         }
     }
     return true;

@@ -100,6 +100,8 @@ private:
     QString shown_;        // the text showing it; the picker writing its own ends the typing
     bool ownChange_ = false;
     QString refused_;      // the text last refused
+    QString keptText_;     // the text of a date that stood by its last digit or a paste,
+    int keptCursor_ = -1;  // and the cursor left after it
 };
 
 // Checks every date box of `screen` that holds typed parts, before the screen
