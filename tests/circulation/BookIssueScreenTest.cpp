@@ -168,6 +168,44 @@ TEST_F(BookIssueScreen, APastedDateOrAPartPickedWithLeftIsTheDayStored) {
     EXPECT_EQ(testdata::voucherField(2, "Date").toString(), "2026-10-20") << "Left picked the month, not the year's end";
 }
 
+// A digit too many in the year is refused by name, never read as another year;
+// digits pasted over the year picked are the year.
+TEST_F(BookIssueScreen, AYearWithADigitTooManyIsRefusedAndAPastedYearLandsInTheYear) {
+    auto* date = mustFind<QDateEdit>(screen, "dtpDate");
+    date->setDate(QDate(2026, 3, 5));
+    click("cmdAdd");
+    ASSERT_EQ(focused(), "dtpDate");
+    QTest::keyClicks(date, "31-01-20277");
+    enter("txtCardNo", "11");
+    enter("txtAccessionNo", "100");
+    responder->clear();
+    click("cmdAdd");
+    const QStringList refused{"31-01-20277 is not a valid date."};
+    EXPECT_EQ(responder->texts(), refused) << "the save names the date and stores nothing";
+    EXPECT_EQ(vouchers(), 0);
+    EXPECT_EQ(focused(), "dtpDate");
+    EXPECT_EQ(date->findChild<QLineEdit*>()->text(), "31-01-20277");
+    savePicture(screen, "issue-year-digit-too-many");
+    // Mended over the year, which End picks.
+    QTest::keyClick(date, Qt::Key_End);
+    QTest::keyClicks(date, "2027");
+    responder->clear();
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});
+    EXPECT_EQ(testdata::voucherField(1, "Date").toString(), "2027-01-31");
+
+    date->setDate(QDate(2026, 3, 5));
+    click("cmdAdd");
+    date->setSelectedSection(QDateTimeEdit::YearSection);  // as a click on the year picks it
+    paste(date, "2027");
+    enter("txtCardNo", "12");
+    enter("txtAccessionNo", "101");
+    responder->clear();
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});
+    EXPECT_EQ(testdata::voucherField(2, "Date").toString(), "2027-03-05");
+}
+
 // A voucher shown after a refused date is the voucher's own: its update (here
 // refused for the copy already out) neither names the refused date nor puts it back in the box.
 TEST_F(BookIssueScreen, AVoucherShownAfterARefusedDateIsUpdatedWithItsOwnDate) {

@@ -15,16 +15,22 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace {
-// A screen as the program builds them: Enter moves on, the date box in a
-// pane between two boxes.
+// A screen as the program builds them: Enter moves on (unless asked not to),
+// the date box in a pane between two boxes.
 struct Screen {
     QWidget form;
     QLineEdit* before = new QLineEdit(&form);
     QWidget* pane = new QWidget(&form);
     ui::DateBox* date;
     QLineEdit* after = new QLineEdit(&form);
-    explicit Screen(QDate shown) : date(new ui::DateBox(shown, pane)) {
+    explicit Screen(QDate shown, bool enterMovesOn = true) : date(new ui::DateBox(shown, pane)) {
         date->setDisplayFormat("dd-MM-yyyy");
         date->setCalendarPopup(true);
         (new QVBoxLayout(pane))->addWidget(date);
@@ -34,13 +40,17 @@ struct Screen {
         layout->addWidget(after);
         QWidget::setTabOrder(before, date);
         QWidget::setTabOrder(date, after);
-        (new ui::KeyHelper(&form))->setEnterAsTab(true);
+        if (enterMovesOn)
+            (new ui::KeyHelper(&form))->setEnterAsTab(true);
         form.show();
         QApplication::setActiveWindow(&form);
         date->setFocus();
         date->setSelectedSection(QDateTimeEdit::DaySection);
     }
-    // Keys as typed; "\b" is Backspace, "\n" Enter, "<" and ">" Left and Right.
+    // Keys as typed; "\b" is Backspace, "\n" Enter, "<" and ">" Left and Right,
+    // "^" and "$" Home and End, "*" Select All, "\t" Tab, "~" Shift+Tab back
+    // into the box from the one after it, "D", "M" and "Y" a click on the day,
+    // the month and the year.
     void type(const char* keys) {
         for (const char* k = keys; *k; ++k) {
             if (*k == '\b')
@@ -49,10 +59,46 @@ struct Screen {
                 QTest::keyClick(date, Qt::Key_Return);
             else if (*k == '<' || *k == '>')
                 QTest::keyClick(date, *k == '<' ? Qt::Key_Left : Qt::Key_Right);
+            else if (*k == '^' || *k == '$')
+                QTest::keyClick(date, *k == '^' ? Qt::Key_Home : Qt::Key_End);
+            else if (*k == '*')
+                QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+            else if (*k == '\t')
+                QTest::keyClick(date, Qt::Key_Tab);
+            else if (*k == '~') {
+                after->setFocus();
+                QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+            } else if (*k == 'D' || *k == 'M' || *k == 'Y')
+                clickPart(*k == 'D' ? 0 : *k == 'M' ? 1 : 2);
             else
                 QTest::keyClick(date, *k);
         }
         QApplication::processEvents();
+    }
+    // A click on a part of the text shown, the part counted by the separators
+    // before it; false when no place of it is in sight.
+    bool clickPart(int part) {
+        QLineEdit* edit = date->findChild<QLineEdit*>();
+        const QString text = edit->text();
+        for (int x = 0; x < edit->width(); ++x) {
+            const QPoint at(x, edit->height() / 2);
+            const int pos = edit->cursorPositionAt(at);
+            int before = 0;
+            for (int i = 0; i < pos; ++i)
+                before += !text.at(i).isDigit();
+            if (before == part) {
+                QTest::mouseClick(edit, Qt::LeftButton, {}, at);
+                return true;
+            }
+        }
+        return false;
+    }
+    // The selection shown, as start and end; the cursor alone where nothing is selected.
+    std::pair<int, int> selection() const {
+        const QLineEdit* edit = date->findChild<QLineEdit*>();
+        if (!edit->hasSelectedText())
+            return {edit->cursorPosition(), edit->cursorPosition()};
+        return {edit->selectionStart(), edit->selectionEnd()};
     }
     // Keys of any script, as a keyboard of that language sends them.
     void typeText(const QString& keys) {
@@ -113,8 +159,6 @@ TEST(DateBox, TheDayTypedLandsWhateverMonthTheBoxShows) {
         {"20-11-25\n", {2025, 11, 20}}, {"1-1-9\n", {2009, 1, 1}},
         // Backspace goes back into the part that moved on by itself.
         {"21\b0-11-2026", {2026, 11, 20}}, {"31-1\b12-2026", {2026, 12, 31}},
-        // A separator typed in the year, the last part, stays there.
-        {"1-2-20-26", {2026, 2, 1}}, {"1-2-20.26", {2026, 2, 1}},
         // Left and Right move by whole parts, typed or whole, and the digits replace that part.
         {"20-11-2026<10\n", {2026, 10, 20}}, {"20-11-2026<<07\n", {2026, 11, 7}},
         {"20-11-2026<<<<07\n", {2026, 11, 7}}, {"20-11-2026<<>>>2027", {2027, 11, 20}},
@@ -251,7 +295,7 @@ TEST(DateBox, APasteIsReadAsTheSameKeysTyped) {
     } cases[] = {
         {"31-04-2026", {}, "31-04-2026"},   {"29-02-2027", {}, "29-02-2027"}, {"1/3/26", {2026, 3, 1}, nullptr},
         {" 5.2.2026\n", {2026, 2, 5}, nullptr}, {"15012027", {2027, 1, 15}, nullptr}, {"31/4/26", {}, "31-4-26"},
-        {"15-06-12027", {}, "15-06-12027"}, {"hello", {}, nullptr}, {"1-2-3-4", {}, nullptr},
+        {"15-06-12027", {}, "15-06-12027"}, {"hello", {}, nullptr}, {"1-2-3-4", {}, "1-2-3-4"},
         {"7", {2026, 3, 7}, nullptr},  // into the part it is pasted in
     };
     const QDate start(2026, 3, 5);
@@ -281,7 +325,7 @@ TEST(DateBox, APasteIsReadAsTheSameKeysTyped) {
             EXPECT_EQ(boxes.texts().size(), c.kept ? 1 : 0);
             if (!c.kept)
                 continue;
-            // Mended from its day, which is selected again.
+            // Mended from its day, which is selected again, or from the whole text.
             s.type("30-04-2026");
             EXPECT_EQ(s.date->date(), QDate(2026, 4, 30)) << c.pasted;
         }
@@ -487,4 +531,455 @@ TEST(DateBox, ADateOutsideTheBoxsRangeIsRefused) {
         EXPECT_EQ(s.date->date(), QDate(2026, 3, 5)) << keys;
         EXPECT_FALSE(ui::typedDatesStand(&s.form)) << keys;
     }
+}
+
+// Slips a librarian makes: what the box shows as it is left is read whole, so
+// a digit too many, a date typed over one part, or spaces for separators never
+// store a date nobody typed. Each is left with Enter, and again by the save.
+TEST(DateBox, WhatTheBoxShowsAsItIsLeftIsReadWhole) {
+    const struct {
+        const char* keys;
+        const char* pasted; // after the keys, then Enter
+        QDate stored;       // none: refused
+        const char* named;  // the text refused, as the box shows it
+    } cases[] = {
+        {"31-01-20277", nullptr, {}, "31-01-20277"},
+        {"310120275", nullptr, {}, "31-01-20275"},
+        {"31-01-202799", nullptr, {}, "31-01-202799"},
+        // The year picked by a click, End, Shift+Tab back or Right: the date typed goes in after the day and month.
+        {"Y31-01-2027", nullptr, {}, "10-02-31-01-2027"},
+        {"$31-01-2027", nullptr, {}, "10-02-31-01-2027"},
+        {"~31-01-2027", nullptr, {}, "10-02-31-01-2027"},
+        {">>15-01-2027", nullptr, {}, "10-02-15-01-2027"},
+        {"Y15-01-2027", nullptr, {}, "10-02-15-01-2027"},
+        // All of it selected: the date typed is the whole text.
+        {"Y*31-01-2027", nullptr, {2027, 1, 31}, nullptr},
+        {"M*15-01-2027", nullptr, {2027, 1, 15}, nullptr},
+        {"30 01 2027", nullptr, {2027, 1, 30}, nullptr},
+        {"5 1 27", nullptr, {2027, 1, 5}, nullptr},
+        {"1-2-20-26", nullptr, {}, "1-2-20-26"},
+        {"1-2-20.26", nullptr, {}, "1-2-20-26"},
+        {"31-01-2027-", nullptr, {}, "31-01-2027-"},
+        {"", "2026", {}, "2026"},
+        {"", "2026-03-05", {}, "2026-03-05"},
+        {"", "30 01 2027", {2027, 1, 30}, nullptr},
+        {"", "31 / 12 / 2026", {2026, 12, 31}, nullptr},
+        // Mended: Backspace over the digit too many.
+        {"31-01-20277\b", nullptr, {2027, 1, 31}, nullptr},
+    };
+    const QDate start(2027, 2, 10);
+    for (const auto& c : cases) {
+        BoxResponder boxes;
+        Screen s(start);
+        s.form.resize(400, s.form.height());
+        s.type(c.keys);
+        if (c.pasted)
+            s.paste(c.pasted);
+        const QString at = QString("%1 %2").arg(QString(c.keys).replace('\n', "\\n"), c.pasted ? c.pasted : "");
+        const QString shown = s.shown();
+        QTest::keyClick(s.date, Qt::Key_Return);
+        QApplication::processEvents();
+        if (c.stored.isValid()) {
+            EXPECT_EQ(s.date->date(), c.stored) << at.toStdString();
+            EXPECT_TRUE(boxes.texts().isEmpty()) << at.toStdString() << boxes.texts().join('|').toStdString();
+            EXPECT_TRUE(ui::typedDatesStand(&s.form)) << at.toStdString();
+            continue;
+        }
+        const QString refused = QString(c.named) + " is not a valid date.";
+        EXPECT_EQ(shown, c.named) << at.toStdString();
+        EXPECT_EQ(s.shown(), c.named) << "kept to be mended: " << at.toStdString();
+        ASSERT_FALSE(boxes.texts().isEmpty()) << at.toStdString();
+        EXPECT_EQ(boxes.texts().last(), refused) << at.toStdString();
+        boxes.clear();
+        EXPECT_FALSE(ui::typedDatesStand(&s.form)) << at.toStdString();
+        EXPECT_EQ(boxes.texts(), QStringList{refused}) << at.toStdString();
+        EXPECT_TRUE(s.date->date() == start || s.date->date() == QDate(2027, 1, 31)) << at.toStdString();
+    }
+    {
+        // The menu's Select All, after a click on the year.
+        BoxResponder boxes;
+        Screen s(start);
+        s.type("Y");
+        QMenu* menu = s.openMenu();
+        ASSERT_TRUE(menu);
+        Screen::choose(menu, "Select All");
+        s.type("31-01-2027\n");
+        EXPECT_EQ(s.date->date(), QDate(2027, 1, 31));
+        EXPECT_TRUE(boxes.texts().isEmpty());
+    }
+    BoxResponder boxes;
+    Screen s(start);
+    s.type("31-01-20277");
+    savePicture(&s.form, "datebox-digit-too-many");
+}
+
+// Digits pasted into a part that holds them replace that part; the rest of the date stays.
+TEST(DateBox, DigitsPastedIntoAPartThatHoldsThemReplaceIt) {
+    const struct {
+        const char* keys; // picks the part
+        const char* pasted;
+        QDate stored;
+        const char* then; // shown after a "1" typed next
+    } cases[] = {
+        {"Y", "2027", {2027, 3, 5}, "05-03-20271"}, {"$", "27", {2027, 3, 5}, "05-03-20271"},
+        {"M", "12", {2026, 12, 5}, "05-121-2026"},  {">", "7", {2026, 7, 5}, "05-071-2026"},
+        {"D", "31", {2026, 3, 31}, "311-03-2026"},  {"", "9", {2026, 3, 9}, "091-03-2026"},
+        {"2", "7", {2026, 3, 7}, "071-03-2026"},  // into the day half typed
+    };
+    for (const auto& c : cases) {
+        BoxResponder boxes;
+        Screen s(QDate(2026, 3, 5));
+        s.type(c.keys);
+        s.paste(c.pasted);
+        EXPECT_EQ(s.date->date(), c.stored) << c.keys << " " << c.pasted;
+        EXPECT_TRUE(boxes.texts().isEmpty()) << c.keys << " " << c.pasted;
+        EXPECT_EQ(s.shown(), c.stored.toString("dd-MM-yyyy"));
+        // The cursor stays after what was pasted: a digit typed next goes there.
+        s.type("1");
+        EXPECT_EQ(s.shown(), c.then) << c.keys << " " << c.pasted;
+    }
+}
+
+namespace {
+// A plain reading of the keys, kept apart from the box: its text while typed
+// ('-' for each separator), the selection, what was refused and the date that stands.
+struct Reading {
+    enum Kind { Digit, Separator, Backspace, Delete, Left, Right, Home, End, SelectAll, Click, Paste, Enter };
+    struct Step {
+        Kind kind;
+        char key = 0;    // the digit or separator
+        int part = 0;    // the part clicked
+        QString pasted = {};
+    };
+
+    QDate date, lowest, highest;
+    std::string text;
+    int start = 0, end = 0; // the selection; the cursor at its end
+    bool typing = false, movedOn = false, appended = false;
+    std::string refused;
+    QStringList said;
+
+    static std::string written(QDate d) { return d.toString("dd-MM-yyyy").toStdString(); }
+    int partAt(int pos) const { return int(std::count(text.begin(), text.begin() + pos, '-')); }
+    int parts() const { return int(std::count(text.begin(), text.end(), '-')) + 1; }
+    std::pair<int, int> range(int part) const {
+        int from = 0;
+        for (int i = 0; i < part; ++i)
+            from = int(text.find('-', size_t(from))) + 1;
+        const size_t to = text.find('-', size_t(from));
+        return {from, to == std::string::npos ? int(text.size()) : int(to)};
+    }
+    void select(int part) {
+        std::tie(start, end) = range(std::clamp(part, 0, parts() - 1));
+    }
+    // Three numbers, day, month and year; or eight or six digits alone.
+    std::optional<QDate> read() const {
+        std::vector<std::string> numbers;
+        std::string n;
+        for (const char c : text + '-') {
+            if (c == '-') {
+                numbers.push_back(n);
+                n.clear();
+            } else {
+                n += c;
+            }
+        }
+        if (numbers.size() == 1 && (numbers[0].size() == 8 || numbers[0].size() == 6)) {
+            const std::string d = numbers[0];
+            numbers = {d.substr(0, 2), d.substr(2, 2), d.substr(4)};
+        }
+        if (numbers.size() != 3)
+            return {};
+        for (size_t i = 0; i < 3; ++i) {
+            if (numbers[i].empty() || numbers[i].size() > (i == 2 ? 4u : 2u))
+                return {};
+        }
+        const int year = std::stoi(numbers[2]) + (numbers[2].size() <= 2 ? 2000 : 0);
+        const QDate d(year, std::stoi(numbers[1]), std::stoi(numbers[0]));
+        if (!d.isValid() || d < lowest || d > highest)
+            return {};
+        return d;
+    }
+    void refuse() {
+        const QString t = QString::fromStdString(text);
+        said << (t.size() > 30 ? t.left(30) + QChar(0x2026) : t) + " is not a valid date.";
+        refused = text;
+    }
+    // Read whole: the date stands, or the text is refused and kept.
+    bool check(int part, bool cursorAtEnd) {
+        movedOn = appended = false;
+        const auto d = read();
+        if (!d) {
+            refuse();
+            if (parts() == 3)
+                select(0);
+            else
+                std::tie(start, end) = std::pair{0, int(text.size())};
+            return false;
+        }
+        date = *d;
+        typing = false;
+        refused.clear();
+        text = written(date);
+        select(part);
+        if (cursorAtEnd)
+            start = end;
+        return true;
+    }
+    void pick(int part) {
+        movedOn = appended = false;
+        select(typing ? part : std::clamp(part, 0, 2));
+    }
+    void put(const std::string& what) {
+        text.replace(size_t(start), size_t(end - start), what);
+        start = end = start + int(what.size());
+    }
+    void apply(const Step& step) {
+        switch (step.kind) {
+        case Digit: {
+            typing = true;
+            movedOn = appended = false;
+            put(std::string(1, step.key));
+            const int part = partAt(end);
+            const auto [from, to] = range(part);
+            if (end != to)
+                return;
+            const int size = to - from;
+            const char first = text[size_t(from)];
+            const bool full = size >= 2 || (part == 0 && first > '3') || (part == 1 && first > '1');
+            if (part < 2 && full) {
+                if (to == int(text.size())) {
+                    text += '-';
+                    start = end = int(text.size());
+                    appended = true;
+                } else {
+                    select(part + 1);
+                }
+                movedOn = true;
+            } else if (part == 2 && to == int(text.size()) && size == 4) {
+                check(2, true);
+            }
+            return;
+        }
+        case Separator:
+            typing = true;
+            if (movedOn)
+                movedOn = appended = false;
+            else if (end < int(text.size()) && text[size_t(end)] == '-')
+                select(partAt(end) + 1);
+            else
+                put("-");
+            return;
+        case Backspace:
+            typing = true;
+            if (movedOn) {
+                if (appended)
+                    text.erase(size_t(start - 1), 1);
+                text.erase(size_t(start - 2), 1);
+                start = end = start - 2;
+            } else if (start < end) {
+                put("");
+            } else if (start > 0) {
+                text.erase(size_t(--start), 1);
+                end = start;
+            }
+            movedOn = appended = false;
+            return;
+        case Delete:
+            typing = true;
+            if (start == end && end < int(text.size()))
+                ++end;
+            put("");
+            movedOn = appended = false;
+            return;
+        case Left: return pick(partAt(start) - 1);
+        case Right: return pick(partAt(end) + 1);
+        case Home: return pick(0);
+        case End: return pick(parts() - 1);
+        case Click: return pick(step.part);
+        case SelectAll:
+            movedOn = appended = false;
+            start = 0;
+            end = int(text.size());
+            return;
+        case Enter:
+            if (typing)
+                check(std::min(partAt(start), 2), false);
+            else
+                select(std::min(partAt(end), 2));  // the picker's own Enter selects the part of the cursor
+            return;
+        case Paste: {
+            const std::string t = step.pasted.trimmed().toStdString();
+            std::string plain;
+            for (const char c : t) {
+                if (std::isdigit(static_cast<unsigned char>(c)))
+                    plain += c;
+                else if (c == '-' || c == '/' || c == '.')
+                    plain += '-';
+                else if (c == ' ') {
+                    if (plain.empty() || plain.back() != ' ')
+                        plain += ' ';
+                } else {
+                    said << QString::fromStdString(t) + " is not a valid date.";
+                    return;
+                }
+            }
+            std::string joined;
+            for (size_t i = 0; i < plain.size(); ++i) {
+                if (plain[i] != ' ')
+                    joined += plain[i];
+                else if ((i == 0 || plain[i - 1] != '-') && (i + 1 == plain.size() || plain[i + 1] != '-'))
+                    joined += '-';
+            }
+            typing = true;
+            movedOn = appended = false;
+            const int part = partAt(start);
+            const bool fits = joined.find('-') == std::string::npos && part < 3 && part == partAt(end) &&
+                              int(joined.size()) <= (part == 2 ? 4 : 2);
+            if (fits) {
+                select(part);
+                put(joined);
+            } else {
+                text = joined;
+                start = end = int(text.size());
+            }
+            check(fits ? part : 2, true);
+            return;
+        }
+        }
+    }
+    // The box left: a date stands, or the text, unless just refused, is refused.
+    void leave() {
+        if (!typing)
+            return;
+        if (const auto d = read()) {
+            date = *d;
+            typing = false;
+            text = written(date);
+        } else if (text != refused) {
+            refuse();
+        }
+    }
+};
+
+QString describe(const std::vector<Reading::Step>& steps) {
+    QStringList all;
+    for (const auto& s : steps) {
+        switch (s.kind) {
+        case Reading::Digit: all << QString(QChar(s.key)); break;
+        case Reading::Separator: all << (s.key == ' ' ? QString("Space") : QString(QChar(s.key))); break;
+        case Reading::Backspace: all << "Backspace"; break;
+        case Reading::Delete: all << "Delete"; break;
+        case Reading::Left: all << "Left"; break;
+        case Reading::Right: all << "Right"; break;
+        case Reading::Home: all << "Home"; break;
+        case Reading::End: all << "End"; break;
+        case Reading::SelectAll: all << "Ctrl+A"; break;
+        case Reading::Click: all << QString("click part %1").arg(s.part); break;
+        case Reading::Paste: all << QString("paste \"%1\"").arg(s.pasted); break;
+        case Reading::Enter: all << "Enter"; break;
+        }
+    }
+    return all.join(", ");
+}
+}
+
+// Key sequences drawn at random (a fixed seed, so a failure comes back) are
+// typed into the box and read plainly beside it: after each key the box shows
+// the text and selection the reading holds, and a date stands or is refused
+// by name as the reading says, also as the box is left.
+TEST(DateBox, AnyKeysAreReadAsThePlainReadingOfTheTextTyped) {
+    std::mt19937 random(20261216);
+    const char* const pastes[] = {"2027", "12", "7", "1/3/26", "2026-03-05", "15012027", "31-04-2026", "hello",
+                                  "30 01 2027", "2026", " 5.2.2026 ", "31 / 12 / 2026", "290228", "123"};
+    const auto draw = [&](int n) { return int(random() % unsigned(n)); };
+    int sequences = 0, stood = 0, refusedAtEnd = 0;
+    for (; sequences < 3000; ++sequences) {
+        const QDate first = startDays[draw(std::size(startDays))];
+        BoxResponder boxes;
+        Screen s(first, false);  // Enter stays in the box
+        s.form.resize(600, s.form.height());
+        Reading r;
+        r.date = first;
+        r.lowest = s.date->minimumDate();
+        r.highest = s.date->maximumDate();
+        r.text = Reading::written(first);
+        r.select(0);
+        std::vector<Reading::Step> steps;
+        QStringList trace; // the box after each key
+        const int length = 1 + draw(16);
+        bool same = true;
+        for (int k = 0; k < length && same; ++k) {
+            Reading::Step step{Reading::Digit};
+            const int roll = draw(100);
+            if (roll < 45) {
+                step.key = char('0' + (draw(3) ? draw(10) : draw(4)));
+            } else if (roll < 55) {
+                step = {Reading::Separator, "--/ ."[draw(5)]};
+            } else if (roll < 62) {
+                step = {Reading::Backspace};
+            } else if (roll < 64) {
+                step = {Reading::Delete};
+            } else if (roll < 75) {
+                step = {Reading::Kind(Reading::Left + draw(4))};
+            } else if (roll < 78) {
+                step = {Reading::SelectAll};
+            } else if (roll < 84) {
+                step = {Reading::Click, 0, draw(r.parts())};
+            } else if (roll < 91) {
+                step = {Reading::Paste, 0, 0, pastes[draw(std::size(pastes))]};
+            } else {
+                step = {Reading::Enter};
+            }
+            steps.push_back(step);
+            switch (step.kind) {
+            case Reading::Digit:
+            case Reading::Separator: QTest::keyClick(s.date, step.key); break;
+            case Reading::Backspace: QTest::keyClick(s.date, Qt::Key_Backspace); break;
+            case Reading::Delete: QTest::keyClick(s.date, Qt::Key_Delete); break;
+            case Reading::Left: QTest::keyClick(s.date, Qt::Key_Left); break;
+            case Reading::Right: QTest::keyClick(s.date, Qt::Key_Right); break;
+            case Reading::Home: QTest::keyClick(s.date, Qt::Key_Home); break;
+            case Reading::End: QTest::keyClick(s.date, Qt::Key_End); break;
+            case Reading::SelectAll: QTest::keyClick(s.date, Qt::Key_A, Qt::ControlModifier); break;
+            case Reading::Enter: QTest::keyClick(s.date, Qt::Key_Return); break;
+            case Reading::Paste: s.paste(step.pasted); break;
+            case Reading::Click:
+                if (!s.clickPart(step.part)) {
+                    steps.pop_back();  // out of sight: no click
+                    continue;
+                }
+                break;
+            }
+            QApplication::processEvents();
+            r.apply(step);
+            const auto [start, end] = s.selection();
+            trace << QString("%1 [%2,%3)").arg(s.shown()).arg(start).arg(end);
+            same = s.shown() == QString::fromStdString(r.text) && start == r.start && end == r.end &&
+                   s.date->date() == r.date && boxes.texts() == r.said && s.date->isTyping() == r.typing;
+        }
+        if (same) {
+            // Left: the text shown is read whole once more.
+            s.after->setFocus();
+            QApplication::processEvents();
+            r.leave();
+            same = s.date->date() == r.date && boxes.texts() == r.said && s.date->isTyping() == r.typing;
+            stood += !r.typing;
+            refusedAtEnd += r.typing;
+        }
+        if (!same) {
+            const auto [start, end] = s.selection();
+            ADD_FAILURE() << "keys: " << describe(steps).toStdString() << "\nshown: " << trace.join(", ").toStdString() << "\nfrom "
+                          << Reading::written(first) << "\nbox:     \"" << s.shown().toStdString() << "\" ["
+                          << start << "," << end << ") " << s.date->date().toString("dd-MM-yyyy").toStdString()
+                          << (s.date->isTyping() ? " typing" : "") << " said: "
+                          << boxes.texts().join(" | ").toStdString() << "\nreading: \"" << r.text << "\" ["
+                          << r.start << "," << r.end << ") " << Reading::written(r.date)
+                          << (r.typing ? " typing" : "") << " said: " << r.said.join(" | ").toStdString();
+            break;
+        }
+    }
+    // The sequences reach both ends of the rule.
+    EXPECT_GT(stood, 300);
+    EXPECT_GT(refusedAtEnd, 300);
 }

@@ -70,26 +70,24 @@ const DateBox::Layout& DateBox::layout() const {
             ++run;
         if (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) {
             const Part part = c == QLatin1Char('d') ? Day : c == QLatin1Char('M') ? Month : Year;
-            // Only numbers: a month or weekday by name is left to the picker.
-            if (count == 3 || seen[part] || (part != Year && run > 2) || (part == Year && run != 2 && run != 4))
+            // Only numbers, each between single separators: any other format is left to the picker.
+            if (count == 3 || seen[part] || (part != Year && run > 2) || (part == Year && run != 2 && run != 4) ||
+                between.size() != (count == 0 ? 0 : 1))
                 return layout_;
-            if (count == 0)
-                found.prefix = between;
-            else
-                found.separators[count - 1] = between;
+            if (count > 0)
+                found.separators[count - 1] = between.at(0);
             between.clear();
             seen[part] = true;
             found.widths[count] = run;
             found.parts[count++] = part;
-        } else if (c.isLetter() || c == QLatin1Char('\'')) {
+        } else if (c.isLetterOrNumber() || c == QLatin1Char('\'') || c.isSpace()) {
             return layout_;
         } else {
             between.append(QString(run, c));
         }
         i += run;
     }
-    found.suffix = between;
-    found.numeric = count == 3 && !found.separators[0].isEmpty() && !found.separators[1].isEmpty();
+    found.numeric = count == 3 && between.isEmpty();
     if (found.numeric)
         layout_ = found;
     return layout_;
@@ -108,167 +106,255 @@ bool DateBox::typingNow() {
     return typing_;
 }
 
+// The date shown becomes the text typed, with the selection the box shows.
 void DateBox::startTyping() {
+    // Nothing selected, and not the cursor left after a date that stood: the
+    // part the picker is on, as when the box is given the focus.
+    QLineEdit* edit = lineEdit();
+    if (!edit->hasSelectedText() && !(edit->text() == keptText_ && edit->cursorPosition() == keptCursor_)) {
+        const int current = currentSectionIndex();
+        setSelectedSection(sectionAt(current >= 0 && current < 3 ? current : 0));
+    }
+    keptCursor_ = -1;
     const Layout& l = layout();
     const QDate shown = date();
+    text_.clear();
     for (int i = 0; i < 3; ++i) {
         const Part p = l.parts[i];
         const QString one = QString::number(p == Day ? shown.day() : p == Month ? shown.month() : shown.year());
-        text_[i] = p == Year && l.widths[i] == 2 ? one.right(2) : one.rightJustified(l.widths[i], QLatin1Char('0'));
+        text_ += p == Year && l.widths[i] == 2 ? one.right(2) : one.rightJustified(l.widths[i], QLatin1Char('0'));
+        if (i < 2)
+            text_ += QLatin1Char('-');
     }
-    const int current = currentSectionIndex();
-    part_ = current >= 0 && current < 3 ? current : 0;
-    fresh_ = true;
-    movedOn_ = false;
     typing_ = true;
+    movedOn_ = appended_ = false;
+    selStart_ = selEnd_ = -1;
+    takeSelection();
 }
 
-bool DateBox::complete(int part) const {
-    const QString& t = text_[part];
+// What is selected now, the box's menu having selected all perhaps.
+void DateBox::takeSelection() {
+    const QLineEdit* edit = lineEdit();
+    int start = edit->selectionStart(), end = edit->selectionEnd();
+    if (start < 0)
+        start = end = edit->cursorPosition();
+    start = qBound(0, start, int(text_.size()));
+    end = qBound(start, end, int(text_.size()));
+    if (start != selStart_ || end != selEnd_)
+        movedOn_ = appended_ = false;
+    selStart_ = start;
+    selEnd_ = end;
+}
+
+// The part a place in the text belongs to: the separators before it.
+int DateBox::partAt(int pos) const { return int(QStringView(text_).left(pos).count(u'-')); }
+
+int DateBox::parts() const { return int(text_.count(u'-')) + 1; }
+
+void DateBox::selectPart(int part) {
+    part = qBound(0, part, parts() - 1);
+    int start = 0;
+    for (int i = 0; i < part; ++i)
+        start = int(text_.indexOf(u'-', start)) + 1;
+    int end = int(text_.indexOf(u'-', start));
+    selStart_ = start;
+    selEnd_ = end < 0 ? int(text_.size()) : end;
+}
+
+// A day or month that no further digit could belong to.
+bool DateBox::complete(int part, int size) const {
+    const QChar first = text_.at(selEnd_ - size);
     switch (layout().parts[part]) {
-    case Day: return t.size() >= 2 || (t.size() == 1 && t.at(0) > QLatin1Char('3'));
-    case Month: return t.size() >= 2 || (t.size() == 1 && t.at(0) > QLatin1Char('1'));
-    case Year: return t.size() >= layout().widths[part];
+    case Day: return size >= 2 || (size == 1 && first > QLatin1Char('3'));
+    case Month: return size >= 2 || (size == 1 && first > QLatin1Char('1'));
+    case Year: return size >= layout().widths[part];
     }
     return false;
 }
 
-// Returns whether the digit completed the date.
+// Returns whether the digit filled the last part at the end: the date is then read.
 bool DateBox::typeDigit(int digit) {
-    if (fresh_)
-        text_[part_].clear();
-    fresh_ = false;
-    movedOn_ = false;
-    text_[part_].append(QChar(u'0' + digit));
-    if (!complete(part_))
+    text_.replace(selStart_, selEnd_ - selStart_, QChar(u'0' + digit));
+    selStart_ = selEnd_ = selStart_ + 1;
+    movedOn_ = appended_ = false;
+    const int part = partAt(selEnd_);
+    const int end = selEnd_ < text_.size() && text_.at(selEnd_) != u'-' ? -1 : selEnd_;
+    if (end < 0)
+        return false;  // more digits follow in its part
+    int size = 0;
+    while (size < selEnd_ && text_.at(selEnd_ - 1 - size) != u'-')
+        ++size;
+    if (part < 2 && complete(part, size)) {
+        if (end == text_.size()) {
+            text_ += QLatin1Char('-');
+            selStart_ = selEnd_ = int(text_.size());
+            appended_ = true;
+        } else {
+            selectPart(part + 1);
+        }
+        movedOn_ = true;
         return false;
-    if (part_ == 2)
-        return true;
-    moveTo(part_ + 1, true);
-    return false;
+    }
+    return part == 2 && end == text_.size() && size == layout().widths[2];
 }
 
 void DateBox::typeSeparator() {
     // Right after a part moved on by itself, the separator is that move.
     if (movedOn_) {
-        movedOn_ = false;
+        movedOn_ = appended_ = false;
         return;
     }
-    if (part_ < 2)
-        moveTo(part_ + 1, false);
+    if (selEnd_ < text_.size() && text_.at(selEnd_) == u'-') {
+        selectPart(partAt(selEnd_) + 1);
+        return;
+    }
+    text_.replace(selStart_, selEnd_ - selStart_, QLatin1Char('-'));
+    selStart_ = selEnd_ = selStart_ + 1;
 }
 
 void DateBox::typeBackspace() {
-    if (fresh_ && movedOn_ && part_ > 0) {
+    if (movedOn_) {
         // Back into the part that moved on by itself, at its last digit.
-        --part_;
-        text_[part_].chop(1);
-    } else if (fresh_) {
-        text_[part_].clear();
-    } else {
-        text_[part_].chop(1);
+        const int separator = selStart_ - 1;
+        if (appended_)
+            text_.remove(separator, 1);
+        text_.remove(separator - 1, 1);
+        selStart_ = selEnd_ = separator - 1;
+    } else if (selStart_ < selEnd_) {
+        text_.remove(selStart_, selEnd_ - selStart_);
+        selEnd_ = selStart_;
+    } else if (selStart_ > 0) {
+        text_.remove(--selStart_, 1);
+        selEnd_ = selStart_;
     }
-    fresh_ = false;
-    movedOn_ = false;
+    movedOn_ = appended_ = false;
 }
 
-// A text put in whole replaces the part it is put into when it fits there,
-// else the whole date from its first part; it is read as the same keys typed
-// and checked whole at its end. A text that no keys typed make a date of is
-// refused by name, and the box stays as it was.
+void DateBox::typeDelete() {
+    if (selStart_ < selEnd_)
+        text_.remove(selStart_, selEnd_ - selStart_);
+    else if (selEnd_ < text_.size())
+        text_.remove(selEnd_, 1);
+    selEnd_ = selStart_;
+    movedOn_ = appended_ = false;
+}
+
+// A text put in whole replaces the part it is put into when it is digits that
+// fit there, else the whole text; either way it is then read whole. A text of
+// other characters than digits and separators is refused by name, and the box
+// stays as it was.
 void DateBox::paste(const QString& pasted) {
     const QString text = pasted.trimmed();
     if (text.isEmpty())
         return;
-    const QList<uint> chars = text.toUcs4();
-    bool keys = true, separated = false, inDigits = false;
-    int numbers = 0, digits = 0;
-    for (const uint c : chars) {
-        const bool digit = QChar::isDigit(c);
-        numbers += digit && !inDigits;
-        digits += digit;
-        inDigits = digit;
-        if (!digit && isSeparatorKey(displayFormat(), c))
+    QString plain;
+    bool separated = false;
+    for (const uint c : text.toUcs4()) {
+        if (QChar::isDigit(c)) {
+            plain += QChar(u'0' + QChar::digitValue(c));
+        } else if (QChar::isSpace(c) ? !plain.endsWith(u' ') : isSeparatorKey(displayFormat(), c)) {
+            plain += QChar::isSpace(c) ? QChar(u' ') : QChar(u'-');
             separated = true;
-        else if (!digit)
-            keys = false;
+        } else if (!QChar::isSpace(c)) {
+            msgBox(refusal(text), OKOnly | Exclamation);
+            return;
+        }
     }
-    if (!keys || numbers == 0 || numbers > 3) {
-        msgBox(refusal(text), OKOnly | Exclamation);
-        return;
+    // A run of blanks is one separator, and none beside another separator.
+    QString joined;
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        const bool blank = plain.at(i) == u' ';
+        if (blank && ((i > 0 && plain.at(i - 1) == u'-') || (i + 1 < plain.size() && plain.at(i + 1) == u'-')))
+            continue;
+        joined += blank ? QChar(u'-') : plain.at(i);
     }
+    plain = joined;
     if (!typing_)
         startTyping();
-    const Layout& l = layout();
-    const bool fits = !separated && digits <= (l.parts[part_] == Year ? l.widths[part_] : 2);
-    moveTo(fits ? part_ : 0, false);
-    for (const uint c : chars) {
-        if (QChar::isDigit(c))
-            typeDigit(QChar::digitValue(c));
-        else
-            typeSeparator();
+    else
+        takeSelection();
+    const int part = partAt(selStart_);
+    const bool fits = !separated && part < 3 && part == partAt(selEnd_) && plain.size() <= layout().widths[part];
+    if (fits) {
+        selectPart(part);
+        text_.replace(selStart_, selEnd_ - selStart_, plain);
+        selStart_ = selEnd_ = selStart_ + int(plain.size());
+    } else {
+        text_ = plain;
+        selStart_ = selEnd_ = int(text_.size());
     }
+    movedOn_ = appended_ = false;
     showTyped();
-    acceptTyped();
+    check(fits ? part : 2, true);
 }
 
-void DateBox::moveTo(int part, bool byItself) {
-    part_ = part;
-    fresh_ = true;
-    movedOn_ = byItself;
-}
-
-// The digits as the box's locale writes them.
-QString DateBox::shownPart(int part) const {
-    const QList<uint> zero = locale().zeroDigit().toUcs4();
-    if (zero.size() != 1 || zero.front() == U'0')
-        return text_[part];
-    QString shown;
-    for (const QChar c : text_[part]) {
-        const char32_t digit = zero.front() + (c.unicode() - u'0');
-        shown += QString::fromUcs4(&digit, 1);
+// The text as the box's locale writes it, a character for each of `text_`.
+QString DateBox::shownText() const {
+    const Layout& l = layout();
+    const QString zero = locale().zeroDigit();
+    const bool ownDigits = zero.size() == 1 && zero.at(0) != u'0';
+    QString shown = text_;
+    int separator = 0;
+    for (QChar& c : shown) {
+        if (c == u'-')
+            c = l.separators[qMin(separator++, 1)];
+        else if (ownDigits)
+            c = QChar(zero.at(0).unicode() + (c.unicode() - u'0'));
     }
     return shown;
 }
 
-QString DateBox::typedText() const {
-    const Layout& l = layout();
-    return l.prefix + shownPart(0) + l.separators[0] + shownPart(1) + l.separators[1] + shownPart(2) + l.suffix;
-}
-
 void DateBox::showTyped() {
-    const Layout& l = layout();
-    if (!l.numeric)
+    if (!layout().numeric)
         return;
-    int start = l.prefix.size();
-    for (int i = 0; i < part_; ++i)
-        start += shownPart(i).size() + l.separators[i].size();
     ownChange_ = true;
     {
         // The picker's own reading of the text would put the day back into the shown month.
         const QSignalBlocker quiet(lineEdit());
-        lineEdit()->setText(typedText());
-        if (fresh_)
-            lineEdit()->setSelection(start, shownPart(part_).size());
+        lineEdit()->setText(shownText());
+        if (selStart_ < selEnd_)
+            lineEdit()->setSelection(selStart_, selEnd_ - selStart_);
         else
-            lineEdit()->setCursorPosition(start + shownPart(part_).size());
+            lineEdit()->setCursorPosition(selEnd_);
     }
     ownChange_ = false;
     shown_ = lineEdit()->text();
     lineEdit()->update();
 }
 
+// The one reading of what is typed: day, month and year as three numbers in
+// the format's order, or the format's digits without separators.
 QDate DateBox::typedDate() const {
+    const Layout& l = layout();
+    QStringList numbers = text_.split(u'-');
+    const int all = l.widths[0] + l.widths[1] + l.widths[2];
+    if (numbers.size() == 1) {
+        const QString digits = numbers.front();
+        int yearWidth = 0;
+        for (int i = 0; i < 3; ++i)
+            yearWidth = l.parts[i] == Year ? l.widths[i] : yearWidth;
+        const int shortYear = yearWidth == 4 ? 2 : yearWidth;
+        if (digits.size() != all && digits.size() != all - yearWidth + shortYear)
+            return {};
+        numbers.clear();
+        int at = 0;
+        for (int i = 0; i < 3; ++i) {
+            const int width = l.parts[i] == Year ? int(digits.size()) - all + yearWidth : l.widths[i];
+            numbers << digits.mid(at, width);
+            at += width;
+        }
+    }
+    if (numbers.size() != 3)
+        return {};
     int day = 0, month = 0, year = 0;
     for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        const int n = text_[i].toInt(&ok);
-        if (!ok)
+        const QString& n = numbers.at(i);
+        if (n.isEmpty() || n.size() > (l.parts[i] == Year ? l.widths[i] : 2))
             return {};
-        switch (layout().parts[i]) {
-        case Day: day = n; break;
-        case Month: month = n; break;
-        case Year: year = text_[i].size() <= 2 ? 2000 + n : n; break;
+        switch (l.parts[i]) {
+        case Day: day = n.toInt(); break;
+        case Month: month = n.toInt(); break;
+        case Year: year = n.size() <= 2 ? 2000 + n.toInt() : n.toInt(); break;
         }
     }
     const QDate typed(year, month, day);
@@ -292,22 +378,43 @@ void DateBox::stopTyping() {
 bool DateBox::acceptTyped() {
     if (!typingNow())
         return true;
+    takeSelection();
+    return check(qMin(partAt(selStart_), 2), false);
+}
+
+// Reads what is typed whole. A date stands, and the box, if it has the focus,
+// then selects `part`, or puts the cursor at its end; what is no date is
+// refused by name and kept, its day selected, or all of it if it is not three parts.
+bool DateBox::check(int part, bool cursorAtEnd) {
     if (!layout().numeric) {
         stopTyping();
         return true;
     }
     const QDate typed = typedDate();
     if (!typed.isValid()) {
-        refused_ = typedText();
-        moveTo(0, false);
+        refused_ = shownText();
+        movedOn_ = appended_ = false;
+        if (parts() == 3) {
+            selectPart(0);
+        } else {
+            selStart_ = 0;
+            selEnd_ = int(text_.size());
+        }
         showTyped();
         msgBox(refusal(refused_), OKOnly | Exclamation);
         return false;
     }
     setDate(typed);
     stopTyping();
-    if (hasFocus())
-        setSelectedSection(sectionAt(part_));
+    if (hasFocus()) {
+        setSelectedSection(sectionAt(part));
+        if (cursorAtEnd) {
+            const QSignalBlocker quiet(lineEdit());
+            lineEdit()->setCursorPosition(lineEdit()->selectionEnd());
+            keptText_ = lineEdit()->text();
+            keptCursor_ = lineEdit()->cursorPosition();
+        }
+    }
     return true;
 }
 
@@ -320,6 +427,39 @@ QValidator::State DateBox::validate(QString& input, int& pos) const {
 void DateBox::fixup(QString& input) const {
     if (!typing_ && !ownChange_)
         QDateEdit::fixup(input);
+}
+
+// The part a place in the text shown belongs to.
+int DateBox::partAtShown(int pos) {
+    if (!typingNow()) {
+        // Not typed: the parts of the text shown, which are those of the date.
+        text_ = lineEdit()->text();
+        for (QChar& c : text_)
+            c = c.isDigit() ? QChar(u'0' + c.digitValue()) : QChar(u'-');
+    }
+    return partAt(pos);
+}
+
+void DateBox::pickPart(int part) {
+    movedOn_ = appended_ = false;
+    if (typingNow()) {
+        selectPart(part);
+        showTyped();
+    } else {
+        setSelectedSection(sectionAt(qBound(0, part, qMin(parts() - 1, 2))));
+    }
+}
+
+// Left, Right, Home and End select a whole part, typed or shown.
+bool DateBox::movePart(int key) {
+    if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Home && key != Qt::Key_End)
+        return false;
+    const QLineEdit* edit = lineEdit();
+    const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    const int end = edit->hasSelectedText() ? edit->selectionEnd() : start;
+    const int before = partAtShown(start), after = partAt(end);
+    pickPart(key == Qt::Key_Home ? 0 : key == Qt::Key_End ? parts() - 1 : key == Qt::Key_Left ? before - 1 : after + 1);
+    return true;
 }
 
 void DateBox::keyPressEvent(QKeyEvent* event) {
@@ -337,6 +477,16 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (numeric && event->matches(QKeySequence::SelectAll)) {
+        lineEdit()->selectAll();  // taken up by the next key typed
+        event->accept();
+        return;
+    }
+    if (numeric && event->matches(QKeySequence::Copy)) {
+        lineEdit()->copy();
+        event->accept();
+        return;
+    }
     const bool ours = numeric && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (!ours) {
         // The calendar (Alt+Down) and the screen's chords act on the date typed, once it stands.
@@ -346,21 +496,7 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
             event->accept();
         return;
     }
-    const char32_t c = oneChar(event->text());
-    if (typeKey(c, key == Qt::Key_Backspace)) {
-        event->accept();
-        return;
-    }
-    if (key == Qt::Key_Left || key == Qt::Key_Right) {
-        // A whole part at a time, typed or shown; the digits typed then replace it.
-        const int by = key == Qt::Key_Left ? -1 : 1;
-        if (typing_) {
-            moveTo(qBound(0, part_ + by, 2), false);
-            showTyped();
-        } else {
-            const int current = currentSectionIndex();
-            setSelectedSection(sectionAt(qBound(0, (current >= 0 && current < 3 ? current : 0) + by, 2)));
-        }
+    if (typeKey(oneChar(event->text()), key) || movePart(key)) {
         event->accept();
         return;
     }
@@ -374,7 +510,8 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
         QDateEdit::keyPressEvent(event);
         return;
     }
-    if (c && QChar::isPrint(c) && key != Qt::Key_Space) {
+    const char32_t c = oneChar(event->text());
+    if (c && QChar::isPrint(c)) {
         event->accept();  // no letters in a date
         return;
     }
@@ -385,23 +522,28 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
 }
 
-// A digit, a separator once typing, or Backspace; false for any other key.
-bool DateBox::typeKey(char32_t c, bool backspace) {
+// A digit, a separator, Backspace or Delete; false for any other key.
+bool DateBox::typeKey(char32_t c, int key) {
     const bool digit = QChar::isDigit(c);
-    if (!digit && !backspace && !(typing_ && isSeparatorKey(displayFormat(), c)))
+    const bool separator = !digit && (c == U' ' || isSeparatorKey(displayFormat(), c));
+    if (!digit && !separator && key != Qt::Key_Backspace && key != Qt::Key_Delete)
         return false;
     if (!typing_)
         startTyping();
+    else
+        takeSelection();
     bool whole = false;
     if (digit)
         whole = typeDigit(QChar::digitValue(c));
-    else if (backspace)
+    else if (separator)
+        typeSeparator();
+    else if (key == Qt::Key_Backspace)
         typeBackspace();
     else
-        typeSeparator();
+        typeDelete();
     showTyped();
     if (whole)
-        acceptTyped();
+        check(2, true);
     return true;
 }
 
@@ -414,7 +556,7 @@ bool DateBox::inputMethodCommit(QInputMethodEvent* event) {
     typingNow();
     const char32_t c = oneChar(commit);
     if (c)
-        typeKey(c, false);  // no letters in a date, as with keys
+        typeKey(c, 0);  // no letters in a date, as with keys
     else
         paste(commit);
     event->accept();
@@ -435,7 +577,7 @@ void DateBox::focusInEvent(QFocusEvent* event) {
 
 void DateBox::focusOutEvent(QFocusEvent* event) {
     // A separator typed on coming back is no longer the move made before.
-    movedOn_ = false;
+    movedOn_ = appended_ = false;
     const bool away = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
     if (typingNow() && !reachable())
         stopTyping();  // disabled or hidden: what was typed goes, it does not stand
@@ -457,7 +599,7 @@ void DateBox::refuseLater() {
     // Said once for what was typed, after the click or key that moved the
     // focus (a save it started says it itself). The focus stays where it went,
     // so keys typed there land there; the screen's save brings it back.
-    if (typedText() == refused_)
+    if (shownText() == refused_)
         return;
     QPointer<DateBox> guard(this);
     const quint64 serial = boxSerial();
@@ -532,23 +674,15 @@ bool DateBox::event(QEvent* event) {
 }
 
 bool DateBox::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != lineEdit() || !typingNow())
+    if (watched != lineEdit() || isReadOnly() || !layout().numeric)
         return QDateEdit::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
-        // A click while typing picks the part under the mouse, by the text as typed.
-        const Layout& l = layout();
-        const int at = lineEdit()->cursorPositionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        int end = l.prefix.size();
-        int part = 0;
-        for (; part < 2; ++part) {
-            end += shownPart(part).size();
-            if (at <= end)
-                break;
-            end += l.separators[part].size();
-        }
-        moveTo(part, false);
-        showTyped();
+        // A click picks the whole part under the mouse, by the text as it shows;
+        // a drag or another button changes nothing.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton)
+            pickPart(partAtShown(lineEdit()->cursorPositionAt(mouse->position().toPoint())));
         return true;
     }
     case QEvent::MouseButtonRelease:

@@ -7,23 +7,25 @@ class QInputMethodEvent;
 
 namespace ui {
 
-// The date picker of every screen. Its day, month and year take the digits
-// typed as typed, whatever month is shown: a part moves on by itself once
-// no further digit could belong to it (a day of two digits or above 3, a
-// month of two digits or above 1, a year of four), a separator typed after
-// that move is the move, any other separator moves to the next part, and
-// Backspace goes back into a part that moved on by itself. Left and Right
-// move by whole parts, and the digits typed then replace that part. The
-// locale's own digits are digits. A text pasted, by key or from the box's
-// menu, is read as the same keys typed, into the part it is pasted in when it
-// fits there, else as the whole date, and is then checked whole. The typed date stands only once it is
-// checked whole: when its year is typed, when the box is left, on Enter and
-// when the screen acts on it (`typedDatesStand`). A year of one or two digits
-// is 2000 plus the number. A date that does not exist, or lies outside the
-// box's range, is refused with a message naming it, and the box keeps it for
-// mending; Enter and the screen's save then stay in or come back to it. A
-// date the screen sets, and the box being disabled or hidden, drop what was
-// typed. The calendar, Up and Down and the display format are the picker's own.
+// The date picker of every screen. While something is typed the box is a
+// line of digits and separators, edited as typed: a key replaces what is
+// selected or goes in at the cursor, Backspace and Delete remove what is
+// selected or the character beside the cursor. A click, Tab, Left, Right, Home
+// and End select a whole part; Select All the whole text. A day or month that
+// can take no further digit moves on by itself to the next part, a separator
+// typed right then is that move, and Backspace right then goes back into it. A
+// separator typed before a separator steps over it to the next part. The
+// locale's own digits are digits. A text pasted, by key, from the box's menu or
+// by an input method, replaces the part it is pasted in when it is digits that
+// fit there, else the whole text. What the box shows is read whole by one rule
+// (day, month and year in the format's order, or the format's digits without
+// separators; a year of one or two digits is 2000 plus the number): when the
+// last part is typed to its full width at the end, after a paste, when the box
+// is left, on Enter and when the screen acts on it (`typedDatesStand`). A text
+// that is no date, or a date outside the box's range, is refused with a message
+// quoting it, and the box keeps it for mending. A date the screen sets, and the
+// box being disabled or hidden, drop what was typed. The calendar, Up and Down
+// and the display format are the picker's own.
 class DateBox : public QDateEdit {
     Q_OBJECT
 public:
@@ -57,40 +59,49 @@ protected:
 private:
     enum Part { Day, Month, Year };
     struct Layout {
-        bool numeric = false; // day, month and year all numbers, between separators
+        bool numeric = false; // day, month and year all numbers, between single separators
         Part parts[3] = {Day, Month, Year};
         int widths[3] = {2, 2, 4};
-        QString separators[2];
-        QString prefix, suffix;
+        QChar separators[2];
     };
     const Layout& layout() const;
     bool typingNow();
     void startTyping();
-    bool typeKey(char32_t c, bool backspace);
+    void takeSelection();
+    bool typeKey(char32_t c, int key);
     bool inputMethodCommit(QInputMethodEvent* event);
     bool typeDigit(int digit);
     void typeSeparator();
     void typeBackspace();
+    void typeDelete();
     void paste(const QString& pasted);
-    void moveTo(int part, bool byItself);
+    void selectPart(int part);
+    bool movePart(int key);
+    int partAtShown(int pos);
+    void pickPart(int part);
+    int partAt(int pos) const;
+    int parts() const;
+    QString shownText() const;
     void showTyped();
-    QString shownPart(int part) const;
-    QString typedText() const;
-    bool complete(int part) const;
+    bool complete(int part, int size) const;
     QDate typedDate() const;
+    bool check(int part, bool cursorAtEnd);
     void stopTyping();
     void refuseLater();
 
     mutable QString layoutFormat_; // the display format `layout_` was worked out from
     mutable Layout layout_;
     bool typing_ = false;
-    QString text_[3];   // each part's digits, 0 to 9
-    QString shown_;     // the text showing them; the picker writing its own ends the typing
-    int part_ = 0;      // the part the next digit goes into
-    bool fresh_ = true; // the next digit replaces the part
-    bool movedOn_ = false; // the part was reached by the one before filling up
+    QString text_;         // what is typed: digits 0 to 9, and '-' for each separator
+    int selStart_ = 0;     // the selection in `text_`; the cursor at its end
+    int selEnd_ = 0;
+    bool movedOn_ = false; // the part before the cursor moved on by itself
+    bool appended_ = false; // and put its separator at the end to do so
+    QString shown_;        // the text showing it; the picker writing its own ends the typing
     bool ownChange_ = false;
-    QString refused_;   // the text last refused
+    QString refused_;      // the text last refused
+    QString keptText_;     // the text of a date that stood by its last digit or a paste,
+    int keptCursor_ = -1;  // and the cursor left after it
 };
 
 // Checks every date box of `screen` that holds typed parts, before the screen

@@ -1,5 +1,6 @@
 #include "platform/ui/KeyHelper.h"
 
+#include "platform/ui/DateBox.h"
 #include "platform/ui/InputOrder.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenFocus.h"
@@ -95,7 +96,8 @@ void selectClickedDatePart(QObject* watched) {
     auto* date = qobject_cast<QDateTimeEdit*>(watched);
     if (!date && watched->parent())
         date = qobject_cast<QDateTimeEdit*>(watched->parent());
-    if (!date || !date->isEnabled())
+    // The date box picks the part clicked itself, by the text as typed.
+    if (!date || !date->isEnabled() || qobject_cast<DateBox*>(date))
         return;
     QPointer<QDateTimeEdit> guard(date);
     afterInput(date, [guard] {
