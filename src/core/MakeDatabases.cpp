@@ -335,6 +335,7 @@ MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword,
     const QString shipped = sys::installFolder() + QLatin1Char('/') + QLatin1String(SampleWorkbookFile);
     if (!QFileInfo::exists(sample) && QFileInfo::exists(shipped) && QFile::copy(shipped, sample)) {
         QFile::setPermissions(sample, QFile::permissions(sample) | QFileDevice::WriteOwner);
+        sys::shareAsItsFolder(sample);
         made.sampleWorkbook = sample;
     }
     return made;

@@ -137,7 +137,7 @@ TEST(PrefixConditionTest, APlainStartIsAnIndexRange) {
 // the index and in memory (the books list counts and totals what these find):
 // a character beyond ASCII never stands for one of ASCII (the Kelvin sign for
 // "k", the long s for "s"), as the case-blind order the start's range reads
-// has it, and a BLOB is no text, which only the empty box lists.
+// has it, and a BLOB is no text, which only the empty box and stars alone list.
 TEST(PrefixConditionTest, APlainStartFindsWhatItsLikeFinds) {
     const QString longS = QString::fromUtf8("\u017Fhah Jahan"), kelvin = QString::fromUtf8("\u212Aelvin"),
                   sLongS = QString::fromUtf8("S\u017Fah"), umlaut = QString::fromUtf8("\u00C4h");
@@ -162,7 +162,7 @@ TEST(PrefixConditionTest, APlainStartFindsWhatItsLikeFinds) {
         {"\u212A", {kelvin}},
         {"\u017F", {longS}},
         {"\u00E4", {umlaut}},
-        {"*", {"Shah", longS, sLongS, kelvin, "kelvin", "KE", "Zebra", umlaut, "sz"}},
+        {"*", {"Shah", longS, sLongS, kelvin, "kelvin", "KE", "Shanti", "kab", "Zebra", umlaut, "sz"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -175,7 +175,10 @@ TEST(PrefixConditionTest, APlainStartFindsWhatItsLikeFinds) {
         for (const QString& v : t.kept(typed))
             if (v != "Shanti" && v != "kab")
                 texts << v;
-        EXPECT_EQ(texts, c.want) << "in memory";
+        QStringList wantTexts = c.want;
+        wantTexts.removeAll("Shanti");
+        wantTexts.removeAll("kab");
+        EXPECT_EQ(texts, wantTexts) << "in memory";
     }
     const db::PrefixCondition empty = db::prefixCondition("Name", "");
     EXPECT_EQ(t.found(empty.sql, empty.params).size(), values.size() - 1) << "the empty box lists every value but Null";

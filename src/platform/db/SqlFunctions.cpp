@@ -280,9 +280,12 @@ void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
     }
     // A BLOB is no text: a case-blind column's order puts it after every
-    // text, out of any start's range, and no pattern finds it either.
+    // text, out of any start's range, and no pattern of text finds it. Stars
+    // alone stand for every value but Null, as the list's own condition has it.
     if (sqlite3_value_type(argv[1]) == SQLITE_BLOB) {
-        sqlite3_result_int(ctx, 0);
+        const QString typed = argText(argv[0]);
+        const bool starsOnly = !typed.isEmpty() && typed.count(QLatin1Char('*')) == typed.size();
+        sqlite3_result_int(ctx, starsOnly ? 1 : 0);
         return;
     }
     const auto* value = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
