@@ -10,6 +10,19 @@
 namespace ui {
 namespace {
 
+// A statement's rows, read forward in the list's order.
+QSqlQuery readInOrder(const QSqlDatabase& connection, const QString& sql, const QString& order, const QVariantList& values) {
+    QSqlQuery q(connection);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql + QStringLiteral(" ORDER BY ") + order))
+        db::throwSqlError(q.lastError());
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec())
+        db::throwSqlError(q.lastError());
+    return q;
+}
+
 // The first pages are small, as a view asks for one more page while it lays
 // itself out: opening reads a screenful or two. Scrolling on reads more at a time.
 // Each page is a statement of its own with its size written in, so the planner
@@ -638,14 +651,7 @@ QList<QueryListModel::Row> QueryListModel::checkedBeyondRead() {
     } else {
         sql = QStringLiteral("SELECT * FROM (%1)").arg(sql);
     }
-    QSqlQuery q(db_->connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql + QStringLiteral(" ORDER BY ") + orderBy()))
-        db::throwSqlError(q.lastError());
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    if (!q.exec())
-        db::throwSqlError(q.lastError());
+    QSqlQuery q = readInOrder(db_->connection(), sql, orderBy(), values);
     QList<Row> rows;
     while (q.next())
         rows << rowFrom(q);
@@ -688,14 +694,7 @@ void QueryListModel::forEachRow(const std::function<void(const CheckedRow& row)>
         QString sql = QStringLiteral("SELECT * FROM (%1)").arg(select_);
         if (lastTaken_)
             sql += QStringLiteral(" WHERE ") + afterCondition(0, values);
-        QSqlQuery q(db_->connection());
-        q.setForwardOnly(true);
-        if (!q.prepare(sql + QStringLiteral(" ORDER BY ") + orderBy()))
-            db::throwSqlError(q.lastError());
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values[i]);
-        if (!q.exec())
-            db::throwSqlError(q.lastError());
+        QSqlQuery q = readInOrder(db_->connection(), sql, orderBy(), values);
         while (q.next())
             later(rowFrom(q));
         if (q.lastError().isValid())

@@ -5,6 +5,7 @@
 // Usage: tomevale_desk_driver USER PASSWORD ACCESSION [PROGRAM ARGUMENTS...]
 // Every box is written to standard error as "box: <text>" and answered Yes.
 // Exit status: the program's (1 when it did not start), 4 when the day's work failed.
+#include "DriverWindows.h"
 #include "administration/SchoolFiles.h"
 #include "administration/SchoolRestore.h"
 #include "administration/clsHuffman.h"
@@ -32,19 +33,8 @@
 
 namespace {
 
-QWidget* visibleScreen(const char* name) {
-    for (QWidget* w : QApplication::allWidgets())
-        if (w->objectName() == QLatin1String(name) && w->isVisible())
-            return w;
-    return nullptr;
-}
-
-QMainWindow* mainWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<QMainWindow*>(w); main && main->isVisible())
-            return main;
-    return nullptr;
-}
+using driver::mainWindow;
+using driver::visibleScreen;
 
 // The school's group, member and copies, the first time a desk needs them.
 void ensureShelf(db::Database& main) {

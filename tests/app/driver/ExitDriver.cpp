@@ -3,6 +3,7 @@
 // Usage: tomevale_exit_driver MODE USER PASSWORD [PROGRAM ARGUMENTS...]
 //   exit    log in, then the Exit menu item
 //   timeup  leave the login screen until its time is up
+#include "DriverWindows.h"
 #include "app/ProgramMain.h"
 #include "platform/ui/MessageBox.h"
 
@@ -19,19 +20,8 @@
 
 namespace {
 
-QWidget* visibleScreen(const char* name) {
-    for (QWidget* w : QApplication::allWidgets())
-        if (w->objectName() == QLatin1String(name) && w->isVisible())
-            return w;
-    return nullptr;
-}
-
-QMainWindow* mainWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<QMainWindow*>(w); main && main->isVisible())
-            return main;
-    return nullptr;
-}
+using driver::mainWindow;
+using driver::visibleScreen;
 
 }
 
