@@ -20,6 +20,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -119,6 +120,19 @@ TEST(SharedFolder, TwoUsersOfOneGroupWorkInOneFolderUnderTheirOwnUmasks) {
         ASSERT_TRUE(QDir().mkdir(user->home));
         ASSERT_EQ(::chown(QFile::encodeName(user->home).constData(), user->uid, user->ownGroup), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(user->home).constData(), 0700), 0);
+    }
+    // A build tree under a folder only its owner may enter (a home of mode
+    // 0700, a private temporary root) runs no program as another user.
+    for (const char* program : {TOMEVALE_MAKE_DATABASES, TOMEVALE_DESK_DRIVER}) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const bool switched = ::setgid(first.ownGroup) == 0 && ::setuid(first.uid) == 0;
+            ::_exit(switched && ::access(program, X_OK) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            GTEST_SKIP() << "another user cannot run " << program << ": the build tree is not open to other users";
     }
     const QString library = top.filePath(QStringLiteral("library"));
     const QByteArray libraryName = QFile::encodeName(library);

@@ -366,6 +366,11 @@ TEST_F(SchemaVersions, EveryEarlierLayoutIsReadBackFromOneSchema) {
         EXPECT_FALSE(schema::hasLayoutOfVersions(*foreign, DbFile::Main, 0));
         all = std::min(all, clock.nsecsElapsed());
     }
+#if defined(__SANITIZE_ADDRESS__)
+    // Instrumented, the comparison's own code slows far more than SQLite's
+    // making of a file: the release tree holds the bound.
+    GTEST_SKIP() << all / 1000000 << " ms for every layout, " << one / 1000000 << " ms for one database";
+#endif
     EXPECT_LT(all, 8 * one) << all / 1000000 << " ms for every layout, " << one / 1000000 << " ms for one database";
 }
 
