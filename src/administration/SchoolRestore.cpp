@@ -171,7 +171,9 @@ bool checkBackupDatabase(const QString& path, const QString& backup, const std::
         if (!schema::hasLayoutOfVersions(*candidate, schema::DbFile::Main, version))
             refuse(backup, Refusal::ChangedLayout);
         enter(QStringLiteral("Checking the backup for damage ..."));
-        if (!schema::isIntact(*candidate))
+        // On a connection of its own, on a worker: the check of a large file's
+        // structure would otherwise hold the window without a repaint.
+        if (!schema::isIntactTicking(path, [&] { phase(current); }))
             refuse(backup, Refusal::Damaged);
         if (version < schema::currentVersion())
             enter(QStringLiteral("Bringing the backup up to this version ..."));
@@ -180,6 +182,9 @@ bool checkBackupDatabase(const QString& path, const QString& backup, const std::
         // Opening has taken a file out of WAL; one that stays in it is refused.
         if (candidate->scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
             refuse(backup, Refusal::NotOurs);
+        // The decoded copy is a working file: the install makes it reach the
+        // disk whole, so its own commits need not wait for the disk.
+        candidate->execute(QStringLiteral("PRAGMA synchronous = OFF"));
         // The container is the copy of the old version.
         schema::upgradeSchema(*candidate, schema::DbFile::Main, false);
         dropStatistics(*candidate);
@@ -204,7 +209,15 @@ void install(const QString& decoded, const QString& folder, const std::function<
     const QString target = folder + QLatin1Char('/') + SchoolDatabaseName;
     QTemporaryFile copy(folder + QLatin1Char('/') + QLatin1String(core::RestoredCopyPrefix) + QStringLiteral("XXXXXX"));
     QString incoming = decoded;
-    if (!onOneDisk(QFileInfo(decoded).absolutePath(), folder)) {
+    // Every sync below waits on a worker while the window repaints.
+    const sys::SyncTicks ticking(tick);
+    if (onOneDisk(QFileInfo(decoded).absolutePath(), folder)) {
+        // The checks' writes to it were left to the system: it takes the name only once on the disk.
+        QFile file(decoded);
+        if (!file.open(QIODevice::ReadOnly))
+            throw AppError(75, QStringLiteral("Path/File access error: %1").arg(file.errorString()));
+        sys::syncFile(file.handle(), target);
+    } else {
         if (!copy.open())
             throw AppError(75, QStringLiteral("Path/File access error: %1").arg(copy.errorString()));
         sys::copyInto(copy.handle(), decoded, target, tick);
@@ -252,7 +265,9 @@ bool SchoolRestore::restore(const QString& backup, const QString& folder, const 
                                                      .arg(QDir::toNativeSeparators(backup)));
         if (!acceptForeign())
             return false;
-        db::Database::openUnverified(decoded.path())->setPassword(core::mainDatabasePassword());
+        const db::DatabasePtr database = db::Database::openUnverified(decoded.path());
+        database->execute(QStringLiteral("PRAGMA synchronous = OFF"));   // the install syncs it
+        database->setPassword(core::mainDatabasePassword());
     }
     const QString installing = QStringLiteral("Installing the restored database ...");
     phase(installing);

@@ -143,7 +143,9 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile, 
             throw AppError(57, QStringLiteral("Device I/O error: %1").arg(source.errorString()));
         return std::size_t(got);
     };
-    const auto report = [this](std::int16_t& p) {
+    std::int16_t shown = 0;
+    const auto report = [this, &shown](std::int16_t& p) {
+        shown = p;
         qint16 procent = p;
         emit Progress(procent);
     };
@@ -181,7 +183,11 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile, 
                 report);
             if (first && checks.head)
                 checks.head(nullptr, 0, size);
-            sys::syncFile(out.handle(), DestFile);
+            {
+                // The window keeps the last share shown while the disk takes the file.
+                const sys::SyncTicks ticking([&] { report(shown); });
+                sys::syncFile(out.handle(), DestFile);
+            }
         } catch (...) {
             QFile::remove(DestFile);
             throw;

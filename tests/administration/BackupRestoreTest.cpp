@@ -12,6 +12,7 @@
 #include "platform/system/DeskLock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/WorkingFiles.h"
+#include "platform/system/WriteFailure.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "support/CraftedLayout.h"
 #include "support/Find.h"
@@ -30,6 +31,8 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
+#include <QTimer>
 #include <QUuid>
 
 #include <cerrno>
@@ -521,9 +524,15 @@ TEST_F(BackupRestoreTest, ALayoutTextFarBeyondTheProgramsIsRefusedBeforeItIsRead
 
 // How long the restore screen went without a paint of itself or its controls
 // while a click ran, measured on a real timer, and how long the click took.
+// The screen asks to be painted again and again, as a window uncovered while
+// it works does: a paint then follows whenever events are taken.
 class PaintGaps : public QObject {
 public:
-    explicit PaintGaps(QWidget* screen) : screen_(screen) { qApp->installEventFilter(this); }
+    explicit PaintGaps(QWidget* screen) : screen_(screen) {
+        qApp->installEventFilter(this);
+        uncover_.callOnTimeout(screen_, [this] { screen_->update(); });
+        uncover_.start(50);
+    }
     ~PaintGaps() override { qApp->removeEventFilter(this); }
     void click(const std::function<void()>& run) {
         clock_.start();
@@ -554,6 +563,7 @@ private:
         last_ = now;
     }
     QWidget* screen_;
+    QTimer uncover_;
     QElapsedTimer clock_;
     qint64 last_ = 0;
 };
@@ -563,7 +573,8 @@ private:
 // of a run, which reads every older layout the program made, of a backup
 // stamped before versions were kept that has a table more, or of a foreign
 // SQLite file; a layout tree of thousands of full inner pages; and an older
-// school's backup that is brought up to this version.
+// school's backup that is brought up to this version, also where every sync
+// of the disk and the check of the file's structure are slow.
 TEST_F(BackupRestoreTest, TheChecksKeepTheScreenPainted) {
     const QString extraTable = alteredBackup("extra table", [](const QString& path) {
         running("CREATE TABLE Extra (x)")(path);
@@ -610,17 +621,35 @@ TEST_F(BackupRestoreTest, TheChecksKeepTheScreenPainted) {
         QFile::remove(plain);
     }
     responder->clear();
-    struct Case { QString container; const char* says; };
+    struct Case { QString container; const char* says; bool slowDisk = false; };
     const Case cases[] = {
         {extraTable, "its database has tables, indexes or other objects that differ"},
         {foreign, "its database has tables, indexes or other objects that differ"},
         {chain, "its database is damaged"},
         {older, nullptr},
+        {older, nullptr, true},
+    };
+    // A loaded machine: each sync takes 0.6 s, the structure check 1.5 s more.
+    struct SlowDisk {
+        explicit SlowDisk(bool on) {
+            if (!on)
+                return;
+            sys::setSyncForTesting([](int fd) {
+                QThread::msleep(600);
+                return ::fsync(fd);
+            });
+            schema::setIntegrityCheckDelayForTesting(1500);
+        }
+        ~SlowDisk() {
+            sys::setSyncForTesting(nullptr);
+            schema::setIntegrityCheckDelayForTesting(0);
+        }
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.container.toStdString());
+        SCOPED_TRACE(c.container.toStdString() + (c.slowDisk ? " on a slow disk" : ""));
         schema::forgetMadeLayoutsForTesting();
         responder->clear();
+        const SlowDisk slow(c.slowDisk);
         frmRestore* screen = restoreScreen(0, c.container);
         PaintGaps gaps(screen);
         gaps.click([&] { click(screen, "cmdRestore"); });
@@ -631,7 +660,10 @@ TEST_F(BackupRestoreTest, TheChecksKeepTheScreenPainted) {
             EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
         }
         EXPECT_LT(gaps.longest, 500) << "before " << gaps.during.toStdString();
-        EXPECT_LT(gaps.took, 5000);
+        if (c.slowDisk)
+            EXPECT_GT(gaps.took, 3000) << "the slow disk was not waited for";
+        else
+            EXPECT_LT(gaps.took, 5000);
     }
 }
 

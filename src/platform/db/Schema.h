@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 namespace db {
 class Database;
 }
@@ -92,6 +94,12 @@ bool hasLayoutOfVersions(db::Database& database, DbFile file, int from);
 void forgetMadeLayoutsForTesting();
 // `PRAGMA integrity_check` (or the quicker `quick_check`) finds nothing wrong.
 bool isIntact(db::Database& database, bool quick = false);
+// `PRAGMA integrity_check` of the file `path` on a read-only connection of
+// its own, on a worker thread, while this one calls `tick` about every 100 ms:
+// SQLite checks a file's structure in one step that calls back nothing.
+bool isIntactTicking(const QString& path, const std::function<void()>& tick);
+// Test seam: that check takes `ms` longer, on its worker (0: as it is).
+void setIntegrityCheckDelayForTesting(int ms);
 
 // The original type of a column ("Text", "Memo", "Long", "Integer", "Double",
 // "Date", "Currency", "Binary", ...): the null repair chooses what to write from it.

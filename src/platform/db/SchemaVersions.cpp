@@ -11,9 +11,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 
 #include <cerrno>
 #include <cstdio>
@@ -481,5 +486,49 @@ bool isIntact(db::Database& database, bool quick) {
     }
     return findings == QStringList{QStringLiteral("ok")};
 }
+
+namespace {
+std::atomic<int> integrityCheckDelayMs{0};
+}
+
+bool isIntactTicking(const QString& path, const std::function<void()>& tick) {
+    bool intact = false;
+    sys::runTicking(
+        [&] {
+            if (const int delay = integrityCheckDelayMs.load())
+                QThread::msleep(delay);
+            // A Qt connection belongs to the thread that made it: this one is made, used and removed here.
+            const QString name = QStringLiteral("integrity-check-") + QUuid::createUuid().toString(QUuid::Id128);
+            try {
+                QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                connection.setDatabaseName(path);
+                connection.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+                if (connection.open()) {
+                    db::registerSqlFunctions(connection);
+                    QStringList findings;
+                    {
+                        QSqlQuery q(connection);
+                        if (!q.exec(QStringLiteral("PRAGMA integrity_check")))
+                            db::throwSqlError(q.lastError(), path);
+                        while (q.next())
+                            findings << q.value(0).toString();
+                    }
+                    intact = findings == QStringList{QStringLiteral("ok")};
+                }
+                connection.close();
+            } catch (const AppError& e) {
+                QSqlDatabase::removeDatabase(name);
+                // Another desk's lock is no damage; a page the check cannot read is.
+                if (e.number() == err::DatabaseInUse)
+                    throw;
+                return;
+            }
+            QSqlDatabase::removeDatabase(name);
+        },
+        tick);
+    return intact;
+}
+
+void setIntegrityCheckDelayForTesting(int ms) { integrityCheckDelayMs = ms; }
 
 }

@@ -8,6 +8,9 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <chrono>
+#include <future>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <cstdio>
@@ -23,7 +26,35 @@ int (*syncCall)(int fd) = ::fsync;
 
 QString reason(int errnoValue) { return QString::fromLocal8Bit(std::strerror(errnoValue)); }
 
+// What a sync of this thread calls while it waits (SyncTicks).
+thread_local std::function<void()> syncTick;
+
+// The sync of `fd`, with its errno, on a worker while a tick is set.
+int syncTicking(int fd) {
+    int result = 0;
+    int error = 0;
+    runTicking([&] { result = syncCall(fd); error = errno; }, syncTick);
+    errno = error;
+    return result;
 }
+
+}
+
+void runTicking(const std::function<void()>& work, const std::function<void()>& tick, int everyMs) {
+    if (!tick) {
+        work();
+        return;
+    }
+    // The future's end waits for the worker, also when `tick` throws.
+    auto done = std::async(std::launch::async, work);
+    while (done.wait_for(std::chrono::milliseconds(everyMs)) != std::future_status::ready)
+        tick();
+    done.get();
+}
+
+SyncTicks::SyncTicks(std::function<void()> tick) : previous_(std::exchange(syncTick, std::move(tick))) {}
+
+SyncTicks::~SyncTicks() { syncTick = std::move(previous_); }
 
 // A rename reaches the disk with its folder: until then a power cut may bring
 // the old file back under the name.
@@ -32,7 +63,7 @@ void syncFolderOf(const QString& path) {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
-    const bool synced = syncCall(fd) == 0 || errno == EINVAL;   // a file system that syncs no folders
+    const bool synced = syncTicking(fd) == 0 || errno == EINVAL;   // a file system that syncs no folders
     const int error = errno;
     ::close(fd);
     if (!synced)
@@ -40,7 +71,7 @@ void syncFolderOf(const QString& path) {
 }
 
 void syncFile(int fd, const QString& path) {
-    if (syncCall(fd) != 0)
+    if (syncTicking(fd) != 0)
         throw writeFailure(errno, path, reason(errno));
 }
 

@@ -53,6 +53,25 @@ void syncFile(int fd, const QString& path);
 // throws writeFailure naming `path`. A file system that syncs no folders is left as it is.
 void syncFolderOf(const QString& path);
 
+// Runs `work` on a worker thread while this one calls `tick` about every
+// `everyMs` until it ends, then passes on what `work` threw. `work` must use
+// nothing that belongs to this thread (a Qt SQL connection made here).
+void runTicking(const std::function<void()>& work, const std::function<void()>& tick, int everyMs = 100);
+
+// While one lives, the syncs this thread asks for (syncFile, syncFolderOf)
+// wait on a worker with `tick` called meanwhile: a disk that takes seconds to
+// sync leaves a window painted.
+class SyncTicks {
+public:
+    explicit SyncTicks(std::function<void()> tick);
+    ~SyncTicks();
+    SyncTicks(const SyncTicks&) = delete;
+    SyncTicks& operator=(const SyncTicks&) = delete;
+
+private:
+    std::function<void()> previous_;
+};
+
 enum class Durable { Yes, No };
 
 // The one way a file is replaced: `fill` writes the new content into an open
