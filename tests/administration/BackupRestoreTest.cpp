@@ -659,12 +659,14 @@ TEST_F(BackupRestoreTest, TheChecksKeepTheScreenPainted) {
         } else {
             EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
         }
-        if (c.slowDisk)
+        if (c.slowDisk) {
             EXPECT_GT(gaps.took, 3000) << "the slow disk was not waited for";
+        }
 #if !defined(__SANITIZE_ADDRESS__)   // instrumented, every check takes several times as long: the release tree holds the bounds
         EXPECT_LT(gaps.longest, 500) << "before " << gaps.during.toStdString();
-        if (!c.slowDisk)
+        if (!c.slowDisk) {
             EXPECT_LT(gaps.took, 5000);
+        }
 #endif
     }
 }
