@@ -65,9 +65,10 @@ struct WorkProgress::Shared {
         }
         if (!window->isVisible())
             window->show();
-        // Every window paints what is due, this one's new numbers among it;
-        // input waits in the hold.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Every window paints what is due, this one's new numbers among it.
+        // The person's input is taken from the window system and waits in the
+        // hold: left there, the glib event loop may not hand it out again.
+        QCoreApplication::processEvents();
     }
 };
 
