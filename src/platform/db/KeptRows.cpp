@@ -65,7 +65,7 @@ bool KeptRows::read(Database& db, const Scope& scope, const QStringList& columns
         }
     }
     for (const QString& c : columns)
-        columns_.push_back({c, {}, {}, {}, {}});
+        columns_.push_back({c, {}, {}, {}});
     numbers_.resize(std::size_t(scope.numbers.size()));
     const int n = int(columns.size());
     int step = SQLITE_ROW;
@@ -84,13 +84,8 @@ bool KeptRows::read(Database& db, const Scope& scope, const QStringList& columns
                 const qsizetype at = c.bytes.size();
                 c.bytes.resize(at + size);
                 char* out = c.bytes.data() + at;
-                uchar high = 0;
-                for (int b = 0; b < size; ++b) {
-                    high |= text[b];
+                for (int b = 0; b < size; ++b)
                     out[b] = char(text[b] >= 'A' && text[b] <= 'Z' ? text[b] + 32 : text[b]);
-                }
-                if (high >= 0x80)
-                    c.wide.push_back(quint32(keys_.size() - 1));
             }
             c.ends.push_back(quint32(c.bytes.size()));
             c.nulls.push_back(type == SQLITE_NULL);
@@ -180,9 +175,9 @@ const std::vector<quint32>* KeptRows::find(Database& db, const Scope& scope, con
             return false;
         return !projects || found.size() < Sample || double(found.size()) * double(rows) < 2.0 * double(enough) * double(tested);
     };
-    // A word anywhere in a column is searched for in all its bytes at once;
-    // the rows that hold it, and those of other characters (which may fold
-    // to it), are then tested whole, in their order.
+    // A word anywhere in a column is searched for in all its bytes at once,
+    // and only the rows that hold it are tested whole: a character beyond
+    // ASCII never stands for one of the word's.
     const Test* holding = nullptr;
     for (const Test& t : tests)
         if (!holding && !t.test.anywhere().empty())
@@ -191,19 +186,15 @@ const std::vector<quint32>* KeptRows::find(Database& db, const Scope& scope, con
     if (holding && !narrows) {
         const Column& c = *holding->column;
         const std::string_view word = holding->test.anywhere();
-        std::size_t hit = nextHolding(c, word, 0), w = 0;
+        std::size_t row = nextHolding(c, word, 0);
         while (goOn(tested)) {
-            const std::size_t row = std::min(hit, w < c.wide.size() ? std::size_t(c.wide[w]) : rows);
             if (row >= rows) {
                 tested = rows;
                 break;
             }
             consider(quint32(row));
             tested = row + 1;
-            if (w < c.wide.size() && c.wide[w] == row)
-                ++w;
-            if (hit == row)
-                hit = nextHolding(c, word, row + 1);
+            row = nextHolding(c, word, row + 1);
         }
     } else {
         for (; tested < rows && goOn(tested); ++tested)
@@ -251,12 +242,11 @@ std::optional<PrefixCondition> KeptRows::fewFound(Database& db, const Scope& sco
     }
     keys += ']';
     // A later page is read when the list is scrolled, maybe after another
-    // desk added a row: a new row's key is above every key kept (or takes the
-    // largest again once that row went), so those keys are read too, and the
-    // list's own conditions tell them, as they do for a common word.
-    const qint64 newFrom =
-        keys_.empty() ? db.scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) + 1 FROM \"%1\"").arg(scope.table)).toLongLong()
-                      : *std::max_element(keys_.begin(), keys_.end());
+    // desk added a row: a new row's key is above every key the table holds
+    // now (or takes the largest again once that row went), so those keys are
+    // read too, and the list's own conditions tell them, as they do for a
+    // common word. The largest found may lie far below: it would read most of the table.
+    const qint64 newFrom = db.scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM \"%1\"").arg(scope.table)).toLongLong();
     const QString sql = QStringLiteral("(\"%1\" IN (SELECT value FROM json_each(?)) OR \"%1\" >= ?)").arg(scope.key);
     return PrefixCondition{sql, {QString::fromLatin1(keys), newFrom}, true, sql, {}};
 }

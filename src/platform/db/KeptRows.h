@@ -86,7 +86,6 @@ private:
         QByteArray bytes;
         std::vector<quint32> ends;   // each value's end in `bytes`, from the last one's
         std::vector<bool> nulls;
-        std::vector<quint32> wide;   // the rows whose value has characters beyond ASCII
     };
     std::size_t nextHolding(const Column& c, std::string_view word, std::size_t from) const;
     bool read(Database& db, const Scope& scope, const QStringList& columns);

@@ -151,7 +151,7 @@ PrefixCondition numberPrefix(const QString& column, const QString& text, const Q
 PrefixCondition prefixCondition(const QString& column, const QString& text, ColumnKind kind) {
     // Stars alone match every value but Null, as no text does: no Like need
     // run on every row for them.
-    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == QLatin1Char('*'); }))
+    if (text.isEmpty() || starsOnly(text))
         return {column + QStringLiteral(" IS NOT NULL"), {}, false, column + QStringLiteral(" IS NOT NULL"), {}};
     const QString like = column + QStringLiteral(" LIKE ?");
     const bool noPattern = std::none_of(text.cbegin(), text.cend(), patternCharacter);

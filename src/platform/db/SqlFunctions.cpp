@@ -77,30 +77,23 @@ struct LikePattern::Compiled {
     std::string anywhere;
     std::string anywhereCase;
 
-    enum class Found { Yes, No, NotAscii };
     // Whether the bytes hold `anywhere`. Bytes of plain ASCII are characters
-    // of their own in any UTF-8, so a find is a match; a value with other
-    // characters that does not hold them needs the full match, as one of them
-    // may fold to ASCII (the Kelvin sign to "k").
-    Found findAnywhere(const uchar* p, const uchar* end) const {
+    // of their own in any UTF-8, and no other character folds to one of
+    // them: the find is the whole answer.
+    bool findAnywhere(const uchar* p, const uchar* end) const {
         const std::size_t k = anywhere.size(), n = std::size_t(end - p);
         const auto* want = reinterpret_cast<const uchar*>(anywhere.data());
         const auto* lift = reinterpret_cast<const uchar*>(anywhereCase.data());
-        uchar high = 0;
-        std::size_t i = 0;
-        for (; i + k <= n; ++i) {
-            high |= p[i];
+        for (std::size_t i = 0; i + k <= n; ++i) {
             if ((p[i] | lift[0]) == want[0]) {
                 std::size_t j = 1;
                 while (j < k && (p[i + j] | lift[j]) == want[j])
                     ++j;
                 if (j == k)
-                    return Found::Yes;
+                    return true;
             }
         }
-        for (; i < n; ++i)
-            high |= p[i];
-        return high < 0x80 ? Found::No : Found::NotAscii;
+        return false;
     }
 
     bool single(const Token& t, char32_t folded) const {
@@ -153,8 +146,7 @@ struct LikePattern::Compiled {
         }
         if constexpr (std::is_same_v<It, const uchar*>) {
             if (!anywhere.empty())
-                if (const Found found = findAnywhere(p, end); found != Found::NotAscii)
-                    return found == Found::Yes;
+                return findAnywhere(p, end);
             // A value of plain ASCII (most titles and names) is matched on its
             // bytes: one byte is one character, folded as fold() does.
             if (std::all_of(p, end, [](uchar b) { return b < 0x80; }))
@@ -244,6 +236,10 @@ bool LikePattern::matchesUtf8(const char* utf8, qsizetype size) const {
     return c_->matchAny(p, p + size, nextUtf8);
 }
 
+bool starsOnly(QStringView pattern) {
+    return !pattern.isEmpty() && std::all_of(pattern.begin(), pattern.end(), [](QChar c) { return c == QLatin1Char('*'); });
+}
+
 bool likeMatch(const QString& pattern, const QString& value) { return LikePattern(pattern).matches(value); }
 
 QString likeLiteral(const QString& text) {
@@ -283,9 +279,7 @@ void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     // text, out of any start's range, and no pattern of text finds it. Stars
     // alone stand for every value but Null, as the list's own condition has it.
     if (sqlite3_value_type(argv[1]) == SQLITE_BLOB) {
-        const QString typed = argText(argv[0]);
-        const bool starsOnly = !typed.isEmpty() && typed.count(QLatin1Char('*')) == typed.size();
-        sqlite3_result_int(ctx, starsOnly ? 1 : 0);
+        sqlite3_result_int(ctx, starsOnly(argText(argv[0])) ? 1 : 0);
         return;
     }
     const auto* value = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));

@@ -38,7 +38,7 @@ using values::Val;
 // The old engine's Like: * any run, ? one character, # one digit, [abc], [!abc];
 // without regard to case, though a character beyond ASCII never stands for
 // one of ASCII (the Kelvin sign is no "k"). A Null value never matches, nor
-// does a BLOB in SQL.
+// does a BLOB in SQL but to stars alone.
 bool likeMatch(const QString& pattern, const QString& value);
 
 // A Like pattern read once and matched against many values. No length limit:
@@ -66,6 +66,10 @@ private:
 // special to Like (* ? # [) stand in brackets. Not for search boxes, whose
 // pattern characters keep their meaning (likePrefix).
 QString likeLiteral(const QString& text);
+
+// Whether a Like pattern is stars alone ("*", "**"): every value but Null
+// matches it, text or not.
+bool starsOnly(QStringView pattern);
 
 // Registers like() (and so the LIKE operator) and VAL() on the connection.
 void registerSqlFunctions(const QSqlDatabase& connection);
