@@ -286,12 +286,12 @@ QStringList suggestions(db::Database& db, Kind kind, const QString& column, cons
     return values;
 }
 
-bool accessionNoExists(db::Database& db, Kind kind, const QString& accessionNo) {
+bool accessionNoExists(db::Database& db, Kind kind, const QString& accessionNo, qint64 besides) {
     const QVariant value = kind == Kind::Book ? QVariant(accessionNo) : QVariant(db::Val(accessionNo));
-    // Asked for every new row of a workbook import too: the statement is kept.
+    // Asked for every row of a workbook import too: the statement is kept.
     QSqlQuery& q = db.runKept(QStringLiteral("SELECT 1 FROM ") + tableOf(kind) +
-                                  QStringLiteral(" WHERE AccessionNo = ? LIMIT 1"),
-                              {value});
+                                  QStringLiteral(" WHERE AccessionNo = ? AND BookID <> ? LIMIT 1"),
+                              {value, besides});
     const bool found = q.next();
     q.finish();
     return found;

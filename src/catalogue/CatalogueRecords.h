@@ -91,8 +91,9 @@ QStringList suggestions(db::Database& db, Kind kind, const QString& column, cons
 // Whether another entry already carries the accession number: books compare the
 // text (as the column compares, without case), periodicals the numeric value.
 // The book screen refuses a new entry under such a number, and so does the
-// books list's workbook import.
-bool accessionNoExists(db::Database& db, Kind kind, const QString& accessionNo);
+// books list's workbook import; an update leaves its own entry out (`besides`,
+// its key).
+bool accessionNoExists(db::Database& db, Kind kind, const QString& accessionNo, qint64 besides = 0);
 
 // Bill number and date of the entry added last (the largest key); Null reads as empty.
 struct Bill {

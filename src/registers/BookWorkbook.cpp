@@ -67,10 +67,9 @@ QVariantList rowValues(const wb::Sheet& sheet, int row) {
 class RowWriter {
 public:
     RowWriter(db::Database& db, const BookImportOptions& options)
-        : db_(db), options_(options), file_(db.path()), status_(db.connection()), heldBy_(db.connection()), update_(db.connection()),
+        : db_(db), options_(options), file_(db.path()), status_(db.connection()), update_(db.connection()),
           updateLoan_(db.connection()), insert_(db.connection()) {
         prepare(status_, QStringLiteral("SELECT IFNULL(Status, ''), AccessionNo FROM Book WHERE BookID = ?"));
-        prepare(heldBy_, QStringLiteral("SELECT 1 FROM Book WHERE AccessionNo = ? AND BookID <> ? LIMIT 1"));
         prepare(update_, QStringLiteral("UPDATE Book SET ") + assignments() + QStringLiteral(", Status = ? WHERE BookID = ?"));
         prepare(updateLoan_, QStringLiteral("UPDATE Book SET ") + assignments() + QStringLiteral(" WHERE BookID = ?"));
         prepare(insert_, QStringLiteral("INSERT INTO Book (") + insertColumns() +
@@ -99,7 +98,8 @@ public:
                 status_.finish();
                 // Nor may an update give a copy the number another copy has
                 // (a number two copies already shared stays as it was).
-                if (renumbered && !accessionNo.isEmpty() && heldByAnother(accessionNo, bookId))
+                if (renumbered && !accessionNo.isEmpty() &&
+                    catalogue::accessionNoExists(db_, catalogue::Kind::Book, accessionNo, bookId))
                     return alreadyExists(accessionNo, row);
                 if (onLoan)
                     run(updateLoan_, values << bookId);
@@ -124,12 +124,6 @@ private:
     static QString alreadyExists(const QString& accessionNo, int row) {
         return QStringLiteral("Accession No. %1 already Exists (sheet row %2)").arg(accessionNo, QString::number(row));
     }
-    bool heldByAnother(const QString& accessionNo, qint64 bookId) {
-        run(heldBy_, {accessionNo, bookId});
-        const bool held = heldBy_.next();
-        heldBy_.finish();
-        return held;
-    }
     static void prepare(QSqlQuery& q, const QString& sql) {
         if (!q.prepare(sql))
             db::throwSqlError(q.lastError());
@@ -144,7 +138,7 @@ private:
     db::Database& db_;
     const BookImportOptions& options_;
     QString file_;
-    QSqlQuery status_, heldBy_, update_, updateLoan_, insert_;
+    QSqlQuery status_, update_, updateLoan_, insert_;
     qint64 nextKey_ = 1;
     QSet<qint64> written_;
 };
