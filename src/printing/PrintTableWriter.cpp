@@ -105,8 +105,8 @@ namespace {
 
 bool isWhole(const QVariant& value) {
     switch (value.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort:
+    // Not an unsigned 64-bit number: past 2^63 it is no qint64.
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::Short: case QMetaType::UShort:
         return true;
     default:
         return false;
@@ -130,8 +130,7 @@ std::optional<QVariant> asStored(const QString& column, const QVariant& value) {
         constexpr qint64 Exact = qint64(1) << 53;
         if (value.typeId() == QMetaType::Double && std::isfinite(value.toDouble()))
             return QVariant(value.toDouble());
-        if (isWhole(value) && value.toLongLong() > -Exact && value.toLongLong() < Exact &&
-            value.typeId() != QMetaType::ULongLong)
+        if (isWhole(value) && value.toLongLong() > -Exact && value.toLongLong() < Exact)
             return QVariant(double(value.toLongLong()));
         return std::nullopt;
     }
@@ -139,7 +138,7 @@ std::optional<QVariant> asStored(const QString& column, const QVariant& value) {
         return std::nullopt;
     if (column.compare(QLatin1String("ToDate"), Qt::CaseInsensitive) == 0)
         return std::nullopt;
-    if (isWhole(value) && value.typeId() != QMetaType::ULongLong)
+    if (isWhole(value))
         return QVariant(QString::number(value.toLongLong()));
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
