@@ -472,19 +472,26 @@ bool hasLayoutOfVersions(db::Database& database, DbFile file, int from) {
     return false;
 }
 
-bool isIntact(db::Database& database, bool quick) {
+namespace {
+// A check's findings: a single "ok" is a sound file.
+bool findsNothing(QSqlQuery& check) {
     QStringList findings;
+    while (check.next())
+        findings << check.value(0).toString();
+    return findings == QStringList{QStringLiteral("ok")};
+}
+}
+
+bool isIntact(db::Database& database, bool quick) {
     try {
         QSqlQuery q = database.query(quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check"));
-        while (q.next())
-            findings << q.value(0).toString();
+        return findsNothing(q);
     } catch (const AppError& e) {
         // Another desk's lock is no damage; a page the check cannot read is.
         if (e.number() == err::DatabaseInUse)
             throw;
         return false;
     }
-    return findings == QStringList{QStringLiteral("ok")};
 }
 
 namespace {
@@ -505,15 +512,10 @@ bool isIntactTicking(const QString& path, const std::function<void()>& tick) {
                 connection.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
                 if (connection.open()) {
                     db::registerSqlFunctions(connection);
-                    QStringList findings;
-                    {
-                        QSqlQuery q(connection);
-                        if (!q.exec(QStringLiteral("PRAGMA integrity_check")))
-                            db::throwSqlError(q.lastError(), path);
-                        while (q.next())
-                            findings << q.value(0).toString();
-                    }
-                    intact = findings == QStringList{QStringLiteral("ok")};
+                    QSqlQuery q(connection);
+                    if (!q.exec(QStringLiteral("PRAGMA integrity_check")))
+                        db::throwSqlError(q.lastError(), path);
+                    intact = findsNothing(q);
                 }
                 connection.close();
             } catch (const AppError& e) {
