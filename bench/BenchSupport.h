@@ -165,6 +165,15 @@ inline double peakGrowthMb(const std::function<void()>& work) {
 }
 
 // The school sizes (copies) named on the command line, else `defaults`.
+// The case of `cases` whose name is `name`, or none.
+template <typename Case>
+const Case* named(const std::vector<Case>& cases, const QString& name) {
+    for (const Case& c : cases)
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
+
 inline std::vector<int> sizesFrom(int argc, char** argv, std::vector<int> defaults) {
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)

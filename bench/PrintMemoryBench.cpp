@@ -21,6 +21,7 @@
 //      PRINT_BENCH_CASES=issue-register-year measures that print alone.
 //      PRINT_BENCH_PICTURES=<folder> leaves our viewer window and first page (PNG) and the bare PDF there.
 #include "BenchSupport.h"
+#include "ViewerSupport.h"
 #include "SchoolData.h"
 
 #include "core/Databases.h"
@@ -110,13 +111,6 @@ const std::vector<Case>& cases() {
           {"Call No.", 742}, {"Cost", 1009, Qt::AlignRight}}},
     };
     return all;
-}
-
-const Case* caseNamed(const QString& name) {
-    for (const Case& c : cases())
-        if (name == QLatin1String(c.name))
-            return &c;
-    return nullptr;
 }
 
 double rssMb() { return double(bench::statusKilobytes("VmRSS:")) / 1024; }
@@ -236,18 +230,6 @@ const report::ReportPreview* shownPreview() {
     return nullptr;
 }
 
-void closeViewers(QMdiArea& area, QWidget* screen) {
-    ui::closeScreen(QStringLiteral("frmCRViewer"));
-    for (QMdiSubWindow* sub : area.subWindowList())
-        if (!sub->isAncestorOf(screen))
-            sub->close();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != &area && w != screen->window() && w->isVisible())
-            w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    bench::untilIdle();
-}
-
 // Our print from the screen, in this fresh process.
 void printOurs(const Case& c, const QString& folder, qint64 session) {
     QMdiArea area;
@@ -296,7 +278,7 @@ void printOurs(const Case& c, const QString& folder, qint64 session) {
         const_cast<QWidget*>(window)->grab().save(QStringLiteral("%1/%2-viewer.png").arg(pictures, QLatin1String(c.name)));
         preview->report()->pageImage(0).save(QStringLiteral("%1/%2-page1.png").arg(pictures, QLatin1String(c.name)));
     }
-    closeViewers(area, screen);
+    bench::closeViewers(area, screen);
     malloc_trim(0);
     const double closed = rssMb();
     ui::closeScreen(QLatin1String(c.screen));
@@ -371,7 +353,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.value(1) == QLatin1String("ours") || args.value(1) == QLatin1String("bare")) {
-        const Case* c = caseNamed(args.value(2));
+        const Case* c = bench::named(cases(), args.value(2));
         if (!c)
             return 2;
         if (args.value(1) == QLatin1String("ours"))

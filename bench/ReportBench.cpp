@@ -29,6 +29,7 @@
 // time beside the next click's on the same rows and, for the cards, beside a
 // click on 55 other cards, whose barcodes are still to draw (medians of 5 launches).
 #include "BenchSupport.h"
+#include "ViewerSupport.h"
 #include "PageRecorder.h"
 #include "SchoolData.h"
 
@@ -263,13 +264,6 @@ const std::vector<Case>& cases() {
     return all;
 }
 
-const Case* caseNamed(const QString& name) {
-    for (const Case& c : cases())
-        if (name == QLatin1String(c.name))
-            return &c;
-    return nullptr;
-}
-
 // The viewer showing a report: the workspace's front window's, else any
 // window's that holds one.
 const report::ReportPreview* shownPreview(QMdiArea& area) {
@@ -293,21 +287,6 @@ const QWidget* viewerWindow(const report::ReportPreview* preview) {
         if (qobject_cast<const QMdiSubWindow*>(w) || w->isWindow())
             return w;
     return nullptr;
-}
-
-// Closes the viewers, leaving the screen open.
-void closeViewers(QMdiArea& area, QWidget* screen) {
-    for (const char* shared : {"frmCRViewer", "frmReport"})
-        ui::closeScreen(QLatin1String(shared));
-    for (QMdiSubWindow* sub : area.subWindowList())
-        if (!sub->isAncestorOf(screen))
-            sub->close();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != &area && w != screen->window() && w->isVisible())
-            w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    bench::untilIdle();
-    area.setActiveSubWindow(nullptr);
 }
 
 void click(QWidget* screen, const char* button) {
@@ -454,7 +433,7 @@ int firstAndNext(const Case& c, const QString& folder, qint64 session) {
         took[i] = timedClick(screen, c.button);
         if (!shownReport(area))
             std::printf("# %s: no viewer showed\n", c.name);
-        closeViewers(area, screen);
+        bench::closeViewers(area, screen);
     }
     std::printf("first-next %.3f %.3f %.3f\n", took[0], took[1], took[2]);
     std::fflush(stdout);
@@ -581,7 +560,7 @@ void measure(int copies) {
             return screen;
         };
         const auto done = [&](QWidget* screen) {
-            closeViewers(area, screen);
+            bench::closeViewers(area, screen);
             ui::closeScreen(QLatin1String(c.screen));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             bench::untilIdle();
@@ -653,11 +632,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.value(1) == QLatin1String("--first-and-next")) {
-        const Case* c = caseNamed(args.value(2));
+        const Case* c = bench::named(cases(), args.value(2));
         return c ? firstAndNext(*c, args.value(3), args.value(4).toLongLong()) : 2;
     }
     if (args.value(1) == QLatin1String("--first")) {
-        const Case* c = caseNamed(args.value(2));
+        const Case* c = bench::named(cases(), args.value(2));
         return c ? firstPrint(*c, args.value(3) == QLatin1String("ours"), args.value(4), args.value(5).toLongLong()) : 2;
     }
     std::vector<int> sizes;

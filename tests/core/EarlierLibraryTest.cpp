@@ -103,6 +103,19 @@ protected:
         EmptyProgramFolderTest::TearDown();
     }
 
+    // Both folders empty and no splash up, for the next case of a test.
+    void startAfresh() {
+        db::closeAllConnections();
+        for (const QString& path : {folder(), earlier.path()}) {
+            QDir(path).removeRecursively();
+            QDir().mkpath(path);
+        }
+        responder->clear();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<core::frmSplash*>(w))
+                delete w;
+    }
+
     // The folder of the earlier version as a school left it: every database
     // in the first layout, the passwords in its Tomevale.ini, one librarian's
     // account, a book, barcode pictures and the new-school template.
@@ -613,15 +626,7 @@ TEST_F(EarlierLibraryTest, OldCopiesAMoveLeftBehindAreRemovedNotOfferedAsAnother
         EXPECT_EQ(userNames(folder()), QStringList{"librarian"});
         EXPECT_EQ(schema::storedVersion(*db::Database::open(file("Vexmoor12.mdb"), "old main pass")),
                   schema::currentVersion());
-        db::closeAllConnections();
-        QDir(folder()).removeRecursively();
-        QDir().mkpath(folder());
-        QDir(earlier.path()).removeRecursively();
-        QDir().mkpath(earlier.path());
-        responder->clear();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<core::frmSplash*>(w))
-                delete w;
+        startAfresh();
     }
 
     // Copies that cannot be removed are named for what they are: never a
@@ -672,15 +677,7 @@ TEST_F(EarlierLibraryTest, AMoveCutOffAfterTheMainDatabaseArrivedIsTakenUpAgain)
             }
         }
         EXPECT_EQ(userNames(folder()), QStringList{"librarian"});
-        db::closeAllConnections();
-        QDir(folder()).removeRecursively();
-        QDir().mkpath(folder());
-        QDir(earlier.path()).removeRecursively();
-        QDir().mkpath(earlier.path());
-        responder->clear();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<core::frmSplash*>(w))
-                delete w;
+        startAfresh();
     }
 }
 

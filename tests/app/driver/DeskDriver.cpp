@@ -5,11 +5,10 @@
 // Usage: tomevale_desk_driver USER PASSWORD ACCESSION [PROGRAM ARGUMENTS...]
 // Every box is written to standard error as "box: <text>" and answered Yes.
 // Exit status: the program's (1 when it did not start), 4 when the day's work failed.
-#include "DriverWindows.h"
+#include "DriverSupport.h"
 #include "administration/SchoolFiles.h"
 #include "administration/SchoolRestore.h"
 #include "administration/clsHuffman.h"
-#include "app/ProgramMain.h"
 #include "circulation/CirculationLookups.h"
 #include "circulation/IssueRules.h"
 #include "core/Databases.h"
@@ -18,7 +17,6 @@
 #include "platform/system/DeskLock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/WorkingFiles.h"
-#include "platform/ui/MessageBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -103,19 +101,8 @@ int main(int argc, char* argv[]) {
     const QString user = QString::fromLocal8Bit(argv[1]);
     const QString password = QString::fromLocal8Bit(argv[2]);
     const QString accession = QString::fromLocal8Bit(argv[3]);
-    int programArgc = argc - 3;
-    char** programArgv = argv + 3;
-    programArgv[0] = argv[0];
-    ui::setResponder([](const ui::BoxRecord& box) {
-        std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
-        return ui::BoxAnswer{ui::Yes, {}};
-    });
     bool worked = false;
-    const int status = runProgram(programArgc, programArgv, [&] {
-        QTimer::singleShot(120000, [] {
-            std::fprintf(stderr, "the program did not end\n");
-            std::_Exit(3);
-        });
+    const int status = driver::runDriven(argc, argv, [&] {
         auto* step = new QTimer(qApp);
         auto stage = std::make_shared<int>(0);
         QObject::connect(step, &QTimer::timeout, [=, &worked] {

@@ -1,10 +1,18 @@
 #pragma once
 
+#include "app/ProgramMain.h"
+#include "platform/ui/MessageBox.h"
+
 #include <QApplication>
 #include <QMainWindow>
+#include <QTimer>
 #include <QWidget>
 
-// What the drivers look for in the program they drive.
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+// What the drivers share: finding the program's windows, and starting it.
 namespace driver {
 
 inline QWidget* visibleScreen(const char* name) {
@@ -19,6 +27,28 @@ inline QMainWindow* mainWindow() {
         if (auto* main = qobject_cast<QMainWindow*>(w); main && main->isVisible())
             return main;
     return nullptr;
+}
+
+// Runs the real program with the arguments after the driver's first three
+// (it sees its own name first), every box answered Yes and printed, and
+// `started` once its event loop runs. Should the program never reach its
+// end, the driver says so instead of hanging.
+inline int runDriven(int argc, char* argv[], const std::function<void()>& started) {
+    int programArgc = argc - 3;
+    char** programArgv = argv + 3;
+    programArgv[0] = argv[0];
+    // Boxes of the start itself (a library moved in) are answered too.
+    ui::setResponder([](const ui::BoxRecord& box) {
+        std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
+        return ui::BoxAnswer{ui::Yes, {}};
+    });
+    return runProgram(programArgc, programArgv, [started] {
+        QTimer::singleShot(120000, [] {
+            std::fprintf(stderr, "the program did not end\n");
+            std::_Exit(3);
+        });
+        started();
+    });
 }
 
 }

@@ -3,9 +3,7 @@
 // Usage: tomevale_exit_driver MODE USER PASSWORD [PROGRAM ARGUMENTS...]
 //   exit    log in, then the Exit menu item
 //   timeup  leave the login screen until its time is up
-#include "DriverWindows.h"
-#include "app/ProgramMain.h"
-#include "platform/ui/MessageBox.h"
+#include "DriverSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,21 +31,7 @@ int main(int argc, char* argv[]) {
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString user = QString::fromLocal8Bit(argv[2]);
     const QString password = QString::fromLocal8Bit(argv[3]);
-    // The program sees its own name and the arguments after the driver's.
-    int programArgc = argc - 3;
-    char** programArgv = argv + 3;
-    programArgv[0] = argv[0];
-    // Boxes of the start itself (a library moved in) are answered too.
-    ui::setResponder([](const ui::BoxRecord& box) {
-        std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
-        return ui::BoxAnswer{ui::Yes, {}};
-    });
-    return runProgram(programArgc, programArgv, [=] {
-        // Should the program never reach its end, the driver says so instead of hanging.
-        QTimer::singleShot(120000, [] {
-            std::fprintf(stderr, "the program did not end\n");
-            std::_Exit(3);
-        });
+    return driver::runDriven(argc, argv, [=] {
         auto* step = new QTimer(qApp);
         auto stage = std::make_shared<int>(0);
         QObject::connect(step, &QTimer::timeout, [=] {
