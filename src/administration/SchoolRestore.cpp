@@ -175,6 +175,15 @@ bool checkBackupDatabase(const QString& path, const QString& backup, const std::
         // structure would otherwise hold the window without a repaint.
         if (!schema::isIntactTicking(path, [&] { phase(current); }))
             refuse(backup, Refusal::Damaged);
+        // The word indexes come from the rows: one that does not match them
+        // would fail the school's saves, so it is made afresh from them (an
+        // upgrade makes them anyway). A sound one is left byte for byte.
+        if (version == schema::currentVersion() && !schema::wordIndexesMatchTheirRows(*candidate)) {
+            enter(QStringLiteral("Building the backup's search index ..."));
+            db::Transaction tx(*candidate);
+            schema::rebuildWordIndexes(*candidate);
+            tx.commit();
+        }
         if (version < schema::currentVersion())
             enter(QStringLiteral("Bringing the backup up to this version ..."));
         if (!candidate->hasPasswordVerifier())
@@ -188,6 +197,7 @@ bool checkBackupDatabase(const QString& path, const QString& backup, const std::
         // The container is the copy of the old version.
         schema::upgradeSchema(*candidate, schema::DbFile::Main, false);
         dropStatistics(*candidate);
+
         if (!schema::hasExactSchema(*candidate, schema::DbFile::Main))
             refuse(backup, Refusal::ChangedLayout);
         return candidate->verifierSays(core::mainDatabasePassword()) == db::Database::VerifierSays::Matches;

@@ -61,7 +61,7 @@ void BookSearchPanel::FillBookSearch() {
         // A field item that is not in the list stops the search before the rows change.
         const FinderQuery query = bookFinder(core::mainDb(), core::CurrentSessionID, bookSearchColumn(cboSearch->currentText(), isbnCaption_),
                                              txtSearch->text(), bookSearchColumn(cboSearch1->currentText(), isbnCaption_),
-                                             txtSearch1->text(), &kept_);
+                                             txtSearch1->text());
         runFinder(*hits_, core::mainDb(), query);
     });
 }

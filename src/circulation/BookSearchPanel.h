@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/db/KeptRows.h"
 
 #include <QGroupBox>
 
@@ -45,7 +44,6 @@ private:
     QTreeView* lvSearch1 = nullptr;
     ui::QueryListModel* hits_ = nullptr;
     // The rows a word anywhere in a box is looked for in, while the file stays as it was.
-    db::KeptRows kept_;
     ClickLabel* lblClose1 = nullptr;
 };
 

@@ -24,18 +24,18 @@ QList<ui::ListColumn> memberFinderColumns() {
             {QStringLiteral("City"), QStringLiteral("OT13")}};
 }
 
-FinderQuery memberFinder(const QStringList& boxes, db::Database* db, db::KeptRows* kept) {
+FinderQuery memberFinder(const QStringList& boxes, db::Database* db) {
     // Name, group, father's name, roll number and city, as the five boxes stand.
     static const char* const Columns[] = {"Name", "GroupName", "OT11", "RollNo", "OT13"};
-    std::vector<db::KeptRows::Filter> filters;
+    std::vector<db::WordSearch::Filter> filters;
     for (int i = 0; i < 5; ++i)
         filters.push_back({QString::fromLatin1(Columns[i]), boxes.value(i)});
     // A word anywhere that few cards hold: those cards are read by key and
     // sorted, where a walk of the names would read every card to find them.
     const QString card = QStringLiteral("Card");
     std::optional<db::PrefixCondition> few;
-    if (db && kept && db::KeptRows::serves(card, filters))
-        few = kept->fewFound(*db, {card, QStringLiteral("CardID"), QStringLiteral("1"), {}, {}}, filters,
+    if (db && db::WordSearch::serves(card, filters))
+        few = db::WordSearch::fewFound(*db, {card, QStringLiteral("CardID"), QStringLiteral("1"), {}}, filters,
                              ui::QueryListModel::firstReadRows(), db::Walk::ReadsRows);
     QStringList conditions;
     QVariantList params;
@@ -43,7 +43,7 @@ FinderQuery memberFinder(const QStringList& boxes, db::Database* db, db::KeptRow
         conditions << few->sql;
         params << few->params;
     }
-    for (const db::KeptRows::Filter& f : filters) {
+    for (const db::WordSearch::Filter& f : filters) {
         const db::PrefixCondition c = db::prefixCondition(f.column, f.text, db::columnKind(card, f.column));
         conditions << (few ? c.filterSql : c.sql);
         params << c.params;
@@ -67,7 +67,7 @@ QList<ui::ListColumn> bookFinderColumns() {
 }
 
 FinderQuery bookFinder(db::Database& db, qint64 sessionId, const QString& column1, const QString& text1,
-                       const QString& column2, const QString& text2, db::KeptRows* kept) {
+                       const QString& column2, const QString& text2) {
     // The columns come from the fixed list of bookSearchColumn, never from typing.
     const db::PrefixCondition criteria[] = {
         db::prefixCondition(QLatin1Char('"') + column1 + QLatin1Char('"'), text1, db::columnKind(QStringLiteral("Book"), column1)),
@@ -77,10 +77,10 @@ FinderQuery bookFinder(db::Database& db, qint64 sessionId, const QString& column
     // The walk's index holds the title: a copy of another title is passed without reading its row.
     const bool title[] = {column1 == QLatin1String("Title"), column2 == QLatin1String("Title")};
     // A word anywhere that few copies hold: those copies are read by key and sorted.
-    const std::vector<db::KeptRows::Filter> filters{{column1, text1}, {column2, text2}};
+    const std::vector<db::WordSearch::Filter> filters{{column1, text1}, {column2, text2}};
     std::optional<db::PrefixCondition> few;
-    if (kept && db::KeptRows::serves(QStringLiteral("Book"), filters))
-        few = kept->fewFound(db, {QStringLiteral("Book"), QStringLiteral("BookID"), QStringLiteral("+SessionID = ?"), {sessionId}, {}},
+    if (db::WordSearch::serves(QStringLiteral("Book"), filters))
+        few = db::WordSearch::fewFound(db, {QStringLiteral("Book"), QStringLiteral("BookID"), QStringLiteral("+SessionID = ?"), {sessionId}},
                              filters, ui::QueryListModel::firstReadRows(),
                              (text1.isEmpty() || title[0]) && (text2.isEmpty() || title[1]) ? db::Walk::ReadsEntries : db::Walk::ReadsRows);
     const db::PrefixCondition* driving = few ? &*few : nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
-#include "platform/db/KeptRows.h"
+#include "platform/db/WordSearch.h"
 #include "platform/ui/QueryListModel.h"
 
 #include <QString>
@@ -26,19 +26,19 @@ void runFinder(ui::QueryListModel& list, db::Database& db, const FinderQuery& qu
 // card number, father's name, address and city.
 QList<ui::ListColumn> memberFinderColumns();
 // `boxes`: name, group, father's name, roll number, city (missing ones match anything
-// that has a value). Ordered by name. With `kept`, a word anywhere in a box is
-// looked for among the cards kept there, and few found are read by key and sorted.
-FinderQuery memberFinder(const QStringList& boxes, db::Database* db = nullptr, db::KeptRows* kept = nullptr);
+// that has a value). Ordered by name. With `db`, a word anywhere in a box is
+// looked up in the cards' word index, and few found are read by key and sorted.
+FinderQuery memberFinder(const QStringList& boxes, db::Database* db = nullptr);
 
 // The book finder's columns: the copy key (hidden), accession number, title,
 // author, subject, publisher, location and topic.
 QList<ui::ListColumn> bookFinderColumns();
 // Copies of the session whose two chosen columns start with the texts, ordered
 // by the numeric value of the accession number, then title. `db` is asked how
-// many copies a typed start finds, to choose how the list is read; with
-// `kept`, a word anywhere in a column is looked for among the copies kept there.
+// many copies a typed start finds, to choose how the list is read, and a word
+// anywhere in a column is looked up in the copies' word index.
 FinderQuery bookFinder(db::Database& db, qint64 sessionId, const QString& column1, const QString& text1,
-                       const QString& column2, const QString& text2, db::KeptRows* kept = nullptr);
+                       const QString& column2, const QString& text2);
 
 // The items of the book finder's field lists, before the ISBN caption.
 QStringList bookSearchItems();

@@ -55,7 +55,7 @@ void MemberSearchPanel::SearchMembers() {
             for (QLineEdit* box : boxes_)
                 texts << box->text();
             // A failed search leaves the list empty.
-            runFinder(*hits_, core::mainDb(), memberFinder(texts, &core::mainDb(), &kept_));
+            runFinder(*hits_, core::mainDb(), memberFinder(texts, &core::mainDb()));
         },
         ui::ErrorBox::Information);
 }

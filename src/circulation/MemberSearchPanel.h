@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/db/KeptRows.h"
 
 #include <QGroupBox>
 
@@ -43,7 +42,6 @@ private:
     QTreeView* lvSearch = nullptr;
     ui::QueryListModel* hits_ = nullptr;
     // The rows a word anywhere in a box is looked for in, while the file stays as it was.
-    db::KeptRows kept_;
     ClickLabel* lblClose = nullptr;
 };
 

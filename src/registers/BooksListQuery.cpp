@@ -81,23 +81,14 @@ QStringList bookListFields() {
             QStringLiteral("OT17"),      QStringLiteral("OT18")};
 }
 
-namespace {
-// The copies the books list keeps: the session's, in the order they are
-// stored (a file without statistics would otherwise seek each copy of the
-// session through its index), with their costs.
-db::KeptRows::Scope keptCopies(qint64 sessionId) {
-    return {QStringLiteral("Book"), QStringLiteral("BookID"), QStringLiteral("+SessionID = ?"), {sessionId},
-            {QStringLiteral("VAL(Cost)")}};
-}
-}
 
 ui::ListStatement booksStatement(qint64 sessionId, const PrefixFilter& first, const PrefixFilter& second,
-                             const QString& caption, db::Database* db, int sortPosition, db::KeptRows* kept) {
+                             const QString& caption, db::Database* db, int sortPosition) {
     QStringList fields;
     for (const QString& f : bookListFields())
         fields << QLatin1Char('"') + f + QLatin1Char('"');
     std::vector<db::PrefixCondition> criteria;
-    std::vector<db::KeptRows::Filter> filters;
+    std::vector<db::WordSearch::Filter> filters;
     const db::PrefixCondition* seek = nullptr;
     criteria.reserve(2);
     for (const PrefixFilter* f : {&first, &second}) {
@@ -115,8 +106,9 @@ ui::ListStatement booksStatement(qint64 sessionId, const PrefixFilter& first, co
     }
     // A word anywhere that few copies hold: those copies are read by key and sorted.
     std::optional<db::PrefixCondition> few;
-    if (db && kept && db::KeptRows::serves(QStringLiteral("Book"), filters))
-        few = kept->fewFound(*db, keptCopies(sessionId), filters, ui::QueryListModel::firstReadRows(), db::Walk::ReadsRows);
+    if (db && db::WordSearch::serves(QStringLiteral("Book"), filters))
+        few = db::WordSearch::fewFound(*db, {QStringLiteral("Book"), QStringLiteral("BookID"), QStringLiteral("+SessionID = ?"), {sessionId}},
+                                       filters, ui::QueryListModel::firstReadRows(), db::Walk::ReadsRows);
     // The accession orders have an index behind the session: a common start
     // walks it until the page is full, a rare one is read whole and sorted.
     // Other orders read the typed start's range and sort it.
@@ -157,22 +149,35 @@ BookTotals bookTotals(db::Database& db, const ui::ListStatement& statement) {
 
 BookTotals BookTotalsCounter::count(db::Database& db, qint64 sessionId, const PrefixFilter& first,
                                     const PrefixFilter& second, const QString& caption) {
-    const std::vector<db::KeptRows::Filter> filters{{bookFilterColumn(first.column, caption), first.text},
-                                                    {bookFilterColumn(second.column, caption), second.text}};
-    const db::KeptRows::Scope scope = keptCopies(sessionId);
-    // Empty boxes and a word anywhere read every copy: they keep the copies,
-    // and the keys that follow are counted there while the file stays as it
-    // was (a start of the accession number may find most copies).
-    const bool everyCopy = filters[0].text.isEmpty() && filters[1].text.isEmpty();
-    const std::vector<quint32>* found =
-        kept_.find(db, scope, filters, everyCopy || db::KeptRows::serves(scope.table, filters));
-    if (!found)
-        return bookTotals(db, booksStatement(sessionId, first, second, caption));
-    BookTotals totals;
-    totals.count = qint64(found->size());
-    for (const quint32 row : *found)
-        totals.cost += kept_.number(0, row);
-    return totals;
+    const std::vector<db::WordSearch::Filter> filters{{bookFilterColumn(first.column, caption), first.text},
+                                                      {bookFilterColumn(second.column, caption), second.text}};
+    if (filters[0].text.isEmpty() && filters[1].text.isEmpty()) {
+        const std::optional<QString> stamp = db.dataStamp();
+        const QString place = stamp ? *stamp + QLatin1Char(' ') + QString::number(sessionId) : QString();
+        if (place.isEmpty() || place != everyCopyStamp_) {
+            everyCopy_ = bookTotals(db, booksStatement(sessionId, first, second, caption));
+            everyCopyStamp_ = place;
+        }
+        return everyCopy_;
+    }
+    // A word anywhere counts the copies the word index names, however many,
+    // and the boxes' own conditions decide among them.
+    if (db::WordSearch::serves(QStringLiteral("Book"), filters))
+        if (const std::optional<db::PrefixCondition> holding =
+                db::WordSearch::holding(QStringLiteral("Book"), QStringLiteral("BookID"), filters)) {
+            ui::ListStatement statement{QStringLiteral("SELECT Cost FROM Book WHERE +SessionID = ? AND ") + holding->sql,
+                                        QVariantList{sessionId} + holding->params};
+            for (const db::WordSearch::Filter& f : filters) {
+                if (f.text.isEmpty())
+                    continue;
+                const db::PrefixCondition c = db::prefixCondition(QLatin1Char('"') + f.column + QLatin1Char('"'), f.text,
+                                                                  db::columnKind(QStringLiteral("Book"), f.column));
+                statement.select += QStringLiteral(" AND ") + c.filterSql;
+                statement.params << c.params;
+            }
+            return bookTotals(db, statement);
+        }
+    return bookTotals(db, booksStatement(sessionId, first, second, caption));
 }
 
 std::optional<QString> bookStatusLine(db::Database& db, qint64 bookId) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
-#include "platform/db/KeptRows.h"
+#include "platform/db/WordSearch.h"
 #include "platform/ui/QueryListModel.h"
 #include "registers/RegisterQuery.h"
 
@@ -28,12 +28,11 @@ QList<ui::ListOrder> bookSortOrder(int position);
 // The Book fields each row carries, in the list's column order, and its
 // statement: the session's copies whose two columns start with the texts.
 // With `db`, the copies a typed start finds are counted to choose how the
-// list in the order of `sortPosition` (see bookSortOrder) is read; with
-// `kept` too, a word anywhere is looked for among the copies kept there.
+// list in the order of `sortPosition` (see bookSortOrder) is read, and a word
+// anywhere is looked up in the copies' word index.
 QStringList bookListFields();
 ui::ListStatement booksStatement(qint64 sessionId, const PrefixFilter& first, const PrefixFilter& second,
-                             const QString& isbnCaption, db::Database* db = nullptr, int sortPosition = -1,
-                             db::KeptRows* kept = nullptr);
+                             const QString& isbnCaption, db::Database* db = nullptr, int sortPosition = -1);
 
 struct BookTotals {
     qint64 count = 0;
@@ -44,20 +43,17 @@ struct BookTotals {
 BookTotals bookTotals(db::Database& db, const ui::ListStatement& statement);
 
 // Counts and totals the session's copies that the two filters find, as
-// bookTotals does. Empty filters, and one that no index range serves
-// ("*word"), read every copy of the session; such a read keeps the filters'
-// columns and the costs in memory (db::KeptRows) while the file stays as it
-// was, so that the keys typed next are counted there. Any change to the
-// file, by this desk or another, is read again.
+// bookTotals does; a word anywhere reads only the copies the word index
+// finds. The session's totals with both boxes empty are kept while the file
+// stays as it was (Database::dataStamp), since each box emptied asks for them.
 class BookTotalsCounter {
 public:
     BookTotals count(db::Database& db, qint64 sessionId, const PrefixFilter& first, const PrefixFilter& second,
                      const QString& isbnCaption);
-    // The copies kept, for the list's own statement.
-    db::KeptRows& kept() { return kept_; }
 
 private:
-    db::KeptRows kept_;
+    QString everyCopyStamp_;
+    BookTotals everyCopy_;
 };
 
 // "Available", or to whom the copy is issued, since when and until when.

@@ -46,7 +46,7 @@ bool hasOwnIndex(const QString& column) {
 }
 }
 
-ui::ListStatement registerStatement(const RegisterRequest& r, db::Database* db, db::KeptRows* kept) {
+ui::ListStatement registerStatement(const RegisterRequest& r, db::Database* db) {
     // No due date without loan days: such a voucher falls in no due-date range.
     const QString due = QStringLiteral("date(\"Date\", '+' || ON1 || ' days')");
     QStringList shown;
@@ -66,7 +66,7 @@ ui::ListStatement registerStatement(const RegisterRequest& r, db::Database* db, 
         db::PrefixCondition condition;
     };
     std::vector<Filter> filters;
-    std::vector<db::KeptRows::Filter> typed;
+    std::vector<db::WordSearch::Filter> typed;
     for (const PrefixFilter* f : {&r.first, &r.second}) {
         if (f->text.isEmpty())
             continue;
@@ -79,10 +79,10 @@ ui::ListStatement registerStatement(const RegisterRequest& r, db::Database* db, 
     // those are read by key and sorted, where the walk of the dates would
     // read every voucher to find them.
     std::optional<db::PrefixCondition> few;
-    if (db && kept && db::KeptRows::serves(QStringLiteral("Voucher"), typed))
-        few = kept->fewFound(*db,
+    if (db && db::WordSearch::serves(QStringLiteral("Voucher"), typed))
+        few = db::WordSearch::fewFound(*db,
                              {QStringLiteral("Voucher"), QStringLiteral("VoucherID"),
-                              QStringLiteral("+SessionID = ? AND +TransactionType = ?"), scopeParams, {}},
+                              QStringLiteral("+SessionID = ? AND +TransactionType = ?"), scopeParams},
                              typed, ui::QueryListModel::firstReadRows(), db::Walk::ReadsStoredOrder);
     // The list walks the dates' index until its page is full, telling each
     // voucher by the filters; a typed start of an indexed column that finds

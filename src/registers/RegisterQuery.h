@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
-#include "platform/db/KeptRows.h"
+#include "platform/db/WordSearch.h"
 #include "platform/ui/QueryListModel.h"
 
 #include <QDate>
@@ -37,11 +37,9 @@ struct RegisterRequest {
 // AccessionNo, Name, RollNo, Title, Author, Subject, Publisher, Edition, then
 // Year and DueDate (issues) or DaysDelayed, TotalFine and FineReceiptNo
 // (receipts). Listed by Date, SrNo, VoucherID. With `db`, the vouchers a
-// typed start finds are counted to choose how the list is read; with `kept`
-// too, a word anywhere in a filter's column is looked for among the
-// session's vouchers of the kind kept there.
-ui::ListStatement registerStatement(const RegisterRequest& request, db::Database* db = nullptr,
-                                    db::KeptRows* kept = nullptr);
+// typed start finds are counted to choose how the list is read, and a word
+// anywhere in a filter's column is looked up in the vouchers' word index.
+ui::ListStatement registerStatement(const RegisterRequest& request, db::Database* db = nullptr);
 QStringList registerFields(VoucherKind kind);
 
 // "dd-MM-yyyy" of a stored date; empty for Null or unreadable.

@@ -160,7 +160,7 @@ void RegisterScreen::OpenRegisterQuery() {
         r.first = {cboSearch->currentText(), txtSearch->text()};
         r.second = {cboSearch1->currentText(), txtSearch1->text()};
         completeRequest(r);
-        statement_ = registerStatement(r, &core::mainDb(), &kept_);
+        statement_ = registerStatement(r, &core::mainDb());
         queriedFrom_ = r.from;
         queriedTo_ = r.to;
     });

@@ -94,7 +94,6 @@ private:
     // pickers show by then.
     std::optional<ui::ListStatement> statement_;
     // The vouchers a word anywhere in a box is looked for in, while the file stays as it was.
-    db::KeptRows kept_;
     QDate queriedFrom_, queriedTo_, listedFrom_, listedTo_;
     bool currentRowPending_ = false;
 };

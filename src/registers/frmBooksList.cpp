@@ -255,7 +255,7 @@ void frmBooksList::OpenBooksQuery() {
         const PrefixFilter first{cboSearch->currentText(), txtSearch->text()};
         const PrefixFilter second{cboSearch1->currentText(), txtSearch1->text()};
         statement_ = booksStatement(core::CurrentSessionID, first, second, isbnCaption_, &core::mainDb(),
-                                    cboSort->currentIndex(), &totals_.kept());
+                                    cboSort->currentIndex());
         totalsSession_ = core::CurrentSessionID;
         totalsFirst_ = first;
         totalsSecond_ = second;

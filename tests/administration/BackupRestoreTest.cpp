@@ -795,6 +795,30 @@ TEST_F(BackupRestoreTest, AnOlderBackupIsRestoredUpgraded) {
     EXPECT_EQ(QDir(green).entryList(QDir::Files), QStringList{"Vexmoor12.mdb"});
 }
 
+// A backup's word index that does not hold what its rows give it would miss
+// words and fail the school's saves: it is made afresh from the rows, and a
+// later save keeps it.
+TEST_F(BackupRestoreTest, ABackupsWordIndexThatMissesItsRowsIsMadeAfresh) {
+    changeSchool(green, "Stale Monsoon");
+    const QString container = alteredBackup("stale", running("INSERT INTO words_Book(words_Book) VALUES ('delete-all')"));
+    changeSchool(green, "Dropped");
+    frmRestore* screen = restoreScreen(0, container);
+    const auto shown = labelsShown(screen);
+    click(screen, "cmdRestore");
+    EXPECT_TRUE(shown->contains("Building the backup's search index ...")) << shown->join("|").toStdString();
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    EXPECT_EQ(titles(green), QStringList{"Stale Monsoon"});
+    const auto installed = db::Database::open(green + "/Vexmoor12.mdb", core::mainDatabasePassword());
+    const auto holding = [&](const QString& piece) {
+        return installed->scalar("SELECT count(*) FROM words_Book WHERE words_Book MATCH ?", {"Title : \"" + piece + "\""}).toInt();
+    };
+    EXPECT_EQ(holding("soo"), 1);
+    installed->execute("UPDATE Book SET Title = 'Winter' WHERE Title = 'Stale Monsoon'");
+    EXPECT_EQ(holding("soo"), 0);
+    EXPECT_EQ(holding("int"), 1);
+    EXPECT_TRUE(schema::wordIndexesMatchTheirRows(*installed));
+}
+
 // A restore while another desk runs the program would pull the file from under
 // it: the restore waits until the other desks have closed.
 TEST_F(BackupRestoreTest, RestoringWhileAnotherDeskHasTheDataOpenIsRefused) {

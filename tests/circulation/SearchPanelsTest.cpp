@@ -336,8 +336,8 @@ TEST_F(SearchPanels, CommonAndRareStartsListTheSameCopiesInTheSameOrder) {
     }
 }
 
-// A word anywhere in a finder's box is looked for among the cards or copies
-// kept in memory: few found are read by key and sorted, many walk the list's
+// A word anywhere in a finder's box is looked up in the cards' or copies'
+// word index: few found are read by key and sorted, many walk the list's
 // order; the rows and their order are the finder's own either way, and
 // another desk's change shows at the next key.
 TEST_F(SearchPanels, AWordAnywhereListsWhatTheFinderListsAndFollowsAnotherDesk) {
@@ -356,7 +356,7 @@ TEST_F(SearchPanels, AWordAnywhereListsWhatTheFinderListsAndFollowsAnotherDesk) 
     click("cmdAdd");
     box("txtCardNo")->setFocus();
     QTest::keyClick(box("txtCardNo"), Qt::Key_F4);
-    // The keys the finder lists without kept rows.
+    // The keys the finder lists without the word index.
     const auto keysOf = [](const circulation::FinderQuery& query) {
         ui::QueryListModel hits;
         hits.setColumns(query.key == "CardID" ? circulation::memberFinderColumns() : circulation::bookFinderColumns());
@@ -371,9 +371,9 @@ TEST_F(SearchPanels, AWordAnywhereListsWhatTheFinderListsAndFollowsAnotherDesk) 
         QStringList boxes;   // name, group, father, roll number, city
         bool few;            // read by key
     };
-    const Case cards[] = {{{"", "", "", "*sh"}, true},      {{"", "", "", "*h-1"}, true},   {{"", "", "*sh"}, false},
-                          {{"", "", "", "", "*ik"}, true},  {{"", "", "", "", "*e"}, false}, {{"z", "", "", "*"}, false},
-                          {{"*n 1", "", "", "", "*u"}, true}, {{"", "*", "", "*q"}, true}};
+    const Case cards[] = {{{"", "", "", "*sh"}, false},     {{"", "", "", "*h-1"}, true},   {{"", "", "*sh"}, false},
+                          {{"", "", "", "", "*ik"}, false}, {{"", "", "", "", "*e"}, false}, {{"z", "", "", "*"}, false},
+                          {{"*n 1", "", "", "", "*u"}, true}, {{"", "", "", "", "*shi"}, true}, {{"", "*", "", "*q"}, false}};
     for (const Case& c : cards) {
         SCOPED_TRACE(c.boxes.join(" / ").toStdString());
         for (int i = 0; i < 5; ++i)
@@ -381,8 +381,7 @@ TEST_F(SearchPanels, AWordAnywhereListsWhatTheFinderListsAndFollowsAnotherDesk) 
         for (int i = 0; i < c.boxes.size(); ++i)
             QTest::keyClicks(box(QString("txtSrch_%1").arg(i).toLatin1()), c.boxes[i]);
         EXPECT_EQ(column("lvSearch", 0), keysOf(circulation::memberFinder(c.boxes)));
-        db::KeptRows kept;
-        EXPECT_EQ(circulation::memberFinder(c.boxes, &core::mainDb(), &kept).statement.select.contains("json_each"), c.few);
+        EXPECT_EQ(circulation::memberFinder(c.boxes, &core::mainDb()).statement.select.contains("words_"), c.few);
     }
     EXPECT_EQ(column("lvSearch", 0), QStringList{});
     box("txtSrch_1")->clear();
@@ -401,8 +400,8 @@ TEST_F(SearchPanels, AWordAnywhereListsWhatTheFinderListsAndFollowsAnotherDesk) 
     box("txtAccessionNo")->setFocus();
     QTest::keyClick(box("txtAccessionNo"), Qt::Key_F4);
     ASSERT_TRUE(panel("fraSearch1")->isVisible());
-    const Case copies[] = {{{"*h", ""}, true}, {{"", "*le"}, false}, {{"*-2", "t"}, true}, {{"*", "*le"}, false},
-                           {{"*9", "*le 3"}, true}, {{"", "*x"}, true}};
+    const Case copies[] = {{{"*h", ""}, false}, {{"", "*le"}, false}, {{"*-2", "t"}, false}, {{"*", "*le"}, false},
+                           {{"*9", "*le 3"}, true}, {{"", "*x"}, false}, {{"*h-2", "t"}, true}};
     for (const Case& c : copies) {
         SCOPED_TRACE(c.boxes.join(" / ").toStdString());
         box("txtSearch")->clear();
@@ -411,9 +410,8 @@ TEST_F(SearchPanels, AWordAnywhereListsWhatTheFinderListsAndFollowsAnotherDesk) 
         QTest::keyClicks(box("txtSearch1"), c.boxes[1]);
         EXPECT_EQ(column("lvSearch1", 0),
                   keysOf(circulation::bookFinder(core::mainDb(), 0, "AccessionNo", c.boxes[0], "Title", c.boxes[1])));
-        db::KeptRows kept;
-        EXPECT_EQ(circulation::bookFinder(core::mainDb(), 0, "AccessionNo", c.boxes[0], "Title", c.boxes[1], &kept)
-                      .statement.select.contains("json_each"),
+        EXPECT_EQ(circulation::bookFinder(core::mainDb(), 0, "AccessionNo", c.boxes[0], "Title", c.boxes[1])
+                      .statement.select.contains("words_"),
                   c.few);
     }
     box("txtSearch1")->clear();

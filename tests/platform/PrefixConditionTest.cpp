@@ -1,9 +1,12 @@
 #include "platform/db/Database.h"
-#include "platform/db/KeptRows.h"
 #include "platform/db/PrefixCondition.h"
+#include "platform/db/Schema.h"
 #include "platform/db/SqlFunctions.h"
+#include "platform/db/WordSearch.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -379,23 +382,61 @@ TEST(PrefixConditionTest, TheKindOfAColumnIsItsDeclaration) {
     EXPECT_EQ(db::columnKind("Card", "CardNo"), db::ColumnKind::Number);
 }
 
-// The kept rows find what each value's own test finds: a word anywhere is
-// searched for in all the kept bytes at once, so a find across two values is
-// none, letter case counts for nothing, and a value beyond ASCII is still
-// tested whole (the Kelvin sign is no "k"); a second box narrows it.
-TEST(PrefixConditionTest, KeptRowsFindWhatEachValueItselfHolds) {
+namespace {
+
+// A file laid out as the program makes it, so that its word indexes and
+// their triggers are there.
+db::DatabasePtr schoolFile(const QString& path) {
+    db::DatabasePtr db = db::Database::create(path);
+    schema::createSchema(*db, schema::DbFile::Main);
+    return db;
+}
+
+// The keys of `table`'s rows in `where` that the filters find, by the word
+// index where it serves them, and by each filter's own condition.
+std::vector<qint64> wordFound(db::Database& db, const QString& table, const QString& key,
+                              const std::vector<db::WordSearch::Filter>& filters, bool* looked = nullptr) {
+    QString sql = QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE 1").arg(key, table);
+    QVariantList params;
+    const std::optional<db::PrefixCondition> holding = db::WordSearch::holding(table, key, filters);
+    if (holding) {
+        sql += " AND " + holding->sql;
+        params << holding->params;
+    }
+    if (looked)
+        *looked = holding.has_value();
+    for (const db::WordSearch::Filter& f : filters) {
+        if (f.text.isEmpty())
+            continue;
+        const db::PrefixCondition c = db::prefixCondition('"' + f.column + '"', f.text, db::columnKind(table, f.column));
+        sql += " AND " + c.filterSql;
+        params << c.params;
+    }
+    QSqlQuery q = db.query(sql + QStringLiteral(" ORDER BY \"%1\"").arg(key), params);
+    std::vector<qint64> keys;
+    while (q.next())
+        keys.push_back(q.value(0).toLongLong());
+    return keys;
+}
+
+}
+
+// The word index finds at least what each value's own test finds: letter
+// case counts for nothing, a value beyond ASCII is tested whole by the Like
+// (the Kelvin sign is no "k"), patterns keep their meaning around the plain
+// runs looked up, and a second box narrows it.
+TEST(PrefixConditionTest, TheWordIndexFindsWhatEachValueItselfHolds) {
     QTemporaryDir dir;
-    const db::DatabasePtr db = db::Database::create(dir.filePath("k.mdb"));
-    db->execute("CREATE TABLE Book (BookID INTEGER PRIMARY KEY, AccessionNo TEXT COLLATE NOCASE, "
-                "Title TEXT COLLATE NOCASE, SessionID INTEGER)");
+    const db::DatabasePtr db = schoolFile(dir.filePath("k.mdb"));
     const QVariantList accessions = {"Ab", "cd", "R-12", "r-7", "12R", "", QVariant(), "\u212Aelvin r-1", "kEL",
-                                     "xR-", "Ärger r-", "r", "R", "-r", "ab-cd"};
+                                     "xR-", "\u00C4rger r-", "r", "R", "-r", "ab-cd", "R-112", "R\u2010-12"};
     const QVariantList titles = {"History", "his", "Science", QVariant(), "The Magic", "hiS", "", "Kelvin", "x",
-                                 "his r", "Ärger", "History", "his", "no", "x"};
+                                 "his r", "\u00C4rger", "History", "his", "no", "x", "Histories", "Prehistoric \"1\""};
     {
         db::Transaction tx(*db);
         for (int i = 0; i < accessions.size(); ++i)
-            db->execute("INSERT INTO Book VALUES (?, ?, ?, 0)", {i + 1, accessions[i], titles[i]});
+            db->execute("INSERT INTO Book (BookID, AccessionNo, Title, SessionID) VALUES (?, ?, ?, 0)",
+                        {i + 1, accessions[i], titles[i]});
         tx.commit();
     }
     const auto want = [&](const QString& accession, const QString& title) {
@@ -411,70 +452,65 @@ TEST(PrefixConditionTest, KeptRowsFindWhatEachValueItselfHolds) {
         }
         return keys;
     };
-    const db::KeptRows::Scope scope{"Book", "BookID", "SessionID = ?", {0}, {}};
-    db::KeptRows kept;
-    // Typed a key at a time, as a box gets it: the later keys narrow the earlier ones' rows.
-    const std::pair<const char*, const char*> typed[] = {
-        {"*", ""},     {"*r", ""},    {"*r-", ""},  {"*r-1", ""}, {"*bc", ""},     {"*b", ""}, {"*kel", ""},
-        {"*kelvin", ""}, {"*R", "*his"}, {"*r", "*hi"}, {"", "*his"}, {"*d", ""}, {"*zz", ""}, {"*r-", "*ärger"},
-        {"12", "*his"}};
-    for (const auto& [accession, title] : typed) {
-        SCOPED_TRACE(std::string(accession) + " / " + title);
-        const std::vector<db::KeptRows::Filter> filters{{"AccessionNo", QString::fromUtf8(accession)},
-                                                        {"Title", QString::fromUtf8(title)}};
-        const std::vector<quint32>* found = kept.find(*db, scope, filters);
-        ASSERT_TRUE(found);
-        std::vector<qint64> keys;
-        for (const quint32 row : *found)
-            keys.push_back(kept.key(row));
-        EXPECT_EQ(keys, want(QString::fromUtf8(accession), QString::fromUtf8(title)));
+    struct Case {
+        const char* accession;
+        const char* title;
+        bool looked;   // up in the word index
+    };
+    const Case cases[] = {
+        {"*", "", false},        {"*r-", "", false},      {"*r-1", "", true},        {"*R-12", "", true},
+        {"*kel", "", true},      {"*kelvin", "", true},   {"*R", "*his", true},      {"*r-1", "*hi", true},
+        {"", "*HIS", true},      {"*zzz", "", true},      {"*r-", "*\u00E4rger", true}, {"12", "*his", true},
+        {"*r-?2", "", false},    {"*r#12", "", false},    {"*r-1#", "", true},       {"*[r]-12", "", false},
+        {"?-12", "", true},     {"*12*", "*stor*", true}, {"", "*c \"1", true},     {"*-12", "*histor", true},
+        {"*r[-]1", "", false},   {"*r-12[", "", true},    {"", "*ory", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.accession) + " / " + c.title);
+        const std::vector<db::WordSearch::Filter> filters{{"AccessionNo", QString::fromUtf8(c.accession)},
+                                                          {"Title", QString::fromUtf8(c.title)}};
+        bool looked = false;
+        EXPECT_EQ(wordFound(*db, "Book", "BookID", filters, &looked),
+                  want(QString::fromUtf8(c.accession), QString::fromUtf8(c.title)));
+        EXPECT_EQ(looked, c.looked);
     }
 }
 
-// A word anywhere is searched for in all the kept bytes at once: a match that
-// starts inside another, and one that starts right after a find across two
-// values, are found all the same.
-TEST(PrefixConditionTest, KeptRowsFindOverlappingMatches) {
+// A word is looked up by its pieces: one that starts inside another match,
+// or repeats a piece, is found all the same.
+TEST(PrefixConditionTest, TheWordIndexFindsOverlappingMatches) {
     QTemporaryDir dir;
-    const db::DatabasePtr db = db::Database::create(dir.filePath("k.mdb"));
-    db->execute("CREATE TABLE Card (CardID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE)");
-    const QStringList names = {"Kiran", "Anand", "Ananya", "Banana", "Nan", "anan"};
+    const db::DatabasePtr db = schoolFile(dir.filePath("k.mdb"));
+    const QStringList names = {"Kiran", "Anand", "Ananya", "Banana", "Nan", "anan", "Nanan"};
     for (int i = 0; i < names.size(); ++i)
-        db->execute("INSERT INTO Card VALUES (?, ?)", {i + 1, names[i]});
-    const db::KeptRows::Scope scope{"Card", "CardID", "1", {}, {}};
-    const std::pair<const char*, std::vector<qint64>> cases[] = {
-        {"*anan", {2, 3, 4, 6}}, {"*nan", {2, 3, 4, 5, 6}}, {"*ana", {2, 3, 4, 6}}, {"*an", {1, 2, 3, 4, 5, 6}}};
+        db->execute("INSERT INTO Card (CardID, Name) VALUES (?, ?)", {i + 1, names[i]});
+    const std::pair<const char*, std::vector<qint64>> cases[] = {{"*anan", {2, 3, 4, 6, 7}},
+                                                                 {"*nan", {2, 3, 4, 5, 6, 7}},
+                                                                 {"*ana", {2, 3, 4, 6, 7}},
+                                                                 {"*nanan", {7}},
+                                                                 {"*anana", {4}}};
     for (const auto& [typed, want] : cases) {
         SCOPED_TRACE(typed);
-        db::KeptRows kept;   // each word on its own, not narrowed from the last
-        const std::vector<quint32>* found = kept.find(*db, scope, {{"Name", QString::fromLatin1(typed)}});
-        ASSERT_TRUE(found);
-        std::vector<qint64> keys;
-        for (const quint32 row : *found)
-            keys.push_back(kept.key(row));
-        EXPECT_EQ(keys, want);
+        EXPECT_EQ(wordFound(*db, "Card", "CardID", {{"Name", QString::fromLatin1(typed)}}), want);
     }
 }
 
-// The rows a list bound to the keys found reads when it is scrolled, after
-// another desk added one that the word finds: the new one is among them, as
-// it is for a common word, whose later pages are read afresh.
-TEST(PrefixConditionTest, AListBoundToTheKeysFoundReadsARowAddedSince) {
+// The word index follows every desk's saves: a list bound to it, read again
+// after another desk added, changed and removed rows, lists what the word
+// finds now, and counts it as few.
+TEST(PrefixConditionTest, AListBoundToTheWordIndexFollowsEveryDesksSaves) {
     QTemporaryDir dir;
     const QString path = dir.filePath("k.mdb");
-    const db::DatabasePtr db = db::Database::create(path);
-    db->execute("CREATE TABLE Book (BookID INTEGER PRIMARY KEY, Title TEXT COLLATE NOCASE, SessionID INTEGER)");
+    const db::DatabasePtr db = schoolFile(path);
     {
         db::Transaction tx(*db);
         for (int i = 1; i <= 2000; ++i)
-            db->execute("INSERT INTO Book VALUES (?, ?, ?)",
+            db->execute("INSERT INTO Book (BookID, Title, SessionID) VALUES (?, ?, ?)",
                         {i, i % 100 == 0 ? QStringLiteral("Shah %1").arg(i) : QStringLiteral("Title %1").arg(i), i % 2});
         tx.commit();
     }
-    const db::KeptRows::Scope scope{"Book", "BookID", "+SessionID = ?", {0}, {}};
-    const std::vector<db::KeptRows::Filter> filters{{"Title", "*shah"}};
-    db::KeptRows kept;
-    const std::optional<db::PrefixCondition> few = kept.fewFound(*db, scope, filters, 64, db::Walk::ReadsRows);
+    const db::WordSearch::Scope scope{"Book", "BookID", "+SessionID = ?", {0}};
+    const std::vector<db::WordSearch::Filter> filters{{"Title", "*shah"}};
+    const std::optional<db::PrefixCondition> few = db::WordSearch::fewFound(*db, scope, filters, 64, db::Walk::ReadsRows);
     ASSERT_TRUE(few);
     const db::PrefixCondition word = db::prefixCondition("Title", "*shah");
     const auto listed = [&] {
@@ -489,9 +525,28 @@ TEST(PrefixConditionTest, AListBoundToTheKeysFoundReadsARowAddedSince) {
     EXPECT_EQ(listed().size(), 20u);
     {
         const db::DatabasePtr desk = db::Database::open(path);
-        desk->execute("INSERT INTO Book VALUES (2001, 'Ashah', 0), (2002, 'Shah 2002', 1), (2003, 'Other', 0)");
+        db::Transaction tx(*desk);
+        desk->execute("INSERT INTO Book (BookID, Title, SessionID) VALUES (2001, 'Ashah', 0), (2002, 'Shah 2002', 1), "
+                      "(2003, 'Other', 0)");
+        desk->execute("UPDATE Book SET Title = 'Gone' WHERE BookID = 100");
+        desk->execute("UPDATE Book SET Title = 'Raja Shahu' WHERE BookID = 2");
+        desk->execute("DELETE FROM Book WHERE BookID = 200");
+        desk->execute("UPDATE Book SET BookID = 3000 WHERE BookID = 300");
+        tx.commit();
     }
-    std::vector<qint64> keys = listed();
-    EXPECT_EQ(keys.size(), 21u);
+    const std::vector<qint64> keys = listed();
+    std::vector<qint64> byKey = keys;
+    std::sort(byKey.begin(), byKey.end());
+    std::vector<qint64> session0;
+    for (const qint64 k : wordFound(*db, "Book", "BookID", filters))
+        if (k != 2002)
+            session0.push_back(k);
+    EXPECT_EQ(byKey, session0);
+    EXPECT_EQ(keys.size(), 20u);
     EXPECT_EQ(keys.front(), 2001) << "the copy added since, first in the order";
+    EXPECT_NE(std::find(keys.begin(), keys.end(), 2), keys.end()) << "a copy changed to hold the word";
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), 100), keys.end()) << "a copy changed not to";
+    EXPECT_NE(std::find(keys.begin(), keys.end(), 3000), keys.end()) << "a copy given another key";
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM words_Book WHERE words_Book MATCH 'Title : \"sha\"'").toInt(), 21);
+    db->execute("INSERT INTO words_Book(words_Book) VALUES ('integrity-check')");
 }

@@ -58,13 +58,19 @@ const QStringList kMainTables = {
     "VoucherNumbering", "Account", "AccountsGroup", "BillSundry", "Items", "ItemGroup", "Unit", "STForm",
     "PurchaseType", "SaleType", "TDSCategory", "Payee", "TDSRates", "Transaction", "Tran", "Additional", "Bardana"};
 
+// The word indexes and the tables SQLite keeps them in.
+const QStringList kWordTables = {
+    "words_Book", "words_Book_config", "words_Book_data", "words_Book_idx", "words_Card", "words_Card_config",
+    "words_Card_data", "words_Card_idx", "words_Voucher", "words_Voucher_config", "words_Voucher_data",
+    "words_Voucher_idx"};
+
 struct FileCase {
     DbFile file;
     QStringList tables;
 };
 
 const FileCase kFiles[] = {
-    {DbFile::Main, kMainTables},
+    {DbFile::Main, kMainTables + kWordTables},
     {DbFile::CompanyList, {"Company", "Path", "Printing"}},
     {DbFile::Barcode, {"Cake"}},
     {DbFile::Package, {"Develop"}},

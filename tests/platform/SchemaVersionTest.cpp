@@ -172,6 +172,44 @@ TEST_F(SchemaVersions, AVersionThreeFileWidensTheAccessionOrderIndex) {
     EXPECT_TRUE(schema::hasExactSchema(*database, DbFile::Main));
 }
 
+// A file of version 5 gains the word indexes, filled from the rows it holds,
+// and is then the program's own; the triggers keep them from then on.
+TEST_F(SchemaVersions, AVersionFiveFileGainsItsWordIndexesFilledFromItsRows) {
+    const QString file = path("v5.mdb");
+    {
+        const db::DatabasePtr database = db::Database::create(file);
+        schema::createSchema(*database, DbFile::Main);
+        database->setPassword("pass");
+        for (const char* table : {"Book", "Card", "Voucher"}) {
+            for (const char* event : {"insert", "delete", "update"})
+                database->execute(QStringLiteral("DROP TRIGGER trg_%1_words_%2").arg(table, event));
+            database->execute(QStringLiteral("DROP TABLE words_%1").arg(table));
+        }
+        database->execute("INSERT INTO Book (BookID, Title, Author) VALUES (1, 'The Monsoon Garden', 'R. Shah'), "
+                          "(2, 'Garden Birds', 'Mehta')");
+        database->execute("INSERT INTO Card (CardID, Name, RollNo) VALUES (1, 'Zubin Irani', 'X-17')");
+        database->execute("INSERT INTO Voucher (VoucherID, Name, Title) VALUES (1, 'Zubin Irani', 'Garden Birds')");
+        database->execute("PRAGMA user_version = 5");
+        EXPECT_FALSE(schema::hasExactSchema(*database, DbFile::Main));
+    }
+    const db::DatabasePtr database = db::Database::open(file, "pass");
+    EXPECT_EQ(schema::upgradeSchema(*database, DbFile::Main), 5);
+    EXPECT_TRUE(schema::hasExactSchema(*database, DbFile::Main));
+    const auto found = [&](const QString& table, const QString& match) {
+        return database->scalar(QStringLiteral("SELECT group_concat(rowid) FROM words_%1 WHERE words_%1 MATCH ?").arg(table),
+                                {match})
+            .toString();
+    };
+    EXPECT_EQ(found("Book", "Title : \"ard\""), "1,2");
+    EXPECT_EQ(found("Book", "Author : \"sha\""), "1");
+    EXPECT_EQ(found("Card", "RollNo : \"x-1\""), "1");
+    EXPECT_EQ(found("Voucher", "Name : \"ran\""), "1");
+    database->execute("UPDATE Book SET Title = 'Birds' WHERE BookID = 1");
+    EXPECT_EQ(found("Book", "Title : \"ard\""), "2");
+    for (const char* table : {"Book", "Card", "Voucher"})
+        database->execute(QStringLiteral("INSERT INTO words_%1(words_%1) VALUES ('integrity-check')").arg(table));
+}
+
 // A file is known as the program's by its layout text alone, nothing of it
 // run, as the version of its stamp or a later one made it: version 1 as it
 // was frozen, versions 2 and 3 as the upgrade's own tests make them.
@@ -198,20 +236,25 @@ TEST_F(SchemaVersions, EachEarlierLayoutIsKnownByItsTextAlone) {
         database->execute("DROP INDEX idx_Book_VALAccessionNo_BookID");
         database->execute("CREATE INDEX \"idx_Book_VALAccessionNo_BookID\" ON \"Book\" (VAL(Title), \"BookID\")");
     }
-    const QStringList v4Changes{"DROP INDEX idx_Voucher_SessionID_TransactionType_Name_Date",
-                                "DROP INDEX idx_Voucher_SessionID_TransactionType_AccessionNo_Date"};
+    QStringList v5Changes;
+    for (const QString table : {"Book", "Card", "Voucher"})
+        v5Changes << "DROP TRIGGER trg_" + table + "_words_insert" << "DROP TRIGGER trg_" + table + "_words_delete"
+                  << "DROP TRIGGER trg_" + table + "_words_update" << "DROP TABLE words_" + table;
+    const QStringList v4Changes = v5Changes + QStringList{"DROP INDEX idx_Voucher_SessionID_TransactionType_Name_Date",
+                                                          "DROP INDEX idx_Voucher_SessionID_TransactionType_AccessionNo_Date"};
     const QStringList v3Changes = v4Changes + QStringList{
         "DROP INDEX idx_Book_AccessionValue_BookID_SessionID_Title",
         "CREATE INDEX \"idx_Book_AccessionValue_BookID\" ON \"Book\" (\"AccessionValue\", \"BookID\")"};
     const QString v2 = current("v2.mdb", QStringList{"DROP INDEX idx_Book_Title_Cost_SessionID"} + v3Changes);
     const QString v3 = current("v3.mdb", v3Changes);
     const QString v4 = current("v4.mdb", v4Changes);
-    const QString v5 = current("v5.mdb", {});
+    const QString v5 = current("v5.mdb", v5Changes);
+    const QString v6 = current("v6.mdb", {});
     struct Case { QString file; int from; bool ours; };
     const Case cases[] = {
         {v1, 0, true}, {v1, 1, true}, {v1, 2, false}, {v1Trigger, 1, false}, {v1Index, 0, false},
         {v2, 2, true}, {v2, 4, false}, {v3, 1, true}, {v3, 3, true}, {v3, 4, false},
-        {v3, 5, false}, {v4, 4, true}, {v5, 0, true},
+        {v3, 5, false}, {v4, 4, true}, {v5, 5, true}, {v5, 6, false}, {v6, 0, true}, {v6, 6, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1 from %2").arg(QFileInfo(c.file).fileName()).arg(c.from).toStdString());

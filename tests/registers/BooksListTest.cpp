@@ -180,24 +180,27 @@ TEST_F(BooksListTest, TheTotalsOfAWordAnywhereFollowEveryChange) {
     EXPECT_EQ(column(s, 1), (QStringList{"1", "2", "3"}));
 
     sqlite3* handle = db::sqliteHandle(core::mainDb().connection());
-    int totalsRead = 0;
+    QByteArrayList totalsRead;
     sqlite3_trace_v2(
         handle, SQLITE_TRACE_STMT,
-        [](unsigned, void* count, void* statement, void*) {
-            if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).contains("VAL(Cost)"))
-                ++*static_cast<int*>(count);
+        [](unsigned, void* read, void* statement, void*) {
+            const QByteArray sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+            if (sql.contains("VAL(Cost)"))
+                static_cast<QByteArrayList*>(read)->append(sql);
             return 0;
         },
         &totalsRead);
     QTest::keyClicks(first, "tor");
     EXPECT_EQ(totals(), "2 120.5");
+    ASSERT_FALSE(totalsRead.isEmpty());
+    EXPECT_TRUE(totalsRead.last().contains("words_Book")) << "counted through the word index";
     first->setText("*h[");
     EXPECT_EQ(totals(), "0 0");
     QTest::keyClicks(first, "i]");   // the "[" closes into a set
     EXPECT_EQ(totals(), "3 132.5");
     first->setText("*HIS");
     EXPECT_EQ(totals(), "3 132.5");
-    EXPECT_EQ(totalsRead, 0) << "counted in memory";
+    EXPECT_TRUE(totalsRead.last().contains("words_Book"));
     sqlite3_trace_v2(handle, 0, nullptr, nullptr);
     combo(s, "cboSearch1")->setCurrentText("Author");
     box(s, "txtSearch1")->setText("r*a");

@@ -326,6 +326,7 @@ TEST_F(RegisterTest, ARareStartIsReadByItsIndexAndACommonOneWalksTheDates) {
     const QString byName = "INDEX idx_Voucher_SessionID_TransactionType_Name_Date (";
     const QString byNumber = "INDEX idx_Voucher_SessionID_TransactionType_AccessionNo_Date (";
     const QString byDate = "Date>? AND Date<?)";
+    const QString byWords = "SCAN words_Voucher VIRTUAL TABLE";
     struct Case {
         const char* name;
         const char* accession;
@@ -334,8 +335,9 @@ TEST_F(RegisterTest, ARareStartIsReadByItsIndexAndACommonOneWalksTheDates) {
     };
     const Case cases[] = {
         {"Zu", "", byName, 6},         {"Q", "", byName, 0},           {"Zu*", "", byName, 6},
-        {"As", "", byDate, 594},       {"*ubin", "", byDate, 6},       {"", "59", byNumber, 11},
+        {"As", "", byDate, 594},       {"*ubin", "", byWords, 6},      {"", "59", byNumber, 11},
         {"", "5", byDate, 111},        {"A", "59", byNumber, 11},      {"Zubin 1", "1", byName, 1},
+        {"*ub", "", byDate, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.accession);
@@ -360,10 +362,10 @@ TEST_F(RegisterTest, ARareStartIsReadByItsIndexAndACommonOneWalksTheDates) {
     }
 }
 
-// A word anywhere in a box is looked for among the session's vouchers of the
-// kind, kept in memory: few found are read by key and sorted, many walk the
-// dates; the rows and their order are the walk's either way, and another
-// desk's change shows at the next key.
+// A word anywhere in a box is looked up in the vouchers' word index: few
+// found are read by key and sorted, many walk the dates; the rows and their
+// order are the walk's either way, and another desk's change shows at the
+// next key.
 TEST_F(RegisterTest, AWordAnywhereListsWhatTheWalkListsAndFollowsAnotherDesk) {
     {
         db::Transaction tx(core::mainDb());
@@ -401,39 +403,39 @@ TEST_F(RegisterTest, AWordAnywhereListsWhatTheWalkListsAndFollowsAnotherDesk) {
         const char* acc;
         bool few;   // read by key
     };
-    const Case cases[] = {{"", "*r", true},    {"*ubin", "", true},  {"*ubin", "*0", true}, {"*", "", false},
+    // A word shorter than three characters is no look-up in the word index: the walk finds it.
+    const Case cases[] = {{"", "*r", false},   {"*ubin", "", true},  {"*ubin", "*0", true}, {"*", "", false},
                           {"", "*1", false},   {"A*a", "*9", false}, {"*1", "1", false},    {"", "*R-1", true},
-                          {"", "*0", true},    {"*x", "", true}};
+                          {"", "*0", false},   {"*x", "", false},    {"*xyz", "", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.acc);
         typeBoth(s, c.name, c.acc);
         EXPECT_EQ(listed(), walked(c.name, c.acc));
-        db::KeptRows kept;
-        EXPECT_EQ(registers::registerStatement(typed(c.name, c.acc, d(11, 30)), &core::mainDb(), &kept)
-                      .select.contains("json_each"),
+        EXPECT_EQ(registers::registerStatement(typed(c.name, c.acc, d(11, 30)), &core::mainDb()).select.contains("words_"),
                   c.few);
     }
     EXPECT_EQ(ids(s), QStringList{}) << "no name holds an x";
 
     name->clear();
-    QTest::keyClicks(acc, "*r");
-    ASSERT_EQ(listed(), walked("", "*r"));
-    ASSERT_TRUE(ids(s).contains("7"));
+    QTest::keyClicks(acc, "*r-6");
+    ASSERT_EQ(listed(), walked("", "*r-6"));
+    ASSERT_TRUE(ids(s).contains("67"));
     {
         SecondDesk desk(core::mainDb().path());
         desk.run("INSERT INTO Voucher (VoucherID, \"Date\", SrNo, TransactionType, AccessionNo, SessionID) "
                  "VALUES (602, '2026-01-05', 1, 'Issue', 'R-602', ?)",
                  {Session});
-        desk.run("UPDATE Voucher SET AccessionNo = 'x' WHERE VoucherID = 7");
+        desk.run("UPDATE Voucher SET AccessionNo = 'x' WHERE VoucherID = 67");
+        desk.run("UPDATE Voucher SET AccessionNo = 'R-607' WHERE VoucherID = 8");
     }
-    QTest::keyClick(acc, '-');
-    EXPECT_EQ(listed(), walked("", "*r-"));
-    EXPECT_TRUE(ids(s).contains("602") && !ids(s).contains("7")) << "another desk's changes";
-    ASSERT_TRUE(ids(s).contains("37"));
-    core::mainDb().execute("DELETE FROM Voucher WHERE VoucherID = 37");
     QTest::keyClick(acc, Qt::Key_Backspace);
-    EXPECT_EQ(listed(), walked("", "*r"));
-    EXPECT_FALSE(ids(s).contains("37")) << "this desk's change";
+    QTest::keyClick(acc, '6');
+    EXPECT_EQ(listed(), walked("", "*r-6"));
+    EXPECT_TRUE(ids(s).contains("602") && ids(s).contains("8") && !ids(s).contains("67")) << "another desk's changes";
+    core::mainDb().execute("DELETE FROM Voucher WHERE VoucherID = 602");
+    QTest::keyClick(acc, '0');
+    EXPECT_EQ(listed(), walked("", "*r-60"));
+    EXPECT_EQ(ids(s), QStringList{"8"}) << "this desk's change";
     EXPECT_TRUE(responder->boxes.isEmpty());
 }
 

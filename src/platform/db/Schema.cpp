@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/SchemaTables.h"
+#include "platform/system/AppError.h"
 #include "platform/values/Numbers.h"
 
 #include <QHash>
@@ -93,6 +94,82 @@ QStringList accessionValueTriggers() {
 }
 }
 
+const QList<WordIndex>& wordIndexes() {
+    static const QList<WordIndex> indexes{
+        {QStringLiteral("Book"), QStringLiteral("BookID"),
+         {QStringLiteral("AccessionNo"), QStringLiteral("Title"), QStringLiteral("Author"), QStringLiteral("Subject"),
+          QStringLiteral("Publisher"), QStringLiteral("Edition"), QStringLiteral("Year"), QStringLiteral("OT12"),
+          QStringLiteral("OT13"), QStringLiteral("OT15"), QStringLiteral("OT16")}},
+        {QStringLiteral("Card"), QStringLiteral("CardID"),
+         {QStringLiteral("Name"), QStringLiteral("GroupName"), QStringLiteral("OT11"), QStringLiteral("RollNo"),
+          QStringLiteral("OT13")}},
+        {QStringLiteral("Voucher"), QStringLiteral("VoucherID"),
+         {QStringLiteral("AccessionNo"), QStringLiteral("Name"), QStringLiteral("RollNo"), QStringLiteral("Title"),
+          QStringLiteral("Author"), QStringLiteral("Publisher"), QStringLiteral("Edition")}},
+    };
+    return indexes;
+}
+
+const WordIndex* wordIndexOf(const QString& table, const QString& column) {
+    for (const WordIndex& index : wordIndexes())
+        if (index.table.compare(table, Qt::CaseInsensitive) == 0)
+            for (const QString& c : index.columns)
+                if (c.compare(column, Qt::CaseInsensitive) == 0)
+                    return &index;
+    return nullptr;
+}
+
+QStringList wordIndexStatements() {
+    QStringList statements;
+    for (const WordIndex& index : wordIndexes()) {
+        QStringList columns, olds, news;
+        for (const QString& c : index.columns) {
+            columns << quotedName(c.toUtf8().constData());
+            olds << QStringLiteral("OLD.") + columns.last();
+            news << QStringLiteral("NEW.") + columns.last();
+        }
+        const QString name = QLatin1Char('"') + index.name() + QLatin1Char('"');
+        const QString table = QLatin1Char('"') + index.table + QLatin1Char('"');
+        const QString key = QLatin1Char('"') + index.key + QLatin1Char('"');
+        // Only which columns hold a piece is kept, not where: a word is
+        // looked up as all of its pieces, and the Like decides.
+        statements << QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='%3', content_rowid='%4', "
+                                     "tokenize='trigram', detail='column', columnsize=0)")
+                          .arg(name, columns.join(QStringLiteral(", ")), index.table, index.key);
+        const QString add = QStringLiteral("INSERT INTO %1(rowid, %2) VALUES (NEW.%3, %4);")
+                                .arg(name, columns.join(QStringLiteral(", ")), key, news.join(QStringLiteral(", ")));
+        // The index forgets a row by the values it was given for it.
+        const QString drop = QStringLiteral("INSERT INTO %1(%1, rowid, %2) VALUES ('delete', OLD.%3, %4);")
+                                 .arg(name, columns.join(QStringLiteral(", ")), key, olds.join(QStringLiteral(", ")));
+        statements << QStringLiteral("CREATE TRIGGER \"trg_%1_words_insert\" AFTER INSERT ON %2 BEGIN %3 END")
+                          .arg(index.table, table, add)
+                   << QStringLiteral("CREATE TRIGGER \"trg_%1_words_delete\" AFTER DELETE ON %2 BEGIN %3 END")
+                          .arg(index.table, table, drop)
+                   << QStringLiteral("CREATE TRIGGER \"trg_%1_words_update\" AFTER UPDATE OF %2, %3 ON %4 BEGIN %5 %6 END")
+                          .arg(index.table, key, columns.join(QStringLiteral(", ")), table, drop, add);
+    }
+    return statements;
+}
+
+void rebuildWordIndexes(db::Database& database) {
+    for (const WordIndex& index : wordIndexes())
+        database.execute(QStringLiteral("INSERT INTO \"%1\"(\"%1\") VALUES ('rebuild')").arg(index.name()));
+}
+
+bool wordIndexesMatchTheirRows(db::Database& database) {
+    for (const WordIndex& index : wordIndexes()) {
+        try {
+            database.execute(QStringLiteral("INSERT INTO \"%1\"(\"%1\", rank) VALUES ('integrity-check', 1)").arg(index.name()));
+        } catch (const AppError& e) {
+            // Another desk's lock is no mismatch.
+            if (e.number() == err::DatabaseInUse)
+                throw;
+            return false;
+        }
+    }
+    return true;
+}
+
 QStringList createStatements(DbFile file) {
     QStringList statements;
     QString table;
@@ -112,7 +189,7 @@ QStringList createStatements(DbFile file) {
     for (const detail::IndexDef& index : detail::indexes(file))
         statements << createIndex(index);
     if (file == DbFile::Main)
-        statements << accessionValueTriggers();
+        statements << accessionValueTriggers() << wordIndexStatements();
     return statements;
 }
 

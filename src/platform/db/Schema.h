@@ -31,6 +31,27 @@ QStringList fixedRowStatements(DbFile file);
 // Adds the indexes of `file` that an older copy of it lacks (tables it lacks are left alone).
 void ensureIndexes(db::Database& database, DbFile file);
 
+// The word indexes of the main database: for each table a search box reads
+// with a word anywhere, the text columns the boxes offer. Each is an SQLite
+// full-text table of three-character pieces ("words_<table>") over the
+// table's own rows, kept by triggers whoever writes, so no desk reads a
+// table whole to find a word in it.
+struct WordIndex {
+    QString table;
+    QString key;
+    QStringList columns;
+    QString name() const { return QStringLiteral("words_") + table; }
+};
+const QList<WordIndex>& wordIndexes();
+// The word index of `table` when it holds `column`; null otherwise.
+const WordIndex* wordIndexOf(const QString& table, const QString& column);
+// The statements that make the word indexes and their triggers.
+QStringList wordIndexStatements();
+// Fills every word index afresh from its table's rows.
+void rebuildWordIndexes(db::Database& database);
+// Whether every word index holds exactly what its table's rows give it.
+bool wordIndexesMatchTheirRows(db::Database& database);
+
 // The number kept in Book.AccessionValue beside an accession number: its
 // numeric value as Val reads it (0 for Null or text without a number). Every
 // statement that writes AccessionNo writes this beside it.

@@ -58,12 +58,28 @@ void toVersion4(db::Database& database, DbFile file) {
 // the indexes of the current version add.
 void toVersion5(db::Database&, DbFile) {}
 
+// Version 6 brings the word indexes, filled from the rows the file holds. A
+// file stamped older than its layout may carry them already: they are made afresh.
+void toVersion6(db::Database& database, DbFile file) {
+    if (file != DbFile::Main)
+        return;
+    for (const WordIndex& index : wordIndexes()) {
+        for (const char* event : {"insert", "delete", "update"})
+            database.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"trg_%1_words_%2\"").arg(index.table, QLatin1String(event)));
+        database.execute(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(index.name()));
+    }
+    for (const QString& sql : wordIndexStatements())
+        database.execute(sql);
+    rebuildWordIndexes(database);
+}
+
 const Step Steps[] = {
     toVersion1,
     toVersion2,
     toVersion3,
     toVersion4,
     toVersion5,
+    toVersion6,
 };
 
 // The room an upgrade needs, or error 61 before anything is written.
@@ -289,6 +305,15 @@ QStringList undoStep(DbFile file, int version) {
     if (file != DbFile::Main)
         return {};
     switch (version) {
+    case 5: {
+        QStringList undo;
+        for (const WordIndex& index : wordIndexes()) {
+            for (const char* event : {"insert", "delete", "update"})
+                undo << QStringLiteral("DROP TRIGGER \"trg_%1_words_%2\"").arg(index.table, QLatin1String(event));
+            undo << QStringLiteral("DROP TABLE \"%1\"").arg(index.name());
+        }
+        return undo;
+    }
     case 4:
         return {QStringLiteral("DROP INDEX \"idx_Voucher_SessionID_TransactionType_Name_Date\""),
                 QStringLiteral("DROP INDEX \"idx_Voucher_SessionID_TransactionType_AccessionNo_Date\"")};

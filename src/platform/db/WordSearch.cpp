@@ -1,0 +1,117 @@
+#include "platform/db/WordSearch.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+
+#include <QStringList>
+
+namespace db::WordSearch {
+
+bool serves(const QString& table, const std::vector<Filter>& filters) {
+    bool unranged = false;
+    for (const Filter& f : filters) {
+        if (f.text.isEmpty())
+            continue;
+        if (columnKind(table, f.column) != ColumnKind::CaseBlindText)
+            return false;
+        unranged = unranged || !PrefixTest(f.text).ranged();
+    }
+    return unranged;
+}
+
+namespace {
+
+// The runs of plain ASCII that every value the Like pattern of `text` finds
+// holds somewhere, at least three characters each. The Like folds only A to
+// Z, and no character beyond ASCII stands for one of them, so the index's
+// folding finds every such value. Sets end the look: a "[" that never
+// closes would be taken for itself.
+QStringList plainRuns(const QString& text) {
+    QStringList runs;
+    QString run;
+    const auto close = [&] {
+        if (run.size() >= 3)
+            runs << run;
+        run.clear();
+    };
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'[')
+            break;
+        if (u == u'*' || u == u'?' || u == u'#' || u < 32 || u >= 127)
+            close();
+        else
+            run += c;
+    }
+    close();
+    return runs;
+}
+
+// One run as the pieces the index keeps: every three characters in a row,
+// each a quoted string of the index's query language.
+QStringList pieces(const QString& run) {
+    QStringList out;
+    for (qsizetype i = 0; i + 3 <= run.size(); ++i) {
+        QString piece = run.mid(i, 3).toLower();
+        if (!out.contains(piece))
+            out << piece;
+    }
+    for (QString& p : out)
+        p = QLatin1Char('"') + p.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return out;
+}
+
+}
+
+QString matchText(const QString& table, const std::vector<Filter>& filters) {
+    QStringList terms;
+    for (const Filter& f : filters) {
+        if (f.text.isEmpty() || !schema::wordIndexOf(table, f.column) ||
+            columnKind(table, f.column) != ColumnKind::CaseBlindText)
+            continue;
+        QStringList all;
+        for (const QString& run : plainRuns(f.text))
+            all << pieces(run);
+        all.removeDuplicates();
+        if (!all.isEmpty())
+            terms << QStringLiteral("\"%1\" : (%2)").arg(f.column, all.join(QStringLiteral(" AND ")));
+    }
+    return terms.join(QStringLiteral(" AND "));
+}
+
+std::optional<PrefixCondition> holding(const QString& table, const QString& key, const std::vector<Filter>& filters) {
+    const QString match = matchText(table, filters);
+    if (match.isEmpty())
+        return std::nullopt;
+    const QString name = QStringLiteral("words_") + table;
+    const QString sql = QStringLiteral("\"%1\" IN (SELECT rowid FROM \"%2\" WHERE \"%2\" MATCH ?)").arg(key, name);
+    return PrefixCondition{sql, {match}, true, QLatin1Char('+') + sql, {}};
+}
+
+std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const std::vector<Filter>& filters,
+                                        int rows, Walk walk) {
+    std::optional<PrefixCondition> found = holding(scope.table, scope.key, filters);
+    if (!found)
+        return std::nullopt;
+    QString where = found->sql + QStringLiteral(" AND (") + scope.where + QLatin1Char(')');
+    QVariantList params = found->params + scope.params;
+    for (const Filter& f : filters) {
+        if (f.text.isEmpty())
+            continue;
+        const PrefixCondition c = prefixCondition(QLatin1Char('"') + f.column + QLatin1Char('"'), f.text,
+                                                  columnKind(scope.table, f.column));
+        where += QStringLiteral(" AND ") + c.filterSql;
+        params << c.params;
+    }
+    const qint64 limit = sortLimit(db, scope.table, rows, walk);
+    const qint64 count = db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM \"%1\" WHERE %2 LIMIT %3)")
+                                       .arg(scope.table, where)
+                                       .arg(limit),
+                                   params)
+                             .toLongLong();
+    if (count >= limit)
+        return std::nullopt;
+    return found;
+}
+
+}

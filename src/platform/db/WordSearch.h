@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/db/PrefixCondition.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <optional>
+#include <vector>
+
+namespace db {
+
+class Database;
+
+// A search box's text that no index range serves ("*word", which would read
+// every row) is looked up in the table's word index (schema::wordIndexes),
+// which the file itself keeps current whoever writes: the rows holding every
+// three-character piece of the text's plain runs, among which the box's own
+// Like decides. Nothing is kept between keys, so another desk's save costs
+// the next key nothing.
+//
+//   const db::WordSearch::Scope scope{"Card", "CardID", "1", {}};
+//   if (const auto few = db::WordSearch::fewFound(db, scope, {{"RollNo", "*sh12"}}, 64, db::Walk::ReadsRows))
+//       ... the list reads few->sql's rows by key and sorts them
+namespace WordSearch {
+
+// The rows searched: `table`'s rows that `where` (with `params`) holds.
+struct Scope {
+    QString table;
+    QString key;   // the rows' key column
+    QString where;
+    QVariantList params;
+};
+// A column and the text typed for it, as prefixCondition() reads it; an
+// empty text tests nothing.
+struct Filter {
+    QString column;
+    QString text;
+};
+
+// Whether some filter is a text that no index range serves, on case-blind
+// columns only: the word index may serve it.
+bool serves(const QString& table, const std::vector<Filter>& filters);
+
+// The condition "the row's key is among the rows whose indexed columns hold
+// every piece of the filters' texts", with its bound value; none when no
+// filter has a run of three plain characters on an indexed column. What it
+// finds is a superset: the filters' own conditions decide.
+std::optional<PrefixCondition> holding(const QString& table, const QString& key, const std::vector<Filter>& filters);
+
+// For a list of the scope narrowed by `filters`: holding()'s condition when
+// fewer than sortLimit(rows, walk) rows of the scope meet it and every
+// filter, so the list reads them by key and sorts them; none otherwise (the
+// list walks its order, which soon finds a page of common rows).
+std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const std::vector<Filter>& filters,
+                                        int rows, Walk walk);
+
+// The MATCH text holding() binds for `filters` on `table`'s word index; empty
+// when none of them has a run to look up.
+QString matchText(const QString& table, const std::vector<Filter>& filters);
+
+}
+
+}
