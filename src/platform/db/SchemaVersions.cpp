@@ -389,7 +389,8 @@ int currentVersion() { return int(std::size(Steps)); }
 
 // The journal holds a page at most once and the steps add a column and
 // indexes: upgrades of whole libraries peaked at about a third of the file for
-// both together, so half of it leaves a margin.
+// both together, and the word indexes grew a school of 200,000 copies and a
+// million vouchers by two fifths (647 to 913 MB), so half of it leaves a margin.
 qint64 upgradeRoom(qint64 size, bool keepCopy) { return (keepCopy ? size : 0) + size / 2; }
 
 int storedVersion(db::Database& database) { return database.scalar(QStringLiteral("PRAGMA user_version")).toInt(); }
