@@ -20,8 +20,8 @@
 // shows the prefix (of five common ones) with the worst ratio. The wildcard
 // lines type "*" and a word, so the title holds the word anywhere: no range,
 // the Like on the rows read (SQLite's own Like on the bare side). The books
-// list counts such a key's totals from the copies its first such key kept in
-// memory; the bare counts them with its statement at every key.
+// list counts such a key's totals through the copies' word index; the bare
+// counts them with its statement at every key.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/finder_bench [copies ...]   (default 25000 100000 200000)
 // FINDER_BENCH_ONLY=book-finder,member-finder runs those screens' lines alone (for a profile);
 // FINDER_BENCH_EVERY=1 prints every prefix's figures and the bare's plan for it;
