@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace db::WordSearch {
@@ -93,7 +94,9 @@ std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const 
     std::optional<PrefixCondition> found = holding(scope.table, scope.key, filters);
     if (!found)
         return std::nullopt;
-    QString where = found->sql + QStringLiteral(" AND (") + scope.where + QLatin1Char(')');
+    // The count walks the index's rows in turn and stops at the limit, so a
+    // common word is known as such after a few thousand rows, not all of them.
+    QString where = QLatin1Char('(') + scope.where + QLatin1Char(')');
     QVariantList params = found->params + scope.params;
     for (const Filter& f : filters) {
         if (f.text.isEmpty())
@@ -104,11 +107,27 @@ std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const 
         params << c.params;
     }
     const qint64 limit = sortLimit(db, scope.table, rows, walk);
-    const qint64 count = db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM \"%1\" WHERE %2 LIMIT %3)")
-                                       .arg(scope.table, where)
-                                       .arg(limit),
-                                   params)
-                             .toLongLong();
+    const QString rowsFound = QStringLiteral("SELECT found FROM (SELECT rowid AS found FROM \"words_%1\" WHERE "
+                                             "\"words_%1\" MATCH ?) CROSS JOIN \"%1\" ON \"%1\".\"%2\" = found WHERE %3")
+                                  .arg(scope.table, scope.key, where);
+    // The index names rows in the order of their keys: a sample of the first
+    // ones found, spread over the keys, tells a word many rows hold at once.
+    constexpr int Sample = 64;
+    if (limit > 2 * Sample) {
+        QSqlQuery first = db.query(rowsFound + QStringLiteral(" LIMIT %1").arg(Sample), params);
+        qint64 seen = 0, last = 0;
+        while (first.next()) {
+            ++seen;
+            last = first.value(0).toLongLong();
+        }
+        if (seen < Sample)
+            return found;
+        const double largest = db.scalar(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(scope.table)).toDouble();
+        if (last > 0 && double(Sample) * largest >= 2.0 * double(limit) * double(last))
+            return std::nullopt;
+    }
+    const qint64 count =
+        db.scalar(QStringLiteral("SELECT count(*) FROM (%1 LIMIT %2)").arg(rowsFound).arg(limit), params).toLongLong();
     if (count >= limit)
         return std::nullopt;
     return found;
