@@ -2,6 +2,7 @@
 
 #include "core/Databases.h"
 #include "core/Globals.h"
+#include "registers/BooksListQuery.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/ProgramFolder.h"
 #include "support/Pictures.h"
@@ -241,7 +242,7 @@ TEST_F(BooksListTest, TheTotalsOfAWordAnywhereFollowEveryChange) {
 // columns and session: the same word moved to another column, or the same
 // filters in another session, are counted afresh, not among what the last
 // count found.
-TEST_F(BooksListTest, TheKeptCopiesAnswerOnlyForTheirColumnAndSession) {
+TEST_F(BooksListTest, AWordsTotalsAnswerOnlyForTheirColumnAndSession) {
     addBook({{"AccessionNo", "1"}, {"Title", "Drama"}, {"Author", "Verma"}, {"Cost", 10.0}});
     addBook({{"AccessionNo", "2"}, {"Title", "Botany"}, {"Author", "Rao"}, {"Cost", 20.0}});
     addBook({{"AccessionNo", "3"}, {"Title", "Grammar"}, {"Author", "Mehra"}, {"Cost", 40.0}});
@@ -263,6 +264,33 @@ TEST_F(BooksListTest, TheKeptCopiesAnswerOnlyForTheirColumnAndSession) {
     EXPECT_EQ(column(s, 1), QStringList{"4"});
     EXPECT_EQ(totals(), "1 80") << "the other session's copies";
     EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+// Stars alone find every copy with a title, as an empty box finds every
+// copy: the list walks its order's index for either, and never reads the
+// titles' index to sort the whole session.
+TEST_F(BooksListTest, StarsAloneWalkTheOrderAsAnEmptyBoxDoes) {
+    // A file whose statistics say that every copy is of the one session.
+    for (int i = 0; i < 300; ++i)
+        addBook({{"AccessionNo", QString::number(i)}, {"Title", QString("Title %1").arg(i % 97)}});
+    core::mainDb().execute("ANALYZE");
+    const QString orders[] = {"AccessionNo, Title, BookID", "AccNum, Title, BookID", "AccNum, BookID", "AccessionNo, BookID"};
+    for (int position = 0; position < 4; ++position) {
+        SCOPED_TRACE(position);
+        const auto plan = [&](const QString& text) {
+            const ui::ListStatement st = registers::booksStatement(Session, {"Title", text}, {"Author", ""}, "ISBN",
+                                                                   &core::mainDb(), position);
+            QSqlQuery q = core::mainDb().query("EXPLAIN QUERY PLAN " + st.select + " ORDER BY " + orders[position] +
+                                                   " LIMIT 64",
+                                               st.params);
+            QStringList steps;
+            while (q.next())
+                steps << q.value(3).toString();
+            return steps;
+        };
+        EXPECT_EQ(plan("*"), plan(""));
+        EXPECT_EQ(plan("**"), plan(""));
+    }
 }
 
 TEST_F(BooksListTest, SelectAllChecksEveryRowOfEachFill) {

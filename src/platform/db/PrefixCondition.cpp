@@ -152,7 +152,7 @@ PrefixCondition prefixCondition(const QString& column, const QString& text, Colu
     // Stars alone match every value but Null, as no text does: no Like need
     // run on every row for them.
     if (text.isEmpty() || starsOnly(text))
-        return {column + QStringLiteral(" IS NOT NULL"), {}, false, column + QStringLiteral(" IS NOT NULL"), {}};
+        return {column + QStringLiteral(" IS NOT NULL"), {}, false, QLatin1Char('+') + column + QStringLiteral(" IS NOT NULL"), {}};
     const QString like = column + QStringLiteral(" LIKE ?");
     const bool noPattern = std::none_of(text.cbegin(), text.cend(), patternCharacter);
     if (kind == ColumnKind::Number) {
