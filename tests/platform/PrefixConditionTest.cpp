@@ -453,8 +453,8 @@ TEST(PrefixConditionTest, TheWordIndexFindsWhatEachValueItselfHolds) {
         return keys;
     };
     struct Case {
-        const char* accession;
-        const char* title;
+        std::string accession;
+        std::string title;
         bool looked;   // up in the word index
     };
     const Case cases[] = {
@@ -463,14 +463,14 @@ TEST(PrefixConditionTest, TheWordIndexFindsWhatEachValueItselfHolds) {
         {"", "*HIS", true},      {"*zzz", "", true},      {"*r-", "*\u00E4rger", true}, {"12", "*his", true},
         {"*r-?2", "", false},    {"*r#12", "", false},    {"*r-1#", "", true},       {"*[r]-12", "", false},
         {"?-12", "", true},     {"*12*", "*stor*", true}, {"", "*c \"1", true},     {"*-12", "*histor", true},
-        {"*r[-]1", "", false},   {"*r-12[", "", true},    {"", "*ory", true}};
+        {"*r[-]1", "", false},   {"*r-12[", "", true},    {"", "*ory", true},
+        {"", "*istor" + std::string(3000, 'y'), true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.accession) + " / " + c.title);
-        const std::vector<db::WordSearch::Filter> filters{{"AccessionNo", QString::fromUtf8(c.accession)},
-                                                          {"Title", QString::fromUtf8(c.title)}};
+        SCOPED_TRACE(c.accession + " / " + c.title.substr(0, 40));
+        const QString accession = QString::fromStdString(c.accession), title = QString::fromStdString(c.title);
+        const std::vector<db::WordSearch::Filter> filters{{"AccessionNo", accession}, {"Title", title}};
         bool looked = false;
-        EXPECT_EQ(wordFound(*db, "Book", "BookID", filters, &looked),
-                  want(QString::fromUtf8(c.accession), QString::fromUtf8(c.title)));
+        EXPECT_EQ(wordFound(*db, "Book", "BookID", filters, &looked), want(accession, title));
         EXPECT_EQ(looked, c.looked);
     }
 }

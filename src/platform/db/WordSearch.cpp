@@ -74,6 +74,10 @@ QString matchText(const QString& table, const std::vector<Filter>& filters) {
         for (const QString& run : plainRuns(f.text))
             all << pieces(run);
         all.removeDuplicates();
+        // Some pieces name few enough rows; a pasted page would only make the look-up long.
+        constexpr qsizetype EnoughPieces = 24;
+        if (all.size() > EnoughPieces)
+            all.resize(EnoughPieces);
         if (!all.isEmpty())
             terms << QStringLiteral("\"%1\" : (%2)").arg(f.column, all.join(QStringLiteral(" AND ")));
     }
