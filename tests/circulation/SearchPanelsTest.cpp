@@ -371,9 +371,9 @@ TEST_F(SearchPanels, AWordAnywhereListsWhatTheFinderListsAndFollowsAnotherDesk) 
         QStringList boxes;   // name, group, father, roll number, city
         bool few;            // read by key
     };
-    const Case cards[] = {{{"", "", "", "*sh"}, false},     {{"", "", "", "*h-1"}, true},   {{"", "", "*sh"}, false},
-                          {{"", "", "", "", "*ik"}, false}, {{"", "", "", "", "*e"}, false}, {{"z", "", "", "*"}, false},
-                          {{"*n 1", "", "", "", "*u"}, true}, {{"", "", "", "", "*shi"}, true}, {{"", "*", "", "*q"}, false}};
+    const Case cards[] = {{{"", "", "", "*sh"}, true},      {{"", "", "", "*h-1"}, true},   {{"", "", "*sh"}, false},
+                          {{"", "", "", "", "*ik"}, true},  {{"", "", "", "", "*e"}, false}, {{"z", "", "", "*"}, false},
+                          {{"*n 1", "", "", "", "*u"}, true}, {{"", "", "", "", "*shi"}, true}, {{"", "*", "", "*q"}, true}};
     for (const Case& c : cards) {
         SCOPED_TRACE(c.boxes.join(" / ").toStdString());
         for (int i = 0; i < 5; ++i)
@@ -381,7 +381,8 @@ TEST_F(SearchPanels, AWordAnywhereListsWhatTheFinderListsAndFollowsAnotherDesk) 
         for (int i = 0; i < c.boxes.size(); ++i)
             QTest::keyClicks(box(QString("txtSrch_%1").arg(i).toLatin1()), c.boxes[i]);
         EXPECT_EQ(column("lvSearch", 0), keysOf(circulation::memberFinder(c.boxes)));
-        EXPECT_EQ(circulation::memberFinder(c.boxes, &core::mainDb()).statement.select.contains("words_"), c.few);
+        const QString select = circulation::memberFinder(c.boxes, &core::mainDb()).statement.select;
+        EXPECT_EQ(select.contains("words_") || select.contains("json_each"), c.few);
     }
     EXPECT_EQ(column("lvSearch", 0), QStringList{});
     box("txtSrch_1")->clear();
@@ -400,8 +401,8 @@ TEST_F(SearchPanels, AWordAnywhereListsWhatTheFinderListsAndFollowsAnotherDesk) 
     box("txtAccessionNo")->setFocus();
     QTest::keyClick(box("txtAccessionNo"), Qt::Key_F4);
     ASSERT_TRUE(panel("fraSearch1")->isVisible());
-    const Case copies[] = {{{"*h", ""}, false}, {{"", "*le"}, false}, {{"*-2", "t"}, false}, {{"*", "*le"}, false},
-                           {{"*9", "*le 3"}, true}, {{"", "*x"}, false}, {{"*h-2", "t"}, true}};
+    const Case copies[] = {{{"*h", ""}, true}, {{"", "*le"}, false}, {{"*-2", "t"}, true}, {{"*", "*le"}, false},
+                           {{"*9", "*le 3"}, true}, {{"", "*x"}, true}, {{"*h-2", "t"}, true}};
     for (const Case& c : copies) {
         SCOPED_TRACE(c.boxes.join(" / ").toStdString());
         box("txtSearch")->clear();
@@ -410,9 +411,9 @@ TEST_F(SearchPanels, AWordAnywhereListsWhatTheFinderListsAndFollowsAnotherDesk) 
         QTest::keyClicks(box("txtSearch1"), c.boxes[1]);
         EXPECT_EQ(column("lvSearch1", 0),
                   keysOf(circulation::bookFinder(core::mainDb(), 0, "AccessionNo", c.boxes[0], "Title", c.boxes[1])));
-        EXPECT_EQ(circulation::bookFinder(core::mainDb(), 0, "AccessionNo", c.boxes[0], "Title", c.boxes[1])
-                      .statement.select.contains("words_"),
-                  c.few);
+        const QString select =
+            circulation::bookFinder(core::mainDb(), 0, "AccessionNo", c.boxes[0], "Title", c.boxes[1]).statement.select;
+        EXPECT_EQ(select.contains("words_") || select.contains("json_each"), c.few);
     }
     box("txtSearch1")->clear();
     box("txtSearch")->setText("*h-3");

@@ -550,3 +550,45 @@ TEST(PrefixConditionTest, AListBoundToTheWordIndexFollowsEveryDesksSaves) {
     EXPECT_EQ(db->scalar("SELECT count(*) FROM words_Book WHERE words_Book MATCH 'Title : \"sha\"'").toInt(), 21);
     db->execute("INSERT INTO words_Book(words_Book) VALUES ('integrity-check')");
 }
+
+// A text the index does not look up ("*ah") is found by one read of the
+// table; a list bound to the keys found still lists a row another desk adds
+// afterwards, when it reads its later pages.
+TEST(PrefixConditionTest, AListBoundToTheKeysReadReadsARowAddedSince) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("k.mdb");
+    const db::DatabasePtr db = schoolFile(path);
+    {
+        db::Transaction tx(*db);
+        for (int i = 1; i <= 2000; ++i)
+            db->execute("INSERT INTO Book (BookID, Title, SessionID) VALUES (?, ?, ?)",
+                        {i, i % 100 == 0 ? QStringLiteral("Shah %1").arg(i) : QStringLiteral("Title %1").arg(i), i % 2});
+        tx.commit();
+    }
+    const db::WordSearch::Scope scope{"Book", "BookID", "+SessionID = ?", {0}};
+    const std::optional<db::PrefixCondition> few =
+        db::WordSearch::fewFound(*db, scope, {{"Title", "*ah"}}, 64, db::Walk::ReadsRows);
+    ASSERT_TRUE(few);
+    EXPECT_FALSE(few->sql.contains("words_"));
+    const db::PrefixCondition word = db::prefixCondition("Title", "*ah");
+    const auto listed = [&] {
+        QSqlQuery q = db->query("SELECT BookID FROM Book WHERE +SessionID = ? AND " + few->sql + " AND " +
+                                    word.filterSql + " ORDER BY Title, BookID",
+                                QVariantList{0} + few->params + word.params);
+        std::vector<qint64> keys;
+        while (q.next())
+            keys.push_back(q.value(0).toLongLong());
+        return keys;
+    };
+    EXPECT_EQ(listed().size(), 20u);
+    {
+        const db::DatabasePtr desk = db::Database::open(path);
+        desk->execute("INSERT INTO Book (BookID, Title, SessionID) VALUES (2001, 'Ashah', 0), (2002, 'Shah 2002', 1), "
+                      "(2003, 'Other', 0)");
+    }
+    const std::vector<qint64> keys = listed();
+    EXPECT_EQ(keys.size(), 21u);
+    EXPECT_EQ(keys.front(), 2001) << "the copy added since, first in the order";
+    // A word many copies hold is no few: the list walks its order.
+    EXPECT_FALSE(db::WordSearch::fewFound(*db, scope, {{"Title", "*le"}}, 64, db::Walk::ReadsRows));
+}

@@ -327,6 +327,7 @@ TEST_F(RegisterTest, ARareStartIsReadByItsIndexAndACommonOneWalksTheDates) {
     const QString byNumber = "INDEX idx_Voucher_SessionID_TransactionType_AccessionNo_Date (";
     const QString byDate = "Date>? AND Date<?)";
     const QString byWords = "SCAN words_Voucher VIRTUAL TABLE";
+    const QString byKeys = "SCAN json_each VIRTUAL TABLE";
     struct Case {
         const char* name;
         const char* accession;
@@ -337,7 +338,7 @@ TEST_F(RegisterTest, ARareStartIsReadByItsIndexAndACommonOneWalksTheDates) {
         {"Zu", "", byName, 6},         {"Q", "", byName, 0},           {"Zu*", "", byName, 6},
         {"As", "", byDate, 594},       {"*ubin", "", byWords, 6},      {"", "59", byNumber, 11},
         {"", "5", byDate, 111},        {"A", "59", byNumber, 11},      {"Zubin 1", "1", byName, 1},
-        {"*ub", "", byDate, 6},
+        {"*ub", "", byKeys, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.accession);
@@ -403,16 +404,15 @@ TEST_F(RegisterTest, AWordAnywhereListsWhatTheWalkListsAndFollowsAnotherDesk) {
         const char* acc;
         bool few;   // read by key
     };
-    // A word shorter than three characters is no look-up in the word index: the walk finds it.
-    const Case cases[] = {{"", "*r", false},   {"*ubin", "", true},  {"*ubin", "*0", true}, {"*", "", false},
+    const Case cases[] = {{"", "*r", true},    {"*ubin", "", true},  {"*ubin", "*0", true}, {"*", "", false},
                           {"", "*1", false},   {"A*a", "*9", false}, {"*1", "1", false},    {"", "*R-1", true},
-                          {"", "*0", false},   {"*x", "", false},    {"*xyz", "", true}};
+                          {"", "*0", true},    {"*x", "", true},     {"*xyz", "", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.acc);
         typeBoth(s, c.name, c.acc);
         EXPECT_EQ(listed(), walked(c.name, c.acc));
-        EXPECT_EQ(registers::registerStatement(typed(c.name, c.acc, d(11, 30)), &core::mainDb()).select.contains("words_"),
-                  c.few);
+        const QString select = registers::registerStatement(typed(c.name, c.acc, d(11, 30)), &core::mainDb()).select;
+        EXPECT_EQ(select.contains("words_") || select.contains("json_each"), c.few);
     }
     EXPECT_EQ(ids(s), QStringList{}) << "no name holds an x";
 

@@ -95,13 +95,10 @@ std::optional<PrefixCondition> holding(const QString& table, const QString& key,
 
 std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const std::vector<Filter>& filters,
                                         int rows, Walk walk) {
-    std::optional<PrefixCondition> found = holding(scope.table, scope.key, filters);
-    if (!found)
-        return std::nullopt;
-    // The count walks the index's rows in turn and stops at the limit, so a
-    // common word is known as such after a few thousand rows, not all of them.
+    const std::optional<PrefixCondition> indexed = holding(scope.table, scope.key, filters);
     QString where = QLatin1Char('(') + scope.where + QLatin1Char(')');
-    QVariantList params = found->params + scope.params;
+    QVariantList params = indexed ? indexed->params : QVariantList();
+    params << scope.params;
     for (const Filter& f : filters) {
         if (f.text.isEmpty())
             continue;
@@ -110,31 +107,46 @@ std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const 
         where += QStringLiteral(" AND ") + c.filterSql;
         params << c.params;
     }
+    // The rows found, in the order of their keys: named by the word index, or
+    // (a text without a run it looks up) read as they are stored, which costs
+    // what one read of the table costs where a walk of the list's order
+    // would seek every row. Either read stops at the limit.
+    const QString rowsFound =
+        indexed ? QStringLiteral("SELECT found FROM (SELECT rowid AS found FROM \"words_%1\" WHERE \"words_%1\" MATCH ?) "
+                                 "CROSS JOIN \"%1\" ON \"%1\".\"%2\" = found WHERE %3")
+                      .arg(scope.table, scope.key, where)
+                : QStringLiteral("SELECT \"%2\" FROM \"%1\" WHERE %3 ORDER BY \"%2\"").arg(scope.table, scope.key, where);
     const qint64 limit = sortLimit(db, scope.table, rows, walk);
-    const QString rowsFound = QStringLiteral("SELECT found FROM (SELECT rowid AS found FROM \"words_%1\" WHERE "
-                                             "\"words_%1\" MATCH ?) CROSS JOIN \"%1\" ON \"%1\".\"%2\" = found WHERE %3")
-                                  .arg(scope.table, scope.key, where);
-    // The index names rows in the order of their keys: a sample of the first
-    // ones found, spread over the keys, tells a word many rows hold at once.
-    constexpr int Sample = 64;
-    if (limit > 2 * Sample) {
-        QSqlQuery first = db.query(rowsFound + QStringLiteral(" LIMIT %1").arg(Sample), params);
-        qint64 seen = 0, last = 0;
-        while (first.next()) {
-            ++seen;
-            last = first.value(0).toLongLong();
-        }
-        if (seen < Sample)
-            return found;
-        const double largest = db.scalar(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(scope.table)).toDouble();
-        if (last > 0 && double(Sample) * largest >= 2.0 * double(limit) * double(last))
+    // A sample of the first rows found, spread over the keys, tells a word
+    // that many rows hold at once.
+    constexpr qsizetype Sample = 64;
+    QSqlQuery read = db.query(rowsFound, params);
+    QList<qint64> keys;
+    while (read.next()) {
+        keys << read.value(0).toLongLong();
+        if (keys.size() >= limit)
             return std::nullopt;
+        if (keys.size() == Sample && limit > 2 * Sample) {
+            const double largest = db.scalar(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(scope.table)).toDouble();
+            if (keys.last() > 0 && double(Sample) * largest >= 2.0 * double(limit) * double(keys.last()))
+                return std::nullopt;
+        }
     }
-    const qint64 count =
-        db.scalar(QStringLiteral("SELECT count(*) FROM (%1 LIMIT %2)").arg(rowsFound).arg(limit), params).toLongLong();
-    if (count >= limit)
-        return std::nullopt;
-    return found;
+    if (indexed)
+        return indexed;
+    // A page read later, after another desk added a row, reads it too: a new
+    // row's key is above every key the table holds now, and the list's own
+    // conditions tell it. A row another desk changes shows at the next key.
+    QByteArray list = "[";
+    for (const qint64 key : keys) {
+        if (list.size() > 1)
+            list += ',';
+        list += QByteArray::number(key);
+    }
+    list += ']';
+    const qint64 newFrom = db.scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM \"%1\"").arg(scope.table)).toLongLong();
+    const QString sql = QStringLiteral("(\"%1\" IN (SELECT value FROM json_each(?)) OR \"%1\" >= ?)").arg(scope.key);
+    return PrefixCondition{sql, {QString::fromLatin1(list), newFrom}, true, sql, {}};
 }
 
 }

@@ -48,10 +48,12 @@ bool serves(const QString& table, const std::vector<Filter>& filters);
 // finds is a superset: the filters' own conditions decide.
 std::optional<PrefixCondition> holding(const QString& table, const QString& key, const std::vector<Filter>& filters);
 
-// For a list of the scope narrowed by `filters`: holding()'s condition when
-// fewer than sortLimit(rows, walk) rows of the scope meet it and every
-// filter, so the list reads them by key and sorts them; none otherwise (the
-// list walks its order, which soon finds a page of common rows).
+// For a list of the scope narrowed by `filters`, when fewer than
+// sortLimit(rows, walk) rows of the scope meet every filter, so that the list
+// reads them by key and sorts them: holding()'s condition, or for a text the
+// index does not look up, the keys found by one read of the table as stored
+// (and any key added later). None otherwise: the list walks its order, which
+// soon finds a page of common rows.
 std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const std::vector<Filter>& filters,
                                         int rows, Walk walk);
 
