@@ -529,7 +529,9 @@ void typeOurs(const Ours& o, const QString& text, Series& into, bool keep, const
 }
 
 void typeBare(BareFinder& bare, const Searched& s, Series& into, bool keep, const std::function<void()>& beforeKey = {}) {
+    // In front with the box focused before the timing, as ours (toFront).
     bare.window.activateWindow();
+    bare.box->setFocus();
     bench::untilIdle();
     for (int i = 0; i < s.text.size(); ++i) {
         if (beforeKey)
