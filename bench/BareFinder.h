@@ -52,8 +52,8 @@ struct KeyCost {
     return {cpu, double(clock.nsecsElapsed()) / 1e6};
 }
 
-// The processor time alone.
-inline double typeKey(QLineEdit* box, QChar c) { return typeKeyCost(box, c).cpu; }
+// The processor time alone (a function of its own too: a profile names it).
+[[gnu::noinline]] inline double typeKey(QLineEdit* box, QChar c) { return typeKeyCost(box, c).cpu; }
 
 // --- the bare program ---
 
