@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariantList>
@@ -162,6 +163,31 @@ inline double peakGrowthMb(const std::function<void()>& work) {
     const qint64 before = statusKilobytes("VmRSS:");
     work();
     return double(statusKilobytes("VmHWM:") - before) / 1024;
+}
+
+// The process's memory now and its peak so far, in MB.
+inline double rssMb() { return double(statusKilobytes("VmRSS:")) / 1024; }
+inline double peakMb() { return double(statusKilobytes("VmHWM:")) / 1024; }
+
+// Runs this program again as a fresh process with `arguments` (offscreen, so
+// that its memory is its own) and gives the fields of its output line that
+// begins with `tag`, none when it printed none; its other lines are shown as
+// comments headed by `what`.
+inline QList<QByteArray> runFresh(const QStringList& arguments, const QByteArray& tag, const QByteArray& what) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), arguments);
+    p.waitForFinished(-1);
+    QList<QByteArray> fields;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        if (line.startsWith(tag))
+            fields = line.split(' ');
+        else if (!line.isEmpty())
+            std::printf("# %s: %s\n", what.constData(), line.constData());
+    }
+    return fields;
 }
 
 // The school sizes (copies) named on the command line, else `defaults`.

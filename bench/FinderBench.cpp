@@ -26,6 +26,7 @@
 // FINDER_BENCH_ONLY=book-finder,member-finder runs those screens' lines alone (for a profile);
 // FINDER_BENCH_EVERY=1 prints every prefix's figures and the bare's plan for it;
 // the registers' screens are issue-register and receipt-register.
+#include "BareFinder.h"
 #include "BenchSupport.h"
 #include "SchoolData.h"
 
@@ -66,150 +67,18 @@
 
 namespace {
 
+using bench::BareFinder;
+using bench::clearBare;
+using bench::finderLike;
+using bench::ListCountLike;
+using bench::ListSortLike;
+using bench::ListWalkLike;
+using bench::memberLike;
+using bench::registerStatements;
+using bench::typeKey;
+
 constexpr int Runs = 7;
 constexpr int PageRows = 64;
-
-// One key typed into `box`, timed until the event loop is idle (a function of
-// its own, so a profile can collect the keystrokes alone).
-[[gnu::noinline]] double typeKey(QLineEdit* box, QChar c) {
-    box->setFocus();
-    return bench::threadCpuUntilIdleMs([&] {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(box, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(box, &release);
-    });
-}
-
-// --- the bare program ---
-
-class BareStatement {
-public:
-    BareStatement(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "bare prepare: %s\n%s\n", sqlite3_errmsg(db), sql);
-            std::exit(2);
-        }
-    }
-    ~BareStatement() { sqlite3_finalize(stmt_); }
-    sqlite3_stmt* bind(const QByteArray& from, const QByteArray& to) {
-        sqlite3_reset(stmt_);
-        sqlite3_bind_text(stmt_, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
-        if (sqlite3_bind_parameter_count(stmt_) > 1)
-            sqlite3_bind_text(stmt_, 2, to.constData(), int(to.size()), SQLITE_TRANSIENT);
-        return stmt_;
-    }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
-// The rows of a bare list as texts: what a plain table model holds.
-class PlainRows : public QAbstractTableModel {
-public:
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid())
-            return {};
-        return rows_[index.row()][index.column()];
-    }
-    void fill(sqlite3_stmt* s) {
-        beginResetModel();
-        columns_ = sqlite3_column_count(s);
-        rows_.clear();
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            QStringList row;
-            row.reserve(columns_);
-            for (int c = 0; c < columns_; ++c)
-                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
-            rows_.push_back(std::move(row));
-        }
-        endResetModel();
-    }
-
-private:
-    int columns_ = 0;
-    std::vector<QStringList> rows_;
-};
-
-// A list screen of the bare program: a box, a table view, and what a keystroke runs.
-struct BareScreen {
-    QWidget window;
-    QLineEdit* box = new QLineEdit(&window);
-    QTableView* view = new QTableView(&window);
-    QLabel* totals = new QLabel(&window);
-    PlainRows model;
-    std::unique_ptr<BareStatement> walk, sorted, count;
-    bool preferWalk = true;
-    // The statements take SQLite's own Like pattern ("*" as "%", then "%") in place of a range.
-    bool likePattern = false;
-
-    BareScreen(sqlite3* db, const char* walkSql, const char* sortSql, const char* countSql) {
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(box);
-        layout->addWidget(view);
-        layout->addWidget(totals);
-        view->setModel(&model);
-        walk = std::make_unique<BareStatement>(db, walkSql);
-        sorted = std::make_unique<BareStatement>(db, sortSql);
-        if (countSql)
-            count = std::make_unique<BareStatement>(db, countSql);
-        QObject::connect(box, &QLineEdit::textChanged, box, [this](const QString& text) { fill(text); });
-        window.resize(1100, 600);
-        window.show();
-        bench::untilIdle();
-    }
-
-    // Draws what our list draws: the same columns as wide (the key's hidden),
-    // rows as high, no row numbers or grid lines, so a keystroke paints the
-    // same cells on both sides. `ours` shows a page of rows.
-    void mirror(const QTreeView* ours) {
-        view->verticalHeader()->hide();
-        view->setShowGrid(false);
-        view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        view->verticalHeader()->setMinimumSectionSize(1);
-        view->verticalHeader()->setDefaultSectionSize(ours->sizeHintForRow(0));
-        view->horizontalHeader()->setStretchLastSection(ours->header()->stretchLastSection());
-        for (int c = 0; c < model.columnCount(); ++c) {
-            view->setColumnHidden(c, ours->isColumnHidden(c));
-            view->setColumnWidth(c, ours->columnWidth(c));
-        }
-        bench::untilIdle();
-        const QSize more = ours->viewport()->size() - view->viewport()->size();
-        window.resize(window.size() + more);
-        bench::untilIdle();
-    }
-
-    void fill(const QString& text) {
-        // The start and the start with its last letter one up bound the prefix's range.
-        QByteArray from = text.toUtf8();
-        QByteArray to = text.toLower().toUtf8();
-        if (likePattern)
-            from = QString(text).replace(QLatin1Char('*'), QLatin1Char('%')).toUtf8() + '%';
-        else if (!to.isEmpty())
-            to.back() = char(to.back() + 1);
-        else
-            to = "\x7f\x7f\x7f\x7f";
-        model.fill((preferWalk ? walk : sorted)->bind(from, to));
-        if (count) {
-            sqlite3_stmt* c = count->bind(from, to);
-            if (sqlite3_step(c) == SQLITE_ROW)
-                totals->setText(QStringLiteral("%1 copies, %2").arg(sqlite3_column_int64(c, 0)).arg(sqlite3_column_double(c, 1)));
-            sqlite3_reset(c);   // its read ends here, as a desk's would
-        }
-    }
-};
-
-// An empty box lists every row: by the walk, which stops at the page (the
-// sort would read and sort them all, untimed but for seconds).
-void clearBare(BareScreen& bare) {
-    const bool walk = bare.preferWalk;
-    bare.preferWalk = true;
-    bare.box->clear();
-    bench::untilIdle();
-    bare.preferWalk = walk;
-}
 
 // Times typing each word in turn (its one-, two- and three-letter prefixes),
 // ours and bare interleaved; prints one line per prefix length with the
@@ -229,7 +98,7 @@ OursStep typing(QLineEdit* box) {
 }
 
 void keystrokeLines(const QString& name, const QString& size, const QStringList& words, int lengths, const OursStep& ours,
-                    const QTreeView* oursView, BareScreen& bare, bool singleLine = false) {
+                    const QTreeView* oursView, BareFinder& bare, bool singleLine = false) {
     // Both lists drawn alike, from a page of each.
     ours(words[0], 1);
     bare.box->setText(words[0].left(1));
@@ -337,9 +206,6 @@ const char* const FinderWalk =
 const char* const FinderSort =
     "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12 FROM Book INDEXED BY idx_Book_Title "
     "WHERE +SessionID = 0 AND Title >= ?1 AND Title < ?2 ORDER BY AccessionValue, Title, BookID LIMIT 64";
-#define BOOKS_LIST_FIELDS                                                                                              \
-    "BookID, AccessionNo, OT13, Title, Author, Subject, Publisher, Edition, \"Year\", Pages, Vol, Source, BillNo, "    \
-    "\"Date\", Cost, BookNo, Class, WithdrawlNo, Remarks, OT11, OT12, OT14, OT15, OT16, OT17, OT18"
 const char* const ListWalk = "SELECT " BOOKS_LIST_FIELDS " FROM Book INDEXED BY idx_Book_SessionID_AccessionNo "
                              "WHERE SessionID = 0 AND +Title >= ?1 AND +Title < ?2 ORDER BY AccessionNo, Title, BookID LIMIT 64";
 const char* const ListSort = "SELECT " BOOKS_LIST_FIELDS " FROM Book INDEXED BY idx_Book_Title "
@@ -354,18 +220,6 @@ const char* const FinderWalkLike =
 const char* const FinderSortLike =
     "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12 FROM Book NOT INDEXED "
     "WHERE +SessionID = 0 AND Title LIKE ?1 ORDER BY AccessionValue, Title, BookID LIMIT 64";
-const char* const ListWalkLike = "SELECT " BOOKS_LIST_FIELDS " FROM Book INDEXED BY idx_Book_SessionID_AccessionNo "
-                                 "WHERE SessionID = 0 AND Title LIKE ?1 ORDER BY AccessionNo, Title, BookID LIMIT 64";
-const char* const ListSortLike = "SELECT " BOOKS_LIST_FIELDS " FROM Book NOT INDEXED "
-                                 "WHERE +SessionID = 0 AND Title LIKE ?1 ORDER BY AccessionNo, Title, BookID LIMIT 64";
-const char* const ListCountLike = "SELECT count(*), total(Cost) FROM Book WHERE +SessionID = 0 AND Title LIKE ?1";
-// The book finder's two lists for a word anywhere in `column`.
-std::pair<QByteArray, QByteArray> finderLike(const char* column) {
-    const QByteArray fields = "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12 FROM Book ";
-    const QByteArray tail = QByteArray(" LIKE ?1 ORDER BY AccessionValue, Title, BookID LIMIT 64");
-    return {fields + "INDEXED BY idx_Book_SessionID_AccessionValue_Title_BookID WHERE SessionID = 0 AND " + column + tail,
-            fields + "NOT INDEXED WHERE +SessionID = 0 AND " + column + tail};
-}
 // The books list's two lists and its totals for a start of `column`.
 struct ListStatements {
     QByteArray walk, sort, count;
@@ -381,14 +235,6 @@ ListStatements listStatements(const char* column) {
                 c + " < ?2" + order,
             "SELECT count(*), total(Cost) FROM Book WHERE +SessionID = 0 AND " + c + " >= ?1 AND " + c + " < ?2"};
 }
-// The member finder's two lists for a word anywhere in `column`: the names'
-// index walked, or every card read and the matches sorted.
-std::pair<QByteArray, QByteArray> memberLike(const char* column) {
-    const QByteArray fields = "SELECT CardID, Name, GroupName, RollNo, CardNo, OT11, OT12, OT13 FROM Card ";
-    const QByteArray like = QByteArray(column) + " LIKE ?1";
-    return {fields + "WHERE " + like + " ORDER BY Name, CardID LIMIT 64",
-            fields + "NOT INDEXED WHERE " + like + " ORDER BY +Name, CardID LIMIT 64"};
-}
 // Words found inside titles: "*" and then the word, typed a key at a time.
 const QStringList WildcardWords = {"*his", "*sci", "*mag", "*the", "*adv"};
 
@@ -402,36 +248,6 @@ const char* const CatalogueSort =
     "WHERE +SessionID = 0 AND Title >= ?1 AND Title < ?2 ORDER BY AccessionValue, BookID LIMIT 64";
 const char* const MemberWalk = "SELECT CardID, Name, GroupName, RollNo, CardNo, OT11, OT12, OT13 FROM Card "
                                "WHERE Name >= ?1 AND Name < ?2 ORDER BY Name, CardID LIMIT 64";
-
-// A register's page of the session's vouchers of a kind within its dates, in
-// its order: the dates' index walked with the typed start told by each row,
-// or the start's range of the column's index read and sorted.
-std::pair<QByteArray, QByteArray> registerStatements(const QString& kind, const QString& column, const QDate& from,
-                                                     const QDate& to, bool like) {
-    const QString shown =
-        QStringLiteral("VoucherID, \"Date\", SrNo, CardNo, AccessionNo, Name, RollNo, Title, Author, Subject, Publisher, "
-                       "Edition, ") +
-        (kind == QLatin1String("Issue") ? QStringLiteral("\"Year\", date(\"Date\", '+' || ON1 || ' days')")
-                                        : QStringLiteral("DaysDelayed, TotalFine, FineReceiptNo"));
-    const QString scope = QStringLiteral("SessionID = 0 AND TransactionType = '%1' AND %3\"Date\" >= '%4' AND %3\"Date\" < '%5' "
-                                         "AND %6\"%2\" >= ?1 AND %6\"%2\" < ?2 ORDER BY \"Date\", SrNo, VoucherID LIMIT 64");
-    const QString fromIso = from.toString(Qt::ISODate), toIso = to.addDays(1).toString(Qt::ISODate);
-    if (like) {
-        // No index serves a word anywhere: the dates' index walked, or the session's vouchers of the kind read and sorted.
-        const QString where = QStringLiteral("%3SessionID = 0 AND %3TransactionType = '%1' AND %3\"Date\" >= '%4' AND "
-                                             "%3\"Date\" < '%5' AND \"%2\" LIKE ?1 ORDER BY \"Date\", SrNo, VoucherID LIMIT 64");
-        return {(QStringLiteral("SELECT %1 FROM Voucher WHERE ").arg(shown) + where.arg(kind, column, QString(), fromIso, toIso)).toUtf8(),
-                (QStringLiteral("SELECT %1 FROM Voucher NOT INDEXED WHERE ").arg(shown) +
-                 where.arg(kind, column, QStringLiteral("+"), fromIso, toIso))
-                    .toUtf8()};
-    }
-    const QString walk = QStringLiteral("SELECT %1 FROM Voucher WHERE ").arg(shown) +
-                         scope.arg(kind, column, QString(), fromIso, toIso, QStringLiteral("+"));
-    const QString sort = QStringLiteral("SELECT %1 FROM Voucher INDEXED BY idx_Voucher_SessionID_TransactionType_%2_Date WHERE ")
-                             .arg(shown, column) +
-                         scope.arg(kind, column, QStringLiteral("+"), fromIso, toIso, QString());
-    return {walk.toUtf8(), sort.toUtf8()};
-}
 
 void runAt(int copies) {
     QTemporaryDir dir;
@@ -453,17 +269,17 @@ void runAt(int copies) {
         panel->resize(1100, 600);
         panel->show();
         bench::untilIdle();
-        BareScreen screen(bare, FinderWalk, FinderSort, nullptr);
+        BareFinder screen(bare, FinderWalk, FinderSort, nullptr);
         keystrokeLines(QStringLiteral("book-finder"), suffix(copies), titleWords, 3,
                        typing(panel->findChild<QLineEdit*>(QStringLiteral("txtSearch1"))), panel->list(), screen);
-        BareScreen like(bare, FinderWalkLike, FinderSortLike, nullptr);
+        BareFinder like(bare, FinderWalkLike, FinderSortLike, nullptr);
         like.likePattern = true;
         keystrokeLines(QStringLiteral("book-finder-wildcard"), suffix(copies), WildcardWords, 4,
                        typing(panel->findChild<QLineEdit*>(QStringLiteral("txtSearch1"))), panel->list(), like, true);
         panel->findChild<QLineEdit*>(QStringLiteral("txtSearch1"))->clear();
         // A word anywhere in the accession number (its first box): a letter few numbers hold, digits many do.
         const auto [accWalk, accSort] = finderLike("AccessionNo");
-        BareScreen accession(bare, accWalk.constData(), accSort.constData(), nullptr);
+        BareFinder accession(bare, accWalk.constData(), accSort.constData(), nullptr);
         accession.likePattern = true;
         keystrokeLines(QStringLiteral("book-finder-accession-anywhere"), suffix(copies), {"*hh", "*r-", "*77", "*12"}, 3,
                        typing(panel->findChild<QLineEdit*>(QStringLiteral("txtSearch"))), panel->list(), accession, true);
@@ -476,10 +292,10 @@ void runAt(int copies) {
         bench::untilIdle();
         list->findChild<QComboBox*>(QStringLiteral("cboSearch"))->setCurrentText(QStringLiteral("Title"));
         const auto* listView = list->findChild<QTreeView*>(QStringLiteral("LV1"));
-        BareScreen screen(bare, ListWalk, ListSort, ListCount);
+        BareFinder screen(bare, ListWalk, ListSort, ListCount);
         keystrokeLines(QStringLiteral("books-list-filter"), suffix(copies), titleWords, 3,
                        typing(list->findChild<QLineEdit*>(QStringLiteral("txtSearch"))), listView, screen);
-        BareScreen like(bare, ListWalkLike, ListSortLike, ListCountLike);
+        BareFinder like(bare, ListWalkLike, ListSortLike, ListCountLike);
         like.likePattern = true;
         keystrokeLines(QStringLiteral("books-list-filter-wildcard"), suffix(copies), WildcardWords, 4,
                        typing(list->findChild<QLineEdit*>(QStringLiteral("txtSearch"))), listView, like, true);
@@ -509,7 +325,7 @@ void runAt(int copies) {
         bench::untilIdle();
         list->findChild<QComboBox*>(QStringLiteral("cboSearch"))->setCurrentText(QStringLiteral("AccessionNo"));
         const ListStatements acc = listStatements("AccessionNo");
-        BareScreen accession(bare, acc.walk.constData(), acc.sort.constData(), acc.count.constData());
+        BareFinder accession(bare, acc.walk.constData(), acc.sort.constData(), acc.count.constData());
         keystrokeLines(QStringLiteral("books-list-accession"), suffix(copies), {"123", "200", "999", "R-1", "777"}, 3,
                        typing(box), listView, accession, true);
         delete list;
@@ -523,7 +339,7 @@ void runAt(int copies) {
         book->findChild<QComboBox*>(QStringLiteral("cboSearch"))->setCurrentText(QStringLiteral("Title"));
         auto* box = book->findChild<QLineEdit*>(QStringLiteral("txtSearch"));
         auto* search = book->findChild<QPushButton*>(QStringLiteral("cmdSearch"));
-        BareScreen screen(bare, CatalogueWalk, CatalogueSort, nullptr);
+        BareFinder screen(bare, CatalogueWalk, CatalogueSort, nullptr);
         keystrokeLines(QStringLiteral("catalogue-search"), suffix(copies), titleWords, 3,
                        [&](const QString& word, int n) {
                            box->setText(word.left(n));
@@ -560,7 +376,7 @@ void runAt(int copies) {
             const auto [walkSql, sortSql] =
                 registerStatements(issues ? QStringLiteral("Issue") : QStringLiteral("Receipt"),
                                    QLatin1String(b.column), from, to, like);
-            BareScreen bareList(bare, walkSql.constData(), sortSql.constData(), nullptr);
+            BareFinder bareList(bare, walkSql.constData(), sortSql.constData(), nullptr);
             bareList.likePattern = like;
             int longest = 0;
             for (const QString& w : b.words)
@@ -581,7 +397,7 @@ void runAt(int copies) {
         members->show();
         bench::untilIdle();
         const auto* memberView = members->findChild<QTreeView*>(QStringLiteral("lvSearch"));
-        BareScreen cards(bare, MemberWalk, MemberWalk, nullptr);
+        BareFinder cards(bare, MemberWalk, MemberWalk, nullptr);
         keystrokeLines(QStringLiteral("member-finder"), suffix(copies), {"Pri", "Rah", "Ani", "Sun", "Kav"}, 3,
                        typing(members->findChild<QLineEdit*>(QStringLiteral("txtSrch_0"))), memberView, cards, true);
         members->findChild<QLineEdit*>(QStringLiteral("txtSrch_0"))->clear();
@@ -594,7 +410,7 @@ void runAt(int copies) {
         for (const Box& b : {Box{"member-finder-group-anywhere", 1, "GroupName"}, Box{"member-finder-father-anywhere", 2, "OT11"},
                              Box{"member-finder-rollno-anywhere", 3, "RollNo"}, Box{"member-finder-city-anywhere", 4, "OT13"}}) {
             const auto [walkSql, sortSql] = memberLike(b.column);
-            BareScreen anywhere(bare, walkSql.constData(), sortSql.constData(), nullptr);
+            BareFinder anywhere(bare, walkSql.constData(), sortSql.constData(), nullptr);
             anywhere.likePattern = true;
             auto* box = members->findChild<QLineEdit*>(QStringLiteral("txtSrch_%1").arg(b.box));
             keystrokeLines(QLatin1String(b.line), suffix(copies), {"*sh", "*an", "*ra", "*12"}, 3, typing(box), memberView,

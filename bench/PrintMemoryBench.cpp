@@ -113,8 +113,8 @@ const std::vector<Case>& cases() {
     return all;
 }
 
-double rssMb() { return double(bench::statusKilobytes("VmRSS:")) / 1024; }
-double peakMb() { return double(bench::statusKilobytes("VmHWM:")) / 1024; }
+using bench::peakMb;
+using bench::rssMb;
 
 // The bare program: rows as they come from one prepared statement, drawn at once.
 void printBare(const Case& c, const QString& folder, qint64 session) {
@@ -293,21 +293,8 @@ void printOurs(const Case& c, const QString& folder, qint64 session) {
 }
 
 QList<QByteArray> launch(const Case& c, const char* side, const QString& folder, qint64 session) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationFilePath(),
-            {QLatin1String(side), QLatin1String(c.name), folder, QString::number(session)});
-    p.waitForFinished(-1);
-    QList<QByteArray> fields;
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
-        if (line.startsWith(side))
-            fields = line.split(' ');
-        else if (!line.isEmpty())
-            std::printf("# %s %s: %s\n", c.name, side, line.constData());
-    }
-    return fields;
+    return bench::runFresh({QLatin1String(side), QLatin1String(c.name), folder, QString::number(session)}, side,
+                           QByteArray(c.name) + ' ' + side);
 }
 
 void measure(int copies) {

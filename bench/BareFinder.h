@@ -1,0 +1,243 @@
+#pragma once
+
+// The bare side of a list searched from a box, shared by the search benches:
+// a plain line edit and QTableView over a plain model of texts, drawn as our
+// list is drawn (mirror), fed by a sqlite3 connection of the bench's own with
+// statements prepared once and SQLite's built-in functions; for each text the
+// faster of two plans for the same rows in the same order (walk the order's
+// index and stop at the page, or read the matches and sort them). Then the
+// statements of the finders', the books list's and the registers' bare lists.
+
+#include "BenchSupport.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QDate>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace bench {
+
+// The thread's processor time and the wall time of one key typed into `box`,
+// until the event loop is idle (a function of its own, so a profile can
+// collect the keystrokes alone).
+struct KeyCost {
+    double cpu = 0;
+    double wall = 0;
+};
+
+[[gnu::noinline]] inline KeyCost typeKeyCost(QLineEdit* box, QChar c) {
+    box->setFocus();
+    QElapsedTimer clock;
+    clock.start();
+    const double cpu = bench::threadCpuUntilIdleMs([&] {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &release);
+    });
+    return {cpu, double(clock.nsecsElapsed()) / 1e6};
+}
+
+// The processor time alone (a function of its own too: a profile names it).
+[[gnu::noinline]] inline double typeKey(QLineEdit* box, QChar c) { return typeKeyCost(box, c).cpu; }
+
+// --- the bare program ---
+
+class BareStatement {
+public:
+    BareStatement(sqlite3* db, const char* sql) {
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "bare prepare: %s\n%s\n", sqlite3_errmsg(db), sql);
+            std::exit(2);
+        }
+    }
+    ~BareStatement() { sqlite3_finalize(stmt_); }
+    sqlite3_stmt* bind(const QByteArray& from, const QByteArray& to) {
+        sqlite3_reset(stmt_);
+        sqlite3_bind_text(stmt_, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
+        if (sqlite3_bind_parameter_count(stmt_) > 1)
+            sqlite3_bind_text(stmt_, 2, to.constData(), int(to.size()), SQLITE_TRANSIENT);
+        return stmt_;
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// The rows of a bare list as texts: what a plain table model holds.
+class PlainRows : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return rows_[index.row()][index.column()];
+    }
+    void fill(sqlite3_stmt* s) {
+        beginResetModel();
+        columns_ = sqlite3_column_count(s);
+        rows_.clear();
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            QStringList row;
+            row.reserve(columns_);
+            for (int c = 0; c < columns_; ++c)
+                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+            rows_.push_back(std::move(row));
+        }
+        endResetModel();
+    }
+
+private:
+    int columns_ = 0;
+    std::vector<QStringList> rows_;
+};
+
+// A list screen of the bare program: a box, a table view, and what a keystroke runs.
+struct BareFinder {
+    QWidget window;
+    QLineEdit* box = new QLineEdit(&window);
+    QTableView* view = new QTableView(&window);
+    QLabel* totals = new QLabel(&window);
+    PlainRows model;
+    std::unique_ptr<BareStatement> walk, sorted, count;
+    bool preferWalk = true;
+    // The statements take SQLite's own Like pattern ("*" as "%", then "%") in place of a range.
+    bool likePattern = false;
+
+    BareFinder(sqlite3* db, const char* walkSql, const char* sortSql, const char* countSql) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(box);
+        layout->addWidget(view);
+        layout->addWidget(totals);
+        view->setModel(&model);
+        walk = std::make_unique<BareStatement>(db, walkSql);
+        sorted = std::make_unique<BareStatement>(db, sortSql);
+        if (countSql)
+            count = std::make_unique<BareStatement>(db, countSql);
+        QObject::connect(box, &QLineEdit::textChanged, box, [this](const QString& text) { fill(text); });
+        window.resize(1100, 600);
+        window.show();
+        bench::untilIdle();
+    }
+
+    // Draws what our list draws: the same columns as wide (the key's hidden),
+    // rows as high, no row numbers or grid lines, so a keystroke paints the
+    // same cells on both sides. `ours` shows a page of rows.
+    void mirror(const QTreeView* ours) {
+        view->verticalHeader()->hide();
+        view->setShowGrid(false);
+        view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view->verticalHeader()->setMinimumSectionSize(1);
+        view->verticalHeader()->setDefaultSectionSize(ours->sizeHintForRow(0));
+        view->horizontalHeader()->setStretchLastSection(ours->header()->stretchLastSection());
+        for (int c = 0; c < model.columnCount(); ++c) {
+            view->setColumnHidden(c, ours->isColumnHidden(c));
+            view->setColumnWidth(c, ours->columnWidth(c));
+        }
+        bench::untilIdle();
+        const QSize more = ours->viewport()->size() - view->viewport()->size();
+        window.resize(window.size() + more);
+        bench::untilIdle();
+    }
+
+    void fill(const QString& text) {
+        // The start and the start with its last letter one up bound the prefix's range.
+        QByteArray from = text.toUtf8();
+        QByteArray to = text.toLower().toUtf8();
+        if (likePattern)
+            from = QString(text).replace(QLatin1Char('*'), QLatin1Char('%')).toUtf8() + '%';
+        else if (!to.isEmpty())
+            to.back() = char(to.back() + 1);
+        else
+            to = "\x7f\x7f\x7f\x7f";
+        model.fill((preferWalk ? walk : sorted)->bind(from, to));
+        if (count) {
+            sqlite3_stmt* c = count->bind(from, to);
+            if (sqlite3_step(c) == SQLITE_ROW)
+                totals->setText(QStringLiteral("%1 copies, %2").arg(sqlite3_column_int64(c, 0)).arg(sqlite3_column_double(c, 1)));
+            sqlite3_reset(c);   // its read ends here, as a desk's would
+        }
+    }
+};
+
+// An empty box lists every row: by the walk, which stops at the page (the
+// sort would read and sort them all, untimed but for seconds).
+inline void clearBare(BareFinder& bare) {
+    const bool walk = bare.preferWalk;
+    bare.preferWalk = true;
+    bare.box->clear();
+    bench::untilIdle();
+    bare.preferWalk = walk;
+}
+
+// --- the statements of the bare lists ---
+
+#define BOOKS_LIST_FIELDS                                                                                              \
+    "BookID, AccessionNo, OT13, Title, Author, Subject, Publisher, Edition, \"Year\", Pages, Vol, Source, BillNo, "    \
+    "\"Date\", Cost, BookNo, Class, WithdrawlNo, Remarks, OT11, OT12, OT14, OT15, OT16, OT17, OT18"
+const char* const ListWalkLike = "SELECT " BOOKS_LIST_FIELDS " FROM Book INDEXED BY idx_Book_SessionID_AccessionNo "
+                                 "WHERE SessionID = 0 AND Title LIKE ?1 ORDER BY AccessionNo, Title, BookID LIMIT 64";
+const char* const ListSortLike = "SELECT " BOOKS_LIST_FIELDS " FROM Book NOT INDEXED "
+                                 "WHERE +SessionID = 0 AND Title LIKE ?1 ORDER BY AccessionNo, Title, BookID LIMIT 64";
+const char* const ListCountLike = "SELECT count(*), total(Cost) FROM Book WHERE +SessionID = 0 AND Title LIKE ?1";
+// The book finder's two lists for a word anywhere in `column`.
+inline std::pair<QByteArray, QByteArray> finderLike(const char* column) {
+    const QByteArray fields = "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12 FROM Book ";
+    const QByteArray tail = QByteArray(" LIKE ?1 ORDER BY AccessionValue, Title, BookID LIMIT 64");
+    return {fields + "INDEXED BY idx_Book_SessionID_AccessionValue_Title_BookID WHERE SessionID = 0 AND " + column + tail,
+            fields + "NOT INDEXED WHERE +SessionID = 0 AND " + column + tail};
+}
+// The member finder's two lists for a word anywhere in `column`: the names'
+// index walked, or every card read and the matches sorted.
+inline std::pair<QByteArray, QByteArray> memberLike(const char* column) {
+    const QByteArray fields = "SELECT CardID, Name, GroupName, RollNo, CardNo, OT11, OT12, OT13 FROM Card ";
+    const QByteArray like = QByteArray(column) + " LIKE ?1";
+    return {fields + "WHERE " + like + " ORDER BY Name, CardID LIMIT 64",
+            fields + "NOT INDEXED WHERE " + like + " ORDER BY +Name, CardID LIMIT 64"};
+}
+// A register's page of the session's vouchers of a kind within its dates, in
+// its order: the dates' index walked with the typed start told by each row,
+// or the start's range of the column's index read and sorted.
+inline std::pair<QByteArray, QByteArray> registerStatements(const QString& kind, const QString& column, const QDate& from,
+                                                     const QDate& to, bool like) {
+    const QString shown =
+        QStringLiteral("VoucherID, \"Date\", SrNo, CardNo, AccessionNo, Name, RollNo, Title, Author, Subject, Publisher, "
+                       "Edition, ") +
+        (kind == QLatin1String("Issue") ? QStringLiteral("\"Year\", date(\"Date\", '+' || ON1 || ' days')")
+                                        : QStringLiteral("DaysDelayed, TotalFine, FineReceiptNo"));
+    const QString scope = QStringLiteral("SessionID = 0 AND TransactionType = '%1' AND %3\"Date\" >= '%4' AND %3\"Date\" < '%5' "
+                                         "AND %6\"%2\" >= ?1 AND %6\"%2\" < ?2 ORDER BY \"Date\", SrNo, VoucherID LIMIT 64");
+    const QString fromIso = from.toString(Qt::ISODate), toIso = to.addDays(1).toString(Qt::ISODate);
+    if (like) {
+        // No index serves a word anywhere: the dates' index walked, or the session's vouchers of the kind read and sorted.
+        const QString where = QStringLiteral("%3SessionID = 0 AND %3TransactionType = '%1' AND %3\"Date\" >= '%4' AND "
+                                             "%3\"Date\" < '%5' AND \"%2\" LIKE ?1 ORDER BY \"Date\", SrNo, VoucherID LIMIT 64");
+        return {(QStringLiteral("SELECT %1 FROM Voucher WHERE ").arg(shown) + where.arg(kind, column, QString(), fromIso, toIso)).toUtf8(),
+                (QStringLiteral("SELECT %1 FROM Voucher NOT INDEXED WHERE ").arg(shown) +
+                 where.arg(kind, column, QStringLiteral("+"), fromIso, toIso))
+                    .toUtf8()};
+    }
+    const QString walk = QStringLiteral("SELECT %1 FROM Voucher WHERE ").arg(shown) +
+                         scope.arg(kind, column, QString(), fromIso, toIso, QStringLiteral("+"));
+    const QString sort = QStringLiteral("SELECT %1 FROM Voucher INDEXED BY idx_Voucher_SessionID_TransactionType_%2_Date WHERE ")
+                             .arg(shown, column) +
+                         scope.arg(kind, column, QStringLiteral("+"), fromIso, toIso, QString());
+    return {walk.toUtf8(), sort.toUtf8()};
+}
+
+}
