@@ -327,7 +327,6 @@ TEST_F(RegisterTest, ARareStartIsReadByItsIndexAndACommonOneWalksTheDates) {
     const QString byNumber = "INDEX idx_Voucher_SessionID_TransactionType_AccessionNo_Date (";
     const QString byDate = "Date>? AND Date<?)";
     const QString byWords = "SCAN words_Voucher VIRTUAL TABLE";
-    const QString byKeys = "SCAN json_each VIRTUAL TABLE";
     struct Case {
         const char* name;
         const char* accession;
@@ -338,7 +337,7 @@ TEST_F(RegisterTest, ARareStartIsReadByItsIndexAndACommonOneWalksTheDates) {
         {"Zu", "", byName, 6},         {"Q", "", byName, 0},           {"Zu*", "", byName, 6},
         {"As", "", byDate, 594},       {"*ubin", "", byWords, 6},      {"", "59", byNumber, 11},
         {"", "5", byDate, 111},        {"A", "59", byNumber, 11},      {"Zubin 1", "1", byName, 1},
-        {"*ub", "", byKeys, 6},
+        {"*ub", "", byDate, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.accession);
@@ -404,9 +403,11 @@ TEST_F(RegisterTest, AWordAnywhereListsWhatTheWalkListsAndFollowsAnotherDesk) {
         const char* acc;
         bool few;   // read by key
     };
-    const Case cases[] = {{"", "*r", true},    {"*ubin", "", true},  {"*ubin", "*0", true}, {"*", "", false},
+    // A text the word index does not look up walks the dates: a read of every
+    // voucher to find it would cost as much.
+    const Case cases[] = {{"", "*r", false},   {"*ubin", "", true},  {"*ubin", "*0", true}, {"*", "", false},
                           {"", "*1", false},   {"A*a", "*9", false}, {"*1", "1", false},    {"", "*R-1", true},
-                          {"", "*0", true},    {"*x", "", true},     {"*xyz", "", true}};
+                          {"", "*0", false},   {"*x", "", false},    {"*xyz", "", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.acc);
         typeBoth(s, c.name, c.acc);

@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace db::WordSearch {
 
 bool serves(const QString& table, const std::vector<Filter>& filters) {
@@ -96,6 +98,10 @@ std::optional<PrefixCondition> holding(const QString& table, const QString& key,
 std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const std::vector<Filter>& filters,
                                         int rows, Walk walk) {
     const std::optional<PrefixCondition> indexed = holding(scope.table, scope.key, filters);
+    // A walk of rows in the order they are stored reads them as a read of the
+    // table would: only the index makes a rare word cheaper there.
+    if (!indexed && walk == Walk::ReadsStoredOrder)
+        return std::nullopt;
     QString where = QLatin1Char('(') + scope.where + QLatin1Char(')');
     QVariantList params = indexed ? indexed->params : QVariantList();
     params << scope.params;
@@ -116,19 +122,26 @@ std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const 
                                  "CROSS JOIN \"%1\" ON \"%1\".\"%2\" = found WHERE %3")
                       .arg(scope.table, scope.key, where)
                 : QStringLiteral("SELECT \"%2\" FROM \"%1\" WHERE %3 ORDER BY \"%2\"").arg(scope.table, scope.key, where);
-    const qint64 limit = sortLimit(db, scope.table, rows, walk);
+    // Few enough to read by key and sort: below the sort's limit when the
+    // index names them; when the table must be read to find them, only as few
+    // as make the walk of the list's order read about every row (a walk that
+    // seeks each row pays for a read of the table within a few hundred rows
+    // found, one that passes index entries within about a hundred).
+    constexpr qsizetype Sample = 64;
+    const qint64 limit = indexed ? sortLimit(db, scope.table, rows, walk)
+                                 : std::min(sortLimit(db, scope.table, rows, walk),
+                                            qint64(Sample) * (walk == Walk::ReadsRows ? 8 : 2));
     // A sample of the first rows found, spread over the keys, tells a word
     // that many rows hold at once.
-    constexpr qsizetype Sample = 64;
     QSqlQuery read = db.query(rowsFound, params);
     QList<qint64> keys;
     while (read.next()) {
         keys << read.value(0).toLongLong();
         if (keys.size() >= limit)
             return std::nullopt;
-        if (keys.size() == Sample && limit > 2 * Sample) {
+        if (keys.size() == Sample) {
             const double largest = db.scalar(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(scope.table)).toDouble();
-            if (keys.last() > 0 && double(Sample) * largest >= 2.0 * double(limit) * double(keys.last()))
+            if (keys.last() > 0 && double(Sample) * largest >= double(limit) * double(keys.last()))
                 return std::nullopt;
         }
     }
