@@ -244,7 +244,11 @@ bool fewEnoughToSort(Database& db, const QString& table, const PrefixCondition& 
 
 qint64 sortLimit(Database& db, const QString& table, int rows, Walk walk) {
     // The keys run from 1 with few gaps: the largest is the table's size, read from its end.
-    const double size = db.scalar(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(table)).toDouble();
+    return sortLimit(db.scalar(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(table)).toLongLong(), rows, walk);
+}
+
+qint64 sortLimit(qint64 largest, int rows, Walk walk) {
+    const double size = double(largest);
     // A range of k rows spread over the order: the walk passes about
     // rows * size / k rows, the sort reads the k rows by key and sorts them.
     // A walk that decides by the index entry alone passes rows about four

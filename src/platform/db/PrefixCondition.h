@@ -104,5 +104,7 @@ bool fewEnoughToSort(Database& db, const QString& table, const PrefixCondition& 
 // The rows of `table` below which reading them by key and sorting them costs
 // less than walking a list's order until `rows` are found (fewEnoughToSort's weighing).
 qint64 sortLimit(Database& db, const QString& table, int rows, Walk walk);
+// The same for a table whose largest key is `largest`.
+qint64 sortLimit(qint64 largest, int rows, Walk walk);
 
 }

@@ -17,7 +17,8 @@ bool serves(const QString& table, const std::vector<Filter>& filters) {
             continue;
         if (columnKind(table, f.column) != ColumnKind::CaseBlindText)
             return false;
-        unranged = unranged || !PrefixTest(f.text).ranged();
+        // Stars alone are every value but Null, no word.
+        unranged = unranged || (!PrefixTest(f.text).ranged() && !starsOnly(f.text));
     }
     return unranged;
 }
@@ -128,9 +129,9 @@ std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const 
     // seeks each row pays for a read of the table within a few hundred rows
     // found, one that passes index entries within about a hundred).
     constexpr qsizetype Sample = 64;
-    const qint64 limit = indexed ? sortLimit(db, scope.table, rows, walk)
-                                 : std::min(sortLimit(db, scope.table, rows, walk),
-                                            qint64(Sample) * (walk == Walk::ReadsRows ? 8 : 2));
+    const qint64 largest = db.scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM \"%1\"").arg(scope.table)).toLongLong();
+    const qint64 sorted = sortLimit(largest, rows, walk);
+    const qint64 limit = indexed ? sorted : std::min(sorted, qint64(Sample) * (walk == Walk::ReadsRows ? 8 : 2));
     // A sample of the first rows found, spread over the keys, tells a word
     // that many rows hold at once.
     QSqlQuery read = db.query(rowsFound, params);
@@ -139,11 +140,9 @@ std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const 
         keys << read.value(0).toLongLong();
         if (keys.size() >= limit)
             return std::nullopt;
-        if (keys.size() == Sample) {
-            const double largest = db.scalar(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(scope.table)).toDouble();
-            if (keys.last() > 0 && double(Sample) * largest >= double(limit) * double(keys.last()))
-                return std::nullopt;
-        }
+        if (keys.size() == Sample && keys.last() > 0 &&
+            double(Sample) * double(largest) >= double(limit) * double(keys.last()))
+            return std::nullopt;
     }
     if (indexed)
         return indexed;
@@ -157,9 +156,8 @@ std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const 
         list += QByteArray::number(key);
     }
     list += ']';
-    const qint64 newFrom = db.scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM \"%1\"").arg(scope.table)).toLongLong();
     const QString sql = QStringLiteral("(\"%1\" IN (SELECT value FROM json_each(?)) OR \"%1\" >= ?)").arg(scope.key);
-    return PrefixCondition{sql, {QString::fromLatin1(list), newFrom}, true, sql, {}};
+    return PrefixCondition{sql, {QString::fromLatin1(list), largest}, true, sql, {}};
 }
 
 }
