@@ -125,25 +125,28 @@ std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const 
                 : QStringLiteral("SELECT \"%2\" FROM \"%1\" WHERE %3 ORDER BY \"%2\"").arg(scope.table, scope.key, where);
     // Few enough to read by key and sort: below the sort's limit when the
     // index names them; when the table must be read to find them, only as few
-    // as make the walk of the list's order read about every row (a walk that
-    // seeks each row pays for a read of the table within a few hundred rows
-    // found, one that passes index entries within about a hundred).
+    // as make the walk of the list's order read about every row. A walk that
+    // seeks each row took about four times as long per row as a read of the
+    // table as stored (member finders of 20,000 to 40,000 cards), one that
+    // passes index entries about as long.
     constexpr qsizetype Sample = 64;
     const qint64 largest = db.scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM \"%1\"").arg(scope.table)).toLongLong();
     const qint64 sorted = sortLimit(largest, rows, walk);
-    const qint64 limit = indexed ? sorted : std::min(sorted, qint64(Sample) * (walk == Walk::ReadsRows ? 8 : 2));
+    const qint64 limit = indexed ? sorted : std::min(sorted, qint64(Sample) * (walk == Walk::ReadsRows ? 4 : 1));
     // A sample of the first rows found, spread over the keys, tells a word
     // that many rows hold at once.
-    QSqlQuery read = db.query(rowsFound, params);
+    // Asked at every key: the statement is kept, and left reset so it holds no lock.
+    QSqlQuery& read = db.runKept(rowsFound, params);
     QList<qint64> keys;
-    while (read.next()) {
+    bool many = false;
+    while (!many && read.next()) {
         keys << read.value(0).toLongLong();
-        if (keys.size() >= limit)
-            return std::nullopt;
-        if (keys.size() == Sample && keys.last() > 0 &&
-            double(Sample) * double(largest) >= double(limit) * double(keys.last()))
-            return std::nullopt;
+        many = keys.size() >= limit || (keys.size() == Sample && keys.last() > 0 &&
+                                        double(Sample) * double(largest) >= double(limit) * double(keys.last()));
     }
+    read.finish();
+    if (many)
+        return std::nullopt;
     if (indexed)
         return indexed;
     // A page read later, after another desk added a row, reads it too: a new
