@@ -151,33 +151,39 @@ BookTotals BookTotalsCounter::count(db::Database& db, qint64 sessionId, const Pr
                                     const PrefixFilter& second, const QString& caption) {
     const std::vector<db::WordSearch::Filter> filters{{bookFilterColumn(first.column, caption), first.text},
                                                       {bookFilterColumn(second.column, caption), second.text}};
-    if (filters[0].text.isEmpty() && filters[1].text.isEmpty()) {
+    const bool everyCopy = filters[0].text.isEmpty() && filters[1].text.isEmpty();
+    QString place;
+    if (everyCopy) {
         const std::optional<QString> stamp = db.dataStamp();
-        const QString place = stamp ? *stamp + QLatin1Char(' ') + QString::number(sessionId) : QString();
-        if (place.isEmpty() || place != everyCopyStamp_) {
-            everyCopy_ = bookTotals(db, booksStatement(sessionId, first, second, caption));
-            everyCopyStamp_ = place;
-        }
-        return everyCopy_;
+        place = stamp ? *stamp + QLatin1Char(' ') + QString::number(sessionId) : QString();
+        if (!place.isEmpty() && place == everyCopyStamp_)
+            return everyCopy_;
     }
-    // A word anywhere counts the copies the word index names, however many,
-    // and the boxes' own conditions decide among them.
+    // The session is no index to read by: the copies are read by a typed
+    // start's range, the copies the word index names (however many), or as
+    // stored (an index that holds the title and the cost among them), and
+    // the boxes' own conditions decide.
+    ui::ListStatement statement{QStringLiteral("SELECT Cost FROM Book WHERE +SessionID = ?"), {sessionId}};
     if (db::WordSearch::serves(QStringLiteral("Book"), filters))
         if (const std::optional<db::PrefixCondition> holding =
                 db::WordSearch::holding(QStringLiteral("Book"), QStringLiteral("BookID"), filters)) {
-            ui::ListStatement statement{QStringLiteral("SELECT Cost FROM Book WHERE +SessionID = ? AND ") + holding->sql,
-                                        QVariantList{sessionId} + holding->params};
-            for (const db::WordSearch::Filter& f : filters) {
-                if (f.text.isEmpty())
-                    continue;
-                const db::PrefixCondition c = db::prefixCondition(QLatin1Char('"') + f.column + QLatin1Char('"'), f.text,
-                                                                  db::columnKind(QStringLiteral("Book"), f.column));
-                statement.select += QStringLiteral(" AND ") + c.filterSql;
-                statement.params << c.params;
-            }
-            return bookTotals(db, statement);
+            statement.select += QStringLiteral(" AND ") + holding->sql;
+            statement.params << holding->params;
         }
-    return bookTotals(db, booksStatement(sessionId, first, second, caption));
+    for (const db::WordSearch::Filter& f : filters) {
+        if (f.text.isEmpty())
+            continue;
+        const db::PrefixCondition c = db::prefixCondition(QLatin1Char('"') + f.column + QLatin1Char('"'), f.text,
+                                                          db::columnKind(QStringLiteral("Book"), f.column));
+        statement.select += QStringLiteral(" AND ") + (c.ranged ? c.sql : c.filterSql);
+        statement.params << c.params;
+    }
+    const BookTotals totals = bookTotals(db, statement);
+    if (everyCopy) {
+        everyCopy_ = totals;
+        everyCopyStamp_ = place;
+    }
+    return totals;
 }
 
 std::optional<QString> bookStatusLine(db::Database& db, qint64 bookId) {
