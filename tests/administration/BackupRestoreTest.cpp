@@ -804,6 +804,11 @@ TEST_F(BackupRestoreTest, ABackupsWordIndexThatMissesItsRowsIsMadeAfresh) {
     changeSchool(green, "Dropped");
     frmRestore* screen = restoreScreen(0, container);
     const auto shown = labelsShown(screen);
+    QObject::connect(screen->findChild<administration::SchoolRestore*>(), &administration::SchoolRestore::Phase, screen,
+                     [screen](const QString& name) {
+                         if (name == "Building the backup's search index ...")
+                             savePicture(screen, "restore-search-index");
+                     });
     click(screen, "cmdRestore");
     EXPECT_TRUE(shown->contains("Building the backup's search index ...")) << shown->join("|").toStdString();
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
