@@ -164,9 +164,11 @@ BookTotals BookTotalsCounter::count(db::Database& db, qint64 sessionId, const Pr
     // stored (an index that holds the title and the cost among them), and
     // the boxes' own conditions decide.
     ui::ListStatement statement{QStringLiteral("SELECT Cost FROM Book WHERE +SessionID = ?"), {sessionId}};
+    // Each copy the index names is read by its key: for a word more than
+    // about an eighth of the copies hold, reading them all as stored costs less.
     if (db::WordSearch::serves(QStringLiteral("Book"), filters))
         if (const std::optional<db::PrefixCondition> holding =
-                db::WordSearch::holding(QStringLiteral("Book"), QStringLiteral("BookID"), filters)) {
+                db::WordSearch::holdingFew(db, QStringLiteral("Book"), QStringLiteral("BookID"), filters, 1.0 / 8)) {
             statement.select += QStringLiteral(" AND ") + holding->sql;
             statement.params << holding->params;
         }

@@ -242,6 +242,36 @@ TEST_F(BooksListTest, TheTotalsOfAWordAnywhereFollowEveryChange) {
 // columns and session: the same word moved to another column, or the same
 // filters in another session, are counted afresh, not among what the last
 // count found.
+// The totals of a word most copies hold read the copies as stored; those of
+// a word few hold read the copies the word index names. Both count alike.
+TEST_F(BooksListTest, AWordsTotalsReadWhatCostsLeast) {
+    for (int i = 0; i < 100; ++i)
+        addBook({{"AccessionNo", QString::number(i + 1)},
+                 {"Title", i < 80 ? QString("World History %1").arg(i) : QString("Other Tales %1").arg(i)},
+                 {"Cost", 2.0}});
+    QWidget* s = open(BooksList);
+    combo(s, "cboSearch")->setCurrentText("Title");
+    const auto totals = [&] { return box(s, "txtNetFees")->text() + " " + box(s, "txtV1")->text(); };
+    QByteArrayList totalsRead;
+    sqlite3_trace_v2(
+        db::sqliteHandle(core::mainDb().connection()), SQLITE_TRACE_STMT,
+        [](unsigned, void* read, void* statement, void*) {
+            const QByteArray sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+            if (sql.contains("VAL(Cost)"))
+                static_cast<QByteArrayList*>(read)->append(sql);
+            return 0;
+        },
+        &totalsRead);
+    box(s, "txtSearch")->setText("*histor");
+    EXPECT_EQ(totals(), "80 160");
+    ASSERT_FALSE(totalsRead.isEmpty());
+    EXPECT_FALSE(totalsRead.last().contains("words_Book")) << "most copies hold it";
+    box(s, "txtSearch")->setText("*tales");
+    EXPECT_EQ(totals(), "20 40");
+    EXPECT_TRUE(totalsRead.last().contains("words_Book")) << "few copies hold it";
+    sqlite3_trace_v2(db::sqliteHandle(core::mainDb().connection()), 0, nullptr, nullptr);
+}
+
 TEST_F(BooksListTest, AWordsTotalsAnswerOnlyForTheirColumnAndSession) {
     addBook({{"AccessionNo", "1"}, {"Title", "Drama"}, {"Author", "Verma"}, {"Cost", 10.0}});
     addBook({{"AccessionNo", "2"}, {"Title", "Botany"}, {"Author", "Rao"}, {"Cost", 20.0}});

@@ -96,6 +96,26 @@ std::optional<PrefixCondition> holding(const QString& table, const QString& key,
     return PrefixCondition{sql, {match}, true, QLatin1Char('+') + sql, {}};
 }
 
+std::optional<PrefixCondition> holdingFew(Database& db, const QString& table, const QString& key,
+                                          const std::vector<Filter>& filters, double share) {
+    std::optional<PrefixCondition> found = holding(table, key, filters);
+    if (!found)
+        return std::nullopt;
+    constexpr int Sample = 64;
+    const QVariant last = db.scalar(QStringLiteral("SELECT rowid FROM \"words_%1\" WHERE \"words_%1\" MATCH ? LIMIT 1 OFFSET %2")
+                                        .arg(table)
+                                        .arg(Sample - 1),
+                                    found->params);
+    if (last.isNull() || last.toLongLong() <= 0)
+        return found;
+    const double largest = db.scalar(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(table)).toDouble();
+    // The rows named so far, spread over the keys.
+    const double projected = double(Sample) * largest / last.toDouble();
+    if (projected >= share * largest)
+        return std::nullopt;
+    return found;
+}
+
 std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const std::vector<Filter>& filters,
                                         int rows, Walk walk) {
     const std::optional<PrefixCondition> indexed = holding(scope.table, scope.key, filters);

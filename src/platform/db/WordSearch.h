@@ -48,6 +48,12 @@ bool serves(const QString& table, const std::vector<Filter>& filters);
 // finds is a superset: the filters' own conditions decide.
 std::optional<PrefixCondition> holding(const QString& table, const QString& key, const std::vector<Filter>& filters);
 
+// holding()'s condition when its rows are likely fewer than `share` of the
+// table's, by the keys of the first rows the index names; none otherwise (a
+// read of the table as stored then costs less than one by so many keys).
+std::optional<PrefixCondition> holdingFew(Database& db, const QString& table, const QString& key,
+                                          const std::vector<Filter>& filters, double share);
+
 // For a list of the scope narrowed by `filters`, when fewer than
 // sortLimit(rows, walk) rows of the scope meet every filter, so that the list
 // reads them by key and sorts them: holding()'s condition, or for a text the
