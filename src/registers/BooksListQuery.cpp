@@ -139,30 +139,25 @@ ui::ListStatement booksStatement(qint64 sessionId, const PrefixFilter& first, co
     return st;
 }
 
-BookTotals bookTotals(db::Database& db, const ui::ListStatement& statement) {
+namespace {
+// Counts and totals the copies of `statement`.
+BookTotals totalsOf(db::Database& db, const ui::ListStatement& statement) {
     QSqlQuery q = db.query(QStringLiteral("SELECT COUNT(*), TOTAL(VAL(Cost)) FROM (") + statement.select + QLatin1Char(')'),
                            statement.params);
     if (!q.next())
         return {};
     return {q.value(0).toLongLong(), q.value(1).toDouble()};
 }
+}
 
-BookTotals BookTotalsCounter::count(db::Database& db, qint64 sessionId, const PrefixFilter& first,
-                                    const PrefixFilter& second, const QString& caption) {
+BookTotals bookTotals(db::Database& db, qint64 sessionId, const PrefixFilter& first, const PrefixFilter& second,
+                      const QString& caption) {
     const std::vector<db::WordSearch::Filter> filters{{bookFilterColumn(first.column, caption), first.text},
                                                       {bookFilterColumn(second.column, caption), second.text}};
-    const bool everyCopy = filters[0].text.isEmpty() && filters[1].text.isEmpty();
-    QString place;
-    if (everyCopy) {
-        const std::optional<QString> stamp = db.dataStamp();
-        place = stamp ? *stamp + QLatin1Char(' ') + QString::number(sessionId) : QString();
-        if (!place.isEmpty() && place == everyCopyStamp_)
-            return everyCopy_;
-    }
     // The session is no index to read by: the copies are read by a typed
-    // start's range, the copies the word index names (however many), or as
-    // stored (an index that holds the title and the cost among them), and
-    // the boxes' own conditions decide.
+    // start's range, the copies the word index names, or as stored (an index
+    // that holds the title and the cost among them), and the boxes' own
+    // conditions decide.
     ui::ListStatement statement{QStringLiteral("SELECT Cost FROM Book WHERE +SessionID = ?"), {sessionId}};
     // Each copy the index names is read by its key: for a word more than
     // about an eighth of the copies hold, reading them all as stored costs less.
@@ -180,12 +175,7 @@ BookTotals BookTotalsCounter::count(db::Database& db, qint64 sessionId, const Pr
         statement.select += QStringLiteral(" AND ") + (c.ranged ? c.sql : c.filterSql);
         statement.params << c.params;
     }
-    const BookTotals totals = bookTotals(db, statement);
-    if (everyCopy) {
-        everyCopy_ = totals;
-        everyCopyStamp_ = place;
-    }
-    return totals;
+    return totalsOf(db, statement);
 }
 
 std::optional<QString> bookStatusLine(db::Database& db, qint64 bookId) {

@@ -38,23 +38,11 @@ struct BookTotals {
     qint64 count = 0;
     double cost = 0;   // each copy's cost read by the number reader
 };
-// Counts and totals the copies of `statement`; a statement made without `db`
-// reads them by the typed start's range, which serves the totals best.
-BookTotals bookTotals(db::Database& db, const ui::ListStatement& statement);
-
-// Counts and totals the session's copies that the two filters find, as
-// bookTotals does; a word anywhere reads only the copies the word index
-// finds. The session's totals with both boxes empty are kept while the file
-// stays as it was (Database::dataStamp), since each box emptied asks for them.
-class BookTotalsCounter {
-public:
-    BookTotals count(db::Database& db, qint64 sessionId, const PrefixFilter& first, const PrefixFilter& second,
-                     const QString& isbnCaption);
-
-private:
-    QString everyCopyStamp_;
-    BookTotals everyCopy_;
-};
+// Counts and totals the session's copies that the two filters find: by a
+// typed start's range, by the copies the word index names for a word few of
+// them hold, or by every copy as stored.
+BookTotals bookTotals(db::Database& db, qint64 sessionId, const PrefixFilter& first, const PrefixFilter& second,
+                      const QString& isbnCaption);
 
 // "Available", or to whom the copy is issued, since when and until when.
 // Nothing for a copy that is gone or has another status; a loan whose card or

@@ -268,7 +268,7 @@ void frmBooksList::FillBooksGrid() {
     txtV1->setText(QStringLiteral("0"));
     fillList(*model_, statement_, QStringLiteral("BookID"), order_, [&] {
         const BookTotals totals =
-            totals_.count(core::mainDb(), totalsSession_, totalsFirst_, totalsSecond_, isbnCaption_);
+            bookTotals(core::mainDb(), totalsSession_, totalsFirst_, totalsSecond_, isbnCaption_);
         txtNetFees->setText(QString::number(totals.count));
         txtV1->setText(core::plainNumber(totals.cost));
         chkSelectAll_Click();

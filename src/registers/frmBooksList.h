@@ -89,7 +89,6 @@ private:
     // The session and filters of the list's copies, for their totals.
     qint64 totalsSession_ = 0;
     PrefixFilter totalsFirst_, totalsSecond_;
-    BookTotalsCounter totals_;
     QList<ui::ListOrder> order_;
 };
 

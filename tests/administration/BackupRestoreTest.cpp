@@ -138,6 +138,14 @@ protected:
         QObject::connect(restore, &administration::SchoolRestore::Phase, screen, [note](const QString&) { note(); });
         return shown;
     }
+    // Pictures the screen as the restore enters `phase`.
+    static void pictureAtPhase(QWidget* screen, const QString& phase, const QString& picture) {
+        QObject::connect(screen->findChild<administration::SchoolRestore*>(), &administration::SchoolRestore::Phase, screen,
+                         [screen, phase, picture](const QString& name) {
+                             if (name == phase)
+                                 savePicture(screen, picture);
+                         });
+    }
     static std::function<void(const QString&)> running(const QString& sql) {
         return [sql](const QString& path) { db::Database::open(path, core::mainDatabasePassword())->execute(sql); };
     }
@@ -168,11 +176,7 @@ TEST_F(BackupRestoreTest, RestoringABackupBringsTheOldRowsBack) {
     frmRestore* screen = restoreScreen(0, container);
     EXPECT_EQ(mustFind<QLabel>(screen, "Label1_1")->text(), container);
     const auto shown = labelsShown(screen);
-    QObject::connect(screen->findChild<administration::SchoolRestore*>(), &administration::SchoolRestore::Phase, screen,
-                     [screen](const QString& name) {
-                         if (name == "Checking the backup for damage ...")
-                             savePicture(screen, "restore-phase");
-                     });
+    pictureAtPhase(screen, "Checking the backup for damage ...", "restore-phase");
     click(screen, "cmdRestore");
     // Every phase is named while it runs, the decoding in the coder's own words.
     EXPECT_EQ(*shown, (QStringList{"Compressing Database", "Saving Compressed File ...", "Checking the backup's tables ...",
@@ -804,11 +808,7 @@ TEST_F(BackupRestoreTest, ABackupsWordIndexThatMissesItsRowsIsMadeAfresh) {
     changeSchool(green, "Dropped");
     frmRestore* screen = restoreScreen(0, container);
     const auto shown = labelsShown(screen);
-    QObject::connect(screen->findChild<administration::SchoolRestore*>(), &administration::SchoolRestore::Phase, screen,
-                     [screen](const QString& name) {
-                         if (name == "Building the backup's search index ...")
-                             savePicture(screen, "restore-search-index");
-                     });
+    pictureAtPhase(screen, "Building the backup's search index ...", "restore-search-index");
     click(screen, "cmdRestore");
     EXPECT_TRUE(shown->contains("Building the backup's search index ...")) << shown->join("|").toStdString();
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();

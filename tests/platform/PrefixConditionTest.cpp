@@ -384,6 +384,14 @@ TEST(PrefixConditionTest, TheKindOfAColumnIsItsDeclaration) {
 
 namespace {
 
+// The first column of every row, as keys.
+std::vector<qint64> keysOf(QSqlQuery q) {
+    std::vector<qint64> keys;
+    while (q.next())
+        keys.push_back(q.value(0).toLongLong());
+    return keys;
+}
+
 // A file laid out as the program makes it, so that its word indexes and
 // their triggers are there.
 db::DatabasePtr schoolFile(const QString& path) {
@@ -392,7 +400,7 @@ db::DatabasePtr schoolFile(const QString& path) {
     return db;
 }
 
-// The keys of `table`'s rows in `where` that the filters find, by the word
+// The keys of `table`'s rows that the filters find, by the word
 // index where it serves them, and by each filter's own condition.
 std::vector<qint64> wordFound(db::Database& db, const QString& table, const QString& key,
                               const std::vector<db::WordSearch::Filter>& filters, bool* looked = nullptr) {
@@ -412,11 +420,27 @@ std::vector<qint64> wordFound(db::Database& db, const QString& table, const QStr
         sql += " AND " + c.filterSql;
         params << c.params;
     }
-    QSqlQuery q = db.query(sql + QStringLiteral(" ORDER BY \"%1\"").arg(key), params);
-    std::vector<qint64> keys;
-    while (q.next())
-        keys.push_back(q.value(0).toLongLong());
-    return keys;
+    return keysOf(db.query(sql + QStringLiteral(" ORDER BY \"%1\"").arg(key), params));
+}
+
+// 2,000 copies of two sessions, every hundredth (session 0) a "Shah".
+db::DatabasePtr shelfOfShahs(const QString& path) {
+    db::DatabasePtr db = schoolFile(path);
+    db::Transaction tx(*db);
+    for (int i = 1; i <= 2000; ++i)
+        db->execute("INSERT INTO Book (BookID, Title, SessionID) VALUES (?, ?, ?)",
+                    {i, i % 100 == 0 ? QStringLiteral("Shah %1").arg(i) : QStringLiteral("Title %1").arg(i), i % 2});
+    tx.commit();
+    return db;
+}
+
+// The keys a list of session 0's copies bound to `few` reads for the title
+// `typed`, in its order.
+std::vector<qint64> boundList(db::Database& db, const db::PrefixCondition& few, const QString& typed) {
+    const db::PrefixCondition word = db::prefixCondition("Title", typed);
+    return keysOf(db.query("SELECT BookID FROM Book WHERE +SessionID = ? AND " + few.sql + " AND " + word.filterSql +
+                               " ORDER BY Title, BookID",
+                           QVariantList{0} + few.params + word.params));
 }
 
 }
@@ -500,28 +524,12 @@ TEST(PrefixConditionTest, TheWordIndexFindsOverlappingMatches) {
 TEST(PrefixConditionTest, AListBoundToTheWordIndexFollowsEveryDesksSaves) {
     QTemporaryDir dir;
     const QString path = dir.filePath("k.mdb");
-    const db::DatabasePtr db = schoolFile(path);
-    {
-        db::Transaction tx(*db);
-        for (int i = 1; i <= 2000; ++i)
-            db->execute("INSERT INTO Book (BookID, Title, SessionID) VALUES (?, ?, ?)",
-                        {i, i % 100 == 0 ? QStringLiteral("Shah %1").arg(i) : QStringLiteral("Title %1").arg(i), i % 2});
-        tx.commit();
-    }
+    const db::DatabasePtr db = shelfOfShahs(path);
     const db::WordSearch::Scope scope{"Book", "BookID", "+SessionID = ?", {0}};
     const std::vector<db::WordSearch::Filter> filters{{"Title", "*shah"}};
     const std::optional<db::PrefixCondition> few = db::WordSearch::fewFound(*db, scope, filters, 64, db::Walk::ReadsRows);
     ASSERT_TRUE(few);
-    const db::PrefixCondition word = db::prefixCondition("Title", "*shah");
-    const auto listed = [&] {
-        QSqlQuery q = db->query("SELECT BookID FROM Book WHERE +SessionID = ? AND " + few->sql + " AND " +
-                                    word.filterSql + " ORDER BY Title, BookID",
-                                QVariantList{0} + few->params + word.params);
-        std::vector<qint64> keys;
-        while (q.next())
-            keys.push_back(q.value(0).toLongLong());
-        return keys;
-    };
+    const auto listed = [&] { return boundList(*db, *few, "*shah"); };
     EXPECT_EQ(listed().size(), 20u);
     {
         const db::DatabasePtr desk = db::Database::open(path);
@@ -557,29 +565,13 @@ TEST(PrefixConditionTest, AListBoundToTheWordIndexFollowsEveryDesksSaves) {
 TEST(PrefixConditionTest, AListBoundToTheKeysReadReadsARowAddedSince) {
     QTemporaryDir dir;
     const QString path = dir.filePath("k.mdb");
-    const db::DatabasePtr db = schoolFile(path);
-    {
-        db::Transaction tx(*db);
-        for (int i = 1; i <= 2000; ++i)
-            db->execute("INSERT INTO Book (BookID, Title, SessionID) VALUES (?, ?, ?)",
-                        {i, i % 100 == 0 ? QStringLiteral("Shah %1").arg(i) : QStringLiteral("Title %1").arg(i), i % 2});
-        tx.commit();
-    }
+    const db::DatabasePtr db = shelfOfShahs(path);
     const db::WordSearch::Scope scope{"Book", "BookID", "+SessionID = ?", {0}};
     const std::optional<db::PrefixCondition> few =
         db::WordSearch::fewFound(*db, scope, {{"Title", "*ah"}}, 64, db::Walk::ReadsRows);
     ASSERT_TRUE(few);
     EXPECT_FALSE(few->sql.contains("words_"));
-    const db::PrefixCondition word = db::prefixCondition("Title", "*ah");
-    const auto listed = [&] {
-        QSqlQuery q = db->query("SELECT BookID FROM Book WHERE +SessionID = ? AND " + few->sql + " AND " +
-                                    word.filterSql + " ORDER BY Title, BookID",
-                                QVariantList{0} + few->params + word.params);
-        std::vector<qint64> keys;
-        while (q.next())
-            keys.push_back(q.value(0).toLongLong());
-        return keys;
-    };
+    const auto listed = [&] { return boundList(*db, *few, "*ah"); };
     EXPECT_EQ(listed().size(), 20u);
     {
         const db::DatabasePtr desk = db::Database::open(path);

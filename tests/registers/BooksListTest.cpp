@@ -21,8 +21,33 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+
 namespace {
 const QString BooksList = QStringLiteral("frmBooksList");
+
+// The statements that count the totals, as this desk's connection runs them
+// while it lives.
+class TotalsRead {
+public:
+    TotalsRead() {
+        sqlite3_trace_v2(db::sqliteHandle(core::mainDb().connection()), SQLITE_TRACE_STMT, &TotalsRead::seen, this);
+    }
+    ~TotalsRead() { sqlite3_trace_v2(db::sqliteHandle(core::mainDb().connection()), 0, nullptr, nullptr); }
+    TotalsRead(const TotalsRead&) = delete;
+    TotalsRead& operator=(const TotalsRead&) = delete;
+    // The last of them; empty before the first.
+    QByteArray last() const { return read_.isEmpty() ? QByteArray() : read_.last(); }
+
+private:
+    static int seen(unsigned, void* self, void* statement, void*) {
+        const QByteArray sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if (sql.contains("VAL(Cost)"))
+            static_cast<TotalsRead*>(self)->read_.append(sql);
+        return 0;
+    }
+    QByteArrayList read_;
+};
 }
 
 class BooksListTest : public ListScreenTest {
@@ -180,29 +205,18 @@ TEST_F(BooksListTest, TheTotalsOfAWordAnywhereFollowEveryChange) {
     EXPECT_EQ(totals(), "3 132.5");
     EXPECT_EQ(column(s, 1), (QStringList{"1", "2", "3"}));
 
-    sqlite3* handle = db::sqliteHandle(core::mainDb().connection());
-    QByteArrayList totalsRead;
-    sqlite3_trace_v2(
-        handle, SQLITE_TRACE_STMT,
-        [](unsigned, void* read, void* statement, void*) {
-            const QByteArray sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-            if (sql.contains("VAL(Cost)"))
-                static_cast<QByteArrayList*>(read)->append(sql);
-            return 0;
-        },
-        &totalsRead);
+    auto totalsRead = std::make_unique<TotalsRead>();
     QTest::keyClicks(first, "tor");
     EXPECT_EQ(totals(), "2 120.5");
-    ASSERT_FALSE(totalsRead.isEmpty());
-    EXPECT_TRUE(totalsRead.last().contains("words_Book")) << "counted through the word index";
+    EXPECT_TRUE(totalsRead->last().contains("words_Book")) << "counted through the word index";
     first->setText("*h[");
     EXPECT_EQ(totals(), "0 0");
     QTest::keyClicks(first, "i]");   // the "[" closes into a set
     EXPECT_EQ(totals(), "3 132.5");
     first->setText("*HIS");
     EXPECT_EQ(totals(), "3 132.5");
-    EXPECT_TRUE(totalsRead.last().contains("words_Book"));
-    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    EXPECT_TRUE(totalsRead->last().contains("words_Book"));
+    totalsRead.reset();
     combo(s, "cboSearch1")->setCurrentText("Author");
     box(s, "txtSearch1")->setText("r*a");
     EXPECT_EQ(totals(), "2 112") << "a second column";
@@ -252,24 +266,14 @@ TEST_F(BooksListTest, AWordsTotalsReadWhatCostsLeast) {
     QWidget* s = open(BooksList);
     combo(s, "cboSearch")->setCurrentText("Title");
     const auto totals = [&] { return box(s, "txtNetFees")->text() + " " + box(s, "txtV1")->text(); };
-    QByteArrayList totalsRead;
-    sqlite3_trace_v2(
-        db::sqliteHandle(core::mainDb().connection()), SQLITE_TRACE_STMT,
-        [](unsigned, void* read, void* statement, void*) {
-            const QByteArray sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-            if (sql.contains("VAL(Cost)"))
-                static_cast<QByteArrayList*>(read)->append(sql);
-            return 0;
-        },
-        &totalsRead);
+    const TotalsRead totalsRead;
     box(s, "txtSearch")->setText("*histor");
     EXPECT_EQ(totals(), "80 160");
-    ASSERT_FALSE(totalsRead.isEmpty());
+    ASSERT_FALSE(totalsRead.last().isEmpty());
     EXPECT_FALSE(totalsRead.last().contains("words_Book")) << "most copies hold it";
     box(s, "txtSearch")->setText("*tales");
     EXPECT_EQ(totals(), "20 40");
     EXPECT_TRUE(totalsRead.last().contains("words_Book")) << "few copies hold it";
-    sqlite3_trace_v2(db::sqliteHandle(core::mainDb().connection()), 0, nullptr, nullptr);
 }
 
 TEST_F(BooksListTest, AWordsTotalsAnswerOnlyForTheirColumnAndSession) {

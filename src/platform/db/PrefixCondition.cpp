@@ -95,12 +95,6 @@ bool PrefixTest::matches(const char* utf8, qsizetype size) const {
     return !like_ || like_->matchesUtf8(utf8, size);
 }
 
-std::string_view PrefixTest::anywhere() const {
-    if (any_ || !low_.isEmpty() || !like_)
-        return {};
-    return like_->anywhere();
-}
-
 namespace {
 
 // The digits a number column's value is written with when it begins with

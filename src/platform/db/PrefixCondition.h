@@ -7,7 +7,6 @@
 #include <QVariantList>
 
 #include <optional>
-#include <string_view>
 
 namespace db {
 
@@ -53,7 +52,7 @@ PrefixCondition prefixCondition(const QString& column, const QString& text,
                                 ColumnKind kind = ColumnKind::CaseBlindText);
 
 // The condition prefixCondition() makes of `text` for a case-blind column,
-// as a test of the column's values held in memory: the same range, compared
+// as a test of one value: the same range, compared
 // as the column's NOCASE order compares, and the same Like decide. A value is
 // its UTF-8 as SQLite gives it; a Null (null `utf8`) never matches.
 class PrefixTest {
@@ -62,9 +61,6 @@ public:
     bool matches(const char* utf8, qsizetype size) const;
     // Whether an index range of the column serves the condition.
     bool ranged() const { return !low_.isEmpty(); }
-    // When the test is "the value holds these characters of plain ASCII
-    // anywhere" ("*word"): those characters folded (A to Z as a to z).
-    std::string_view anywhere() const;
 
 private:
     bool any_ = false;   // an empty text: every value but Null

@@ -141,12 +141,22 @@ QStringList wordIndexStatements() {
         // The index forgets a row by the values it was given for it.
         const QString drop = QStringLiteral("INSERT INTO %1(%1, rowid, %2) VALUES ('delete', OLD.%3, %4);")
                                  .arg(name, columns.join(QStringLiteral(", ")), key, olds.join(QStringLiteral(", ")));
-        statements << QStringLiteral("CREATE TRIGGER \"trg_%1_words_insert\" AFTER INSERT ON %2 BEGIN %3 END")
-                          .arg(index.table, table, add)
-                   << QStringLiteral("CREATE TRIGGER \"trg_%1_words_delete\" AFTER DELETE ON %2 BEGIN %3 END")
-                          .arg(index.table, table, drop)
-                   << QStringLiteral("CREATE TRIGGER \"trg_%1_words_update\" AFTER UPDATE OF %2, %3 ON %4 BEGIN %5 %6 END")
-                          .arg(index.table, key, columns.join(QStringLiteral(", ")), table, drop, add);
+        statements << QStringLiteral("CREATE TRIGGER \"%1\" AFTER INSERT ON %2 BEGIN %3 END")
+                          .arg(index.trigger("insert"), table, add)
+                   << QStringLiteral("CREATE TRIGGER \"%1\" AFTER DELETE ON %2 BEGIN %3 END")
+                          .arg(index.trigger("delete"), table, drop)
+                   << QStringLiteral("CREATE TRIGGER \"%1\" AFTER UPDATE OF %2, %3 ON %4 BEGIN %5 %6 END")
+                          .arg(index.trigger("update"), key, columns.join(QStringLiteral(", ")), table, drop, add);
+    }
+    return statements;
+}
+
+QStringList wordIndexDrops() {
+    QStringList statements;
+    for (const WordIndex& index : wordIndexes()) {
+        for (const char* event : {"insert", "delete", "update"})
+            statements << QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(index.trigger(event));
+        statements << QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(index.name());
     }
     return statements;
 }
@@ -160,10 +170,7 @@ bool wordIndexesMatchTheirRows(db::Database& database) {
     for (const WordIndex& index : wordIndexes()) {
         try {
             database.execute(QStringLiteral("INSERT INTO \"%1\"(\"%1\", rank) VALUES ('integrity-check', 1)").arg(index.name()));
-        } catch (const AppError& e) {
-            // Another desk's lock is no mismatch.
-            if (e.number() == err::DatabaseInUse)
-                throw;
+        } catch (const AppError&) {
             return false;
         }
     }

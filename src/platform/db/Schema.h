@@ -40,13 +40,18 @@ struct WordIndex {
     QString table;
     QString key;
     QStringList columns;
-    QString name() const { return QStringLiteral("words_") + table; }
+    QString name() const { return wordIndexName(table); }
+    // "insert", "delete" or "update".
+    QString trigger(const char* event) const { return QStringLiteral("trg_%1_words_%2").arg(table, QLatin1String(event)); }
+    static QString wordIndexName(const QString& table) { return QStringLiteral("words_") + table; }
 };
 const QList<WordIndex>& wordIndexes();
 // The word index of `table` when it holds `column`; null otherwise.
 const WordIndex* wordIndexOf(const QString& table, const QString& column);
-// The statements that make the word indexes and their triggers.
+// The statements that make the word indexes and their triggers, and those
+// that drop them (where they are).
 QStringList wordIndexStatements();
+QStringList wordIndexDrops();
 // Fills every word index afresh from its table's rows.
 void rebuildWordIndexes(db::Database& database);
 // Whether every word index holds exactly what its table's rows give it.

@@ -63,12 +63,7 @@ void toVersion5(db::Database&, DbFile) {}
 void toVersion6(db::Database& database, DbFile file) {
     if (file != DbFile::Main)
         return;
-    for (const WordIndex& index : wordIndexes()) {
-        for (const char* event : {"insert", "delete", "update"})
-            database.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"trg_%1_words_%2\"").arg(index.table, QLatin1String(event)));
-        database.execute(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(index.name()));
-    }
-    for (const QString& sql : wordIndexStatements())
+    for (const QString& sql : wordIndexDrops() + wordIndexStatements())
         database.execute(sql);
     rebuildWordIndexes(database);
 }
@@ -305,15 +300,8 @@ QStringList undoStep(DbFile file, int version) {
     if (file != DbFile::Main)
         return {};
     switch (version) {
-    case 5: {
-        QStringList undo;
-        for (const WordIndex& index : wordIndexes()) {
-            for (const char* event : {"insert", "delete", "update"})
-                undo << QStringLiteral("DROP TRIGGER \"trg_%1_words_%2\"").arg(index.table, QLatin1String(event));
-            undo << QStringLiteral("DROP TABLE \"%1\"").arg(index.name());
-        }
-        return undo;
-    }
+    case 5:
+        return wordIndexDrops();
     case 4:
         return {QStringLiteral("DROP INDEX \"idx_Voucher_SessionID_TransactionType_Name_Date\""),
                 QStringLiteral("DROP INDEX \"idx_Voucher_SessionID_TransactionType_AccessionNo_Date\"")};

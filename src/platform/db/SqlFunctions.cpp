@@ -229,7 +229,6 @@ LikePattern& LikePattern::operator=(LikePattern&&) noexcept = default;
 
 bool LikePattern::matches(QStringView value) const { return c_->matchAny(value.begin(), value.end(), nextUtf16); }
 
-const std::string& LikePattern::anywhere() const { return c_->anywhere; }
 
 bool LikePattern::matchesUtf8(const char* utf8, qsizetype size) const {
     const auto* p = reinterpret_cast<const uchar*>(utf8);

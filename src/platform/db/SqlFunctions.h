@@ -2,11 +2,11 @@
 
 #include "platform/values/Numbers.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
-#include <string>
 
 class QSqlDatabase;
 struct sqlite3;
@@ -53,9 +53,6 @@ public:
     bool matches(QStringView value) const;
     // `utf8` holds `size` bytes of UTF-8 text, as SQLite gives it.
     bool matchesUtf8(const char* utf8, qsizetype size) const;
-    // For a pattern of "*", characters of plain ASCII, "*": those characters,
-    // folded (A to Z as a to z); empty for any other pattern.
-    const std::string& anywhere() const;
 
 private:
     struct Compiled;
@@ -70,6 +67,20 @@ QString likeLiteral(const QString& text);
 // Whether a Like pattern is stars alone ("*", "**"): every value but Null
 // matches it, text or not.
 bool starsOnly(QStringView pattern);
+
+// Keys as one JSON array, so that any number of them binds as one value and
+// a statement reads them back with json_each(?).
+template <typename Keys>
+QString jsonKeys(const Keys& keys) {
+    QByteArray json = "[";
+    for (const qint64 key : keys) {
+        if (json.size() > 1)
+            json += ',';
+        json += QByteArray::number(key);
+    }
+    json += ']';
+    return QString::fromLatin1(json);
+}
 
 // Registers like() (and so the LIKE operator) and VAL() on the connection.
 void registerSqlFunctions(const QSqlDatabase& connection);

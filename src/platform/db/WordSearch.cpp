@@ -55,18 +55,13 @@ QStringList plainRuns(const QString& text) {
 // each a quoted string of the index's query language.
 QStringList pieces(const QString& run) {
     QStringList out;
-    for (qsizetype i = 0; i + 3 <= run.size(); ++i) {
-        QString piece = run.mid(i, 3).toLower();
-        if (!out.contains(piece))
-            out << piece;
-    }
-    for (QString& p : out)
-        p = QLatin1Char('"') + p.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    for (qsizetype i = 0; i + 3 <= run.size(); ++i)
+        out << QLatin1Char('"') + run.mid(i, 3).toLower().replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
     return out;
 }
 
-}
-
+// The MATCH text holding() binds for `filters` on `table`'s word index; empty
+// when none of them has a run to look up.
 QString matchText(const QString& table, const std::vector<Filter>& filters) {
     QStringList terms;
     for (const Filter& f : filters) {
@@ -77,21 +72,19 @@ QString matchText(const QString& table, const std::vector<Filter>& filters) {
         for (const QString& run : plainRuns(f.text))
             all << pieces(run);
         all.removeDuplicates();
-        // Some pieces name few enough rows; a pasted page would only make the look-up long.
-        constexpr qsizetype EnoughPieces = 24;
-        if (all.size() > EnoughPieces)
-            all.resize(EnoughPieces);
         if (!all.isEmpty())
             terms << QStringLiteral("\"%1\" : (%2)").arg(f.column, all.join(QStringLiteral(" AND ")));
     }
     return terms.join(QStringLiteral(" AND "));
 }
 
+}
+
 std::optional<PrefixCondition> holding(const QString& table, const QString& key, const std::vector<Filter>& filters) {
     const QString match = matchText(table, filters);
     if (match.isEmpty())
         return std::nullopt;
-    const QString name = QStringLiteral("words_") + table;
+    const QString name = schema::WordIndex::wordIndexName(table);
     const QString sql = QStringLiteral("\"%1\" IN (SELECT rowid FROM \"%2\" WHERE \"%2\" MATCH ?)").arg(key, name);
     return PrefixCondition{sql, {match}, true, QLatin1Char('+') + sql, {}};
 }
@@ -102,16 +95,13 @@ std::optional<PrefixCondition> holdingFew(Database& db, const QString& table, co
     if (!found)
         return std::nullopt;
     constexpr int Sample = 64;
-    const QVariant last = db.scalar(QStringLiteral("SELECT rowid FROM \"words_%1\" WHERE \"words_%1\" MATCH ? LIMIT 1 OFFSET %2")
-                                        .arg(table)
+    const QVariant last = db.scalar(QStringLiteral("SELECT rowid FROM \"%1\" WHERE \"%1\" MATCH ? LIMIT 1 OFFSET %2")
+                                        .arg(schema::WordIndex::wordIndexName(table))
                                         .arg(Sample - 1),
                                     found->params);
-    if (last.isNull() || last.toLongLong() <= 0)
-        return found;
-    const double largest = db.scalar(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(table)).toDouble();
-    // The rows named so far, spread over the keys.
-    const double projected = double(Sample) * largest / last.toDouble();
-    if (projected >= share * largest)
+    // The keys run from 1: a word that `share` of the rows hold names its
+    // first rows within the first Sample / share keys.
+    if (!last.isNull() && double(last.toLongLong()) * share <= double(Sample))
         return std::nullopt;
     return found;
 }
@@ -139,9 +129,9 @@ std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const 
     // what one read of the table costs where a walk of the list's order
     // would seek every row. Either read stops at the limit.
     const QString rowsFound =
-        indexed ? QStringLiteral("SELECT found FROM (SELECT rowid AS found FROM \"words_%1\" WHERE \"words_%1\" MATCH ?) "
+        indexed ? QStringLiteral("SELECT found FROM (SELECT rowid AS found FROM \"%4\" WHERE \"%4\" MATCH ?) "
                                  "CROSS JOIN \"%1\" ON \"%1\".\"%2\" = found WHERE %3")
-                      .arg(scope.table, scope.key, where)
+                      .arg(scope.table, scope.key, where, schema::WordIndex::wordIndexName(scope.table))
                 : QStringLiteral("SELECT \"%2\" FROM \"%1\" WHERE %3 ORDER BY \"%2\"").arg(scope.table, scope.key, where);
     // Few enough to read by key and sort: below the sort's limit when the
     // index names them; when the table must be read to find them, only as few
@@ -172,15 +162,8 @@ std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const 
     // A page read later, after another desk added a row, reads it too: a new
     // row's key is above every key the table holds now, and the list's own
     // conditions tell it. A row another desk changes shows at the next key.
-    QByteArray list = "[";
-    for (const qint64 key : keys) {
-        if (list.size() > 1)
-            list += ',';
-        list += QByteArray::number(key);
-    }
-    list += ']';
     const QString sql = QStringLiteral("(\"%1\" IN (SELECT value FROM json_each(?)) OR \"%1\" >= ?)").arg(scope.key);
-    return PrefixCondition{sql, {QString::fromLatin1(list), largest}, true, sql, {}};
+    return PrefixCondition{sql, {jsonKeys(keys), largest}, true, sql, {}};
 }
 
 }

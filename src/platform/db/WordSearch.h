@@ -63,10 +63,6 @@ std::optional<PrefixCondition> holdingFew(Database& db, const QString& table, co
 std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const std::vector<Filter>& filters,
                                         int rows, Walk walk);
 
-// The MATCH text holding() binds for `filters` on `table`'s word index; empty
-// when none of them has a run to look up.
-QString matchText(const QString& table, const std::vector<Filter>& filters);
-
 }
 
 }

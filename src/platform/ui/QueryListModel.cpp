@@ -1,5 +1,6 @@
 #include "platform/ui/QueryListModel.h"
 
+#include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
 
 #include <QSqlError>
@@ -622,26 +623,19 @@ QList<QueryListModel::CheckedRow> QueryListModel::checkedRows() {
 }
 
 QList<QueryListModel::Row> QueryListModel::checkedBeyondRead() {
-    // The keys go in as one JSON array, so any number of them binds as one value.
-    QByteArray keys = "[";
-    for (const qint64 key : checkExceptions_) {
-        if (keys.size() > 1)
-            keys += ',';
-        keys += QByteArray::number(key);
-    }
-    keys += ']';
+    const QString keys = db::jsonKeys(checkExceptions_);
     QVariantList params, values;
     for (const QVariant& p : params_)
         params << db::toSqlValue(p);
     QString sql;
     if (allChecked_) {
-        values << params << QString::fromLatin1(keys);
+        values << params << keys;
         sql = QStringLiteral("SELECT * FROM (%1) WHERE %2 NOT IN (SELECT value FROM json_each(?))")
                   .arg(select_, quoted(keyField_));
     } else {
         // The keys lead the join, so each checked row is found by its key
         // whatever other index the list's own conditions could walk.
-        values << QString::fromLatin1(keys) << params;
+        values << keys << params;
         sql = QStringLiteral("SELECT t.* FROM json_each(?) AS k CROSS JOIN (%1) AS t ON t.%2 = k.value")
                   .arg(select_, quoted(keyField_));
     }
