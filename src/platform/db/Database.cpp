@@ -505,18 +505,6 @@ qint64 Database::nextKey(const QString& table, const QString& keyColumn) {
 
 qint64 Database::lastInsertId() { return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong(); }
 
-std::optional<QString> Database::dataStamp() {
-    sqlite3* handle = sqliteHandle(connection());
-    if (!handle || !sqlite3_get_autocommit(handle))
-        return std::nullopt;
-    const qint64 own = sqlite3_total_changes64(handle);
-    return QStringLiteral("%1 %2 %3 %4")
-        .arg(shared_->connectionName)
-        .arg(own)
-        .arg(scalar(QStringLiteral("PRAGMA data_version")).toLongLong())
-        .arg(scalar(QStringLiteral("PRAGMA schema_version")).toLongLong());
-}
-
 bool Database::tableExists(const QString& table) {
     return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"),
                   {table})

@@ -60,13 +60,6 @@ public:
     // The key SQLite gave the last inserted row on this connection.
     qint64 lastInsertId();
 
-    // What the connection reads, for a result kept in memory: the stamp
-    // changes with this connection's own changes, with every commit of another
-    // connection or program to the file, with any change of its tables and
-    // with each opening of the file. None inside a transaction, whose changes
-    // may still be undone.
-    std::optional<QString> dataStamp();
-
     bool tableExists(const QString& table);
     QStringList columnNames(const QString& table);
     // The table's own spelling of a column named by the program or picked by a
