@@ -6,6 +6,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/FolderSharing.h"
 #include "platform/system/KeyDerivation.h"
+#include "platform/system/Stillness.h"
 #include "platform/values/Dates.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include <QUuid>
 
 #include <future>
+#include <iterator>
 #include <limits>
 #include <map>
 
@@ -37,6 +39,11 @@ struct Database::Shared {
     QString fileKey;   // the file on disk this connection opened
     int transactionDepth = 0;
     bool released = false;
+    // A statement of this connection is in the middle of its step (waiting for
+    // another desk, or ticking through long work): nothing may use the
+    // connection until it is done, and nothing may close it.
+    bool suspended = false;
+    bool releaseWhenResumed = false;
     qint64 busySince = 0;   // on the clock service's steady clock, since the file was found busy
     QHash<QString, QStringList> columns;   // by lower-case table name; cleared by any schema change
     // Statements that write or read one value, prepared once per connection: a
@@ -45,6 +52,10 @@ struct Database::Shared {
     void release() {
         if (released)
             return;
+        if (suspended) {
+            releaseWhenResumed = true;
+            return;
+        }
         released = true;
         statements.clear();
         {
@@ -114,9 +125,10 @@ QHash<QString, std::weak_ptr<Database::Shared>>& openFiles() {
 // or nothing; an ordinary save waits that long rather than fail.
 constexpr int LongestOperationMs = 10 * 60 * 1000;
 int busyTimeoutMs = LongestOperationMs;
-// How often a statement tries again while another desk's save holds the file,
-// and from when on the desk says that it waits.
-constexpr int BusyPauseMs = 100;
+// How long a statement pauses before it tries again while another desk's save
+// holds the file: short at first, as most saves take a few milliseconds, then
+// longer; and from when on the desk says that it waits.
+constexpr int BusyPausesMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
 constexpr int BusySilentMs = 1000;
 OtherDeskWaiting& otherDeskWaiting() {
     static OtherDeskWaiting waiting;
@@ -126,8 +138,33 @@ bool inBusyPause = false;
 // The person left the wait: the statement's failure says so, not "in use".
 bool personLeftWait = false;
 
+int busyPause(int count) {
+    constexpr int known = int(std::size(BusyPausesMs));
+    return BusyPausesMs[std::min(count, known - 1)];
+}
+
+// Marks a connection whose statement is in the middle of its step; a
+// connection that something asked to close meanwhile closes once it is over.
+class Suspension {
+public:
+    explicit Suspension(Database::Shared& shared) : shared_(shared), was_(shared.suspended) { shared_.suspended = true; }
+    ~Suspension() {
+        shared_.suspended = was_;
+        if (!was_ && shared_.releaseWhenResumed)
+            shared_.release();
+    }
+    Suspension(const Suspension&) = delete;
+    Suspension& operator=(const Suspension&) = delete;
+
+private:
+    Database::Shared& shared_;
+    bool was_;
+};
+
 // SQLite asks this while another desk's lock keeps a statement out (`count`:
 // how often it asked before, 0 at the start of a new wait). True: try again.
+// It must not use its own connection, so the program stays still meanwhile:
+// the windows repaint and the wait's own window works, nothing else runs.
 int waitForOtherDesk(void* data, int count) {
     auto* shared = static_cast<Database::Shared*>(data);
     if (count == 0) {
@@ -135,26 +172,29 @@ int waitForOtherDesk(void* data, int count) {
         personLeftWait = false;
     }
     const qint64 waited = sys::steadyMs() - shared->busySince;
-    if (waited >= busyTimeoutMs)
+    if (waited >= busyTimeoutMs || personLeftWait)
         return 0;
+    const int pause = busyPause(count);
     // Only the program's own thread shows anything or runs the event loop.
     const QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) {
-        QThread::msleep(BusyPauseMs);
-        shared->busySince -= BusyPauseMs;
+        QThread::msleep(pause);
+        shared->busySince -= pause;
         return 1;
     }
-    if (waited >= BusySilentMs && otherDeskWaiting() && !otherDeskWaiting()(waited, busyTimeoutMs)) {
+    const Suspension suspended(*shared);
+    const sys::StillWait still([] { personLeftWait = true; });
+    if (waited >= BusySilentMs && otherDeskWaiting() && !otherDeskWaiting()(waited, busyTimeoutMs))
         personLeftWait = true;
+    if (personLeftWait)
         return 0;
-    }
     inBusyPause = true;
-    sys::delay(BusyPauseMs);
+    sys::delay(pause);
     inBusyPause = false;
     // A pause may take no time at all (tests): the other desk still gets a
     // moment of real time between two tries.
     QThread::msleep(1);
-    return 1;
+    return personLeftWait ? 0 : 1;
 }
 
 void waitForOtherDesks(const QSqlDatabase& c, Database::Shared* shared) {
@@ -277,7 +317,22 @@ void leaveWal(const QSqlDatabase& c, Database::Shared* shared) {
 Database::Database(QString path, std::shared_ptr<Shared> shared) : path_(std::move(path)), shared_(std::move(shared)) {}
 Database::~Database() = default;
 
-QSqlDatabase Database::connection() const { return QSqlDatabase::database(shared_->connectionName, false); }
+QSqlDatabase Database::connection() const {
+    refuseWhileSuspended();
+    return QSqlDatabase::database(shared_->connectionName, false);
+}
+
+// A statement that waits for another desk is in the middle of its step on
+// this connection; a second statement run from inside that wait would step
+// on it (SQLite forbids it). Nothing in the program may do so: it is a fault
+// of the program, said loudly, never a re-run of the waiting statement.
+void Database::refuseWhileSuspended() const {
+    if (shared_->suspended)
+        throw AppError(err::InternalError,
+                       QStringLiteral("Internal error: the program tried to use %1 while it waited for it. Nothing of "
+                                      "this was saved. Please tell the program's makers what you were doing.")
+                           .arg(QDir::toNativeSeparators(path_)));
+}
 
 static std::shared_ptr<Database::Shared> openConnection(const QString& path) {
     const QString key = fileKey(path);
@@ -442,6 +497,7 @@ QSqlQuery& Database::prepared(const QString& sql) {
 // A failure on a file that another desk has since replaced says so, whatever SQLite made of it.
 template <typename F>
 auto Database::guarded(F&& body) -> decltype(body()) {
+    refuseWhileSuspended();
     try {
         return body();
     } catch (const AppError& e) {
@@ -559,6 +615,7 @@ constexpr int StepsBetweenCallbacks = 20000;
 
 struct StatementTicks::State {
     std::function<void()> tick;
+    Database::Shared* shared = nullptr;
     int everyMs = 0;
     QElapsedTimer sinceLast;
 
@@ -567,6 +624,7 @@ struct StatementTicks::State {
         if (self->sinceLast.elapsed() >= self->everyMs) {
             self->sinceLast.restart();
             try {
+                const Suspension suspended(*self->shared);
                 self->tick();
             } catch (...) {
                 // Nothing may unwind through SQLite; a tick only repaints.
@@ -580,6 +638,7 @@ StatementTicks::StatementTicks(Database& database, std::function<void()> tick, i
     : database_(database), state_(std::make_unique<State>()) {
     state_->tick = std::move(tick);
     state_->everyMs = everyMs;
+    state_->shared = database_.shared_.get();
     state_->sinceLast.start();
     if (sqlite3* handle = sqliteHandle(database_.connection()))
         sqlite3_progress_handler(handle, StepsBetweenCallbacks, &State::callback, state_.get());
@@ -591,19 +650,26 @@ StatementTicks::~StatementTicks() {
 }
 
 Transaction::Transaction(Database& db) : db_(db) {
-    if (db_.shared_->transactionDepth == 0) {
-        db_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    db_.refuseWhileSuspended();
+    // Counted before BEGIN runs: whatever runs while it waits joins no
+    // transaction that does not yet exist.
+    if (db_.shared_->transactionDepth++ == 0) {
         outermost_ = true;
+        try {
+            db_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        } catch (...) {
+            --db_.shared_->transactionDepth;
+            throw;
+        }
     }
-    ++db_.shared_->transactionDepth;
 }
 
 Transaction::~Transaction() {
     if (done_)
         return;
     --db_.shared_->transactionDepth;
-    if (outermost_) {
-        QSqlQuery q(db_.connection());
+    if (outermost_ && !db_.shared_->suspended && !db_.shared_->released) {
+        QSqlQuery q(QSqlDatabase::database(db_.shared_->connectionName, false));
         q.exec(QStringLiteral("ROLLBACK"));
     }
 }

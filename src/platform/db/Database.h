@@ -79,6 +79,7 @@ public:
     struct Shared;   // the connection shared by every handle of one file
 
 private:
+    void refuseWhileSuspended() const;
     explicit Database(QString path, std::shared_ptr<Shared> shared);
     // The connection's kept statement for `sql`, prepared on first use.
     QSqlQuery& prepared(const QString& sql);
@@ -89,6 +90,7 @@ private:
     QString path_;
     std::shared_ptr<Shared> shared_;
     friend class Transaction;
+    friend class StatementTicks;
 };
 
 // All-or-nothing: rolls back in its destructor unless commit() ran. Nested

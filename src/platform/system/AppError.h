@@ -42,6 +42,8 @@ inline constexpr qint64 DiskFull = 61;
 // Another desk holds the database file locked for longer than we wait.
 inline constexpr qint64 DatabaseInUse = 3260;
 inline constexpr qint64 MissingComponent = 339;
+// A fault of the program itself, not of the data or of what was typed.
+inline constexpr qint64 InternalError = 51;
 
 // A full disk, wherever it is met (a database, a workbook, a backup): one
 // number and one text, naming the file that could not grow.

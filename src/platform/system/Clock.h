@@ -12,28 +12,14 @@ namespace sys {
 QDateTime now();
 QDate today();
 
-// A fixed pause (the slip and message waits): the screen still repaints, but
-// keys and clicks made meanwhile reach it only after the handler that waits
-// has returned. Tests make it return at once.
+// A fixed pause (the slip and message waits): the program is still
+// meanwhile (sys::StillWait): the windows repaint, and keys and clicks are
+// refused. Tests make it return at once.
 void delay(int milliseconds);
 
 // Milliseconds on a clock that never goes back, for the limit of a wait: real
 // time, or while pauses are instant (tests) the length of the pauses taken.
 qint64 steadyMs();
-
-// While one lives, keys and clicks that reach the program wait, as during a
-// fixed pause, until the handler that made it has returned; the screen may
-// repaint meanwhile (long work on the screen's thread lets it).
-class HeldInput {
-public:
-    HeldInput();
-    ~HeldInput();
-    HeldInput(const HeldInput&) = delete;
-    HeldInput& operator=(const HeldInput&) = delete;
-
-private:
-    std::unique_ptr<QObject> hold_;
-};
 
 void setClockForTesting(std::function<QDateTime()> clock);   // empty restores the real clock
 void setInstantDelaysForTesting(bool instant);

@@ -6,10 +6,10 @@ class QObject;
 
 namespace sys {
 
-// While it lives, the person's keys and clicks on `window` (the window
-// system's window of a wait's own window: its Cancel) reach it during the
-// pauses of sys::delay; what goes to other windows is still kept for
-// afterwards.
+// While it lives, `window` (the window system's window of a wait's own
+// window: its Cancel) is the wait's own: its keys, clicks, close and timers
+// work while a handler waits (sys::StillWait); what goes to other windows is
+// refused.
 class InputThrough {
 public:
     explicit InputThrough(QObject* window);

@@ -1,7 +1,11 @@
 #include "platform/ui/GuardedApplication.h"
 
 #include "platform/system/AppError.h"
+#include "platform/system/Stillness.h"
 #include "platform/ui/ErrorTrap.h"
+
+#include <QWidget>
+#include <QWindow>
 
 #include <exception>
 
@@ -18,7 +22,12 @@ void reportEscaped(const AppError& error) {
 
 }
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    sys::setWidgetWindowResolver([](QObject* widget) -> QObject* {
+        QWidget* window = static_cast<QWidget*>(widget)->window();
+        return window ? window->windowHandle() : nullptr;
+    });
+}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -1,0 +1,263 @@
+#include "platform/system/Stillness.h"
+
+#include "platform/system/InputThrough.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QThread>
+#include <QWindow>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace sys {
+namespace {
+
+struct Frame {
+    std::function<void()> leave;
+};
+
+std::vector<Frame*>& frames() {
+    static std::vector<Frame*> stack;
+    return stack;
+}
+
+// The wait's own windows: those its code names (a wait's window with its
+// Cancel), and a modal box shown while it waits (an error of the wait's own).
+std::vector<QPointer<QObject>>& ownWindows() {
+    static std::vector<QPointer<QObject>> windows;
+    return windows;
+}
+std::vector<QPointer<QObject>>& boxesShownInWait() {
+    static std::vector<QPointer<QObject>> windows;
+    return windows;
+}
+
+std::function<QObject*(QObject*)>& widgetWindow() {
+    static std::function<QObject*(QObject*)> resolve;
+    return resolve;
+}
+
+// The window system's window that `object` belongs to (a control's
+// top-level window; a timer's owner's), if any.
+QObject* windowOf(QObject* object) {
+    for (QObject* o = object; o; o = o->parent()) {
+        if (o->isWindowType())
+            return o;
+        if (o->isWidgetType())
+            return widgetWindow() ? widgetWindow()(o) : nullptr;
+    }
+    return nullptr;
+}
+
+bool holds(const std::vector<QPointer<QObject>>& windows, QObject* object) {
+    QObject* window = windowOf(object);
+    return window && std::any_of(windows.begin(), windows.end(), [window](const QPointer<QObject>& w) { return w == window; });
+}
+bool isNamedOwn(QObject* object) { return holds(ownWindows(), object); }
+bool isOwn(QObject* object) { return isNamedOwn(object) || holds(boxesShownInWait(), object); }
+
+bool isPersonsInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: case QEvent::Wheel: case QEvent::ContextMenu: case QEvent::InputMethod:
+    case QEvent::TouchBegin: case QEvent::TouchUpdate: case QEvent::TouchEnd: case QEvent::TouchCancel:
+    case QEvent::TabletPress: case QEvent::TabletMove: case QEvent::TabletRelease:
+    case QEvent::DragEnter: case QEvent::DragMove: case QEvent::Drop: case QEvent::NativeGesture:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct Deferred {
+    QPointer<QObject> context;
+    bool hasContext = false;
+    std::function<void()> step;
+};
+
+// Watches every event of the program's thread while a handler waits.
+class Stillness : public QObject {
+public:
+    Stillness() : QObject(QCoreApplication::instance()) {
+        QCoreApplication::instance()->installEventFilter(this);
+        // The main loop going idle is the first moment no handler is on the
+        // stack: what waited for the wait to end goes on from there.
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread()))
+            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &Stillness::flush);
+    }
+
+    void defer(QObject* context, std::function<void()> step) {
+        deferred_.push_back({context, context != nullptr, std::move(step)});
+    }
+
+    void flush() {
+        if (!frames().empty() || QThread::currentThread()->loopLevel() > 1)
+            return;
+        for (const QPointer<QObject>& object : std::exchange(deletes_, {}))
+            if (object)
+                object->deleteLater();
+        for (Deferred& d : std::exchange(deferred_, {}))
+            if (!d.hasContext || d.context)
+                later(d.context, std::move(d.step));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (frames().empty())
+            return false;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show && watched->isWindowType()) {
+            if (static_cast<QWindow*>(watched)->modality() != Qt::NonModal)
+                boxesShownInWait().emplace_back(watched);
+            return false;
+        }
+        if (isPersonsInput(type) || (type == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->buttons())) {
+            if (!event->spontaneous())
+                return false;
+            // Esc leaves the wait as its Cancel does, wherever it is pressed
+            // but in a box the wait itself opened.
+            if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+                (isNamedOwn(watched) || !isOwn(watched)) && leaveInnermost())
+                return true;
+            return !isOwn(watched);
+        }
+        switch (type) {
+        case QEvent::ShortcutOverride:
+            // Claimed, so that no shortcut of a window behind the wait acts;
+            // the key itself is then refused.
+            if (isOwn(watched))
+                return false;
+            event->accept();
+            return true;
+        case QEvent::Close:
+            // The window manager's close of a window behind the wait.
+            return event->spontaneous() && !isOwn(watched);
+        case QEvent::FocusIn: case QEvent::FocusOut: case QEvent::FocusAboutToChange:
+            // A wait's window taking the keyboard must not run a screen's
+            // leave-the-box handler in the middle of the handler that waits.
+            return watched->isWidgetType() && !isOwn(watched);
+        case QEvent::Timer:
+            // Not lost: a timer not stopped comes again after its interval.
+            return !isOwn(watched) && !drivesAnimations(watched);
+        case QEvent::DeferredDelete:
+            if (isOwn(watched))
+                return false;
+            deletes_.emplace_back(watched);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    static bool drivesAnimations(QObject* object) {
+        return object->inherits("QUnifiedTimer") || object->inherits("QAnimationDriver");
+    }
+    static bool leaveInnermost() {
+        for (auto it = frames().rbegin(); it != frames().rend(); ++it)
+            if ((*it)->leave) {
+                (*it)->leave();
+                return true;
+            }
+        return false;
+    }
+
+    std::vector<QPointer<QObject>> deletes_;
+    std::vector<Deferred> deferred_;
+};
+
+Stillness* stillness() {
+    static QPointer<Stillness> watcher;
+    if (!watcher && QCoreApplication::instance())
+        watcher = new Stillness;
+    return watcher;
+}
+
+}
+
+StillWait::StillWait(std::function<void()> leave) {
+    // Installed again, it sees every event before the program's other
+    // filters, which may act on a key.
+    if (Stillness* s = stillness(); s && frames().empty())
+        QCoreApplication::instance()->installEventFilter(s);
+    frames().push_back(new Frame{std::move(leave)});
+}
+
+StillWait::~StillWait() {
+    delete frames().back();
+    frames().pop_back();
+    if (!frames().empty())
+        return;
+    boxesShownInWait().clear();
+    // Once the handler that waited has returned to the event loop.
+    if (Stillness* s = stillness())
+        QMetaObject::invokeMethod(s, &Stillness::flush, Qt::QueuedConnection);
+}
+
+bool stillWaiting() { return !frames().empty(); }
+
+void stillTurn() {
+    if (!QCoreApplication::instance())
+        return;
+    const StillWait still;
+    // What is pending, not what comes meanwhile: the filter keeps it still.
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers, 20);
+}
+
+void stillPause(int milliseconds, const std::function<bool()>& over) {
+    const StillWait still;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        stillTurn();
+        if (over && over())
+            return;
+        const qint64 left = milliseconds - waited.elapsed();
+        if (left <= 0)
+            return;
+        QThread::msleep(ulong(std::min<qint64>(left, 10)));
+    }
+}
+
+void whenStillOver(QObject* context, std::function<void()> step) {
+    if (!stillWaiting()) {
+        step();
+        return;
+    }
+    if (Stillness* s = stillness())
+        s->defer(context, std::move(step));
+}
+
+void later(QObject* context, std::function<void()> step) {
+    QObject* target = context ? context : static_cast<QObject*>(stillness());
+    if (!target)
+        return;
+    const bool hasContext = context != nullptr;
+    QMetaObject::invokeMethod(
+        target,
+        [guard = QPointer<QObject>(context), hasContext, step = std::move(step)]() mutable {
+            if (hasContext && !guard)
+                return;
+            whenStillOver(guard, std::move(step));
+        },
+        Qt::QueuedConnection);
+}
+
+void setWidgetWindowResolver(std::function<QObject*(QObject*)> resolve) { widgetWindow() = std::move(resolve); }
+
+InputThrough::InputThrough(QObject* window) : window_(window) { ownWindows().emplace_back(window); }
+
+InputThrough::~InputThrough() {
+    auto& windows = ownWindows();
+    for (auto it = windows.begin(); it != windows.end();)
+        it = !*it || *it == window_ ? windows.erase(it) : it + 1;
+}
+
+}

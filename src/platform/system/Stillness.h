@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class QObject;
+
+namespace sys {
+
+// A handler that must wait (for another desk's lock, a fixed pause, long work,
+// a restore or a start) keeps the program still while it waits: the windows
+// repaint and the wait's own window (sys::InputThrough) works, and nothing
+// else runs. Keys, clicks, wheel turns and window closes aimed at any other
+// window are refused, as a modal window refuses them; they are never handed
+// on later, where they could land on a window that came up meanwhile. Timers
+// and deferred deletes of the program's windows wait until the outermost
+// waiting handler has returned to the event loop; queued calls of the
+// program's own go through sys::whenStillOver.
+class StillWait {
+public:
+    // `leave`: what Esc does during the wait (its Cancel); none refuses Esc
+    // like any other key.
+    explicit StillWait(std::function<void()> leave = {});
+    ~StillWait();
+    StillWait(const StillWait&) = delete;
+    StillWait& operator=(const StillWait&) = delete;
+};
+
+// Whether a handler waits now.
+bool stillWaiting();
+
+// One turn of a wait: what is due is painted, the wait's own window takes
+// its input. Returns at once.
+void stillTurn();
+
+// Turns for `milliseconds` of real time, or until `over` says so.
+void stillPause(int milliseconds, const std::function<bool()>& over = {});
+
+// Runs `step` now, or, while a handler waits, once the outermost waiting
+// handler has returned to the event loop; nothing runs once `context` is gone.
+// For the program's queued calls (an answer from another thread, a step left
+// for the next turn of the loop).
+void whenStillOver(QObject* context, std::function<void()> step);
+
+// Queues `step` for the next turn of the event loop, as a queued call, and
+// keeps it out of any wait: it runs once no handler waits.
+void later(QObject* context, std::function<void()> step);
+
+// How a control finds its window, for the widgets' layer to tell (a control
+// of the wait's own window takes input).
+void setWidgetWindowResolver(std::function<QObject*(QObject*)> resolve);
+
+}
