@@ -7,6 +7,7 @@
 #include "core/SchoolTasks.h"
 #include "core/ScreenFrame.h"
 #include "platform/system/AppError.h"
+#include "platform/system/Stillness.h"
 #include "platform/system/WorkingFiles.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
@@ -180,7 +181,7 @@ void frmBackup::Huffman_Progress(qint16& Procent) {
     ProgressBar1->setValue(Procent);
     if (ProgressBar1->value() == 100)
         Label3->setText(QStringLiteral("Saving Compressed File ..."));
-    QApplication::processEvents();
+    sys::stillTurn();
 }
 
 void frmBackup::Command1_Click() { core::unloadScreen(this); }

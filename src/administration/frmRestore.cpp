@@ -7,6 +7,7 @@
 #include "core/SchoolTasks.h"
 #include "core/ScreenFrame.h"
 #include "platform/system/DeskLock.h"
+#include "platform/system/Stillness.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
@@ -285,14 +286,14 @@ void frmRestore::Huffman_Progress(qint16& Procent) {
     ProgressBar1->setValue(Procent);
     if (ProgressBar1->value() == 100)
         Label3->setText(QStringLiteral("Saving Compressed File ..."));
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    sys::stillTurn();
 }
 
 // A phase whose share of the work is unknown: its name and a busy bar.
 void frmRestore::Restore_Phase(const QString& name) {
     Label3->setText(name);
     ProgressBar1->setRange(0, 0);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    sys::stillTurn();
 }
 
 void frmRestore::cmdExit_Click() { core::unloadScreen(this); }

@@ -12,6 +12,7 @@
 #include "platform/system/InputThrough.h"
 #include "platform/system/DeskLock.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/system/Stillness.h"
 #include "platform/system/WorkingFiles.h"
 #include "platform/ui/MessageBox.h"
 
@@ -53,7 +54,8 @@ public:
             // Its Cancel and its close reach it during the wait's pauses.
             through_ = std::make_unique<sys::InputThrough>(window_->windowHandle());
         }
-        QCoreApplication::processEvents();
+        const sys::StillWait still([this] { left_ = true; });
+        sys::stillTurn();
         return !left_;
     }
     sys::DeskWaiting waiting() {

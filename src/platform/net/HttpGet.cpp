@@ -1,9 +1,9 @@
 #include "platform/net/HttpGet.h"
 
 #include "platform/system/LoadedLibrary.h"
+#include "platform/system/Stillness.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QThread>
 
 #include <curl/curl.h>
@@ -251,13 +251,17 @@ HttpResponse httpGet(const QString& url, const std::atomic<bool>* cancel) {
         return carry(address, cancel);
 
     HttpResponse result;
-    QEventLoop waiting;
-    std::unique_ptr<QThread> worker(QThread::create([&] { result = carry(address, cancel); }));
-    QObject::connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    std::atomic<bool> answered{false};
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        result = carry(address, cancel);
+        answered = true;
+    }));
     worker->start();
-    // Paint and timers go on; without a way to cancel, clicks and keys wait
-    // until the answer is in.
-    waiting.exec(cancel ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    // The program is still meanwhile: the windows repaint, and only the
+    // caller's own progress window (its Cancel) takes input.
+    const sys::StillWait still;
+    while (!answered)
+        sys::stillPause(100, [&] { return answered.load(); });
     worker->wait();
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/report/Report.h"
 #include "platform/system/AppError.h"
+#include "platform/system/Stillness.h"
 #include "platform/ui/ErrorTrap.h"
 
 #include <QLinearGradient>
@@ -233,7 +234,7 @@ void PageView::paintPaper(QPainter& painter, int page, const QRect& exposed) {
     } catch (...) {
         // Said once, after the painting: a box cannot open inside it.
         failed_ = true;
-        QTimer::singleShot(0, this, [error = err::caught()] { ui::showStandardError(error); });
+        sys::later(this, [error = err::caught()] { ui::showStandardError(error); });
     }
     painter.restore();
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/InputOrder.h"
 
+#include "platform/system/Stillness.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QList>
@@ -30,7 +32,7 @@ public:
         if (posted_)
             return;
         posted_ = true;
-        QTimer::singleShot(0, this, [this] {
+        sys::later(this, [this] {
             posted_ = false;
             runAll();
         });
@@ -63,7 +65,9 @@ protected:
         // click counts where it reaches its window, before it moves the focus:
         // by the time its control sees it, the focus has come and left steps
         // (selecting the control's text) that belong after the click.
-        if (steps_.isEmpty() || running_ || !event->spontaneous() || (type != QEvent::KeyPress && !watched->isWindowType()))
+        // Input made while a handler waits is refused, and moves nothing.
+        if (steps_.isEmpty() || running_ || sys::stillWaiting() || !event->spontaneous() ||
+            (type != QEvent::KeyPress && !watched->isWindowType()))
             return false;
         QWidget* const target = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
         const QPointer<QWidget> before = target ? target->window()->focusWidget() : nullptr;

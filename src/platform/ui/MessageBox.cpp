@@ -4,6 +4,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/SafePath.h"
+#include "platform/system/Stillness.h"
 #include "platform/system/UserSettings.h"
 #include "platform/ui/ScreenFocus.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -63,7 +64,7 @@ public:
             // The caller's next steps may disable the control in use (a save
             // returning the screen to idle), which leaves the keyboard nowhere;
             // it then stays with this screen, not with the next window in line.
-            QTimer::singleShot(0, window, [sub = sub_] {
+            sys::later(window, [sub = sub_] {
                 if (sub && !QApplication::focusWidget() && sub->window()->isActiveWindow())
                     giveScreenTheKeyboard(sub);
             });
@@ -88,7 +89,7 @@ private:
                 // Before the window picks a control itself: its first one may
                 // belong to another child window, which would come forward.
                 giveScreenTheKeyboard(sub_);
-                QTimer::singleShot(0, parent(), [sub = sub_] { giveScreenTheKeyboard(sub); });
+                sys::later(parent(), [sub = sub_] { giveScreenTheKeyboard(sub); });
                 deleteLater();
             }
             return false;

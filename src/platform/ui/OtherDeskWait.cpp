@@ -44,9 +44,10 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(sys::programBaseName());
         setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        // The screen keeps the keyboard: what the person types meanwhile is
-        // kept for it, and a key never presses Cancel by chance.
-        setAttribute(Qt::WA_ShowWithoutActivating);
+        // The windows behind it take nothing while the program waits; this
+        // one takes the keyboard, so that Cancel is a key away (Esc, or
+        // Space on it).
+        setWindowModality(Qt::ApplicationModal);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(24, 24, 24, 16);
         label_ = new QLabel(this);
@@ -60,7 +61,6 @@ public:
         layout->addWidget(note);
         auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
         cancel->setObjectName(QStringLiteral("cmdCancel"));
-        cancel->setFocusPolicy(Qt::NoFocus);
         QObject::connect(cancel, &QPushButton::clicked, this, [this] { left_ = true; });
         layout->addWidget(cancel, 0, Qt::AlignCenter);
         // Once the program no longer pauses for the other desk (the save went
@@ -80,6 +80,8 @@ public:
         if (!isVisible()) {
             show();
             through_ = std::make_unique<sys::InputThrough>(windowHandle());
+            activateWindow();
+            findChild<QPushButton*>(QStringLiteral("cmdCancel"))->setFocus(Qt::ActiveWindowFocusReason);
         }
         repaint();
         return !left_;

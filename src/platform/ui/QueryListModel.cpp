@@ -2,6 +2,7 @@
 
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
+#include "platform/system/Stillness.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -363,7 +364,13 @@ bool QueryListModel::dropReadAhead(qint64 key) {
 }
 
 bool QueryListModel::canFetchMore(const QModelIndex& parent) const {
-    return !fetchHeld_ && !parent.isValid() && (cursor_ || parked_ || !pending_.isEmpty() || !readAhead_.isEmpty());
+    // While a handler waits a view only paints what the list holds: the
+    // list's connection may be the one in the middle of a statement.
+    return !parent.isValid() && !sys::stillWaiting() && hasMore();
+}
+
+bool QueryListModel::hasMore() const {
+    return !fetchHeld_ && (cursor_ || parked_ || !pending_.isEmpty() || !readAhead_.isEmpty());
 }
 
 void QueryListModel::fetchMore(const QModelIndex& parent) {
@@ -400,14 +407,14 @@ void QueryListModel::fetchPage(bool thenPark) {
 
 void QueryListModel::fetchAll() {
     // One statement for the rest of the list rather than a statement per page.
-    while (canFetchMore())
+    while (hasMore())
         fetchPage(false);
 }
 
 int QueryListModel::recordCount() const {
     if (!db_)
         return 0;
-    if (!canFetchMore())
+    if (!hasMore())
         return int(rows_.size());
     if (!count_) {
         QSqlQuery q(db_->connection());
@@ -465,7 +472,7 @@ int QueryListModel::placeOf(const Row& row) const {
 }
 
 void QueryListModel::insertAt(int at, Row row) {
-    if (at >= rows_.size() && canFetchMore()) {
+    if (at >= rows_.size() && hasMore()) {
         // Beyond what was fetched: it shows when fetching reaches its place.
         const auto it = std::upper_bound(pending_.begin(), pending_.end(), row,
                                          [this](const Row& a, const Row& b) { return sortsBefore(a, b); });

@@ -133,6 +133,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex& parent = {}) const override;
+    // Whether rows are left to read, whoever asks.
+    bool hasMore() const;
     void fetchMore(const QModelIndex& parent = {}) override;
     // While held, the list offers no more rows (a tree view laying its rows out
     // asks for one more page whether it needs it or not; see PagedTreeView).

@@ -1,6 +1,7 @@
 #include "platform/ui/WorkProgress.h"
 
 #include "platform/system/Clock.h"
+#include "platform/system/Stillness.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -21,12 +22,15 @@ struct WorkProgress::Shared {
     qint64 done = 0;
     qint64 started = 0;
     qint64 shownAt = -1;   // when the window last showed the work; -1 before it first did
-    std::unique_ptr<sys::HeldInput> hold;
+    std::unique_ptr<sys::StillWait> still;
     QPointer<QDialog> window;
     QLabel* label = nullptr;
     QProgressBar* bar = nullptr;
 
-    ~Shared() { delete window; }
+    ~Shared() {
+        delete window;
+        still.reset();
+    }
 
     QString text() const {
         if (steps <= 0)
@@ -52,8 +56,8 @@ struct WorkProgress::Shared {
     }
 
     void show() {
-        if (!hold)
-            hold = std::make_unique<sys::HeldInput>();
+        if (!still)
+            still = std::make_unique<sys::StillWait>();
         if (!window)
             makeWindow();
         label->setText(text());
@@ -65,10 +69,9 @@ struct WorkProgress::Shared {
         }
         if (!window->isVisible())
             window->show();
-        // Every window paints what is due, this one's new numbers among it.
-        // The person's input is taken from the window system and waits in the
-        // hold: left there, the glib event loop may not hand it out again.
-        QCoreApplication::processEvents();
+        // Every window paints what is due, this one's new numbers among it;
+        // nothing else runs, and the person's keys and clicks are refused.
+        sys::stillTurn();
     }
 };
 

@@ -9,8 +9,8 @@ namespace ui {
 // Long work on the screen's thread, such as a print of thousands of rows.
 // Once it has run for half a second, a small window ("WorkProgress") says
 // what is being done and how far it has come, and from then on the program's
-// windows repaint at least four times a second until the work ends; keys and
-// clicks made meanwhile wait until then, as during a fixed pause. Work begun
+// windows repaint at least four times a second until the work ends; the
+// program is still meanwhile (sys::StillWait): keys and clicks are refused. Work begun
 // inside other work shows in the same window. Its time is the clock
 // service's (sys::steadyMs).
 //
