@@ -5,6 +5,7 @@
 #include "core/Procedures.h"
 #include "core/ScreenFrame.h"
 #include "catalogue/TypeAhead.h"
+#include "platform/system/Stillness.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/InputOrder.h"
 #include "platform/ui/ListScreen.h"
@@ -377,7 +378,7 @@ void CatalogueForm::setCaptions(const QString& add, const QString& close) {
 }
 
 void CatalogueForm::Form_Load() {
-    QTimer::singleShot(0, this, [this] { ui::placeScreen(this, 12, 0); });
+    sys::later(this, [this] { ui::placeScreen(this, 12, 0); });
     bool locked = false;
     ui::errorTrap([&] {
         core::OpenMainDatabase();

@@ -6,6 +6,7 @@
 #include "core/RecordHandOff.h"
 #include "core/ScreenFrame.h"
 #include "platform/db/SqlFunctions.h"
+#include "platform/system/Stillness.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/ErrorTrap.h"
@@ -180,14 +181,11 @@ void RegisterScreen::FillRegisterGrid() {
     if (currentRowPending_)
         return;
     currentRowPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            currentRowPending_ = false;
-            if (model_->rowCount() > 0)
-                LV1->setCurrentIndex(model_->index(0, 0));
-        },
-        Qt::QueuedConnection);
+    sys::later(this, [this] {
+        currentRowPending_ = false;
+        if (model_->rowCount() > 0)
+            LV1->setCurrentIndex(model_->index(0, 0));
+    });
 }
 
 void RegisterScreen::cmdPrint_Click() {

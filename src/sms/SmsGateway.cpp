@@ -7,6 +7,7 @@
 #include "platform/net/HttpGet.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/system/Stillness.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QCoreApplication>
@@ -244,8 +245,10 @@ public:
         }));
         pending_.push_back(request);
         // Back on the screen's thread once the worker is done.
-        QObject::connect(request->worker.get(), &QThread::finished, QCoreApplication::instance(),
-                         [this, id = request->id] { deliver(id); }, Qt::QueuedConnection);
+        // An answer that comes while a handler waits is shown once it is done.
+        QObject::connect(
+            request->worker.get(), &QThread::finished, QCoreApplication::instance(),
+            [this, id = request->id] { sys::whenStillOver(nullptr, [this, id] { deliver(id); }); }, Qt::QueuedConnection);
         request->worker->start();
     }
 

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTreeView>
+#include <QWindow>
 
 namespace sms {
 namespace {
@@ -445,6 +446,7 @@ void SmsPanel::showProgress(int total) {
     prgSend->setValue(0);
     prgSend->setLabelText(sendingText(1, total));
     prgSend->show();
+    sendThrough_ = std::make_unique<sys::InputThrough>(prgSend->windowHandle());
 }
 
 // One recipient of the run: `personal` is the gateway of a personalised run,
@@ -486,6 +488,7 @@ bool SmsPanel::sendTo(SendRun& run, int index, const Recipient& r, const QString
 }
 
 void SmsPanel::finishRun(const SendRun& run, const QList<QWidget*>& held) {
+    sendThrough_.reset();
     prgSend->hide();
     prgSend->reset();
     for (QWidget* w : held)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "grid/RecordGridEvents.h"
+#include "platform/system/InputThrough.h"
 
 #include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class QGroupBox;
 class QLabel;
@@ -105,6 +107,8 @@ private:
     QPushButton* cmdSendSMS = nullptr;
     QProgressDialog* prgSend = nullptr;
     std::atomic<bool> cancel_{false};
+    // The run's progress is the wait's own window: its Cancel works while the gateway answers.
+    std::unique_ptr<sys::InputThrough> sendThrough_;
     grid::RecordGrid* GridSMS = nullptr;
     int heightTwips_ = 3015;
 };

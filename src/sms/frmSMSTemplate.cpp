@@ -5,6 +5,7 @@
 #include "members/ScreenHelpers.h"
 #include "platform/db/Database.h"
 #include "platform/system/AppError.h"
+#include "platform/system/Stillness.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
@@ -433,7 +434,7 @@ void frmSMSTemplate::LV1_ItemCheck(QTreeWidgetItem* item) {
     const qint64 id = item->text(IdColumn).toLongLong();
     const bool active = item->checkState(TypeColumn) == Qt::Checked;
     // The list is rebuilt, so not from inside the item's own change.
-    QTimer::singleShot(0, this, [this, id, active] {
+    sys::later(this, [this, id, active] {
         trapped([&] { setSendMark(core::mainDb(), id, active); });
         FillTemplateList();
     });

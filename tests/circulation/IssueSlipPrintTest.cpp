@@ -100,10 +100,10 @@ TEST_F(IssueSlipPrint, AFailedSlipIsReportedOnceAndNeitherOfferedNorShown) {
     EXPECT_EQ(core::ReportNo, 0);
 }
 
-// The slip is shown after a wait. A button clicked on the issue screen during
-// that wait acts once the save is over, on the emptied screen: the save's end
-// does not empty the voucher it brought up.
-TEST_F(IssueSlipPrint, AButtonClickedWhileTheSlipWaitsActsAfterTheSave) {
+// The slip is shown after a wait. A button clicked (or pressed by keys) on
+// the issue screen during that wait is refused, as behind a dialog box: the
+// save ends as it always does, and nothing acts later on what came up since.
+TEST_F(IssueSlipPrint, AButtonClickedWhileTheSlipWaitsIsRefused) {
     struct Case {
         const char* button;
         int tabs;   // 0: clicked; else reached by Tab from Add and pressed by Enter
@@ -134,12 +134,12 @@ TEST_F(IssueSlipPrint, AButtonClickedWhileTheSlipWaitsActsAfterTheSave) {
         ASSERT_EQ(waits.value(0), 2500);
         ASSERT_EQ(responder->texts().last(), "Do You want to Print Slip");
         ASSERT_NE(shownSlip(), nullptr);
-        const qint64 saved = testdata::count("SELECT max(VoucherID) FROM Voucher");
-        EXPECT_EQ(box("txtVoucherId")->text(), QString::number(saved));
-        EXPECT_EQ(box("txtAccessionNo")->text(), "100");
-        EXPECT_EQ(button("cmdAdd")->text(), "&Update");
-        EXPECT_EQ(responder->boxes.size(), 2) << "no \"No More Records\"";
-        click("cmdClose");   // a shown voucher: closes the screen
+        EXPECT_EQ(testdata::count("SELECT count(*) FROM Voucher"), 1);
+        EXPECT_EQ(box("txtVoucherId")->text(), "");
+        EXPECT_EQ(box("txtAccessionNo")->text(), "");
+        EXPECT_EQ(button("cmdAdd")->text(), "&Add");
+        EXPECT_EQ(responder->boxes.size(), 2) << "nothing acted after the save";
+        click("cmdClose");
         takeTurn();
         core::ModifyMode = 0;   // opened again as the menu opens it
         open<frmBookIssue>();
