@@ -5,6 +5,7 @@
 #include "members/CardRecord.h"
 #include "members/GroupRecord.h"
 #include "members/RecordQuery.h"
+#include "platform/db/Database.h"
 #include "platform/db/RawRows.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
@@ -190,7 +191,8 @@ std::optional<qint64> namedKey(const wb::Sheet& sheet, int row, int column) {
 QString CleanCellText(const QString& text) {
     // Never a null string: an empty cell is stored as empty text, not as Null.
     // Apostrophes and "#" stay: every value is bound, and names such as O'Brien need them.
-    return text.isNull() ? QStringLiteral("") : text;
+    // A U+0000 ("_x0000_" in the cell) is kept as every writer keeps it.
+    return text.isNull() ? QStringLiteral("") : db::storedText(text);
 }
 
 void storeSheetRow(int row, const std::function<void()>& store) {

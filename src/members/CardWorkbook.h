@@ -39,7 +39,7 @@ QVariant storedValue(const db::RawRows& rows, int index);
 // stored text comes out of every export alike.
 void writeStoredValue(wb::WorkbookWriter& writer, int row, int column, const db::RawRows& rows, int index);
 
-// Cell text as it is stored: never Null, otherwise untouched.
+// Cell text as it is stored: never Null, and as db::storedText() keeps it.
 QString CleanCellText(const QString& text);
 
 using values::exactWholeNumber;

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLayout>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTreeView>
 
@@ -424,5 +425,66 @@ TEST_F(SearchPanels, AWordAnywhereListsWhatTheFinderListsAndFollowsAnotherDesk) 
     QTest::keyClick(box("txtSearch"), '9');
     EXPECT_EQ(column("lvSearch1", 0), keysOf(circulation::bookFinder(core::mainDb(), 0, "AccessionNo", "*h-39", "Title", "")));
     EXPECT_TRUE(column("lvSearch1", 1).contains("h-399")) << "another desk's copy";
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+// The book finder lists what the Like over every copy lists, each copy once
+// and in the finder's order, whatever the copies hold: titles whose bytes are
+// not UTF-8 (pages of lettered accession numbers, whose values tie, end on
+// them), a title typed with a NUL, and a title that begins with the Kelvin
+// sign, which no "k" finds, in a set or alone.
+TEST_F(SearchPanels, TheBookFinderListsEachCopyTheLikeFindsOnceWhateverItsTitleHolds) {
+    const QList<QByteArray> oddities = {"\xFF", "\xC3", "\xEF\xBF\xBD", "\xEF\xBF\xBE", "", "\xFE"};
+    {
+        db::Transaction t(core::mainDb());
+        for (int i = 0; i < 600; ++i) {
+            const QByteArray title = QByteArray(i % 2 ? "a" : "A") + oddities[i % oddities.size()] +
+                                     QByteArray::number(i % 4) + oddities[(i / 6) % oddities.size()];
+            core::mainDb().execute("INSERT INTO Book (AccessionNo, Title, SessionID) VALUES (?, CAST(? AS TEXT), 0)",
+                                   {QString("%1-%2").arg(i % 3 == 0 ? "h" : i % 3 == 1 ? "m" : "x").arg(i), title});
+        }
+        testdata::addBook("h-900", QString("ab") + QChar(0) + "quokkanul");
+        testdata::addBook("h-901", "\u212Aelvin");
+        testdata::addBook("h-902", "Kelvin");
+        t.commit();
+    }
+    const auto plain = [](const QString& accession, const QString& title) {
+        QStringList keys;
+        QSqlQuery q = core::mainDb().query("SELECT BookID FROM Book WHERE SessionID = 0 AND AccessionNo LIKE ? AND "
+                                           "Title LIKE ? ORDER BY AccessionValue, Title, BookID",
+                                           {accession + "*", title + "*"});
+        while (q.next())
+            keys << q.value(0).toString();
+        return keys;
+    };
+    open<circulation::frmBookIssue>();
+    click("cmdAdd");
+    box("txtAccessionNo")->setFocus();
+    QTest::keyClick(box("txtAccessionNo"), Qt::Key_F4);
+    ASSERT_TRUE(panel("fraSearch1")->isVisible());
+    struct Case {
+        const char* accession;
+        const char* title;
+        int copies;
+    };
+    for (const Case& c : {Case{"*[hm]", "", 403}, Case{"h", "", 203}, Case{"*[hm]", "a?2", 50},
+                          Case{"", "*quokka", 1}, Case{"", "*[kx]elvin", 1}, Case{"", "*[\u212Ax]elvin", 1},
+                          Case{"*-9", "*[!k]elvin", 1}}) {
+        SCOPED_TRACE(std::string(c.accession) + " / " + c.title);
+        box("txtSearch")->clear();
+        box("txtSearch1")->clear();
+        // Keys for ASCII; a letter beyond it is pasted, as no key of the test's gives it.
+        for (const auto& [name, text] : {std::pair{"txtSearch", c.accession}, std::pair{"txtSearch1", c.title}})
+            for (const QChar ch : QString::fromUtf8(text)) {
+                if (ch.unicode() < 128)
+                    QTest::keyClick(box(name), ch.toLatin1());
+                else
+                    box(name)->insert(ch);
+            }
+        const QStringList listed = column("lvSearch1", 0);
+        EXPECT_EQ(listed, plain(QString::fromUtf8(c.accession), QString::fromUtf8(c.title)));
+        EXPECT_EQ(listed.size(), c.copies);
+        EXPECT_EQ(QSet<QString>(listed.begin(), listed.end()).size(), listed.size()) << "each copy once";
+    }
     EXPECT_TRUE(responder->boxes.isEmpty());
 }

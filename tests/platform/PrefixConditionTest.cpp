@@ -584,3 +584,122 @@ TEST(PrefixConditionTest, AListBoundToTheKeysReadReadsARowAddedSince) {
     // A word many copies hold is no few: the list walks its order.
     EXPECT_FALSE(db::WordSearch::fewFound(*db, scope, {{"Title", "*le"}}, 64, db::Walk::ReadsRows));
 }
+
+namespace {
+
+// The titles of the keys, as the lists show them.
+QStringList titlesOf(db::Database& db, const std::vector<qint64>& keys) {
+    QStringList titles;
+    for (const qint64 key : keys)
+        titles << db.scalar("SELECT Title FROM Book WHERE BookID = ?", {key}).toString();
+    return titles;
+}
+
+}
+
+// Whatever a title holds (a NUL, bytes that are not UTF-8, letters beyond
+// ASCII that fold to ASCII ones), every way a search reads the titles lists
+// what the Like over every row lists: the word index with each box's own
+// condition, a list's few rows read by key, and the books list's totals. A
+// set stands for its characters alone (the Kelvin sign is no "k" in "[kx]"
+// either), and a "[" that never closes is itself.
+TEST(PrefixConditionTest, EveryWayOfSearchingListsWhatTheLikeListsWhateverATitleHolds) {
+    QTemporaryDir dir;
+    const db::DatabasePtr db = schoolFile(dir.filePath("k.mdb"));
+    const QStringList titles = {QString("ab") + QChar(0) + "quokkanul", "Kelvin scale", "\u212Aelvin scale", "kelvin",
+                                "xelvin", "\u0131nk", "Ink", "xnk", "\u017Ftrength", "Strength", "strength", "[ab]ook",
+                                "[abbey", "aook", "book", "Boo", "\u00DCnk", "quokka", "Quokka island"};
+    // Stored by other programs: bytes that are not UTF-8, U+FFFE, and a NUL an
+    // earlier version kept.
+    const char* const raw[] = {"x'68ff6d'", "x'71756fff6b6b61'", "x'c3' || 'quokka'", "x'efbfbe' || 'quokka'",
+                               "x'ff5b6162'", "'cd' || char(0) || 'quokka two'"};
+    {
+        db::Transaction tx(*db);
+        int key = 0;
+        for (const QString& title : titles)
+            db->execute("INSERT INTO Book (BookID, Title, SessionID) VALUES (?, ?, 0)", {++key, title});
+        for (const char* bytes : raw)
+            db->execute(QString("INSERT INTO Book (BookID, Title, SessionID) VALUES (%1, CAST(%2 AS TEXT), 0)")
+                            .arg(++key)
+                            .arg(bytes));
+        tx.commit();
+    }
+    const QString nulMark(QChar::ReplacementCharacter);
+    EXPECT_EQ(db->scalar("SELECT Title FROM Book WHERE BookID = 1").toString(), "ab" + nulMark + "quokkanul");
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Book WHERE instr(Title, char(0))").toInt(), 1) << "the earlier version's";
+    schema::rebuildWordIndexes(*db);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Book WHERE instr(Title, char(0))").toInt(), 0) << "no title keeps a NUL";
+    EXPECT_TRUE(schema::wordIndexesMatchTheirRows(*db));
+
+    const auto plain = [&](const QString& typed) {
+        return keysOf(db->query("SELECT BookID FROM Book WHERE SessionID = 0 AND Title LIKE ? ORDER BY BookID",
+                                {db::likePrefix(typed)}));
+    };
+    const auto inList = [&](const std::optional<db::PrefixCondition>& few, const QString& typed) {
+        const db::PrefixCondition word = db::prefixCondition("Title", typed);
+        QString sql = "SELECT BookID FROM Book WHERE +SessionID = ?";
+        QVariantList params{0};
+        if (few) {
+            sql += " AND " + few->sql;
+            params << few->params;
+        }
+        return keysOf(db->query(sql + " AND " + word.filterSql + " ORDER BY BookID", params + word.params));
+    };
+    const db::WordSearch::Scope scope{"Book", "BookID", "+SessionID = ?", {0}};
+    struct Case {
+        const char* typed;
+        QStringList want;   // empty: what the Like finds, whatever it is
+    };
+    const Case cases[] = {
+        {"*quokka", {"ab" + nulMark + "quokkanul", "quokka", "Quokka island", "\uFFFDquokka", "\uFFFDquokka",
+                     "cd" + nulMark + "quokka two"}},
+        {"*quo", {}},
+        {"*qu", {}},
+        {"*quokkanul", {"ab" + nulMark + "quokkanul"}},
+        {"*ab?quokka", {"ab" + nulMark + "quokkanul"}},
+        {"*b*kkan", {}},
+        {"ab", {"ab" + nulMark + "quokkanul"}},
+        {"*[kx]elvin", {"Kelvin scale", "kelvin", "xelvin"}},
+        {"*[k]elvin", {"Kelvin scale", "kelvin"}},
+        {"*kelvin", {"Kelvin scale", "kelvin"}},
+        {"*[\u212Ax]elvin", {"\u212Aelvin scale", "xelvin"}},
+        {"*\u212Aelvin", {"\u212Aelvin scale"}},
+        {"*[a-z]elvin", {"Kelvin scale", "kelvin", "xelvin"}},
+        {"*[!k]elvin", {"\u212Aelvin scale", "xelvin"}},
+        {"[!x]elvin", {"Kelvin scale", "\u212Aelvin scale", "kelvin"}},
+        {"*[IX]nk", {"Ink", "xnk"}},
+        {"*[ix]nk", {"Ink", "xnk"}},
+        {"*[\u0131x]nk", {"\u0131nk", "xnk"}},
+        {"*[!x]nk", {"\u0131nk", "Ink", "\u00DCnk"}},
+        {"*[\u00FCx]nk", {"xnk", "\u00DCnk"}},
+        {"*[SX]trength", {"Strength", "strength"}},
+        {"*[a-z]trength", {"Strength", "strength"}},
+        {"*[!a-z]trength", {"\u017Ftrength"}},
+        {"*[ab", {"[ab]ook", "[abbey", "\uFFFD[ab"}},
+        {"[ab", {"[ab]ook", "[abbey"}},
+        {"*[ab]oo", {"aook", "book", "Boo"}},
+        {"*[[]ab]", {"[ab]ook"}},
+        {"*[abb", {"[abbey"}},
+        {"*h?m", {"h\uFFFDm"}},
+        {"*[hm]", {}},
+        {"*?kka", {}},
+        {"*o?kka", {}},
+        {"*uo#", {}},
+    };
+    for (const Case& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(c.typed);
+        const std::vector<qint64> want = plain(typed);
+        if (!c.want.isEmpty()) {
+            EXPECT_EQ(titlesOf(*db, want), c.want) << "the Like's own rule";
+        }
+        EXPECT_EQ(wordFound(*db, "Book", "BookID", {{"Title", typed}}), want) << "the word index";
+        for (const int rows : {64, 2}) {
+            const std::vector<db::WordSearch::Filter> filters{{"Title", typed}};
+            EXPECT_EQ(inList(db::WordSearch::fewFound(*db, scope, filters, rows, db::Walk::ReadsRows), typed), want)
+                << "a list of " << rows << " rows";
+        }
+        EXPECT_EQ(inList(db::WordSearch::holdingFew(*db, "Book", "BookID", {{"Title", typed}}, 1.0), typed), want)
+            << "the books list's totals";
+    }
+}

@@ -449,6 +449,57 @@ TEST_F(QueryListModelTest, PagesGoOnAfterTheLastRowThroughNullsInEitherDirection
     }
 }
 
+// Texts that are not UTF-8 (read back with U+FFFD, which sorts elsewhere than
+// the stored bytes), U+FFFE and a first U+FEFF, in runs that pages end in:
+// each page goes on right after the stored text of the last row, so every
+// row comes once and in the database's order, either way up and as a
+// second sort field.
+TEST_F(QueryListModelTest, PagesEndingOnTextThatIsNotUtf8ListEveryRowOnceInOrder) {
+    database->execute("CREATE TABLE Item (ItemID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE, Rank INTEGER)");
+    const QList<QByteArray> oddities = {"\xFF", "\xC3", "\xEF\xBF\xBD", "\xEF\xBF\xBE", "\xFE\xFF", "\xED\xA0\x80", ""};
+    {
+        db::Transaction t(*database);
+        for (int i = 1; i <= 1400; ++i) {
+            const QByteArray start = i % 11 == 0 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+            const QByteArray name = start + (i % 2 ? "h" : "H") + oddities[i % oddities.size()] + QByteArray::number(i % 5) +
+                                    oddities[(i / 7) % oddities.size()];
+            database->execute("INSERT INTO Item VALUES (?, CAST(? AS TEXT), ?)", {i, name, i % 3});
+        }
+        t.commit();
+    }
+    const struct {
+        QList<ui::ListOrder> order;
+        const char* orderBy;
+    } cases[] = {
+        {{{"Name"}}, "Name, ItemID"},
+        {{{"Name", Qt::DescendingOrder}}, "Name DESC, ItemID"},
+        {{{"Rank"}, {"Name"}}, "Rank, Name, ItemID"},
+        {{{"Rank", Qt::DescendingOrder}, {"Name", Qt::DescendingOrder}}, "Rank DESC, Name DESC, ItemID"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orderBy);
+        QList<qint64> expected;
+        auto q = database->query(QString("SELECT ItemID FROM Item ORDER BY ") + c.orderBy);
+        while (q.next())
+            expected << q.value(0).toLongLong();
+        ASSERT_EQ(expected.size(), 1400);
+        ui::QueryListModel model;
+        model.setColumns({{"ID", "ItemID", 1}, {"Name", "Name", 3000}});
+        model.setQuery(*database, "SELECT ItemID, Name, Rank FROM Item WHERE ItemID <> ?", {0}, "ItemID", c.order);
+        int pages = 0;
+        // Each page from a statement of its own; pages that went back would never end.
+        while (model.canFetchMore() && pages < 100) {
+            model.fetchMore();
+            ++pages;
+        }
+        EXPECT_GT(pages, 4);
+        QList<qint64> keys;
+        for (int r = 0; r < model.rowCount(); ++r)
+            keys << model.keyAt(r);
+        EXPECT_EQ(keys, expected);
+    }
+}
+
 TEST_F(QueryListModelTest, TheNextPageGoesOnRightAfterTheRowItStartsFromWasDeleted) {
     // The first statement reads firstReadRows() rows; the next page starts after
     // the last of them. Between the two another desk deletes that row and its

@@ -157,3 +157,48 @@ TEST(Like, ALiteralPatternMatchesItsTextOnly) {
     EXPECT_FALSE(db::likeMatch(db::likeLiteral("[ab]"), "a"));
     EXPECT_TRUE(db::likeMatch("[é]*", "Élan")) << "case aside beyond ASCII too";
 }
+
+// A set of characters finds what its characters find one by one, no more, and
+// a negated one what one character finds but those: letter case counts for
+// nothing, but no letter beyond ASCII stands for one of ASCII (the Kelvin
+// sign, the dotless i, the long s, the dotted capital I), in a set as alone.
+// A range holds its characters in either case on the same side of ASCII.
+TEST(Like, ASetFindsWhatItsCharactersFindAlone) {
+    const QStringList values = {"k",      "K",      "\u212A", "x",      "i",      "I",      "\u0131", "\u0130",
+                                "s",      "S",      "\u017F", "\u00DF", "\u1E9E", "\u00E9", "\u00C9", "e",
+                                "\u03A3", "\u03C3", "\u03C2", "[",      "-",      "!",      "\uFFFD", "\U0001D400"};
+    const QStringList sets = {"kx",     "KX",          "\u212Ax",     "IX",     "ix",          "\u0131x", "\u0130x",
+                              "SX",     "\u017Fx",     "\u1E9Ex",     "\u00DFx", "\u00C9x",    "\u00E9x", "\u03A3x",
+                              "\u03C2x", "[x",         "x!",          "-x",     "\U0001D400x"};
+    for (const QString& set : sets) {
+        for (const QString& value : values) {
+            SCOPED_TRACE((set + " ~ " + value).toStdString());
+            bool alone = false;
+            for (const QChar* c = set.begin(); c < set.end(); ++c) {
+                // each character as a pattern of its own, "[" written as a set
+                const QString one = c->isHighSurrogate() ? QString(c, 2) : QString(*c);
+                if (c->isHighSurrogate())
+                    ++c;
+                alone = alone || db::likeMatch(one == "[" ? "[[]" : one, value);
+            }
+            EXPECT_EQ(db::likeMatch("[" + set + "]", value), alone);
+            EXPECT_EQ(db::likeMatch("[!" + set + "]", value), !alone);
+        }
+    }
+    struct Case {
+        const char* pattern;
+        const char* value;
+        bool match;
+    };
+    for (const Case& c : {Case{"[a-z]", "K", true}, Case{"[a-z]", "\u212A", false}, Case{"[A-Z]", "\u0131", false},
+                          Case{"[A-Z]", "\u017F", false}, Case{"[A-Z]", "s", true}, Case{"[!a-z]", "\u212A", true},
+                          Case{"[!a-z]", "Q", false}, Case{"[\u00C0-\u00DE]", "\u00E9", true},
+                          Case{"[\u00E0-\u00FE]", "\u00C9", true}, Case{"[\u2100-\u2130]", "k", false},
+                          Case{"[\u2100-\u2130]", "\u212A", true}, Case{"[ -~]", "\u212A", false}}) {
+        SCOPED_TRACE(std::string(c.pattern) + " ~ " + c.value);
+        const QString pattern = QString::fromUtf8(c.pattern), value = QString::fromUtf8(c.value);
+        EXPECT_EQ(db::likeMatch(pattern, value), c.match);
+        const QByteArray utf8 = value.toUtf8();
+        EXPECT_EQ(db::LikePattern(pattern).matchesUtf8(utf8.constData(), utf8.size()), c.match);
+    }
+}

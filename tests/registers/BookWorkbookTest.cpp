@@ -168,7 +168,7 @@ TEST_F(BookWorkbookTest, ARoundTripKeepsAwkwardTextsAndLargeKeys) {
 // it was written, and comes back through its import as the sheet holds it,
 // into the same library and into a fresh one. A text holding U+FFFE or U+FFFF
 // is not kept (docs/development.md): the sheet shows what the database holds,
-// and the library's reads give U+FFFD for each.
+// and the library's reads give U+FFFD for each. A NUL is stored as U+FFFD.
 TEST_F(BookWorkbookTest, EveryAwkwardTextComesBackIntoTheSameAndAFreshLibrary) {
     const char* const columns[] = {"AccessionNo", "Title", "Author", "Subject", "Publisher", "Edition", "Year", "Pages",
                                    "Vol", "Source", "BillNo", "Cost", "Class", "BookNo", "WithdrawlNo", "Remarks", "OT11",
@@ -186,7 +186,8 @@ TEST_F(BookWorkbookTest, EveryAwkwardTextComesBackIntoTheSameAndAFreshLibrary) {
                                            : texts[i];
             if (QLatin1String(column) != QLatin1String("Cost"))
                 book.insert(column, text);
-            row << (QLatin1String(column) == QLatin1String("Cost") ? QString("12.75") : text);
+            // A NUL is kept as U+FFFD, whoever writes.
+            row << (QLatin1String(column) == QLatin1String("Cost") ? QString("12.75") : db::storedText(text));
         }
         addBook(book);
         written << row;
@@ -238,6 +239,35 @@ TEST_F(BookWorkbookTest, EveryAwkwardTextComesBackIntoTheSameAndAFreshLibrary) {
     ASSERT_EQ(after.size(), sheetRows.size());
     for (int i = 0; i < sheetRows.size(); ++i)
         EXPECT_EQ(after[i], sheetRows[i]) << "imported " << i;
+}
+
+// A cell holding a NUL ("_x0000_") is stored with U+FFFD in its place, so
+// that the word index sees the whole title as the filters' Like reads it.
+TEST_F(BookWorkbookTest, ANulInACellIsStoredAsAReplacementCharacterThatTheWordIndexSeesPast) {
+    const QString path = file("nul.xlsx");
+    {
+        wb::WorkbookWriter writer(path);
+        writer.setText(2, 1, "301");
+        writer.setText(2, 2, QString("ab") + QChar(0) + "quokkanul");
+        writer.setText(3, 1, QString("302") + QChar(0));
+        writer.setText(3, 2, QString(QChar(0)) + "quokka" + QChar(0));
+        writer.save();
+    }
+    ASSERT_EQ(wb::readActiveSheet(path).cell(2, 2), QString("ab") + QChar(0) + "quokkanul");
+    responder->clear();
+    importFile(path, "2");
+    ASSERT_EQ(responder->texts().last(), "2 of 2 records successfully fetched");
+    const QString mark(QChar::ReplacementCharacter);
+    QStringList stored;
+    QSqlQuery q = core::mainDb().query("SELECT AccessionNo, Title FROM Book WHERE AccessionNo LIKE '30*' ORDER BY BookID");
+    while (q.next())
+        stored << q.value(0).toString() + "|" + q.value(1).toString();
+    EXPECT_EQ(stored, (QStringList{"301|ab" + mark + "quokkanul", "302" + mark + "|" + mark + "quokka" + mark}));
+    EXPECT_EQ(core::mainDb().scalar("SELECT count(*) FROM Book WHERE instr(Title, char(0)) OR instr(AccessionNo, char(0))").toInt(), 0);
+    EXPECT_EQ(core::mainDb()
+                  .scalar("SELECT count(*) FROM words_Book WHERE words_Book MATCH '\"Title\" : (\"quo\" AND \"nul\")'")
+                  .toInt(),
+              1);
 }
 
 // The sheet is in the accession numbers' text order (1, 10, 2): in a fresh

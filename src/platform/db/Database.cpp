@@ -237,10 +237,14 @@ QVariant toSqlValue(const QVariant& v) {
         return v.toDate().isValid() ? QVariant(values::isoDate(v.toDate())) : QVariant();
     case QMetaType::QDateTime:
         return v.toDateTime().isValid() ? QVariant(values::isoDateTime(v.toDateTime())) : QVariant();
+    case QMetaType::QString:
+        return v.toString().contains(QChar(0)) ? QVariant(storedText(v.toString())) : v;
     default:
         return v;
     }
 }
+
+QString storedText(QString text) { return text.replace(QChar(0), QChar(QChar::ReplacementCharacter)); }
 
 namespace {
 

@@ -137,7 +137,15 @@ private:
 [[noreturn]] void throwSqlError(const class QSqlError& error, const QString& file = {});
 
 // Dates become ISO text ("yyyy-MM-dd", with " HH:mm:ss" for a time); an invalid date is Null.
+// A text is stored as storedText() has it.
 QVariant toSqlValue(const QVariant& value);
+
+// A text as the files keep it: each U+0000 (a workbook's "_x0000_", a pasted
+// control character) becomes U+FFFD. SQLite's word tokenizer and its own
+// text functions end a text at U+0000 where the Like reads on, so such a
+// value would be invisible to the word search after it; U+FFFD shows where
+// the character was, as for U+FFFE and U+FFFF, which SQLite reads back so.
+QString storedText(QString text);
 
 // How much layout text (the rows of sqlite_master: tables, indexes, views,
 // triggers) the database file `path` holds, read from its pages without

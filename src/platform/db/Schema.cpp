@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <utility>
+
 namespace schema {
 
 using detail::ColumnDef;
@@ -162,8 +164,37 @@ QStringList wordIndexDrops() {
 }
 
 void rebuildWordIndexes(db::Database& database) {
-    for (const WordIndex& index : wordIndexes())
+    for (const WordIndex& index : wordIndexes()) {
+        // A text an earlier version stored with U+0000 is first kept as every
+        // writer keeps it now (db::storedText): the index, which stops at
+        // U+0000, would not see the rest of it. Its bytes are read and written
+        // as bytes, as SQLite's replace() and substr() end a text at U+0000 too.
+        QStringList names, holding, any;
+        for (const QString& c : index.columns) {
+            names << quotedName(c.toUtf8().constData());
+            const QString nul = QStringLiteral("typeof(%1) = 'text' AND instr(%1, char(0)) > 0").arg(names.last());
+            holding << QStringLiteral("CASE WHEN %1 THEN CAST(%2 AS BLOB) END").arg(nul, names.last());
+            any << QLatin1Char('(') + nul + QLatin1Char(')');
+        }
+        QList<std::pair<qint64, QVariantList>> rows;
+        {
+            QSqlQuery q = database.query(QStringLiteral("SELECT rowid, %1 FROM \"%2\" WHERE %3")
+                                             .arg(holding.join(QStringLiteral(", ")), index.table,
+                                                  any.join(QStringLiteral(" OR "))));
+            while (q.next()) {
+                QVariantList values;
+                for (int i = 0; i < names.size(); ++i)
+                    values << q.value(i + 1);
+                rows.push_back({q.value(0).toLongLong(), values});
+            }
+        }
+        for (const auto& [key, values] : rows)
+            for (int i = 0; i < names.size(); ++i)
+                if (!values[i].isNull())
+                    database.execute(QStringLiteral("UPDATE \"%1\" SET %2 = CAST(? AS TEXT) WHERE rowid = ?").arg(index.table, names[i]),
+                                     {values[i].toByteArray().replace('\0', QByteArrayLiteral("\xEF\xBF\xBD")), key});
         database.execute(QStringLiteral("INSERT INTO \"%1\"(\"%1\") VALUES ('rebuild')").arg(index.name()));
+    }
 }
 
 bool wordIndexesMatchTheirRows(db::Database& database) {

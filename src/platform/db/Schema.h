@@ -52,7 +52,8 @@ const WordIndex* wordIndexOf(const QString& table, const QString& column);
 // that drop them (where they are).
 QStringList wordIndexStatements();
 QStringList wordIndexDrops();
-// Fills every word index afresh from its table's rows.
+// Fills every word index afresh from its table's rows, once their texts hold
+// no U+0000 (db::storedText).
 void rebuildWordIndexes(db::Database& database);
 // Whether every word index holds exactly what its table's rows give it.
 bool wordIndexesMatchTheirRows(db::Database& database);

@@ -59,11 +59,20 @@ struct LikePattern::Compiled {
     struct CharSet {
         bool negate = false;
         std::vector<std::pair<char32_t, char32_t>> ranges;
+        // One character of the set stands for what it stands for alone; a
+        // range holds the value in either case, though never by a case of it
+        // on the other side of ASCII (the dotless i is no "I", the long s no "S").
         bool contains(char32_t folded) const {
+            const bool ascii = folded < 128;
             bool in = false;
-            for (const char32_t c : {folded, QChar::toUpper(folded), QChar::toLower(folded)})
-                for (const auto& [lo, hi] : ranges)
-                    in = in || (c >= lo && c <= hi);
+            for (const auto& [lo, hi] : ranges) {
+                if (lo == hi) {
+                    in = in || fold(lo) == folded;
+                    continue;
+                }
+                for (const char32_t c : {folded, QChar::toUpper(folded), QChar::toLower(folded)})
+                    in = in || ((c < 128) == ascii && c >= lo && c <= hi);
+            }
             return in != negate;
         }
     };

@@ -58,6 +58,16 @@ bool isNumber(const QVariant& v) {
     }
 }
 
+// Whether a text read may differ from the one stored: SQLite reads bytes that
+// are not UTF-8, U+FFFE and U+FFFF as U+FFFD, and a text bound back loses a
+// first U+FEFF. Bound back as read, such a text sorts elsewhere than the row.
+bool mayDifferFromStored(const QVariant& v) {
+    if (v.typeId() != QMetaType::QString)
+        return false;
+    const QString text = v.toString();
+    return text.contains(QChar(QChar::ReplacementCharacter)) || text.startsWith(QChar(QChar::ByteOrderMark));
+}
+
 // Text in the order of SQLite's NOCASE, which our text columns use: the bytes
 // of UTF-8 with only A to Z folded to small letters. Qt's own comparison
 // without case folds other letters too ("É" and "é"), which would put rows
@@ -287,11 +297,16 @@ QString QueryListModel::afterCondition(int level, QVariantList& values) const {
         return descending ? QStringLiteral("(%1 IS NULL AND %2)").arg(name, rest)
                           : QStringLiteral("(%1 IS NOT NULL OR %2)").arg(name, rest);
     }
-    values << v << v;
+    // A text Qt read otherwise than stored is bound as the stored bytes.
+    const auto stored = lastTakenStored_.constFind(f);
+    const bool bytes = stored != lastTakenStored_.cend();
+    const QVariant bound = bytes ? QVariant(*stored) : v;
+    const QString place = bytes ? QStringLiteral("CAST(? AS TEXT)") : QStringLiteral("?");
+    values << bound << bound;
     const QString rest = afterCondition(level + 1, values);
     if (descending)
-        return QStringLiteral("(%1 IS NULL OR (%1 <= ? AND (%1 < ? OR %2)))").arg(name, rest);
-    return QStringLiteral("(%1 >= ? AND (%1 > ? OR %2))").arg(name, rest);
+        return QStringLiteral("(%1 IS NULL OR (%1 <= %3 AND (%1 < %3 OR %2)))").arg(name, rest, place);
+    return QStringLiteral("(%1 >= %3 AND (%1 > %3 OR %2))").arg(name, rest, place);
 }
 
 int QueryListModel::fieldIndex(const QString& field) const {
@@ -316,7 +331,39 @@ bool QueryListModel::takeFromCursor(Row& row) {
     ++cursorTaken_;
     row = rowFrom(*cursor_);
     lastTaken_ = row;
+    // The next page goes on after the page's last row, read while the
+    // statement still sees the file as it gave the row.
+    lastTakenStored_ = cursorLimit_ != NoLimit && cursorTaken_ == cursorLimit_ ? storedSortTexts(row) : QHash<int, QByteArray>();
     return true;
+}
+
+QHash<int, QByteArray> QueryListModel::storedSortTexts(const Row& row) {
+    QStringList casts;
+    QList<int> fields;
+    for (int level = 0; level + 1 < orderFields_.size(); ++level) {
+        const int f = orderFields_[level];
+        if (mayDifferFromStored(row.values[f])) {
+            casts << QStringLiteral("CAST(%1 AS BLOB)").arg(quoted(fields_[f]));
+            fields << f;
+        }
+    }
+    if (casts.isEmpty())
+        return {};
+    QSqlQuery q(db_->connection());
+    q.setForwardOnly(true);
+    // Should this fail, the page goes on from the text as read.
+    if (!q.prepare(QStringLiteral("SELECT %1 FROM (%2) WHERE %3 = ?")
+                       .arg(casts.join(QStringLiteral(", ")), select_, quoted(keyField_))))
+        return {};
+    for (const QVariant& p : params_)
+        q.addBindValue(db::toSqlValue(p));
+    q.addBindValue(row.key);
+    QHash<int, QByteArray> stored;
+    if (q.exec() && q.next())
+        for (int i = 0; i < fields.size(); ++i)
+            if (q.value(i).typeId() == QMetaType::QByteArray)
+                stored.insert(fields[i], q.value(i).toByteArray());
+    return stored;
 }
 
 bool QueryListModel::nextFromCursor(Row& row) {

@@ -164,6 +164,8 @@ private:
     // Reads the next page; the statement is closed after it unless more pages follow at once.
     void fetchPage(bool thenPark);
     bool takeFromCursor(Row& row);
+    // The stored bytes of the row's sort texts that may read otherwise than stored.
+    QHash<int, QByteArray> storedSortTexts(const Row& row);
     void park();
     void resume();
     // Rows after the last one taken from sort field `level` on, its values added to `values`.
@@ -218,6 +220,9 @@ private:
     QSet<qint64> touched_;      // keys changed since the cursor opened (it may give them again)
     bool parked_ = false;       // more rows to read, the statement closed between pages
     std::optional<Row> lastTaken_;  // the last row the cursor gave, where a reopen goes on after
+    // The stored bytes of its sort texts that read otherwise (bytes that are
+    // not UTF-8), by field index: the next page binds them.
+    QHash<int, QByteArray> lastTakenStored_;
 
     mutable std::optional<int> count_;
     bool checkable_ = false;
