@@ -23,7 +23,8 @@ public:
         std::function<void()> refillList;   // fills it again afterwards
     };
     // Reads the rows of another workbook layout into its table and tells
-    // what it stored; without one the pane reads cards.
+    // what it stored; without one the pane reads cards. The pane hands it the
+    // sheet whose header row is `layout`'s (see runImport).
     using RowImport = std::function<ImportOutcome(const wb::Sheet& sheet, double count, const std::function<void(int done)>& progress)>;
     void setRowImport(const SheetLayout& layout, RowImport import) {
         layout_ = &layout;
