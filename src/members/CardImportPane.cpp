@@ -56,7 +56,7 @@ void infoTrap(F&& body) {
 }
 
 CardImportPane::CardImportPane(Hooks hooks, QWidget* parent)
-    : QGroupBox(QStringLiteral("EXCEL DATA IMPORT UTILITY "), parent), hooks_(std::move(hooks)) {
+    : QGroupBox(QStringLiteral("EXCEL DATA IMPORT UTILITY "), parent), hooks_(std::move(hooks)), layout_(&cardSheetLayout()) {
     setObjectName(QStringLiteral("fraImport"));
     // The book screens lay the pane over their list: it paints its whole
     // face, title strip included, so no row shows through.
@@ -123,16 +123,30 @@ void CardImportPane::cmdSelectExcelFile_Click() {
 }
 
 namespace {
-// The rows read but not stored, under the count: the first ones by name, so
-// that the box stays on the screen however many there are.
-QString notStoredText(const QStringList& rows) {
+// Rows of a closing box under their heading: the first ones by name, so that
+// the box stays on the screen however many there are.
+QString listedText(const QString& heading, const QStringList& rows) {
     if (rows.isEmpty())
         return {};
     constexpr int Named = 20;
-    QString text = QStringLiteral("\n\nNot stored:\n") + rows.mid(0, Named).join(QLatin1Char('\n'));
+    QString text = QStringLiteral("\n\n") + heading + QLatin1Char('\n') + rows.mid(0, Named).join(QLatin1Char('\n'));
     if (rows.size() > Named)
         text += QStringLiteral("\nand %1 more").arg(rows.size() - Named);
     return text;
+}
+
+// The rows read but not stored, under the count.
+QString notStoredText(const QStringList& rows) { return listedText(QStringLiteral("Not stored:"), rows); }
+
+// The cells an export cut, under where it was saved: their texts come back
+// cut if the workbook is imported again.
+QString cutText(const ExportOutcome& outcome) {
+    const QString heading =
+        outcome.cutCells == 1
+            ? QStringLiteral("1 text was longer than a cell holds and keeps only its first 32,767 characters:")
+            : QStringLiteral("%1 texts were longer than a cell holds and keep only their first 32,767 characters:")
+                  .arg(outcome.cutCells);
+    return listedText(heading, outcome.cutRecords);
 }
 }
 
@@ -160,9 +174,28 @@ void CardImportPane::cmdImportData_Click() {
     });
 }
 
+wb::NamedSheet CardImportPane::chooseSheet(const QString& path) const {
+    return wb::readWantedSheet(path, [this](const wb::Sheet& sheet) { return hasHeaderRow(sheet, *layout_); });
+}
+
 void CardImportPane::runImport(const QString& path, double count) {
     // The list is emptied only once the workbook could be read.
-    const wb::Sheet sheet = wb::readActiveSheet(path);
+    const wb::NamedSheet chosen = chooseSheet(path);
+    const wb::Sheet& sheet = chosen.sheet;
+    // A sheet without a header row is read as the pane always read it; one
+    // that plainly holds another layout's rows is not stored as this one's.
+    if (!hasHeaderRow(sheet, *layout_)) {
+        for (const SheetLayout* other : sheetLayouts()) {
+            if (other == layout_ || !hasHeaderRow(sheet, *other))
+                continue;
+            ui::msgBox(QStringLiteral("The sheet \"%1\" holds %2, not %3:\n"
+                                      "its first row is the header row of the %4.\n\n"
+                                      "No sheet of this workbook holds %3, so nothing has been imported.")
+                           .arg(chosen.name, other->holds, layout_->holds, other->workbook),
+                       ui::Exclamation, QStringLiteral("Import Data"));
+            return;
+        }
+    }
     if (hooks_.clearList)
         hooks_.clearList();
     ImportOutcome outcome;
@@ -202,7 +235,7 @@ void CardImportPane::runImport(const QString& path, double count) {
 
 void workbookInfoTrap(const std::function<void()>& body) { infoTrap(body); }
 
-void exportWorkbook(const std::function<void(const QString& path)>& write, const QString& title) {
+void exportWorkbook(const std::function<ExportOutcome(const QString& path)>& write, const QString& title) {
     infoTrap([&] {
         QString path = ui::saveFileName(QStringLiteral("Export to Excel"), QStringLiteral("Excel Workbook (*.xlsx)"),
                                         ui::datedFileName(title, QStringLiteral(".xlsx")), ui::FileUse::WorkbookExport);
@@ -210,7 +243,7 @@ void exportWorkbook(const std::function<void(const QString& path)>& write, const
             return;
         if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
             path += QStringLiteral(".xlsx");
-        write(path);
+        const ExportOutcome outcome = write(path);
         // Said as soon as the file is in place. Whether a program shows it is
         // not waited for: the desktop's opener tells only after it has tried
         // every program it knows, seconds later.
@@ -218,12 +251,12 @@ void exportWorkbook(const std::function<void(const QString& path)>& write, const
         if (!wb::openWithDefaultApplication(path))
             saved += QStringLiteral("\n\nNo program on this computer could open it: open it from that folder "
                                     "with a spreadsheet program.");
-        ui::msgBox(saved, ui::Information);
+        ui::msgBox(saved + cutText(outcome), ui::Information);
     });
 }
 
 void exportCardsToWorkbook() {
-    exportWorkbook([](const QString& path) { exportCards(core::mainDb(), path, sys::today()); },
+    exportWorkbook([](const QString& path) { return exportCards(core::mainDb(), path, sys::today()); },
                    QStringLiteral("Library Cards"));
 }
 

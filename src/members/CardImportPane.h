@@ -1,6 +1,8 @@
 #pragma once
 
 #include "members/CardWorkbook.h"
+#include "members/SheetLayouts.h"
+#include "platform/workbook/WorkbookReader.h"
 
 #include <QGroupBox>
 #include <functional>
@@ -8,10 +10,6 @@
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-
-namespace wb {
-class Sheet;
-}
 
 namespace members {
 
@@ -25,9 +23,13 @@ public:
         std::function<void()> refillList;   // fills it again afterwards
     };
     // Reads the rows of another workbook layout into its table and tells
-    // what it stored; without one the pane reads cards.
+    // what it stored; without one the pane reads cards. The pane hands it the
+    // sheet whose header row is `layout`'s (see runImport).
     using RowImport = std::function<ImportOutcome(const wb::Sheet& sheet, double count, const std::function<void(int done)>& progress)>;
-    void setRowImport(RowImport import) { importRows_ = std::move(import); }
+    void setRowImport(const SheetLayout& layout, RowImport import) {
+        layout_ = &layout;
+        importRows_ = std::move(import);
+    }
     explicit CardImportPane(Hooks hooks, QWidget* parent = nullptr);
     // Whether the workbook's path may only come from the file choice.
     void setPathReadOnly(bool readOnly);
@@ -40,7 +42,12 @@ private:
     bool confirm(double count);
     void runImport(const QString& path, double count);
 
+    // The sheet of a workbook it reads: the active one, or the first whose
+    // header row is this layout's when the active one's is not.
+    wb::NamedSheet chooseSheet(const QString& path) const;
+
     Hooks hooks_;
+    const SheetLayout* layout_;
     RowImport importRows_;
     QPushButton* cmdBack;
     QLineEdit* txtChallanDBPath;
@@ -56,9 +63,9 @@ void workbookInfoTrap(const std::function<void()>& body);
 
 // A screen's workbook export: asks where to save it (proposing `title` and
 // today's date; ".xlsx" added when missing), has `write` fill it, opens it
-// with the desktop's default application and says where it was saved, all
-// inside workbookInfoTrap.
-void exportWorkbook(const std::function<void(const QString& path)>& write, const QString& title = {});
+// with the desktop's default application and says where it was saved and
+// which cells it had to cut, all inside workbookInfoTrap.
+void exportWorkbook(const std::function<ExportOutcome(const QString& path)>& write, const QString& title = {});
 
 // The export of the card screen: asks where to save the workbook, writes every
 // card into it and opens it with the desktop's default application.

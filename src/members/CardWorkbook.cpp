@@ -5,6 +5,7 @@
 #include "members/CardRecord.h"
 #include "members/GroupRecord.h"
 #include "members/RecordQuery.h"
+#include "members/SheetLayouts.h"
 #include "platform/db/Database.h"
 #include "platform/db/RawRows.h"
 #include "platform/db/SqlFunctions.h"
@@ -116,16 +117,29 @@ void storeRow(db::Database& db, const wb::Sheet& sheet, int row, const CardImpor
 
 }
 
-const QStringList& cardWorkbookHeaders() {
-    static const QStringList headers{
-        QStringLiteral("Card No."), QStringLiteral("Name"), QStringLiteral("Roll No."), QStringLiteral("Group"),
-        QStringLiteral("Father Name"), QStringLiteral("Address"), QStringLiteral("City"), QStringLiteral("Distt"),
-        QStringLiteral("Contact No. 1"), QStringLiteral("Contact no. 2"), QStringLiteral("Remarks"),
-        QStringLiteral("Valid Upto"), QStringLiteral("CardID")};
-    return headers;
+const QStringList& cardWorkbookHeaders() { return cardSheetLayout().headers; }
+
+void noteCutCells(ExportOutcome& outcome, const wb::WorkbookWriter& writer, qsizetype cutBefore, const QString& caption,
+                  const QString& value, const QStringList& headers) {
+    const auto& cut = writer.cutCells();
+    if (cut.size() <= cutBefore)
+        return;
+    QStringList columns;
+    for (qsizetype i = cutBefore; i < cut.size(); ++i) {
+        const QString header = headers.value(cut[i].column - 1);
+        columns << (header.isEmpty() ? QStringLiteral("column %1").arg(cut[i].column) : header);
+    }
+    const QString row = QStringLiteral("sheet row %1").arg(cut[cutBefore].row);
+    outcome.cutCells += int(cut.size() - cutBefore);
+    // A name as long as the texts cut would not fit the box: its start tells it.
+    constexpr qsizetype Shown = 40;
+    const QString shown = value.size() > Shown ? value.first(Shown) + QChar(0x2026) : value;
+    const QString record = value.trimmed().isEmpty() ? QStringLiteral("Sheet row %1").arg(cut[cutBefore].row)
+                                                     : caption + QLatin1Char(' ') + shown + QStringLiteral(" (") + row + QLatin1Char(')');
+    outcome.cutRecords << record + QStringLiteral(": ") + columns.join(QStringLiteral(", "));
 }
 
-void exportCards(db::Database& db, const QString& path, const QDate& today) {
+ExportOutcome exportCards(db::Database& db, const QString& path, const QDate& today) {
     wb::WorkbookWriter writer(path);
     const QStringList& headers = cardWorkbookHeaders();
     for (int c = 0; c < headers.size(); ++c)
@@ -141,14 +155,19 @@ void exportCards(db::Database& db, const QString& path, const QDate& today) {
     // leaves no workbook with only the cards read before it.
     db::RawRows rows(db, QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) +
                              QStringLiteral(" FROM Card ORDER BY CardNo, CardID"));
+    ExportOutcome outcome;
     for (int row = 2; rows.next(); ++row) {
+        const qsizetype cutBefore = writer.cutCells().size();
         for (int i = 0; i < od1; ++i)
             writeStoredValue(writer, row, i + 1, rows, i);
         writer.setText(row, ColValidUpto, validUptoText(storedValue(rows, od1), today));
         writeStoredValue(writer, row, ColCardID, rows, cardId);
+        if (writer.cutCells().size() > cutBefore)
+            noteCutCells(outcome, writer, cutBefore, QStringLiteral("Card No."), storedValue(rows, ColCardNo - 1).toString(), headers);
     }
     writer.fitColumns();
     writer.save();
+    return outcome;
 }
 
 QVariant storedValue(const db::RawRows& rows, int index) {

@@ -26,10 +26,26 @@ namespace members {
 // The thirteen headers of row 1, exactly as staff know them.
 const QStringList& cardWorkbookHeaders();
 
+// What an export had to cut: a text longer than a cell holds keeps its first
+// 32,767 characters, and comes back so on import. One line for each record
+// with such cells, in sheet order: the record, its sheet row and the headers
+// of the columns cut ("Accession No. A-1 (sheet row 2): Title, Remarks").
+struct ExportOutcome {
+    int cutCells = 0;
+    QStringList cutRecords;
+};
+
+// After a record's row is written: notes the cells of it that `writer` cut
+// after the first `cutBefore` (headers count from column 1). The record is
+// named by a caption and its value ("Card No." and "12"); without a value,
+// by its sheet row alone.
+void noteCutCells(ExportOutcome& outcome, const wb::WorkbookWriter& writer, qsizetype cutBefore, const QString& caption,
+                  const QString& value, const QStringList& headers);
+
 // Writes every card of every session, by card number, to a new workbook at
 // `path`. A card without a validity date shows `today` plus 365 days.
 // Throws AppError when the workbook cannot be written (an older file stays whole).
-void exportCards(db::Database& db, const QString& path, const QDate& today);
+ExportOutcome exportCards(db::Database& db, const QString& path, const QDate& today);
 
 // The value in column `index` of a row read raw, as the Qt driver would give it.
 QVariant storedValue(const db::RawRows& rows, int index);

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueRecords.h"
 #include "members/CardWorkbook.h"
+#include "members/SheetLayouts.h"
 #include "platform/db/RawRows.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlFunctions.h"
@@ -145,18 +146,12 @@ private:
 }
 
 QStringList bookWorkbookHeaders(const QString& isbnCaption) {
-    return {QStringLiteral("Accession No."), QStringLiteral("Title"),        QStringLiteral("Author"),
-            QStringLiteral("Subject"),       QStringLiteral("Publisher"),    QStringLiteral("Edition"),
-            QStringLiteral("Year"),          QStringLiteral("Pages"),        QStringLiteral("Vol"),
-            QStringLiteral("Source"),        QStringLiteral("Bill No."),     QStringLiteral("Cost"),
-            QStringLiteral("Class"),         QStringLiteral("Book No."),     QStringLiteral("Withdrawl No"),
-            QStringLiteral("Remarks"),       QStringLiteral("Location"),     QStringLiteral("Topic"),
-            isbnCaption,                     QStringLiteral("Barcode"),      QStringLiteral("Date"),
-            QStringLiteral("Category"),      QStringLiteral("Stream"),       QStringLiteral("Publication At"),
-            QStringLiteral("Call No"),       QStringLiteral("Book ID")};
+    QStringList headers = members::bookSheetLayout().headers;
+    headers[18] = isbnCaption;
+    return headers;
 }
 
-void exportBooks(db::Database& db, const QString& path, const QString& isbnCaption) {
+members::ExportOutcome exportBooks(db::Database& db, const QString& path, const QString& isbnCaption) {
     wb::WorkbookWriter writer(path);
     const QStringList headers = bookWorkbookHeaders(isbnCaption);
     for (int c = 0; c < headers.size(); ++c)
@@ -168,11 +163,18 @@ void exportBooks(db::Database& db, const QString& path, const QString& isbnCapti
     // the sheet as it is stored, with no QVariant or QString between.
     db::RawRows rows(db, QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) +
                              QStringLiteral(" FROM Book ORDER BY AccessionNo, BookID"));
-    for (int row = 2; rows.next(); ++row)
+    members::ExportOutcome outcome;
+    for (int row = 2; rows.next(); ++row) {
+        const qsizetype cutBefore = writer.cutCells().size();
         for (int c = 0; c < int(std::size(kColumns)); ++c)
             members::writeStoredValue(writer, row, c + 1, rows, c);
+        if (writer.cutCells().size() > cutBefore)
+            members::noteCutCells(outcome, writer, cutBefore, QStringLiteral("Accession No."),
+                                  members::storedValue(rows, 0).toString(), headers);
+    }
     writer.fitColumns();
     writer.save();
+    return outcome;
 }
 
 members::ImportOutcome importBooks(db::Database& db, const wb::Sheet& sheet, const BookImportOptions& options,

@@ -22,7 +22,8 @@ QStringList bookWorkbookHeaders(const QString& isbnCaption);
 // Writes every copy of every session, in the text order of the accession
 // number, to a new workbook at `path`: numbers as numbers, Null as an empty
 // cell. Throws AppError when it cannot be written (an older file stays whole).
-void exportBooks(db::Database& db, const QString& path, const QString& isbnCaption);
+// Says which cells it cut to what a cell holds.
+members::ExportOutcome exportBooks(db::Database& db, const QString& path, const QString& isbnCaption);
 
 struct BookImportOptions {
     double count = 0;        // rows to read from row 2 on, at most to the sheet's last row

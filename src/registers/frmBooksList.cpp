@@ -196,7 +196,7 @@ void frmBooksList::buildImportPane() {
     auto* pane = new members::CardImportPane(std::move(hooks), this);
     // The path comes from the file choice only.
     pane->setPathReadOnly(true);
-    pane->setRowImport([](const wb::Sheet& sheet, double count, const std::function<void(int)>& progress) {
+    pane->setRowImport(members::bookSheetLayout(), [](const wb::Sheet& sheet, double count, const std::function<void(int)>& progress) {
         return importBooks(core::mainDb(), sheet, {count, core::CurrentSessionID, core::CurrentSessionName}, progress);
     });
     const int w = ui::twipsToPixels(8400), h = ui::twipsToPixels(4800);
@@ -211,7 +211,7 @@ void frmBooksList::cmdExport_Click() {
 }
 
 void frmBooksList::ExportBooksToExcel() {
-    members::exportWorkbook([&](const QString& path) { exportBooks(core::mainDb(), path, isbnCaption_); },
+    members::exportWorkbook([&](const QString& path) { return exportBooks(core::mainDb(), path, isbnCaption_); },
                             QStringLiteral("Books List"));
 }
 

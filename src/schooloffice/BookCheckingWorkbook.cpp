@@ -33,24 +33,32 @@ QString quotedColumns() {
 }
 }
 
-void exportCheckedBooks(db::Database& db, const QString& path, const QList<qint64>& bookIds) {
+members::ExportOutcome exportCheckedBooks(db::Database& db, const QString& path, const QList<qint64>& bookIds) {
     wb::WorkbookWriter writer(path);
-    for (int c = 0; c < kColumnCount; ++c)
-        writer.setText(1, c + 1, QLatin1String(kHeaders[c]));
+    QStringList headers;
+    for (int c = 0; c < kColumnCount; ++c) {
+        headers << QLatin1String(kHeaders[c]);
+        writer.setText(1, c + 1, headers.last());
+    }
     QSqlQuery q(db.connection());
     if (!q.prepare(QStringLiteral("SELECT ") + quotedColumns() + QStringLiteral(" FROM Book WHERE BookID = ?")))
         db::throwSqlError(q.lastError());
+    members::ExportOutcome outcome;
     int row = 2;
     for (qint64 id : bookIds) {
         q.bindValue(0, id);
         if (!q.exec())
             db::throwSqlError(q.lastError());
-        for (; q.next(); ++row)
+        for (; q.next(); ++row) {
+            const qsizetype cutBefore = writer.cutCells().size();
             for (int c = 0; c < kColumnCount; ++c)
                 writer.setValue(row, c + 1, q.value(c));
+            members::noteCutCells(outcome, writer, cutBefore, QStringLiteral("Accession No."), q.value(0).toString(), headers);
+        }
     }
     writer.fitColumns();
     writer.save();
+    return outcome;
 }
 
 int importCheckingBooks(db::Database& db, const wb::Sheet& sheet, double count,

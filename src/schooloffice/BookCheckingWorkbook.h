@@ -1,5 +1,6 @@
 #pragma once
 
+#include "members/CardWorkbook.h"
 #include "platform/db/Database.h"
 
 #include <QList>
@@ -16,8 +17,9 @@ namespace schooloffice {
 
 // Writes the copies with these keys, in this order, to a new workbook at
 // `path`; a key whose copy is gone takes no row. Throws AppError when the
-// workbook cannot be written (an older file stays whole).
-void exportCheckedBooks(db::Database& db, const QString& path, const QList<qint64>& bookIds);
+// workbook cannot be written (an older file stays whole). Says which cells it
+// cut to what a cell holds.
+members::ExportOutcome exportCheckedBooks(db::Database& db, const QString& path, const QList<qint64>& bookIds);
 
 // Adds one new copy per sheet row from row 2, `count` rows, skipping a row
 // whose 21 cells are all empty: next key, columns cleaned, cost by the number

@@ -167,7 +167,7 @@ void frmBookChecking::buildImportPane() {
     // As after any import here, the list fills again at the next search.
     hooks.refillList = [this] { OpenBooksQuery(); };
     auto* pane = new members::CardImportPane(std::move(hooks), this);
-    pane->setRowImport([](const wb::Sheet& sheet, double count, const std::function<void(int)>& progress) {
+    pane->setRowImport(members::bookSheetLayout(), [](const wb::Sheet& sheet, double count, const std::function<void(int)>& progress) {
         return members::ImportOutcome{importCheckingBooks(core::mainDb(), sheet, count, progress), {}};
     });
     pane->setGeometry(ui::twipsToPixels(3000), ui::twipsToPixels(2400), ui::twipsToPixels(8400), ui::twipsToPixels(4800));
@@ -282,7 +282,7 @@ void frmBookChecking::ExportBooksToExcel() {
         QList<qint64> ids;
         for (int r = 0; r < model_->rowCount(); ++r)
             ids << model_->keyAt(r);
-        exportCheckedBooks(core::mainDb(), path, ids);
+        return exportCheckedBooks(core::mainDb(), path, ids);
     }, QStringLiteral("Book Checking"));
 }
 

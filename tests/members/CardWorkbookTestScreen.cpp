@@ -3,7 +3,9 @@
 #include "members/CardRecord.h"
 #include "members/frmLibraryCard.h"
 #include "platform/workbook/WorkbookReader.h"
+#include "support/LegacyWorkbook.h"
 #include "support/WorkbookPane.h"
+#include "support/XlsxParts.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -81,10 +83,30 @@ TEST_F(CardWorkbookScreenTest, ACountLargerThanTheSheetStoresOnlyTheFilledRows) 
 TEST_F(CardWorkbookScreenTest, AnErrorCellStopsTheImportAtItsRowAndStoresNothing) {
     // Row 2 is good, row 3's second column (the name) is an error value.
     const int groups = count("SELECT COUNT(*) FROM Group1");
-    for (const char* fixture : {"books-error.xlsx", "books-error.xls"}) {
-        SCOPED_TRACE(fixture);
+    const QString xlsx = file("cards-error.xlsx"), xls = file("cards-error.xls");
+    {
+        std::string rows = "<row r=\"1\">";
+        legacy::Workbook book;
+        for (int c = 0; c < cardWorkbookHeaders().size(); ++c) {
+            rows += "<c r=\"" + std::string(1, char('A' + c)) + "1\" t=\"inlineStr\"><is><t>" + cardWorkbookHeaders()[c].toStdString()
+                    + "</t></is></c>";
+            book.text(0, c, cardWorkbookHeaders()[c]);
+        }
+        rows += R"(</row><row r="2"><c r="A2"><v>7</v></c><c r="B2" t="inlineStr"><is><t>Good</t></is></c></row>)"
+                R"(<row r="3"><c r="A3"><v>8</v></c><c r="B3" t="e"><v>#N/A</v></c></row>)";
+        ASSERT_TRUE(xlsxparts::write(xlsx, xlsxparts::oneSheet(rows)));
+        book.number(1, 0, 7);
+        book.text(1, 1, QStringLiteral("Good"));
+        book.number(2, 0, 8);
+        book.error(2, 1, 0x2A);
+        QFile legacyFile(xls);
+        ASSERT_TRUE(legacyFile.open(QIODevice::WriteOnly));
+        legacyFile.write(book.file());
+    }
+    for (const QString& path : {xlsx, xls}) {
+        SCOPED_TRACE(path.toStdString());
         responder->clear();
-        importWorkbook(*responder, screen, ScreenFixtures + "/" + QLatin1String(fixture), "3");
+        importWorkbook(*responder, screen, path, "3");
         ASSERT_FALSE(responder->boxes.isEmpty());
         EXPECT_EQ(responder->last().text, "Info No. : 13\nType mismatch (sheet row 3)") << responder->last().text.toStdString();
         EXPECT_EQ(responder->last().title, "Info No. : 13");

@@ -74,6 +74,38 @@ TEST(WorkbookRead, FixtureMadeByAnotherProgram) {
     }
 }
 
+// The active sheet is offered first, then the others in tab order; the first
+// one wanted comes back with its tab's name, or the active one when none is.
+TEST(WorkbookRead, AWantedSheetIsLookedForFromTheActiveOne) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("two.xlsx");
+    writePackage(path, handMadePackage(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"));
+    QStringList offered;
+    const wb::NamedSheet first = wb::readWantedSheet(path, [&](const wb::Sheet& sheet) {
+        offered << sheet.cell(1, 1);
+        return sheet.cell(1, 1) == "wrong sheet";
+    });
+    EXPECT_EQ(offered, (QStringList{"plain", "wrong sheet"}));
+    EXPECT_EQ(first.name, "One");
+    EXPECT_EQ(first.sheet.cell(1, 1), "wrong sheet");
+    const wb::NamedSheet none = wb::readWantedSheet(path, [](const wb::Sheet&) { return false; });
+    EXPECT_EQ(none.name, "Two");
+    EXPECT_EQ(none.sheet.cell(1, 1), "plain");
+
+    // A chart's sheet active: the first worksheet stands for it.
+    auto parts = handMadePackage(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)");
+    parts["xl/_rels/workbook.xml.rels"].replace(parts["xl/_rels/workbook.xml.rels"].find("worksheet\" Target=\"/xl"), 9, "chartsheet");
+    const QString chartPath = dir.filePath("chart.xlsx");
+    writePackage(chartPath, parts);
+    offered.clear();
+    const wb::NamedSheet chart = wb::readWantedSheet(chartPath, [&](const wb::Sheet& sheet) {
+        offered << sheet.cell(1, 1);
+        return false;
+    });
+    EXPECT_EQ(offered, QStringList{"wrong sheet"});
+    EXPECT_EQ(chart.name, "One");
+}
+
 TEST(WorkbookRead, ActiveSheetStringsAndStylesOfAHandMadePackage) {
     QTemporaryDir dir;
     const QString path = dir.filePath("hand.xlsx");
@@ -201,6 +233,11 @@ TEST(WorkbookWrite, Utf8BytesReadBackAsTheirText) {
             writer.setText(i + 1, 2, QString::fromUtf8(cases[i]));
         }
         writer.setUtf8Text(cases.size() + 1, 1, "");
+        // Only the texts that did not fit whole are noted, each cell once.
+        QList<std::pair<int, int>> cut;
+        for (const auto& cell : writer.cutCells())
+            cut << std::pair(cell.row, cell.column);
+        EXPECT_EQ(cut, (QList<std::pair<int, int>>{{19, 1}, {19, 2}, {20, 1}, {20, 2}}));
         writer.fitColumns();
         writer.save();
     }

@@ -235,6 +235,27 @@ TEST(XlsRead, ActiveSheetAndDateSystemComeFromTheWorkbook) {
     EXPECT_EQ(wb::readActiveSheet(writeFile(dir, "tab.xls", compound(workbookStream(book)))).cell(1, 1), "wrong sheet");
 }
 
+// The active sheet first, then the others in tab order, each under its tab's
+// name; a sheet read after another still finds the shared strings.
+TEST(XlsRead, AWantedSheetIsLookedForFromTheActiveOne) {
+    QTemporaryDir dir;
+    Book book;
+    book.sheet = record(LabelSst, cell(0, 0, 0) + u32(0));
+    book.activeTab = 0;
+    const QString path = writeFile(dir, "two.xls", compound(workbookStream(book)));
+    QStringList offered;
+    const wb::NamedSheet second = wb::readWantedSheet(path, [&](const wb::Sheet& sheet) {
+        offered << sheet.cell(1, 1);
+        return sheet.cell(1, 1) == "plain";
+    });
+    EXPECT_EQ(offered, (QStringList{"wrong sheet", "plain"}));
+    EXPECT_EQ(second.name, "Two");
+    EXPECT_EQ(second.sheet.cell(1, 1), "plain");
+    const wb::NamedSheet none = wb::readWantedSheet(path, [](const wb::Sheet&) { return false; });
+    EXPECT_EQ(none.name, "One");
+    EXPECT_EQ(none.sheet.cell(1, 1), "wrong sheet");
+}
+
 TEST(XlsRead, ExcelFiveWorkbooksReadTheirTextsInTheirCodePage) {
     QTemporaryDir dir;
     // One-byte texts of Windows code page 1251: "Книга" and "Дата".

@@ -210,3 +210,32 @@ TEST_F(BookCheckingWorkbookTest, AnErrorCellStopsAtItsRowKeepingTheRowsBefore) {
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 }
+
+// A text longer than a cell holds keeps its first 32,767 characters, and the
+// closing box names the copy and the column; a books sheet of the card layout
+// is refused by its sheet's name.
+TEST_F(BookCheckingWorkbookTest, AnExportSaysWhichTextsItCutAndACardSheetIsRefused) {
+    const QString remarks(40000, QLatin1Char('r'));
+    core::mainDb().execute("UPDATE Book SET Remarks = ? WHERE AccessionNo = '2'", {remarks});
+    const QString path = exportTo(file("cut.xlsx"));
+    EXPECT_EQ(responder->last().text, "The workbook has been saved as\n" + path +
+                                          "\n\n1 text was longer than a cell holds and keeps only its first 32,767 characters:\n"
+                                          "Accession No. 2 (sheet row 3): Remarks");
+    EXPECT_EQ(wb::readActiveSheet(path).cell(3, 16), remarks.first(32767));
+
+    const QString cards = file("cards.xlsx");
+    {
+        wb::WorkbookWriter writer(cards);
+        for (int c = 0; c < members::cardWorkbookHeaders().size(); ++c)
+            writer.setText(1, c + 1, members::cardWorkbookHeaders()[c]);
+        writer.setText(2, 2, "Asha Rao");
+        writer.save();
+    }
+    const QStringList before = books();
+    importFile(cards, "1");
+    EXPECT_EQ(responder->last().text, "The sheet \"Sheet1\" holds library cards, not books:\n"
+                                      "its first row is the header row of the library card workbook.\n\n"
+                                      "No sheet of this workbook holds books, so nothing has been imported.");
+    EXPECT_EQ(books(), before);
+    EXPECT_TRUE(mustFind<QGroupBox>(screen, "fraImport")->isVisible());
+}

@@ -85,29 +85,43 @@ public:
         if (sst_.isEmpty() || sst_.last().size() + string.size() > 8224)
             sst_.append(QByteArray());
         sst_.last() += string;
-        cells_ += record(LabelSst, cell(row, column, 0) + u32(quint32(strings_++)));
+        tabs_.last().cells += record(LabelSst, cell(row, column, 0) + u32(quint32(strings_++)));
         note(row, column);
     }
     void number(int row, int column, double value, int style = 0) {
-        cells_ += record(Number, cell(row, column, style) + f64(value));
+        tabs_.last().cells += record(Number, cell(row, column, style) + f64(value));
         note(row, column);
     }
 
     void boolean(int row, int column, bool value) {
-        cells_ += record(BoolErr, cell(row, column, 0) + char(value ? 1 : 0) + char(0));
+        tabs_.last().cells += record(BoolErr, cell(row, column, 0) + char(value ? 1 : 0) + char(0));
+        note(row, column);
+    }
+
+    // A cell holding an error value (0x2A: #N/A).
+    void error(int row, int column, quint8 code) {
+        tabs_.last().cells += record(BoolErr, cell(row, column, 0) + char(code) + char(1));
         note(row, column);
     }
 
     // The whole file.
     QByteArray file() const { return compound(stream()); }
 
+    // The first sheet is "Sheet"; the cells after this go on a new one of
+    // this name (ASCII), the next tab.
+    void addSheet(const QString& name) { tabs_.append(Tab{name}); }
+    // Renames the sheet the cells go on.
+    void nameSheet(const QString& name) { tabs_.last().name = name; }
+    // The sheet active when the workbook opens, counted from 0.
+    void setActiveTab(int tab) { activeTab_ = tab; }
+
 private:
     static QByteArray cell(int row, int column, int style) {
         return u16(quint32(row)) + u16(quint32(column)) + u16(quint32(style));
     }
     void note(int row, int column) {
-        rows_ = std::max(rows_, row + 1);
-        columns_ = std::max(columns_, column + 1);
+        tabs_.last().rows = std::max(tabs_.last().rows, row + 1);
+        tabs_.last().columns = std::max(tabs_.last().columns, column + 1);
     }
     static QByteArray bof(int kind) { return record(Bof, u16(0x0600) + u16(quint32(kind)) + QByteArray(12, '\0')); }
 
@@ -116,15 +130,21 @@ private:
         if (sst.isEmpty())
             sst.append(QByteArray());
         sst[0].prepend(u32(quint32(strings_)) + u32(quint32(strings_)));
-        const QByteArray sheet = bof(0x10)
-                                 + record(Dimensions, u32(0) + u32(quint32(rows_)) + u16(0) + u16(quint32(columns_)) + u16(0))
-                                 + cells_ + record(Eof, {});
+        QList<QByteArray> sheets;
+        for (const Tab& tab : tabs_)
+            sheets << bof(0x10)
+                          + record(Dimensions, u32(0) + u32(quint32(tab.rows)) + u16(0) + u16(quint32(tab.columns)) + u16(0))
+                          + tab.cells + record(Eof, {});
         const auto globals = [&](quint32 sheetAt) {
-            return bof(0x05) + record(Window1, QByteArray(18, '\0')) + globals_
-                   + record(BoundSheet, u32(sheetAt) + u16(0) + QByteArray("\x05\x00", 2) + "Sheet") + continued(Sst, sst)
-                   + record(Eof, {});
+            QByteArray bound;
+            for (qsizetype i = 0; i < tabs_.size(); ++i) {
+                bound += record(BoundSheet, u32(sheetAt) + u16(0) + char(tabs_[i].name.size()) + char(0) + tabs_[i].name.toLatin1());
+                sheetAt += quint32(sheets[i].size());
+            }
+            return bof(0x05) + record(Window1, QByteArray(10, '\0') + u16(quint32(activeTab_)) + QByteArray(6, '\0')) + globals_
+                   + bound + continued(Sst, sst) + record(Eof, {});
         };
-        QByteArray out = globals(quint32(globals(0).size())) + sheet;
+        QByteArray out = globals(quint32(globals(0).size())) + sheets.join();
         // Large enough for ordinary sectors rather than the small-stream area.
         out.append(QByteArray(std::max<qsizetype>(0, 4096 - out.size()), '\0'));
         return out;
@@ -171,9 +191,16 @@ private:
         return header + fat + directory + body;
     }
 
-    QByteArray globals_, cells_;
+    struct Tab {
+        QString name;
+        QByteArray cells = {};
+        int rows = 0, columns = 0;
+    };
+    QByteArray globals_;
+    QList<Tab> tabs_{Tab{QStringLiteral("Sheet")}};
+    int activeTab_ = 0;
     QList<QByteArray> sst_;
-    int strings_ = 0, styles_ = 0, rows_ = 0, columns_ = 0;
+    int strings_ = 0, styles_ = 0;
 };
 
 }

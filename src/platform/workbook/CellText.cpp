@@ -264,7 +264,9 @@ QString unescapeText(const QString& text) {
     return out;
 }
 
-QString escapeText(const QString& text, qsizetype max) {
+QString escapeText(const QString& text, qsizetype max, bool* cut) {
+    if (cut)
+        *cut = false;
     // Most texts need no escape and fit: they are handed on as they are.
     qsizetype i = 0;
     while (i < text.size() && xmlCarries(text[i]) && !readAsEscape(text, i))
@@ -276,8 +278,11 @@ QString escapeText(const QString& text, qsizetype max) {
     out.append(QStringView(text).first(std::min(i, max)));
     if (out.size() > 0 && out.size() < text.size() && out.back().isHighSurrogate() && text[out.size()].isLowSurrogate())
         out.chop(1);
-    if (i > max)
+    if (i > max) {
+        if (cut)
+            *cut = true;
         return out;
+    }
     for (; i < text.size(); ++i) {
         if (!readAsEscape(text, i) && xmlCarries(text[i])) {
             const qsizetype units = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
@@ -291,6 +296,8 @@ QString escapeText(const QString& text, qsizetype max) {
             break;
         out.append(QStringLiteral("_x%1_").arg(QString::number(text[i].unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
     }
+    if (cut)
+        *cut = i < text.size();
     return out;
 }
 

@@ -47,8 +47,9 @@ QString unescapeText(const QString& text);
 // "_xHHHH_", and the "_" that starts a literal "_xHHHH_" or a short form a
 // spreadsheet also reads ("_x1_", "_x1F_", "_x00A_") as "_x005F_", so that
 // unescapeText and the spreadsheets give back the very text. At most `max` UTF-16 units of it,
-// cut before a character or an escape that would not fit whole.
-QString escapeText(const QString& text, qsizetype max = std::numeric_limits<qsizetype>::max());
+// cut before a character or an escape that would not fit whole; `cut` (when
+// given) tells whether it was.
+QString escapeText(const QString& text, qsizetype max = std::numeric_limits<qsizetype>::max(), bool* cut = nullptr);
 
 // A text's line breaks as one LF each, the way a cell shows them: CR LF
 // (a legacy workbook's, or an escaped CR before a break) and a lone CR.

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/workbook/Sheet.h"
+#include "platform/workbook/WorkbookReader.h"
 
-// The two file formats behind readActiveSheet; both throw AppError NotAWorkbook.
+#include <functional>
+
+// The two file formats behind readActiveSheet and readWantedSheet; both throw AppError NotAWorkbook.
 namespace wb::detail {
 // What one reading may take, so a crafted file cannot exhaust the memory or
 // the time: the sheet part of a package inflates to at most MaxSheetPartBytes,
@@ -25,6 +28,9 @@ inline constexpr qsizetype MaxFormatCode = 1024;
 
 Sheet readXlsx(const QString& path);
 Sheet readXls(const QString& path);
+// As readWantedSheet; an empty `wanted` takes the active sheet.
+NamedSheet readXlsx(const QString& path, const std::function<bool(const Sheet&)>& wanted);
+NamedSheet readXls(const QString& path, const std::function<bool(const Sheet&)>& wanted);
 [[noreturn]] void throwDamaged(const QString& path, const QString& why);
 // Files that are whole but that this program does not read, with what the
 // person can do about them.

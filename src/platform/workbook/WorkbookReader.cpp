@@ -28,16 +28,21 @@ void throwOlderExcel(const QString& path) {
 
 }
 
-Sheet readActiveSheet(const QString& path) {
+namespace {
+
+enum class FileKind { Xlsx, Xls };
+
+// Tells the two formats by their first bytes; throws for a missing file and for any other kind.
+FileKind fileKindOf(const QString& path) {
     QFile file(path);
     if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         throw AppError(err::FileNotFound, QStringLiteral("File not found: \"%1\"").arg(QDir::toNativeSeparators(path)));
     const QByteArray head = file.read(8);
     file.close();
     if (head.startsWith("PK\x03\x04"))
-        return detail::readXlsx(path);
+        return FileKind::Xlsx;
     if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
-        return detail::readXls(path);
+        return FileKind::Xls;
     // Excel 2, 3 and 4 wrote their records straight into the file, from a BOF record.
     if (head.size() >= 6) {
         const quint16 type = qFromLittleEndian<quint16>(head.constData());
@@ -47,6 +52,16 @@ Sheet readActiveSheet(const QString& path) {
     }
     throw AppError(NotAWorkbook, QStringLiteral("The file \"%1\" is not an Excel workbook (.xlsx or .xls).")
                                      .arg(QDir::toNativeSeparators(path)));
+}
+
+}
+
+Sheet readActiveSheet(const QString& path) {
+    return fileKindOf(path) == FileKind::Xlsx ? detail::readXlsx(path) : detail::readXls(path);
+}
+
+NamedSheet readWantedSheet(const QString& path, const std::function<bool(const Sheet&)>& wanted) {
+    return fileKindOf(path) == FileKind::Xlsx ? detail::readXlsx(path, wanted) : detail::readXls(path, wanted);
 }
 
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace wb {
 
 // Error number of a file that is not a workbook this program reads, or a damaged one.
@@ -14,5 +16,17 @@ inline constexpr qint64 NotAWorkbook = 1004;
 // Throws AppError: 53 when the file is missing or unreadable, NotAWorkbook
 // when it is neither kind of workbook or is damaged.
 Sheet readActiveSheet(const QString& path);
+
+// A worksheet and the name its tab shows.
+struct NamedSheet {
+    QString name;
+    Sheet sheet;
+};
+
+// Reads the worksheet that is active when the workbook opens (the first
+// worksheet when a chart's sheet is active) and, when `wanted` turns it down,
+// the other worksheets in tab order until one is wanted. Returns the first
+// one wanted, or the active one when none is. Throws as readActiveSheet.
+NamedSheet readWantedSheet(const QString& path, const std::function<bool(const Sheet&)>& wanted);
 
 }

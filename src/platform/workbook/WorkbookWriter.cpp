@@ -111,7 +111,10 @@ void WorkbookWriter::setText(int row, int column, const QString& text) {
     // The escapes keep every character, NUL included, and a literal "_xHHHH_"
     // as it is. The library counts a cell's characters with its escapes, so a
     // long text holding them is cut that much sooner.
-    const QString escaped = cell::escapeText(text, MaxCellText);
+    bool cut = false;
+    const QString escaped = cell::escapeText(text, MaxCellText, &cut);
+    if (cut)
+        cut_.append(Cell{row, column});
     check(xlsx().worksheet_write_string(sheet_, lxw_row_t(row - 1), lxw_col_t(column - 1), escaped.toUtf8().constData(), nullptr));
     noteWidth(column, escaped.size());
 }

@@ -21,7 +21,9 @@ public:
     WorkbookWriter(const WorkbookWriter&) = delete;
     WorkbookWriter& operator=(const WorkbookWriter&) = delete;
 
-    // Rows and columns count from 1, as the staff see them.
+    // Rows and columns count from 1, as the staff see them. A text longer than
+    // a cell holds (32,767 characters) keeps its first ones; the cell is noted
+    // in cutCells.
     void setText(int row, int column, const QString& text);
     // `utf8` is followed by a NUL, as SQLite hands its text over; bytes that
     // are not UTF-8 are read as QString::fromUtf8 reads them.
@@ -37,6 +39,14 @@ public:
     // Finishes the file and puts it in place; throws AppError on failure.
     void save();
 
+    // A cell whose text was cut to what a cell holds.
+    struct Cell {
+        int row;
+        int column;
+    };
+    // The cut cells, in the order they were written.
+    const QVector<Cell>& cutCells() const { return cut_; }
+
 private:
     void noteWidth(int column, qsizetype characters);
     void check(int rc);
@@ -46,6 +56,7 @@ private:
     lxw_workbook* workbook_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     QVector<qsizetype> widths_;
+    QVector<Cell> cut_;
 };
 
 // Hands a written workbook to the user: starts the desktop's default

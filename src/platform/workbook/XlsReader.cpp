@@ -409,22 +409,39 @@ quint16 charsetCodePage(quint8 charset) {
 struct SheetEntry {
     quint32 offset = 0;
     quint8 kind = 0xFF;   // 0 for a worksheet
+    QString name;
+    QByteArray eightBitName;   // an Excel 5.0/95 workbook's, undecoded
 };
 
 class Workbook {
 public:
     Workbook(const QString& path, const QByteArray& stream) : path_(path), stream_(stream) { readGlobals(); }
 
-    Sheet readActiveSheet() {
-        qsizetype chosen = -1;
-        if (activeTab_ < sheets_.size() && sheets_[activeTab_].kind == 0)
-            chosen = activeTab_;
-        for (qsizetype i = 0; chosen < 0 && i < sheets_.size(); ++i)
+    // The active worksheet (else the first one), then the others in tab order
+    // until `wanted` takes one; the active one when none is taken.
+    NamedSheet readWantedSheet(const std::function<bool(const Sheet&)>& wanted) {
+        QList<qsizetype> tabs;
+        for (qsizetype i = 0; i < sheets_.size(); ++i)
             if (sheets_[i].kind == 0)
-                chosen = i;
-        if (chosen < 0)
+                tabs << i;
+        if (tabs.isEmpty())
             fail(QStringLiteral("it has no sheet"));
-        return readSheet(sheets_[chosen].offset);
+        if (tabs.removeOne(activeTab_))
+            tabs.prepend(activeTab_);
+        // The shared strings lie in the store of the sheet read: each further
+        // sheet starts from them again (a copy made only when a sheet writes texts of its own).
+        const Sheet strings = wanted && tabs.size() > 1 ? sheet_ : Sheet();
+        NamedSheet active{sheets_[tabs.first()].name, readSheet(sheets_[tabs.first()].offset)};
+        if (!wanted || wanted(active.sheet))
+            return active;
+        for (qsizetype i = 1; i < tabs.size(); ++i) {
+            sheet_ = strings;
+            awaitingRow_ = -1;
+            NamedSheet other{sheets_[tabs[i]].name, readSheet(sheets_[tabs[i]].offset)};
+            if (wanted(other.sheet))
+                return other;
+        }
+        return active;
     }
 
 private:
@@ -502,6 +519,8 @@ private:
             decoder_ = std::move(decoder);
         for (auto format = eightBitFormats_.cbegin(); format != eightBitFormats_.cend(); ++format)
             formats_.insert(format.key(), eightBit(format.value()));
+        for (SheetEntry& entry : sheets_)
+            entry.name = eightBit(entry.eightBitName);
     }
 
     // Styles and sheets are counted by their place, so one cut short still
@@ -535,6 +554,10 @@ private:
             entry.offset = p.u32();
             p.u8();   // visibility
             entry.kind = p.u8();
+            if (biff8_)
+                entry.name = p.unicodeString(true);
+            else
+                entry.eightBitName = p.bytes(p.u8());
             break;
         }
         case Xf: {
@@ -763,7 +786,9 @@ private:
 
 }
 
-Sheet readXls(const QString& path) {
+Sheet readXls(const QString& path) { return readXls(path, {}).sheet; }
+
+NamedSheet readXls(const QString& path, const std::function<bool(const Sheet&)>& wanted) {
     QFile file(path);
     if (file.size() > MaxLegacyFileBytes)
         throwDamaged(path, QStringLiteral("it is larger than a workbook this program reads"));
@@ -791,7 +816,7 @@ Sheet readXls(const QString& path) {
     if (!stream)
         throwDamaged(path, QStringLiteral("it holds no workbook stream"));
     try {
-        return Workbook(path, *stream).readActiveSheet();
+        return Workbook(path, *stream).readWantedSheet(wanted);
     } catch (const ShortRecord&) {   // a record the workbook cannot do without
         throwDamaged(path, QStringLiteral("a record is shorter than its contents"));
     }

@@ -657,6 +657,8 @@ public:
                 activeTab = 0;
         } else if (name.local == "sheet") {
             sheetIds.append(QString::fromUtf8(relationshipId(attributes)));
+            const char* sheetName = attribute(attributes, "name");
+            sheetNames.append(sheetName ? QString::fromUtf8(sheetName) : QString());
         }
     }
     void end(const Name&) override {}
@@ -664,6 +666,7 @@ public:
     bool epoch1904 = false;
     int activeTab = 0;
     QStringList sheetIds;
+    QStringList sheetNames;   // as their tabs show them, beside their ids
     // A workbook of another namespace than spreadsheetml's: the pre-releases
     // of Excel 2007 wrote their drafts' namespaces.
     bool preRelease = false;
@@ -688,7 +691,7 @@ private:
 
 }
 
-Sheet readXlsx(const QString& path) {
+NamedSheet readXlsx(const QString& path, const std::function<bool(const Sheet&)>& wanted) {
     Package package(path);
     const auto rootRels = readRelationships(package, QString());
     const QString workbookPart = partOfType(rootRels, QStringLiteral("officeDocument"), QStringLiteral("xl/workbook.xml"));
@@ -703,32 +706,62 @@ Sheet readXlsx(const QString& path) {
                                           "read; save it again as .xlsx and it can be read"));
     if (workbook.sheetIds.isEmpty())
         throwDamaged(path, QStringLiteral("it has no sheet"));
-    const int activeTab = workbook.activeTab < 0 || workbook.activeTab >= workbook.sheetIds.size() ? 0 : workbook.activeTab;
-    const QString sheetPart = rels.value(workbook.sheetIds[activeTab]).target;
-    if (sheetPart.isEmpty())
-        throwDamaged(path, QStringLiteral("its active sheet is missing"));
+    // The tabs in the order they are tried: the active one first. A chart's
+    // or a dialog's sheet holds no cells, so the first worksheet stands for one.
+    const auto isWorksheet = [&](qsizetype tab) {
+        const QString type = rels.value(workbook.sheetIds[tab]).type;
+        return type != QLatin1String("chartsheet") && type != QLatin1String("dialogsheet");
+    };
+    QList<qsizetype> tabs;
+    for (qsizetype tab = 0; tab < workbook.sheetIds.size(); ++tab)
+        if (isWorksheet(tab))
+            tabs << tab;
+    const qsizetype activeTab =
+        workbook.activeTab < 0 || workbook.activeTab >= workbook.sheetIds.size() ? 0 : workbook.activeTab;
+    if (tabs.removeOne(activeTab) || tabs.isEmpty())
+        tabs.prepend(activeTab);
 
     Styles styles;
     styles.epoch1904 = workbook.epoch1904;
     const QString folder = folderOf(workbookPart);
     const QString prefix = folder.isEmpty() ? QString() : folder + QLatin1Char('/');
     const QString stringsPart = partOfType(rels, QStringLiteral("sharedStrings"), prefix + QStringLiteral("sharedStrings.xml"));
-    Sheet sheet;
-    // A stored cell takes at least 16 bytes of its sheet's XML; the texts come
-    // from the shared strings and the sheet.
-    const qint64 sheetSize = package.statedSize(sheetPart, MaxSheetPartBytes);
-    const qint64 stringsSize = package.statedSize(stringsPart, MaxSharedStringsBytes);
-    sheet.reserve(sheetSize / 16, stringsSize + sheetSize / 4);
-    styles.sharedStrings.reserve(stringsSize / 16);
-    SharedStringsReader strings(sheet, styles.sharedStrings);
-    parsePart(package, stringsPart, MaxSharedStringsBytes, strings);
     StylesReader styleShows;
     parsePart(package, partOfType(rels, QStringLiteral("styles"), prefix + QStringLiteral("styles.xml")), MaxPartBytes, styleShows);
     styles.styleShows = std::move(styleShows.styleShows);
-    WorksheetReader worksheet(sheet, styles, path);
-    if (!parsePart(package, sheetPart, MaxSheetPartBytes, worksheet))
-        throwDamaged(path, QStringLiteral("its sheet %1 is missing").arg(sheetPart));
-    return sheet;
+
+    const auto readTab = [&](qsizetype tab) {
+        const QString sheetPart = rels.value(workbook.sheetIds[tab]).target;
+        if (sheetPart.isEmpty())
+            throwDamaged(path, QStringLiteral("its active sheet is missing"));
+        NamedSheet named{workbook.sheetNames.value(tab), Sheet()};
+        Sheet& sheet = named.sheet;
+        // A stored cell takes at least 16 bytes of its sheet's XML; the texts come
+        // from the shared strings and the sheet. Each sheet keeps its own copy of
+        // the shared strings its cells point into.
+        const qint64 sheetSize = package.statedSize(sheetPart, MaxSheetPartBytes);
+        const qint64 stringsSize = package.statedSize(stringsPart, MaxSharedStringsBytes);
+        sheet.reserve(sheetSize / 16, stringsSize + sheetSize / 4);
+        styles.sharedStrings.clear();
+        styles.sharedStrings.reserve(stringsSize / 16);
+        SharedStringsReader strings(sheet, styles.sharedStrings);
+        parsePart(package, stringsPart, MaxSharedStringsBytes, strings);
+        WorksheetReader worksheet(sheet, styles, path);
+        if (!parsePart(package, sheetPart, MaxSheetPartBytes, worksheet))
+            throwDamaged(path, QStringLiteral("its sheet %1 is missing").arg(sheetPart));
+        return named;
+    };
+    NamedSheet active = readTab(tabs.first());
+    if (!wanted || wanted(active.sheet))
+        return active;
+    for (qsizetype i = 1; i < tabs.size(); ++i) {
+        NamedSheet other = readTab(tabs[i]);
+        if (wanted(other.sheet))
+            return other;
+    }
+    return active;
 }
+
+Sheet readXlsx(const QString& path) { return readXlsx(path, {}).sheet; }
 
 }
