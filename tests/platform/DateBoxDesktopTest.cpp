@@ -103,8 +103,12 @@ TEST(DateBoxOnDesktop, TheCalendarKeysAndTheWheel) {
     QProcessEnvironment env = desktop.environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QLatin1String(ChildVariable), QStringLiteral("1"));
+    // The child runs its one test whatever shard of the tests this run is.
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    env.remove(QStringLiteral("GTEST_OUTPUT"));
     child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DateBoxOnDesktop.Child")});
     ASSERT_TRUE(child.waitForStarted(5000));
     QString state;
