@@ -215,7 +215,7 @@ void CardImportPane::runImport(const QString& path, double count) {
             outcome = importRows_(sheet, count, progress);
         } else {
             const CardImportOptions options{count, core::CurrentSessionID, core::CurrentSessionName, sys::today()};
-            outcome.stored = importCards(core::mainDb(), sheet, options, progress);
+            outcome = importCards(core::mainDb(), sheet, options, progress);
         }
         ProgressBar1->hide();
     } catch (...) {

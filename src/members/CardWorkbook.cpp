@@ -10,6 +10,8 @@
 #include "platform/db/RawRows.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
+#include "platform/values/Dates.h"
+#include "platform/workbook/CellText.h"
 #include "platform/workbook/Sheet.h"
 #include "platform/workbook/WorkbookWriter.h"
 
@@ -71,11 +73,46 @@ std::optional<qint64> keyOfNumber(double key) {
     return qint64(key);
 }
 
+// The smallest spreadsheet day number read as a date (18-05-1927): a number
+// of four digits or fewer in a Valid Upto cell is far likelier a year or a
+// slip than a day of the 1900s.
+constexpr double FirstDayNumber = 10000;
+
+// A Valid Upto cell by the one reading of dates the date boxes use (a date
+// cell reads as its date), or a spreadsheet's day number. None for an empty
+// cell; an invalid date for one it cannot read.
+std::optional<QDate> validUptoOf(const wb::Sheet& sheet, int row) {
+    if (sheet.isError(row, ColValidUpto))
+        return QDate();
+    const QString text = sheet.valueText(row, ColValidUpto);
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    if (const QDate date = values::readDate(text); date.isValid())
+        return date;
+    std::optional<double> day = sheet.number(row, ColValidUpto);
+    if (!day)
+        if (const std::optional<qint64> whole = exactWholeNumber(text.trimmed()))
+            day = double(*whole);
+    if (day && *day >= FirstDayNumber)
+        return values::readDate(wb::cell::serialText(*day, false, wb::cell::Shows::Date));
+    return QDate();
+}
+
+// Why a row whose Valid Upto cannot be read is not stored; a long text by its start.
+QString unreadableValidUpto(const wb::Sheet& sheet, int row) {
+    constexpr int Named = 30;
+    QString text = sheet.cell(row, ColValidUpto).trimmed();
+    if (text.size() > Named)
+        text = text.left(Named) + QChar(0x2026);
+    return QStringLiteral("Valid Upto %1 is not a valid date (sheet row %2)").arg(text, QString::number(row));
+}
+
 // `written` holds the cards this import has stored: only a card that was there
 // before the import is updated, and only once; a row naming a card the import
 // wrote (another row's update, or a card it added under that number) adds one.
-void storeRow(db::Database& db, const wb::Sheet& sheet, int row, const CardImportOptions& options, GroupFinder& groups,
-              QSet<qint64>& written) {
+// Stores the row, or returns why it was not stored.
+std::optional<QString> storeRow(db::Database& db, const wb::Sheet& sheet, int row, const CardImportOptions& options,
+                                GroupFinder& groups, QSet<qint64>& written) {
     const auto cleaned = [&](int column) { return CleanCellText(sheet.valueText(row, column)); };
     std::optional<Card> existing = namedCard(db, sheet, row);
     if (existing && written.contains(existing->cardId))
@@ -83,12 +120,6 @@ void storeRow(db::Database& db, const wb::Sheet& sheet, int row, const CardImpor
     Card card = existing.value_or(Card{});
 
     card.cardNo = cardNumberOf(cleaned(ColCardNo));
-    const QString group = cleaned(ColGroup);
-    // An unchanged round trip keeps the card in its group even when that group
-    // was renamed since: only a changed group text re-links the card.
-    if (!existing || group != existing->groupName)
-        card.groupId = groups.idOf(group);
-    card.groupName = group;
     card.rollNo = cleaned(ColRollNo);
     card.name = cleaned(ColName);
     card.fatherName = cleaned(ColFather);
@@ -98,11 +129,20 @@ void storeRow(db::Database& db, const wb::Sheet& sheet, int row, const CardImpor
     card.contact1 = cleaned(ColContact1);
     card.contact2 = cleaned(ColContact2);
     card.remarks = cleaned(ColRemarks);
-    // A row without a readable date keeps the card's own validity; a new card
-    // gets the usual year. Never another row's date.
-    const QDate valid = core::ParseDateText(sheet.valueText(row, ColValidUpto));
-    if (valid.isValid())
-        card.validUpto = valid;
+    const QString group = cleaned(ColGroup);
+    // A date that cannot be read is refused before the row writes anything, its group included.
+    const std::optional<QDate> valid = validUptoOf(sheet, row);
+    if (valid && !valid->isValid())
+        return unreadableValidUpto(sheet, row);
+    // An unchanged round trip keeps the card in its group even when that group
+    // was renamed since: only a changed group text re-links the card.
+    if (!existing || group != existing->groupName)
+        card.groupId = groups.idOf(group);
+    card.groupName = group;
+    // A row without a date keeps the card's own validity; a new card gets the
+    // usual year. Never another row's date.
+    if (valid)
+        card.validUpto = *valid;
     else if (!existing)
         card.validUpto = options.today.addDays(365);
     card.sessionId = options.sessionId;
@@ -113,6 +153,7 @@ void storeRow(db::Database& db, const wb::Sheet& sheet, int row, const CardImpor
     else
         card.cardId = addCard(db, card);
     written.insert(card.cardId);
+    return std::nullopt;
 }
 
 }
@@ -227,23 +268,27 @@ int lastSheetRow(const wb::Sheet& sheet, double count) {
     return int(std::min(std::floor(count) + 1, double(sheet.rowCount())));
 }
 
-int importCards(db::Database& db, const wb::Sheet& sheet, const CardImportOptions& options,
-                const std::function<void(int done)>& progress) {
+ImportOutcome importCards(db::Database& db, const wb::Sheet& sheet, const CardImportOptions& options,
+                          const std::function<void(int done)>& progress) {
     db::Transaction tx(db);
     GroupFinder groups(db, options);
     QSet<qint64> written;
-    int stored = 0;
+    ImportOutcome outcome;
     const int last = lastSheetRow(sheet, options.count);
     for (int row = 2; row <= last; ++row) {
         if (!sheet.rowIsEmpty(row, ColCardID)) {
-            storeSheetRow(row, [&] { storeRow(db, sheet, row, options, groups, written); });
-            ++stored;
+            std::optional<QString> refused;
+            storeSheetRow(row, [&] { refused = storeRow(db, sheet, row, options, groups, written); });
+            if (refused)
+                outcome.notStored << *refused;
+            else
+                ++outcome.stored;
         }
         if (progress)
             progress(row - 1);
     }
     tx.commit();
-    return stored;
+    return outcome;
 }
 
 QString importMinutesText(double count) {

@@ -89,18 +89,22 @@ struct CardImportOptions {
     double count = 0;        // rows to read from row 2 on (2.5 reads two rows)
     qint64 sessionId = 0;    // stamped on every card stored, and on new groups
     QString sessionName;
-    QDate today;             // a new card without a readable date is valid until today + 365
+    QDate today;             // a new card without a date is valid until today + 365
 };
 
 // Reads the rows into Card: a row whose CardID names a card that was there
 // before the import updates it, once; any other row adds a card under the next
-// key, so every row read is a card stored; group names that are new become
-// groups with limits 0. A row with all 13 cells empty is skipped. All rows are
-// stored or none: on an error nothing is kept and AppError names the sheet
-// row. Returns the number of rows stored. `progress` hears the count of rows
-// read after each row.
-int importCards(db::Database& db, const wb::Sheet& sheet, const CardImportOptions& options,
-                const std::function<void(int done)>& progress = {});
+// key; group names that are new become groups with limits 0. A row with all
+// 13 cells empty is skipped. Valid Upto is read as the date boxes read a date
+// (values::readDate: day first, year first as in "2027-01-31", English month
+// names, a time after it), or as a date cell or a spreadsheet's day number; an
+// empty cell keeps an updated card's date and gives a new card `today` + 365.
+// A row whose Valid Upto cannot be read is not stored, and its line in
+// `notStored` names the sheet row and the text. All rows are stored or none:
+// on an error nothing is kept and AppError names the sheet row. `progress`
+// hears the count of rows read after each row.
+ImportOutcome importCards(db::Database& db, const wb::Sheet& sheet, const CardImportOptions& options,
+                          const std::function<void(int done)>& progress = {});
 
 // The estimated minutes for `count` rows at 100 rows a second, rounded to two
 // places (ties to even) and written without trailing zeros: 1000 gives "0.17".

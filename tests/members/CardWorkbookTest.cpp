@@ -3,6 +3,7 @@
 #include "members/CardWorkbook.h"
 #include "members/GroupRecord.h"
 #include "platform/system/AppError.h"
+#include "platform/workbook/CellText.h"
 #include "platform/workbook/Sheet.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "support/AwkwardTexts.h"
@@ -57,6 +58,12 @@ protected:
     }
     int count(const QString& sql) { return db().scalar(sql).toInt(); }
     CardImportOptions options(double rows) { return {rows, 0, QStringLiteral(""), Today}; }
+    // The rows an import stored, where it should refuse none.
+    static int storedBy(db::Database& db, const wb::Sheet& sheet, const CardImportOptions& options) {
+        const ImportOutcome outcome = importCards(db, sheet, options);
+        EXPECT_TRUE(outcome.notStored.isEmpty()) << outcome.notStored.join('\n').toStdString();
+        return outcome.stored;
+    }
 
     static wb::Sheet sheetOf(const QList<QStringList>& rows) {
         wb::Sheet sheet;
@@ -100,7 +107,7 @@ TEST_F(CardWorkbookTest, ExportWritesTheLayoutAndImportOfItChangesNothing) {
     EXPECT_EQ(sheet.cell(2, 13), "2");
     EXPECT_EQ(sheet.cell(4, 1), "20");
 
-    EXPECT_EQ(importCards(db(), sheet, options(3)), 3);
+    EXPECT_EQ(storedBy(db(), sheet, options(3)), 3);
     EXPECT_EQ(table("Card", "CardID"), cardsBefore);
     EXPECT_EQ(table("Group1", "GroupID"), groupsBefore);
 }
@@ -131,7 +138,7 @@ TEST_F(CardWorkbookTest, WorkbooksMadeByAnotherProgramAddCardsAndGroups) {
         const qint64 old = card(1, "Already here", five, "Class 5", QDate(2026, 9, 1));
 
         const wb::Sheet sheet = wb::readActiveSheet(Fixtures + "/" + QLatin1String(name));
-        EXPECT_EQ(importCards(db(), sheet, options(3)), 3);
+        EXPECT_EQ(storedBy(db(), sheet, options(3)), 3);
 
         const auto asha = findCard(db(), old + 1);
         const auto obrien = findCard(db(), old + 2);
@@ -169,7 +176,7 @@ TEST_F(CardWorkbookTest, UpdatedCardKeepsPhotoAndValidityAndTakesTheSession) {
     o.sessionId = 7;
     o.sessionName = QStringLiteral("2026-27");
     const QString key = QString::number(id);
-    EXPECT_EQ(importCards(db(), sheetOf({row({{1, "44"}, {2, "Ravi K"}, {4, "Class 7"}, {12, "not a date"}, {13, key}})}), o), 1);
+    EXPECT_EQ(storedBy(db(), sheetOf({row({{1, "44"}, {2, "Ravi K"}, {4, "Class 7"}, {13, key}})}), o), 1);
 
     const Card c = *findCard(db(), id);
     EXPECT_EQ(c.cardNo, 44);
@@ -192,8 +199,8 @@ TEST_F(CardWorkbookTest, RowsWithoutAKnownCardIDAddCardsUnderConsecutiveKeys) {
     const wb::Sheet sheet = sheetOf({row({{2, "Empty key"}, {4, "Class 5"}}), row({{2, "Zero"}, {13, "0"}}),
                                      row({{2, "Text"}, {13, "abc"}}), row({{2, "Unknown"}, {13, "999"}}),
                                      row({{2, "Fraction"}, {13, QString::number(id) + ".5"}}),
-                                     row({{2, "Dates"}, {12, "12/25/2024"}})});
-    EXPECT_EQ(importCards(db(), sheet, options(6)), 6);
+                                     row({{2, "Dates"}, {12, "25/12/2024"}})});
+    EXPECT_EQ(storedBy(db(), sheet, options(6)), 6);
     QStringList names;
     for (qint64 k = id + 1; k <= id + 6; ++k)
         names << findCard(db(), k)->name;
@@ -209,7 +216,7 @@ TEST_F(CardWorkbookTest, RowsWithoutAKnownCardIDAddCardsUnderConsecutiveKeys) {
 TEST_F(CardWorkbookTest, AnImportKeepsEveryRowItReads) {
     const wb::Sheet moved = sheetOf({row({{2, "One"}, {13, "1"}}), row({{2, "Ten"}, {13, "10"}}),
                                      row({{2, "Two"}, {13, "2"}})});
-    EXPECT_EQ(importCards(db(), moved, options(3)), 3);
+    EXPECT_EQ(storedBy(db(), moved, options(3)), 3);
     const auto names = [&] {
         QStringList out;
         QSqlQuery q = db().query("SELECT Name FROM Card ORDER BY CardID");
@@ -221,34 +228,119 @@ TEST_F(CardWorkbookTest, AnImportKeepsEveryRowItReads) {
 
     const wb::Sheet edited = sheetOf({row({{2, "One edited"}, {13, "1"}}), row({{2, "One copied"}, {13, "1"}}),
                                       row({{2, "New"}}), row({{2, "Names the new"}, {13, "5"}})});
-    EXPECT_EQ(importCards(db(), edited, options(4)), 4);
+    EXPECT_EQ(storedBy(db(), edited, options(4)), 4);
     EXPECT_EQ(names(), (QStringList{"One edited", "Ten", "Two", "One copied", "New", "Names the new"}));
 }
 
 TEST_F(CardWorkbookTest, UnreadableDatesNeverTakeAnotherRowsDate) {
     const wb::Sheet sheet = sheetOf({row({{2, "Dated"}, {12, "15-Aug-2025"}}), row({{2, "Empty"}}),
-                                     row({{2, "Number"}, {12, "45000"}}), row({{2, "Impossible"}, {12, "31/02/2024"}})});
-    EXPECT_EQ(importCards(db(), sheet, options(4)), 4);
+                                     row({{2, "Impossible"}, {12, "31/02/2024"}}), row({{2, "Empty too"}})});
+    const ImportOutcome outcome = importCards(db(), sheet, options(4));
+    EXPECT_EQ(outcome.stored, 3);
+    EXPECT_EQ(outcome.notStored, QStringList{"Valid Upto 31/02/2024 is not a valid date (sheet row 4)"});
     EXPECT_EQ(findCard(db(), 1)->validUpto, QDate(2025, 8, 15));
-    for (qint64 k : {2, 3, 4}) {
+    for (qint64 k : {2, 3}) {
         SCOPED_TRACE(k);
         EXPECT_EQ(findCard(db(), k)->validUpto, Today.addDays(365));
     }
+}
+
+// Valid Upto is read as the date boxes read a date, or as a date cell or a
+// spreadsheet's day number; a row whose cell cannot be read is not stored (nor
+// is its new group made) and is named by its sheet row and text; the other rows are.
+TEST_F(CardWorkbookTest, ValidUptoIsReadAsTheDateBoxesReadOneOrItsRowIsRefused) {
+    enum Kind { Text, Number, DateCell, DateTimeCell, ErrorCell };
+    const double march31 = double(QDate(1899, 12, 30).daysTo(QDate(2028, 3, 31)));
+    const struct {
+        Kind kind;
+        QString text;
+        double number;
+        QDate stored;  // none: refused
+    } cases[] = {
+        {Text, "31-03-2028", 0, {2028, 3, 31}},
+        {Text, "31/3/28", 0, {2028, 3, 31}},
+        {Text, " 31.03.2028 ", 0, {2028, 3, 31}},
+        {Text, "2028-03-31", 0, {2028, 3, 31}},
+        {Text, "31 March 2028", 0, {2028, 3, 31}},
+        {Text, "31 Mar 2028", 0, {2028, 3, 31}},
+        {Text, "31-MAR-2028", 0, {2028, 3, 31}},
+        {Text, "15-Aug-2025", 0, {2025, 8, 15}},
+        {Text, "31-03-2028 10:00", 0, {2028, 3, 31}},
+        {Text, "2028-03-31 10:00:00", 0, {2028, 3, 31}},
+        {Text, QString::number(march31), 0, {2028, 3, 31}},
+        {Number, {}, march31, {2028, 3, 31}},
+        {Number, {}, march31 + 0.75, {2028, 3, 31}},
+        {DateCell, {}, march31, {2028, 3, 31}},
+        {DateTimeCell, {}, march31 + 0.5, {2028, 3, 31}},
+        {Text, "", 0, Today.addDays(365)},
+        {Text, "29-02-2027", 0, {}},
+        {Text, "20280331", 0, {}},
+        {Number, {}, 20280331, {}},
+        {Number, {}, 2028, {}},
+        {Text, "soon", 0, {}},
+        {Text, "12/25/2024", 0, {}},
+        {Text, "31 Marc 2028", 0, {}},
+        {Text, "31-03-2028 25:00", 0, {}},
+        {Text, "31-03-2028-", 0, {}},
+        {ErrorCell, "#N/A", 0, {}},
+        {Text, QString(40, '9') + "-1-2028", 0, {}},
+    };
+    const int groups = count("SELECT COUNT(*) FROM Group1");
+    wb::Sheet sheet;
+    QStringList refused;
+    int stored = 0;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const auto& c = cases[i];
+        const int row = i + 2;
+        sheet.setCell(row, 2, QStringLiteral("Row %1").arg(row));
+        sheet.setCell(row, 4, c.stored.isValid() ? QStringLiteral("Kept") : QStringLiteral("Refused %1").arg(row));
+        switch (c.kind) {
+        case Text: sheet.setCell(row, 12, c.text); break;
+        case Number: sheet.setNumber(row, 12, c.number); break;
+        case DateCell: sheet.setShownNumber(row, 12, c.number, wb::cell::Shows::Date, false); break;
+        case DateTimeCell: sheet.setShownNumber(row, 12, c.number, wb::cell::Shows::DateTime, false); break;
+        case ErrorCell:
+            sheet.setCell(row, 12, c.text);
+            sheet.markError(row, 12);
+            break;
+        }
+        if (c.stored.isValid()) {
+            ++stored;
+        } else {
+            const QString text = sheet.cell(row, 12).trimmed();
+            refused << QStringLiteral("Valid Upto %1 is not a valid date (sheet row %2)")
+                           .arg(text.size() > 30 ? text.left(30) + QChar(0x2026) : text)
+                           .arg(row);
+        }
+    }
+    const ImportOutcome outcome = importCards(db(), sheet, options(std::size(cases)));
+    EXPECT_EQ(outcome.stored, stored);
+    EXPECT_EQ(outcome.notStored, refused);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.kind == Text || c.kind == ErrorCell ? c.text.toStdString() : std::to_string(c.number));
+        const QVariant valid = db().scalar(QStringLiteral("SELECT OD1 FROM Card WHERE Name = ?"), {QStringLiteral("Row %1").arg(i + 2)});
+        if (c.stored.isValid())
+            EXPECT_EQ(valid.toString(), c.stored.toString(Qt::ISODate));
+        else
+            EXPECT_FALSE(valid.isValid()) << "refused, yet stored as " << valid.toString().toStdString();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Group1"), groups + 1) << "only the stored rows' group is made";
 }
 
 TEST_F(CardWorkbookTest, EmptyRowsAreNoCardsAndACountBeyondTheSheetEndsThere) {
     // Row 3 is empty, row 4 holds only a remark, row 5 only a cell past the layout.
     wb::Sheet sheet = sheetOf({row({{1, "12"}, {2, "Only one"}, {4, "X"}}), row({}), row({{11, "just a note"}})});
     sheet.setCell(5, 14, QStringLiteral("beside the layout"));
-    EXPECT_EQ(importCards(db(), sheet, options(1000)), 2);
+    EXPECT_EQ(storedBy(db(), sheet, options(1000)), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 2);
     // The row with one cell filled is a card as any other: number 0, the empty group.
     EXPECT_EQ(count("SELECT COUNT(*) FROM Card WHERE CardNo = 0 AND Name = '' AND Remarks = 'just a note'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Group1 WHERE GroupName = '' AND MaxBooks = 0"), 1);
 
-    EXPECT_EQ(importCards(db(), sheet, options(2.5)), 1);
-    EXPECT_EQ(importCards(db(), sheet, options(-4)), 0);
-    EXPECT_EQ(importCards(db(), sheet, options(1e300)), 2);
+    EXPECT_EQ(storedBy(db(), sheet, options(2.5)), 1);
+    EXPECT_EQ(storedBy(db(), sheet, options(-4)), 0);
+    EXPECT_EQ(storedBy(db(), sheet, options(1e300)), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 5);
 }
 
@@ -256,7 +348,9 @@ TEST_F(CardWorkbookTest, AFailingRowStoresNothingAndNamesTheRow) {
     card(1, "Kept", group("Class 5"), "Class 5", QDate(2026, 9, 1));
     const QStringList cards = table("Card", "CardID");
     const QStringList groups = table("Group1", "GroupID");
-    const wb::Sheet sheet = sheetOf({row({{2, "Good"}, {4, "New group"}}), row({{2, "Bad"}, {12, "5-March-2024"}})});
+    wb::Sheet sheet = sheetOf({row({{2, "Good"}, {4, "New group"}}), row({{2, "Bad"}})});
+    sheet.setCell(3, 2, QStringLiteral("#N/A"));
+    sheet.markError(3, 2);
     try {
         importCards(db(), sheet, options(2));
         ADD_FAILURE() << "no error";
@@ -271,7 +365,7 @@ TEST_F(CardWorkbookTest, AFailingRowStoresNothingAndNamesTheRow) {
 TEST_F(CardWorkbookTest, CellTextsKeepTheirCharactersAndFindTheirGroup) {
     const qint64 obrien = group("O'Brien House#");
     const wb::Sheet sheet = sheetOf({row({{1, "12"}, {2, " O'Neil #3 "}, {4, "O'Brien House#"}, {12, "5/3/24"}})});
-    EXPECT_EQ(importCards(db(), sheet, options(1)), 1);
+    EXPECT_EQ(storedBy(db(), sheet, options(1)), 1);
     const Card c = *findCard(db(), 1);
     EXPECT_EQ(c.cardNo, 12);
     EXPECT_EQ(c.name, " O'Neil #3 ");
@@ -312,7 +406,7 @@ TEST_F(CardWorkbookTest, ARoundTripKeepsEveryColumnOfAwkwardCards) {
     exportCards(db(), path, Today);
     const wb::Sheet sheet = wb::readActiveSheet(path);
     EXPECT_EQ(sheet.cell(3, 13), QString::number(big));
-    EXPECT_EQ(importCards(db(), sheet, options(2)), 2);
+    EXPECT_EQ(storedBy(db(), sheet, options(2)), 2);
     EXPECT_EQ(table("Card", "CardID"), cardsBefore);
     EXPECT_EQ(table("Group1", "GroupID"), groupsBefore);
 }
@@ -344,12 +438,12 @@ TEST_F(CardWorkbookTest, EveryAwkwardTextComesBackIntoTheSameAndAFreshLibrary) {
     const QString path = file("awkward texts.xlsx");
     exportCards(db(), path, Today);
 
-    EXPECT_EQ(importCards(db(), wb::readActiveSheet(path), options(texts.size())), texts.size());
+    EXPECT_EQ(storedBy(db(), wb::readActiveSheet(path), options(texts.size())), texts.size());
     EXPECT_EQ(table("Card", "CardID"), cardsBefore);
 
     db().execute("DELETE FROM Card");
     db().execute("DELETE FROM Group1");
-    EXPECT_EQ(importCards(db(), wb::readActiveSheet(path), options(texts.size())), texts.size());
+    EXPECT_EQ(storedBy(db(), wb::readActiveSheet(path), options(texts.size())), texts.size());
     EXPECT_EQ(texts13(), columnsBefore);
 }
 
@@ -365,7 +459,7 @@ TEST_F(CardWorkbookTest, ACardIdShownAsADateNamesTheCardOfItsNumber) {
     sheet.setShownNumber(3, 13, 15.5, wb::cell::Shows::Date, false);
     ASSERT_EQ(sheet.cell(2, 13), "15-03-2023");
     ASSERT_EQ(sheet.cell(3, 13), "15-01-1900");
-    EXPECT_EQ(importCards(db(), sheet, options(2)), 2);
+    EXPECT_EQ(storedBy(db(), sheet, options(2)), 2);
     QStringList cards;
     QSqlQuery q = db().query("SELECT CardID, Name FROM Card ORDER BY CardID");
     while (q.next())

@@ -139,8 +139,8 @@ TEST_F(CardImportPaneTest, AFileThatIsNoWorkbookChangesNothing) {
 }
 
 TEST_F(CardImportPaneTest, AFailedImportRestoresThePointerAndHidesTheBar) {
-    const QString path = file("bad.xlsx");
-    writeSheet(path, {{2, 2, "Good"}, {3, 2, "Bad date"}, {3, 12, "5-March-2024"}});
+    // Row 3's name is an error value.
+    const QString path = copyFixture("books-error.xlsx");
     type("txtChallanDBPath", path);
     type("txtTotalRecords", "2");
     responder->answer(ui::Yes);

@@ -119,6 +119,42 @@ TEST_F(CardWorkbookScreenTest, AnErrorCellStopsTheImportAtItsRowAndStoresNothing
     }
 }
 
+// A Valid Upto the import cannot read is refused by its sheet row and text in
+// the closing box, under the count of the rows stored; the other rows are stored.
+TEST_F(CardWorkbookScreenTest, AnUnreadableValidUptoIsRefusedByItsRowInTheClosingBox) {
+    const QString path = file("dates.xlsx");
+    {
+        const struct {
+            const char* name;
+            const char* text;  // none: the number
+            double number;
+        } rows[] = {{"Asha", "2028-03-31", 0}, {"Ravi", "29-02-2027", 0}, {"Mira", "31 March 2028", 0},
+                    {"Dev", "soon", 0},        {"Noor", nullptr, 20280331}, {"Zoe", nullptr, 46843}};
+        wb::WorkbookWriter writer(path);
+        writer.setText(1, 2, QStringLiteral("Name"));
+        writer.setText(1, 12, QStringLiteral("Valid Upto"));
+        for (int i = 0; i < int(std::size(rows)); ++i) {
+            writer.setText(i + 2, 2, QLatin1String(rows[i].name));
+            if (rows[i].text)
+                writer.setText(i + 2, 12, QLatin1String(rows[i].text));
+            else
+                writer.setNumber(i + 2, 12, rows[i].number);
+        }
+        writer.save();
+    }
+    importWorkbook(*responder, screen, path, "6");
+
+    EXPECT_EQ(responder->last().text, "3 of 6 records successfully fetched\n\nNot stored:\n"
+                                      "Valid Upto 29-02-2027 is not a valid date (sheet row 3)\n"
+                                      "Valid Upto soon is not a valid date (sheet row 5)\n"
+                                      "Valid Upto 20280331 is not a valid date (sheet row 6)");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Card WHERE OD1 = '2028-03-31'"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Card WHERE Name IN ('Ravi', 'Dev', 'Noor')"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 4);
+    EXPECT_EQ(list->model()->rowCount(), 4);
+    EXPECT_FALSE(pane->isVisible());
+}
+
 TEST_F(CardWorkbookScreenTest, AnImportThatFillsTheDiskSaysSoAndStoresNothing) {
     // A class list with long remarks; the database may not grow by a page.
     const QString path = file("class list.xlsx");

@@ -4,15 +4,21 @@
 #include "support/Pictures.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -561,7 +567,8 @@ TEST(DateBox, WhatTheBoxShowsAsItIsLeftIsReadWhole) {
         {"1-2-20.26", nullptr, {}, "1-2-20-26"},
         {"31-01-2027-", nullptr, {}, "31-01-2027-"},
         {"", "2026", {}, "2026"},
-        {"", "2026-03-05", {}, "2026-03-05"},
+        {"", "2026-03-05", {2026, 3, 5}, nullptr},
+        {"", "2026-02-30", {}, "2026-02-30"},
         {"", "30 01 2027", {2027, 1, 30}, nullptr},
         {"", "31 / 12 / 2026", {2026, 12, 31}, nullptr},
         // Mended: Backspace over the digit too many.
@@ -640,15 +647,251 @@ TEST(DateBox, DigitsPastedIntoAPartThatHoldsThemReplaceIt) {
     }
 }
 
+// Dates as other programs and this program's own files write them, pasted
+// over the day selected or a day half typed: year first, English month names,
+// a time after the date. What is no date is refused by name, and a text of
+// digits and separators is kept to be mended.
+TEST(DateBox, DatesWrittenElsewhereArePastedAsMeant) {
+    const struct {
+        const char* pasted;
+        QDate meant;       // none: refused
+        const char* kept;  // the text left to mend; none: the box as it was
+    } cases[] = {
+        {"2027-01-31", {2027, 1, 31}, nullptr},        {"31 Jan 2027", {2027, 1, 31}, nullptr},
+        {"31 January 2027", {2027, 1, 31}, nullptr},   {"31-01-2027 10:00", {2027, 1, 31}, nullptr},
+        {"2027-01-31T10:00:00", {2027, 1, 31}, nullptr}, {"31-Mar-2028", {2028, 3, 31}, nullptr},
+        {" 31 JAN 2027 ", {2027, 1, 31}, nullptr},     {"January 31, 2027", {2027, 1, 31}, nullptr},
+        {"2027/1/31 9:05 PM", {2027, 1, 31}, nullptr}, {"31-01-2027 23:59:59", {2027, 1, 31}, nullptr},
+        {"2027-02-30", {}, "2027-02-30"},              {"29 Feb 2027", {}, nullptr},
+        {"31 Jam 2027", {}, nullptr},                  {"31-01-2027 25:00", {}, nullptr},
+        {"31-01-2027 soon", {}, nullptr},              {"31 Jan", {}, nullptr},
+    };
+    const QDate start(2026, 3, 5);
+    for (const auto& c : cases) {
+        for (const char* before : {"", "2"}) {
+            SCOPED_TRACE(std::string(c.pasted) + " after \"" + before + "\"");
+            BoxResponder boxes;
+            Screen s(start);
+            s.type(before);
+            s.paste(c.pasted);
+            if (c.meant.isValid()) {
+                EXPECT_EQ(s.date->date(), c.meant);
+                EXPECT_TRUE(boxes.texts().isEmpty());
+                EXPECT_EQ(s.shown(), c.meant.toString("dd-MM-yyyy"));
+                EXPECT_TRUE(ui::typedDatesStand(&s.form));
+                continue;
+            }
+            const QString named = c.kept ? QString(c.kept) : QString(c.pasted).trimmed();
+            EXPECT_EQ(boxes.texts(), QStringList{named + " is not a valid date."});
+            EXPECT_EQ(s.date->date(), start);
+            EXPECT_EQ(s.shown(), c.kept ? QString(c.kept) : *before ? QString("2-03-2026") : QString("05-03-2026"));
+        }
+    }
+}
+
+// A blank typed before a date or after it is none of it: the date typed next
+// reads as meant, never into the parts of the date shown, and a refusal quotes
+// only what was typed.
+TEST(DateBox, BlanksAroundADateTypedAreNoneOfIt) {
+    const struct {
+        const char* keys;
+        QDate stored;       // none: refused
+        const char* named;  // the text refused
+    } cases[] = {
+        {" 31-01-2027", {2027, 1, 31}, nullptr},   {"31-01-2027 ", {2027, 1, 31}, nullptr},
+        {"  31-01-2027  \n", {2027, 1, 31}, nullptr}, {" 5 1 27 \n", {2027, 1, 5}, nullptr},
+        {" 31-04-2027", {}, "31-04-2027"},        {"31-04-2027 ", {}, "31-04-2027"},
+        {" 31-01-20 \n", {2020, 1, 31}, nullptr}, {"31-1- 2027", {2027, 1, 31}, nullptr},
+        {"*  31 01 2027", {2027, 1, 31}, nullptr},
+        // A separator before a separator still steps over it.
+        {"3-1-2027", {2027, 1, 3}, nullptr},
+    };
+    for (const QDate& start : startDays) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string("\"") + c.keys + "\" from " + start.toString("dd-MM-yyyy").toStdString());
+            BoxResponder boxes;
+            Screen s(start);
+            s.type(c.keys);
+            s.after->setFocus();  // left
+            QApplication::processEvents();
+            if (c.stored.isValid()) {
+                EXPECT_EQ(s.date->date(), c.stored);
+                EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+                continue;
+            }
+            EXPECT_EQ(boxes.texts(), QStringList{QString(c.named) + " is not a valid date."});
+            EXPECT_EQ(s.date->date(), start);
+        }
+    }
+}
+
+namespace {
+// A turn of the mouse wheel by `notches` (up is positive) over the box's text,
+// where the pointer rests, delivered as the window system delivers one: the
+// first widget under it that takes the focus by the wheel gets the keys, then
+// the event goes from the widget under the pointer up to the first that takes it.
+void turnWheel(QWidget* box, int notches) {
+    QWidget* over = box->findChild<QLineEdit*>();
+    const QPoint global = over->mapToGlobal(over->rect().center());
+    for (QWidget* w = over; w && !w->isWindow(); w = w->parentWidget()) {
+        if ((w->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus && w->isEnabled()) {
+            w->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+    }
+    for (QWidget* w = over; w; w = w->parentWidget()) {
+        QWheelEvent wheel(w->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &wheel);
+        if (wheel.isAccepted() || w->isWindow())
+            break;
+    }
+    QApplication::processEvents();
+}
+
+// The calendar the box opened, if one is open.
+QCalendarWidget* openCalendar() {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup)
+        return nullptr;
+    auto* calendar = qobject_cast<QCalendarWidget*>(popup);
+    return calendar ? calendar : popup->findChild<QCalendarWidget*>();
+}
+
+// A key to the open calendar, where the person's keys go. Once it closes its
+// box's window is active again, as a window manager makes it (offscreen none does).
+void calendarKey(Qt::Key key) {
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_TRUE(popup);
+    const QPointer<QWidget> box = popup->parentWidget();
+    QWidget* to = popup->focusWidget() ? popup->focusWidget() : popup;
+    QTest::keyClick(to, key);
+    QApplication::processEvents();
+    if (!QApplication::activePopupWidget() && box)
+        QApplication::setActiveWindow(box->window());
+}
+}
+
+// Alt+Down and F4 open the calendar on the date typed, once it stands; a
+// date that does not exist is refused first and no calendar opens. Up and Down
+// alone step the part selected.
+TEST(DateBox, AltDownAndF4OpenTheCalendar) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Alt+Down", Qt::Key_Down, Qt::AltModifier}, {"F4", Qt::Key_F4, Qt::NoModifier}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        {
+            // The librarian's way: a date typed, the calendar, a day on, Return.
+            BoxResponder boxes;
+            Screen s(QDate(2027, 2, 10));
+            s.type("31-01");
+            QTest::keyClick(s.date, k.key, k.modifiers);
+            QCalendarWidget* calendar = openCalendar();
+            ASSERT_TRUE(calendar);
+            EXPECT_EQ(s.date->date(), QDate(2027, 1, 31)) << "the date typed stands before the calendar shows";
+            EXPECT_EQ(calendar->selectedDate(), QDate(2027, 1, 31));
+            if (k.key == Qt::Key_F4) {
+                // The form with the calendar over it, where each stands on the screen.
+                QWidget* popup = QApplication::activePopupWidget();
+                const QRect formAt(s.form.mapToGlobal(QPoint()), s.form.size());
+                const QRect popupAt(popup->mapToGlobal(QPoint()), popup->size());
+                const QRect whole = formAt.united(popupAt);
+                QImage picture(whole.size(), QImage::Format_RGB32);
+                picture.fill(Qt::white);
+                QPainter painter(&picture);
+                painter.drawPixmap(formAt.topLeft() - whole.topLeft(), s.form.grab());
+                painter.drawPixmap(popupAt.topLeft() - whole.topLeft(), popup->grab());
+                painter.end();
+                savePicture(picture, "datebox-calendar-open");
+            }
+            calendarKey(Qt::Key_Right);
+            calendarKey(Qt::Key_Return);
+            EXPECT_EQ(openCalendar(), nullptr);
+            EXPECT_EQ(s.date->date(), QDate(2027, 2, 1));
+            EXPECT_TRUE(boxes.texts().isEmpty());
+            // Esc closes it and changes nothing.
+            QTest::keyClick(s.date, k.key, k.modifiers);
+            ASSERT_TRUE(openCalendar());
+            calendarKey(Qt::Key_Escape);
+            EXPECT_EQ(openCalendar(), nullptr);
+            EXPECT_EQ(s.date->date(), QDate(2027, 2, 1));
+        }
+        {
+            BoxResponder boxes;
+            Screen s(QDate(2027, 2, 10));
+            s.type("31-02");
+            QTest::keyClick(s.date, k.key, k.modifiers);
+            EXPECT_EQ(openCalendar(), nullptr);
+            EXPECT_EQ(boxes.texts(), QStringList{"31-02-2027 is not a valid date."});
+            EXPECT_EQ(s.date->date(), QDate(2027, 2, 10));
+            EXPECT_EQ(s.shown(), "31-02-2027") << "kept to be mended";
+        }
+    }
+    // Up and Down alone step the day selected; with nothing typed too.
+    BoxResponder boxes;
+    Screen s(QDate(2027, 2, 10));
+    QTest::keyClick(s.date, Qt::Key_Down);
+    QTest::keyClick(s.date, Qt::Key_Down);
+    EXPECT_EQ(s.date->date(), QDate(2027, 2, 8));
+    QTest::keyClick(s.date, Qt::Key_Up);
+    EXPECT_EQ(s.date->date(), QDate(2027, 2, 9));
+    EXPECT_EQ(openCalendar(), nullptr);
+}
+
+// The wheel turns the date only in the box the keys go to; over any other it
+// scrolls the form, and the date stays as it was.
+TEST(DateBox, TheWheelTurnsOnlyTheBoxTheKeysGoTo) {
+    BoxResponder boxes;
+    QScrollArea area;
+    auto* form = new QWidget;
+    auto* before = new QLineEdit(form);
+    auto* date = new ui::DateBox(QDate(2027, 2, 10), form);
+    date->setDisplayFormat("dd-MM-yyyy");
+    date->setCalendarPopup(true);
+    auto* layout = new QVBoxLayout(form);
+    layout->addWidget(before);
+    layout->addWidget(date);
+    layout->addSpacing(2000);
+    area.setWidget(form);
+    area.resize(300, 200);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    before->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(before->hasFocus());
+
+    turnWheel(date, -2);
+    EXPECT_EQ(date->date(), QDate(2027, 2, 10));
+    EXPECT_GT(area.verticalScrollBar()->value(), 0) << "the form scrolls";
+    EXPECT_FALSE(date->isTyping());
+
+    // With the keys in the box the wheel steps the part selected.
+    area.verticalScrollBar()->setValue(0);
+    date->setFocus();
+    date->setSelectedSection(QDateTimeEdit::DaySection);
+    turnWheel(date, -2);
+    EXPECT_EQ(date->date(), QDate(2027, 2, 8));
+    EXPECT_EQ(area.verticalScrollBar()->value(), 0);
+
+    // A date typed stands before it turns; one that does not exist is refused and stays.
+    date->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(date, "31-01");
+    turnWheel(date, 1);
+    EXPECT_EQ(date->date(), QDate(2028, 1, 31)) << "31-01 stands, then the year it is in turns";
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
 namespace {
 // A plain reading of the keys, kept apart from the box: its text while typed
 // ('-' for each separator), the selection, what was refused and the date that stands.
 struct Reading {
-    enum Kind { Digit, Separator, Backspace, Delete, Left, Right, Home, End, SelectAll, Click, Paste, Enter };
+    enum Kind { Digit, Separator, Backspace, Delete, Left, Right, Home, End, SelectAll, Click, Paste, Enter, Calendar, Wheel };
     struct Step {
         Kind kind;
-        char key = 0;    // the digit or separator
-        int part = 0;    // the part clicked
+        char key = 0;    // the digit or separator; 'F' for F4, 'A' for Alt+Down; '+' or '-' for the wheel
+        int part = 0;    // the part clicked; the part the picker steps
         QString pasted = {};
     };
 
@@ -656,6 +899,7 @@ struct Reading {
     std::string text;
     int start = 0, end = 0; // the selection; the cursor at its end
     bool typing = false, movedOn = false, appended = false;
+    bool calendar = false; // the calendar opened
     std::string refused;
     QStringList said;
 
@@ -690,8 +934,11 @@ struct Reading {
         }
         if (numbers.size() != 3)
             return {};
+        // Year first, as "2026-03-05".
+        if (numbers[0].size() == 4)
+            std::swap(numbers[0], numbers[2]);
         for (size_t i = 0; i < 3; ++i) {
-            if (numbers[i].empty() || numbers[i].size() > (i == 2 ? 4u : 2u))
+            if (numbers[i].empty() || numbers[i].size() > (i == 2 ? 4u : 2u) || (i == 2 && numbers[i].size() == 3))
                 return {};
         }
         const int year = std::stoi(numbers[2]) + (numbers[2].size() <= 2 ? 2000 : 0);
@@ -765,6 +1012,8 @@ struct Reading {
             typing = true;
             if (movedOn)
                 movedOn = appended = false;
+            else if (step.key == ' ' && (start == 0 || (parts() == 3 && end == int(text.size()) && partAt(start) == 2)))
+                return;  // a blank before the date or after it: none of it
             else if (end < int(text.size()) && text[size_t(end)] == '-')
                 select(partAt(end) + 1);
             else
@@ -808,6 +1057,31 @@ struct Reading {
             else
                 select(std::min(partAt(end), 2));  // the picker's own Enter selects the part of the cursor
             return;
+        case Calendar:
+            // The date typed stands first; refused, no calendar opens.
+            calendar = false;
+            if (typing && !check(std::min(partAt(start), 2), false))
+                return;
+            calendar = true;
+            return;
+        case Wheel: {
+            int part = step.part;
+            if (typing) {
+                part = std::min(partAt(start), 2);
+                if (!check(part, false))
+                    return;
+            }
+            // The step is the picker's own.
+            QDateEdit picker(date);
+            picker.setDisplayFormat("dd-MM-yyyy");
+            picker.setDateRange(lowest, highest);
+            picker.setCurrentSectionIndex(part);
+            picker.stepBy(step.key == '+' ? 1 : -1);
+            date = picker.date();
+            text = written(date);
+            select(part);
+            return;
+        }
         case Paste: {
             const std::string t = step.pasted.trimmed().toStdString();
             std::string plain;
@@ -820,7 +1094,7 @@ struct Reading {
                     if (plain.empty() || plain.back() != ' ')
                         plain += ' ';
                 } else {
-                    said << QString::fromStdString(t) + " is not a valid date.";
+                    pasteWritten(t);
                     return;
                 }
             }
@@ -847,6 +1121,42 @@ struct Reading {
             return;
         }
         }
+    }
+    // A date written with a month's name ("Jan", "January") or with a time of
+    // hours and minutes after it: it stands whole, or is refused by name and
+    // changes nothing.
+    void pasteWritten(const std::string& t) {
+        static const char* const months[] = {"january", "february", "march",     "april",   "may",      "june",
+                                             "july",    "august",   "september", "october", "november", "december"};
+        QString date = QString::fromStdString(t);
+        const qsizetype colon = date.indexOf(':');
+        if (colon >= 0) {
+            const qsizetype blank = date.lastIndexOf(' ', colon);
+            const QStringList clock = date.mid(blank + 1).split(':');
+            if (blank < 0 || clock.size() != 2 || clock[0].toInt() > 23 || clock[1].size() != 2 || clock[1].toInt() > 59) {
+                said << QString::fromStdString(t) + " is not a valid date.";
+                return;
+            }
+            date = date.left(blank);
+        }
+        QStringList words = date.split(' ', Qt::SkipEmptyParts);
+        for (QString& w : words)
+            for (int m = 0; m < 12; ++m)
+                if (w.toLower() == months[m] || w.toLower() == QString(months[m]).left(3))
+                    w = QString::number(m + 1);
+        const std::string kept = text;
+        text = words.join('-').toStdString();
+        const std::optional<QDate> d = text.find_first_not_of("0123456789-") == std::string::npos ? read() : std::nullopt;
+        if (!d) {
+            text = kept;
+            said << QString::fromStdString(t) + " is not a valid date.";
+            return;
+        }
+        typing = true;
+        movedOn = appended = false;
+        text = written(*d);
+        start = end = int(text.size());
+        check(2, true);
     }
     // The box left: a date stands, or the text, unless just refused, is refused.
     void leave() {
@@ -878,6 +1188,8 @@ QString describe(const std::vector<Reading::Step>& steps) {
         case Reading::Click: all << QString("click part %1").arg(s.part); break;
         case Reading::Paste: all << QString("paste \"%1\"").arg(s.pasted); break;
         case Reading::Enter: all << "Enter"; break;
+        case Reading::Calendar: all << (s.key == 'F' ? "F4" : "Alt+Down"); break;
+        case Reading::Wheel: all << QString("wheel %1 on part %2").arg(s.key == '+' ? "up" : "down").arg(s.part); break;
         }
     }
     return all.join(", ");
@@ -891,7 +1203,9 @@ QString describe(const std::vector<Reading::Step>& steps) {
 TEST(DateBox, AnyKeysAreReadAsThePlainReadingOfTheTextTyped) {
     std::mt19937 random(20261216);
     const char* const pastes[] = {"2027", "12", "7", "1/3/26", "2026-03-05", "15012027", "31-04-2026", "hello",
-                                  "30 01 2027", "2026", " 5.2.2026 ", "31 / 12 / 2026", "290228", "123"};
+                                  "30 01 2027", "2026", " 5.2.2026 ", "31 / 12 / 2026", "290228", "123",
+                                  "2027-01-31", "2027-02-30", "31 Jan 2027", "31 January 2027", "31-01-2027 10:00",
+                                  "29 Feb 2027", "31-01-2027 25:00"};
     const auto draw = [&](int n) { return int(random() % unsigned(n)); };
     int sequences = 0, stood = 0, refusedAtEnd = 0;
     for (; sequences < 3000; ++sequences) {
@@ -911,7 +1225,8 @@ TEST(DateBox, AnyKeysAreReadAsThePlainReadingOfTheTextTyped) {
         bool same = true;
         for (int k = 0; k < length && same; ++k) {
             Reading::Step step{Reading::Digit};
-            const int roll = draw(100);
+            bool opened = false;
+            const int roll = draw(104);
             if (roll < 45) {
                 step.key = char('0' + (draw(3) ? draw(10) : draw(4)));
             } else if (roll < 55) {
@@ -928,8 +1243,12 @@ TEST(DateBox, AnyKeysAreReadAsThePlainReadingOfTheTextTyped) {
                 step = {Reading::Click, 0, draw(r.parts())};
             } else if (roll < 91) {
                 step = {Reading::Paste, 0, 0, pastes[draw(std::size(pastes))]};
-            } else {
+            } else if (roll < 100) {
                 step = {Reading::Enter};
+            } else if (roll < 102) {
+                step = {Reading::Calendar, draw(2) ? 'F' : 'A'};
+            } else {
+                step = {Reading::Wheel, draw(2) ? '+' : '-', s.date->currentSectionIndex()};
             }
             steps.push_back(step);
             switch (step.kind) {
@@ -944,6 +1263,16 @@ TEST(DateBox, AnyKeysAreReadAsThePlainReadingOfTheTextTyped) {
             case Reading::SelectAll: QTest::keyClick(s.date, Qt::Key_A, Qt::ControlModifier); break;
             case Reading::Enter: QTest::keyClick(s.date, Qt::Key_Return); break;
             case Reading::Paste: s.paste(step.pasted); break;
+            case Reading::Calendar:
+                if (step.key == 'F')
+                    QTest::keyClick(s.date, Qt::Key_F4);
+                else
+                    QTest::keyClick(s.date, Qt::Key_Down, Qt::AltModifier);
+                opened = openCalendar() != nullptr;
+                if (opened)
+                    calendarKey(Qt::Key_Escape);
+                break;
+            case Reading::Wheel: turnWheel(s.date, step.key == '+' ? 1 : -1); break;
             case Reading::Click:
                 if (!s.clickPart(step.part)) {
                     steps.pop_back();  // out of sight: no click
@@ -956,7 +1285,8 @@ TEST(DateBox, AnyKeysAreReadAsThePlainReadingOfTheTextTyped) {
             const auto [start, end] = s.selection();
             trace << QString("%1 [%2,%3)").arg(s.shown()).arg(start).arg(end);
             same = s.shown() == QString::fromStdString(r.text) && start == r.start && end == r.end &&
-                   s.date->date() == r.date && boxes.texts() == r.said && s.date->isTyping() == r.typing;
+                   s.date->date() == r.date && boxes.texts() == r.said && s.date->isTyping() == r.typing &&
+                   (step.kind != Reading::Calendar || opened == r.calendar);
         }
         if (same) {
             // Left: the text shown is read whole once more.

@@ -123,6 +123,35 @@ TEST(Values, IsoDatesInAndOut) {
     }
 }
 
+// The one reading of a date typed, pasted or kept in a workbook, in the
+// order of the box's format, and where it ends.
+TEST(Values, ADateIsReadByOneRule) {
+    struct Case { const char* in; const char* order; QDate date; };
+    const QDate jan31(2027, 1, 31);
+    for (const Case& c : {
+             Case{"31-01-2027", "dMy", jan31}, Case{"31/1/27", "dMy", jan31}, Case{" 31.01.2027 ", "dMy", jan31},
+             Case{"31 01 2027", "dMy", jan31}, Case{"31 / 01 / 2027", "dMy", jan31},
+             Case{"2027-01-31", "dMy", jan31}, Case{"2027/1/31", "dMy", jan31},
+             Case{"31 Jan 2027", "dMy", jan31}, Case{"31 january 2027", "dMy", jan31}, Case{"31-JAN-27", "dMy", jan31},
+             Case{"January 31, 2027", "dMy", jan31}, Case{"31 Sept 2027", "dMy", QDate()}, Case{"30 Sept 2027", "dMy", QDate(2027, 9, 30)},
+             Case{"31-01-2027 10:00", "dMy", jan31}, Case{"31-01-2027 9:05:59 pm", "dMy", jan31},
+             Case{"2027-01-31T10:00:00", "dMy", jan31}, Case{"2027-01-31 23:59:59.5", "dMy", jan31},
+             Case{"01-31-2027", "Mdy", jan31}, Case{"Jan 31, 2027", "Mdy", jan31}, Case{"31-01-2027", "Mdy", QDate()},
+             Case{"1-2-3", "dMy", QDate(2003, 2, 1)}, Case{"2027-01-31", "yMd", jan31}, Case{"27-01-31", "yMd", jan31},
+             // No date: impossible, a part too long or missing, a stray character, a time that is none.
+             Case{"29-02-2027", "dMy", QDate()}, Case{"20280331", "dMy", QDate()}, Case{"soon", "dMy", QDate()},
+             Case{"31-01-202", "dMy", QDate()}, Case{"311-01-2027", "dMy", QDate()}, Case{"31-01", "dMy", QDate()},
+             Case{"31--01-2027", "dMy", QDate()}, Case{"31-01-2027-", "dMy", QDate()}, Case{"1-2-3-4", "dMy", QDate()},
+             Case{"31,01,2027", "dMy", QDate()}, Case{"31 Jam 2027", "dMy", QDate()}, Case{"31 Jan Feb", "dMy", QDate()},
+             Case{"31-01-2027 25:00", "dMy", QDate()}, Case{"31-01-2027 13:00 PM", "dMy", QDate()},
+             Case{"31-01-2027 soon", "dMy", QDate()}, Case{"10:00", "dMy", QDate()}, Case{"", "dMy", QDate()}}) {
+        SCOPED_TRACE(std::string(c.in) + " as " + c.order);
+        EXPECT_EQ(values::readDate(QString::fromLatin1(c.in), QString::fromLatin1(c.order)), c.date);
+    }
+    // The locale's own digits are digits.
+    EXPECT_EQ(values::readDate(QStringLiteral("৩১-০১-২০২৭")), jan31);
+}
+
 TEST(Values, TypedDatesReportAPartThatIsNoNumber) {
     struct Case { const char* in; QDate date; bool noNumber; };
     for (const Case& c : {Case{"5-Mar-75", QDate(1975, 3, 5), false}, Case{"12/25/2024", QDate(2024, 12, 25), false},

@@ -2,6 +2,7 @@
 
 #include "platform/ui/InputOrder.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/values/Dates.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -13,6 +14,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QWheelEvent>
 
 namespace ui {
@@ -50,6 +53,8 @@ DateBox::DateBox(QWidget* parent) : DateBox(QDate(2000, 1, 1), parent) {}
 
 DateBox::DateBox(const QDate& date, QWidget* parent) : QDateEdit(date, parent) {
     lineEdit()->installEventFilter(this);
+    // The wheel takes no focus: over a box the keys are not in, it scrolls the form.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 // Worked out again only when the display format changes.
@@ -116,16 +121,7 @@ void DateBox::startTyping() {
         setSelectedSection(sectionAt(current >= 0 && current < 3 ? current : 0));
     }
     keptCursor_ = -1;
-    const Layout& l = layout();
-    const QDate shown = date();
-    text_.clear();
-    for (int i = 0; i < 3; ++i) {
-        const Part p = l.parts[i];
-        const QString one = QString::number(p == Day ? shown.day() : p == Month ? shown.month() : shown.year());
-        text_ += p == Year && l.widths[i] == 2 ? one.right(2) : one.rightJustified(l.widths[i], QLatin1Char('0'));
-        if (i < 2)
-            text_ += QLatin1Char('-');
-    }
+    text_ = writtenDate(date());
     typing_ = true;
     movedOn_ = appended_ = false;
     selStart_ = selEnd_ = -1;
@@ -198,12 +194,18 @@ bool DateBox::typeDigit(int digit) {
     return part == 2 && end == text_.size() && size == layout().widths[2];
 }
 
-void DateBox::typeSeparator() {
+void DateBox::typeSeparator(bool blank) {
     // Right after a part moved on by itself, the separator is that move.
     if (movedOn_) {
         movedOn_ = appended_ = false;
         return;
     }
+    // A blank before the first part or after the last is none of the date, as
+    // blanks around a paste are: typed in front of a date it would send the
+    // date typed next into the parts of the one shown, and after it show a
+    // separator nobody typed.
+    if (blank && (selStart_ == 0 || (parts() == 3 && selEnd_ == text_.size() && partAt(selStart_) == 2)))
+        return;
     if (selEnd_ < text_.size() && text_.at(selEnd_) == u'-') {
         selectPart(partAt(selEnd_) + 1);
         return;
@@ -256,8 +258,14 @@ void DateBox::paste(const QString& pasted) {
             plain += QChar::isSpace(c) ? QChar(u' ') : QChar(u'-');
             separated = true;
         } else if (!QChar::isSpace(c)) {
-            msgBox(refusal(text), OKOnly | Exclamation);
-            return;
+            // A month's name or a time after the date: read whole, it stands or nothing changes.
+            plain = writtenDate(values::readDate(text, order()));
+            if (plain.isEmpty()) {
+                msgBox(refusal(text), OKOnly | Exclamation);
+                return;
+            }
+            separated = true;
+            break;
         }
     }
     // A run of blanks is one separator, and none beside another separator.
@@ -286,6 +294,22 @@ void DateBox::paste(const QString& pasted) {
     movedOn_ = appended_ = false;
     showTyped();
     check(fits ? part : 2, true);
+}
+
+// A date of the box's range as its parts are typed, '-' between them; empty for any other.
+QString DateBox::writtenDate(const QDate& date) const {
+    if (!date.isValid() || date < minimumDate() || date > maximumDate())
+        return {};
+    const Layout& l = layout();
+    QString text;
+    for (int i = 0; i < 3; ++i) {
+        const Part p = l.parts[i];
+        const QString one = QString::number(p == Day ? date.day() : p == Month ? date.month() : date.year());
+        text += p == Year && l.widths[i] == 2 ? one.right(2) : one.rightJustified(l.widths[i], QLatin1Char('0'));
+        if (i < 2)
+            text += QLatin1Char('-');
+    }
+    return text;
 }
 
 // The text as the box's locale writes it, a character for each of `text_`.
@@ -322,8 +346,8 @@ void DateBox::showTyped() {
     lineEdit()->update();
 }
 
-// The one reading of what is typed: day, month and year as three numbers in
-// the format's order, or the format's digits without separators.
+// What is typed, read by the one reading of dates (values::readDate) in the
+// format's order; the format's digits without separators are its parts first.
 QDate DateBox::typedDate() const {
     const Layout& l = layout();
     QStringList numbers = text_.split(u'-');
@@ -344,21 +368,16 @@ QDate DateBox::typedDate() const {
             at += width;
         }
     }
-    if (numbers.size() != 3)
-        return {};
-    int day = 0, month = 0, year = 0;
-    for (int i = 0; i < 3; ++i) {
-        const QString& n = numbers.at(i);
-        if (n.isEmpty() || n.size() > (l.parts[i] == Year ? l.widths[i] : 2))
-            return {};
-        switch (l.parts[i]) {
-        case Day: day = n.toInt(); break;
-        case Month: month = n.toInt(); break;
-        case Year: year = n.size() <= 2 ? 2000 + n.toInt() : n.toInt(); break;
-        }
-    }
-    const QDate typed(year, month, day);
+    const QDate typed = values::readDate(numbers.join(u'-'), order());
     return typed.isValid() && typed >= minimumDate() && typed <= maximumDate() ? typed : QDate();
+}
+
+// The format's order of day, month and year, as values::readDate takes it.
+QString DateBox::order() const {
+    QString order;
+    for (const Part p : layout().parts)
+        order += p == Day ? u'd' : p == Month ? u'M' : u'y';
+    return order;
 }
 
 // Drops what was typed; the box shows its date again.
@@ -487,9 +506,15 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (isCalendarKey(event)) {
+        event->accept();
+        if (calendarPopup() && acceptTyped())
+            openCalendar();
+        return;
+    }
     const bool ours = numeric && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (!ours) {
-        // The calendar (Alt+Down) and the screen's chords act on the date typed, once it stands.
+        // The screen's chords act on the date typed, once it stands.
         if (acceptTyped())
             QDateEdit::keyPressEvent(event);
         else
@@ -522,6 +547,29 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
 }
 
+// Alt+Down and F4 open the calendar, as they open a drop-down list; Up and Down alone step a part.
+bool DateBox::isCalendarKey(const QKeyEvent* event) {
+    const Qt::KeyboardModifiers chord = event->modifiers() & ~Qt::KeypadModifier;
+    return (event->key() == Qt::Key_F4 && chord == Qt::NoModifier) ||
+           (event->key() == Qt::Key_Down && chord == Qt::AltModifier);
+}
+
+// The picker opens its calendar on a press of its arrow, and has no other way in.
+void DateBox::openCalendar() {
+    if (isReadOnly())
+        return;
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = true;
+    option.frame = hasFrame();
+    option.subControls = QStyle::SC_All;
+    const QPoint arrow =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this).center();
+    QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QDateEdit::mousePressEvent(&press);
+}
+
 // A digit, a separator, Backspace or Delete; false for any other key.
 bool DateBox::typeKey(char32_t c, int key) {
     const bool digit = QChar::isDigit(c);
@@ -536,7 +584,7 @@ bool DateBox::typeKey(char32_t c, int key) {
     if (digit)
         whole = typeDigit(QChar::digitValue(c));
     else if (separator)
-        typeSeparator();
+        typeSeparator(c == U' ');
     else if (key == Qt::Key_Backspace)
         typeBackspace();
     else
@@ -619,6 +667,12 @@ void DateBox::mousePressEvent(QMouseEvent* event) {
 }
 
 void DateBox::wheelEvent(QWheelEvent* event) {
+    // Only the box the keys go to turns with the wheel; over any other the
+    // wheel scrolls what holds it, and the date stays as it was.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
     if (typingNow() && !acceptTyped()) {
         event->accept();
         return;
@@ -667,6 +721,11 @@ void DateBox::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool DateBox::event(QEvent* event) {
+    // The calendar's keys are the box's own, whatever the window's shortcuts.
+    if (event->type() == QEvent::ShortcutOverride && isCalendarKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
     // The spin box hands an input method's text to its line edit before any handler of ours.
     if (event->type() == QEvent::InputMethod && inputMethodCommit(static_cast<QInputMethodEvent*>(event)))
         return true;

@@ -14,18 +14,21 @@ namespace ui {
 // and End select a whole part; Select All the whole text. A day or month that
 // can take no further digit moves on by itself to the next part, a separator
 // typed right then is that move, and Backspace right then goes back into it. A
-// separator typed before a separator steps over it to the next part. The
+// separator typed before a separator steps over it to the next part; a blank
+// typed before the first part or after the last is none of the date. The
 // locale's own digits are digits. A text pasted, by key, from the box's menu or
 // by an input method, replaces the part it is pasted in when it is digits that
-// fit there, else the whole text. What the box shows is read whole by one rule
-// (day, month and year in the format's order, or the format's digits without
-// separators; a year of one or two digits is 2000 plus the number): when the
-// last part is typed to its full width at the end, after a paste, when the box
-// is left, on Enter and when the screen acts on it (`typedDatesStand`). A text
-// that is no date, or a date outside the box's range, is refused with a message
-// quoting it, and the box keeps it for mending. A date the screen sets, and the
-// box being disabled or hidden, drop what was typed. The calendar, Up and Down
-// and the display format are the picker's own.
+// fit there, else the whole text; one with a month's name or a time in it is
+// read whole or refused. What the box shows is read whole by the one reading
+// of dates (values::readDate in the format's order, or the format's digits
+// without separators): when the last part is typed to its full width at the
+// end, after a paste, when the box is left, on Enter and when the screen acts
+// on it (`typedDatesStand`). A text that is no date, or a date outside the
+// box's range, is refused with a message quoting it, and the box keeps it for
+// mending. A date the screen sets, and the box being disabled or hidden, drop
+// what was typed. Alt+Down and F4 open the calendar, Up and Down step a part,
+// and the wheel steps it only while the box has the keys; the calendar, the
+// steps and the display format are the picker's own.
 class DateBox : public QDateEdit {
     Q_OBJECT
 public:
@@ -68,10 +71,12 @@ private:
     bool typingNow();
     void startTyping();
     void takeSelection();
+    static bool isCalendarKey(const QKeyEvent* event);
+    void openCalendar();
     bool typeKey(char32_t c, int key);
     bool inputMethodCommit(QInputMethodEvent* event);
     bool typeDigit(int digit);
-    void typeSeparator();
+    void typeSeparator(bool blank);
     void typeBackspace();
     void typeDelete();
     void paste(const QString& pasted);
@@ -85,6 +90,8 @@ private:
     void showTyped();
     bool complete(int part, int size) const;
     QDate typedDate() const;
+    QString order() const;
+    QString writtenDate(const QDate& date) const;
     bool check(int part, bool cursorAtEnd);
     void stopTyping();
     void refuseLater();

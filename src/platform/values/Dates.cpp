@@ -1,5 +1,7 @@
 #include "platform/values/Dates.h"
 
+#include <QRegularExpression>
+
 #include <optional>
 #include <utility>
 
@@ -106,6 +108,127 @@ TypedDate readTypedDate(const QString& text) {
         std::swap(day, month);
     const QDate date(year, month, day);
     return {date.isValid() ? date : QDate(), false};
+}
+
+namespace {
+
+// 1 to 12 for an English month name, whole or its first three letters ("Sept" too), in any case; else 0.
+int monthOfName(QStringView word) {
+    static const char* const names[] = {"january", "february", "march",     "april",   "may",      "june",
+                                        "july",    "august",   "september", "october", "november", "december"};
+    const QString lower = word.toString().toLower();
+    for (int i = 0; i < 12; ++i) {
+        const QLatin1String name(names[i]);
+        if (lower == name || lower == name.left(3) || (i == 8 && lower == QLatin1String("sept")))
+            return i + 1;
+    }
+    return 0;
+}
+
+// A time of day as clocks and spreadsheets write it: hours and minutes,
+// perhaps seconds (and a fraction), perhaps AM or PM.
+bool isTimeOfDay(const QString& text) {
+    static const QRegularExpression time(
+        QStringLiteral("^([0-9]{1,2}):([0-9]{2})(?::([0-9]{2})(?:[.,][0-9]+)?)?(?:\\s*([AaPp])[Mm])?$"));
+    const QRegularExpressionMatch m = time.match(text);
+    if (!m.hasMatch())
+        return false;
+    const int hour = m.captured(1).toInt();
+    const bool clock12 = m.hasCaptured(4);
+    return (clock12 ? hour >= 1 && hour <= 12 : hour <= 23) && m.captured(2).toInt() <= 59 &&
+           m.captured(3).toInt() <= 59;
+}
+
+struct DateToken {
+    QString text;
+    bool word = false;
+};
+
+// The numbers and words of a date, each apart from the next by blanks and at
+// most one of "-", "/" and "." (or a comma, in a date with a word); nothing else.
+std::optional<QList<DateToken>> dateTokens(const QString& text) {
+    QList<DateToken> tokens;
+    bool commas = false, words = false;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!tokens.isEmpty()) {
+            int marks = 0;
+            bool comma = false;
+            const qsizetype from = i;
+            for (; i < text.size() && !text.at(i).isLetterOrNumber(); ++i) {
+                const QChar c = text.at(i);
+                if (c == u',')
+                    comma = true;
+                else if (c == u'-' || c == u'/' || c == u'.')
+                    ++marks;
+                else if (!c.isSpace())
+                    return std::nullopt;
+            }
+            if (i == from || marks + int(comma) > 1 || i == text.size())
+                return std::nullopt;
+            commas = commas || comma;
+        }
+        const bool word = text.at(i).isLetter();
+        words = words || word;
+        const qsizetype start = i;
+        while (i < text.size() && (word ? text.at(i).isLetter() : text.at(i).isDigit()))
+            ++i;
+        if (i == start)
+            return std::nullopt;
+        tokens.append({text.mid(start, i - start), word});
+    }
+    if (commas && !words)
+        return std::nullopt;
+    return tokens;
+}
+
+}  // namespace
+
+QDate readDate(const QString& text, QStringView order) {
+    QString plain = text.trimmed();
+    for (QChar& c : plain)
+        if (c.isDigit())
+            c = QChar(u'0' + c.digitValue());
+    // A time after the date: from the blank or "T" before its first colon.
+    if (const qsizetype colon = plain.indexOf(u':'); colon >= 0) {
+        qsizetype at = colon;
+        while (at > 0 && !plain.at(at - 1).isSpace() && plain.at(at - 1) != u'T' && plain.at(at - 1) != u't')
+            --at;
+        if (at == 0 || !isTimeOfDay(plain.mid(at).trimmed()))
+            return {};
+        plain = plain.left(at - 1).trimmed();
+    }
+    const std::optional<QList<DateToken>> tokens = dateTokens(plain);
+    if (!tokens || tokens->size() != 3 || order.size() != 3)
+        return {};
+    QString day, month, year;
+    QStringList numbers;
+    for (const DateToken& t : *tokens) {
+        if (!t.word)
+            numbers << t.text;
+        else if (month.isEmpty() && monthOfName(t.text))
+            month = QString::number(monthOfName(t.text));
+        else
+            return {};
+    }
+    const auto before = [&](QChar a, QChar b) { return order.indexOf(a) < order.indexOf(b); };
+    if (!month.isEmpty()) {
+        // Day and year around the name: the year first when it is written whole first.
+        const bool yearFirst = numbers.at(0).size() > 2 || (numbers.at(1).size() <= 2 && !before(u'd', u'y'));
+        day = numbers.at(yearFirst ? 1 : 0);
+        year = numbers.at(yearFirst ? 0 : 1);
+    } else if (numbers.at(0).size() == 4 && order.at(0) != u'y') {
+        year = numbers.at(0);
+        month = numbers.at(1);
+        day = numbers.at(2);
+    } else {
+        for (int i = 0; i < 3; ++i)
+            (order.at(i) == u'd' ? day : order.at(i) == u'M' ? month : year) = numbers.at(i);
+    }
+    if (day.size() > 2 || month.size() > 2 || (year.size() != 4 && year.size() > 2))
+        return {};
+    const int y = year.toInt() + (year.size() <= 2 ? 2000 : 0);
+    return QDate(y, month.toInt(), day.toInt());
 }
 
 }

@@ -39,4 +39,15 @@ TypedDate readTypedDate(const QString& text);
 // "Jan" gives "1" ... "Dec" "12" (exact); other text comes back unchanged.
 QString monthNumber(const QString& text);
 
+// The one reading of a date a person types, pastes or keeps in a workbook:
+// blanks around it ignored; day, month and year in `order` (three of 'd',
+// 'M' and 'y'), or year first when the first number has four digits (the ISO
+// form "2027-01-31"), each part apart from the next by one of "-", "/", "."
+// or blanks; a month also by its English name, whole or its first three
+// letters, in any case ("31 Jan 2027", "31 January 2027"), a comma allowed
+// after the name; a year of one or two digits is 2000 plus the number. A time
+// of day after the date ("31-01-2027 10:00", "2027-01-31T10:00:00") is no
+// part of it. Anything else, and a date that does not exist, is no date.
+QDate readDate(const QString& text, QStringView order = u"dMy");
+
 }

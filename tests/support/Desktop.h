@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <functional>
+
+// A desktop of its own for tests of what only a real X server shows: input
+// that passes the window system, popups and focus as a school's desktop has them.
+
+// Asks `probe` every 20 ms until it holds or `ms` have passed.
+inline bool within(int ms, const std::function<bool()>& probe) {
+    const QDeadlineTimer deadline(ms);
+    for (;;) {
+        if (probe())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+}
+
+// An X server of its own (on a display it picks free) with a window manager.
+class Desktop {
+public:
+    Desktop() {
+        server_.setProgram(QStringLiteral("Xvfb"));
+        // -displayfd: the server picks a free display and writes its number.
+        server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                              QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp")});
+        server_.setProcessChannelMode(QProcess::SeparateChannels);
+        server_.start();
+        if (!server_.waitForStarted(5000))
+            return;
+        QByteArray number;
+        within(10000, [&] {
+            server_.waitForReadyRead(20);
+            number += server_.readAllStandardOutput();
+            return number.contains('\n') || server_.state() != QProcess::Running;
+        });
+        if (!number.contains('\n'))
+            return;
+        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    }
+    ~Desktop() {
+        for (QProcess* p : {&manager_, &server_}) {
+            if (p->state() == QProcess::NotRunning)
+                continue;
+            p->terminate();
+            if (!p->waitForFinished(3000)) {
+                p->kill();
+                p->waitForFinished(3000);
+            }
+        }
+    }
+    bool started() const { return !display_.isEmpty(); }
+
+    // False when the window manager did not come up.
+    bool startManager() {
+        manager_.setProcessEnvironment(environment());
+        manager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        manager_.start(QStringLiteral("openbox"), {});
+        if (!manager_.waitForStarted(5000))
+            return false;
+        // The manager is up once it has named itself on the root window.
+        return within(10000, [&] { return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); });
+    }
+
+    // The environment of a program on this desktop, with Qt's default event loop.
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("QT_NO_GLIB"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("DISPLAY"), display_);
+        return env;
+    }
+
+    // Runs an X tool on this desktop; its output.
+    QByteArray run(const QStringList& command) const {
+        QProcess tool;
+        tool.setProcessEnvironment(environment());
+        tool.start(command.first(), command.mid(1));
+        if (!tool.waitForFinished(5000)) {
+            tool.kill();
+            tool.waitForFinished();
+        }
+        return tool.readAllStandardOutput();
+    }
+
+private:
+    QProcess server_;
+    QProcess manager_;
+    QString display_;
+};
