@@ -6,6 +6,7 @@
 #include "platform/system/KeptReplacement.h"
 #include "support/KilledAtStep.h"
 #include "platform/db/Database.h"
+#include "platform/huffman/HuffmanCoder.h"
 #include "platform/system/AppError.h"
 #include "platform/system/WorkingFiles.h"
 #include "platform/system/WriteFailure.h"
@@ -334,8 +335,9 @@ TEST_F(HuffmanFileTest, ContainersAreRefusedFromTheirHead) {
     struct Case { const char* file; qint64 room; qint64 number; const char* text; };
     const Case cases[] = {
         {"huge.bk", plenty, 3343, "The backup '"},
-        {"huge.bk", qint64(1) << 30, 61, "Disk full: the restored database needs 2048.0 MB on the disk of '"},
-        {"good.bk", 1000, 61, "Disk full: the restored database needs "},
+        // What is no database is said to be so before the room it would take.
+        {"huge.bk", qint64(1) << 30, 3343, "The backup '"},
+        {"good.bk", 1000, 61, "Disk full: restoring the backup '"},
         {"longer.bk", plenty, 3343, "The backup '"},
         {"stored.bk", plenty, 3343, "The backup '"},
         {"tiny.bk", plenty, 3343, "The backup '"},
@@ -358,7 +360,10 @@ TEST_F(HuffmanFileTest, ContainersAreRefusedFromTheirHead) {
         QObject::disconnect(connection);
         sys::setFreeRoomForTesting({});
         if (c.number == 61) {
-            EXPECT_TRUE(seen.isEmpty()) << "decoded before the room was known";
+            // The room depends on the layout stamp in the database's first bytes: only the block that holds them is decoded.
+            for (const int share : seen)
+                EXPECT_LE(share, 100 * qint64(huffman::StreamDecoder::BlockSize) / QFileInfo(database()).size())
+                    << "decoded before the room was known";
         }
         EXPECT_EQ(readFile(database()), original);
         EXPECT_EQ(QDir(school).entryList(QDir::Files | QDir::Hidden), QStringList{"Vexmoor12.mdb"});
