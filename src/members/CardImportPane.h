@@ -26,8 +26,12 @@ public:
     };
     // Reads the rows of another workbook layout into its table and tells
     // what it stored; without one the pane reads cards.
+    // `words` say what it does while it runs ("Importing the books").
     using RowImport = std::function<ImportOutcome(const wb::Sheet& sheet, double count, const std::function<void(int done)>& progress)>;
-    void setRowImport(RowImport import) { importRows_ = std::move(import); }
+    void setRowImport(RowImport import, const QString& words) {
+        importRows_ = std::move(import);
+        importWords_ = words;
+    }
     explicit CardImportPane(Hooks hooks, QWidget* parent = nullptr);
     // Whether the workbook's path may only come from the file choice.
     void setPathReadOnly(bool readOnly);
@@ -39,9 +43,11 @@ public:
 private:
     bool confirm(double count);
     void runImport(const QString& path, double count);
+    ImportOutcome importRows(const QString& path, double count);
 
     Hooks hooks_;
     RowImport importRows_;
+    QString importWords_ = QStringLiteral("Importing the cards");
     QPushButton* cmdBack;
     QLineEdit* txtChallanDBPath;
     QPushButton* cmdSelectExcelFile;
