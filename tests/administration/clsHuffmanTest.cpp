@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/huffman/HuffmanCoder.h"
 #include "platform/system/AppError.h"
+#include "platform/system/FolderSharing.h"
 #include "platform/system/WorkingFiles.h"
 #include "platform/system/WriteFailure.h"
 #include "support/ProgramFolderFixture.h"
@@ -467,6 +468,26 @@ TEST_F(HuffmanFileTest, ARestoredSchoolKeepsTheFilesModeOwnerAndGroup) {
         EXPECT_EQ(after.st_gid, before.st_gid);
         EXPECT_EQ(schoolFiles(), QStringList{"Vexmoor12.mdb"});
     }
+}
+
+// A school's folder with the sticky bit (a public place) lets every user make
+// files of their own, not change the library: a restore there, from a working
+// folder that shares with everyone and over a file an earlier version left
+// writable by all, gives others no write on the school's file.
+TEST_F(HuffmanFileTest, ARestoreIntoAStickyFolderGivesOthersNoWrite) {
+    clsHuffman coder;
+    ASSERT_TRUE(coder.EncodeFile(database(), file("good.bk")));
+    ASSERT_TRUE(sys::makeSharedFolder(sys::workingFolder()));
+    ASSERT_EQ(::chmod(QFile::encodeName(sys::workingFolder()).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(school).constData(), 01777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(database()).constData(), 0666), 0);
+    ASSERT_EQ(decodeError(file("good.bk")), 0) << qPrintable(lastError);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(database()).constData(), &after), 0);
+    EXPECT_EQ(after.st_mode & S_IWOTH, 0u) << std::oct << (after.st_mode & 07777);
+    EXPECT_EQ(after.st_mode & S_IRUSR, mode_t(S_IRUSR));
+    EXPECT_EQ(schoolFiles(), QStringList{"Vexmoor12.mdb"});
+    ::chmod(QFile::encodeName(sys::workingFolder()).constData(), 0755);
 }
 
 // Where the disk takes no hard link the school's file is kept as a whole
