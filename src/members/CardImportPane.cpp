@@ -172,9 +172,9 @@ void CardImportPane::runImport(const QString& path, double count) {
 
 ImportOutcome CardImportPane::importRows(const QString& path, double count) {
     // The import runs on the screen's thread: its window repaints every window
-    // meanwhile, so the box just answered leaves nothing painted behind.
+    // meanwhile, so the box just answered leaves nothing painted behind. Made
+    // before the workbook is read, so that a long read lets the first row show it.
     ui::WorkProgress work(QStringLiteral("Importing"));
-    work.stage(QStringLiteral("Reading the workbook"), 0);
     // The list is emptied only once the workbook could be read.
     const wb::Sheet sheet = wb::readActiveSheet(path);
     if (hooks_.clearList)
