@@ -88,15 +88,43 @@ bool onOneDisk(const QString& a, const QString& b) {
            x.st_dev == y.st_dev;
 }
 
-// The decoded database needs its whole size on the disk it is decoded to, and
-// again on the school's disk when that is another one (it is copied there).
-void requireRoom(std::uint64_t size, const QString& decodedFolder, const QString& schoolFolder) {
+// The layout stamp a database header carries (SQLite's user version).
+int headerLayout(const std::uint8_t* head) { return qint32(bigEndian(head + 60)); }
+
+// What the restore of a database of `size` bytes at the layout `layout` takes
+// on the disk it is decoded to: the file itself, and room for what is done to
+// it there. One of an earlier layout is brought up to this one (the room an
+// upgrade asks for). One of this layout may carry word indexes that do not
+// match its rows, which are then built afresh; whether they match is known
+// only once it is decoded, so that room is asked for every such backup: the
+// rebuild journals the old index and grows the file by the new one, together
+// about the whole index, which at 200,000 copies was two fifths of the rest of
+// the file (a rebuild took 1.28 times the file at its peak).
+qint64 roomToRestore(std::uint64_t size, int layout) {
+    const auto whole = qint64(size);
+    if (layout >= 0 && layout < schema::currentVersion())
+        return whole + schema::upgradeRoom(whole, false);
+    if (layout == schema::currentVersion())
+        return whole + whole * 2 / 5;
+    return whole;   // refused once it is decoded
+}
+
+// Asked before a byte is written: the decoded database with what its checks
+// may do to it on the disk it is decoded to, and the same again on the
+// school's disk when that is another one (it is copied there as it is then).
+void requireRoom(std::uint64_t size, int layout, const QString& backup, const QString& decodedFolder,
+                 const QString& schoolFolder) {
+    const bool upgraded = layout >= 0 && layout < schema::currentVersion();
+    const QString what = QStringLiteral("restoring the backup '%1' (the school's database it holds, and room to %2)")
+                             .arg(QDir::toNativeSeparators(backup),
+                                  upgraded ? QStringLiteral("bring it up to this version")
+                                           : QStringLiteral("build its search index afresh should it need it"));
     QStringList folders{decodedFolder};
     if (!onOneDisk(decodedFolder, schoolFolder))
         folders << schoolFolder;
     for (const QString& folder : folders)
-        sys::requireRoom(folder, qint64(size), QStringLiteral("the restored database"),
-                         QStringLiteral("The school's database is kept as it was; make room there and restore again."));
+        sys::requireRoom(QDir::toNativeSeparators(folder), roomToRestore(size, layout), what,
+                         QStringLiteral("Nothing was changed; make room there and restore again."));
 }
 
 // Bounds on a backup's layout text (its tables', indexes' and triggers'
@@ -251,10 +279,11 @@ bool SchoolRestore::restore(const QString& backup, const QString& folder, const 
     const auto phase = [this](const QString& name) { emit Phase(name); };
     const sys::WorkingFile decoded(QStringLiteral("restore"));
     clsHuffman::DecodeChecks checks;
-    // Nothing is written before the disks are known to hold the whole result.
-    checks.size = [&](std::uint64_t size) { requireRoom(size, QFileInfo(decoded.path()).absolutePath(), folder); };
+    // Nothing is written before the disks are known to hold the whole result,
+    // which the layout stamp in the database's first bytes decides.
     checks.head = [&](const std::uint8_t* head, std::size_t count, std::uint64_t size) {
         requireDatabaseHeader(head, count, size, backup);
+        requireRoom(size, headerLayout(head), backup, QFileInfo(decoded.path()).absolutePath(), folder);
     };
     try {
         coder_.DecodeFile(backup, decoded.path(), checks);

@@ -148,12 +148,23 @@ std::pair<QString, int> deskLockRefusal(sys::DeskLockState lock, const QString& 
                                "and can be written to.")
                     .arg(folder, QLatin1String(sys::DeskLockFile)),
                 ui::Critical};
-    case sys::DeskLockState::ReadOnlyFolder:
-        return {QStringLiteral("The data folder %1 is read-only: the program can neither keep the library's "
-                               "records there nor tell its desks apart. Make the folder writable for this user "
-                               "(or start the program on another data folder) and start again.")
-                    .arg(folder),
+    case sys::DeskLockState::ReadOnlyFolder: {
+        // A folder other users write may be closed to this one only: who may
+        // write it says what to change.
+        const QString access = sys::deskFolderAccess();
+        if (access.isEmpty())
+            return {QStringLiteral("The data folder %1 is read-only: the program can neither keep the library's "
+                                   "records there nor tell its desks apart. Make the folder writable for this user "
+                                   "(or start the program on another data folder) and start again.")
+                        .arg(folder),
+                    ui::Critical};
+        return {QStringLiteral("This user may not write to the data folder %1: %2. The program can neither keep the "
+                               "library's records there nor tell its desks apart. Let this user write to the folder "
+                               "(for example, through its group), or start the program on another data folder, and "
+                               "start again.")
+                    .arg(folder, access),
                 ui::Critical};
+    }
     case sys::DeskLockState::NoLocks:
         return {QStringLiteral("The data folder %1 lies on a disk or share that keeps no file locks, so the desks "
                                "of one library could overwrite each other's work and the program cannot start on "

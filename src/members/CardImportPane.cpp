@@ -9,6 +9,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/WaitCursor.h"
+#include "platform/ui/WorkProgress.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "platform/workbook/WorkbookWriter.h"
 
@@ -179,6 +180,21 @@ wb::NamedSheet CardImportPane::chooseSheet(const QString& path) const {
 }
 
 void CardImportPane::runImport(const QString& path, double count) {
+    const std::optional<ImportOutcome> outcome = importRows(path, count);
+    if (!outcome)
+        return;   // refused, and said why; the pane stays for another workbook
+    ui::msgBox(QStringLiteral("%1 of %2 records successfully fetched").arg(outcome->stored).arg(txtTotalRecords->text()) +
+               notStoredText(outcome->notStored));
+    if (hooks_.refillList)
+        hooks_.refillList();
+    hide();
+}
+
+std::optional<ImportOutcome> CardImportPane::importRows(const QString& path, double count) {
+    // The import runs on the screen's thread: its window repaints every window
+    // meanwhile, so the box just answered leaves nothing painted behind. Made
+    // before the workbook is read, so that a long read lets the first row show it.
+    ui::WorkProgress work(QStringLiteral("Importing"));
     // The list is emptied only once the workbook could be read.
     const wb::NamedSheet chosen = chooseSheet(path);
     const wb::Sheet& sheet = chosen.sheet;
@@ -193,7 +209,7 @@ void CardImportPane::runImport(const QString& path, double count) {
                                       "No sheet of this workbook holds %3, so nothing has been imported.")
                            .arg(chosen.name, other->holds, layout_->holds, other->workbook),
                        ui::Exclamation, QStringLiteral("Import Data"));
-            return;
+            return std::nullopt;
         }
     }
     if (hooks_.clearList)
@@ -204,10 +220,12 @@ void CardImportPane::runImport(const QString& path, double count) {
         ProgressBar1->setRange(0, int(std::clamp(count, 0.0, double(INT_MAX))));
         ProgressBar1->setValue(0);
         ProgressBar1->show();
+        work.stage(importWords_, ProgressBar1->maximum());
         // The bar is set when it moves by a thousandth of its length: set at
         // every row, measuring whether it moved took a fifth of the import.
         const int step = std::max(1, ProgressBar1->maximum() / 1000);
         const auto progress = [&](int done) {
+            work.step(done);
             if (done % step == 0 || done >= ProgressBar1->maximum())
                 ProgressBar1->setValue(done);
         };
@@ -226,11 +244,7 @@ void CardImportPane::runImport(const QString& path, double count) {
             hooks_.refillList();
         throw;
     }
-    ui::msgBox(QStringLiteral("%1 of %2 records successfully fetched").arg(outcome.stored).arg(txtTotalRecords->text()) +
-               notStoredText(outcome.notStored));
-    if (hooks_.refillList)
-        hooks_.refillList();
-    hide();
+    return outcome;
 }
 
 void workbookInfoTrap(const std::function<void()>& body) { infoTrap(body); }

@@ -6,6 +6,7 @@
 
 #include <QGroupBox>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QProgressBar;
@@ -24,11 +25,13 @@ public:
     };
     // Reads the rows of another workbook layout into its table and tells
     // what it stored; without one the pane reads cards. The pane hands it the
-    // sheet whose header row is `layout`'s (see runImport).
+    // sheet whose header row is `layout`'s (see runImport); `words` say what
+    // it does while it runs ("Importing the books").
     using RowImport = std::function<ImportOutcome(const wb::Sheet& sheet, double count, const std::function<void(int done)>& progress)>;
-    void setRowImport(const SheetLayout& layout, RowImport import) {
+    void setRowImport(const SheetLayout& layout, RowImport import, const QString& words) {
         layout_ = &layout;
         importRows_ = std::move(import);
+        importWords_ = words;
     }
     explicit CardImportPane(Hooks hooks, QWidget* parent = nullptr);
     // Whether the workbook's path may only come from the file choice.
@@ -41,6 +44,8 @@ public:
 private:
     bool confirm(double count);
     void runImport(const QString& path, double count);
+    // Nothing when the workbook holds no sheet of this layout (said in a box).
+    std::optional<ImportOutcome> importRows(const QString& path, double count);
 
     // The sheet of a workbook it reads: the active one, or the first whose
     // header row is this layout's when the active one's is not.
@@ -49,6 +54,7 @@ private:
     Hooks hooks_;
     const SheetLayout* layout_;
     RowImport importRows_;
+    QString importWords_ = QStringLiteral("Importing the cards");
     QPushButton* cmdBack;
     QLineEdit* txtChallanDBPath;
     QPushButton* cmdSelectExcelFile;

@@ -9,6 +9,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/WaitCursor.h"
+#include "platform/ui/WorkProgress.h"
 #include "printing/Barcode39.h"
 #include "printing/CardPrints.h"
 #include "printing/ReportNumbers.h"
@@ -88,6 +89,10 @@ QString stickerCode(const StickerBook& book) {
 StickerSheetResult writeStickerSheet(int blanks, const QList<StickerBook>& books, int closingBlanks) {
     db::Database& sheet = core::barcodeDb();
     StickerSheetResult result;
+    // A barcode picture is drawn and written for every sticker: thousands take seconds.
+    ui::WorkProgress progress;
+    progress.stage(QStringLiteral("Drawing the barcode stickers"), books.size());
+    qint64 drawn = 0;
     const QString library = books.isEmpty() ? QString() : libraryName();
     db::Transaction transaction(sheet);
     sheet.execute(QStringLiteral("Delete From Cake"));
@@ -102,6 +107,7 @@ StickerSheetResult writeStickerSheet(int blanks, const QList<StickerBook>& books
     }
     const QString insertBook = QStringLiteral("INSERT INTO Cake (CakeID,%1) VALUES (?,%2)").arg(columns.join(QLatin1Char(',')), marks);
     for (const StickerBook& book : books) {
+        progress.step(++drawn);
         const QString code = stickerCode(book);
         if (code.isEmpty()) {
             result.withoutSticker << book.details.value(0);

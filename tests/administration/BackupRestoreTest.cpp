@@ -9,10 +9,14 @@
 #include "core/RestoreLeftovers.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "platform/huffman/HuffmanCoder.h"
 #include "platform/system/DeskLock.h"
+#include "platform/system/FreeRoom.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/WorkingFiles.h"
 #include "platform/system/WriteFailure.h"
+#include "platform/ui/ErrorTrap.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "support/CraftedLayout.h"
 #include "support/Find.h"
@@ -26,6 +30,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -797,6 +802,86 @@ TEST_F(BackupRestoreTest, AnOlderBackupIsRestoredUpgraded) {
     EXPECT_EQ(schema::storedVersion(*installed), schema::currentVersion());
     EXPECT_TRUE(schema::hasExactSchema(*installed, schema::DbFile::Main));
     EXPECT_EQ(QDir(green).entryList(QDir::Files), QStringList{"Vexmoor12.mdb"});
+}
+
+// A restore the disk cannot hold is refused from the backup's first bytes,
+// before any of it is written: the room it needs is the decoded database and
+// what its checks do to it there (a backup of an earlier layout is brought up
+// to this one; one of this layout may need its search index built afresh,
+// which is known only once it is decoded), said with the room there is and
+// the disk's folder. Nothing changes; with that room it restores.
+TEST_F(BackupRestoreTest, ARestoreTheDiskCannotHoldIsRefusedBeforeAnyOfItIsWritten) {
+    changeSchool(green, "Backed up");
+    const qint64 size = QFileInfo(green + "/Vexmoor12.mdb").size();
+    ASSERT_GT(size, 4 * qint64(huffman::StreamDecoder::BlockSize)) << "a school larger than the first block decoded";
+    const QString current = alteredBackup("current", [](const QString&) {});
+    const QString older = alteredBackup("older", running("PRAGMA user_version = 0"));
+    changeSchool(green, "Dropped");
+    struct Case {
+        const char* name;
+        QString container;
+        qint64 needed;
+        const char* room;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"a backup of this layout", current, size + size * 2 / 5, "build its search index afresh should it need it",
+         "restore-no-room-this-layout"},
+        {"a backup of an earlier layout", older, size + schema::upgradeRoom(size, false), "bring it up to this version",
+         "restore-no-room-earlier-layout"},
+    };
+    const QString working = QDir::toNativeSeparators(sys::workingFolder());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = readFile(green + "/Vexmoor12.mdb");
+        responder->clear();
+        qint64 free = c.needed * 2 / 3;
+        QStringList asked;
+        sys::setFreeRoomForTesting([&](const QString& folder) {
+            asked << folder;
+            return free;
+        });
+        frmRestore* screen = restoreScreen(0, c.container);
+        auto* coder = screen->findChild<administration::clsHuffman*>();
+        QList<int> decoded;
+        QObject::connect(coder, &administration::clsHuffman::Progress, screen, [&](qint16& p) { decoded << p; });
+        click(screen, "cmdRestore");
+        ASSERT_EQ(responder->boxes.size(), 1);
+        const QString words = QString("Disk full: restoring the backup '%1' (the school's database it holds, and room to %2) "
+                                      "needs %3 on the disk of '%4', which has %5 free. Nothing was changed; make room "
+                                      "there and restore again.")
+                                  .arg(QDir::toNativeSeparators(c.container), c.room, sys::roomText(c.needed), working,
+                                       sys::roomText(free));
+        EXPECT_EQ(responder->last().text, ui::standardErrorText(61, words)) << responder->last().text.toStdString();
+        QMessageBox box;
+        ui::buildMessageBox(box, responder->last());
+        box.show();
+        savePicture(&box, c.picture);
+        // The stamp is in the database's first bytes: no more than the block that holds them is decoded.
+        for (const int share : decoded)
+            EXPECT_LE(share, 100 * qint64(huffman::StreamDecoder::BlockSize) / size) << "decoded before the room was known";
+        EXPECT_EQ(asked, QStringList{working}) << "the school's folder is on the same disk";
+        EXPECT_EQ(readFile(green + "/Vexmoor12.mdb"), before);
+        EXPECT_EQ(QDir(green).entryList(QDir::Files | QDir::Hidden), QStringList{"Vexmoor12.mdb"});
+        EXPECT_TRUE(filesIn(sys::workingFolder()).isEmpty()) << filesIn(sys::workingFolder()).join(" ").toStdString();
+        EXPECT_TRUE(isOpen("frmRestore"));
+
+        // A byte short is short.
+        responder->clear();
+        free = c.needed - 1;
+        click(screen, "cmdRestore");
+        ASSERT_EQ(responder->boxes.size(), 1);
+        EXPECT_TRUE(responder->last().text.startsWith("Error No. : 61\nDisk full: restoring the backup '"));
+        EXPECT_EQ(readFile(green + "/Vexmoor12.mdb"), before);
+
+        responder->clear();
+        free = c.needed;
+        click(screen, "cmdRestore");
+        sys::setFreeRoomForTesting({});
+        EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+        EXPECT_EQ(titles(green), QStringList{"Backed up"});
+        changeSchool(green, "Dropped");
+    }
 }
 
 // A backup's word index that does not hold what its rows give it would miss

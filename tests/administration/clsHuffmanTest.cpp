@@ -6,7 +6,9 @@
 #include "platform/system/KeptReplacement.h"
 #include "support/KilledAtStep.h"
 #include "platform/db/Database.h"
+#include "platform/huffman/HuffmanCoder.h"
 #include "platform/system/AppError.h"
+#include "platform/system/FolderSharing.h"
 #include "platform/system/WorkingFiles.h"
 #include "platform/system/WriteFailure.h"
 #include "support/ProgramFolderFixture.h"
@@ -334,8 +336,9 @@ TEST_F(HuffmanFileTest, ContainersAreRefusedFromTheirHead) {
     struct Case { const char* file; qint64 room; qint64 number; const char* text; };
     const Case cases[] = {
         {"huge.bk", plenty, 3343, "The backup '"},
-        {"huge.bk", qint64(1) << 30, 61, "Disk full: the restored database needs 2048.0 MB on the disk of '"},
-        {"good.bk", 1000, 61, "Disk full: the restored database needs "},
+        // What is no database is said to be so before the room it would take.
+        {"huge.bk", qint64(1) << 30, 3343, "The backup '"},
+        {"good.bk", 1000, 61, "Disk full: restoring the backup '"},
         {"longer.bk", plenty, 3343, "The backup '"},
         {"stored.bk", plenty, 3343, "The backup '"},
         {"tiny.bk", plenty, 3343, "The backup '"},
@@ -358,7 +361,10 @@ TEST_F(HuffmanFileTest, ContainersAreRefusedFromTheirHead) {
         QObject::disconnect(connection);
         sys::setFreeRoomForTesting({});
         if (c.number == 61) {
-            EXPECT_TRUE(seen.isEmpty()) << "decoded before the room was known";
+            // The room depends on the layout stamp in the database's first bytes: only the block that holds them is decoded.
+            for (const int share : seen)
+                EXPECT_LE(share, 100 * qint64(huffman::StreamDecoder::BlockSize) / QFileInfo(database()).size())
+                    << "decoded before the room was known";
         }
         EXPECT_EQ(readFile(database()), original);
         EXPECT_EQ(QDir(school).entryList(QDir::Files | QDir::Hidden), QStringList{"Vexmoor12.mdb"});
@@ -462,6 +468,26 @@ TEST_F(HuffmanFileTest, ARestoredSchoolKeepsTheFilesModeOwnerAndGroup) {
         EXPECT_EQ(after.st_gid, before.st_gid);
         EXPECT_EQ(schoolFiles(), QStringList{"Vexmoor12.mdb"});
     }
+}
+
+// A school's folder with the sticky bit (a public place) lets every user make
+// files of their own, not change the library: a restore there, from a working
+// folder that shares with everyone and over a file an earlier version left
+// writable by all, gives others no write on the school's file.
+TEST_F(HuffmanFileTest, ARestoreIntoAStickyFolderGivesOthersNoWrite) {
+    clsHuffman coder;
+    ASSERT_TRUE(coder.EncodeFile(database(), file("good.bk")));
+    ASSERT_TRUE(sys::makeSharedFolder(sys::workingFolder()));
+    ASSERT_EQ(::chmod(QFile::encodeName(sys::workingFolder()).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(school).constData(), 01777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(database()).constData(), 0666), 0);
+    ASSERT_EQ(decodeError(file("good.bk")), 0) << qPrintable(lastError);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(database()).constData(), &after), 0);
+    EXPECT_EQ(after.st_mode & S_IWOTH, 0u) << std::oct << (after.st_mode & 07777);
+    EXPECT_EQ(after.st_mode & S_IRUSR, mode_t(S_IRUSR));
+    EXPECT_EQ(schoolFiles(), QStringList{"Vexmoor12.mdb"});
+    ::chmod(QFile::encodeName(sys::workingFolder()).constData(), 0755);
 }
 
 // Where the disk takes no hard link the school's file is kept as a whole

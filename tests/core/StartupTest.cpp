@@ -8,6 +8,7 @@
 #include "platform/system/AppError.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DeskLock.h"
+#include "platform/system/FolderSharing.h"
 #include "platform/system/FreeRoom.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Settings.h"
@@ -624,14 +625,20 @@ TEST_F(StartupTest, AFolderTheDesksCannotShareIsNamedForWhatItIs) {
         int openErrno;
         bool noRecordLocks;
         bool readOnlyFolder;
-        const char* says;
+        QString says;
+        const char* picture;
     };
-    for (const Case& c : {Case{"a read-only disk", EROFS, false, false, "is read-only"},
-                          Case{"a read-only folder without the lock file", EACCES, false, false, "is read-only"},
+    // A folder closed to this user only is named with whom it lets write.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 02775), 0);
+    const QString closed = QStringLiteral("This user may not write to the data folder %1: %2.")
+                               .arg(QDir::toNativeSeparators(folder()), sys::ownerAndPermissions(folder()));
+    ASSERT_TRUE(closed.contains("and its permissions are rwxrwsr-x")) << closed.toStdString();
+    for (const Case& c : {Case{"a read-only disk", EROFS, false, false, "is read-only", nullptr},
+                          Case{"a folder this user may not write, without the lock file", EACCES, false, false, closed, "data-folder-closed-to-this-user"},
                           // Every folder the program ran in holds it, and it opens still.
-                          Case{"a read-only folder that holds the lock file", 0, false, true, "is read-only"},
-                          Case{"a file system that keeps no locks", 0, true, false, "keeps no file locks"},
-                          Case{"a folder that is gone", ENOENT, false, false, "cannot hold the file Tomevale.lock"}}) {
+                          Case{"a folder this user may not write, that holds the lock file", 0, false, true, closed, nullptr},
+                          Case{"a file system that keeps no locks", 0, true, false, "keeps no file locks", nullptr},
+                          Case{"a folder that is gone", ENOENT, false, false, "cannot hold the file Tomevale.lock", nullptr}}) {
         SCOPED_TRACE(c.name);
         if (c.openErrno == EACCES)
             QFile::remove(sys::programFile(sys::DeskLockFile));
@@ -643,6 +650,12 @@ TEST_F(StartupTest, AFolderTheDesksCannotShareIsNamedForWhatItIs) {
         ASSERT_EQ(responder->boxes.size(), 1);
         EXPECT_TRUE(responder->last().text.contains(c.says)) << responder->last().text.toStdString();
         EXPECT_EQ(responder->last().style, ui::OKOnly | ui::Critical);
+        if (c.picture) {
+            QMessageBox box;
+            ui::buildMessageBox(box, responder->last());
+            box.show();
+            savePicture(&box, c.picture);
+        }
         EXPECT_FALSE(splashShown());
         responder->clear();
     }

@@ -5,6 +5,7 @@
 #include "platform/workbook/WorkbookReader.h"
 #include "support/LegacyWorkbook.h"
 #include "support/WorkbookPane.h"
+#include "support/WorkWatch.h"
 #include "support/XlsxParts.h"
 
 #include <QDateEdit>
@@ -65,6 +66,52 @@ TEST_F(CardWorkbookScreenTest, ImportFromThePaneRefillsTheCardList) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 4);
     // The validity picker of the entry side is not the import's scratch pad.
     EXPECT_EQ(find<QDateEdit>(screen, "dtpDate")->date(), QDate(2026, 3, 5).addDays(365));
+}
+
+// An import of thousands of rows runs on the screen's thread: its window says
+// what it does with the share done rising, repainted at least once a second,
+// and the screen under it repaints meanwhile (the bar that came up, and what
+// the answered "Confirm Import" box covered), not only at the end. Time is the
+// clock service's, a millisecond at each reading.
+TEST_F(CardWorkbookScreenTest, AnImportOfThousandsOfRowsShowsItsWorkAndRepaintsTheScreen) {
+    const QString path = file("school.xlsx");
+    const QStringList names{"Asha Verma", "Rahul Singh", "Meena Iyer", "Farhan Ali", "Priya Nair", "Joseph Kurian"};
+    {
+        wb::WorkbookWriter writer(path);
+        writer.setText(1, 1, "Card No.");
+        writer.setText(1, 2, "Name");
+        for (int row = 2; row <= 3001; ++row) {
+            writer.setText(row, 1, QString::number(100 + row));
+            writer.setText(row, 2, names[row % names.size()]);
+        }
+        writer.save();
+    }
+    click(screen, "cmdImport");
+    responder->answerText(path);
+    click(screen, "cmdSelectExcelFile");
+    type(find(screen, "txtTotalRecords"), "3000");
+    responder->answer(ui::Yes);
+    qint64 begun = 0;
+    qint64 ended = 0;
+    {
+        WorkWatch watch(1, pane);
+        watch.picture = "card-import-progress";
+        begun = watch.now;
+        click(screen, "cmdImportData");
+        ended = watch.now;
+        ASSERT_FALSE(watch.paintedAt.empty()) << "the import showed nothing";
+        ASSERT_GT(ended - begun, 3000) << "the import took seconds on the clock";
+        EXPECT_LE(watch.paintedAt.front() - begun, 1000);
+        EXPECT_LE(watch.longestGap(watch.paintedAt.front(), watch.paintedAt.back()), 1000);
+        EXPECT_TRUE(watch.words.last().startsWith("Importing the cards: ")) << watch.words.last().toStdString();
+        EXPECT_TRUE(watch.words.last().endsWith(" of 3,000")) << watch.words.last().toStdString();
+        EXPECT_LT(watch.shares.front(), watch.shares.back()) << "the share done rises";
+        ASSERT_FALSE(watch.watchedPaintedAt.empty()) << "the pane was not repainted while the import ran";
+        EXPECT_LE(watch.watchedPaintedAt.front() - begun, 1000);
+    }
+    EXPECT_FALSE(ui::WorkProgress::shownForTesting()) << "the window goes with the work";
+    EXPECT_EQ(responder->last().text, "3000 of 3000 records successfully fetched");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 3001);
 }
 
 TEST_F(CardWorkbookScreenTest, ACountLargerThanTheSheetStoresOnlyTheFilledRows) {

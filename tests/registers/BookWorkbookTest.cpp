@@ -10,6 +10,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "platform/workbook/WorkbookWriter.h"
+#include "support/WorkWatch.h"
 #include "members/CardWorkbook.h"
 #include "platform/db/Database.h"
 #include "platform/system/AppError.h"
@@ -313,6 +314,41 @@ TEST_F(BookWorkbookTest, AnImportKeepsEveryRowItReads) {
 // and a key past any a copy can have is not cut down to one. A new row whose
 // accession number a copy already has is not stored and is named; a row
 // naming its copy by ID still updates it, keeping its own accession number.
+// A books import of thousands of rows shows its work as a print does: its
+// window with the share done rising, repainted at least once a second, the
+// screen's pane repainted meanwhile. Time is the clock service's, a
+// millisecond at each reading.
+TEST_F(BookWorkbookTest, AnImportOfThousandsOfRowsShowsItsWork) {
+    const QString path = file("library.xlsx");
+    const QStringList titles{"Wings of Fire", "Godan", "Malgudi Days", "Panchatantra", "Gitanjali", "Train to Pakistan"};
+    {
+        wb::WorkbookWriter writer(path);
+        for (int r = 2; r <= 2001; ++r) {
+            writer.setText(r, 1, QString::number(5000 + r));
+            writer.setText(r, 2, titles[r % titles.size()]);
+        }
+        writer.save();
+    }
+    qint64 begun = 0;
+    {
+        WorkWatch watch(1, pane());
+        watch.picture = "book-import-progress";
+        begun = watch.now;
+        importFile(path, "2000");
+        ASSERT_FALSE(watch.paintedAt.empty()) << "the import showed nothing";
+        ASSERT_GT(watch.now - begun, 2000) << "the import took seconds on the clock";
+        EXPECT_LE(watch.paintedAt.front() - begun, 1000);
+        EXPECT_LE(watch.longestGap(watch.paintedAt.front(), watch.paintedAt.back()), 1000);
+        EXPECT_TRUE(watch.words.last().startsWith("Importing the books: ")) << watch.words.last().toStdString();
+        EXPECT_TRUE(watch.words.last().endsWith(" of 2,000")) << watch.words.last().toStdString();
+        EXPECT_LT(watch.shares.front(), watch.shares.back()) << "the share done rises";
+        ASSERT_FALSE(watch.watchedPaintedAt.empty()) << "the pane was not repainted while the import ran";
+    }
+    EXPECT_FALSE(ui::WorkProgress::shownForTesting());
+    EXPECT_EQ(responder->texts().last(), "2000 of 2000 records successfully fetched");
+    EXPECT_EQ(books().size(), 2003);
+}
+
 TEST_F(BookWorkbookTest, KeysThatNameNoCopyAddOneAndAHeldAccessionNumberIsRefused) {
     const QList<QVariantMap> before = books();
     const QString path = file("keys.xlsx");

@@ -24,6 +24,7 @@ struct LockFile {
     QString path;
     int fd = -1;
     bool writable = false;
+    int folderError = 0;   // why the folder could not be written (EROFS: its disk is read-only)
 };
 
 // The system calls the desk lock makes, which tests stand in for to play a
@@ -76,6 +77,7 @@ int openLockFile() {
 DeskLockState cannotOpen(int error) {
     // A read-only disk, or a folder this user may not write that has no lock file yet.
     const bool cannotMake = (error == EACCES || error == EPERM) && !QFile::exists(lockFile().path);
+    lockFile().folderError = error;
     return error == EROFS || cannotMake ? DeskLockState::ReadOnlyFolder : DeskLockState::NoLockFile;
 }
 
@@ -83,7 +85,9 @@ DeskLockState cannotOpen(int error) {
 // folder itself can no longer be written; SQLite could then write no journal there.
 bool folderReadOnly() {
     const QByteArray folder = QFile::encodeName(QFileInfo(lockFile().path).absolutePath());
-    return calls().access(folder.constData(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS);
+    const bool readOnly = calls().access(folder.constData(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS);
+    lockFile().folderError = readOnly ? errno : 0;
+    return readOnly;
 }
 
 }
@@ -247,6 +251,12 @@ void setDeskLockFailureForTesting(int openErrno, bool noRecordLocks, bool readOn
 }
 
 QString deskLockFileAccess() { return ownerAndPermissions(lockFile().path); }
+
+QString deskFolderAccess() {
+    if (lockFile().folderError == EROFS)
+        return {};
+    return ownerAndPermissions(QFileInfo(lockFile().path).absolutePath());
+}
 
 SoleDesk::SoleDesk() {
     const int fd = openLockFile();

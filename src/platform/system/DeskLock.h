@@ -82,6 +82,9 @@ void setDeskLockFailureForTesting(int openErrno, bool noRecordLocks, bool readOn
 // Who the lock file belongs to and its permissions, in words, for a desk
 // that may only read it.
 QString deskLockFileAccess();
+// Who the data folder belongs to and its permissions, in words, for a desk
+// that may not write it (ReadOnlyFolder); empty when its disk is read-only.
+QString deskFolderAccess();
 
 // While it lives, no other desk runs the program on these data: the lock is
 // taken exclusively, tried a few times over a second through the clock service.

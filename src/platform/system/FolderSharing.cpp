@@ -26,22 +26,51 @@ mode_t sharing(mode_t folder, bool isFolder) {
     return wanted;
 }
 
+// The group a file at `path` has, or gets when it is made in `folder`.
+gid_t groupOf(const QString& path, const struct stat& folder) {
+    struct stat file {};
+    if (::lstat(QFile::encodeName(path).constData(), &file) == 0)
+        return file.st_gid;
+    return folder.st_mode & S_ISGID ? folder.st_gid : ::getegid();
+}
+
+// A sticky folder (a public place such as /tmp) lets everyone make files of
+// their own there, not change each other's: a file in it is written by its
+// owner alone, and by the folder's group only when it is the file's group too
+// (a school's shared folder with its group handed on). A folder made in it is
+// sticky too, so that what is made inside stays its maker's.
+mode_t inStickyFolder(mode_t mode, const struct stat& folder, gid_t group, bool isFolder) {
+    if (isFolder)
+        return mode | S_ISVTX;
+    mode &= ~mode_t(S_IWOTH);
+    if (group != folder.st_gid)
+        mode &= ~mode_t(S_IWGRP);
+    return mode;
+}
+
+}
+
+mode_t sharedMode(const QString& path, mode_t mode, bool isFolder, gid_t group) {
+    struct stat folder {};
+    if (::stat(QFile::encodeName(folderOf(path)).constData(), &folder) != 0)
+        return mode;
+    const mode_t shared = mode | sharing(folder.st_mode, isFolder);
+    if (!(folder.st_mode & S_ISVTX))
+        return shared;
+    return inStickyFolder(shared, folder, group == NoGroup ? groupOf(path, folder) : group, isFolder);
+}
+
+namespace {
+
 // The mode `path` should have, or 0 when it has it or this user may not change it.
 mode_t modeWanted(const struct stat& info, const QString& path) {
     if (S_ISLNK(info.st_mode) || info.st_uid != ::geteuid())
         return 0;
     const mode_t current = info.st_mode & 07777;
-    const mode_t wanted = sharedMode(path, current, S_ISDIR(info.st_mode));
+    const mode_t wanted = sharedMode(path, current, S_ISDIR(info.st_mode), info.st_gid);
     return wanted == current ? 0 : wanted;
 }
 
-}
-
-mode_t sharedMode(const QString& path, mode_t mode, bool isFolder) {
-    struct stat folder {};
-    if (::stat(QFile::encodeName(folderOf(path)).constData(), &folder) != 0)
-        return mode;
-    return mode | sharing(folder.st_mode, isFolder);
 }
 
 void shareAsItsFolder(const QString& path) {

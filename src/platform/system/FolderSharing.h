@@ -10,12 +10,16 @@
 // makes in it gets the same: whom the folder holding it lets write may read
 // and write it (and enter a folder), whatever the umask of the desk that
 // made it. Otherwise a desk of another user meets a database it may only
-// read, or a working folder it cannot make its files in.
+// read, or a working folder it cannot make its files in. A sticky folder lets
+// others make files of their own, not write each other's: a file in it gets
+// no write for others, nor for the folder's group unless that is its group.
 namespace sys {
 
 // The mode `mode` with what the folder holding `path` lets its group and
-// others do given to `path` too (for a folder, `isFolder`, also entering it).
-mode_t sharedMode(const QString& path, mode_t mode, bool isFolder);
+// others do given to `path` too (for a folder, `isFolder`, also entering it),
+// for a file of the group `group` (NoGroup: the one `path` has or will get).
+inline constexpr gid_t NoGroup = gid_t(-1);
+mode_t sharedMode(const QString& path, mode_t mode, bool isFolder, gid_t group = NoGroup);
 
 // Gives the file or folder at `path` (its descriptor `fd`, when open) what
 // its folder lets its group and others do. Only the owner may change a

@@ -152,7 +152,7 @@ void replaceKeepingOld(const QString& incoming, const QString& target, const QSt
     }
     // The file in the name keeps its mode, owner and group: other desks' users
     // write it too.
-    takePermissions(incoming, target);
+    takePermissions(incoming, target, target);
     step(3);
     renameOver(incoming, target);
     try {

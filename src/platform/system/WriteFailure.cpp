@@ -123,11 +123,17 @@ QFileDevice::Permissions ordinaryPermissions() {
            QFileDevice::ReadGroup | QFileDevice::ReadOther;
 }
 
-void takePermissions(const QString& written, const QString& like) {
+void takePermissions(const QString& written, const QString& like, const QString& place) {
     struct stat old {};
     const QByteArray path = QFile::encodeName(written);
+    // Whom the folder it goes to lets write, as the group it has by then.
+    const auto shared = [&](mode_t mode) {
+        struct stat now {};
+        const gid_t group = ::lstat(path.constData(), &now) == 0 ? now.st_gid : NoGroup;
+        return sharedMode(place.isEmpty() ? written : place, mode, false, group);
+    };
     if (::lstat(QFile::encodeName(like).constData(), &old) != 0 || !S_ISREG(old.st_mode)) {
-        ::chmod(path.constData(), sharedMode(written, 0644, false));
+        ::chmod(path.constData(), shared(0644));
         return;
     }
     // The owner first: a change of owner clears the mode's set-id bits. A
@@ -137,12 +143,12 @@ void takePermissions(const QString& written, const QString& like) {
     }
     // Whom the folder lets write may write the new file too, even where the
     // old one was made under a narrower umask: it may now belong to this user.
-    ::chmod(path.constData(), sharedMode(written, old.st_mode & 07777, false));
+    ::chmod(path.constData(), shared(old.st_mode & 07777));
 }
 
 namespace {
 void putInPlaceLike(const QString& written, const QString& target, const QString& like) {
-    takePermissions(written, like);
+    takePermissions(written, like, target);
     if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) != 0) {
         const int error = errno;
         QFile::remove(written);

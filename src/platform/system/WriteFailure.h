@@ -43,9 +43,10 @@ QFileDevice::Permissions ordinaryPermissions();
 // Gives the file `written` the mode of the plain file `like`, and its owner
 // and group as far as this user may give them (in a folder several users
 // share, the group is what lets the other desks write); ordinary permissions
-// when `like` is no plain file. Either way, whom the folder of `written` lets
-// write may write it (sys::sharedMode).
-void takePermissions(const QString& written, const QString& like);
+// when `like` is no plain file. Either way, whom the folder it is put in
+// (that of `place`, or of `written` itself) lets write may write it
+// (sys::sharedMode).
+void takePermissions(const QString& written, const QString& like, const QString& place = {});
 
 // Makes the open file `fd` (to be `path`) reach the disk; throws writeFailure naming `path`.
 void syncFile(int fd, const QString& path);

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/system/Clock.h"
+#include "platform/ui/WorkProgress.h"
+#include "support/Pictures.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QStringList>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+// Long work as the person sees it: while it lives, the steady clock of the
+// clock service moves on `tick` milliseconds at each reading (so that work of
+// many rows takes seconds on it), and every paint of the work's window
+// ("WorkProgress") is noted with the clock's time, its words and its bar's
+// share. Paints of the widget `alsoWatched` (a screen the work runs on) are
+// noted too. A picture of the window is taken the first time `picture` is
+// set and the bar has passed a third.
+class WorkWatch : public QObject {
+public:
+    explicit WorkWatch(qint64 tick = 1, QWidget* alsoWatched = nullptr) : watched_(alsoWatched) {
+        sys::setSteadyClockForTesting([this, tick] { return now += tick; });
+        qApp->installEventFilter(this);
+    }
+    ~WorkWatch() override {
+        qApp->removeEventFilter(this);
+        sys::setSteadyClockForTesting({});
+    }
+    WorkWatch(const WorkWatch&) = delete;
+    WorkWatch& operator=(const WorkWatch&) = delete;
+
+    // The longest stretch of the clock without a paint of the work's window,
+    // from `from` on.
+    qint64 longestGap(qint64 from, qint64 to) const {
+        qint64 longest = 0;
+        qint64 last = from;
+        for (const qint64 at : paintedAt) {
+            longest = std::max(longest, at - last);
+            last = at;
+        }
+        return std::max(longest, to - last);
+    }
+
+    qint64 now = 0;
+    std::vector<qint64> paintedAt;   // the work's window
+    QStringList words;               // its label at each paint
+    std::vector<int> shares;         // its bar, in thousandths (-1: moving, no end known)
+    std::vector<qint64> watchedPaintedAt;
+    QString picture;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (!widget)
+            return false;
+        if (watched_ && widget == watched_)
+            watchedPaintedAt.push_back(now);
+        QWidget* window = widget->window();
+        if (window->objectName() != QLatin1String("WorkProgress") || widget != window)
+            return false;
+        paintedAt.push_back(now);
+        const auto* label = window->findChild<QLabel*>(QStringLiteral("lblWork"));
+        const auto* bar = window->findChild<QProgressBar*>(QStringLiteral("barWork"));
+        words << (label ? label->text() : QString());
+        const int share = bar && bar->maximum() > 0 ? bar->value() : -1;
+        shares.push_back(share);
+        if (!picture.isEmpty() && share > 333) {
+            // Taken once this paint is over, at the work's next repaint.
+            QMetaObject::invokeMethod(
+                this, [shot = QPointer<QWidget>(window), name = picture] {
+                    if (shot)
+                        savePicture(shot, name);
+                },
+                Qt::QueuedConnection);
+            picture.clear();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> watched_;
+};
