@@ -7,6 +7,7 @@
 #include "members/RecordQuery.h"
 #include "platform/db/RawRows.h"
 #include "platform/db/SqlFunctions.h"
+#include "platform/db/WordIndexBatch.h"
 #include "platform/system/AppError.h"
 #include "platform/workbook/Sheet.h"
 #include "platform/workbook/WorkbookWriter.h"
@@ -209,6 +210,7 @@ int lastSheetRow(const wb::Sheet& sheet, double count) {
 int importCards(db::Database& db, const wb::Sheet& sheet, const CardImportOptions& options,
                 const std::function<void(int done)>& progress) {
     db::Transaction tx(db);
+    schema::WordIndexBatch words(db, QStringLiteral("Card"));
     GroupFinder groups(db, options);
     QSet<qint64> written;
     int stored = 0;
@@ -221,6 +223,7 @@ int importCards(db::Database& db, const wb::Sheet& sheet, const CardImportOption
         if (progress)
             progress(row - 1);
     }
+    words.write();
     tx.commit();
     return stored;
 }

@@ -5,6 +5,7 @@
 #include "platform/db/RawRows.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlFunctions.h"
+#include "platform/db/WordIndexBatch.h"
 #include "platform/values/Numbers.h"
 #include "platform/workbook/Sheet.h"
 #include "platform/workbook/WorkbookWriter.h"
@@ -178,6 +179,7 @@ void exportBooks(db::Database& db, const QString& path, const QString& isbnCapti
 members::ImportOutcome importBooks(db::Database& db, const wb::Sheet& sheet, const BookImportOptions& options,
                                    const std::function<void(int read)>& progress) {
     db::Transaction tx(db);
+    schema::WordIndexBatch words(db, QStringLiteral("Book"));
     RowWriter writer(db, options);
     const int last = members::lastSheetRow(sheet, options.count);
     members::ImportOutcome outcome;
@@ -194,6 +196,7 @@ members::ImportOutcome importBooks(db::Database& db, const wb::Sheet& sheet, con
         if (progress)
             progress(++read);
     }
+    words.write();
     tx.commit();
     return outcome;
 }
