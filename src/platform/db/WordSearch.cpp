@@ -149,7 +149,12 @@ std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const 
     constexpr qsizetype Sample = 64;
     const qint64 largest = db.scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM \"%1\"").arg(scope.table)).toLongLong();
     const qint64 sorted = sortLimit(largest, rows, walk);
-    const qint64 limit = indexed ? sorted : std::min(sorted, qint64(Sample) * (walk == Walk::ReadsRows ? 4 : 1));
+    // The rows the index names are read twice, here to count them and by the
+    // list to sort them, where the walk reads its page once: half the sort's
+    // limit (a name one card in forty holds is walked, at 20,000 cards as at
+    // 40,000).
+    const qint64 limit = indexed ? std::max<qint64>(rows, sorted / 2)
+                                 : std::min(sorted, qint64(Sample) * (walk == Walk::ReadsRows ? 4 : 1));
     // A sample of the first rows the index names, spread over the keys,
     // tells a word that many rows hold at once.
     // Asked at every key: the statement is kept, and left reset so it holds no lock.
