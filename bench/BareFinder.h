@@ -139,6 +139,37 @@ inline QByteArray ftsMatch(const QString& text, const QByteArray& column) {
     return column + " : (" + pieces.join(QStringLiteral(" AND ")).toUtf8() + ')';
 }
 
+// The GLOB pattern of a box's text followed by "*": "?" one character, "#" a
+// digit, "[ab]" and "[!ab]" sets, a "[" that no "]" follows itself; letter
+// case counts for nothing.
+inline QByteArray globOf(const QString& text) {
+    const auto both = [](QChar c) {
+        return c.isLetter() && c.unicode() < 128 ? QString(c.toLower()) + c.toUpper() : QString(c);
+    };
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const qsizetype close = c == QLatin1Char('[') ? text.indexOf(QLatin1Char(']'), i + 1) : -1;
+        if (close > i) {
+            QString set;
+            for (qsizetype k = i + 1; k < close; ++k)
+                set += k == i + 1 && text[k] == QLatin1Char('!') ? QStringLiteral("^") : both(text[k]);
+            out += QLatin1Char('[') + set + QLatin1Char(']');
+            i = close;
+        } else if (c == QLatin1Char('[')) {
+            out += QStringLiteral("[[]");
+        } else if (c == QLatin1Char('#')) {
+            out += QStringLiteral("[0-9]");
+        } else if (c == QLatin1Char('*') || c == QLatin1Char('?')) {
+            out += c;
+        } else {
+            const QString cs = both(c);
+            out += cs.size() > 1 ? QLatin1Char('[') + cs + QLatin1Char(']') : cs;
+        }
+    }
+    return (out + QLatin1Char('*')).toUtf8();
+}
+
 // A list screen of the bare program: a box, a table view, and what a keystroke runs.
 struct BareFinder {
     QWidget window;
@@ -156,6 +187,10 @@ struct BareFinder {
     bool preferIndex = false;
     // The statements take SQLite's own Like pattern ("*" as "%", then "%") in place of a range.
     bool likePattern = false;
+    // Or SQLite's GLOB (statements made with GLOB in place of LIKE): the
+    // patterns SQLite's LIKE has no words for, sets and one digit, letter
+    // case left out by a set of both cases for each letter.
+    bool globPattern = false;
 
     BareFinder(sqlite3* db, const char* walkSql, const char* sortSql, const char* countSql) {
         auto* layout = new QVBoxLayout(&window);
@@ -197,7 +232,9 @@ struct BareFinder {
         // The start and the start with its last letter one up bound the prefix's range.
         QByteArray from = text.toUtf8();
         QByteArray to = text.toLower().toUtf8();
-        if (likePattern)
+        if (globPattern)
+            from = globOf(text);
+        else if (likePattern)
             from = QString(text).replace(QLatin1Char('*'), QLatin1Char('%')).toUtf8() + '%';
         else if (!to.isEmpty())
             to.back() = char(to.back() + 1);

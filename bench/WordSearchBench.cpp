@@ -300,7 +300,7 @@ std::pair<QDate, QDate> sessionRange(sqlite3* db) {
     return range;
 }
 
-std::unique_ptr<BareFinder> openBare(sqlite3* db, Kind k) {
+std::unique_ptr<BareFinder> openBare(sqlite3* db, Kind k, bool glob = false) {
     QByteArray walk, sort;
     const char* count = nullptr;
     switch (k) {
@@ -318,21 +318,25 @@ std::unique_ptr<BareFinder> openBare(sqlite3* db, Kind k) {
         count = bench::ListCountLike;
         break;
     }
-    auto bare = std::make_unique<BareFinder>(db, walk.constData(), sort.constData(), count);
+    const auto matching = [glob](QByteArray sql) { return glob ? sql.replace(" LIKE ?1", " GLOB ?1") : sql; };
+    const QByteArray counted = count ? matching(count) : QByteArray();
+    auto bare = std::make_unique<BareFinder>(db, matching(walk).constData(), matching(sort).constData(),
+                                             count ? counted.constData() : nullptr);
     bare->likePattern = true;
+    bare->globPattern = glob;
     // The file's own word index, for a text with a run it looks up.
     switch (k) {
     case Kind::MemberFinder:
-        bare->indexed = std::make_unique<bench::BareStatement>(db, bench::memberIndexedLike("Name").constData());
+        bare->indexed = std::make_unique<bench::BareStatement>(db, matching(bench::memberIndexedLike("Name")).constData());
         bare->indexColumn = "Name";
         break;
     case Kind::BookFinder:
-        bare->indexed = std::make_unique<bench::BareStatement>(db, bench::finderIndexedLike("Title").constData());
+        bare->indexed = std::make_unique<bench::BareStatement>(db, matching(bench::finderIndexedLike("Title")).constData());
         bare->indexColumn = "Title";
         break;
     case Kind::BooksList:
-        bare->indexed = std::make_unique<bench::BareStatement>(db, bench::ListIndexedLike);
-        bare->indexedCount = std::make_unique<bench::BareStatement>(db, bench::ListIndexedCountLike);
+        bare->indexed = std::make_unique<bench::BareStatement>(db, matching(bench::ListIndexedLike).constData());
+        bare->indexedCount = std::make_unique<bench::BareStatement>(db, matching(bench::ListIndexedCountLike).constData());
         bare->indexColumn = "Title";
         break;
     case Kind::IssueRegister:
@@ -577,8 +581,8 @@ void typeBare(BareFinder& bare, const Searched& s, Series& into, bool keep, cons
 }
 
 // A bare screen just opened: its list of every row, drawn as `ours` draws.
-std::unique_ptr<BareFinder> freshBare(sqlite3* db, Kind k, const Ours& ours) {
-    auto bare = openBare(db, k);
+std::unique_ptr<BareFinder> freshBare(sqlite3* db, Kind k, const Ours& ours, bool glob = false) {
+    auto bare = openBare(db, k, glob);
     bench::clearBare(*bare);
     bare->mirror(ours.list);
     return bare;
@@ -611,7 +615,8 @@ void measureShortWords(const Screen& screen, const QString& size, sqlite3* bareD
     if (texts.isEmpty())
         return;
     const Ours ours = openOurs(k);
-    auto bare = freshBare(bareDb, k, ours);
+    // SQLite's LIKE has no sets: the bare matches by GLOB.
+    auto bare = freshBare(bareDb, k, ours, true);
     std::vector<Searched> searched;
     for (const QString& text : texts) {
         searched.push_back({text, text, choosePlans(*bare, text)});
