@@ -24,7 +24,7 @@
 //                 the rare word typed in each: peak (VmHWM) and current (VmRSS);
 //   short-words   texts the word index cannot look up ("*qz", "*v?z",
 //                 "*[ab]oo") and "*[ab" in the book finder and the books list,
-//                 and "*aan" (a name in about forty) in the member finder.
+//                 and "*aan", "*deep" and "*raj" in the member finder.
 // The bare's plans: the order's index walked, the matches read and sorted, or
 // (a text with a run of three) the rows the file's FTS5 trigram index names.
 // The first key is "*"; the word's keys are summed up by their slowest key and
@@ -594,11 +594,12 @@ void clearOurs(const Ours& o) {
 }
 
 // Texts without a run of three plain characters, which the word index
-// cannot look up, an unclosed "[" (itself to the Like), and a word that about
-// one card in forty holds.
+// cannot look up, an unclosed "[" (itself to the Like), and words of the
+// names: "*aan" (no generated name holds it) and "*deep" and "*raj", which
+// about one card in thirty-six holds.
 QStringList shortWords(Kind k) {
     switch (k) {
-    case Kind::MemberFinder: return {QStringLiteral("*aan")};
+    case Kind::MemberFinder: return {QStringLiteral("*aan"), QStringLiteral("*deep"), QStringLiteral("*raj")};
     case Kind::BookFinder:
     case Kind::BooksList: return {QStringLiteral("*qz"), QStringLiteral("*v?z"), QStringLiteral("*[ab]oo"), QStringLiteral("*[ab")};
     case Kind::IssueRegister:
