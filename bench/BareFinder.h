@@ -107,6 +107,69 @@ private:
     std::vector<QStringList> rows_;
 };
 
+// The MATCH text of the longest run of three characters or more that every
+// value the text finds holds, in `column` of a trigram index: what stands
+// for itself (a "[" that no "]" follows among it). Empty when there is none.
+inline QByteArray ftsMatch(const QString& text, const QByteArray& column) {
+    QString best, run;
+    const auto end = [&] {
+        if (run.size() > best.size())
+            best = run;
+        run.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('[') && text.indexOf(QLatin1Char(']'), i + 1) > i) {
+            end();
+            i = text.indexOf(QLatin1Char(']'), i + 1);
+        } else if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('#') || c.unicode() < 32 ||
+                   c.unicode() >= 127) {
+            end();
+        } else {
+            run += c;
+        }
+    }
+    end();
+    if (best.size() < 3)
+        return {};
+    // An index that keeps no positions (detail=column) takes no phrase: each three characters of the run.
+    QStringList pieces;
+    for (qsizetype i = 0; i + 3 <= best.size(); ++i)
+        pieces << QLatin1Char('"') + best.mid(i, 3).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return column + " : (" + pieces.join(QStringLiteral(" AND ")).toUtf8() + ')';
+}
+
+// The GLOB pattern of a box's text followed by "*": "?" one character, "#" a
+// digit, "[ab]" and "[!ab]" sets, a "[" that no "]" follows itself; letter
+// case counts for nothing.
+inline QByteArray globOf(const QString& text) {
+    const auto both = [](QChar c) {
+        return c.isLetter() && c.unicode() < 128 ? QString(c.toLower()) + c.toUpper() : QString(c);
+    };
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const qsizetype close = c == QLatin1Char('[') ? text.indexOf(QLatin1Char(']'), i + 1) : -1;
+        if (close > i) {
+            QString set;
+            for (qsizetype k = i + 1; k < close; ++k)
+                set += k == i + 1 && text[k] == QLatin1Char('!') ? QStringLiteral("^") : both(text[k]);
+            out += QLatin1Char('[') + set + QLatin1Char(']');
+            i = close;
+        } else if (c == QLatin1Char('[')) {
+            out += QStringLiteral("[[]");
+        } else if (c == QLatin1Char('#')) {
+            out += QStringLiteral("[0-9]");
+        } else if (c == QLatin1Char('*') || c == QLatin1Char('?')) {
+            out += c;
+        } else {
+            const QString cs = both(c);
+            out += cs.size() > 1 ? QLatin1Char('[') + cs + QLatin1Char(']') : cs;
+        }
+    }
+    return (out + QLatin1Char('*')).toUtf8();
+}
+
 // A list screen of the bare program: a box, a table view, and what a keystroke runs.
 struct BareFinder {
     QWidget window;
@@ -116,8 +179,18 @@ struct BareFinder {
     PlainRows model;
     std::unique_ptr<BareStatement> walk, sorted, count;
     bool preferWalk = true;
+    // A third plan where the text has a run the file's own trigram index
+    // (FTS5) looks up: its rows by their keys, tested and sorted (?1 the Like
+    // pattern, ?2 the MATCH text of `indexColumn`).
+    std::unique_ptr<BareStatement> indexed, indexedCount;
+    QByteArray indexColumn;
+    bool preferIndex = false;
     // The statements take SQLite's own Like pattern ("*" as "%", then "%") in place of a range.
     bool likePattern = false;
+    // Or SQLite's GLOB (statements made with GLOB in place of LIKE): the
+    // patterns SQLite's LIKE has no words for, sets and one digit, letter
+    // case left out by a set of both cases for each letter.
+    bool globPattern = false;
 
     BareFinder(sqlite3* db, const char* walkSql, const char* sortSql, const char* countSql) {
         auto* layout = new QVBoxLayout(&window);
@@ -159,15 +232,21 @@ struct BareFinder {
         // The start and the start with its last letter one up bound the prefix's range.
         QByteArray from = text.toUtf8();
         QByteArray to = text.toLower().toUtf8();
-        if (likePattern)
+        if (globPattern)
+            from = globOf(text);
+        else if (likePattern)
             from = QString(text).replace(QLatin1Char('*'), QLatin1Char('%')).toUtf8() + '%';
         else if (!to.isEmpty())
             to.back() = char(to.back() + 1);
         else
             to = "\x7f\x7f\x7f\x7f";
-        model.fill((preferWalk ? walk : sorted)->bind(from, to));
-        if (count) {
-            sqlite3_stmt* c = count->bind(from, to);
+        const QByteArray match = indexed ? ftsMatch(text, indexColumn) : QByteArray();
+        const bool byIndex = preferIndex && !match.isEmpty();
+        if (byIndex)
+            to = match;
+        model.fill((byIndex ? indexed : preferWalk ? walk : sorted)->bind(from, to));
+        if (BareStatement* counter = byIndex && indexedCount ? indexedCount.get() : count.get()) {
+            sqlite3_stmt* c = counter->bind(from, to);
             if (sqlite3_step(c) == SQLITE_ROW)
                 totals->setText(QStringLiteral("%1 copies, %2").arg(sqlite3_column_int64(c, 0)).arg(sqlite3_column_double(c, 1)));
             sqlite3_reset(c);   // its read ends here, as a desk's would
@@ -178,11 +257,13 @@ struct BareFinder {
 // An empty box lists every row: by the walk, which stops at the page (the
 // sort would read and sort them all, untimed but for seconds).
 inline void clearBare(BareFinder& bare) {
-    const bool walk = bare.preferWalk;
+    const bool walk = bare.preferWalk, index = bare.preferIndex;
     bare.preferWalk = true;
+    bare.preferIndex = false;
     bare.box->clear();
     bench::untilIdle();
     bare.preferWalk = walk;
+    bare.preferIndex = index;
 }
 
 // --- the statements of the bare lists ---
@@ -195,6 +276,23 @@ const char* const ListWalkLike = "SELECT " BOOKS_LIST_FIELDS " FROM Book INDEXED
 const char* const ListSortLike = "SELECT " BOOKS_LIST_FIELDS " FROM Book NOT INDEXED "
                                  "WHERE +SessionID = 0 AND Title LIKE ?1 ORDER BY AccessionNo, Title, BookID LIMIT 64";
 const char* const ListCountLike = "SELECT count(*), total(Cost) FROM Book WHERE +SessionID = 0 AND Title LIKE ?1";
+// The books list's page and totals of the copies the word index names.
+const char* const ListIndexedLike = "SELECT " BOOKS_LIST_FIELDS " FROM Book NOT INDEXED WHERE +SessionID = 0 AND Title LIKE ?1 "
+                                    "AND BookID IN (SELECT rowid FROM words_Book WHERE words_Book MATCH ?2) "
+                                    "ORDER BY AccessionNo, Title, BookID LIMIT 64";
+const char* const ListIndexedCountLike = "SELECT count(*), total(Cost) FROM Book NOT INDEXED WHERE +SessionID = 0 AND "
+                                         "Title LIKE ?1 AND BookID IN (SELECT rowid FROM words_Book WHERE words_Book MATCH ?2)";
+// The finders' page of the rows the word index names, for a word anywhere in `column`.
+inline QByteArray finderIndexedLike(const char* column) {
+    return "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12 FROM Book NOT INDEXED WHERE "
+           "+SessionID = 0 AND " + QByteArray(column) + " LIKE ?1 AND BookID IN (SELECT rowid FROM words_Book WHERE "
+           "words_Book MATCH ?2) ORDER BY AccessionValue, Title, BookID LIMIT 64";
+}
+inline QByteArray memberIndexedLike(const char* column) {
+    return "SELECT CardID, Name, GroupName, RollNo, CardNo, OT11, OT12, OT13 FROM Card NOT INDEXED WHERE " +
+           QByteArray(column) + " LIKE ?1 AND CardID IN (SELECT rowid FROM words_Card WHERE words_Card MATCH ?2) "
+           "ORDER BY +Name, CardID LIMIT 64";
+}
 // The book finder's two lists for a word anywhere in `column`.
 inline std::pair<QByteArray, QByteArray> finderLike(const char* column) {
     const QByteArray fields = "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12 FROM Book ";

@@ -21,13 +21,18 @@
 //                 box cleared and "*" and the word typed again;
 //   during-saves  another desk commits before every key;
 //   memory        a fresh process each side with all five lists open, "*" and
-//                 the rare word typed in each: peak (VmHWM) and current (VmRSS).
+//                 the rare word typed in each: peak (VmHWM) and current (VmRSS);
+//   short-words   texts the word index cannot look up ("*qz", "*v?z",
+//                 "*[ab]oo") and "*[ab" in the book finder and the books list,
+//                 and "*aan", "*deep" and "*raj" in the member finder.
+// The bare's plans: the order's index walked, the matches read and sorted, or
+// (a text with a run of three) the rows the file's FTS5 trigram index names.
 // The first key is "*"; the word's keys are summed up by their slowest key and
 // their sum (the during-saves lines by the slowest and the median key).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/word_search_bench [copies ...] [screen ...] [part ...]
 //      copies 100000 and 200000 by default (20k / 40k cards, 500k / 1M vouchers);
 //      screens member-finder book-finder issue-register receipt-register books-list;
-//      parts just-opened after-save during-saves memory; WORD_BENCH_RUNS=n runs (default 5).
+//      parts just-opened after-save during-saves memory short-words; WORD_BENCH_RUNS=n runs (default 5).
 //      TOMEVALE_BENCH_SCHOOLS=<folder> keeps the generated schools between runs.
 #include "BareFinder.h"
 #include "BenchSupport.h"
@@ -90,7 +95,7 @@ const std::vector<Screen>& screens() {
     return all;
 }
 
-const char* const Parts[] = {"just-opened", "after-save", "during-saves", "memory"};
+const char* const Parts[] = {"just-opened", "after-save", "during-saves", "memory", "short-words"};
 
 int runs() {
     const int n = qEnvironmentVariableIntValue("WORD_BENCH_RUNS");
@@ -295,7 +300,7 @@ std::pair<QDate, QDate> sessionRange(sqlite3* db) {
     return range;
 }
 
-std::unique_ptr<BareFinder> openBare(sqlite3* db, Kind k) {
+std::unique_ptr<BareFinder> openBare(sqlite3* db, Kind k, bool glob = false) {
     QByteArray walk, sort;
     const char* count = nullptr;
     switch (k) {
@@ -313,19 +318,51 @@ std::unique_ptr<BareFinder> openBare(sqlite3* db, Kind k) {
         count = bench::ListCountLike;
         break;
     }
-    auto bare = std::make_unique<BareFinder>(db, walk.constData(), sort.constData(), count);
+    const auto matching = [glob](QByteArray sql) { return glob ? sql.replace(" LIKE ?1", " GLOB ?1") : sql; };
+    const QByteArray counted = count ? matching(count) : QByteArray();
+    auto bare = std::make_unique<BareFinder>(db, matching(walk).constData(), matching(sort).constData(),
+                                             count ? counted.constData() : nullptr);
     bare->likePattern = true;
+    bare->globPattern = glob;
+    // The file's own word index, for a text with a run it looks up.
+    switch (k) {
+    case Kind::MemberFinder:
+        bare->indexed = std::make_unique<bench::BareStatement>(db, matching(bench::memberIndexedLike("Name")).constData());
+        bare->indexColumn = "Name";
+        break;
+    case Kind::BookFinder:
+        bare->indexed = std::make_unique<bench::BareStatement>(db, matching(bench::finderIndexedLike("Title")).constData());
+        bare->indexColumn = "Title";
+        break;
+    case Kind::BooksList:
+        bare->indexed = std::make_unique<bench::BareStatement>(db, matching(bench::ListIndexedLike).constData());
+        bare->indexedCount = std::make_unique<bench::BareStatement>(db, matching(bench::ListIndexedCountLike).constData());
+        bare->indexColumn = "Title";
+        break;
+    case Kind::IssueRegister:
+    case Kind::ReceiptRegister:
+        break;
+    }
     return bare;
 }
 
 // The bare's plan for each of the text's starts ("*", "*w", ...): walk
-// (true) or sort, whichever took less of three tries each.
-std::vector<bool> choosePlans(BareFinder& bare, const QString& text) {
-    std::vector<bool> walk;
+// ('w'), sort ('s') or, where the start has a run of three, the word index
+// ('i'), whichever took less of three tries each.
+const char PlanNames[] = {'w', 's', 'i'};
+
+void usePlan(BareFinder& bare, char plan) {
+    bare.preferWalk = plan != 's';
+    bare.preferIndex = plan == 'i';
+}
+
+std::vector<char> choosePlans(BareFinder& bare, const QString& text) {
+    std::vector<char> chosen;
     for (int n = 1; n <= text.size(); ++n) {
-        double times[2];
-        for (int plan = 0; plan < 2; ++plan) {
-            bare.preferWalk = plan == 0;
+        double times[3] = {0, 0, 1e300};
+        const int plans = bare.indexed && !bench::ftsMatch(text.left(n), bare.indexColumn).isEmpty() ? 3 : 2;
+        for (int plan = 0; plan < plans; ++plan) {
+            usePlan(bare, PlanNames[plan]);
             std::vector<double> v;
             for (int i = 0; i < 3; ++i) {
                 bench::clearBare(bare);
@@ -335,16 +372,16 @@ std::vector<bool> choosePlans(BareFinder& bare, const QString& text) {
             }
             times[plan] = bench::median(v);
         }
-        walk.push_back(times[0] <= times[1]);
+        chosen.push_back(PlanNames[std::min_element(times, times + 3) - times]);
     }
     bench::clearBare(bare);
-    return walk;
+    return chosen;
 }
 
-QString planText(const std::vector<bool>& plans) {
+QString planText(const std::vector<char>& plans) {
     QString s;
-    for (const bool walk : plans)
-        s += walk ? QLatin1Char('w') : QLatin1Char('s');
+    for (const char plan : plans)
+        s += QLatin1Char(plan);
     return s;
 }
 
@@ -514,7 +551,7 @@ void report(const char* screen, const char* part, const QString& size, const std
 
 struct Searched {
     QString label, text;   // "*" and the word
-    std::vector<bool> plans;
+    std::vector<char> plans;
 };
 
 // The keys of `text` typed into ours, each timed; `beforeKey` runs untimed before each.
@@ -536,7 +573,7 @@ void typeBare(BareFinder& bare, const Searched& s, Series& into, bool keep, cons
     for (int i = 0; i < s.text.size(); ++i) {
         if (beforeKey)
             beforeKey();
-        bare.preferWalk = s.plans[size_t(i)];
+        usePlan(bare, s.plans[size_t(i)]);
         const KeyCost c = bench::typeKeyCost(bare.box, s.text[i]);
         if (keep)
             into.add(size_t(i), c);
@@ -544,8 +581,8 @@ void typeBare(BareFinder& bare, const Searched& s, Series& into, bool keep, cons
 }
 
 // A bare screen just opened: its list of every row, drawn as `ours` draws.
-std::unique_ptr<BareFinder> freshBare(sqlite3* db, Kind k, const Ours& ours) {
-    auto bare = openBare(db, k);
+std::unique_ptr<BareFinder> freshBare(sqlite3* db, Kind k, const Ours& ours, bool glob = false) {
+    auto bare = openBare(db, k, glob);
     bench::clearBare(*bare);
     bare->mirror(ours.list);
     return bare;
@@ -556,8 +593,73 @@ void clearOurs(const Ours& o) {
     bench::untilIdle();
 }
 
+// Texts without a run of three plain characters, which the word index
+// cannot look up, an unclosed "[" (itself to the Like), and words of the
+// names: "*aan" (no generated name holds it) and "*deep" and "*raj", which
+// about one card in thirty-six holds.
+QStringList shortWords(Kind k) {
+    switch (k) {
+    case Kind::MemberFinder: return {QStringLiteral("*aan"), QStringLiteral("*deep"), QStringLiteral("*raj")};
+    case Kind::BookFinder:
+    case Kind::BooksList: return {QStringLiteral("*qz"), QStringLiteral("*v?z"), QStringLiteral("*[ab]oo"), QStringLiteral("*[ab")};
+    case Kind::IssueRegister:
+    case Kind::ReceiptRegister: break;
+    }
+    return {};
+}
+
+// Each short text typed a key at a time into the screen, open throughout,
+// its box cleared between runs.
+void measureShortWords(const Screen& screen, const QString& size, sqlite3* bareDb) {
+    const Kind k = screen.kind;
+    const QStringList texts = shortWords(k);
+    if (texts.isEmpty())
+        return;
+    const Ours ours = openOurs(k);
+    // SQLite's LIKE has no sets: the bare matches by GLOB.
+    auto bare = freshBare(bareDb, k, ours, true);
+    std::vector<Searched> searched;
+    for (const QString& text : texts) {
+        searched.push_back({text, text, choosePlans(*bare, text)});
+        toFront(ours);
+        ours.box->setText(text);
+        bench::untilIdle();
+        usePlan(*bare, searched.back().plans.back());
+        bare->box->setText(text);
+        bench::untilIdle();
+        std::printf("# %s \"%s\": ours lists %d rows, bare %d; bare plans %s\n", screen.name, qPrintable(text),
+                    ours.list->model()->rowCount(), bare->model.rowCount(), qPrintable(planText(searched.back().plans)));
+        clearOurs(ours);
+        bench::clearBare(*bare);
+    }
+    std::vector<WordTimes> times;
+    for (const Searched& s : searched)
+        times.push_back({s.label, {}, {}});
+    for (int run = 0; run <= runs(); ++run)
+        for (size_t w = 0; w < searched.size(); ++w) {
+            toFront(ours);
+            clearOurs(ours);
+            typeOurs(ours, searched[w].text, times[w].ours, run > 0);
+            bench::clearBare(*bare);
+            typeBare(*bare, searched[w], times[w].bare, run > 0);
+        }
+    const QString head = QStringLiteral("word-search %1 short-words ").arg(QLatin1String(screen.name));
+    for (const WordTimes& w : times) {
+        const Summary o = summary(w.ours, false, false), b = summary(w.bare, false, false);
+        printLine(head + QLatin1Char('"') + w.label + QStringLiteral("\"-word-keys-max ") + size, o.max, b.max);
+        printLine(head + QLatin1Char('"') + w.label + QStringLiteral("\"-word-keys-sum ") + size, o.sum, b.sum);
+    }
+    std::fflush(stdout);
+    bare.reset();
+    closeOurs(ours);
+}
+
 void measureScreen(const Screen& screen, const QString& size, sqlite3* bareDb, OtherDesk& desk, const QStringList& parts) {
     const Kind k = screen.kind;
+    if (parts.contains(QLatin1String("short-words")))
+        measureShortWords(screen, size, bareDb);
+    if (parts.filter(QRegularExpression(QStringLiteral("^(just|after|during)"))).isEmpty())
+        return;
     const Words words = chooseWords(bareDb, k);
     std::printf("# %s words: rare \"%s\" (%lld rows), common \"%s\" (%lld rows)\n", screen.name, qPrintable(words.rare),
                 words.rareRows, qPrintable(words.common), words.commonRows);
@@ -568,13 +670,13 @@ void measureScreen(const Screen& screen, const QString& size, sqlite3* bareDb, O
         auto bare = freshBare(bareDb, k, ours);
         for (Searched& s : searched) {
             s.plans = choosePlans(*bare, s.text);
-            std::printf("# %s bare plans for \"%s\": %s (w: the order's index walked, s: the matches sorted)\n", screen.name,
+            std::printf("# %s bare plans for \"%s\": %s (w: the order's index walked, s: the matches sorted, i: the word index's)\n", screen.name,
                         qPrintable(s.text), qPrintable(planText(s.plans)));
         }
         // Both sides list the same rows for the rare word (its few rows fit one page of either).
         ours.box->setText(searched[0].text);
         bench::untilIdle();
-        bare->preferWalk = searched[0].plans.back();
+        usePlan(*bare, searched[0].plans.back());
         bare->box->setText(searched[0].text);
         bench::untilIdle();
         std::printf("# %s \"%s\": ours lists %d rows, bare %d\n", screen.name, qPrintable(searched[0].text),
@@ -709,7 +811,7 @@ void printMemory(const char* side) {
         bench::clearBare(*lists.back());
         Searched s{QString(), texts[i], {}};
         for (const QChar p : plans[i])
-            s.plans.push_back(p == QLatin1Char('w'));
+            s.plans.push_back(char(p.unicode()));
         Series unused;
         typeBare(*lists.back(), s, unused, false);
     }
@@ -776,7 +878,7 @@ void measureSize(int copies, const std::vector<Screen>& chosen, const QStringLis
         area.resize(1400, 900);
         area.show();
         ui::setMdiArea(&area);
-        const QStringList timed = QStringList(parts).filter(QRegularExpression(QStringLiteral("^(just|after|during)")));
+        const QStringList timed = QStringList(parts).filter(QRegularExpression(QStringLiteral("^(just|after|during|short)")));
         if (!timed.isEmpty())
             for (const Screen& s : chosen)
                 measureScreen(s, size, bareDb, desk, timed);

@@ -31,12 +31,17 @@ FinderQuery memberFinder(const QStringList& boxes, db::Database* db) {
     for (int i = 0; i < 5; ++i)
         filters.push_back({QString::fromLatin1(Columns[i]), boxes.value(i)});
     // A word anywhere that few cards hold: those cards are read by key and
-    // sorted, where a walk of the names would read every card to find them.
+    // sorted, where a walk of the names would pass every card to find them.
+    // The names' index holds the name: a walk that tests the name alone
+    // passes a card by its entry, without reading the card.
     const QString card = QStringLiteral("Card");
+    bool namesOnly = true;
+    for (int i = 1; i < 5; ++i)
+        namesOnly = namesOnly && boxes.value(i).isEmpty();
     std::optional<db::PrefixCondition> few;
     if (db && db::WordSearch::serves(card, filters))
         few = db::WordSearch::fewFound(*db, {card, QStringLiteral("CardID"), QStringLiteral("1"), {}}, filters,
-                             ui::QueryListModel::firstReadRows(), db::Walk::ReadsRows);
+                             ui::QueryListModel::firstReadRows(), namesOnly ? db::Walk::ReadsEntries : db::Walk::ReadsRows);
     QStringList conditions;
     QVariantList params;
     if (few) {

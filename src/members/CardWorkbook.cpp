@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/RawRows.h"
 #include "platform/db/SqlFunctions.h"
+#include "platform/db/WordIndexBatch.h"
 #include "platform/system/AppError.h"
 #include "platform/values/Dates.h"
 #include "platform/workbook/CellText.h"
@@ -271,6 +272,7 @@ int lastSheetRow(const wb::Sheet& sheet, double count) {
 ImportOutcome importCards(db::Database& db, const wb::Sheet& sheet, const CardImportOptions& options,
                           const std::function<void(int done)>& progress) {
     db::Transaction tx(db);
+    schema::WordIndexBatch words(db, QStringLiteral("Card"));
     GroupFinder groups(db, options);
     QSet<qint64> written;
     ImportOutcome outcome;
@@ -287,6 +289,7 @@ ImportOutcome importCards(db::Database& db, const wb::Sheet& sheet, const CardIm
         if (progress)
             progress(row - 1);
     }
+    words.write();
     tx.commit();
     return outcome;
 }

@@ -6,6 +6,7 @@
 #include "platform/db/RawRows.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlFunctions.h"
+#include "platform/db/WordIndexBatch.h"
 #include "platform/values/Numbers.h"
 #include "platform/workbook/Sheet.h"
 #include "platform/workbook/WorkbookWriter.h"
@@ -180,6 +181,7 @@ members::ExportOutcome exportBooks(db::Database& db, const QString& path, const 
 members::ImportOutcome importBooks(db::Database& db, const wb::Sheet& sheet, const BookImportOptions& options,
                                    const std::function<void(int read)>& progress) {
     db::Transaction tx(db);
+    schema::WordIndexBatch words(db, QStringLiteral("Book"));
     RowWriter writer(db, options);
     const int last = members::lastSheetRow(sheet, options.count);
     members::ImportOutcome outcome;
@@ -196,6 +198,7 @@ members::ImportOutcome importBooks(db::Database& db, const wb::Sheet& sheet, con
         if (progress)
             progress(++read);
     }
+    words.write();
     tx.commit();
     return outcome;
 }

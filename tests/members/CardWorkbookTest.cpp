@@ -2,6 +2,8 @@
 #include "members/CardRecord.h"
 #include "members/CardWorkbook.h"
 #include "members/GroupRecord.h"
+#include "platform/db/Schema.h"
+#include "platform/db/WordSearch.h"
 #include "platform/system/AppError.h"
 #include "platform/workbook/CellText.h"
 #include "platform/workbook/Sheet.h"
@@ -499,4 +501,30 @@ TEST(CardWorkbookEstimate, MinutesAtAHundredRowsASecond) {
     }
 }
 
+}
+
+// An import gives the cards' word index its rows as one set: afterwards the
+// index holds exactly what the cards give it, and a word anywhere finds every
+// card the import added or changed, and no longer the name it changed.
+TEST_F(CardWorkbookTest, AnImportKeepsTheWordIndexExact) {
+    const qint64 five = group("Class 5");
+    const qint64 ravi = card(4, "Ravi Zebrafinch", five, "Class 5");
+    card(5, "Meera Quokkawala", five, "Class 5");
+    QList<QStringList> rows;
+    for (int i = 0; i < 30; ++i)
+        rows << row({{1, QString::number(100 + i)}, {2, QStringLiteral("Quokka %1 Nair").arg(i)}, {4, "Class 6"},
+                     {7, i % 2 ? "Kochi" : ""}});
+    rows << row({{1, "4"}, {2, "Ravi Quokka"}, {4, "Class 5"}, {13, QString::number(ravi)}});
+    EXPECT_EQ(importCards(db(), sheetOf(rows), options(rows.size())), 31);
+    EXPECT_TRUE(schema::wordIndexesMatchTheirRows(db()));
+    const auto found = [&](const QString& typed) {
+        const auto holding = db::WordSearch::holding("Card", "CardID", {{"Name", typed}});
+        EXPECT_TRUE(holding);
+        return db().scalar("SELECT count(*) FROM Card WHERE " + holding->sql + " AND Name LIKE ?",
+                           holding->params + QVariantList{typed + "*"})
+            .toInt();
+    };
+    EXPECT_EQ(found("*quokka"), 32);
+    EXPECT_EQ(found("*zebrafinch"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM Card"), 32);
 }

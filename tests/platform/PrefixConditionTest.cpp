@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -485,7 +486,7 @@ TEST(PrefixConditionTest, TheWordIndexFindsWhatEachValueItselfHolds) {
         {"*", "", false},        {"*r-", "", false},      {"*r-1", "", true},        {"*R-12", "", true},
         {"*kel", "", true},      {"*kelvin", "", true},   {"*R", "*his", true},      {"*r-1", "*hi", true},
         {"", "*HIS", true},      {"*zzz", "", true},      {"*r-", "*\u00E4rger", true}, {"12", "*his", true},
-        {"*r-?2", "", false},    {"*r#12", "", false},    {"*r-1#", "", true},       {"*[r]-12", "", false},
+        {"*r-?2", "", false},    {"*r#12", "", false},    {"*r-1#", "", true},       {"*[r]-12", "", true},
         {"?-12", "", true},     {"*12*", "*stor*", true}, {"", "*c \"1", true},     {"*-12", "*histor", true},
         {"*r[-]1", "", false},   {"*r-12[", "", true},    {"", "*ory", true},
         {"", "*istor" + std::string(3000, 'y'), true}};
@@ -701,5 +702,92 @@ TEST(PrefixConditionTest, EveryWayOfSearchingListsWhatTheLikeListsWhateverATitle
         }
         EXPECT_EQ(inList(db::WordSearch::holdingFew(*db, "Book", "BookID", {{"Title", typed}}, 1.0), typed), want)
             << "the books list's totals";
+    }
+}
+
+// A "[" that no "]" follows is taken by the Like for itself, and looked up in
+// the word index as a character of its run; a closed set ends a run and the
+// text after it is looked up too.
+TEST(PrefixConditionTest, TheWordIndexLooksUpAnUnclosedBracketAsItself) {
+    QTemporaryDir dir;
+    const db::DatabasePtr db = schoolFile(dir.filePath("k.mdb"));
+    const QStringList titles = {"Notes [abridged]", "[AB] Tables", "Abacus", "x[ab", "Book [ab", "b[a]b", "[ab",
+                                "Tables [b", "ab]c", "Zebra book"};
+    {
+        db::Transaction tx(*db);
+        for (int i = 0; i < titles.size(); ++i)
+            db->execute("INSERT INTO Book (BookID, Title, SessionID) VALUES (?, ?, 0)", {i + 1, titles[i]});
+        tx.commit();
+    }
+    const struct {
+        const char* typed;
+        bool looked;
+    } cases[] = {{"*[ab", true},    {"[ab", true},      {"*k [ab", true},   {"*[abr", true},    {"*s [", true},
+                 {"*[ab]", false},  {"*[ab]ook", true}, {"*[a]b", false},   {"*x[ab]", false},  {"*[!x]ab", false},
+                 {"*[]ab", false},  {"*[]abc", true},   {"*[ab]c[", false}, {"*b[ab]c[de", true}, {"*ab]", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const db::PrefixTest test(QString::fromUtf8(c.typed));
+        std::vector<qint64> want;
+        for (int i = 0; i < titles.size(); ++i) {
+            const QByteArray utf8 = titles[i].toUtf8();
+            if (test.matches(utf8.constData(), utf8.size()))
+                want.push_back(i + 1);
+        }
+        bool looked = false;
+        EXPECT_EQ(wordFound(*db, "Book", "BookID", {{"Title", QString::fromUtf8(c.typed)}}, &looked), want);
+        EXPECT_EQ(looked, c.looked);
+    }
+    EXPECT_FALSE(wordFound(*db, "Book", "BookID", {{"Title", "*[ab"}}).empty());
+}
+
+namespace {
+
+// The pages SQLite asks its cache for while `read` runs on `db`.
+int pagesAsked(db::Database& db, const std::function<void()>& read) {
+    sqlite3* handle = db::sqliteHandle(db.connection());
+    int current = 0, highest = 0;
+    sqlite3_db_status(handle, SQLITE_DBSTATUS_CACHE_HIT, &current, &highest, 1);
+    sqlite3_db_status(handle, SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 1);
+    read();
+    int hits = 0, misses = 0;
+    sqlite3_db_status(handle, SQLITE_DBSTATUS_CACHE_HIT, &hits, &highest, 0);
+    sqlite3_db_status(handle, SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 0);
+    return hits + misses;
+}
+
+}
+
+// A text without a run the word index looks up ("*u?z", "*[ab]oo") is found
+// by one read of an index that holds the column tested, not of the copies
+// themselves, whose rows hold every other column too; and it finds what the
+// box's own condition finds.
+TEST(PrefixConditionTest, ATextWithoutARunIsReadFromAnIndexThatHoldsItsColumn) {
+    QTemporaryDir dir;
+    const db::DatabasePtr db = schoolFile(dir.filePath("k.mdb"));
+    const QString shelfNote = QStringLiteral("Shelf checked in the term's stock taking, spine label renewed. ").repeated(4);
+    {
+        db::Transaction tx(*db);
+        for (int i = 1; i <= 3000; ++i)
+            db->execute("INSERT INTO Book (BookID, AccessionNo, Title, Author, Publisher, Remarks, SessionID) "
+                        "VALUES (?, ?, ?, 'R. K. Narayan', 'National Book Trust', ?, ?)",
+                        {i, i, i % 100 == 0 ? QStringLiteral("Quiz Book %1").arg(i) : QStringLiteral("Malgudi Days %1").arg(i),
+                         shelfNote, i % 3 == 0 ? 1 : 0});
+        tx.commit();
+    }
+    db->execute("ANALYZE");
+    const db::WordSearch::Scope scope{"Book", "BookID", "+SessionID = ?", {0}};
+    const int wholeTable = pagesAsked(*db, [&] { db->scalar("SELECT count(Remarks) FROM Book NOT INDEXED WHERE +SessionID = 0"); });
+    for (const db::Walk walk : {db::Walk::ReadsEntries, db::Walk::ReadsRows}) {
+        std::optional<db::PrefixCondition> few;
+        const int asked = pagesAsked(*db, [&] { few = db::WordSearch::fewFound(*db, scope, {{"Title", "*u?z"}}, 64, walk); });
+        ASSERT_TRUE(few);
+        EXPECT_FALSE(few->sql.contains("words_"));
+        EXPECT_LT(asked * 4, wholeTable) << "pages asked for the index " << asked << ", for the copies " << wholeTable;
+        std::vector<qint64> want;
+        for (int i = 100; i <= 3000; i += 100)
+            if (i % 3 != 0)
+                want.push_back(i);
+        EXPECT_EQ(boundList(*db, *few, "*u?z").size(), want.size());
     }
 }

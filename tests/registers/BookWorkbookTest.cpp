@@ -13,6 +13,8 @@
 #include "support/WorkWatch.h"
 #include "members/CardWorkbook.h"
 #include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+#include "platform/db/WordSearch.h"
 #include "platform/system/AppError.h"
 #include "platform/workbook/Sheet.h"
 #include "registers/BookWorkbook.h"
@@ -727,4 +729,34 @@ TEST_F(BookWorkbookTest, ABookIdShownAsADateNamesTheCopyOfItsNumber) {
     for (const QVariantMap& b : books())
         titles << b["BookID"].toString() + ":" + b["Title"].toString();
     EXPECT_EQ(titles, (QStringList{"1:Atlas", "2:Zoology", "3:Yoga", "15:Fifteen", "45000:Edited", "45001:Half a day"}));
+}
+
+// An import gives the copies' word index its rows as one set: afterwards the
+// index holds exactly what the copies give it, and a word anywhere finds
+// every copy the import added or changed, and no longer the title it changed.
+TEST_F(BookWorkbookTest, AnImportKeepsTheWordIndexExact) {
+    const qint64 zoology = core::mainDb().scalar("SELECT BookID FROM Book WHERE Title = 'Zoology'").toLongLong();
+    wb::Sheet sheet;
+    int row = 2;
+    for (int i = 0; i < 30; ++i, ++row) {
+        sheet.setCell(row, 1, QStringLiteral("Q-%1").arg(i));
+        sheet.setCell(row, 2, QStringLiteral("Quokka Tales, part %1").arg(i));
+        sheet.setCell(row, 3, i % 2 ? "Ruskin Bond" : "");
+    }
+    sheet.setCell(row, 1, "9");
+    sheet.setCell(row, 2, "Quokka Fauna");
+    sheet.setCell(row, 26, QString::number(zoology));
+    EXPECT_EQ(registers::importBooks(core::mainDb(), sheet, {double(row - 1), 1, "2026-27"}).stored, 31);
+    EXPECT_TRUE(schema::wordIndexesMatchTheirRows(core::mainDb()));
+    const auto found = [](const QString& typed) {
+        const auto holding = db::WordSearch::holding("Book", "BookID", {{"Title", typed}});
+        EXPECT_TRUE(holding);
+        return core::mainDb()
+            .scalar("SELECT count(*) FROM Book WHERE " + holding->sql + " AND Title LIKE ?",
+                    holding->params + QVariantList{typed + "*"})
+            .toInt();
+    };
+    EXPECT_EQ(found("*quokka"), 31);
+    EXPECT_EQ(found("*zoology"), 0);
+    EXPECT_EQ(found("*yoga"), 1);
 }

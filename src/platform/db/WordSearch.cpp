@@ -28,8 +28,8 @@ namespace {
 // The runs of plain ASCII that every value the Like pattern of `text` finds
 // holds somewhere, at least three characters each. The Like folds only A to
 // Z, and no character beyond ASCII stands for one of them, so the index's
-// folding finds every such value. Sets end the look: a "[" that never
-// closes would be taken for itself.
+// folding finds every such value. A set ends a run; a "[" with no "]" after
+// it is no set, and the Like takes it as itself.
 QStringList plainRuns(const QString& text) {
     QStringList runs;
     QString run;
@@ -38,14 +38,20 @@ QStringList plainRuns(const QString& text) {
             runs << run;
         run.clear();
     };
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'[')
-            break;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u == u'[') {
+            const qsizetype end = text.indexOf(QLatin1Char(']'), i + 1);
+            if (end >= 0) {
+                close();
+                i = end;
+                continue;
+            }
+        }
         if (u == u'*' || u == u'?' || u == u'#' || u < 32 || u >= 127)
             close();
         else
-            run += c;
+            run += text[i];
     }
     close();
     return runs;
@@ -124,15 +130,16 @@ std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const 
         where += QStringLiteral(" AND ") + c.filterSql;
         params << c.params;
     }
-    // The rows found, in the order of their keys: named by the word index, or
-    // (a text without a run it looks up) read as they are stored, which costs
-    // what one read of the table costs where a walk of the list's order
-    // would seek every row. Either read stops at the limit.
+    // The rows found: named by the word index, in the order of their keys;
+    // or (a text without a run it looks up) by one read of the narrowest
+    // index that holds the columns tested, which SQLite picks when no order
+    // is asked, and which costs less than a read of the rows themselves. Either
+    // read stops at the limit.
     const QString rowsFound =
         indexed ? QStringLiteral("SELECT found FROM (SELECT rowid AS found FROM \"%4\" WHERE \"%4\" MATCH ?) "
                                  "CROSS JOIN \"%1\" ON \"%1\".\"%2\" = found WHERE %3")
                       .arg(scope.table, scope.key, where, schema::WordIndex::wordIndexName(scope.table))
-                : QStringLiteral("SELECT \"%2\" FROM \"%1\" WHERE %3 ORDER BY \"%2\"").arg(scope.table, scope.key, where);
+                : QStringLiteral("SELECT \"%2\" FROM \"%1\" WHERE %3").arg(scope.table, scope.key, where);
     // Few enough to read by key and sort: below the sort's limit when the
     // index names them; when the table must be read to find them, only as few
     // as make the walk of the list's order read about every row. A walk that
@@ -142,16 +149,21 @@ std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const 
     constexpr qsizetype Sample = 64;
     const qint64 largest = db.scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM \"%1\"").arg(scope.table)).toLongLong();
     const qint64 sorted = sortLimit(largest, rows, walk);
-    const qint64 limit = indexed ? sorted : std::min(sorted, qint64(Sample) * (walk == Walk::ReadsRows ? 4 : 1));
-    // A sample of the first rows found, spread over the keys, tells a word
-    // that many rows hold at once.
+    // The rows the index names are read twice, here to count them and by the
+    // list to sort them, where the walk reads its page once: half the sort's
+    // limit (a name one card in forty holds is walked, at 20,000 cards as at
+    // 40,000).
+    const qint64 limit = indexed ? std::max<qint64>(rows, sorted / 2)
+                                 : std::min(sorted, qint64(Sample) * (walk == Walk::ReadsRows ? 4 : 1));
+    // A sample of the first rows the index names, spread over the keys,
+    // tells a word that many rows hold at once.
     // Asked at every key: the statement is kept, and left reset so it holds no lock.
     QSqlQuery& read = db.runKept(rowsFound, params);
     QList<qint64> keys;
     bool many = false;
     while (!many && read.next()) {
         keys << read.value(0).toLongLong();
-        many = keys.size() >= limit || (keys.size() == Sample && keys.last() > 0 &&
+        many = keys.size() >= limit || (indexed && keys.size() == Sample && keys.last() > 0 &&
                                         double(Sample) * double(largest) >= double(limit) * double(keys.last()));
     }
     read.finish();
