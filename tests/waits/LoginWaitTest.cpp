@@ -4,6 +4,7 @@
 // statement waits); once the reads are done, the log-in stops it.
 #include "WaitFixture.h"
 
+#include "core/Databases.h"
 #include "core/EndProgram.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -24,7 +25,12 @@ protected:
 
 TEST_F(LoginWaitTest, TheCountdownWaitsForTheLogInAndTheLogInIsDone) {
     int ended = 0;
-    core::setEndProgramForTesting([&] { ++ended; });
+    // The program's end, but for leaving the event loop: it lets the
+    // databases go, as the program does before it exits.
+    core::setEndProgramForTesting([&] {
+        ++ended;
+        core::ReleaseDatabases();
+    });
     const qint64 logins = storedCount(schoolFile(), "SELECT COUNT(*) FROM Login");
     QWidget* opened = ui::showScreen(QStringLiteral("frmLogin"));
     ASSERT_NE(opened, nullptr);

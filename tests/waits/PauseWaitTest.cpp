@@ -19,12 +19,13 @@ class SlipPauseTest : public WaitTest {};
 TEST_F(SlipPauseTest, InputDuringTheSlipsPauseIsRefusedAndTheIssueStandsAlone) {
     const struct {
         const char* name;
-        bool click;   // the issue screen's Close, else Return
-    } cases[] = {{"the screen's Close clicked", true}, {"Return pressed", false}};
+        const char* keys;   // none: the issue screen's Close clicked
+    } cases[] = {{"nothing meanwhile", ""}, {"the screen's Close clicked", nullptr}, {"Return pressed", "Return"}};
     const qint64 group = testdata::addGroup("Class 5", 2, 14, 2);
     testdata::addCard(11, "Asha", group);
     testdata::addBook("100", "Atlas", "BC-100");
     testdata::addBook("101", "Botany");
+    testdata::addBook("102", "Chemistry");
     core::mainDb().execute("UPDATE Options SET OT5 = 'Y'");
     int n = 0;
     for (const auto& c : cases) {
@@ -47,6 +48,7 @@ TEST_F(SlipPauseTest, InputDuringTheSlipsPauseIsRefusedAndTheIssueStandsAlone) {
         save->setFocus();
         QApplication::processEvents();
         seen.clear();
+        viewerShows = 0;
         answers = {int(ui::Yes)};
         std::atomic<bool> slipAsked{false};
         onBox = [&](const QString& text) {
@@ -66,13 +68,13 @@ TEST_F(SlipPauseTest, InputDuringTheSlipsPauseIsRefusedAndTheIssueStandsAlone) {
                 // The slip's pause begins as the question is answered.
                 for (int waited = 0; !slipAsked && waited < 60000; waited += 5)
                     p.pause(5);
-                if (c.click)
+                if (!c.keys)
                     p.click(closeAt);
-                else
-                    p.keys({"Return"});
+                else if (*c.keys)
+                    p.keys({c.keys});
                 p.sync();
             },
-            [&] { return viewerUp() && !seen.empty(); });
+            [&] { return viewerShows > 0 && !seen.empty(); });
         // The viewer's own pause and whatever it let through are over.
         QTest::qWait(3000);
         onBox = {};
@@ -82,6 +84,10 @@ TEST_F(SlipPauseTest, InputDuringTheSlipsPauseIsRefusedAndTheIssueStandsAlone) {
         EXPECT_EQ(mustFind<QPushButton>(screen, "cmdAdd")->text(), "&Add") << "a second issue was begun";
         EXPECT_TRUE(viewerUp());
         expectQuietFile();
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == QLatin1String("frmCRViewer"))
+                w->close();
+        QApplication::processEvents();
         ++n;
     }
 }

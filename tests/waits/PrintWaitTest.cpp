@@ -53,10 +53,10 @@ TEST_F(PrintWaitTest, InputDuringALongPrintIsRefusedAndOnePrintIsShown) {
             p.click(printAt);
             for (int waited = 0; workShows == 0 && waited < 60000; waited += 10)
                 p.pause(10);
-            // Where the viewer's Close will be, Print again, then keys.
-            p.click(viewerCloseAt);
-            p.click(printAt);
-            p.keys({"Return", "space"});
+            // Where the viewer's Close will be, Print again, then keys, in one go.
+            runTool({"xdotool", "mousemove", QString::number(viewerCloseAt.x()), QString::number(viewerCloseAt.y()),
+                     "click", "1", "mousemove", QString::number(printAt.x()), QString::number(printAt.y()), "click", "1",
+                     "key", "Return", "space"});
             p.sync();
         },
         [&] { return viewerShows > 0 || !seen.empty(); });

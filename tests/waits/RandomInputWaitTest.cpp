@@ -1,10 +1,13 @@
 // A run of keys, clicks, window-manager closes and timer expiries, drawn at
 // random (a fixed seed), sent to a group screen whose save waits for another
 // desk. Whatever the run, the program lives on, every success box stands for
-// a stored row, and the desk leaves no journal and no lock behind.
+// a stored row, and the desk leaves no journal and no lock behind. (A key may
+// leave the wait, as Esc and the wait window's Cancel do; what follows then
+// reaches the program as at any time, boxes included.)
 #include "WaitFixture.h"
 
 #include "core/Databases.h"
+#include "core/EndProgram.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -17,9 +20,17 @@
 
 namespace {
 
-class RandomInputWaitTest : public WaitTest {};
+class RandomInputWaitTest : public WaitTest {
+protected:
+    void TearDown() override {
+        core::setEndProgramForTesting({});
+        WaitTest::TearDown();
+    }
+};
 
 TEST_F(RandomInputWaitTest, TheProgramComesOutWholeWhateverThePersonDoes) {
+    int ended = 0;   // a close of the main window, once the wait is over, may end the program
+    core::setEndProgramForTesting([&] { ++ended; });
     QWidget* opened = ui::showScreen(QStringLiteral("frmGroup"));
     ASSERT_NE(opened, nullptr);
     QPointer<QWidget> screen = opened;
@@ -93,7 +104,6 @@ TEST_F(RandomInputWaitTest, TheProgramComesOutWholeWhateverThePersonDoes) {
     const auto added = std::count_if(seen.begin(), seen.end(), [](const SeenBox& b) { return b.text == "New Group has been Added."; });
     EXPECT_EQ(added, storedCount(schoolFile(), "SELECT COUNT(*) FROM Group1 WHERE GroupName = 'Random Group'"))
         << boxTexts().join(" | ").toStdString();
-    EXPECT_EQ(boxesWhileHeld("You stopped waiting for the other desk's save"), QStringList{});
     expectQuietFile();
 }
 

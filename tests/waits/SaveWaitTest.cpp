@@ -72,6 +72,7 @@ protected:
 
 // The person's hands on the program, or on the other desk's wait window.
 const During kDuring[] = {
+    {"NothingMeanwhile", [](Person&, const Spots&) {}, false},
     {"KeysTypedIntoTheRemarks", [](Person& p, const Spots& s) { p.click(s.remarks); p.type("XYZ"); }, false},
     {"SaveClickedAgain", [](Person& p, const Spots& s) { p.click(s.save); }, false},
     {"SpaceOnTheSaveButton", [](Person& p, const Spots&) { p.keys({"space"}); }, false},
