@@ -12,10 +12,11 @@
 
 namespace {
 
-// Reads what Xvfb writes on -displayfd: its display number and a new line.
+// Reads what Xvfb writes on -displayfd: its display number and a new line
+// (given a minute: a loaded machine starts it slowly).
 QByteArray displayNumber(int fd) {
     QByteArray number;
-    for (int turns = 0; turns < 200 && !number.contains('\n'); ++turns) {
+    for (int turns = 0; turns < 1200 && !number.contains('\n'); ++turns) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 50) <= 0)
             continue;
@@ -28,8 +29,9 @@ QByteArray displayNumber(int fd) {
     return number.contains('\n') ? number.trimmed() : QByteArray();
 }
 
+// The manager is up once it has named itself on the root window (within a minute).
 bool managerUp() {
-    for (int turns = 0; turns < 500; ++turns) {
+    for (int turns = 0; turns < 3000; ++turns) {
         if (runTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.contains("window id"))
             return true;
         QThread::msleep(20);
