@@ -19,6 +19,9 @@ packages=(
     # that click, press keys and read the windows), as a school's desk runs
     # the program.
     xvfb openbox xdotool x11-utils
+    # The waits' tests ask the program's windows to close as the window
+    # manager does, and mark their input, through the X server's own library.
+    libxcb1-dev
 )
 
 missing=()

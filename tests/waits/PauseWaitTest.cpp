@@ -1,0 +1,95 @@
+// The fixed pauses (the slip's, then the viewer's) with no other desk: a click
+// or a key made during the first is refused, never handed to the second or
+// to whatever window comes up afterwards.
+#include "CirculationData.h"
+#include "WaitFixture.h"
+
+#include "core/Databases.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ScreenRegistry.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class SlipPauseTest : public WaitTest {};
+
+TEST_F(SlipPauseTest, InputDuringTheSlipsPauseIsRefusedAndTheIssueStandsAlone) {
+    const struct {
+        const char* name;
+        const char* keys;   // none: the issue screen's Close clicked
+    } cases[] = {{"nothing meanwhile", ""}, {"the screen's Close clicked", nullptr}, {"Return pressed", "Return"}};
+    const qint64 group = testdata::addGroup("Class 5", 2, 14, 2);
+    testdata::addCard(11, "Asha", group);
+    testdata::addBook("100", "Atlas", "BC-100");
+    testdata::addBook("101", "Botany");
+    testdata::addBook("102", "Chemistry");
+    core::mainDb().execute("UPDATE Options SET OT5 = 'Y'");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* opened = ui::showScreen(QStringLiteral("frmBookIssue"));
+        ASSERT_NE(opened, nullptr);
+        QPointer<QWidget> screen = opened;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        auto* save = mustFind<QPushButton>(screen, "cmdAdd");
+        save->click();
+        QApplication::processEvents();
+        const QString copy = QString::number(100 + n);
+        for (const auto& [box, text] : {std::pair{"txtCardNo", QStringLiteral("11")}, std::pair{"txtAccessionNo", copy}}) {
+            auto* typed = mustFind<QLineEdit>(screen, box);
+            typed->setFocus();
+            QTest::keyClicks(typed, text);
+            QTest::keyClick(typed, Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        save->setFocus();
+        QApplication::processEvents();
+        seen.clear();
+        viewerShows = 0;
+        answers = {int(ui::Yes)};
+        std::atomic<bool> slipAsked{false};
+        onBox = [&](const QString& text) {
+            if (text == QLatin1String("Do You want to Print Slip"))
+                slipAsked = true;
+        };
+        const QPoint saveAt = centre(save), closeAt = centre(mustFind<QPushButton>(screen, "cmdClose"));
+        const auto viewerUp = [] {
+            for (QWidget* w : QApplication::allWidgets())
+                if (w->objectName() == QLatin1String("frmCRViewer") && w->isVisible())
+                    return true;
+            return false;
+        };
+        drive(
+            [&](Person& p) {
+                p.click(saveAt);
+                // The slip's pause begins as the question is answered.
+                for (int waited = 0; !slipAsked && waited < 60000; waited += 5)
+                    p.pause(5);
+                if (!c.keys)
+                    p.click(closeAt);
+                else if (*c.keys)
+                    p.keys({c.keys});
+                p.sync();
+            },
+            [&] { return viewerShows > 0 && !seen.empty(); });
+        // The viewer's own pause and whatever it let through are over.
+        QTest::qWait(3000);
+        onBox = {};
+        ASSERT_FALSE(screen.isNull()) << "the issue screen went away during the pause";
+        EXPECT_EQ(boxTexts(), (QStringList{"Book has been issued successfully.\n", "Do You want to Print Slip"}));
+        EXPECT_EQ(storedCount(schoolFile(), "SELECT COUNT(*) FROM Voucher"), n + 1);
+        EXPECT_EQ(mustFind<QPushButton>(screen, "cmdAdd")->text(), "&Add") << "a second issue was begun";
+        EXPECT_TRUE(viewerUp());
+        expectQuietFile();
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == QLatin1String("frmCRViewer"))
+                w->close();
+        QApplication::processEvents();
+        ++n;
+    }
+}
+
+}

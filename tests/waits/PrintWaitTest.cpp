@@ -1,0 +1,73 @@
+// A long print (the books list of a large library): what the person clicks or
+// types while it runs is refused, never replayed afterwards onto the viewer
+// that comes up (its Close stands where the person clicked) or into a second
+// print.
+#include "WaitFixture.h"
+
+#include "core/Databases.h"
+#include "platform/ui/ScreenRegistry.h"
+
+#include <QAbstractItemView>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QWidget* shownViewer() {
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String("frmReportFile") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+class PrintWaitTest : public WaitTest {};
+
+TEST_F(PrintWaitTest, InputDuringALongPrintIsRefusedAndOnePrintIsShown) {
+    core::mainDb().execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+        "INSERT INTO Book (AccessionNo, Title, Author, Subject, Publisher, Status, SessionID) "
+        "SELECT i, 'Title of copy ' || i, 'Author ' || (i % 97), 'Subject ' || (i % 13), 'Publisher', 'Available', 0 FROM n");
+    QWidget* opened = ui::showScreen(QStringLiteral("frmBooksList"));
+    ASSERT_NE(opened, nullptr);
+    QPointer<QWidget> screen = opened;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    mustFind<QPushButton>(screen, "cmdOK")->click();
+    auto* list = mustFind<QAbstractItemView>(screen, "LV1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model() && list->model()->rowCount() > 0; }, 60000));
+    auto* print = mustFind<QPushButton>(screen, "cmdPrint");
+
+    // A first print shows where the viewer's Close comes up.
+    print->click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return shownViewer() != nullptr; }, 60000));
+    QWidget* viewer = shownViewer();
+    const QPoint viewerCloseAt = centre(mustFind<QPushButton>(viewer, "cmdClose"));
+    mustFind<QPushButton>(viewer, "cmdClose")->click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return shownViewer() == nullptr; }, 60000));
+    QApplication::setActiveWindow(main);
+    workShows = 0;
+    viewerShows = 0;
+
+    const QPoint printAt = centre(print);
+    drive(
+        [&](Person& p) {
+            p.click(printAt);
+            for (int waited = 0; workShows == 0 && waited < 60000; waited += 10)
+                p.pause(10);
+            // Where the viewer's Close will be, Print again, then keys, in one go.
+            runTool({"xdotool", "mousemove", QString::number(viewerCloseAt.x()), QString::number(viewerCloseAt.y()),
+                     "click", "1", "mousemove", QString::number(printAt.x()), QString::number(printAt.y()), "click", "1",
+                     "key", "Return", "space"});
+            p.sync();
+        },
+        [&] { return viewerShows > 0 || !seen.empty(); });
+    QTest::qWait(1500);   // anything held would have been handed on by now
+
+    EXPECT_EQ(boxTexts(), QStringList{});
+    EXPECT_EQ(workShows, 1) << "a second print was started";
+    EXPECT_EQ(viewerShows, 1);
+    EXPECT_NE(shownViewer(), nullptr) << "the viewer was closed by input made before it came";
+    EXPECT_FALSE(screen.isNull());
+    expectQuietFile();
+}
+
+}

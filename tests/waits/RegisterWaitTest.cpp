@@ -1,0 +1,64 @@
+// The issue register asked again while another desk holds the whole file (its
+// commit, or a long save): what the list put off for the next turn of the
+// event loop (making its first row current, which lays the view out and reads
+// its next page) does not run while the new read waits.
+#include "CirculationData.h"
+#include "WaitFixture.h"
+
+#include "platform/ui/ScreenRegistry.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class RegisterWaitTest : public WaitTest {};
+
+TEST_F(RegisterWaitTest, TheListIsReadWholeOnceTheOtherDeskIsDone) {
+    const qint64 group = testdata::addGroup("Class 5", 2, 14, 2);
+    const qint64 card = testdata::addCard(11, "Asha", group);
+    const qint64 book = testdata::addBook("100", "Atlas");
+    const int vouchers = 400;   // more than the list reads at first
+    for (int i = 1; i <= vouchers; ++i)
+        testdata::addVoucher(i, "Issue", QDate(2026, 3, 5), i, card, book);
+    QWidget* opened = ui::showScreen(QStringLiteral("frmBookIssueRegister"));
+    ASSERT_NE(opened, nullptr);
+    QPointer<QWidget> screen = opened;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    auto* list = mustFind<QAbstractItemView>(screen, "LV1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model() && list->model()->rowCount() > 0; }, 60000))
+        << "the register lists nothing to begin with";
+    auto* ok = mustFind<QPushButton>(screen, "cmdOK");
+    const QPoint rows = centre(list);
+    drive(
+        [&](Person& p) {
+            p.sync();
+            // The wheel over the list meanwhile.
+            runTool({"xdotool", "mousemove", QString::number(rows.x()), QString::number(rows.y()), "click", "--repeat", "3", "5"});
+            p.sync();
+            p.pause(1000);
+            p.sync();
+            p.release();
+            p.sync();
+        },
+        [&] { return !screen.isNull() && list->model()->rowCount() > 0; },
+        [&] {
+            // Asked twice in one turn, as two keys typed quickly into its
+            // search box ask it: the other desk begins between the two.
+            ok->click();
+            ASSERT_NO_FATAL_FAILURE(hold("BEGIN EXCLUSIVE"));
+            ok->click();
+        });
+    QTest::qWait(500);
+
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_EQ(boxTexts(), QStringList{});
+    while (list->model()->canFetchMore({}))
+        list->model()->fetchMore({});
+    EXPECT_EQ(list->model()->rowCount(), vouchers);
+    expectQuietFile();
+}
+
+}

@@ -1,0 +1,360 @@
+#include "WaitFixture.h"
+
+#include "core/Databases.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+constexpr int GenerousMs = 60000;
+
+// Asks `probe` every 10 ms until it holds or a minute has passed.
+bool eventually(const std::function<bool()>& probe) {
+    for (int waited = 0; waited < GenerousMs; waited += 10) {
+        if (probe())
+            return true;
+        QThread::msleep(10);
+    }
+    return probe();
+}
+
+void writeAll(int fd, const QByteArray& text) {
+    qsizetype done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.constData() + done, size_t(text.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += n;
+    }
+}
+
+}
+
+// The program's thread counts each change of the mark on its main window as
+// it takes it from the X server: the events sent before it have been taken too.
+class MarkWatch : public QAbstractNativeEventFilter {
+public:
+    MarkWatch(std::atomic<int>& marks, unsigned int atom) : marks_(marks), atom_(atom) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+            reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom == atom_)
+            ++marks_;
+        return false;
+    }
+
+private:
+    std::atomic<int>& marks_;
+    unsigned int atom_;
+};
+
+namespace {
+
+// Notes the other desk's wait window as it comes and goes.
+class ShowWatch : public QObject {
+public:
+    ShowWatch(std::atomic<unsigned long>& window, std::atomic<int>& x, std::atomic<int>& y, std::atomic<int>& work,
+              std::atomic<int>& viewer)
+        : window_(window), x_(x), y_(y), work_(work), viewer_(viewer) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("WorkProgress"))
+            ++work_;
+        if (event->type() == QEvent::Show && (watched->objectName() == QLatin1String("frmCRViewer") ||
+                                              watched->objectName() == QLatin1String("frmReportFile")))
+            ++viewer_;
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType() &&
+            watched->objectName() == QLatin1String("otherDeskWait")) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (auto* cancel = w->findChild<QWidget*>(QStringLiteral("cmdCancel"))) {
+                const QPoint at = cancel->mapTo(w, cancel->rect().center());
+                x_ = at.x();
+                y_ = at.y();
+            }
+            window_ = event->type() == QEvent::Show ? (unsigned long)w->winId() : 0;
+        }
+        return false;
+    }
+
+private:
+    std::atomic<unsigned long>& window_;
+    std::atomic<int>& x_;
+    std::atomic<int>& y_;
+    std::atomic<int>& work_;
+    std::atomic<int>& viewer_;
+};
+
+}
+
+SqliteDesk::SqliteDesk(const QString& file, const char* begin) {
+    tool_ = startTool({QStringLiteral("sqlite3"), file}, true, false);
+    if (tool_.pid <= 0)
+        return;
+    writeAll(tool_.in, QByteArray(".timeout 10000\n") + begin + ";\n");
+    holding_ = eventually([&] { return !lockFree(file); });
+}
+
+SqliteDesk::~SqliteDesk() { release(); }
+
+void SqliteDesk::release() {
+    if (tool_.pid <= 0)
+        return;
+    writeAll(tool_.in, "COMMIT;\n.quit\n");
+    ::close(tool_.in);
+    tool_.in = -1;
+    int status = 0;
+    while (::waitpid(tool_.pid, &status, 0) < 0 && errno == EINTR) {}
+    tool_.pid = -1;
+    holding_ = false;
+}
+
+bool lockFree(const QString& file) {
+    return runTool({QStringLiteral("sqlite3"), file, QStringLiteral("BEGIN IMMEDIATE; ROLLBACK;")}).exitCode == 0;
+}
+
+qint64 storedCount(const QString& file, const QString& sql) {
+    const ToolRun run = runTool({QStringLiteral("sqlite3"), QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"), file, sql});
+    bool number = false;
+    const qint64 n = run.output.trimmed().toLongLong(&number);
+    return number ? n : -1;
+}
+
+void Person::click(QPoint at) {
+    runTool({"xdotool", "mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+}
+
+void Person::keys(const QStringList& names) { runTool(QStringList{"xdotool", "key", "--delay", "30"} + names); }
+
+void Person::type(const QString& text) { runTool({"xdotool", "type", "--delay", "30", text}); }
+
+void Person::closeMainWindowByManager() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        ADD_FAILURE() << "no connection to the X server";
+        xcb_disconnect(c);
+        return;
+    }
+    const auto atom = [&](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return a;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(test_.mainWindow_);
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_disconnect(c);
+}
+
+void Person::sync() {
+    // Twice: the first mark may be taken in the same turn as the input before
+    // it, which Qt hands to the windows in a later step of that turn.
+    for (int round = 0; round < 2; ++round) {
+        const int before = test_.marks_;
+        runTool({"xprop", "-id", QString::number(test_.mainWindow_), "-f", "_TOMEVALE_TEST_MARK", "32c", "-set",
+                 "_TOMEVALE_TEST_MARK", QString::number(before + 1)});
+        if (!eventually([&] { return test_.marks_ > before; }))
+            ADD_FAILURE() << "the program did not take the input sent within a minute";
+    }
+}
+
+void Person::waitForWaitWindow() {
+    if (!eventually([&] { return test_.waitWindow_ != 0; }))
+        ADD_FAILURE() << "the wait window did not show";
+}
+
+QRect Person::waitWindowGeometry() {
+    const QByteArray shape = runTool({"xwininfo", "-id", QString::number(test_.waitWindow_)}).output;
+    QRect g;
+    for (const QByteArray& raw : shape.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        const auto field = [&](const char* name) { return line.mid(int(qstrlen(name))).trimmed().toInt(); };
+        if (line.startsWith("Absolute upper-left X:"))
+            g.moveLeft(field("Absolute upper-left X:"));
+        else if (line.startsWith("Absolute upper-left Y:"))
+            g.moveTop(field("Absolute upper-left Y:"));
+        else if (line.startsWith("Width:"))
+            g.setWidth(field("Width:"));
+        else if (line.startsWith("Height:"))
+            g.setHeight(field("Height:"));
+    }
+    return g;
+}
+
+QPoint Person::waitWindowCancel() { return waitWindowGeometry().topLeft() + QPoint(test_.cancelX_, test_.cancelY_); }
+
+void Person::release() {
+    test_.held_ = false;
+    if (test_.desk)
+        test_.desk->release();
+}
+
+void Person::pause(int ms) { QThread::msleep(ms); }
+
+WaitTest::WaitTest() = default;
+WaitTest::~WaitTest() = default;
+
+void WaitTest::SetUp() {
+    LoggedInWorkspaceTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    if (!desktopUp())
+        GTEST_SKIP() << "no X server with a window manager here (scripts/deps.sh installs xvfb and openbox)";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    ASSERT_EQ(runTool({"xdotool", "version"}).exitCode, 0) << "xdotool is missing (scripts/deps.sh installs it)";
+    ASSERT_EQ(runTool({"sqlite3", "-version"}).exitCode, 0) << "sqlite3 is missing (scripts/deps.sh installs it)";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    mainWindow_ = (unsigned long)main->winId();
+    runTool({"xdotool", "windowactivate", "--sync", QString::number(mainWindow_)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->isActiveWindow(); }, GenerousMs));
+
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t* c = x11->connection();
+    const char name[] = "_TOMEVALE_TEST_MARK";
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    ASSERT_NE(reply, nullptr);
+    markAtom_ = reply->atom;
+    free(reply);
+    markWatch_ = std::make_unique<MarkWatch>(marks_, markAtom_);
+    QCoreApplication::instance()->installNativeEventFilter(markWatch_.get());
+    showWatch_ = std::make_unique<ShowWatch>(waitWindow_, cancelX_, cancelY_, workShows, viewerShows);
+
+    ui::setResponder([this](const ui::BoxRecord& record) {
+        seen.push_back({record.text, held_.load()});
+        if (onBox)
+            onBox(record.text);
+        if (record.kind == ui::BoxKind::Message && (record.style & 0x7) == ui::OKOnly)
+            return ui::BoxAnswer{int(ui::OK), {}};
+        if (answers.empty())
+            return ui::BoxAnswer{int(ui::Cancel), {}};
+        const int answer = answers.front();
+        answers.erase(answers.begin());
+        return ui::BoxAnswer{answer, {}};
+    });
+    // The waits run as they do at a desk: a pause takes its time.
+    sys::setInstantDelaysForTesting(false);
+}
+
+void WaitTest::TearDown() {
+    sys::setInstantDelaysForTesting(true);
+    held_ = false;
+    desk.reset();
+    if (markWatch_)
+        QCoreApplication::instance()->removeNativeEventFilter(markWatch_.get());
+    showWatch_.reset();
+    markWatch_.reset();
+    LoggedInWorkspaceTest::TearDown();
+}
+
+QString WaitTest::schoolFile() const { return core::mainDb().path(); }
+
+void WaitTest::hold(const char* begin) {
+    desk = std::make_unique<SqliteDesk>(schoolFile(), begin);
+    ASSERT_TRUE(desk->holding()) << "the other desk did not get the lock";
+    held_ = true;
+}
+
+void WaitTest::drive(const std::function<void(Person&)>& script, const std::function<bool()>& settled,
+                     const std::function<void()>& first) {
+    std::atomic<bool> scripted{false}, finished{false};
+    std::thread person([&] {
+        Person p(*this);
+        script(p);
+        scripted = true;
+        // A program that never comes back from its wait gets no test to end it.
+        for (int waited = 0; waited < 2 * GenerousMs && !finished; waited += 10)
+            QThread::msleep(10);
+        if (!finished) {
+            std::fprintf(stderr, "the program never came back from its wait\n");
+            std::abort();
+        }
+    });
+    if (first)
+        first();
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (scripted && settled())
+            loop.quit();
+    });
+    check.start(20);
+    loop.exec();
+    finished = true;
+    person.join();
+    // What the program put off until its handler returned runs now.
+    for (int turn = 0; turn < 5; ++turn) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+}
+
+void WaitTest::expectQuietFile() {
+    EXPECT_FALSE(QFile::exists(schoolFile() + QStringLiteral("-journal"))) << "a journal was left beside the file";
+    EXPECT_TRUE(lockFree(schoolFile())) << "another desk cannot take the write lock";
+}
+
+QStringList WaitTest::boxesWhileHeld(const QString& allowed) const {
+    QStringList texts;
+    for (const SeenBox& box : seen)
+        if (box.whileHeld && (allowed.isEmpty() || !box.text.contains(allowed)))
+            texts << box.text;
+    return texts;
+}
+
+QStringList WaitTest::boxTexts() const {
+    QStringList texts;
+    for (const SeenBox& box : seen)
+        texts << box.text;
+    return texts;
+}
+
+QPoint WaitTest::closeButtonOf(QWidget* screen) const {
+    auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+    if (!sub) {
+        ADD_FAILURE() << "the screen is not in the workspace";
+        return {};
+    }
+    QStyleOptionTitleBar option;
+    option.initFrom(sub);
+    option.subControls = QStyle::SC_All;
+    option.titleBarFlags = sub->windowFlags();
+    option.titleBarState = int(sub->windowState());
+    option.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, sub));
+    const QRect close = sub->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, sub);
+    return sub->mapToGlobal(close.center());
+}

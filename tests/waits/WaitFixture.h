@@ -1,0 +1,119 @@
+#pragma once
+
+#include "Tools.h"
+#include "app/ProgramWindowFixture.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Another desk, played by Debian's sqlite3 on the school's file: it begins a
+// transaction (`begin`: "BEGIN IMMEDIATE", or "BEGIN EXCLUSIVE", which keeps
+// readers out too) and holds it until release() commits and ends it.
+class SqliteDesk {
+public:
+    SqliteDesk(const QString& file, const char* begin);
+    ~SqliteDesk();
+    SqliteDesk(const SqliteDesk&) = delete;
+    SqliteDesk& operator=(const SqliteDesk&) = delete;
+    bool holding() const { return holding_; }
+    void release();   // commits; returns once the desk has ended
+
+private:
+    Started tool_;
+    bool holding_ = false;
+};
+
+// Whether another desk could take the write lock of `file` at once.
+bool lockFree(const QString& file);
+// One number the file holds, as another desk reads it.
+qint64 storedCount(const QString& file, const QString& sql);
+
+class WaitTest;
+
+// The person at the desk, on a thread of their own while the program's
+// thread waits: input goes through the X server as a keyboard's and mouse's.
+class Person {
+public:
+    explicit Person(WaitTest& test) : test_(test) {}
+    void click(QPoint at);
+    void keys(const QStringList& names);   // xdotool key names: "Escape", "alt+F4"
+    void type(const QString& text);
+    // Asks a window to close as the window manager does (its title bar's
+    // close, Alt+F4): WM_DELETE_WINDOW sent to the program's main window.
+    void closeMainWindowByManager();
+    // Returns once the program has taken every input sent before.
+    void sync();
+    // Waits until the other desk's wait shows its window (a second in).
+    void waitForWaitWindow();
+    // Where the wait window's inside stands on the screen, and its Cancel.
+    QRect waitWindowGeometry();
+    QPoint waitWindowCancel();
+    void release();   // the other desk finishes
+    void pause(int ms);
+
+private:
+    WaitTest& test_;
+};
+
+struct SeenBox {
+    QString text;
+    bool whileHeld = false;   // the other desk still held the file
+};
+
+class MarkWatch;
+
+class WaitTest : public LoggedInWorkspaceTest {
+public:
+    WaitTest();
+    ~WaitTest() override;
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Another desk holds the school's file from now on.
+    void hold(const char* begin = "BEGIN IMMEDIATE");
+    // Runs `script` as the person while the program's own thread serves its
+    // event loop, until the script has ended and `settled` holds. `first`
+    // runs on the program's thread as the person begins (work of the
+    // program's own that may wait).
+    void drive(const std::function<void(Person&)>& script, const std::function<bool()>& settled,
+               const std::function<void()>& first = {});
+    // After every case: no journal left, the lock free.
+    void expectQuietFile();
+    // The boxes shown while the other desk held the file, but for those `allowed`.
+    QStringList boxesWhileHeld(const QString& allowed = {}) const;
+    QStringList boxTexts() const;
+
+    QString schoolFile() const;
+    static QPoint centre(QWidget* w) { return w->mapToGlobal(w->rect().center()); }
+    QPoint closeButtonOf(QWidget* screen) const;   // its window's close in the workspace
+
+    std::vector<SeenBox> seen;
+    std::vector<int> answers;   // for Yes/No boxes, in order
+    std::function<void(const QString&)> onBox;   // called as a box comes
+    std::unique_ptr<SqliteDesk> desk;
+
+private:
+    friend class Person;
+    std::atomic<bool> held_{false};
+    std::atomic<unsigned long> waitWindow_{0};
+    std::atomic<int> cancelX_{0}, cancelY_{0};   // its Cancel, within the window
+
+protected:
+    std::atomic<int> workShows{0};     // a long work's progress window came up
+    std::atomic<int> viewerShows{0};   // a report's viewer came up
+
+private:
+    std::atomic<int> marks_{0};
+    unsigned int markAtom_ = 0;
+    unsigned long mainWindow_ = 0;
+    std::unique_ptr<QObject> showWatch_;
+    std::unique_ptr<MarkWatch> markWatch_;
+};

@@ -1,0 +1,62 @@
+// The waits' tests run the program's screens on an X server of their own with a
+// window manager, and Qt's default event loop, as a school's desktop runs them:
+// input then comes through the window system, as the person's does.
+#include "Tools.h"
+#include "support/TestApp.h"
+
+#include <QThread>
+
+#include <cstdlib>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+// Reads what Xvfb writes on -displayfd: its display number and a new line
+// (given a minute: a loaded machine starts it slowly).
+QByteArray displayNumber(int fd) {
+    QByteArray number;
+    for (int turns = 0; turns < 1200 && !number.contains('\n'); ++turns) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        char c[16];
+        const ssize_t n = ::read(fd, c, sizeof c);
+        if (n <= 0)
+            break;
+        number.append(c, n);
+    }
+    return number.contains('\n') ? number.trimmed() : QByteArray();
+}
+
+// The manager is up once it has named itself on the root window (within a minute).
+bool managerUp() {
+    for (int turns = 0; turns < 3000; ++turns) {
+        if (runTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.contains("window id"))
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+}
+
+int main(int argc, char** argv) {
+    Started server = startTool({"Xvfb", "-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, false, true);
+    Started manager;
+    const QByteArray number = server.pid > 0 ? displayNumber(server.out) : QByteArray();
+    if (!number.isEmpty()) {
+        ::setenv("DISPLAY", (":" + number).constData(), 1);
+        manager = startTool({"openbox"}, false, false);
+        if (manager.pid > 0 && managerUp()) {
+            ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+            ::unsetenv("QT_NO_GLIB");
+            ::unsetenv("WAYLAND_DISPLAY");
+            desktopUp() = true;
+        }
+    }
+    const int result = runTests(argc, argv);
+    stopTool(manager);
+    stopTool(server);
+    return result;
+}
