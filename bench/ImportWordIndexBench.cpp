@@ -107,7 +107,7 @@ void measure(int copies, int cardRows, int bookRows, int runs) {
     for (int run = 0; run <= runs; ++run)
         for (Side* s : {&earlier, &ours}) {
             Times cards, books;
-            cards.add([&] { stored += members::importCards(*s->db, cardSheet, cardOptions); });
+            cards.add([&] { stored += members::importCards(*s->db, cardSheet, cardOptions).stored; });
             books.add([&] { stored += registers::importBooks(*s->db, bookSheet, bookOptions).stored; });
             // Checked after the last run alone: the check reads the whole
             // file, which the next run would find in its caches.

@@ -515,7 +515,7 @@ TEST_F(CardWorkbookTest, AnImportKeepsTheWordIndexExact) {
         rows << row({{1, QString::number(100 + i)}, {2, QStringLiteral("Quokka %1 Nair").arg(i)}, {4, "Class 6"},
                      {7, i % 2 ? "Kochi" : ""}});
     rows << row({{1, "4"}, {2, "Ravi Quokka"}, {4, "Class 5"}, {13, QString::number(ravi)}});
-    EXPECT_EQ(importCards(db(), sheetOf(rows), options(rows.size())), 31);
+    EXPECT_EQ(importCards(db(), sheetOf(rows), options(rows.size())).stored, 31);
     EXPECT_TRUE(schema::wordIndexesMatchTheirRows(db()));
     const auto found = [&](const QString& typed) {
         const auto holding = db::WordSearch::holding("Card", "CardID", {{"Name", typed}});
