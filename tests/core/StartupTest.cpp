@@ -58,11 +58,13 @@ int layoutOf(const QString& path) {
     return found;
 }
 
+// The library's bytes: the lock file's note of a start's work comes and goes.
 qint64 bytesIn(const QString& folder) {
     qint64 bytes = 0;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext())
-        bytes += QFileInfo(it.next()).size();
+        if (const QFileInfo info(it.next()); info.fileName() != QLatin1String(sys::DeskLockFile))
+            bytes += info.size();
     return bytes;
 }
 

@@ -52,8 +52,37 @@ const WordIndex* wordIndexOf(const QString& table, const QString& column);
 // that drop them (where they are).
 QStringList wordIndexStatements();
 QStringList wordIndexDrops();
-// Fills every word index afresh from its table's rows.
-void rebuildWordIndexes(db::Database& database);
+// How far a fill of a word index has come: rows done of the rows its table holds.
+using IndexFillTicks = std::function<void(const WordIndex& index, qint64 done, qint64 total)>;
+// Fills every word index afresh from its table's rows, a few thousand rows a
+// statement (one statement for a large table leaves the screen unpainted for
+// seconds), telling `ticks` (or, without it, the IndexFillWatch that lives)
+// after each. In the caller's transaction, or one of its own.
+void rebuildWordIndexes(db::Database& database, const IndexFillTicks& ticks = {});
+// While one lives, the fills of word indexes on this thread that were given no
+// ticks of their own (an upgrade's, deep in its steps) tell it how far they are.
+class IndexFillWatch {
+public:
+    explicit IndexFillWatch(IndexFillTicks ticks);
+    ~IndexFillWatch();
+    IndexFillWatch(const IndexFillWatch&) = delete;
+    IndexFillWatch& operator=(const IndexFillWatch&) = delete;
+
+private:
+    friend void rebuildWordIndexes(db::Database& database, const IndexFillTicks& ticks);
+    IndexFillTicks ticks_;
+    IndexFillWatch* outer_;
+};
+// A look at every start, in milliseconds whatever the size: each word index
+// and its three triggers are there as the program makes them, and no index is
+// empty while its table holds rows. An index an outside tool dropped, emptied
+// or left without a trigger fails it.
+bool wordIndexesLookWhole(db::Database& database);
+// Makes the word indexes and their triggers afresh and fills them, in one
+// transaction, when wordIndexesLookWhole() finds them otherwise (looked at
+// again inside it: another desk may have done it meanwhile). Returns whether
+// it did.
+bool repairWordIndexes(db::Database& database, const IndexFillTicks& ticks = {});
 // Whether every word index holds exactly what its table's rows give it.
 bool wordIndexesMatchTheirRows(db::Database& database);
 
