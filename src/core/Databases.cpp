@@ -45,9 +45,10 @@ db::Database& opened(Handle handle) {
 db::DatabasePtr openUpToDate(const QString& path, const QString& password, schema::DbFile file) {
     static QSet<QString> upToDate;
     db::DatabasePtr opened = db::Database::open(path, password);
+    const QString name = QDir::toNativeSeparators(QDir(sys::programFolder()).relativeFilePath(path));
     if (!upToDate.contains(path)) {
-        const QString name = QDir::toNativeSeparators(QDir(sys::programFolder()).relativeFilePath(path));
         if (schema::storedVersion(*opened) < schema::currentVersion()) {
+            // A school's word indexes take tens of seconds to fill.
             ShownFileWork shown(QStringLiteral("Bringing the library up to this version"));
             shown.file(name, QStringLiteral("bringing it up to this version"));
             const schema::IndexFillWatch watch(shown.fillTicks());
@@ -56,21 +57,6 @@ db::DatabasePtr openUpToDate(const QString& path, const QString& password, schem
         } else {
             schema::upgradeSchema(*opened, file);
         }
-        // A word index an outside tool dropped, emptied or left without a
-        // trigger would fail saves and miss rows: it is made afresh before
-        // any screen reads the file. One that cannot be is said, and the
-        // file still opens.
-        if (file == schema::DbFile::Main && !schema::wordIndexesLookWhole(*opened)) {
-            try {
-                ShownFileWork shown(QStringLiteral("Mending the search index"));
-                shown.file(name, QStringLiteral("making its search index afresh"));
-                const db::StatementTicks ticks(*opened, [&shown] { shown.tick(); });
-                if (schema::repairWordIndexes(*opened, shown.fillTicks()))
-                    qInfo("Tomevale: made the word indexes of %s afresh", qPrintable(path));
-            } catch (const AppError& e) {
-                ui::showStandardError(e);
-            }
-        }
         // Indexes added since the file's layout was stamped: a file that
         // cannot take them (read-only) still works, only slower.
         try {
@@ -78,6 +64,21 @@ db::DatabasePtr openUpToDate(const QString& path, const QString& password, schem
         } catch (const AppError&) {
         }
         upToDate.insert(path);
+    }
+    // A word index an outside tool dropped, emptied or left without a trigger
+    // would fail saves and miss rows: at every open (a look of a millisecond)
+    // it is made afresh before any screen reads the file. One that cannot be
+    // is said, and the file still opens.
+    if (file == schema::DbFile::Main && !schema::wordIndexesLookWhole(*opened)) {
+        try {
+            ShownFileWork shown(QStringLiteral("Mending the search index"));
+            shown.file(name, QStringLiteral("making its search index afresh"));
+            const db::StatementTicks ticks(*opened, [&shown] { shown.tick(); });
+            if (schema::repairWordIndexes(*opened, shown.fillTicks()))
+                qInfo("Tomevale: made the word indexes of %s afresh", qPrintable(path));
+        } catch (const AppError& e) {
+            ui::showStandardError(e);
+        }
     }
     return opened;
 }

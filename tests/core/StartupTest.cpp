@@ -26,12 +26,15 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <sys/stat.h>
@@ -1011,4 +1014,175 @@ TEST_F(GeneratorTest, WhatItMakesIsWrittenByWhomTheFolderLetsWrite) {
     EXPECT_TRUE(narrow.isEmpty()) << narrow.join(", ").toStdString();
     for (const char* name : {"library/Tomevale.ini", "library/BarDB/dbCake.mdb", "library/DB/Vexmoor12_Backup.bk"})
         EXPECT_TRUE(QFileInfo::exists(file(name))) << name;
+}
+
+namespace {
+// The data folder's school with `books` copies (and half as many cards and
+// issues), of varied titles, as the earlier layout left it: no word indexes.
+void holdBooks(int books) {
+    core::ExecuteSQL(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "INSERT INTO Book (BookID, AccessionNo, Title, Author) SELECT i, 'A-' || i, "
+        "CASE i % 5 WHEN 0 THEN 'History of the Deccan ' WHEN 1 THEN 'Monsoon Garden ' WHEN 2 THEN 'Birds of the "
+        "river ' WHEN 3 THEN 'Quokka tales ' ELSE 'Zebra crossing ' END || (i * 7919 % 100003), "
+        "CASE i % 3 WHEN 0 THEN 'R. Shah' WHEN 1 THEN 'Mehta' ELSE 'Irani' END FROM n").arg(books));
+    core::ExecuteSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                    "INSERT INTO Card (CardID, Name, RollNo) SELECT i, 'Reader ' || (i * 31 % 9973), "
+                                    "'R-' || i FROM n").arg(books / 2));
+    core::ExecuteSQL("INSERT INTO Voucher (VoucherID, Name, Title) SELECT CardID, Name, RollNo FROM Card");
+}
+
+void toEarlierLayout(const QString& path) {
+    const db::DatabasePtr database = db::Database::open(path, core::mainDatabasePassword());
+    for (const QString& sql : schema::wordIndexDrops())
+        database->execute(sql);
+    database->execute(QStringLiteral("PRAGMA user_version = %1").arg(schema::currentVersion() - 1));
+    db::closeAllConnections();
+}
+
+// What the work's window showed at each repaint, on the test's own steady
+// clock, which moves on 120 ms at every reading the program takes of it: a
+// loaded desk, whose every step of the work takes that long.
+struct WorkWatch : QObject {
+    qint64 clock = 0;
+    struct Seen {
+        qint64 at;
+        QString title;
+        QString words;
+        int bar;
+    };
+    QList<Seen> seen;
+    QString pictureName;
+    WorkWatch() {
+        sys::setSteadyClockForTesting([this] { return clock += 120; });
+        qApp->installEventFilter(this);
+    }
+    ~WorkWatch() override {
+        qApp->removeEventFilter(this);
+        sys::setSteadyClockForTesting({});
+    }
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (event->type() != QEvent::Paint || !widget || widget->window()->objectName() != "WorkProgress")
+            return false;
+        QWidget* window = widget->window();
+        const auto* label = window->findChild<QLabel*>("lblWork");
+        const auto* bar = window->findChild<QProgressBar*>("barWork");
+        if (!label || !bar || (!seen.isEmpty() && seen.last().at == clock))
+            return false;
+        seen.append({clock, window->windowTitle(), label->text(), bar->maximum() > 0 ? bar->value() : -1});
+        if (!pictureName.isEmpty() && bar->maximum() > 0 && bar->value() > 400 && bar->value() < 700) {
+            QTimer::singleShot(0, window, [window, name = pictureName] { savePicture(window, name); });
+            pictureName.clear();
+        }
+        return false;
+    }
+    // The longest time between two repaints, from the first to the last.
+    qint64 longestGap() const {
+        qint64 gap = 0;
+        for (qsizetype i = 1; i < seen.size(); ++i)
+            gap = std::max(gap, seen[i].at - seen[i - 1].at);
+        return gap;
+    }
+    // The shares the bar showed while `words` were shown.
+    QList<int> shares(const QString& words) const {
+        QList<int> out;
+        for (const Seen& s : seen)
+            if (s.words.startsWith(words) && s.bar >= 0)
+                out << s.bar;
+        return out;
+    }
+};
+}
+
+// The first start on a school of the earlier layout makes its word indexes,
+// which takes tens of seconds for a large school: a window says so with the
+// share done, and repaints all along.
+TEST_F(StartupTest, TheUpgradesIndexFillShowsItsShareAndRepaints) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    holdBooks(48000);
+    core::ReleaseDatabases();
+    toEarlierLayout(file("Vexmoor12.mdb"));
+    bool started = false;
+    {
+        WorkWatch watch;
+        watch.pictureName = "start-upgrade-window";
+        started = core::Main();
+        ASSERT_FALSE(watch.seen.isEmpty()) << "no window during the upgrade";
+        EXPECT_EQ(watch.seen.first().title, "Bringing the library up to this version");
+        for (const char* rows : {"books", "library cards", "issues and returns"}) {
+            SCOPED_TRACE(rows);
+            const QList<int> shares = watch.shares(QStringLiteral("Vexmoor12.mdb: %1 indexed for searching: ").arg(rows));
+            ASSERT_GE(shares.size(), 2);
+            EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+            EXPECT_LT(shares.first(), shares.last());
+        }
+        const QList<int> books = watch.shares("Vexmoor12.mdb: books indexed for searching: ");
+        EXPECT_GE(books.size(), 4) << "the books' share moves in steps";
+        EXPECT_TRUE(std::any_of(watch.seen.begin(), watch.seen.end(), [](const WorkWatch::Seen& s) {
+            return s.words.contains(QRegularExpression("^Vexmoor12\\.mdb: books indexed for searching: [0-9,]+ of 48,000$"));
+        }));
+        EXPECT_LE(watch.longestGap(), 1000) << "a second without a repaint";
+    }
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    core::ReleaseDatabases();
+    const QString main = file("Vexmoor12.mdb");
+    EXPECT_EQ(layoutOf(main), schema::currentVersion());
+    const db::DatabasePtr database = db::Database::open(main, core::mainDatabasePassword());
+    EXPECT_TRUE(schema::wordIndexesMatchTheirRows(*database));
+    EXPECT_TRUE(schema::hasExactSchema(*database, schema::DbFile::Main));
+    core::setMainWindowFactory({});
+}
+
+// Every start looks at the word indexes; one an outside tool dropped, emptied
+// or left without a trigger is made afresh under a window with its share
+// before any screen opens, and the school's saves and searches work again.
+TEST_F(StartupTest, EveryStartMakesADamagedWordIndexAfresh) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    holdBooks(12000);
+    core::ReleaseDatabases();
+    struct Case {
+        const char* name;
+        QStringList damage;
+    };
+    const Case cases[] = {
+        {"the index dropped", {"DROP TABLE words_Book"}},
+        {"the index emptied", {"INSERT INTO words_Card(words_Card) VALUES ('delete-all')"}},
+        {"a trigger removed", {"DROP TRIGGER trg_Book_words_update", "UPDATE Book SET Title = 'Zanzibar ' || BookID "
+                                                                     "WHERE BookID <= 20"}},
+    };
+    const QString main = file("Vexmoor12.mdb");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            const db::DatabasePtr database = db::Database::open(main, core::mainDatabasePassword());
+            for (const QString& sql : c.damage)
+                database->execute(sql);
+            EXPECT_FALSE(schema::wordIndexesLookWhole(*database));
+        }
+        db::closeAllConnections();
+        bool started = false;
+        {
+            WorkWatch watch;
+            started = core::Main();
+            const bool sawShare = std::any_of(watch.seen.begin(), watch.seen.end(), [](const WorkWatch::Seen& s) {
+                return s.title == "Mending the search index" && s.bar > 0 && s.words.contains(" indexed for searching: ");
+            });
+            EXPECT_TRUE(sawShare);
+        }
+        EXPECT_TRUE(started);
+        EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+        EXPECT_TRUE(schema::wordIndexesLookWhole(core::mainDb()));
+        EXPECT_TRUE(schema::wordIndexesMatchTheirRows(core::mainDb()));
+        core::ExecuteSQL("UPDATE Book SET Title = 'Zanzibar again' WHERE BookID = 21");
+        EXPECT_EQ(core::mainDb().scalar("SELECT count(*) FROM words_Book WHERE words_Book MATCH 'Title : \"zan\"'").toInt(),
+                  std::string(c.name) == "a trigger removed" ? 21 : 1);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<core::frmSplash*>(w))
+                delete w;
+        core::ReleaseDatabases();
+        responder->clear();
+    }
+    core::setMainWindowFactory({});
 }

@@ -229,13 +229,17 @@ void noteSoleWork(const QString& what, int permille) {
     n.what = what;
     n.permille = permille;
     ++n.number;
-    const QByteArray number = QByteArray::number(n.number);
+    writeNote(lockFile().fd, soleWorkNoteText(n.number, qint64(::getuid()), thisComputer(), permille, what));
+}
+
+QByteArray soleWorkNoteText(qint64 number, qint64 user, const QString& computer, int permille, const QString& what) {
+    const QByteArray counted = QByteArray::number(number);
     QString oneLine = what;
     oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    writeNote(lockFile().fd, NoteMark + '\n' + number + '\n' + QByteArray::number(qint64(::getuid())) + '\n' +
-                                  thisComputer().toUtf8() + '\n' + QByteArray::number(permille) + '\n' +
-                                  oneLine.toUtf8().left(NoteBytes / 2) + '\n' + number + '\n');
+    return NoteMark + '\n' + counted + '\n' + QByteArray::number(user) + '\n' + computer.toUtf8() + '\n' +
+           QByteArray::number(permille) + '\n' + oneLine.toUtf8().left(NoteBytes / 2) + '\n' + counted + '\n';
 }
+
 
 SoleWorkNote awaitedWork() { return lastAwaited(); }
 

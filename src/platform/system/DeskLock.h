@@ -71,6 +71,9 @@ struct SoleWorkNote {
 // and how far it has come (`permille` -1: not counted). Only a change is
 // written: a waiting desk counts each as a sign of progress.
 void noteSoleWork(const QString& what, int permille = -1);
+// The note as it stands in the lock file: its number (first and last),
+// whose it is (user id, computer), the thousandths done and what.
+QByteArray soleWorkNoteText(qint64 number, qint64 user, const QString& computer, int permille, const QString& what);
 // What the desk this one waits for said last (read at each pause of holdDeskLock).
 SoleWorkNote awaitedWork();
 
