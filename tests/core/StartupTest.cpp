@@ -1186,3 +1186,179 @@ TEST_F(StartupTest, EveryStartMakesADamagedWordIndexAfresh) {
     }
     core::setMainWindowFactory({});
 }
+
+namespace {
+// Another desk's start at its work (the lock file's first two bytes held
+// alone), which writes the notes of its progress it is handed, in a child
+// process that only makes system calls.
+class NotingDesk {
+public:
+    explicit NotingDesk(const QString& lockFile) {
+        const QByteArray path = QFile::encodeName(lockFile);
+        if (::pipe(up_) != 0 || ::pipe(down_) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(path.constData(), O_RDWR | O_CREAT, 0666);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_len = 2;
+            char answer = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
+            for (;;) {
+                if (::write(up_[1], &answer, 1) != 1)
+                    ::_exit(1);
+                quint32 length = 0;
+                if (::read(down_[0], &length, sizeof length) != sizeof length || length == 0 || length > 4096)
+                    ::_exit(0);
+                char note[4096];
+                quint32 got = 0;
+                while (got < length) {
+                    const ssize_t n = ::read(down_[0], note + got, length - got);
+                    if (n <= 0)
+                        ::_exit(1);
+                    got += quint32(n);
+                }
+                answer = ::pwrite(fd, note, length, 0) == ssize_t(length) && ::ftruncate(fd, length) == 0 ? 'y' : 'n';
+            }
+        }
+        char held = 'n';
+        if (pid_ > 0 && ::read(up_[0], &held, 1) == 1)
+            holding_ = held == 'y';
+    }
+    ~NotingDesk() { close(); }
+    bool holding() const { return holding_; }
+    // The desk notes how far it is.
+    bool note(const QByteArray& text) {
+        const quint32 length = quint32(text.size());
+        char written = 'n';
+        return ::write(down_[1], &length, sizeof length) == sizeof length &&
+               ::write(down_[1], text.constData(), text.size()) == text.size() && ::read(up_[0], &written, 1) == 1 &&
+               written == 'y';
+    }
+    // Its work done, it lets the folder go.
+    void close() {
+        if (pid_ <= 0)
+            return;
+        const quint32 end = 0;
+        (void)!::write(down_[1], &end, sizeof end);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        for (int fd : {up_[0], up_[1], down_[0], down_[1]})
+            ::close(fd);
+        pid_ = -1;
+        holding_ = false;
+    }
+
+private:
+    int up_[2] = {-1, -1};
+    int down_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    bool holding_ = false;
+};
+
+QString thisComputer() {
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    return QString::fromUtf8(host);
+}
+}
+
+// A start that waits for another desk's start at its work waits as long as
+// that work shows progress, says how far it is, and gives up only when the
+// work has shown none for the limit; the same user's own start on this
+// computer is named as such, not as another desk.
+TEST_F(StartupTest, AStartWaitsForWorkThatGoesOnAndSaysHowFarItIs) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    core::ReleaseDatabases();
+    struct Case {
+        const char* name;
+        bool sameUser;
+        int notedForMs;     // how long the other start notes progress
+        bool finishes;      // whether it then lets the folder go
+        const char* says;
+        const char* refusal;   // "" when the start goes on
+    };
+    const Case cases[] = {
+        {"another desk's long upgrade", false, 75000, true, "Another desk is bringing the library up to this version",
+         ""},
+        {"another desk that stops", false, 12000, false, "Another desk is bringing the library up to this version",
+         "Another desk is bringing the library up to this version of the program and has not finished (it has shown "
+         "no progress for 30 seconds). Start the program again when it has finished."},
+        {"this user's own start", true, 45000, true,
+         "The program is already starting for you on this computer, and is bringing the library up", ""},
+    };
+    const QString lockFile = sys::programFile(sys::DeskLockFile);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NotingDesk other(lockFile);
+        ASSERT_TRUE(other.holding());
+        const qint64 user = c.sameUser ? qint64(::getuid()) : qint64(::getuid()) + 1;
+        qint64 number = 1;
+        ASSERT_TRUE(other.note(sys::soleWorkNoteText(number, user, thisComputer(), -1, {})));
+        qint64 waited = 0;
+        qint64 nextNote = 2000;
+        bool released = false;
+        QStringList said;
+        sys::setDelayWatcherForTesting([&](int milliseconds) {
+            waited += milliseconds;
+            if (const QString words = startWaitWords(); !words.isEmpty() && (said.isEmpty() || said.last() != words))
+                said << words;
+            if (waited >= nextNote && waited <= c.notedForMs) {
+                nextNote += 2000;
+                ++number;
+                const int permille = int(waited * 1000 / c.notedForMs);
+                other.note(sys::soleWorkNoteText(number, user, thisComputer(), permille,
+                                                 "Vexmoor12.mdb: books indexed for searching"));
+                if (permille > 300 && permille < 400 && said.size() < 40)
+                    savePicture(startWait(), QStringLiteral("start-wait-progress-%1").arg(int(&c - cases)));
+            }
+            if (c.finishes && !released && waited > c.notedForMs) {
+                released = true;
+                other.close();
+            }
+        });
+        const bool started = core::Main();
+        sys::setDelayWatcherForTesting({});
+        other.close();
+        ASSERT_FALSE(said.isEmpty());
+        EXPECT_TRUE(said.first().startsWith(c.says)) << said.first().toStdString();
+        // It says how far the work is, as it goes.
+        int lastShare = -1;
+        int shares = 0;
+        for (const QString& words : said) {
+            const QRegularExpressionMatch m =
+                QRegularExpression("Now: Vexmoor12\\.mdb: books indexed for searching, (\\d+)% done\\.").match(words);
+            if (!m.hasMatch())
+                continue;
+            EXPECT_GE(m.captured(1).toInt(), lastShare);
+            lastShare = m.captured(1).toInt();
+            ++shares;
+        }
+        EXPECT_GE(shares, 5);
+        EXPECT_TRUE(said.last().contains("while it goes on, up to 30 seconds once it stops")) << said.last().toStdString();
+        if (*c.refusal) {
+            EXPECT_FALSE(started);
+            ASSERT_EQ(responder->boxes.size(), 1);
+            EXPECT_EQ(responder->last().text, c.refusal);
+            // The limit runs from the last progress shown.
+            EXPECT_GE(waited, c.notedForMs + sys::RestoreWaitMs - 2000);
+            EXPECT_LE(waited, c.notedForMs + sys::RestoreWaitMs + 400);
+        } else {
+            EXPECT_TRUE(started) << responder->texts().join("|").toStdString();
+            EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+            EXPECT_GT(waited, c.notedForMs);
+            EXPECT_GT(waited, sys::RestoreWaitMs);
+        }
+        EXPECT_EQ(startWait(), nullptr);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<core::frmSplash*>(w))
+                delete w;
+        core::ReleaseDatabases();
+        responder->clear();
+        // This desk closes: its shared lock goes with its descriptor.
+        sys::setDeskLockFailureForTesting(0, false);
+        QFile::resize(lockFile, 0);
+    }
+    core::setMainWindowFactory({});
+}
