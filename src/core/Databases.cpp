@@ -51,7 +51,7 @@ db::DatabasePtr openUpToDate(const QString& path, const QString& password, schem
             // A school's word indexes take tens of seconds to fill.
             ShownFileWork shown(QStringLiteral("Bringing the library up to this version"));
             shown.file(name, QStringLiteral("bringing it up to this version"));
-            const schema::IndexFillWatch watch(shown.fillTicks());
+            const schema::IndexFillWatch watch(shown.fillTicks(), shown.copyTicks());
             const db::StatementTicks ticks(*opened, [&shown] { shown.tick(); });
             schema::upgradeSchema(*opened, file);
         } else {

@@ -178,7 +178,7 @@ QList<UpgradedFile> upgradeLibrary(const QString& folder) {
         for (const Pending& p : pending) {
             current = p.database->path();
             shown.file(schema::fileName(p.file), QStringLiteral("bringing it up to this version"));
-            const schema::IndexFillWatch watch(shown.fillTicks());
+            const schema::IndexFillWatch watch(shown.fillTicks(), shown.copyTicks());
             const db::StatementTicks ticks(*p.database, [&shown] { shown.tick(); });
             const int from = schema::upgradeSchema(*p.database, p.file);
             if (from == schema::currentVersion())

@@ -2,6 +2,8 @@
 
 #include "platform/system/DeskLock.h"
 
+#include <algorithm>
+
 namespace core {
 
 QString wordIndexRows(const QString& table) {
@@ -22,6 +24,13 @@ void ShownFileWork::file(const QString& fileName, const QString& what) {
 schema::IndexFillTicks ShownFileWork::fillTicks() {
     return [this](const schema::WordIndex& index, qint64 done, qint64 total) {
         say(QStringLiteral("%1: %2 indexed for searching").arg(file_, wordIndexRows(index.table)), done, total);
+    };
+}
+
+schema::CopyTicks ShownFileWork::copyTicks() {
+    return [this](qint64 done, qint64 total) {
+        constexpr qint64 Mb = 1 << 20;
+        say(QStringLiteral("%1: keeping a copy of it as it was (MB)").arg(file_), done / Mb, std::max<qint64>(1, total / Mb));
     };
 }
 

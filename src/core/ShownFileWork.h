@@ -22,6 +22,8 @@ public:
     void file(const QString& fileName, const QString& what);
     // Ticks for the word index fills of the current file.
     schema::IndexFillTicks fillTicks();
+    // Ticks for the upgrade's copy of the current file as it was.
+    schema::CopyTicks copyTicks();
     // Repaints with what it knows: for statements that run long in one piece.
     void tick();
 

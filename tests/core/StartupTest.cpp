@@ -1117,6 +1117,8 @@ TEST_F(StartupTest, TheUpgradesIndexFillShowsItsShareAndRepaints) {
             EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
             EXPECT_LT(shares.first(), shares.last());
         }
+        // The copy of the file as it was, kept before anything changes, is counted too.
+        EXPECT_FALSE(watch.shares("Vexmoor12.mdb: keeping a copy of it as it was (MB): ").isEmpty());
         const QList<int> books = watch.shares("Vexmoor12.mdb: books indexed for searching: ");
         EXPECT_GE(books.size(), 4) << "the books' share moves in steps";
         EXPECT_TRUE(std::any_of(watch.seen.begin(), watch.seen.end(), [](const WorkWatch::Seen& s) {

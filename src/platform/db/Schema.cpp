@@ -173,9 +173,12 @@ IndexFillWatch*& currentFillWatch() {
 constexpr qint64 FillChunkRows = 4000;
 }
 
-IndexFillWatch::IndexFillWatch(IndexFillTicks ticks) : ticks_(std::move(ticks)), outer_(currentFillWatch()) {
+IndexFillWatch::IndexFillWatch(IndexFillTicks ticks, CopyTicks copying)
+    : ticks_(std::move(ticks)), copying_(std::move(copying)), outer_(currentFillWatch()) {
     currentFillWatch() = this;
 }
+
+const IndexFillWatch* IndexFillWatch::current() { return currentFillWatch(); }
 
 IndexFillWatch::~IndexFillWatch() { currentFillWatch() = outer_; }
 

@@ -59,18 +59,29 @@ using IndexFillTicks = std::function<void(const WordIndex& index, qint64 done, q
 // seconds), telling `ticks` (or, without it, the IndexFillWatch that lives)
 // after each. In the caller's transaction, or one of its own.
 void rebuildWordIndexes(db::Database& database, const IndexFillTicks& ticks = {});
+// How far an upgrade's copy of the file as it was has come, in bytes.
+using CopyTicks = std::function<void(qint64 done, qint64 total)>;
 // While one lives, the fills of word indexes on this thread that were given no
-// ticks of their own (an upgrade's, deep in its steps) tell it how far they are.
+// ticks of their own (an upgrade's, deep in its steps) tell it how far they
+// are, and an upgrade's copy of its file (a few seconds for a large school)
+// tells `copying`.
 class IndexFillWatch {
 public:
-    explicit IndexFillWatch(IndexFillTicks ticks);
+    explicit IndexFillWatch(IndexFillTicks ticks, CopyTicks copying = {});
     ~IndexFillWatch();
     IndexFillWatch(const IndexFillWatch&) = delete;
     IndexFillWatch& operator=(const IndexFillWatch&) = delete;
+    // The one that lives on this thread, if any.
+    static const IndexFillWatch* current();
+    void copied(qint64 done, qint64 total) const {
+        if (copying_)
+            copying_(done, total);
+    }
 
 private:
     friend void rebuildWordIndexes(db::Database& database, const IndexFillTicks& ticks);
     IndexFillTicks ticks_;
+    CopyTicks copying_;
     IndexFillWatch* outer_;
 };
 // A look at every start, in milliseconds whatever the size: each word index
