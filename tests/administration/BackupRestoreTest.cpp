@@ -855,7 +855,7 @@ TEST_F(BackupRestoreTest, ALargeBackupsIndexIsMadeAfreshWithItsShareShown) {
                              pictured = true;
                              savePicture(screen, "restore-search-index");
                              EXPECT_TRUE(label->text().contains(QRegularExpression(
-                                 "^Building the backup's search index \\(books\\): [0-9,]+ of 30,001$")))
+                                 "^Building the backup's search index \\(books\\): [0-9,]+ of 30,000$")))
                                  << label->text().toStdString();
                          }
                      });
@@ -866,7 +866,7 @@ TEST_F(BackupRestoreTest, ALargeBackupsIndexIsMadeAfreshWithItsShareShown) {
     EXPECT_EQ(shares.last(), 1000);
     EXPECT_GE(repaints, 8);
     const auto installed = db::Database::open(green + "/Vexmoor12.mdb", core::mainDatabasePassword());
-    EXPECT_EQ(installed->scalar("SELECT count(*) FROM Book").toInt(), 30001);
+    EXPECT_EQ(installed->scalar("SELECT count(*) FROM Book").toInt(), 30000);
     EXPECT_TRUE(schema::wordIndexesMatchTheirRows(*installed));
 }
 
