@@ -4,6 +4,7 @@
 #include "administration/clsHuffman.h"
 #include "core/Databases.h"
 #include "core/RestoreLeftovers.h"
+#include "core/ShownFileWork.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/huffman/HuffmanCoder.h"
@@ -156,11 +157,22 @@ void dropStatistics(db::Database& candidate) {
 // text is compared before any statement it brings can run: the page check
 // evaluates its CHECKs and indexes, the upgrade fires its triggers. Returns
 // whether its verifier is this installation's.
-bool checkBackupDatabase(const QString& path, const QString& backup, const std::function<void(const QString&)>& phase) {
+bool checkBackupDatabase(const QString& path, const QString& backup, const std::function<void(const QString&)>& phase,
+                         const std::function<void(const QString&, qint64, qint64)>& share) {
     QString current;
+    qint64 done = -1;
+    qint64 total = 0;
     const auto enter = [&](const QString& name) {
         current = name;
+        done = -1;
         phase(name);
+    };
+    // The phase again, with its share where it is counted.
+    const auto again = [&] {
+        if (done >= 0)
+            share(current, done, total);
+        else
+            phase(current);
     };
     enter(QStringLiteral("Checking the backup's tables ..."));
     // SQLite parses the whole layout text at the file's first statement, for
@@ -182,7 +194,7 @@ bool checkBackupDatabase(const QString& path, const QString& backup, const std::
             throw;
         refuse(backup, Refusal::NotOurs);
     }
-    const db::StatementTicks ticks(*candidate, [&] { phase(current); });
+    const db::StatementTicks ticks(*candidate, again);
     try {
         const int version = schema::storedVersion(*candidate);
         if (version > schema::currentVersion())
@@ -207,10 +219,19 @@ bool checkBackupDatabase(const QString& path, const QString& backup, const std::
         // would fail the school's saves, so it is made afresh from them (an
         // upgrade makes them anyway). A sound one is left byte for byte.
         if (version == schema::currentVersion() && !schema::wordIndexesMatchTheirRows(*candidate)) {
-            enter(QStringLiteral("Building the backup's search index ..."));
+            // By ranges of rows, so that the screen repaints between them and shows the share.
             db::Transaction tx(*candidate);
-            schema::rebuildWordIndexes(*candidate);
+            schema::rebuildWordIndexes(*candidate, [&](const schema::WordIndex& index, qint64 rows, qint64 of) {
+                const QString name = QStringLiteral("Building the backup's search index (%1)")
+                                         .arg(core::wordIndexRows(index.table));
+                if (name != current)
+                    enter(name);
+                done = rows;
+                total = of;
+                share(current, done, total);
+            });
             tx.commit();
+            done = -1;
         }
         if (version < schema::currentVersion())
             enter(QStringLiteral("Bringing the backup up to this version ..."));
@@ -294,7 +315,8 @@ bool SchoolRestore::restore(const QString& backup, const QString& folder, const 
             throw;
         refuse(backup, Refusal::NotABackup, e.description(), e.number());
     }
-    if (!checkBackupDatabase(decoded.path(), backup, phase)) {
+    const auto share = [this](const QString& name, qint64 done, qint64 total) { emit Share(name, done, total); };
+    if (!checkBackupDatabase(decoded.path(), backup, phase, share)) {
         // Each installation keeps its own database password: the backup of
         // another one is taken only when the user says so, and then carries
         // this installation's verifier.

@@ -31,6 +31,9 @@ signals:
     // A phase whose share of the work is not known, by its name, again and
     // again (at least once a second) while it lasts.
     void Phase(const QString& name);
+    // A phase whose share is counted: `done` of `total`, again as it moves
+    // and at least once a second while it lasts.
+    void Share(const QString& name, qint64 done, qint64 total);
 
 private:
     clsHuffman& coder_;

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -129,6 +130,7 @@ void frmRestore::Form_Load() {
     connect(Huffman, &clsHuffman::Progress, this, &frmRestore::Huffman_Progress);
     Restore = new SchoolRestore(*Huffman, this);
     connect(Restore, &SchoolRestore::Phase, this, &frmRestore::Restore_Phase);
+    connect(Restore, &SchoolRestore::Share, this, &frmRestore::Restore_Share);
     Label3->setVisible(false);
     ProgressBar1->setVisible(false);
     fillDrives();
@@ -286,13 +288,27 @@ void frmRestore::Huffman_Progress(qint16& Procent) {
     ProgressBar1->setValue(Procent);
     if (ProgressBar1->value() == 100)
         Label3->setText(QStringLiteral("Saving Compressed File ..."));
+    sys::noteSoleWork(QStringLiteral("Decoding the backup"), int(Procent) * 10);
     sys::stillTurn();
 }
 
-// A phase whose share of the work is unknown: its name and a busy bar.
+// A phase whose share of the work is unknown: its name and a busy bar. A
+// desk that starts meanwhile reads the same, and waits while it moves.
 void frmRestore::Restore_Phase(const QString& name) {
     Label3->setText(name);
     ProgressBar1->setRange(0, 0);
+    sys::noteSoleWork(name);
+    sys::stillTurn();
+}
+
+// A phase whose share is counted: its name with the rows done, and the bar.
+void frmRestore::Restore_Share(const QString& name, qint64 done, qint64 total) {
+    const QLocale numbers(QLocale::English);
+    Label3->setText(QStringLiteral("%1: %2 of %3").arg(name, numbers.toString(done), numbers.toString(total)));
+    const int permille = total > 0 ? int(std::min<qint64>(1000, done * 1000 / total)) : 1000;
+    ProgressBar1->setRange(0, 1000);
+    ProgressBar1->setValue(permille);
+    sys::noteSoleWork(name, permille);
     sys::stillTurn();
 }
 

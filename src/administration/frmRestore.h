@@ -41,6 +41,7 @@ private:
     void File1_Click();
     void Huffman_Progress(qint16& Procent);
     void Restore_Phase(const QString& name);
+    void Restore_Share(const QString& name, qint64 done, qint64 total);
     static bool askForeignBackup(const QString& backup);
     void setRunning(bool running);
     void fillDrives();

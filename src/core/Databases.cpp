@@ -1,5 +1,7 @@
 #include "core/Databases.h"
 
+#include "core/ShownFileWork.h"
+
 #include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
 #include "platform/system/ProgramFolder.h"
@@ -7,6 +9,7 @@
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QDir>
 #include <QSet>
 
 #include <vector>
@@ -42,8 +45,18 @@ db::Database& opened(Handle handle) {
 db::DatabasePtr openUpToDate(const QString& path, const QString& password, schema::DbFile file) {
     static QSet<QString> upToDate;
     db::DatabasePtr opened = db::Database::open(path, password);
+    const QString name = QDir::toNativeSeparators(QDir(sys::programFolder()).relativeFilePath(path));
     if (!upToDate.contains(path)) {
-        schema::upgradeSchema(*opened, file);
+        if (schema::storedVersion(*opened) < schema::currentVersion()) {
+            // A school's word indexes take tens of seconds to fill.
+            ShownFileWork shown(QStringLiteral("Bringing the library up to this version"));
+            shown.file(name, QStringLiteral("bringing it up to this version"));
+            const schema::IndexFillWatch watch(shown.fillTicks(), shown.copyTicks());
+            const db::StatementTicks ticks(*opened, [&shown] { shown.tick(); });
+            schema::upgradeSchema(*opened, file);
+        } else {
+            schema::upgradeSchema(*opened, file);
+        }
         // Indexes added since the file's layout was stamped: a file that
         // cannot take them (read-only) still works, only slower.
         try {
@@ -51,6 +64,21 @@ db::DatabasePtr openUpToDate(const QString& path, const QString& password, schem
         } catch (const AppError&) {
         }
         upToDate.insert(path);
+    }
+    // A word index an outside tool dropped, emptied or left without a trigger
+    // would fail saves and miss rows: at every open (a look of a millisecond)
+    // it is made afresh before any screen reads the file. One that cannot be
+    // is said, and the file still opens.
+    if (file == schema::DbFile::Main && !schema::wordIndexesLookWhole(*opened)) {
+        try {
+            ShownFileWork shown(QStringLiteral("Mending the search index"));
+            shown.file(name, QStringLiteral("making its search index afresh"));
+            const db::StatementTicks ticks(*opened, [&shown] { shown.tick(); });
+            if (schema::repairWordIndexes(*opened, shown.fillTicks()))
+                qInfo("Tomevale: made the word indexes of %s afresh", qPrintable(path));
+        } catch (const AppError& e) {
+            ui::showStandardError(e);
+        }
     }
     return opened;
 }

@@ -1,5 +1,7 @@
 #include "core/MakeDatabases.h"
 
+#include "core/ShownFileWork.h"
+
 #include "core/Databases.h"
 #include "core/Accounts.h"
 #include "core/RestoreLeftovers.h"
@@ -168,9 +170,16 @@ QList<UpgradedFile> upgradeLibrary(const QString& folder) {
     QList<UpgradedFile> done;
     std::vector<db::Database*> undo;
     QString current;
+    // Tens of seconds for a large school's word indexes: the window says
+    // which file and how far its index fill is, and repaints through every
+    // statement however long.
+    ShownFileWork shown(QStringLiteral("Bringing the library up to this version"));
     try {
         for (const Pending& p : pending) {
             current = p.database->path();
+            shown.file(schema::fileName(p.file), QStringLiteral("bringing it up to this version"));
+            const schema::IndexFillWatch watch(shown.fillTicks(), shown.copyTicks());
+            const db::StatementTicks ticks(*p.database, [&shown] { shown.tick(); });
             const int from = schema::upgradeSchema(*p.database, p.file);
             if (from == schema::currentVersion())
                 continue;   // another desk was first

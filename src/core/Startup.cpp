@@ -82,24 +82,46 @@ private:
         bool& left_;
     };
 
+    // What the desk at work said last of how far it is, on a line of its own.
+    static QString progressLine(const sys::SoleWorkNote& note) {
+        if (note.what.isEmpty())
+            return {};
+        if (note.permille < 0)
+            return QStringLiteral("Now: %1.\n").arg(note.what);
+        return QStringLiteral("Now: %1, %2% done.\n").arg(note.what).arg(note.permille / 10);
+    }
+
     static QString words(sys::DeskWait awaited) {
         const int seconds = sys::RestoreWaitMs / 1000;
+        const sys::SoleWorkNote note = sys::awaitedWork();
+        // Work that notes its progress is waited for as long as it goes on.
+        const QString limit = note.seen > 1 ? QStringLiteral("while it goes on, up to %1 seconds once it stops").arg(seconds)
+                                            : QStringLiteral("up to %1 seconds").arg(seconds);
         switch (awaited) {
         case sys::DeskWait::Restore:
             break;
         case sys::DeskWait::OtherStart:
-            return QStringLiteral("Another desk is bringing the library up to this version of the program.\n"
-                                  "The program waits for it to finish (up to %1 seconds) and then starts.")
-                .arg(seconds);
+            if (note.sameUser)
+                return QStringLiteral("The program is already starting for you on this computer, and is bringing the "
+                                      "library up to this version of the program.\n%1"
+                                      "This start waits for it to finish (%2) and then starts.")
+                    .arg(progressLine(note), limit);
+            return QStringLiteral("Another desk is bringing the library up to this version of the program.\n%1"
+                                  "The program waits for it to finish (%2) and then starts.")
+                .arg(progressLine(note), limit);
         case sys::DeskWait::OtherDesks:
             return QStringLiteral("The library's files must be brought up to this version of the program while no "
                                   "other desk runs it,\nand other desks run the program on the data folder.\n"
                                   "The program waits for them to close (up to %1 seconds) and then starts.")
                 .arg(seconds);
         }
-        return QStringLiteral("A restore of the library's data is under way on another desk.\n"
-                              "The program waits for it to finish (up to %1 seconds) and then starts.")
-            .arg(seconds);
+        if (note.sameUser)
+            return QStringLiteral("You are restoring the library's data on this computer.\n%1"
+                                  "The program waits for the restore to finish (%2) and then starts.")
+                .arg(progressLine(note), limit);
+        return QStringLiteral("A restore of the library's data is under way on another desk.\n%1"
+                              "The program waits for it to finish (%2) and then starts.")
+            .arg(progressLine(note), limit);
     }
 
     void open() {
@@ -139,8 +161,19 @@ std::pair<QString, int> deskLockRefusal(sys::DeskLockState lock, const QString& 
                                "again when it has finished."),
                 ui::Exclamation};
     case sys::DeskLockState::OtherStartUnderWay:
+        if (sys::awaitedWork().sameUser)
+            return {QStringLiteral("The program's other start on this computer is bringing the library up to this "
+                                   "version of the program and has not finished%1. Start the program again when it "
+                                   "has finished.")
+                        .arg(sys::awaitedWork().seen > 1 ? QStringLiteral(" (it has shown no progress for %1 seconds)")
+                                                                  .arg(sys::RestoreWaitMs / 1000)
+                                                         : QString()),
+                    ui::Exclamation};
         return {QStringLiteral("Another desk is bringing the library up to this version of the program and has not "
-                               "finished. Start the program again when it has finished."),
+                               "finished%1. Start the program again when it has finished.")
+                    .arg(sys::awaitedWork().seen > 1 ? QStringLiteral(" (it has shown no progress for %1 seconds)")
+                                                              .arg(sys::RestoreWaitMs / 1000)
+                                                     : QString()),
                 ui::Exclamation};
     case sys::DeskLockState::NoLockFile:
         return {QStringLiteral("The data folder %1 cannot hold the file %2 that tells the desks of one library "

@@ -40,6 +40,8 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
@@ -141,6 +143,8 @@ protected:
         };
         QObject::connect(coder, &administration::clsHuffman::Progress, screen, [note](qint16&) { note(); });
         QObject::connect(restore, &administration::SchoolRestore::Phase, screen, [note](const QString&) { note(); });
+        QObject::connect(restore, &administration::SchoolRestore::Share, screen,
+                         [note](const QString&, qint64, qint64) { note(); });
         return shown;
     }
     // Pictures the screen as the restore enters `phase`.
@@ -893,9 +897,8 @@ TEST_F(BackupRestoreTest, ABackupsWordIndexThatMissesItsRowsIsMadeAfresh) {
     changeSchool(green, "Dropped");
     frmRestore* screen = restoreScreen(0, container);
     const auto shown = labelsShown(screen);
-    pictureAtPhase(screen, "Building the backup's search index ...", "restore-search-index");
     click(screen, "cmdRestore");
-    EXPECT_TRUE(shown->contains("Building the backup's search index ...")) << shown->join("|").toStdString();
+    EXPECT_TRUE(shown->contains("Building the backup's search index (books): 1 of 1")) << shown->join("|").toStdString();
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
     EXPECT_EQ(titles(green), QStringList{"Stale Monsoon"});
     const auto installed = db::Database::open(green + "/Vexmoor12.mdb", core::mainDatabasePassword());
@@ -906,6 +909,49 @@ TEST_F(BackupRestoreTest, ABackupsWordIndexThatMissesItsRowsIsMadeAfresh) {
     installed->execute("UPDATE Book SET Title = 'Winter' WHERE Title = 'Stale Monsoon'");
     EXPECT_EQ(holding("soo"), 0);
     EXPECT_EQ(holding("int"), 1);
+    EXPECT_TRUE(schema::wordIndexesMatchTheirRows(*installed));
+}
+
+// A large backup's index is made afresh by ranges of rows: the screen shows
+// the share rising, and repaints between the ranges.
+TEST_F(BackupRestoreTest, ALargeBackupsIndexIsMadeAfreshWithItsShareShown) {
+    const QString container = alteredBackup("large", [](const QString& path) {
+        const db::DatabasePtr database = db::Database::open(path, core::mainDatabasePassword());
+        database->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+                          "INSERT INTO Book (BookID, Title, Author) SELECT i + 100, CASE i % 4 WHEN 0 THEN 'Monsoon "
+                          "garden ' WHEN 1 THEN 'History of the Deccan ' WHEN 2 THEN 'Quokka tales ' ELSE 'Birds ' END "
+                          "|| (i * 7919 % 100003), 'Mehta' FROM n");
+        database->execute("INSERT INTO words_Book(words_Book) VALUES ('delete-all')");
+    });
+    frmRestore* screen = restoreScreen(0, container);
+    auto* bar = mustFind<QProgressBar>(screen, "ProgressBar1");
+    auto* label = mustFind<QLabel>(screen, "Label3");
+    QList<int> shares;
+    int repaints = 0;
+    bool pictured = false;
+    QObject::connect(screen->findChild<administration::SchoolRestore*>(), &administration::SchoolRestore::Share, screen,
+                     [&](const QString& name, qint64, qint64) {
+                         if (name != "Building the backup's search index (books)")
+                             return;
+                         ++repaints;
+                         if (shares.isEmpty() || shares.last() != bar->value())
+                             shares << bar->value();
+                         if (!pictured && bar->value() > 300) {
+                             pictured = true;
+                             savePicture(screen, "restore-search-index");
+                             EXPECT_TRUE(label->text().contains(QRegularExpression(
+                                 "^Building the backup's search index \\(books\\): [0-9,]+ of 30,000$")))
+                                 << label->text().toStdString();
+                         }
+                     });
+    click(screen, "cmdRestore");
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    EXPECT_GE(shares.size(), 6) << "the share moves in steps";
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_EQ(shares.last(), 1000);
+    EXPECT_GE(repaints, 8);
+    const auto installed = db::Database::open(green + "/Vexmoor12.mdb", core::mainDatabasePassword());
+    EXPECT_EQ(installed->scalar("SELECT count(*) FROM Book").toInt(), 30000);
     EXPECT_TRUE(schema::wordIndexesMatchTheirRows(*installed));
 }
 

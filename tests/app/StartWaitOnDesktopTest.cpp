@@ -3,6 +3,8 @@
 // Cancel, the title bar's close, Alt+F4 and Esc reach the wait window. Offscreen,
 // or with a click() from the test, input never passes the window system.
 #include "core/Databases.h"
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
 #include "platform/system/DeskLock.h"
 #include "platform/system/ProgramFolder.h"
 #include "support/Desktop.h"
@@ -120,6 +122,51 @@ TEST_F(StartWaitOnDesktopTest, ThePersonLeavesTheWaitAndTheFolderStaysAsItWas) {
         EXPECT_EQ(program.exitCode(), 1);
         EXPECT_EQ(tree(folder()), before);
     }
+}
+
+
+// The first start on a large school of the earlier layout makes its word
+// indexes for some seconds: its window is up on the desktop meanwhile, named
+// for what it does, before any other window of the program.
+TEST_F(StartWaitOnDesktopTest, TheFirstStartsUpgradeShowsItsWindow) {
+    Desktop desktop;
+    if (!desktop.started())
+        GTEST_SKIP() << "no X server could be started here (the Debian package xvfb provides Xvfb)";
+    ASSERT_TRUE(desktop.startManager()) << "the window manager openbox did not start (scripts/deps.sh installs it)";
+    core::ExecuteSQL("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
+                     "INSERT INTO Book (BookID, Title, Author) SELECT i, CASE i % 4 WHEN 0 THEN 'Monsoon garden ' "
+                     "WHEN 1 THEN 'History of the Deccan ' WHEN 2 THEN 'Quokka tales ' ELSE 'Birds of the river ' END "
+                     "|| (i * 7919 % 100003), 'Mehta' FROM n");
+    core::ExecuteSQL("INSERT INTO Voucher (VoucherID, Name, Title) SELECT BookID, Author, Title FROM Book");
+    core::ReleaseDatabases();
+    {
+        const db::DatabasePtr main = db::Database::open(folder() + "/Vexmoor12.mdb", core::mainDatabasePassword());
+        for (const QString& sql : schema::wordIndexDrops())
+            main->execute(sql);
+        main->execute(QStringLiteral("PRAGMA user_version = %1").arg(schema::currentVersion() - 1));
+    }
+    db::closeAllConnections();
+    QProcess program;
+    program.setProcessEnvironment(desktop.environment());
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(TOMEVALE_PROGRAM), {QStringLiteral("--data"), folder()});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    QStringList titles;
+    const auto shown = [&] {
+        const QByteArray ids =
+            desktop.run({"xdotool", "search", "--onlyvisible", "--pid", QString::number(program.processId())}).trimmed();
+        for (const QByteArray& id : ids.split('\n'))
+            if (!id.isEmpty())
+                if (const QString title = QString::fromUtf8(desktop.run({"xdotool", "getwindowname", QString::fromLatin1(id)}).trimmed());
+                    !titles.contains(title))
+                    titles << title;
+        return !titles.isEmpty();
+    };
+    EXPECT_TRUE(within(20000, shown)) << "no window during the first start";
+    program.kill();
+    program.waitForFinished(5000);
+    ASSERT_FALSE(titles.isEmpty());
+    EXPECT_EQ(titles.first(), "Bringing the library up to this version") << titles.join("|").toStdString();
 }
 
 }

@@ -27,12 +27,15 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <sys/stat.h>
@@ -59,11 +62,13 @@ int layoutOf(const QString& path) {
     return found;
 }
 
+// The library's bytes: the lock file's note of a start's work comes and goes.
 qint64 bytesIn(const QString& folder) {
     qint64 bytes = 0;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext())
-        bytes += QFileInfo(it.next()).size();
+        if (const QFileInfo info(it.next()); info.fileName() != QLatin1String(sys::DeskLockFile))
+            bytes += info.size();
     return bytes;
 }
 
@@ -1022,4 +1027,353 @@ TEST_F(GeneratorTest, WhatItMakesIsWrittenByWhomTheFolderLetsWrite) {
     EXPECT_TRUE(narrow.isEmpty()) << narrow.join(", ").toStdString();
     for (const char* name : {"library/Tomevale.ini", "library/BarDB/dbCake.mdb", "library/DB/Vexmoor12_Backup.bk"})
         EXPECT_TRUE(QFileInfo::exists(file(name))) << name;
+}
+
+namespace {
+// The data folder's school with `books` copies (and half as many cards and
+// issues), of varied titles, as the earlier layout left it: no word indexes.
+void holdBooks(int books) {
+    core::ExecuteSQL(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "INSERT INTO Book (BookID, AccessionNo, Title, Author) SELECT i, 'A-' || i, "
+        "CASE i % 5 WHEN 0 THEN 'History of the Deccan ' WHEN 1 THEN 'Monsoon Garden ' WHEN 2 THEN 'Birds of the "
+        "river ' WHEN 3 THEN 'Quokka tales ' ELSE 'Zebra crossing ' END || (i * 7919 % 100003), "
+        "CASE i % 3 WHEN 0 THEN 'R. Shah' WHEN 1 THEN 'Mehta' ELSE 'Irani' END FROM n").arg(books));
+    core::ExecuteSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                    "INSERT INTO Card (CardID, Name, RollNo) SELECT i, 'Reader ' || (i * 31 % 9973), "
+                                    "'R-' || i FROM n").arg(books / 2));
+    core::ExecuteSQL("INSERT INTO Voucher (VoucherID, Name, Title) SELECT CardID, Name, RollNo FROM Card");
+}
+
+void toEarlierLayout(const QString& path) {
+    const db::DatabasePtr database = db::Database::open(path, core::mainDatabasePassword());
+    for (const QString& sql : schema::wordIndexDrops())
+        database->execute(sql);
+    database->execute(QStringLiteral("PRAGMA user_version = %1").arg(schema::currentVersion() - 1));
+    db::closeAllConnections();
+}
+
+// What the work's window showed at each repaint, on the test's own steady
+// clock, which moves on 120 ms at every reading the program takes of it: a
+// loaded desk, whose every step of the work takes that long.
+struct WorkWatch : QObject {
+    qint64 clock = 0;
+    struct Seen {
+        qint64 at;
+        QString title;
+        QString words;
+        int bar;
+    };
+    QList<Seen> seen;
+    QString pictureName;
+    WorkWatch() {
+        sys::setSteadyClockForTesting([this] { return clock += 120; });
+        qApp->installEventFilter(this);
+    }
+    ~WorkWatch() override {
+        qApp->removeEventFilter(this);
+        sys::setSteadyClockForTesting({});
+    }
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (event->type() != QEvent::Paint || !widget || widget->window()->objectName() != "WorkProgress")
+            return false;
+        QWidget* window = widget->window();
+        const auto* label = window->findChild<QLabel*>("lblWork");
+        const auto* bar = window->findChild<QProgressBar*>("barWork");
+        if (!label || !bar || (!seen.isEmpty() && seen.last().at == clock))
+            return false;
+        seen.append({clock, window->windowTitle(), label->text(), bar->maximum() > 0 ? bar->value() : -1});
+        if (!pictureName.isEmpty() && bar->maximum() > 0 && bar->value() > 400 && bar->value() < 700) {
+            QTimer::singleShot(0, window, [window, name = pictureName] { savePicture(window, name); });
+            pictureName.clear();
+        }
+        return false;
+    }
+    // The longest time between two repaints, from the first to the last.
+    qint64 longestGap() const {
+        qint64 gap = 0;
+        for (qsizetype i = 1; i < seen.size(); ++i)
+            gap = std::max(gap, seen[i].at - seen[i - 1].at);
+        return gap;
+    }
+    // The shares the bar showed while `words` were shown.
+    QList<int> shares(const QString& words) const {
+        QList<int> out;
+        for (const Seen& s : seen)
+            if (s.words.startsWith(words) && s.bar >= 0)
+                out << s.bar;
+        return out;
+    }
+};
+}
+
+// The first start on a school of the earlier layout makes its word indexes,
+// which takes tens of seconds for a large school: a window says so with the
+// share done, and repaints all along.
+TEST_F(StartupTest, TheUpgradesIndexFillShowsItsShareAndRepaints) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    holdBooks(48000);
+    core::ReleaseDatabases();
+    toEarlierLayout(file("Vexmoor12.mdb"));
+    bool started = false;
+    {
+        WorkWatch watch;
+        watch.pictureName = "start-upgrade-window";
+        started = core::Main();
+        ASSERT_FALSE(watch.seen.isEmpty()) << "no window during the upgrade";
+        EXPECT_EQ(watch.seen.first().title, "Bringing the library up to this version");
+        for (const char* rows : {"books", "library cards", "issues and returns"}) {
+            SCOPED_TRACE(rows);
+            const QList<int> shares = watch.shares(QStringLiteral("Vexmoor12.mdb: %1 indexed for searching: ").arg(rows));
+            ASSERT_GE(shares.size(), 2);
+            EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+            EXPECT_LT(shares.first(), shares.last());
+        }
+        // The copy of the file as it was, kept before anything changes, is counted too.
+        EXPECT_FALSE(watch.shares("Vexmoor12.mdb: keeping a copy of it as it was (MB): ").isEmpty());
+        const QList<int> books = watch.shares("Vexmoor12.mdb: books indexed for searching: ");
+        EXPECT_GE(books.size(), 4) << "the books' share moves in steps";
+        EXPECT_TRUE(std::any_of(watch.seen.begin(), watch.seen.end(), [](const WorkWatch::Seen& s) {
+            return s.words.contains(QRegularExpression("^Vexmoor12\\.mdb: books indexed for searching: [0-9,]+ of 48,000$"));
+        }));
+        EXPECT_LE(watch.longestGap(), 1000) << "a second without a repaint";
+    }
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    core::ReleaseDatabases();
+    const QString main = file("Vexmoor12.mdb");
+    EXPECT_EQ(layoutOf(main), schema::currentVersion());
+    const db::DatabasePtr database = db::Database::open(main, core::mainDatabasePassword());
+    EXPECT_TRUE(schema::wordIndexesMatchTheirRows(*database));
+    EXPECT_TRUE(schema::hasExactSchema(*database, schema::DbFile::Main));
+    core::setMainWindowFactory({});
+}
+
+// Every start looks at the word indexes; one an outside tool dropped, emptied
+// or left without a trigger is made afresh under a window with its share
+// before any screen opens, and the school's saves and searches work again.
+TEST_F(StartupTest, EveryStartMakesADamagedWordIndexAfresh) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    holdBooks(12000);
+    core::ReleaseDatabases();
+    struct Case {
+        const char* name;
+        QStringList damage;
+    };
+    const Case cases[] = {
+        {"the index dropped", {"DROP TABLE words_Book"}},
+        {"the index emptied", {"INSERT INTO words_Card(words_Card) VALUES ('delete-all')"}},
+        {"a trigger removed", {"DROP TRIGGER trg_Book_words_update", "UPDATE Book SET Title = 'Zanzibar ' || BookID "
+                                                                     "WHERE BookID <= 20"}},
+    };
+    const QString main = file("Vexmoor12.mdb");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            const db::DatabasePtr database = db::Database::open(main, core::mainDatabasePassword());
+            for (const QString& sql : c.damage)
+                database->execute(sql);
+            EXPECT_FALSE(schema::wordIndexesLookWhole(*database));
+        }
+        db::closeAllConnections();
+        bool started = false;
+        {
+            WorkWatch watch;
+            started = core::Main();
+            const bool sawShare = std::any_of(watch.seen.begin(), watch.seen.end(), [](const WorkWatch::Seen& s) {
+                return s.title == "Mending the search index" && s.bar > 0 && s.words.contains(" indexed for searching: ");
+            });
+            EXPECT_TRUE(sawShare);
+        }
+        EXPECT_TRUE(started);
+        EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+        EXPECT_TRUE(schema::wordIndexesLookWhole(core::mainDb()));
+        EXPECT_TRUE(schema::wordIndexesMatchTheirRows(core::mainDb()));
+        core::ExecuteSQL("UPDATE Book SET Title = 'Zanzibar again' WHERE BookID = 21");
+        EXPECT_EQ(core::mainDb().scalar("SELECT count(*) FROM words_Book WHERE words_Book MATCH 'Title : \"zan\"'").toInt(),
+                  std::string(c.name) == "a trigger removed" ? 21 : 1);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<core::frmSplash*>(w))
+                delete w;
+        core::ReleaseDatabases();
+        responder->clear();
+    }
+    core::setMainWindowFactory({});
+}
+
+namespace {
+// Another desk's start at its work (the lock file's first two bytes held
+// alone), which writes the notes of its progress it is handed, in a child
+// process that only makes system calls.
+class NotingDesk {
+public:
+    explicit NotingDesk(const QString& lockFile) {
+        const QByteArray path = QFile::encodeName(lockFile);
+        if (::pipe(up_) != 0 || ::pipe(down_) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(path.constData(), O_RDWR | O_CREAT, 0666);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_len = 2;
+            char answer = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
+            for (;;) {
+                if (::write(up_[1], &answer, 1) != 1)
+                    ::_exit(1);
+                quint32 length = 0;
+                if (::read(down_[0], &length, sizeof length) != sizeof length || length == 0 || length > 4096)
+                    ::_exit(0);
+                char note[4096];
+                quint32 got = 0;
+                while (got < length) {
+                    const ssize_t n = ::read(down_[0], note + got, length - got);
+                    if (n <= 0)
+                        ::_exit(1);
+                    got += quint32(n);
+                }
+                answer = ::pwrite(fd, note, length, 0) == ssize_t(length) && ::ftruncate(fd, length) == 0 ? 'y' : 'n';
+            }
+        }
+        char held = 'n';
+        if (pid_ > 0 && ::read(up_[0], &held, 1) == 1)
+            holding_ = held == 'y';
+    }
+    ~NotingDesk() { close(); }
+    bool holding() const { return holding_; }
+    // The desk notes how far it is.
+    bool note(const QByteArray& text) {
+        const quint32 length = quint32(text.size());
+        char written = 'n';
+        return ::write(down_[1], &length, sizeof length) == sizeof length &&
+               ::write(down_[1], text.constData(), text.size()) == text.size() && ::read(up_[0], &written, 1) == 1 &&
+               written == 'y';
+    }
+    // Its work done, it lets the folder go.
+    void close() {
+        if (pid_ <= 0)
+            return;
+        const quint32 end = 0;
+        (void)!::write(down_[1], &end, sizeof end);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        for (int fd : {up_[0], up_[1], down_[0], down_[1]})
+            ::close(fd);
+        pid_ = -1;
+        holding_ = false;
+    }
+
+private:
+    int up_[2] = {-1, -1};
+    int down_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    bool holding_ = false;
+};
+
+QString thisComputer() {
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    return QString::fromUtf8(host);
+}
+}
+
+// A start that waits for another desk's start at its work waits as long as
+// that work shows progress, says how far it is, and gives up only when the
+// work has shown none for the limit; the same user's own start on this
+// computer is named as such, not as another desk.
+TEST_F(StartupTest, AStartWaitsForWorkThatGoesOnAndSaysHowFarItIs) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    core::ReleaseDatabases();
+    struct Case {
+        const char* name;
+        bool sameUser;
+        int notedForMs;     // how long the other start notes progress
+        bool finishes;      // whether it then lets the folder go
+        const char* says;
+        const char* refusal;   // "" when the start goes on
+    };
+    const Case cases[] = {
+        {"another desk's long upgrade", false, 75000, true, "Another desk is bringing the library up to this version",
+         ""},
+        {"another desk that stops", false, 12000, false, "Another desk is bringing the library up to this version",
+         "Another desk is bringing the library up to this version of the program and has not finished (it has shown "
+         "no progress for 30 seconds). Start the program again when it has finished."},
+        {"this user's own start", true, 45000, true,
+         "The program is already starting for you on this computer, and is bringing the library up", ""},
+    };
+    const QString lockFile = sys::programFile(sys::DeskLockFile);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NotingDesk other(lockFile);
+        ASSERT_TRUE(other.holding());
+        const qint64 user = c.sameUser ? qint64(::getuid()) : qint64(::getuid()) + 1;
+        qint64 number = 1;
+        ASSERT_TRUE(other.note(sys::soleWorkNoteText(number, user, thisComputer(), -1, {})));
+        qint64 waited = 0;
+        qint64 nextNote = 2000;
+        bool released = false;
+        QStringList said;
+        sys::setDelayWatcherForTesting([&](int milliseconds) {
+            waited += milliseconds;
+            if (const QString words = startWaitWords(); !words.isEmpty() && (said.isEmpty() || said.last() != words))
+                said << words;
+            if (waited >= nextNote && waited <= c.notedForMs) {
+                nextNote += 2000;
+                ++number;
+                const int permille = int(waited * 1000 / c.notedForMs);
+                other.note(sys::soleWorkNoteText(number, user, thisComputer(), permille,
+                                                 "Vexmoor12.mdb: books indexed for searching"));
+                if (permille > 300 && permille < 400 && said.size() < 40)
+                    savePicture(startWait(), QStringLiteral("start-wait-progress-%1").arg(int(&c - cases)));
+            }
+            if (c.finishes && !released && waited > c.notedForMs) {
+                released = true;
+                other.close();
+            }
+        });
+        const bool started = core::Main();
+        sys::setDelayWatcherForTesting({});
+        other.close();
+        ASSERT_FALSE(said.isEmpty());
+        EXPECT_TRUE(said.first().startsWith(c.says)) << said.first().toStdString();
+        // It says how far the work is, as it goes.
+        int lastShare = -1;
+        int shares = 0;
+        for (const QString& words : said) {
+            const QRegularExpressionMatch m =
+                QRegularExpression("Now: Vexmoor12\\.mdb: books indexed for searching, (\\d+)% done\\.").match(words);
+            if (!m.hasMatch())
+                continue;
+            EXPECT_GE(m.captured(1).toInt(), lastShare);
+            lastShare = m.captured(1).toInt();
+            ++shares;
+        }
+        EXPECT_GE(shares, 5);
+        EXPECT_TRUE(said.last().contains("while it goes on, up to 30 seconds once it stops")) << said.last().toStdString();
+        if (*c.refusal) {
+            EXPECT_FALSE(started);
+            ASSERT_EQ(responder->boxes.size(), 1);
+            EXPECT_EQ(responder->last().text, c.refusal);
+            // The limit runs from the last progress shown.
+            EXPECT_GE(waited, c.notedForMs + sys::RestoreWaitMs - 2000);
+            EXPECT_LE(waited, c.notedForMs + sys::RestoreWaitMs + 400);
+        } else {
+            EXPECT_TRUE(started) << responder->texts().join("|").toStdString();
+            EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+            EXPECT_GT(waited, c.notedForMs);
+            EXPECT_GT(waited, sys::RestoreWaitMs);
+        }
+        EXPECT_EQ(startWait(), nullptr);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<core::frmSplash*>(w))
+                delete w;
+        core::ReleaseDatabases();
+        responder->clear();
+        // This desk closes: its shared lock goes with its descriptor.
+        sys::setDeskLockFailureForTesting(0, false);
+        QFile::resize(lockFile, 0);
+    }
+    core::setMainWindowFactory({});
 }

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -540,4 +541,148 @@ TEST_F(SchemaVersions, AFileInWalOpensInTheRollbackJournal) {
     EXPECT_EQ(bytesOf(file).at(18), 1);
 }
 
+}
+
+namespace {
+// A school file whose word tables hold rows enough for several statements of
+// the fill, under keys with gaps and below zero.
+db::DatabasePtr schoolWithRows(const QString& file, int books) {
+    db::DatabasePtr database = db::Database::create(file);
+    schema::createSchema(*database, DbFile::Main);
+    database->setPassword("pass");
+    db::Transaction tx(*database);
+    const char* words[] = {"Monsoon", "Garden", "Birds", "History", "of", "the", "Deccan", "Zebra", "Quokka", "River"};
+    for (int i = 0; i < books; ++i) {
+        const qint64 key = i % 7 == 0 ? -1000 - i : 3 * i + 1;
+        database->execute("INSERT INTO Book (BookID, Title, Author) VALUES (?, ?, ?)",
+                          {key, QStringLiteral("%1 %2 %3").arg(words[i % 10], words[(i / 10) % 10]).arg(i),
+                           QString(words[(i * 7) % 10])});
+    }
+    for (int i = 0; i < books / 2; ++i)
+        database->execute("INSERT INTO Card (CardID, Name, RollNo) VALUES (?, ?, ?)",
+                          {i + 1, QStringLiteral("%1 %2").arg(words[i % 10]).arg(i), QStringLiteral("R-%1").arg(i)});
+    database->execute("INSERT INTO Voucher (VoucherID, Name, Title) SELECT CardID, Name, RollNo FROM Card");
+    tx.commit();
+    return database;
+}
+
+QString matching(db::Database& database, const QString& table, const QString& match) {
+    return database.scalar(QStringLiteral("SELECT group_concat(rowid) FROM (SELECT rowid FROM words_%1 WHERE words_%1 "
+                                          "MATCH ? ORDER BY rowid)").arg(table), {match})
+        .toString();
+}
+}
+
+// The fill goes by ranges of keys, a statement each, and tells how far it
+// is after each: it ends holding exactly what SQLite's own rebuild gives.
+TEST_F(SchemaVersions, TheWordIndexFillGoesByRangesAndTellsItsShare) {
+    const db::DatabasePtr database = schoolWithRows(path("fill.mdb"), 9500);
+    QStringList before;
+    for (const char* match : {"Title : \"zeb\"", "Author : \"ird\"", "Title : \"99\""})
+        before << matching(*database, "Book", match);
+    QMap<QString, QList<qint64>> told;
+    QMap<QString, qint64> totals;
+    database->execute("INSERT INTO words_Book(words_Book) VALUES ('delete-all')");
+    schema::rebuildWordIndexes(*database, [&](const schema::WordIndex& index, qint64 done, qint64 total) {
+        told[index.table] << done;
+        totals[index.table] = total;
+    });
+    EXPECT_EQ(totals.value("Book"), 9500);
+    EXPECT_EQ(totals.value("Card"), 4750);
+    EXPECT_EQ(totals.value("Voucher"), 4750);
+    for (const QString table : {"Book", "Card", "Voucher"}) {
+        SCOPED_TRACE(table.toStdString());
+        const QList<qint64> shares = told.value(table);
+        ASSERT_GE(shares.size(), 3) << "one statement for the whole table";
+        EXPECT_EQ(shares.first(), 0);
+        EXPECT_EQ(shares.last(), totals.value(table));
+        EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+        database->execute(QStringLiteral("INSERT INTO words_%1(words_%1, rank) VALUES ('integrity-check', 1)").arg(table));
+    }
+    EXPECT_GE(told.value("Book").size(), 4);
+    QStringList after;
+    for (const char* match : {"Title : \"zeb\"", "Author : \"ird\"", "Title : \"99\""})
+        after << matching(*database, "Book", match);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(schema::wordIndexesMatchTheirRows(*database));
+    // An upgrade's fill, deep in its steps, tells the watch that lives.
+    qint64 watched = 0;
+    {
+        const schema::IndexFillWatch watch([&](const schema::WordIndex&, qint64, qint64) { ++watched; });
+        schema::rebuildWordIndexes(*database);
+    }
+    EXPECT_GE(watched, 9);
+}
+
+// What an outside tool may do to a word index is seen by the start's quick
+// look and made good, the rows untouched; a whole index is left as it is.
+TEST_F(SchemaVersions, ADamagedWordIndexIsSeenAndMadeAfresh) {
+    struct Case {
+        const char* name;
+        QStringList damage;
+    };
+    const Case cases[] = {
+        {"the index dropped", {"DROP TABLE words_Book"}},
+        {"the index and its triggers dropped",
+         {"DROP TRIGGER trg_Card_words_insert", "DROP TRIGGER trg_Card_words_delete", "DROP TRIGGER trg_Card_words_update",
+          "DROP TABLE words_Card"}},
+        {"the index emptied", {"INSERT INTO words_Book(words_Book) VALUES ('delete-all')"}},
+        {"the update trigger removed", {"DROP TRIGGER trg_Book_words_update", "UPDATE Book SET Title = 'Zebra crossing' "
+                                                                              "WHERE BookID BETWEEN 1 AND 60"}},
+        {"an insert trigger of its own", {"DROP TRIGGER trg_Voucher_words_insert",
+                                          "CREATE TRIGGER trg_Voucher_words_insert AFTER INSERT ON Voucher BEGIN "
+                                          "SELECT 1; END"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const db::DatabasePtr database = schoolWithRows(path(QStringLiteral("damaged%1.mdb").arg(n++)), 5000);
+        EXPECT_TRUE(schema::wordIndexesLookWhole(*database));
+        EXPECT_FALSE(schema::repairWordIndexes(*database)) << "a whole index is left byte for byte";
+        for (const QString& sql : c.damage)
+            database->execute(sql);
+        const QString zebrasNow = database->scalar("SELECT group_concat(BookID) FROM (SELECT BookID FROM Book WHERE "
+                                                   "instr(lower(Title), 'zebra') > 0 ORDER BY BookID)").toString();
+        const qint64 rows = database->scalar("SELECT count(*) FROM Book").toLongLong();
+        EXPECT_FALSE(schema::wordIndexesLookWhole(*database));
+        qint64 lastDone = -1;
+        EXPECT_TRUE(schema::repairWordIndexes(*database, [&](const schema::WordIndex&, qint64 done, qint64) { lastDone = done; }));
+        EXPECT_GT(lastDone, 0);
+        EXPECT_TRUE(schema::wordIndexesLookWhole(*database));
+        EXPECT_TRUE(schema::wordIndexesMatchTheirRows(*database));
+        EXPECT_TRUE(schema::hasExactSchema(*database, DbFile::Main));
+        EXPECT_EQ(database->scalar("SELECT count(*) FROM Book").toLongLong(), rows);
+        EXPECT_EQ(matching(*database, "Book", "Title : \"zeb\""), zebrasNow);
+        // The triggers keep it again.
+        database->execute("UPDATE Book SET Title = 'Quagga' WHERE BookID = 4");
+        database->execute("INSERT INTO Voucher (VoucherID, Name) VALUES (99999, 'Quagga reader')");
+        EXPECT_EQ(matching(*database, "Book", "Title : \"uag\""), "4");
+        EXPECT_EQ(matching(*database, "Voucher", "Name : \"uag\""), "99999");
+    }
+}
+
+// A table with rows whose index is empty because no value has three
+// characters is no damage: nothing is made afresh at every start for it.
+TEST_F(SchemaVersions, AnIndexOfShortValuesIsWhole) {
+    const db::DatabasePtr database = db::Database::create(path("short.mdb"));
+    schema::createSchema(*database, DbFile::Main);
+    database->execute("INSERT INTO Book (BookID, Title) VALUES (1, 'ab'), (2, NULL)");
+    EXPECT_TRUE(schema::wordIndexesLookWhole(*database));
+}
+
+// A save into a word index an outside tool damaged names the file and what to do.
+TEST_F(SchemaVersions, ASaveIntoADamagedIndexNamesTheFileAndWhatToDo) {
+    const QString file = path("saves.mdb");
+    const db::DatabasePtr database = schoolWithRows(file, 50);
+    for (const char* damage : {"INSERT INTO words_Book(words_Book) VALUES ('delete-all')", "DROP TABLE words_Book"}) {
+        SCOPED_TRACE(damage);
+        database->execute(damage);
+        try {
+            database->execute("UPDATE Book SET Title = 'Changed' WHERE BookID = 4");
+            ADD_FAILURE() << "the save went through";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.description().contains(QDir::toNativeSeparators(file))) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains("Close the program and start it again")) << e.description().toStdString();
+        }
+    }
 }

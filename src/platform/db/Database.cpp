@@ -509,6 +509,15 @@ auto Database::guarded(F&& body) -> decltype(body()) {
             throwDatabaseReplaced();
         if (e.number() == err::DiskFull)
             throw err::diskFull(QDir::toNativeSeparators(path_));
+        // A word index an outside tool dropped or emptied fails every save
+        // of its table, in SQLite's words that name no file.
+        if ((e.number() == SQLITE_CORRUPT_VTAB || e.description().contains(QLatin1String("words_"))) &&
+            !e.description().contains(QLatin1String("The search index of the file")))
+            throw AppError(e.number(),
+                           QStringLiteral("%1\n\nThe search index of the file %2 is damaged, so nothing can be saved "
+                                          "there. Close the program and start it again: the start makes the index "
+                                          "afresh from the records, which are whole.")
+                               .arg(e.description(), QDir::toNativeSeparators(path_)));
         throw;
     }
 }

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <limits>
 #include <utility>
 
 namespace schema {
@@ -163,38 +164,140 @@ QStringList wordIndexDrops() {
     return statements;
 }
 
-void rebuildWordIndexes(db::Database& database) {
+namespace {
+IndexFillWatch*& currentFillWatch() {
+    thread_local IndexFillWatch* watch = nullptr;
+    return watch;
+}
+// Rows a statement of the fill adds: some tens of milliseconds of work on a
+// busy desk, while the statements' own cost stays a few hundredths of the fill's.
+constexpr qint64 FillChunkRows = 4000;
+}
+
+IndexFillWatch::IndexFillWatch(IndexFillTicks ticks, CopyTicks copying)
+    : ticks_(std::move(ticks)), copying_(std::move(copying)), outer_(currentFillWatch()) {
+    currentFillWatch() = this;
+}
+
+const IndexFillWatch* IndexFillWatch::current() { return currentFillWatch(); }
+
+IndexFillWatch::~IndexFillWatch() { currentFillWatch() = outer_; }
+
+void rebuildWordIndexes(db::Database& database, const IndexFillTicks& given) {
+    IndexFillTicks ticks = given;
+    if (!ticks && currentFillWatch())
+        ticks = currentFillWatch()->ticks_;
+    db::Transaction tx(database);
     for (const WordIndex& index : wordIndexes()) {
+        const QString name = QLatin1Char('"') + index.name() + QLatin1Char('"');
+        const QString table = QLatin1Char('"') + index.table + QLatin1Char('"');
+        const QString key = QLatin1Char('"') + index.key + QLatin1Char('"');
+        QStringList columns;
+        for (const QString& c : index.columns)
+            columns << QLatin1Char('"') + c + QLatin1Char('"');
         // A text an earlier version stored with U+0000 is first kept as every
         // writer keeps it now (db::storedText): the index, which stops at
         // U+0000, would not see the rest of it. Its bytes are read and written
         // as bytes, as SQLite's replace() and substr() end a text at U+0000 too.
-        QStringList names, holding, any;
-        for (const QString& c : index.columns) {
-            names << quotedName(c.toUtf8().constData());
-            const QString nul = QStringLiteral("typeof(%1) = 'text' AND instr(%1, char(0)) > 0").arg(names.last());
-            holding << QStringLiteral("CASE WHEN %1 THEN CAST(%2 AS BLOB) END").arg(nul, names.last());
-            any << QLatin1Char('(') + nul + QLatin1Char(')');
-        }
-        QList<std::pair<qint64, QVariantList>> rows;
         {
-            QSqlQuery q = database.query(QStringLiteral("SELECT rowid, %1 FROM \"%2\" WHERE %3")
-                                             .arg(holding.join(QStringLiteral(", ")), index.table,
-                                                  any.join(QStringLiteral(" OR "))));
-            while (q.next()) {
-                QVariantList values;
-                for (int i = 0; i < names.size(); ++i)
-                    values << q.value(i + 1);
-                rows.push_back({q.value(0).toLongLong(), values});
+            QStringList names, holding, any;
+            for (const QString& c : index.columns) {
+                names << quotedName(c.toUtf8().constData());
+                const QString nul = QStringLiteral("typeof(%1) = 'text' AND instr(%1, char(0)) > 0").arg(names.last());
+                holding << QStringLiteral("CASE WHEN %1 THEN CAST(%2 AS BLOB) END").arg(nul, names.last());
+                any << QLatin1Char('(') + nul + QLatin1Char(')');
             }
+            QList<std::pair<qint64, QVariantList>> rows;
+            {
+                QSqlQuery q = database.query(QStringLiteral("SELECT rowid, %1 FROM \"%2\" WHERE %3")
+                                                 .arg(holding.join(QStringLiteral(", ")), index.table,
+                                                      any.join(QStringLiteral(" OR "))));
+                while (q.next()) {
+                    QVariantList values;
+                    for (int i = 0; i < names.size(); ++i)
+                        values << q.value(i + 1);
+                    rows.push_back({q.value(0).toLongLong(), values});
+                }
+            }
+            for (const auto& [rowKey, values] : rows)
+                for (int i = 0; i < names.size(); ++i)
+                    if (!values[i].isNull())
+                        database.execute(QStringLiteral("UPDATE \"%1\" SET %2 = CAST(? AS TEXT) WHERE rowid = ?").arg(index.table, names[i]),
+                                         {values[i].toByteArray().replace('\0', QByteArrayLiteral("\xEF\xBF\xBD")), rowKey});
         }
-        for (const auto& [key, values] : rows)
-            for (int i = 0; i < names.size(); ++i)
-                if (!values[i].isNull())
-                    database.execute(QStringLiteral("UPDATE \"%1\" SET %2 = CAST(? AS TEXT) WHERE rowid = ?").arg(index.table, names[i]),
-                                     {values[i].toByteArray().replace('\0', QByteArrayLiteral("\xEF\xBF\xBD")), key});
-        database.execute(QStringLiteral("INSERT INTO \"%1\"(\"%1\") VALUES ('rebuild')").arg(index.name()));
+        // What 'rebuild' does in one step, by ranges of keys: the index is
+        // emptied and every row of the table added, so it holds exactly what
+        // the rows give it.
+        database.execute(QStringLiteral("INSERT INTO %1(%1) VALUES ('delete-all')").arg(name));
+        const qint64 total = database.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toLongLong();
+        if (ticks)
+            ticks(index, 0, total);
+        const QString bound = QStringLiteral("SELECT %1 FROM %2 WHERE %1 > ? ORDER BY %1 LIMIT 1 OFFSET %3")
+                                  .arg(key, table)
+                                  .arg(FillChunkRows - 1);
+        const QString add = QStringLiteral("INSERT INTO %1(rowid, %2) SELECT %3, %2 FROM %4 WHERE %3 > ?")
+                                .arg(name, columns.join(QStringLiteral(", ")), key, table);
+        qint64 done = 0;
+        QVariant after = std::numeric_limits<qint64>::min();
+        for (;;) {
+            const QVariant last = database.scalar(bound, {after});
+            if (last.isNull()) {
+                database.execute(add, {after});
+                break;
+            }
+            database.execute(add + QStringLiteral(" AND %1 <= ?").arg(key), {after, last});
+            after = last;
+            done = std::min(total, done + FillChunkRows);
+            if (ticks)
+                ticks(index, done, total);
+        }
+        if (ticks)
+            ticks(index, total, total);
     }
+    tx.commit();
+}
+
+bool wordIndexesLookWhole(db::Database& database) {
+    QHash<QString, QString> made;
+    QSqlQuery q = database.query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type IN ('table', 'trigger')"));
+    while (q.next())
+        made.insert(q.value(0).toString(), q.value(1).toString());
+    q.finish();
+    QStringList expected;
+    for (const WordIndex& index : wordIndexes())
+        expected << index.name() << index.trigger("insert") << index.trigger("delete") << index.trigger("update");
+    const QStringList statements = wordIndexStatements();
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        if (made.value(expected[i]) != statements.value(i))
+            return false;
+    for (const WordIndex& index : wordIndexes()) {
+        try {
+            // The index's own count of its rows (FTS5 keeps it first in the
+            // block of id 1): 0, or no block, while the table holds rows is an
+            // index that lost them.
+            const QVariant first = database.scalar(
+                QStringLiteral("SELECT substr(block, 1, 1) FROM \"%1_data\" WHERE id = 1").arg(index.name()));
+            const bool empty = first.isNull() || first.toByteArray().isEmpty() || first.toByteArray().at(0) == 0;
+            if (empty && database.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")").arg(index.table)).toBool())
+                return false;
+        } catch (const AppError&) {
+            return false;   // its own tables are gone
+        }
+    }
+    return true;
+}
+
+bool repairWordIndexes(db::Database& database, const IndexFillTicks& ticks) {
+    if (wordIndexesLookWhole(database))
+        return false;
+    db::Transaction tx(database);
+    if (wordIndexesLookWhole(database))
+        return false;
+    for (const QString& sql : wordIndexDrops() + wordIndexStatements())
+        database.execute(sql);
+    rebuildWordIndexes(database, ticks);
+    tx.commit();
+    return true;
 }
 
 bool wordIndexesMatchTheirRows(db::Database& database) {

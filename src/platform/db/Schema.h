@@ -52,9 +52,49 @@ const WordIndex* wordIndexOf(const QString& table, const QString& column);
 // that drop them (where they are).
 QStringList wordIndexStatements();
 QStringList wordIndexDrops();
+// How far a fill of a word index has come: rows done of the rows its table holds.
+using IndexFillTicks = std::function<void(const WordIndex& index, qint64 done, qint64 total)>;
 // Fills every word index afresh from its table's rows, once their texts hold
-// no U+0000 (db::storedText).
-void rebuildWordIndexes(db::Database& database);
+// no U+0000 (db::storedText), a few thousand rows a
+// statement (one statement for a large table leaves the screen unpainted for
+// seconds), telling `ticks` (or, without it, the IndexFillWatch that lives)
+// after each. In the caller's transaction, or one of its own.
+void rebuildWordIndexes(db::Database& database, const IndexFillTicks& ticks = {});
+// How far an upgrade's copy of the file as it was has come, in bytes.
+using CopyTicks = std::function<void(qint64 done, qint64 total)>;
+// While one lives, the fills of word indexes on this thread that were given no
+// ticks of their own (an upgrade's, deep in its steps) tell it how far they
+// are, and an upgrade's copy of its file (a few seconds for a large school)
+// tells `copying`.
+class IndexFillWatch {
+public:
+    explicit IndexFillWatch(IndexFillTicks ticks, CopyTicks copying = {});
+    ~IndexFillWatch();
+    IndexFillWatch(const IndexFillWatch&) = delete;
+    IndexFillWatch& operator=(const IndexFillWatch&) = delete;
+    // The one that lives on this thread, if any.
+    static const IndexFillWatch* current();
+    void copied(qint64 done, qint64 total) const {
+        if (copying_)
+            copying_(done, total);
+    }
+
+private:
+    friend void rebuildWordIndexes(db::Database& database, const IndexFillTicks& ticks);
+    IndexFillTicks ticks_;
+    CopyTicks copying_;
+    IndexFillWatch* outer_;
+};
+// A look at every start, in milliseconds whatever the size: each word index
+// and its three triggers are there as the program makes them, and no index is
+// empty while its table holds rows. An index an outside tool dropped, emptied
+// or left without a trigger fails it.
+bool wordIndexesLookWhole(db::Database& database);
+// Makes the word indexes and their triggers afresh and fills them, in one
+// transaction, when wordIndexesLookWhole() finds them otherwise (looked at
+// again inside it: another desk may have done it meanwhile). Returns whether
+// it did.
+bool repairWordIndexes(db::Database& database, const IndexFillTicks& ticks = {});
 // Whether every word index holds exactly what its table's rows give it.
 bool wordIndexesMatchTheirRows(db::Database& database);
 

@@ -105,6 +105,8 @@ void keepCopy(db::Database& database, int version) {
                     throw AppError(57, QStringLiteral("Device I/O error: cannot read '%1'").arg(path));
                 sys::writeAll(fd, block.constData(), n, copy);
                 at += n;
+                if (const IndexFillWatch* watch = IndexFillWatch::current())
+                    watch->copied(at, size);
             }
         });
     } catch (const AppError& e) {

@@ -152,6 +152,101 @@ void shareAgain(int fd) {
 }
 }
 
+namespace {
+// The note of the work a desk does holding the folder alone: the first bytes
+// of the lock file (its locks are on byte ranges, whatever the file holds).
+// Its number comes first and last, so a note read while it was written is
+// told from a whole one.
+constexpr qint64 NoteBytes = 1024;
+const QByteArray NoteMark = QByteArrayLiteral("Tomevale work");
+
+struct Noting {
+    bool alone = false;   // this desk holds the folder alone and may note
+    qint64 number = 0;
+    QString what;
+    int permille = -2;
+};
+Noting& noting() {
+    static Noting n;
+    return n;
+}
+SoleWorkNote& lastAwaited() {
+    static SoleWorkNote n;
+    return n;
+}
+
+QString thisComputer() {
+    static const QString name = [] {
+        char host[256] = {};
+        ::gethostname(host, sizeof host - 1);
+        return QString::fromUtf8(host);
+    }();
+    return name;
+}
+
+void writeNote(int fd, const QByteArray& text) {
+    QByteArray bytes = text.left(NoteBytes);
+    if (::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0) == bytes.size())
+        (void)!::ftruncate(fd, bytes.size());
+}
+
+// Whose the work is, from the start: a waiting desk tells this user's own
+// start from another desk's.
+void beginNoting() {
+    noting() = Noting{true, 0, {}, -2};
+    noteSoleWork({}, -1);
+}
+
+void endNoting(int fd) {
+    if (noting().alone && noting().number > 0)
+        (void)!::ftruncate(fd, 0);
+    noting() = Noting{};
+}
+
+// The note the desk at work left, if whole.
+bool readNote(int fd, SoleWorkNote& note, qint64& number) {
+    QByteArray bytes(NoteBytes, '\0');
+    const ssize_t n = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
+    if (n <= 0)
+        return false;
+    bytes.truncate(n);
+    const QList<QByteArray> lines = bytes.split('\n');
+    // mark, number, user, computer, thousandths, what, number, ""
+    if (lines.size() != 8 || lines[0] != NoteMark || lines[1] != lines[6] || !lines[7].isEmpty())
+        return false;
+    bool ok = false;
+    number = lines[1].toLongLong(&ok);
+    if (!ok)
+        return false;
+    note.known = true;
+    note.sameUser = lines[2].toLongLong() == qint64(::getuid()) && QString::fromUtf8(lines[3]) == thisComputer();
+    note.permille = lines[4].toInt();
+    note.what = QString::fromUtf8(lines[5]);
+    return true;
+}
+}
+
+void noteSoleWork(const QString& what, int permille) {
+    Noting& n = noting();
+    if (!n.alone || (what == n.what && permille == n.permille))
+        return;
+    n.what = what;
+    n.permille = permille;
+    ++n.number;
+    writeNote(lockFile().fd, soleWorkNoteText(n.number, qint64(::getuid()), thisComputer(), permille, what));
+}
+
+QByteArray soleWorkNoteText(qint64 number, qint64 user, const QString& computer, int permille, const QString& what) {
+    const QByteArray counted = QByteArray::number(number);
+    QString oneLine = what;
+    oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return NoteMark + '\n' + counted + '\n' + QByteArray::number(user) + '\n' + computer.toUtf8() + '\n' +
+           QByteArray::number(permille) + '\n' + oneLine.toUtf8().left(NoteBytes / 2) + '\n' + counted + '\n';
+}
+
+
+SoleWorkNote awaitedWork() { return lastAwaited(); }
+
 DeskLockState holdDeskLock(int waitMs, const DeskWaiting& waiting, const SoleStart& first, qint64* waitedMs) {
     if (waitedMs)
         *waitedMs = 0;
@@ -163,7 +258,9 @@ DeskLockState holdDeskLock(int waitMs, const DeskWaiting& waiting, const SoleSta
     // The limit is the clock's, not a count of pauses: what each round reads
     // between them takes its time too.
     const qint64 begun = steadyMs();
-    const qint64 deadline = begun + waitMs;
+    qint64 deadline = begun + waitMs;
+    lastAwaited() = SoleWorkNote{};
+    qint64 lastNumber = -1;
     const auto tellWaited = [&] {
         if (waitedMs)
             *waitedMs = steadyMs() - begun;
@@ -182,13 +279,16 @@ DeskLockState holdDeskLock(int waitMs, const DeskWaiting& waiting, const SoleSta
             if (alone == RecordLock::Held) {
                 tellWaited();
                 setStartWork(fd, true);
+                beginNoting();
                 try {
                     if (first.needed())
                         first.run();
                 } catch (...) {
+                    endNoting(fd);
                     shareAgain(fd);
                     throw;
                 }
+                endNoting(fd);
                 shareAgain(fd);
                 return DeskLockState::Held;
             }
@@ -209,6 +309,18 @@ DeskLockState holdDeskLock(int waitMs, const DeskWaiting& waiting, const SoleSta
             calls().setLock(fd, &unlock);
         } else {
             awaited = otherStartAtWork(fd) ? DeskWait::OtherStart : DeskWait::Restore;
+            // Work that goes on is waited for: the limit runs from its last progress.
+            SoleWorkNote note;
+            qint64 number = 0;
+            if (readNote(fd, note, number)) {
+                if (number != lastNumber) {
+                    if (lastNumber >= 0)
+                        deadline = std::max(deadline, steadyMs() + RestoreWaitMs);
+                    note.seen = lastAwaited().seen + 1;
+                    lastAwaited() = note;
+                    lastNumber = number;
+                }
+            }
         }
         tellWaited();
         if (steadyMs() >= deadline) {
@@ -266,11 +378,15 @@ SoleDesk::SoleDesk() {
     }
     held_ = lockWithin(fd, F_WRLCK, SoleDeskWaitMs) == RecordLock::Held;
     alone_ = held_;
+    if (held_ && lockFile().writable)
+        beginNoting();
 }
 
 SoleDesk::~SoleDesk() {
-    if (held_)
+    if (held_) {
+        endNoting(lockFile().fd);
         lockRecord(lockFile().fd, F_RDLCK);
+    }
 }
 
 }

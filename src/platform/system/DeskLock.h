@@ -43,7 +43,9 @@ struct SoleStart {
     std::function<void()> run;
 };
 
-// How long a starting desk waits for a restore on another desk to finish.
+// How long a starting desk waits for a restore on another desk to finish, or
+// for another desk's start at its work: counted from the last progress that
+// desk noted (noteSoleWork), as long as it notes some.
 inline constexpr int RestoreWaitMs = 30000;
 
 // What a starting desk waits for.
@@ -56,10 +58,29 @@ enum class DeskWait {
 // pause to the next); false when the person leaves the start.
 using DeskWaiting = std::function<bool(DeskWait)>;
 
+// What a desk holding the folder alone (its start's upgrade, a restore) said
+// last of its work, in the lock file where a waiting desk reads it.
+struct SoleWorkNote {
+    bool known = false;     // the desk said something
+    bool sameUser = false;  // it is this user's own, on this computer
+    QString what;           // what it does now, in a librarian's words
+    int permille = -1;      // how far that is, in thousandths; -1 when not counted
+    qint64 seen = 0;        // how many times it said something new
+};
+// While this desk holds the folder alone, tells a waiting desk what it does
+// and how far it has come (`permille` -1: not counted). Only a change is
+// written: a waiting desk counts each as a sign of progress.
+void noteSoleWork(const QString& what, int permille = -1);
+// The note as it stands in the lock file: its number (first and last),
+// whose it is (user id, computer), the thousandths done and what.
+QByteArray soleWorkNoteText(qint64 number, qint64 user, const QString& computer, int permille, const QString& what);
+// What the desk this one waits for said last (read at each pause of holdDeskLock).
+SoleWorkNote awaitedWork();
+
 // Takes this desk's shared lock on the lock file of the program folder
 // (again, after the folder changed). While another desk holds it alone (a
 // restore), waits until `waitMs` have passed on the clock service's steady
-// clock. A desk never runs without its lock: a later restore elsewhere would
+// clock (from the last progress the other desk noted). A desk never runs without its lock: a later restore elsewhere would
 // replace its writes. `waiting` is told before each pause what is waited for,
 // and may end the wait (Left; this desk then holds no lock).
 // With `first`, work still needed runs while this desk holds the folder
