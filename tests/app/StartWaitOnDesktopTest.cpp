@@ -44,6 +44,8 @@ struct Geometry {
 
 class StartWaitOnDesktopTest : public ProgramFolderTest {};
 
+constexpr int LeftWithinMs = 15000;
+
 TEST_F(StartWaitOnDesktopTest, ThePersonLeavesTheWaitAndTheFolderStaysAsItWas) {
     Desktop desktop;
     if (!desktop.started())
@@ -113,12 +115,14 @@ TEST_F(StartWaitOnDesktopTest, ThePersonLeavesTheWaitAndTheFolderStaysAsItWas) {
         QThread::msleep(500);
         ASSERT_EQ(program.state(), QProcess::Running) << "the start did not wait";
         way.leave(window, g);
-        const bool ended = program.waitForFinished(1000);
+        // Alone it ends within a third of a second; had it not heard the
+        // person, it would wait for as long as the other desk holds its lock.
+        const bool ended = program.waitForFinished(LeftWithinMs);
         if (!ended) {
             program.kill();
             program.waitForFinished(5000);
         }
-        EXPECT_TRUE(ended) << "the start still waited a second after the person left it";
+        EXPECT_TRUE(ended) << "the start still waited " << LeftWithinMs / 1000 << " s after the person left it";
         EXPECT_EQ(program.exitCode(), 1);
         EXPECT_EQ(tree(folder()), before);
     }

@@ -480,6 +480,59 @@ TEST_F(DatabaseTest, TheLayoutSizeIsReadFromTheTreesPages) {
     }
 }
 
+// A cell that leaves less than a child's number before its page's end, or
+// starts past it, is damage, and nothing beyond the page is read: here the
+// page's last bytes, read on past its end, would name a leaf of the file. A
+// row's size that runs past the page's end is damage too.
+TEST_F(DatabaseTest, ACellAtThePagesEndIsDamageAndNothingPastThePageIsRead) {
+    using crafted::TreePage;
+    using Size = db::LayoutSize;
+    constexpr quint32 PageSize = 512;
+    constexpr quint32 Pages = 256;
+    // Page 1 leads to page 2 through its one cell and to page 3 as its right-most child.
+    const auto tree = [](quint32 n) {
+        TreePage p;
+        if (n == 1)
+            p.children = {2, 3};
+        else
+            p.rows = 1;
+        return p;
+    };
+    struct Case {
+        const char* name;
+        quint32 page;          // the page whose first cell pointer is changed
+        quint32 pointer;       // its new value
+        QByteArray tail;       // the page's last bytes
+        Size size;
+    };
+    const QByteArray leaf256("\x00\x00\x01\x00", 4);   // page 256, the page's end and the bytes after it zero
+    const Case cases[] = {
+        {"a child's number in the page's last four bytes", 1, PageSize - 4, QByteArray("\x00\x00\x00\x02", 4), Size::Within},
+        {"three bytes of it on the page", 1, PageSize - 3, leaf256.left(3), Size::Unreadable},
+        {"two bytes of it on the page", 1, PageSize - 2, leaf256.left(2), Size::Unreadable},
+        {"one byte of it on the page", 1, PageSize - 1, leaf256.left(1), Size::Unreadable},
+        {"the cell at the page's end", 1, PageSize, {}, Size::Unreadable},
+        {"the cell far past the page", 1, 0xFFFF, {}, Size::Unreadable},
+        {"a row whose size runs past the page", 2, PageSize - 1, QByteArray("\x81"), Size::Unreadable},
+        {"a row whose size ends on the page's last byte", 2, PageSize - 2, QByteArray("\x81\x01"), Size::Within},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath("cells.mdb");
+        ASSERT_TRUE(crafted::writeLayoutTree(file, PageSize, Pages, tree));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            const qint64 start = qint64(c.page - 1) * PageSize;
+            const qint64 pointers = start + (c.page == 1 ? 100 : 0) + (c.page == 1 ? 12 : 8);
+            const char pointer[2] = {char(c.pointer >> 8), char(c.pointer & 0xFF)};
+            ASSERT_TRUE(f.seek(pointers) && f.write(pointer, 2) == 2);
+            ASSERT_TRUE(f.seek(start + PageSize - c.tail.size()) && f.write(c.tail) == c.tail.size());
+        }
+        EXPECT_EQ(db::layoutSize(file, 1000, 1 << 20), c.size);
+    }
+}
+
 // A crafted tree of 2,002 inner pages of 64 KB, each of whose 32,000 pointers
 // leads to the next (131 MB), is refused at once, in memory of a few pages.
 TEST_F(DatabaseTest, ALayoutTreeOfFullPagesIsRefusedAtOnceInLittleMemory) {

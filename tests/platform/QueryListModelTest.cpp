@@ -247,6 +247,78 @@ TEST_F(QueryListModelTest, SelectAllKeepsTheRowsReadAheadOfTheList) {
     EXPECT_EQ(model.rowCount(), read) << "the rows not read stay unread";
 }
 
+// A Print List of a list scrolled part way, with rows saved meanwhile, prints
+// what the list shows once scrolled to its end, row by row: the rows shown,
+// those read ahead of the view, the rest from the database with the saved rows
+// at their places (also after the last row the database gives), each once, and
+// as many as the list's count says. The list reads none of them in.
+TEST_F(QueryListModelTest, APrintOfAScrolledListWithRowsSavedMeanwhileIsTheListRowByRow) {
+    ui::QueryListModel model;
+    open(model);
+    const int page = model.rowCount();
+    const QList<qint64> byTitle = freshKeys();
+    // A copy saved unchanged as the last row of the next page: that page's
+    // statement ends a row short, and the next statement's rows are read ahead.
+    model.refreshKey(byTitle[2 * page - 1]);
+    model.fetchMore();   // the view scrolled to its end
+    const int shown = model.rowCount();
+    ASSERT_TRUE(model.canFetchMore());
+
+    struct Save {
+        const char* what;
+        QString sql;
+        qint64 key;
+        bool removed = false;
+    };
+    const Save saves[] = {
+        {"the last row shown, now sorting last: it stays where it shows", "UPDATE Book SET Title = 'zzz shown last' WHERE BookID = ?",
+         byTitle[shown - 1]},
+        {"a row read ahead, changed in place", "UPDATE Book SET Shelf = 77 WHERE BookID = ?", byTitle[shown + 3]},
+        {"a row read ahead, moved among the unread", "UPDATE Book SET Title = 'title 250 moved' WHERE BookID = ?",
+         byTitle[shown + 5]},
+        {"new among the rows read ahead", "INSERT INTO Book VALUES (?, 'title 000 new', 4, 1)", 3001},
+        {"new beyond the rows read ahead", "INSERT INTO Book VALUES (?, 'title 150 new', 4, 1)", 3002},
+        {"new after the last row", "INSERT INTO Book VALUES (?, 'zzzz saved last', 4, 1)", 3003},
+        {"an unread row moved into the rows shown", "UPDATE Book SET Title = NULL WHERE BookID = ?", byTitle[700]},
+        {"an unread row deleted", "DELETE FROM Book WHERE BookID = ?", byTitle[400], true},
+        {"a row shown deleted", "DELETE FROM Book WHERE BookID = ?", byTitle[10], true},
+    };
+    for (const Save& s : saves) {
+        database->execute(s.sql, {s.key});
+        if (s.removed)
+            model.removeKey(s.key);
+        else
+            model.refreshKey(s.key);
+    }
+    ASSERT_TRUE(model.canFetchMore());
+    const int before = model.rowCount();
+    const int count = model.recordCount();
+
+    QStringList printed;
+    const auto line = [](qint64 key, const QStringList& texts) { return QString::number(key) + ": " + texts.join(" | "); };
+    model.forEachRow([&](const ui::QueryListModel::CheckedRow& row) { printed << line(row.key, row.texts); });
+    EXPECT_EQ(model.rowCount(), before) << "printing reads no row into the list";
+    EXPECT_EQ(printed.size(), count) << "the list's count says how many rows it prints";
+
+    model.fetchAll();
+    QStringList listed;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList texts;
+        for (int c = 0; c < model.columnCount(); ++c)
+            texts << model.text(r, c);
+        listed << line(model.keyAt(r), texts);
+    }
+    EXPECT_EQ(listed.size(), count);
+    qsizetype differ = 0;
+    while (differ < printed.size() && differ < listed.size() && printed[differ] == listed[differ])
+        ++differ;
+    EXPECT_TRUE(differ == printed.size() && differ == listed.size())
+        << printed.size() << " rows printed, " << listed.size() << " listed; first difference at row " << differ
+        << ": printed \"" << printed.value(differ).toStdString() << "\", listed \"" << listed.value(differ).toStdString() << "\"";
+    EXPECT_EQ(printed.filter("zzz").size(), 2);
+    EXPECT_TRUE(printed.last().startsWith("3003: ")) << printed.last().toStdString();
+}
+
 TEST_F(QueryListModelTest, ARollbackWhileTheListIsOpenLosesAndRepeatsNoRow) {
     ui::QueryListModel model;
     open(model);

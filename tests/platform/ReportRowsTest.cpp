@@ -5,6 +5,7 @@
 #include "support/Pictures.h"
 
 #include <QApplication>
+#include <QDataStream>
 #include <QDate>
 #include <QDialog>
 #include <QImage>
@@ -93,6 +94,64 @@ TEST(ReportRowsTest, EveryValueComesBackAsItWasAddedFromMemoryOrFile) {
     EXPECT_EQ(rows.count(), count);
     expectSame(copy.value(count, 1), sampleRow(count)[1], count, 1);
     expectSame(copy.value(17, 6), sampleRow(17)[6], 17, 6);
+}
+
+// A length is packed seven bits to a byte: values whose length stands at a
+// byte's edge (one byte's most, one more, two bytes' most, one more) come back
+// exactly, and so do the values packed after them, from memory and from the file.
+TEST(ReportRowsTest, ValuesWhoseLengthsStandAtAByteEdgeComeBackExactly) {
+    struct Restore {
+        ~Restore() { RowSource::setMemoryLimitForTesting(0); }
+    } restore;
+    const int lengths[] = {127, 128, 129, 16383, 16384};
+    // Each value exactly `n` bytes (or code units) long, and none like another.
+    const auto ascii = [](int n, int seed) {
+        QString text(n, QChar(u'a'));
+        for (int i = 0; i < n; ++i)
+            text[i] = QChar(u'a' + (i * 7 + seed) % 26);
+        return text;
+    };
+    const auto streamedSize = [](const QVariant& v) {
+        QByteArray streamed;
+        QDataStream stream(&streamed, QIODevice::WriteOnly);
+        stream << v;
+        return int(streamed.size());
+    };
+    const int streamedOverhead = streamedSize(QByteArray("x")) - 1;
+    const auto rowOf = [&](int n, int seed) {
+        QString twoByte = ascii(n, seed);   // "é" is two bytes in UTF-8: n bytes in all
+        for (int i = 0; i + 1 < n && i < 20; i += 2)
+            twoByte.replace(i, 2, QStringLiteral("\u00e9"));
+        QString broken = ascii(n, seed + 1);   // no valid UTF-16: kept as n code units
+        broken[n / 2] = QChar(0xdc00);
+        QByteArray bytes(n - streamedOverhead, '\0');   // streamed with its type: n bytes in all
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 31 + seed) & 0xff);
+        return QVariantList{QStringLiteral("before %1").arg(seed), ascii(n, seed), twoByte, broken, bytes,
+                            QVariant(qlonglong(n) * 1000 + seed), QStringLiteral("after %1").arg(seed)};
+    };
+    for (const bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "from the file" : "from memory");
+        RowSource::setMemoryLimitForTesting(toFile ? 8 * 1024 : 0);
+        RowSource rows({"Before", "Ascii", "TwoByte", "Broken", "Bytes", "Number", "After"});
+        int seed = 0;
+        for (const int n : lengths)
+            for (int copy = 0; copy < 3; ++copy)
+                rows.addRow(rowOf(n, seed++));
+        EXPECT_EQ(rows.spilledForTesting(), toFile);
+        ASSERT_EQ(rows.count(), seed);
+        seed = 0;
+        for (const int n : lengths) {
+            for (int copy = 0; copy < 3; ++copy, ++seed) {
+                const QVariantList want = rowOf(n, seed);
+                EXPECT_EQ(want[1].toString().toUtf8().size(), n);
+                EXPECT_EQ(want[2].toString().toUtf8().size(), n);
+                EXPECT_EQ(streamedSize(want[4]), n);
+                for (int c = int(want.size()) - 1; c >= 0; --c)
+                    expectSame(rows.value(seed, c), want[c], seed, c);
+            }
+        }
+    }
 }
 
 namespace {

@@ -102,6 +102,149 @@ TEST(Report, APdfOfSeveralPagesHoldsTheHeaderOnEachPageAndEveryRowInOrder) {
     EXPECT_TRUE(all.contains(QStringLiteral("05-03-2026")));
 }
 
+namespace {
+
+// Each word poppler finds on each page of a PDF, with its box in twips from
+// the page's top left corner.
+struct PlacedWord {
+    QString text;
+    QRectF box;
+};
+QList<QList<PlacedWord>> pdfWords(const QString& path) {
+    static const QRegularExpression tag(QString::fromLatin1(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<QList<PlacedWord>> pages;
+    const QString html = pdfText(path, QStringLiteral("-bbox"));
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page"))) {
+            pages.append(QList<PlacedWord>());
+            continue;
+        }
+        const auto twips = [&](int n) { return m.captured(n).toDouble() * 20; };
+        if (!pages.isEmpty())
+            pages.last().append({m.captured(5), QRectF(QPointF(twips(1), twips(2)), QPointF(twips(3), twips(4)))});
+    }
+    return pages;
+}
+
+// Every band has a height that divides the page: the first page holds the
+// report header, the page header and 33 rows exactly down to the page footer,
+// every other page the page header and 35 rows, and the report footer is as
+// tall as a row.
+constexpr double BandTop = 500, BandRow = 400, BandPageHead = 440, BandReportHead = 800;
+constexpr double BandPageHeight = 15840, BandFooterTop = BandPageHeight - 500 - 400;
+
+Layout everyBand() {
+    Layout layout;
+    layout.name = QStringLiteral("Bands");
+    layout.pageSize = QSizeF(11906, BandPageHeight);
+    layout.marginTop = BandTop;
+    layout.marginBottom = 500;
+    const auto section = [](const char* name, SectionKind kind, double height, ReportObject object) {
+        Section s;
+        s.name = QString::fromLatin1(name);
+        s.kind = kind;
+        s.height = height;
+        s.objects << object;
+        return s;
+    };
+    layout.sections << section("RH", SectionKind::ReportHeader, BandReportHead,
+                               textObject(QStringLiteral("REPORTHEAD"), QRectF(0, 0, 6000, BandReportHead), 12, true))
+                    << section("PH", SectionKind::PageHeader, BandPageHead,
+                               textObject(QStringLiteral("PAGEHEAD"), QRectF(0, 0, 6000, BandPageHead)))
+                    << section("D", SectionKind::Detail, BandRow, fieldObject(QStringLiteral("T1"), QRectF(0, 0, 3000, BandRow)))
+                    << section("PF", SectionKind::PageFooter, 400, textObject(QStringLiteral("P{page}/{pages}"), QRectF(0, 0, 3000, 400)))
+                    << section("RF", SectionKind::ReportFooter, BandRow,
+                               textObject(QStringLiteral("END{rows}"), QRectF(0, 0, 3000, BandRow)));
+    return layout;
+}
+
+}  // namespace
+
+// A report of several pages draws each band where it belongs on every page:
+// the report header on the first page alone, the page header on each, as many
+// rows as fit exactly down to the page footer, the report footer after the
+// last row where it has room above the page footer and on a page of its own
+// where the last page is full, the page footer at the foot of every page.
+TEST(Report, EveryBandStandsInItsPlaceOnEveryPageAndAFullLastPageSendsTheTotalsOn) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        int rows;
+    };
+    const Case cases[] = {{"the last page part full", 100},
+                          {"the report footer fills the last page exactly", 102},
+                          {"the last page full of rows", 103},
+                          {"one page, full", 33}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RowSource rows({QStringLiteral("T1")});
+        for (int i = 1; i <= c.rows; ++i)
+            rows.addRow(QVariantList{QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'))});
+        const Report report(everyBand(), rows);
+        // The pages as the band heights make them: the rows of each, and where the totals go.
+        struct Want {
+            int first = 0, last = -1;   // 1-based rows, none when last < first
+            bool totals = false;
+        };
+        QList<Want> want;
+        for (int next = 1; next <= c.rows;) {
+            const double top = BandTop + (want.isEmpty() ? BandReportHead : 0) + BandPageHead;
+            const int fit = int((BandFooterTop - top) / BandRow);
+            want.append({next, std::min(c.rows, next + fit - 1)});
+            next = want.last().last + 1;
+        }
+        const double lastTop = BandTop + (want.size() == 1 ? BandReportHead : 0) + BandPageHead;
+        if (lastTop + (want.last().last - want.last().first + 2) * BandRow <= BandFooterTop)
+            want.last().totals = true;
+        else
+            want.append({c.rows + 1, c.rows, true});
+        ASSERT_EQ(report.pageCount(), want.size());
+
+        const QString pdf = dir.filePath(QStringLiteral("bands.pdf"));
+        report.writePdf(pdf);
+        const QList<QList<PlacedWord>> pages = pdfWords(pdf);
+        ASSERT_EQ(pages.size(), want.size());
+        for (int p = 0; p < pages.size(); ++p) {
+            SCOPED_TRACE(testing::Message() << "page " << p + 1 << " of " << pages.size());
+            // What each word should say and the band it must lie within, top to bottom.
+            QList<std::tuple<QString, double, double>> bands;
+            double y = BandTop;
+            const auto add = [&](const QString& text, double height) {
+                bands.append({text, y, y + height});
+                y += height;
+            };
+            if (p == 0)
+                add(QStringLiteral("REPORTHEAD"), BandReportHead);
+            add(QStringLiteral("PAGEHEAD"), BandPageHead);
+            for (int r = want[p].first; r <= want[p].last; ++r)
+                add(QStringLiteral("R%1").arg(r, 3, 10, QLatin1Char('0')), BandRow);
+            if (want[p].totals)
+                add(QStringLiteral("END%1").arg(c.rows), BandRow);
+            EXPECT_LE(y, BandFooterTop + 0.5) << "the bands reach into the page footer";
+            y = BandFooterTop;
+            add(QStringLiteral("P%1/%2").arg(p + 1).arg(pages.size()), 400);
+
+            QStringList said, meant;
+            for (const PlacedWord& w : pages[p])
+                said << w.text;
+            for (const auto& band : bands)
+                meant << std::get<0>(band);
+            EXPECT_EQ(said, meant);
+            for (int i = 0; i < std::min(pages[p].size(), bands.size()); ++i) {
+                const auto& [text, top, bottom] = bands[i];
+                const QRectF& box = pages[p][i].box;
+                EXPECT_TRUE(box.top() >= top - 1 && box.bottom() <= bottom + 1)
+                    << text.toStdString() << " drawn from " << box.top() << " to " << box.bottom() << ", its band from "
+                    << top << " to " << bottom;
+            }
+        }
+        if (c.rows == 103)
+            savePicture(report.pageImage(report.pageCount() - 1), QStringLiteral("report-totals-on-a-page-of-their-own"));
+    }
+}
+
 TEST(Report, ALayoutFileDrawsAsTheSameLayoutInCode) {
     Layout layout = listOfRows();
     Section& detail = layout.sections[1];

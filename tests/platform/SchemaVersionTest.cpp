@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -20,6 +19,8 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using schema::DbFile;
 
@@ -68,6 +69,39 @@ TEST_P(SchemaVersionTest, AVersionOneFileUpgradesToTodaysLayout) {
 
 INSTANTIATE_TEST_SUITE_P(EveryFile, SchemaVersionTest,
                          ::testing::Values(DbFile::Main, DbFile::CompanyList, DbFile::Barcode, DbFile::Package, DbFile::Sms));
+
+// The files made in a folder while it lives, as the kernel tells them.
+class FilesMade {
+public:
+    explicit FilesMade(const QString& folder) {
+        QDir().mkpath(folder);
+        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        EXPECT_GE(fd_, 0);
+        EXPECT_GE(::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE), 0);
+    }
+    ~FilesMade() { ::close(fd_); }
+    FilesMade(const FilesMade&) = delete;
+    FilesMade& operator=(const FilesMade&) = delete;
+    // The files whose names begin with `prefix` made since the last call: what
+    // follows each name's random part (the working files' "<kind>-<random>").
+    QStringList take(const QString& prefix) {
+        QStringList made;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                const QString name = event->len ? QFile::decodeName(event->name) : QString();
+                if (name.startsWith(prefix) && !name.endsWith(QLatin1String(".lock")))
+                    made << name.mid(name.indexOf(QLatin1Char('.')));
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return made;
+    }
+
+private:
+    int fd_ = -1;
+};
 
 class SchemaVersions : public ::testing::Test {
 protected:
@@ -389,33 +423,18 @@ TEST_F(SchemaVersions, NoHiddenOrRedefinedObjectPasses) {
 
 // A file of no layout of the program is compared with every layout each
 // version made, with and without the repairs: the first comparison of a run
-// reads them all back from one schema, and costs about as much as making one
-// database or two (the best of three rounds each, on a loaded machine).
+// reads them all back from one schema made once (a database made for each
+// would cost a dozen times as much), and a comparison after it makes none.
 TEST_F(SchemaVersions, EveryEarlierLayoutIsReadBackFromOneSchema) {
     const db::DatabasePtr foreign = db::Database::create(path("foreign.mdb"));
     foreign->execute("CREATE TABLE Users (UserID INTEGER)");
-    qint64 one = std::numeric_limits<qint64>::max();
-    qint64 all = one;
-    for (int round = 0; round < 3; ++round) {
-        QElapsedTimer clock;
-        clock.start();
-        {
-            const db::DatabasePtr made = db::Database::createScratch(path(QString("made%1.mdb").arg(round)));
-            schema::createSchema(*made, DbFile::Main);
-            made->setPassword(QString());
-        }
-        one = std::min(one, clock.nsecsElapsed());
-        schema::forgetMadeLayoutsForTesting();
-        clock.restart();
-        EXPECT_FALSE(schema::hasLayoutOfVersions(*foreign, DbFile::Main, 0));
-        all = std::min(all, clock.nsecsElapsed());
-    }
-#if defined(__SANITIZE_ADDRESS__)
-    // Instrumented, the comparison's own code slows far more than SQLite's
-    // making of a file: the release tree holds the bound.
-    GTEST_SKIP() << all / 1000000 << " ms for every layout, " << one / 1000000 << " ms for one database";
-#endif
-    EXPECT_LT(all, 8 * one) << all / 1000000 << " ms for every layout, " << one / 1000000 << " ms for one database";
+    schema::forgetMadeLayoutsForTesting();
+    FilesMade made(sys::workingFolder());
+    EXPECT_FALSE(schema::hasLayoutOfVersions(*foreign, DbFile::Main, 0));
+    EXPECT_EQ(made.take(QStringLiteral("layout-")), QStringList{QStringLiteral(".mdb")});
+    EXPECT_FALSE(schema::hasLayoutOfVersions(*foreign, DbFile::Main, 0));
+    EXPECT_FALSE(schema::hasExactSchema(*foreign, DbFile::Main));
+    EXPECT_EQ(made.take(QStringLiteral("layout-")), QStringList());
 }
 
 // The layout the check compares with is made in the data folder's working
