@@ -51,8 +51,10 @@ public:
         if (!window_->isVisible()) {
             window_->show();
             window_->repaint();
-            // Its Cancel and its close reach it during the wait's pauses.
+            // Its Cancel and its close reach it during the wait's pauses, and
+            // it takes the keyboard, so that Esc leaves the wait.
             through_ = std::make_unique<sys::InputThrough>(window_->windowHandle());
+            window_->activateWindow();
         }
         const sys::StillWait still([this] { left_ = true; });
         sys::stillTurn();

@@ -9,6 +9,7 @@
 #include "support/Pictures.h"
 #include "support/ProgramFolderFixture.h"
 #include "support/WorkbookPane.h"
+#include "support/XlsxParts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -139,8 +140,12 @@ TEST_F(CardImportPaneTest, AFileThatIsNoWorkbookChangesNothing) {
 }
 
 TEST_F(CardImportPaneTest, AFailedImportRestoresThePointerAndHidesTheBar) {
-    // Row 3's name is an error value.
-    const QString path = copyFixture("books-error.xlsx");
+    // Row 3's name is an error value; row 1 is no header row of either layout.
+    const QString path = QDir(QDir::tempPath()).filePath("cards-error-pane.xlsx");
+    ASSERT_TRUE(xlsxparts::write(path, xlsxparts::oneSheet(
+                                           R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Cards of 2026</t></is></c></row>)"
+                                           R"(<row r="2"><c r="A2"><v>7</v></c><c r="B2" t="inlineStr"><is><t>Good</t></is></c></row>)"
+                                           R"(<row r="3"><c r="A3"><v>8</v></c><c r="B3" t="e"><v>#N/A</v></c></row>)")));
     type("txtChallanDBPath", path);
     type("txtTotalRecords", "2");
     responder->answer(ui::Yes);

@@ -214,7 +214,9 @@ TEST_F(SheetChoiceTest, EachPaneReadsTheSheetOfItsOwnLayout) {
          refusal("Library Cards", false), card},
         // No header row: row 1 is skipped unread, as it always was.
         {"no-header.xlsx", [&](const QString& p) { writeXlsx(p, {Tab{"Sheet1", QList<QStringList>{{"my own list"}} + bookRows(false)}}, 0); },
-         book, QStringLiteral("Wings of Fire")},
+         // The card pane reads the book as a card, but a book's column in
+         // the card's Valid Upto is no date: the row is not stored.
+         book, QStringLiteral("0 of 1 records successfully fetched\n\nNot stored:\nValid Upto 250 is not a valid date (sheet row 2)")},
         {"blank-first-row.xls", [&](const QString& p) { writeXls(p, {Tab{"Sheet1", QList<QStringList>{{}} + cardRows(false)}}, 0); },
          QStringLiteral("Ravi Kumar"), card},
         // The active sheet has no header row: the books pane, finding no
@@ -244,13 +246,15 @@ TEST_F(SheetChoiceTest, EachPaneReadsTheSheetOfItsOwnLayout) {
         }
         EXPECT_EQ(stored("SELECT COUNT(*) FROM Card"), "0");
 
-        const bool cardRefused = c.cards.startsWith(QLatin1String("The sheet"));
+        const bool cardRefused = c.cards.startsWith(QLatin1String("The sheet")) || c.cards.startsWith(QLatin1String("0 of"));
         const ui::BoxRecord afterCards = importCards(path);
         if (cardRefused) {
             EXPECT_EQ(afterCards.text, c.cards);
-            EXPECT_EQ(afterCards.style, int(ui::Exclamation));
             EXPECT_EQ(stored("SELECT COUNT(*) FROM Card"), "0");
-            EXPECT_TRUE(cardsPane->isVisible());
+            if (c.cards.startsWith(QLatin1String("The sheet"))) {
+                EXPECT_EQ(afterCards.style, int(ui::Exclamation));
+                EXPECT_TRUE(cardsPane->isVisible());
+            }
         } else {
             EXPECT_EQ(afterCards.text, "1 of 1 records successfully fetched");
             EXPECT_EQ(stored("SELECT Name FROM Card"), c.cards);

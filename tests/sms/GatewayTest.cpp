@@ -272,9 +272,9 @@ TEST_F(SmsTest, ALargeOrEndlessAnswerIsCutAtAFewKilobytes) {
 }
 
 TEST_F(SmsTest, AnAddressWithAControlCharacterNeverReachesTheGateway) {
-    // curl would read the address only up to a NUL and send what stands before it.
-    for (const QString& part1 : {gateway.base() + QStringLiteral("/send?user=lib") + QChar(0) + QStringLiteral("&to="),
-                                 gateway.base() + QStringLiteral("/send?user=lib\r\n&to=")}) {
+    // A NUL is stored as U+FFFD like every text (curl would have read the
+    // address only up to it); a line break stays, and is refused.
+    for (const QString& part1 : {gateway.base() + QStringLiteral("/send?user=lib\r\n&to=")}) {
         setGateway(part1, QStringLiteral("&msg="));
         EXPECT_EQ(send(QStringLiteral("97"), QStringLiteral("m")).text, QStringLiteral("Unable to Send SMS"));
     }
