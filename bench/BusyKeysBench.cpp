@@ -105,9 +105,11 @@ int main(int argc, char** argv) {
         for (int i = 0; i < keys; ++i) {
             QElapsedTimer t;
             t.start();
-            QSqlQuery q = database->query(QString::fromLatin1(Select), {keyOf(i), past(keyOf(i))});
+            // The connection's kept statement, prepared once, as the bare's.
+            QSqlQuery& q = database->runKept(QString::fromLatin1(Select), {keyOf(i), past(keyOf(i))});
             while (q.next()) {
             }
+            q.finish();
             ours.push_back(double(t.nsecsElapsed()) / 1e6);
             QThread::msleep(7);
         }
