@@ -5,6 +5,7 @@
 #include "platform/system/ProgramFolder.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -94,6 +95,13 @@ public:
     }
 
 protected:
+    // Return and Enter press its one button, Cancel, as in a dialog box.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            left_ = true;
+        else
+            QWidget::keyPressEvent(event);
+    }
     void closeEvent(QCloseEvent* event) override {
         if (closing_)
             return;
