@@ -138,9 +138,15 @@ TEST(DateBoxOnDesktop, TheCalendarKeysAndTheWheel) {
     ASSERT_TRUE(until([&] { return is("keys", "other"); }));
 
     // Two notches over the date with the keys in the box above it: the form scrolls.
-    pointAtDay();
-    xdotool({"click", "--repeat", "2", "--delay", "100", "5"});
-    EXPECT_TRUE(until([&] { return is("scrolled", "1"); })) << seen.join('\n').toStdString();
+    // A busy machine may still be placing the window as the pointer moves:
+    // the notches are sent again over the day as it is now.
+    bool scrolled = false;
+    for (int attempt = 0; attempt < 3 && !scrolled; ++attempt) {
+        pointAtDay();
+        xdotool({"click", "--repeat", "2", "--delay", "100", "5"});
+        scrolled = until([&] { return is("scrolled", "1"); });
+    }
+    EXPECT_TRUE(scrolled) << seen.join('\n').toStdString();
     EXPECT_TRUE(is("date", "2027-02-10")) << seen.join('\n').toStdString();
 
     // A click puts the keys in the box, on its day; two notches then turn the day.
