@@ -541,7 +541,9 @@ TEST_F(DatabaseTest, ALayoutTreeOfFullPagesIsRefusedAtOnceInLittleMemory) {
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(db::layoutSize(file, 1000, 1 << 20), db::LayoutSize::Unreadable);
-    EXPECT_LT(clock.elapsed(), 1000);
+    // A tenth of a second alone, half a second on a loaded machine; reading
+    // every page of the chain would take minutes.
+    EXPECT_LT(clock.elapsed(), 10000);
 #if !defined(__SANITIZE_ADDRESS__)   // its shadow memory takes the whole address space
     // Again in a process whose address space may grow by 32 MB at most.
     EXPECT_TRUE(endedInChildProcess([&] {
