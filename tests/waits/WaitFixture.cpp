@@ -194,6 +194,10 @@ void Person::sync() {
 void Person::waitForWaitWindow() {
     if (!eventually([&] { return test_.waitWindow_ != 0; }))
         ADD_FAILURE() << "the wait window did not show";
+    // A loaded machine's window manager gives it the keyboard a moment after
+    // it shows: keys meant for it are sent once it has it.
+    const QByteArray window = QByteArray::number(qulonglong(test_.waitWindow_.load()));
+    eventually([&] { return runTool({"xdotool", "getwindowfocus"}).output.trimmed() == window; });
 }
 
 QRect Person::waitWindowGeometry() {
