@@ -8,6 +8,7 @@
 
 #include <curl/curl.h>
 
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -259,9 +260,7 @@ HttpResponse httpGet(const QString& url, const std::atomic<bool>* cancel) {
     worker->start();
     // The program is still meanwhile: the windows repaint, and only the
     // caller's own progress window (its Cancel) takes input.
-    const sys::StillWait still;
-    while (!answered)
-        sys::stillPause(100, [&] { return answered.load(); });
+    sys::stillPause(std::numeric_limits<int>::max(), [&] { return answered.load(); });
     worker->wait();
     return result;
 }

@@ -19,12 +19,9 @@
 namespace sys {
 namespace {
 
-struct Frame {
-    std::function<void()> leave;
-};
-
-std::vector<Frame*>& frames() {
-    static std::vector<Frame*> stack;
+// The waits under way, innermost last, each with what Esc does (none: nothing).
+std::vector<std::function<void()>>& frames() {
+    static std::vector<std::function<void()>> stack;
     return stack;
 }
 
@@ -162,8 +159,8 @@ private:
     }
     static bool leaveInnermost() {
         for (auto it = frames().rbegin(); it != frames().rend(); ++it)
-            if ((*it)->leave) {
-                (*it)->leave();
+            if (*it) {
+                (*it)();
                 return true;
             }
         return false;
@@ -187,11 +184,10 @@ StillWait::StillWait(std::function<void()> leave) {
     // filters, which may act on a key.
     if (Stillness* s = stillness(); s && frames().empty())
         QCoreApplication::instance()->installEventFilter(s);
-    frames().push_back(new Frame{std::move(leave)});
+    frames().push_back(std::move(leave));
 }
 
 StillWait::~StillWait() {
-    delete frames().back();
     frames().pop_back();
     if (!frames().empty())
         return;
