@@ -32,6 +32,9 @@
 #include <cstdio>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace report;
 
 namespace {
@@ -455,6 +458,14 @@ TEST(Report, APictureIsReadAgainOnlyWhenItsFileChanged) {
                                    QFile::encodeName(path).constData()), 0);
          }, Qt::blue, 20},
         {"rewritten in place", [&] { save(path, 30, Qt::green); }, Qt::green, 30},
+        // The same size within one step of the file clock: its time does not move.
+        {"rewritten at the same size and time", [&] {
+             struct stat before {};
+             ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+             save(path, 30, Qt::yellow);
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+         }, Qt::yellow, 30},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.how);

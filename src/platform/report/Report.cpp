@@ -21,6 +21,8 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -352,13 +354,21 @@ namespace {
 // Labels show the same pictures at every drawing of their pages (the preview,
 // a print, a PDF): a picture is read and decoded again only when its file has
 // changed since. A file renamed over it is another file (its own inode); one
-// rewritten in place has a new modification time or size.
+// rewritten in place has a new modification time or size. But a file's times
+// move in steps of the file clock (a few milliseconds here, two seconds on
+// some shared disks), so a rewrite of the same size within a step looks
+// unchanged: while the file was that recent when it was kept, its bytes are
+// compared too.
+constexpr qint64 FileClockStepNs = 3'000'000'000;
+
 struct Decoded {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = -1;
     timespec modified{};
     QImage image;
+    bool recent = false;   // modified within a file-clock step of being kept
+    size_t digest = 0;     // of the file's bytes, kept when recent
     bool same(const struct stat& now) const {
         return device == now.st_dev && inode == now.st_ino && size == now.st_size &&
                modified.tv_sec == now.st_mtim.tv_sec && modified.tv_nsec == now.st_mtim.tv_nsec;
@@ -374,9 +384,32 @@ bool statFile(const QString& path, struct stat& now) {
     return ::stat(QFile::encodeName(path).constData(), &now) == 0 && S_ISREG(now.st_mode);
 }
 
-void keepDecoded(const QString& path, const struct stat& now, const QImage& image) {
-    decodedPictures().insert(path, new Decoded{now.st_dev, now.st_ino, now.st_size, now.st_mtim, image},
-                             std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+bool withinAStep(const struct stat& now) {
+    timespec clock{};
+    ::clock_gettime(CLOCK_REALTIME, &clock);
+    const qint64 age = (qint64(clock.tv_sec) - now.st_mtim.tv_sec) * 1'000'000'000 + (clock.tv_nsec - now.st_mtim.tv_nsec);
+    return age < FileClockStepNs;
+}
+
+std::optional<QByteArray> readWhole(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+void keepDecoded(const QString& path, const struct stat& now, const QImage& image, const QByteArray* bytes) {
+    auto* kept = new Decoded{now.st_dev, now.st_ino, now.st_size, now.st_mtim, image};
+    if (withinAStep(now)) {
+        const std::optional<QByteArray> read = bytes ? std::optional<QByteArray>(*bytes) : readWhole(path);
+        if (!read) {
+            delete kept;
+            return;
+        }
+        kept->recent = true;
+        kept->digest = qHash(*read);
+    }
+    decodedPictures().insert(path, kept, std::max<qsizetype>(1, image.sizeInBytes() / 1024));
 }
 
 }  // namespace
@@ -385,30 +418,45 @@ QImage loadPicture(const QString& path) {
     struct stat now {};
     if (path.isEmpty() || !statFile(path, now))
         return {};
-    if (const Decoded* known = decodedPictures().object(path); known && known->same(now))
+    Decoded* known = decodedPictures().object(path);
+    if (known && known->same(now) && !known->recent)
         return known->image;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readWhole(path);
+    if (!bytes)
         return {};
-    const QImage image = QImage::fromData(file.readAll());
-    keepDecoded(path, now, image);
+    if (known && known->same(now) && known->digest == qHash(*bytes)) {
+        known->recent = withinAStep(now);
+        return known->image;
+    }
+    const QImage image = QImage::fromData(*bytes);
+    keepDecoded(path, now, image, &*bytes);
     return image;
 }
 
 void rememberPicture(const QString& path, const QImage& image) {
     struct stat now {};
     if (!path.isEmpty() && statFile(path, now))
-        keepDecoded(path, now, image);
+        keepDecoded(path, now, image, nullptr);
 }
 
 QImage knownPicture(const QString& path) {
     struct stat now {};
     if (path.isEmpty() || !statFile(path, now))
         return {};
-    const Decoded* known = decodedPictures().object(path);
-    return known && known->same(now) ? known->image : QImage();
+    Decoded* known = decodedPictures().object(path);
+    if (!known || !known->same(now))
+        return {};
+    if (known->recent) {
+        const std::optional<QByteArray> bytes = readWhole(path);
+        if (!bytes || known->digest != qHash(*bytes))
+            return {};
+        known->recent = withinAStep(now);
+    }
+    return known->image;
 }
 
+// A report is laid out once, here: its layout and rows never change after, so
+// the bands kept of the pages drawn last stay true for its whole life.
 Report::Report(Layout layout, RowSource rows) : layout_(std::move(layout)), rows_(std::move(rows)) {
     prepare();
     paginate();
@@ -631,8 +679,6 @@ double Report::nextGroup(const Section& detail, int page, int& row, int end, QVe
 }
 
 void Report::paginate() {
-    pages_.clear();
-    bandCache_.clear();
     const Section* detail = detailSection();
     const Section* pageFooter = layout_.sectionOfKind(SectionKind::PageFooter);
     const Section* reportFooter = layout_.sectionOfKind(SectionKind::ReportFooter);

@@ -80,6 +80,7 @@ private:
         std::shared_ptr<const QVector<double>> latin;
         int column = -1;   // a field's column among the rows
     };
+    // Both run once, by the constructor.
     void prepare();
     void paginate();
     const Section* detailSection() const;   // none when it prints nothing
