@@ -16,13 +16,13 @@ namespace {
 
 class SlipPauseTest : public WaitTest {};
 
-// Kept out of the run until the slip it waits for comes up under the test's desktop.
-TEST_F(SlipPauseTest, DISABLED_InputDuringTheSlipsPauseIsRefusedAndTheIssueStandsAlone) {
+TEST_F(SlipPauseTest, InputDuringTheSlipsPauseIsRefusedAndTheIssueStandsAlone) {
     const struct {
         const char* name;
         const char* keys;   // none: the issue screen's Close clicked
     } cases[] = {{"nothing meanwhile", ""}, {"the screen's Close clicked", nullptr}, {"Return pressed", "Return"}};
-    const qint64 group = testdata::addGroup("Class 5", 2, 14, 2);
+    // The card takes one more copy in each case.
+    const qint64 group = testdata::addGroup("Class 5", 5, 14, 2);
     testdata::addCard(11, "Asha", group);
     testdata::addBook("100", "Atlas", "BC-100");
     testdata::addBook("101", "Botany");
