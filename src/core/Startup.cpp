@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -69,7 +70,9 @@ public:
     }
 
 private:
-    // A window's close (its title bar, Alt+F4) leaves the wait as Cancel does.
+    // A window's close (its title bar, Alt+F4) and Esc leave the wait as
+    // Cancel does. Esc is the window's own: most keys come in the pause
+    // between two looks at the lock, not while the wait is asked.
     class Window : public QWidget {
     public:
         explicit Window(bool& left) : left_(left) {}
@@ -78,6 +81,12 @@ private:
         void closeEvent(QCloseEvent* event) override {
             left_ = true;
             event->ignore();
+        }
+        void keyPressEvent(QKeyEvent* event) override {
+            if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+                left_ = true;
+            else
+                QWidget::keyPressEvent(event);
         }
 
     private:

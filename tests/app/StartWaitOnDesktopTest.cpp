@@ -1,6 +1,6 @@
 // The wait at the start under a real X server and window manager, with Qt's
 // default event loop, as a school's desktop runs the program: the person's
-// Cancel, the title bar's close and Alt+F4 reach the wait window. Offscreen,
+// Cancel, the title bar's close, Alt+F4 and Esc reach the wait window. Offscreen,
 // or with a click() from the test, input never passes the window system.
 #include "core/Databases.h"
 #include "platform/db/Database.h"
@@ -73,6 +73,10 @@ TEST_F(StartWaitOnDesktopTest, ThePersonLeavesTheWaitAndTheFolderStaysAsItWas) {
         {"Alt+F4", [&](const QString& window, const Geometry&) {
              desktop.run({"xdotool", "windowactivate", "--sync", window});
              desktop.run({"xdotool", "key", "alt+F4"});
+         }},
+        {"Esc", [&](const QString& window, const Geometry&) {
+             desktop.run({"xdotool", "windowactivate", "--sync", window});
+             desktop.run({"xdotool", "key", "Escape"});
          }},
     };
     OtherDesk restoring(sys::programFile(sys::DeskLockFile), F_WRLCK);
