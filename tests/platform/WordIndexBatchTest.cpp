@@ -97,6 +97,49 @@ TEST_F(WordIndexBatchTest, TheIndexHoldsEveryRowSavedInABatchAndTheTriggersAreBa
     EXPECT_EQ(named("quokka").front(), 11);
 }
 
+// A statement that fails part-way or a change undone within the transaction
+// leaves the index what the rows give it: what the batch noted of it says
+// only that a row may have changed. So does a row replaced under its key, an
+// update that changes nothing the index holds, and two tables' batches open
+// at once, each noting its own table.
+TEST_F(WordIndexBatchTest, ChangesUndoneReplacedOrLeftAsTheyWereKeepTheIndexExact) {
+    db->execute("UPDATE Card SET OT11 = CASE CardID WHEN 2 THEN 42 WHEN 4 THEN 2.5 "
+                "ELSE 'Quo' || char(0) || 'kka' END WHERE CardID IN (2, 4, 6)");
+    {
+        db::Transaction tx(*db);
+        schema::WordIndexBatch cards(*db, "Card");
+        schema::WordIndexBatch books(*db, "Book");
+        // The third row's key is taken: the first two are undone with the statement.
+        EXPECT_THROW(db->execute("INSERT INTO Card (CardID, CardNo, Name) VALUES (41, 41, 'Lost Quokka'), "
+                                 "(42, 42, 'Lost Quokka'), (12, 12, 'Lost Quokka')"),
+                     AppError);
+        db->execute("SAVEPOINT undone");
+        db->execute("UPDATE Card SET Name = 'Undone Quokka', OT11 = 7 WHERE CardID IN (2, 4, 6, 8)");
+        db->execute("ROLLBACK TO undone");
+        db->execute("RELEASE undone");
+        db->execute("UPDATE Card SET Name = 'Moved Quokka' WHERE CardID = 8");
+        db->execute("INSERT OR REPLACE INTO Card (CardID, CardNo, Name) VALUES (8, 8, 'Replaced Quokka')");
+        db->execute("INSERT OR REPLACE INTO Card (CardID, CardNo, Name, OT11) VALUES (2, 2, 'Pupil 2 Kumar', 43)");
+        db->execute("UPDATE Card SET Name = Name, GroupName = GroupName, Contact1 = 'same words'");
+        db->execute("INSERT INTO Book (BookID, AccessionNo, Title) VALUES (1, 'A1', 'Quokka Tales'), (2, 'A2', 'Kumar')");
+        db->execute("UPDATE Book SET Title = 'Quokka Tales Again' WHERE BookID = 1");
+        cards.write();
+        books.write();
+        tx.commit();
+    }
+    EXPECT_TRUE(exact());
+    EXPECT_EQ(named("quokka"), std::vector<qint64>{8});
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Card").toInt(), 40);
+    EXPECT_EQ(schemaOf("trigger"), triggers);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM sqlite_temp_master").toInt(), 0);
+    // The connection notes nothing once the batches are done: the file's
+    // triggers keep the index again.
+    db->execute("UPDATE Card SET Name = 'Quokka After' WHERE CardID = 6");
+    db->execute("UPDATE Book SET Title = 'Kumar Again' WHERE BookID = 2");
+    EXPECT_TRUE(exact());
+    EXPECT_EQ(named("quokka"), (std::vector<qint64>{6, 8}));
+}
+
 // Another desk never sees the file without its triggers: while the batch is
 // open it reads what was last committed. A batch whose save fails leaves the
 // index, the triggers and the rows as they were.
