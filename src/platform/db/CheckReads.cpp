@@ -211,10 +211,9 @@ CheckReads::~CheckReads() {
 }
 
 QString CheckReads::uri(const QString& path) const {
-    return QStringLiteral("file:%1?vfs=%2&reads=%3")
-        .arg(QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")),
-             QLatin1String(CountedVfsName))
-        .arg(id_);
+    // Joined, not arg()'d: the encoded path holds signs like "%3".
+    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")) +
+           QStringLiteral("?vfs=") + QLatin1String(CountedVfsName) + QStringLiteral("&reads=") + QString::number(id_);
 }
 
 void CheckReads::start(int pageSize, qint64 pageCount, const std::vector<Tree>& trees) {
