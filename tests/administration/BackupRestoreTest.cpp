@@ -1019,8 +1019,8 @@ TEST_F(BackupRestoreTest, TheCheckOfALargeBackupShowsItsShareRising) {
                              savePicture(screen, "restore-check-share");
                          }
                      });
-    // Each page the check reads takes 0.3 ms more: each part spans several ticks.
-    db::setCheckReadDelayForTesting(300);
+    // Each page the check reads takes 0.4 ms more: each part spans several ticks.
+    db::setCheckReadDelayForTesting(400);
     click(screen, "cmdRestore");
     db::setCheckReadDelayForTesting(0);
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
