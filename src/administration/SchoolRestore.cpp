@@ -149,6 +149,20 @@ void dropStatistics(db::Database& candidate) {
     tx.commit();
 }
 
+// The part of the check of a backup's file under way, with the units of its share.
+QString checkPartName(db::CheckReads::Part part) {
+    switch (part) {
+    case db::CheckReads::Part::Waiting:
+    case db::CheckReads::Part::Pages:
+        break;
+    case db::CheckReads::Part::Rows:
+        return QStringLiteral("Checking the backup for damage (records and index entries)");
+    case db::CheckReads::Part::Words:
+        return QStringLiteral("Checking the backup's search index (pages read)");
+    }
+    return QStringLiteral("Checking the backup for damage (pages read)");
+}
+
 // A school database is a sound SQLite file that carries a password verifier
 // and has exactly the tables, indexes and definitions the program made at its
 // stamp's version or a later one: nothing added (a trigger would run at every
@@ -212,13 +226,27 @@ bool checkBackupDatabase(const QString& path, const QString& backup, const std::
             refuse(backup, Refusal::ChangedLayout);
         enter(QStringLiteral("Checking the backup for damage ..."));
         // On a connection of its own, on a worker: the check of a large file's
-        // structure would otherwise hold the window without a repaint.
-        if (!schema::isIntactTicking(path, [&] { phase(current); }))
+        // structure would otherwise hold the window without a repaint. The
+        // word indexes come from the rows: one that does not match them would
+        // fail the school's saves, so it is made afresh from them (an upgrade
+        // makes them anyway). A sound one is left byte for byte.
+        const bool latest = version == schema::currentVersion();
+        const schema::FileCheck found = schema::checkFileTicking(path, latest, [&](const db::CheckReads::Share& now) {
+            if (now.part == db::CheckReads::Part::Waiting) {
+                again();
+                return;
+            }
+            const QString name = checkPartName(now.part);
+            if (name != current)
+                enter(name);
+            done = now.done;
+            total = now.total;
+            share(current, done, total);
+        });
+        done = -1;
+        if (!found.intact)
             refuse(backup, Refusal::Damaged);
-        // The word indexes come from the rows: one that does not match them
-        // would fail the school's saves, so it is made afresh from them (an
-        // upgrade makes them anyway). A sound one is left byte for byte.
-        if (version == schema::currentVersion() && !schema::wordIndexesMatchTheirRows(*candidate)) {
+        if (latest && !found.wordIndexesMatch) {
             // By ranges of rows, so that the screen repaints between them and shows the share.
             db::Transaction tx(*candidate);
             schema::rebuildWordIndexes(*candidate, [&](const schema::WordIndex& index, qint64 rows, qint64 of) {

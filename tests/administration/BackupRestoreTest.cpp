@@ -7,6 +7,7 @@
 #include "core/Databases.h"
 #include "core/Globals.h"
 #include "core/RestoreLeftovers.h"
+#include "platform/db/CheckReads.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/huffman/HuffmanCoder.h"
@@ -187,7 +188,11 @@ TEST_F(BackupRestoreTest, RestoringABackupBringsTheOldRowsBack) {
     const auto shown = labelsShown(screen);
     pictureAtPhase(screen, "Checking the backup for damage ...", "restore-phase");
     click(screen, "cmdRestore");
-    // Every phase is named while it runs, the decoding in the coder's own words.
+    // Every phase is named while it runs, the decoding in the coder's own
+    // words; the check's parts show their shares only once it takes a tick.
+    shown->removeIf([](const QString& label) {
+        return label.contains(QRegularExpression("^Checking the backup.* \\((pages read|records and index entries)\\): [0-9,]+ of [0-9,]+$"));
+    });
     EXPECT_EQ(*shown, (QStringList{"Compressing Database", "Saving Compressed File ...", "Checking the backup's tables ...",
                                    "Checking the backup for damage ...", "Installing the restored database ..."}));
     EXPECT_TRUE(responder->boxes.isEmpty()) << "a restore succeeds silently";
@@ -971,6 +976,69 @@ TEST_F(BackupRestoreTest, ALargeBackupsIndexIsMadeAfreshWithItsShareShown) {
     const auto installed = db::Database::open(green + "/Vexmoor12.mdb", core::mainDatabasePassword());
     EXPECT_EQ(installed->scalar("SELECT count(*) FROM Book").toInt(), 30000);
     EXPECT_TRUE(schema::wordIndexesMatchTheirRows(*installed));
+}
+
+// The check of a backup larger than SQLite's cache, on a slow disk, shows
+// each of its parts by name with its share rising at every tick: the walk of
+// the pages, the rows with their index entries, the word indexes. The share
+// only rises within a part, never passes its whole, and comes near it.
+TEST_F(BackupRestoreTest, TheCheckOfALargeBackupShowsItsShareRising) {
+    // A copy a page, each with a long remark: 1,500 pages of rows, three times SQLite's cache.
+    const QString container = alteredBackup("wide", [](const QString& path) {
+        const db::DatabasePtr database = db::Database::open(path, core::mainDatabasePassword());
+        database->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                          "INSERT INTO Book (BookID, AccessionNo, Title, Author, Remarks) SELECT i + 100, i + 100, "
+                          "CASE i % 3 WHEN 0 THEN 'Monsoon garden ' WHEN 1 THEN 'Rivers of the Deccan ' ELSE "
+                          "'Quokka tales ' END || i, 'Mehta', hex(randomblob(1700)) FROM n");
+    });
+    struct PartSeen {
+        QString name;
+        QList<int> shares;   // the bar at each tick, each change once
+        bool withinWhole = true;
+    };
+    QList<PartSeen> parts;
+    bool pictured = false;
+    frmRestore* screen = restoreScreen(0, container);
+    auto* bar = mustFind<QProgressBar>(screen, "ProgressBar1");
+    auto* label = mustFind<QLabel>(screen, "Label3");
+    QObject::connect(screen->findChild<administration::SchoolRestore*>(), &administration::SchoolRestore::Share, screen,
+                     [&](const QString& name, qint64 done, qint64 total) {
+                         if (!name.startsWith("Checking the backup"))
+                             return;
+                         if (parts.isEmpty() || parts.last().name != name)
+                             parts.append({name, {}});
+                         PartSeen& part = parts.last();
+                         part.withinWhole = part.withinWhole && done >= 0 && done <= total;
+                         if (part.shares.isEmpty() || part.shares.last() != bar->value())
+                             part.shares << bar->value();
+                         if (!pictured && name.contains("records") && bar->value() > 300) {
+                             pictured = true;
+                             EXPECT_TRUE(label->text().contains(QRegularExpression(
+                                 "^Checking the backup for damage \\(records and index entries\\): [0-9,]+ of [0-9,]+$")))
+                                 << label->text().toStdString();
+                             savePicture(screen, "restore-check-share");
+                         }
+                     });
+    // Each page the check reads takes 0.4 ms more: each part spans several ticks.
+    db::setCheckReadDelayForTesting(400);
+    click(screen, "cmdRestore");
+    db::setCheckReadDelayForTesting(0);
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    QStringList names;
+    for (const PartSeen& part : parts)
+        names << part.name;
+    ASSERT_EQ(names, (QStringList{"Checking the backup for damage (pages read)",
+                                  "Checking the backup for damage (records and index entries)",
+                                  "Checking the backup's search index (pages read)"}));
+    for (const PartSeen& part : parts) {
+        SCOPED_TRACE(part.name.toStdString());
+        EXPECT_TRUE(part.withinWhole);
+        EXPECT_GE(part.shares.size(), 3) << "the share rises from tick to tick";
+        EXPECT_TRUE(std::is_sorted(part.shares.begin(), part.shares.end()));
+        EXPECT_GE(part.shares.last(), 600) << "the share comes near the whole";
+        EXPECT_LE(part.shares.last(), 1000);
+    }
+    EXPECT_EQ(titles(green).size(), 1500);
 }
 
 // Every word index of a backup is checked, not the first alone: a backup whose

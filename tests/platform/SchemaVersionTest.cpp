@@ -680,6 +680,72 @@ TEST_F(SchemaVersions, ADamagedWordIndexIsSeenAndMadeAfresh) {
     }
 }
 
+// The check of a file on its own connection finds a sound file sound, a word
+// index that misses its rows, and a damaged page, wherever the file lies
+// (its name is passed to SQLite as a URI: '?', '#' and '%' are its own
+// signs there). Its share goes through the walk of the pages, the rows and
+// the word indexes in that order, only rising within each, never past its
+// whole (the restore screen's test sees each part rise).
+TEST_F(SchemaVersions, TheFileCheckFindsEachFaultWhereverTheFileLiesAndTellsItsShare) {
+    struct Case {
+        const char* folder;
+        std::function<void(const QString&)> change;
+        bool intact;
+        bool wordsMatch;
+        int readDelayMicroseconds = 0;   // a slow disk: each part spans several ticks
+    };
+    const auto running = [](const QString& sql) {
+        return [sql](const QString& file) { db::Database::open(file, "pass")->execute(sql); };
+    };
+    const auto damagingBook = [](const QString& file) {
+        qint64 root = 0;
+        int pageSize = 0;
+        {
+            const db::DatabasePtr database = db::Database::open(file, "pass");
+            root = database->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'Book'").toLongLong();
+            pageSize = database->scalar("PRAGMA page_size").toInt();
+        }
+        QFile f(file);
+        ASSERT_TRUE(root > 1 && f.open(QIODevice::ReadWrite) && f.seek((root - 1) * pageSize));
+        f.write(QByteArray(pageSize, '\xff'));
+    };
+    const Case cases[] = {
+        {"plain", {}, true, true, 400},
+        {"a school? #3 at 100% ünd more", {}, true, true},
+        {"emptied index", running("INSERT INTO words_Card(words_Card) VALUES ('delete-all')"), true, false},
+        {"damaged #page?", damagingBook, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ASSERT_TRUE(QDir(dir_.path()).mkpath(c.folder));
+        const QString file = path(QString::fromUtf8(c.folder) + "/school.mdb");
+        schoolWithRows(file, 4000);
+        if (c.change)
+            c.change(file);
+        QList<db::CheckReads::Share> told;
+        db::setCheckReadDelayForTesting(c.readDelayMicroseconds);
+        const schema::FileCheck found =
+            schema::checkFileTicking(file, true, [&](const db::CheckReads::Share& share) { told << share; });
+        db::setCheckReadDelayForTesting(0);
+        EXPECT_EQ(found.intact, c.intact);
+        EXPECT_EQ(found.wordIndexesMatch, c.wordsMatch);
+        if (c.readDelayMicroseconds == 0)
+            continue;
+        QList<db::CheckReads::Part> parts;
+        for (qsizetype i = 0; i < told.size(); ++i) {
+            const db::CheckReads::Share& share = told[i];
+            EXPECT_LE(share.done, share.total);
+            if (parts.isEmpty() || parts.last() != share.part)
+                parts << share.part;
+            else
+                EXPECT_GE(share.done, told[i - 1].done) << "tick " << i;
+        }
+        // A part shorter than a tick may pass unseen; none comes back.
+        EXPECT_TRUE(std::is_sorted(parts.begin(), parts.end(), std::less_equal<>()));
+        EXPECT_TRUE(parts.contains(db::CheckReads::Part::Rows));
+    }
+}
+
 // A table with rows whose index is empty because no value has three
 // characters is no damage: nothing is made afresh at every start for it.
 TEST_F(SchemaVersions, AnIndexOfShortValuesIsWhole) {

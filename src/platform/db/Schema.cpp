@@ -300,10 +300,14 @@ bool repairWordIndexes(db::Database& database, const IndexFillTicks& ticks) {
     return true;
 }
 
+QString wordIndexCheck(const WordIndex& index) {
+    return QStringLiteral("INSERT INTO \"%1\"(\"%1\", rank) VALUES ('integrity-check', 1)").arg(index.name());
+}
+
 bool wordIndexesMatchTheirRows(db::Database& database) {
     for (const WordIndex& index : wordIndexes()) {
         try {
-            database.execute(QStringLiteral("INSERT INTO \"%1\"(\"%1\", rank) VALUES ('integrity-check', 1)").arg(index.name()));
+            database.execute(wordIndexCheck(index));
         } catch (const AppError&) {
             return false;
         }

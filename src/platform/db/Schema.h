@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/CheckReads.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -97,6 +99,8 @@ bool wordIndexesLookWhole(db::Database& database);
 bool repairWordIndexes(db::Database& database, const IndexFillTicks& ticks = {});
 // Whether every word index holds exactly what its table's rows give it.
 bool wordIndexesMatchTheirRows(db::Database& database);
+// The statement that fails unless `index` holds exactly what its table's rows give it.
+QString wordIndexCheck(const WordIndex& index);
 
 // The number kept in Book.AccessionValue beside an accession number: its
 // numeric value as Val reads it (0 for Null or text without a number). Every
@@ -161,10 +165,19 @@ bool hasLayoutOfVersions(db::Database& database, DbFile file, int from);
 void forgetMadeLayoutsForTesting();
 // `PRAGMA integrity_check` (or the quicker `quick_check`) finds nothing wrong.
 bool isIntact(db::Database& database, bool quick = false);
-// `PRAGMA integrity_check` of the file `path` on a read-only connection of
-// its own, on a worker thread, while this one calls `tick` about every 100 ms:
-// SQLite checks a file's structure in one step that calls back nothing.
-bool isIntactTicking(const QString& path, const std::function<void()>& tick);
+// What the check of a file found: its pages and rows sound (`PRAGMA
+// integrity_check`), and each word index holding what its table's rows give it.
+struct FileCheck {
+    bool intact = false;
+    bool wordIndexesMatch = false;
+};
+// Checks the file `path` (its word indexes too with `wordIndexesToo`, once
+// it is sound) on a connection of its own, on a worker thread, while this one
+// calls `tick` about every 100 ms with how far the check is, counted from the
+// pages it reads: SQLite checks a file's structure in one step that calls
+// back nothing, and goes through the rows of a large file for a minute.
+FileCheck checkFileTicking(const QString& path, bool wordIndexesToo,
+                           const std::function<void(const db::CheckReads::Share&)>& tick);
 // Test seam: that check takes `ms` longer, on its worker (0: as it is).
 void setIntegrityCheckDelayForTesting(int ms);
 

@@ -1,5 +1,6 @@
 #include "platform/db/Schema.h"
 
+#include "platform/db/CheckReads.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
@@ -514,8 +515,43 @@ namespace {
 std::atomic<int> integrityCheckDelayMs{0};
 }
 
-bool isIntactTicking(const QString& path, const std::function<void()>& tick) {
-    bool intact = false;
+namespace {
+// What the walk of the file meets: every b-tree by its root page, with what
+// the check goes through for each of a table's rows.
+void startCounting(QSqlQuery& q, db::CheckReads& reads, const QString& path) {
+    const auto scalar = [&](const QString& sql) {
+        if (!q.exec(sql) || !q.next())
+            db::throwSqlError(q.lastError(), path);
+        return q.value(0).toLongLong();
+    };
+    const auto pageSize = int(scalar(QStringLiteral("PRAGMA page_size")));
+    const qint64 pageCount = scalar(QStringLiteral("PRAGMA page_count"));
+    // A word index's check reads the rows it is made from, then its own
+    // pages twice (each segment by itself, then all of them merged).
+    const auto wordReads = [](const QString& name) {
+        for (const WordIndex& index : wordIndexes()) {
+            if (name.compare(index.table, Qt::CaseInsensitive) == 0)
+                return 1;
+            if (name.startsWith(index.name() + QLatin1Char('_'), Qt::CaseInsensitive))
+                return 2;
+        }
+        return 0;
+    };
+    std::vector<db::CheckReads::Tree> trees{{1, false, 0, false}};   // the layout's own
+    if (!q.exec(QStringLiteral("SELECT m.rootpage, m.type = 'table', m.name, (SELECT count(*) FROM sqlite_master AS i "
+                               "WHERE i.type = 'index' AND i.rootpage > 0 AND i.tbl_name = m.name COLLATE NOCASE) "
+                               "FROM sqlite_master AS m WHERE m.rootpage > 1")))
+        db::throwSqlError(q.lastError(), path);
+    while (q.next())
+        trees.push_back({q.value(0).toLongLong(), q.value(1).toBool(), q.value(3).toInt(), wordReads(q.value(2).toString())});
+    q.finish();
+    reads.start(pageSize, pageCount, trees);
+}
+}
+
+FileCheck checkFileTicking(const QString& path, bool wordIndexesToo, const std::function<void(const db::CheckReads::Share&)>& tick) {
+    FileCheck found;
+    db::CheckReads reads;
     sys::runTicking(
         [&] {
             if (const int delay = integrityCheckDelayMs.load())
@@ -524,14 +560,27 @@ bool isIntactTicking(const QString& path, const std::function<void()>& tick) {
             const QString name = QStringLiteral("integrity-check-") + QUuid::createUuid().toString(QUuid::Id128);
             try {
                 QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-                connection.setDatabaseName(path);
-                connection.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+                // Not read-only: a word index is checked by an insert of a command (which writes nothing).
+                connection.setDatabaseName(reads.uri(path));
+                connection.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
                 if (connection.open()) {
                     db::registerSqlFunctions(connection);
                     QSqlQuery q(connection);
+                    startCounting(q, reads, path);
                     if (!q.exec(QStringLiteral("PRAGMA integrity_check")))
                         db::throwSqlError(q.lastError(), path);
-                    intact = findsNothing(q);
+                    found.intact = findsNothing(q);
+                    q.finish();
+                    if (found.intact && wordIndexesToo) {
+                        reads.startWords();
+                        found.wordIndexesMatch = true;
+                        for (const WordIndex& index : wordIndexes())
+                            if (!q.exec(wordIndexCheck(index))) {
+                                found.wordIndexesMatch = false;
+                                break;
+                            }
+                        q.finish();
+                    }
                 }
                 connection.close();
             } catch (const AppError& e) {
@@ -539,12 +588,13 @@ bool isIntactTicking(const QString& path, const std::function<void()>& tick) {
                 // Another desk's lock is no damage; a page the check cannot read is.
                 if (e.number() == err::DatabaseInUse)
                     throw;
+                found = {};
                 return;
             }
             QSqlDatabase::removeDatabase(name);
         },
-        tick);
-    return intact;
+        tick ? std::function<void()>([&] { tick(reads.share()); }) : std::function<void()>());
+    return found;
 }
 
 void setIntegrityCheckDelayForTesting(int ms) { integrityCheckDelayMs = ms; }
