@@ -39,7 +39,7 @@ public:
         if (!server_.waitForStarted(5000))
             return;
         QByteArray number;
-        within(10000, [&] {
+        within(60000, [&] {
             server_.waitForReadyRead(20);
             number += server_.readAllStandardOutput();
             return number.contains('\n') || server_.state() != QProcess::Running;
@@ -68,8 +68,10 @@ public:
         manager_.start(QStringLiteral("openbox"), {});
         if (!manager_.waitForStarted(5000))
             return false;
-        // The manager is up once it has named itself on the root window.
-        return within(10000, [&] { return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); });
+        // The manager is up once it has named itself on the root window. On a
+        // loaded fresh machine that has taken over ten seconds; a minute
+        // costs nothing where it comes at once.
+        return within(60000, [&] { return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); });
     }
 
     // The environment of a program on this desktop, with Qt's default event loop.
