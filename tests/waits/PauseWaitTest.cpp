@@ -31,21 +31,11 @@ TEST_F(SlipPauseTest, InputDuringTheSlipsPauseIsRefusedAndTheIssueStandsAlone) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QWidget* opened = ui::showScreen(QStringLiteral("frmBookIssue"));
+        QWidget* opened = openIssueEntry(QStringLiteral("11"), QString::number(100 + n));
         ASSERT_NE(opened, nullptr);
         QPointer<QWidget> screen = opened;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
         auto* save = mustFind<QPushButton>(screen, "cmdAdd");
-        save->click();
-        QApplication::processEvents();
-        const QString copy = QString::number(100 + n);
-        for (const auto& [box, text] : {std::pair{"txtCardNo", QStringLiteral("11")}, std::pair{"txtAccessionNo", copy}}) {
-            auto* typed = mustFind<QLineEdit>(screen, box);
-            typed->setFocus();
-            QTest::keyClicks(typed, text);
-            QTest::keyClick(typed, Qt::Key_Return);
-            QApplication::processEvents();
-        }
         save->setFocus();
         QApplication::processEvents();
         seen.clear();

@@ -158,20 +158,11 @@ TEST_P(IssueSaveWaitTest, EverySuccessIsStoredAndNothingRunsInsideTheWait) {
     const qint64 group = testdata::addGroup("Class 5", 2, 14, 2);
     testdata::addCard(11, "Asha", group);
     testdata::addBook("100", "Atlas", "BC-100");
-    QWidget* opened = ui::showScreen(QStringLiteral("frmBookIssue"));
+    QWidget* opened = openIssueEntry(QStringLiteral("11"), QStringLiteral("100"));
     ASSERT_NE(opened, nullptr);
     QPointer<QWidget> screen = opened;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     auto* save = mustFind<QPushButton>(screen, "cmdAdd");
-    save->click();
-    QApplication::processEvents();
-    for (const auto& [box, text] : {std::pair{"txtCardNo", "11"}, std::pair{"txtAccessionNo", "100"}}) {
-        auto* typed = mustFind<QLineEdit>(screen, box);
-        typed->setFocus();
-        QTest::keyClicks(typed, text);
-        QTest::keyClick(typed, Qt::Key_Return);
-        QApplication::processEvents();
-    }
     save->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(seen.size(), 0u) << boxTexts().join(" | ").toStdString();

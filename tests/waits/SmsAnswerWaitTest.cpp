@@ -42,16 +42,8 @@ TEST_F(SmsAnswerWaitTest, TheAnswerWaitsForTheSaveAndTheSaveIsStored) {
     ScriptedTransfer transfer({ScriptedTransfer::Hold});
 
     // A book issued: stored at once, its SMS still on its way.
-    QWidget* issue = ui::showScreen(QStringLiteral("frmBookIssue"));
+    QWidget* issue = openIssueEntry(QStringLiteral("11"), QStringLiteral("100"));
     ASSERT_NE(issue, nullptr);
-    mustFind<QPushButton>(issue, "cmdAdd")->click();
-    for (const auto& [box, text] : {std::pair{"txtCardNo", "11"}, std::pair{"txtAccessionNo", "100"}}) {
-        auto* typed = mustFind<QLineEdit>(issue, box);
-        typed->setFocus();
-        QTest::keyClicks(typed, text);
-        QTest::keyClick(typed, Qt::Key_Return);
-        QApplication::processEvents();
-    }
     mustFind<QPushButton>(issue, "cmdAdd")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return transfer.requests() == 1; }, 60000));
     ASSERT_EQ(seen.size(), 0u) << boxTexts().join(" | ").toStdString();

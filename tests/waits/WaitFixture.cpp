@@ -3,11 +3,14 @@
 #include "core/Databases.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ScreenRegistry.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QStyle>
@@ -285,6 +288,22 @@ void WaitTest::TearDown() {
 }
 
 QString WaitTest::schoolFile() const { return core::mainDb().path(); }
+
+QWidget* WaitTest::openIssueEntry(const QString& card, const QString& copy) {
+    QWidget* screen = ui::showScreen(QStringLiteral("frmBookIssue"));
+    if (!screen)
+        return nullptr;
+    mustFind<QPushButton>(screen, "cmdAdd")->click();
+    QApplication::processEvents();
+    for (const auto& [box, text] : {std::pair{"txtCardNo", card}, std::pair{"txtAccessionNo", copy}}) {
+        auto* typed = mustFind<QLineEdit>(screen, box);
+        typed->setFocus();
+        QTest::keyClicks(typed, text);
+        QTest::keyClick(typed, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    return screen;
+}
 
 void WaitTest::hold(const char* begin) {
     desk = std::make_unique<SqliteDesk>(schoolFile(), begin);

@@ -92,6 +92,9 @@ protected:
     QStringList boxTexts() const;
 
     QString schoolFile() const;
+    // The issue screen opened for a new issue, with the card and the copy
+    // typed in as a person types them; null when it did not open.
+    static QWidget* openIssueEntry(const QString& card, const QString& copy);
     static QPoint centre(QWidget* w) { return w->mapToGlobal(w->rect().center()); }
     QPoint closeButtonOf(QWidget* screen) const;   // its window's close in the workspace
 
