@@ -20,7 +20,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -53,11 +52,13 @@ public:
             window_->show();
             window_->repaint();
             // Its Cancel and its close reach it during the wait's pauses, and
-            // it takes the keyboard, so that Esc leaves the wait.
+            // it takes the keyboard. One wait from the window's showing to its
+            // closing: Esc leaves it whenever it comes, in a pause between
+            // two looks at the lock as well.
             through_ = std::make_unique<sys::InputThrough>(window_->windowHandle());
+            still_ = std::make_unique<sys::StillWait>([this] { left_ = true; });
             window_->activateWindow();
         }
-        const sys::StillWait still([this] { left_ = true; });
         sys::stillTurn();
         return !left_;
     }
@@ -65,14 +66,13 @@ public:
         return [this](sys::DeskWait awaited) { return (*this)(awaited); };
     }
     void close() {
+        still_.reset();
         through_.reset();
         window_.reset();
     }
 
 private:
-    // A window's close (its title bar, Alt+F4) and Esc leave the wait as
-    // Cancel does. Esc is the window's own: most keys come in the pause
-    // between two looks at the lock, not while the wait is asked.
+    // A window's close (its title bar, Alt+F4) leaves the wait as Cancel does.
     class Window : public QWidget {
     public:
         explicit Window(bool& left) : left_(left) {}
@@ -81,12 +81,6 @@ private:
         void closeEvent(QCloseEvent* event) override {
             left_ = true;
             event->ignore();
-        }
-        void keyPressEvent(QKeyEvent* event) override {
-            if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-                left_ = true;
-            else
-                QWidget::keyPressEvent(event);
         }
 
     private:
@@ -157,6 +151,7 @@ private:
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<sys::InputThrough> through_;
+    std::unique_ptr<sys::StillWait> still_;
     QLabel* label_ = nullptr;
     bool left_ = false;
 };
