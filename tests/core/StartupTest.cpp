@@ -16,6 +16,7 @@
 #include "support/Pictures.h"
 #include "support/OtherDesk.h"
 #include "support/SecondDesk.h"
+#include "support/WorkWatch.h"
 #include "support/ProgramFolderFixture.h"
 
 #include <QApplication>
@@ -27,7 +28,6 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QElapsedTimer>
@@ -1052,60 +1052,6 @@ void toEarlierLayout(const QString& path) {
     database->execute(QStringLiteral("PRAGMA user_version = %1").arg(schema::currentVersion() - 1));
     db::closeAllConnections();
 }
-
-// What the work's window showed at each repaint, on the test's own steady
-// clock, which moves on 120 ms at every reading the program takes of it: a
-// loaded desk, whose every step of the work takes that long.
-struct WorkWatch : QObject {
-    qint64 clock = 0;
-    struct Seen {
-        qint64 at;
-        QString title;
-        QString words;
-        int bar;
-    };
-    QList<Seen> seen;
-    QString pictureName;
-    WorkWatch() {
-        sys::setSteadyClockForTesting([this] { return clock += 120; });
-        qApp->installEventFilter(this);
-    }
-    ~WorkWatch() override {
-        qApp->removeEventFilter(this);
-        sys::setSteadyClockForTesting({});
-    }
-    bool eventFilter(QObject* object, QEvent* event) override {
-        auto* widget = qobject_cast<QWidget*>(object);
-        if (event->type() != QEvent::Paint || !widget || widget->window()->objectName() != "WorkProgress")
-            return false;
-        QWidget* window = widget->window();
-        const auto* label = window->findChild<QLabel*>("lblWork");
-        const auto* bar = window->findChild<QProgressBar*>("barWork");
-        if (!label || !bar || (!seen.isEmpty() && seen.last().at == clock))
-            return false;
-        seen.append({clock, window->windowTitle(), label->text(), bar->maximum() > 0 ? bar->value() : -1});
-        if (!pictureName.isEmpty() && bar->maximum() > 0 && bar->value() > 400 && bar->value() < 700) {
-            QTimer::singleShot(0, window, [window, name = pictureName] { savePicture(window, name); });
-            pictureName.clear();
-        }
-        return false;
-    }
-    // The longest time between two repaints, from the first to the last.
-    qint64 longestGap() const {
-        qint64 gap = 0;
-        for (qsizetype i = 1; i < seen.size(); ++i)
-            gap = std::max(gap, seen[i].at - seen[i - 1].at);
-        return gap;
-    }
-    // The shares the bar showed while `words` were shown.
-    QList<int> shares(const QString& words) const {
-        QList<int> out;
-        for (const Seen& s : seen)
-            if (s.words.startsWith(words) && s.bar >= 0)
-                out << s.bar;
-        return out;
-    }
-};
 }
 
 // The first start on a school of the earlier layout makes its word indexes,
@@ -1118,26 +1064,27 @@ TEST_F(StartupTest, TheUpgradesIndexFillShowsItsShareAndRepaints) {
     toEarlierLayout(file("Vexmoor12.mdb"));
     bool started = false;
     {
-        WorkWatch watch;
-        watch.pictureName = "start-upgrade-window";
+        // A loaded desk, whose every step of the work takes 120 ms.
+        WorkWatch watch(120);
+        watch.picture = "start-upgrade-window";
         started = core::Main();
-        ASSERT_FALSE(watch.seen.isEmpty()) << "no window during the upgrade";
-        EXPECT_EQ(watch.seen.first().title, "Bringing the library up to this version");
+        ASSERT_FALSE(watch.paintedAt.empty()) << "no window during the upgrade";
+        EXPECT_EQ(watch.titles.first(), "Bringing the library up to this version");
         for (const char* rows : {"books", "library cards", "issues and returns"}) {
             SCOPED_TRACE(rows);
-            const QList<int> shares = watch.shares(QStringLiteral("Vexmoor12.mdb: %1 indexed for searching: ").arg(rows));
+            const QList<int> shares = watch.sharesWhile(QStringLiteral("Vexmoor12.mdb: %1 indexed for searching: ").arg(rows));
             ASSERT_GE(shares.size(), 2);
             EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
             EXPECT_LT(shares.first(), shares.last());
         }
         // The copy of the file as it was, kept before anything changes, is counted too.
-        EXPECT_FALSE(watch.shares("Vexmoor12.mdb: keeping a copy of it as it was (MB): ").isEmpty());
-        const QList<int> books = watch.shares("Vexmoor12.mdb: books indexed for searching: ");
+        EXPECT_FALSE(watch.sharesWhile("Vexmoor12.mdb: keeping a copy of it as it was (MB): ").isEmpty());
+        const QList<int> books = watch.sharesWhile("Vexmoor12.mdb: books indexed for searching: ");
         EXPECT_GE(books.size(), 4) << "the books' share moves in steps";
-        EXPECT_TRUE(std::any_of(watch.seen.begin(), watch.seen.end(), [](const WorkWatch::Seen& s) {
-            return s.words.contains(QRegularExpression("^Vexmoor12\\.mdb: books indexed for searching: [0-9,]+ of 48,000$"));
+        EXPECT_TRUE(std::any_of(watch.words.begin(), watch.words.end(), [](const QString& words) {
+            return words.contains(QRegularExpression("^Vexmoor12\\.mdb: books indexed for searching: [0-9,]+ of 48,000$"));
         }));
-        EXPECT_LE(watch.longestGap(), 1000) << "a second without a repaint";
+        EXPECT_LE(watch.longestGap(watch.paintedAt.front(), watch.paintedAt.back()), 1000) << "a second without a repaint";
     }
     EXPECT_TRUE(started);
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
@@ -1179,11 +1126,12 @@ TEST_F(StartupTest, EveryStartMakesADamagedWordIndexAfresh) {
         db::closeAllConnections();
         bool started = false;
         {
-            WorkWatch watch;
+            WorkWatch watch(120);
             started = core::Main();
-            const bool sawShare = std::any_of(watch.seen.begin(), watch.seen.end(), [](const WorkWatch::Seen& s) {
-                return s.title == "Mending the search index" && s.bar > 0 && s.words.contains(" indexed for searching: ");
-            });
+            bool sawShare = false;
+            for (qsizetype i = 0; i < watch.words.size(); ++i)
+                sawShare = sawShare || (watch.titles[i] == "Mending the search index" && watch.shares[size_t(i)] > 0 &&
+                                        watch.words[i].contains(" indexed for searching: "));
             EXPECT_TRUE(sawShare);
         }
         EXPECT_TRUE(started);

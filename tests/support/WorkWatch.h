@@ -47,8 +47,18 @@ public:
         return std::max(longest, to - last);
     }
 
+    // The shares the bar showed while its words began with `start`.
+    QList<int> sharesWhile(const QString& start) const {
+        QList<int> out;
+        for (qsizetype i = 0; i < words.size(); ++i)
+            if (words[i].startsWith(start) && shares[size_t(i)] >= 0)
+                out << shares[size_t(i)];
+        return out;
+    }
+
     qint64 now = 0;
     std::vector<qint64> paintedAt;   // the work's window
+    QStringList titles;              // its title at each paint
     QStringList words;               // its label at each paint
     std::vector<int> shares;         // its bar, in thousandths (-1: moving, no end known)
     std::vector<qint64> watchedPaintedAt;
@@ -67,6 +77,7 @@ protected:
         if (window->objectName() != QLatin1String("WorkProgress") || widget != window)
             return false;
         paintedAt.push_back(now);
+        titles << window->windowTitle();
         const auto* label = window->findChild<QLabel*>(QStringLiteral("lblWork"));
         const auto* bar = window->findChild<QProgressBar*>(QStringLiteral("barWork"));
         words << (label ? label->text() : QString());
