@@ -23,6 +23,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -266,7 +267,48 @@ inline void clearBare(BareFinder& bare) {
     bare.preferIndex = index;
 }
 
+// The plans the bare can take for a text: walk the list's own index ('w'),
+// sort the rows the text's range reads ('s'), or ask the word index ('i').
+inline void usePlan(BareFinder& bare, char plan) {
+    bare.preferWalk = plan != 's';
+    bare.preferIndex = plan == 'i';
+}
+
+// The bare's plan for each start of `text`: whichever took least thread time
+// of three tries (the word index only where the start has a run of three).
+inline std::vector<char> choosePlans(BareFinder& bare, const QString& text) {
+    static const char Plans[] = {'w', 's', 'i'};
+    std::vector<char> chosen;
+    for (int n = 1; n <= text.size(); ++n) {
+        double times[3] = {1e300, 1e300, 1e300};
+        const int plans = bare.indexed && !bench::ftsMatch(text.left(n), bare.indexColumn).isEmpty() ? 3 : 2;
+        for (int plan = 0; plan < plans; ++plan) {
+            usePlan(bare, Plans[plan]);
+            std::vector<double> v;
+            for (int i = 0; i < 3; ++i) {
+                clearBare(bare);
+                const double before = bench::threadCpuMs();
+                bare.box->setText(text.left(n));
+                v.push_back(bench::threadCpuMs() - before);
+            }
+            times[plan] = bench::median(v);
+        }
+        chosen.push_back(Plans[std::min_element(times, times + 3) - times]);
+    }
+    clearBare(bare);
+    return chosen;
+}
+
 // --- the statements of the bare lists ---
+
+// The book finder's, by a title's start.
+const char* const FinderWalk =
+    "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12 FROM Book "
+    "INDEXED BY idx_Book_SessionID_AccessionValue_Title_BookID "
+    "WHERE SessionID = 0 AND +Title >= ?1 AND +Title < ?2 ORDER BY AccessionValue, Title, BookID LIMIT 64";
+const char* const FinderSort =
+    "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12 FROM Book INDEXED BY idx_Book_Title "
+    "WHERE +SessionID = 0 AND Title >= ?1 AND Title < ?2 ORDER BY AccessionValue, Title, BookID LIMIT 64";
 
 #define BOOKS_LIST_FIELDS                                                                                              \
     "BookID, AccessionNo, OT13, Title, Author, Subject, Publisher, Edition, \"Year\", Pages, Vol, Source, BillNo, "    \

@@ -126,40 +126,6 @@ private:
     std::thread thread_;
 };
 
-const char* const FinderWalk =
-    "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12 FROM Book "
-    "INDEXED BY idx_Book_SessionID_AccessionValue_Title_BookID "
-    "WHERE SessionID = 0 AND +Title >= ?1 AND +Title < ?2 ORDER BY AccessionValue, Title, BookID LIMIT 64";
-const char* const FinderSort =
-    "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12 FROM Book INDEXED BY idx_Book_Title "
-    "WHERE +SessionID = 0 AND Title >= ?1 AND Title < ?2 ORDER BY AccessionValue, Title, BookID LIMIT 64";
-
-// The bare's plan for each start of `text`: walk ('w'), sort ('s') or, where
-// the start has a run of three, the word index ('i'), whichever took least of
-// three tries.
-std::vector<char> choosePlans(BareFinder& bare, const QString& text) {
-    static const char Plans[] = {'w', 's', 'i'};
-    std::vector<char> chosen;
-    for (int n = 1; n <= text.size(); ++n) {
-        double times[3] = {1e300, 1e300, 1e300};
-        const int plans = bare.indexed && !bench::ftsMatch(text.left(n), bare.indexColumn).isEmpty() ? 3 : 2;
-        for (int plan = 0; plan < plans; ++plan) {
-            bare.preferWalk = Plans[plan] != 's';
-            bare.preferIndex = Plans[plan] == 'i';
-            std::vector<double> v;
-            for (int i = 0; i < 3; ++i) {
-                bench::clearBare(bare);
-                const double before = bench::threadCpuMs();
-                bare.box->setText(text.left(n));
-                v.push_back(bench::threadCpuMs() - before);
-            }
-            times[plan] = bench::median(v);
-        }
-        chosen.push_back(Plans[std::min_element(times, times + 3) - times]);
-    }
-    bench::clearBare(bare);
-    return chosen;
-}
 
 // One side typing texts: clears its box (untimed), then each key until idle.
 struct Side {
@@ -290,7 +256,7 @@ int main(int argc, char** argv) {
     // Titles' starts and words anywhere, each key a text that lists rows.
     const QStringList starts = {"The", "Mag", "Adv", "Sci", "His"};
     const QStringList anywhere = {"*his", "*sci", "*mag", "*the", "*adv"};
-    BareFinder startsBare(bareDb, FinderWalk, FinderSort, nullptr);
+    BareFinder startsBare(bareDb, bench::FinderWalk, bench::FinderSort, nullptr);
     const auto [likeWalk, likeSort] = bench::finderLike("Title");
     BareFinder anywhereBare(bareDb, likeWalk.constData(), likeSort.constData(), nullptr);
     anywhereBare.likePattern = true;

@@ -199,13 +199,6 @@ QString suffix(int copies) {
                                                               : QStringLiteral("-%1").arg(copies);
 }
 
-const char* const FinderWalk =
-    "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12 FROM Book "
-    "INDEXED BY idx_Book_SessionID_AccessionValue_Title_BookID "
-    "WHERE SessionID = 0 AND +Title >= ?1 AND +Title < ?2 ORDER BY AccessionValue, Title, BookID LIMIT 64";
-const char* const FinderSort =
-    "SELECT BookID, AccessionNo, Title, Author, Subject, Publisher, OT11, OT12 FROM Book INDEXED BY idx_Book_Title "
-    "WHERE +SessionID = 0 AND Title >= ?1 AND Title < ?2 ORDER BY AccessionValue, Title, BookID LIMIT 64";
 const char* const ListWalk = "SELECT " BOOKS_LIST_FIELDS " FROM Book INDEXED BY idx_Book_SessionID_AccessionNo "
                              "WHERE SessionID = 0 AND +Title >= ?1 AND +Title < ?2 ORDER BY AccessionNo, Title, BookID LIMIT 64";
 const char* const ListSort = "SELECT " BOOKS_LIST_FIELDS " FROM Book INDEXED BY idx_Book_Title "
@@ -269,7 +262,7 @@ void runAt(int copies) {
         panel->resize(1100, 600);
         panel->show();
         bench::untilIdle();
-        BareFinder screen(bare, FinderWalk, FinderSort, nullptr);
+        BareFinder screen(bare, bench::FinderWalk, bench::FinderSort, nullptr);
         keystrokeLines(QStringLiteral("book-finder"), suffix(copies), titleWords, 3,
                        typing(panel->findChild<QLineEdit*>(QStringLiteral("txtSearch1"))), panel->list(), screen);
         BareFinder like(bare, FinderWalkLike, FinderSortLike, nullptr);

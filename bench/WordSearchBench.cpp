@@ -346,37 +346,6 @@ std::unique_ptr<BareFinder> openBare(sqlite3* db, Kind k, bool glob = false) {
     return bare;
 }
 
-// The bare's plan for each of the text's starts ("*", "*w", ...): walk
-// ('w'), sort ('s') or, where the start has a run of three, the word index
-// ('i'), whichever took less of three tries each.
-const char PlanNames[] = {'w', 's', 'i'};
-
-void usePlan(BareFinder& bare, char plan) {
-    bare.preferWalk = plan != 's';
-    bare.preferIndex = plan == 'i';
-}
-
-std::vector<char> choosePlans(BareFinder& bare, const QString& text) {
-    std::vector<char> chosen;
-    for (int n = 1; n <= text.size(); ++n) {
-        double times[3] = {0, 0, 1e300};
-        const int plans = bare.indexed && !bench::ftsMatch(text.left(n), bare.indexColumn).isEmpty() ? 3 : 2;
-        for (int plan = 0; plan < plans; ++plan) {
-            usePlan(bare, PlanNames[plan]);
-            std::vector<double> v;
-            for (int i = 0; i < 3; ++i) {
-                bench::clearBare(bare);
-                const double before = bench::threadCpuMs();
-                bare.box->setText(text.left(n));
-                v.push_back(bench::threadCpuMs() - before);
-            }
-            times[plan] = bench::median(v);
-        }
-        chosen.push_back(PlanNames[std::min_element(times, times + 3) - times]);
-    }
-    bench::clearBare(bare);
-    return chosen;
-}
 
 QString planText(const std::vector<char>& plans) {
     QString s;
