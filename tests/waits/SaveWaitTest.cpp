@@ -1,9 +1,11 @@
-// A save that waits for another desk's, and what the person does meanwhile:
-// keys, clicks and window-manager closes aimed at the program's windows are
-// refused while it waits, as a modal window refuses them; Esc, and the wait
-// window's Cancel, close and Alt+F4, leave the wait, and the save then fails
-// with nothing stored and the entry kept. Whatever happens, every success box
-// stands for a stored row, and the desk leaves no journal and no lock behind.
+// A save that waits for another desk's long enough for the wait to say so, and
+// what the person does meanwhile: keys, clicks and window-manager closes aimed
+// at the program's windows, before the wait's window shows or after, are
+// refused, as a modal window refuses them; Esc, and the wait window's Cancel,
+// close and Alt+F4, leave the wait, and the save then fails with nothing
+// stored and the entry kept. Whatever happens, every success
+// box stands for a stored row, and the desk leaves no journal and no lock
+// behind.
 #include "CirculationData.h"
 #include "WaitFixture.h"
 
@@ -60,7 +62,9 @@ protected:
                 p.click(spots.save);
                 GetParam().act(p, spots);
                 p.sync();
-                // The save waits on a while after the person's hands rest.
+                // The save waits on past its silent second, and a while after
+                // the person's hands rest.
+                p.waitPastTheSilence();
                 p.pause(500);
                 p.sync();
                 p.release();

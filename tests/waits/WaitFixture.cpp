@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -80,9 +81,9 @@ namespace {
 // Notes the other desk's wait window as it comes and goes.
 class ShowWatch : public QObject {
 public:
-    ShowWatch(std::atomic<unsigned long>& window, std::atomic<int>& x, std::atomic<int>& y, std::atomic<int>& work,
-              std::atomic<int>& viewer)
-        : window_(window), x_(x), y_(y), work_(work), viewer_(viewer) {
+    ShowWatch(std::atomic<unsigned long>& window, std::atomic<int>& shows, std::atomic<int>& x, std::atomic<int>& y,
+              std::atomic<int>& work, std::atomic<int>& viewer)
+        : window_(window), shows_(shows), x_(x), y_(y), work_(work), viewer_(viewer) {
         QCoreApplication::instance()->installEventFilter(this);
     }
 
@@ -102,12 +103,15 @@ protected:
                 y_ = at.y();
             }
             window_ = event->type() == QEvent::Show ? (unsigned long)w->winId() : 0;
+            if (event->type() == QEvent::Show)
+                ++shows_;
         }
         return false;
     }
 
 private:
     std::atomic<unsigned long>& window_;
+    std::atomic<int>& shows_;
     std::atomic<int>& x_;
     std::atomic<int>& y_;
     std::atomic<int>& work_;
@@ -138,6 +142,40 @@ void SqliteDesk::release() {
     holding_ = false;
 }
 
+CommittingDesk::CommittingDesk(const QString& file, const QString& sql) {
+    tool_ = startTool({QStringLiteral("sqlite3"), file}, true, false);
+    if (tool_.pid <= 0)
+        return;
+    writeAll(tool_.in, ".timeout 10000\n");
+    saver_ = std::thread([this, change = sql.toUtf8()] {
+        std::uint32_t seed = 20261216;
+        while (!stop_) {
+            writeAll(tool_.in, "BEGIN IMMEDIATE;\n" + change + ";\n");
+            seed = seed * 1664525u + 1013904223u;
+            const unsigned long held = 10 + (seed >> 16) % 31;
+            QThread::msleep(held);
+            writeAll(tool_.in, "COMMIT;\n");
+            ++commits_;
+            QThread::msleep(50 - held);
+        }
+    });
+}
+
+CommittingDesk::~CommittingDesk() { stop(); }
+
+void CommittingDesk::stop() {
+    if (tool_.pid <= 0)
+        return;
+    stop_ = true;
+    saver_.join();
+    writeAll(tool_.in, ".quit\n");
+    ::close(tool_.in);
+    tool_.in = -1;
+    int status = 0;
+    while (::waitpid(tool_.pid, &status, 0) < 0 && errno == EINTR) {}
+    tool_.pid = -1;
+}
+
 bool lockFree(const QString& file) {
     return runTool({QStringLiteral("sqlite3"), file, QStringLiteral("BEGIN IMMEDIATE; ROLLBACK;")}).exitCode == 0;
 }
@@ -155,7 +193,9 @@ void Person::click(QPoint at) {
 
 void Person::keys(const QStringList& names) { runTool(QStringList{"xdotool", "key", "--delay", "30"} + names); }
 
-void Person::type(const QString& text) { runTool({"xdotool", "type", "--delay", "30", text}); }
+void Person::type(const QString& text, int msApart) {
+    runTool({"xdotool", "type", "--delay", QString::number(msApart), text});
+}
 
 void Person::closeMainWindowByManager() {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -201,6 +241,11 @@ void Person::waitForWaitWindow() {
     // it shows: keys meant for it are sent once it has it.
     const QByteArray window = QByteArray::number(qulonglong(test_.waitWindow_.load()));
     eventually([&] { return runTool({"xdotool", "getwindowfocus"}).output.trimmed() == window; });
+}
+
+void Person::waitPastTheSilence() {
+    if (!eventually([&] { return test_.waitWindowShows_ > 0 || test_.boxesShown_ > 0; }))
+        ADD_FAILURE() << "the wait neither showed its window nor ended";
 }
 
 QRect Person::waitWindowGeometry() {
@@ -258,10 +303,11 @@ void WaitTest::SetUp() {
     free(reply);
     markWatch_ = std::make_unique<MarkWatch>(marks_, markAtom_);
     QCoreApplication::instance()->installNativeEventFilter(markWatch_.get());
-    showWatch_ = std::make_unique<ShowWatch>(waitWindow_, cancelX_, cancelY_, workShows, viewerShows);
+    showWatch_ = std::make_unique<ShowWatch>(waitWindow_, waitWindowShows_, cancelX_, cancelY_, workShows, viewerShows);
 
     ui::setResponder([this](const ui::BoxRecord& record) {
         seen.push_back({record.text, held_.load()});
+        ++boxesShown_;
         if (onBox)
             onBox(record.text);
         if (record.kind == ui::BoxKind::Message && (record.style & 0x7) == ui::OKOnly)

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 // Another desk, played by Debian's sqlite3 on the school's file: it begins a
@@ -29,6 +30,27 @@ private:
     bool holding_ = false;
 };
 
+// Another desk saving over and over, played by Debian's sqlite3 on the
+// school's file: every 50 ms it begins a transaction ("BEGIN IMMEDIATE"),
+// runs `sql`, holds it 10 to 40 ms and commits, until it is stopped (by the
+// destructor too).
+class CommittingDesk {
+public:
+    CommittingDesk(const QString& file, const QString& sql);
+    ~CommittingDesk();
+    CommittingDesk(const CommittingDesk&) = delete;
+    CommittingDesk& operator=(const CommittingDesk&) = delete;
+    bool running() const { return tool_.pid > 0; }
+    int commits() const { return commits_; }
+    void stop();   // returns once the desk has ended
+
+private:
+    Started tool_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> commits_{0};
+    std::thread saver_;
+};
+
 // Whether another desk could take the write lock of `file` at once.
 bool lockFree(const QString& file);
 // One number the file holds, as another desk reads it.
@@ -43,14 +65,18 @@ public:
     explicit Person(WaitTest& test) : test_(test) {}
     void click(QPoint at);
     void keys(const QStringList& names);   // xdotool key names: "Escape", "alt+F4"
-    void type(const QString& text);
+    void type(const QString& text, int msApart = 30);
     // Asks a window to close as the window manager does (its title bar's
     // close, Alt+F4): WM_DELETE_WINDOW sent to the program's main window.
     void closeMainWindowByManager();
     // Returns once the program has taken every input sent before.
     void sync();
-    // Waits until the other desk's wait shows its window (a second in).
+    // Waits until the other desk's wait shows its window (a second in) and
+    // has the keyboard.
     void waitForWaitWindow();
+    // Waits until the other desk's wait is past its silent second: its window
+    // has come up, or its work has ended with a box.
+    void waitPastTheSilence();
     // Where the wait window's inside stands on the screen, and its Cancel.
     QRect waitWindowGeometry();
     QPoint waitWindowCancel();
@@ -107,6 +133,8 @@ private:
     friend class Person;
     std::atomic<bool> held_{false};
     std::atomic<unsigned long> waitWindow_{0};
+    std::atomic<int> waitWindowShows_{0};
+    std::atomic<int> boxesShown_{0};
     std::atomic<int> cancelX_{0}, cancelY_{0};   // its Cancel, within the window
 
 protected:

@@ -129,7 +129,7 @@ int busyTimeoutMs = LongestOperationMs;
 // holds the file: short at first, as most saves take a few milliseconds, then
 // longer; and from when on the desk says that it waits.
 constexpr int BusyPausesMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-constexpr int BusySilentMs = 1000;
+constexpr int BusySilentMs = sys::SilentWaitMs;
 OtherDeskWaiting& otherDeskWaiting() {
     static OtherDeskWaiting waiting;
     return waiting;

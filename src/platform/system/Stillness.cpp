@@ -36,6 +36,28 @@ std::vector<QPointer<QObject>>& boxesShownInWait() {
     return windows;
 }
 
+// What the waits do with the person's input. A wait that shows no window
+// (most of another desk's commits, a short pause) leaves it queued in the
+// window system, where it keeps its order and goes where it was aimed once the
+// handler has returned. Once a window comes up (the wait's own, a box, a
+// progress, a screen), or input has been kept so for a second, what was kept
+// is refused, and from then on until the wait ends, as a modal window refuses
+// input for the windows behind it.
+struct InputRule {
+    // The outermost wait under way refuses input.
+    bool refusing = false;
+    // Since when input is kept in the window system; invalid: none is.
+    QElapsedTimer keptSince;
+    // Kept too long: the handler's later waits refuse from the start.
+    bool refuseUntilReturn = false;
+    // Kept input is being refused outside a wait, as a window comes up.
+    bool refusingKept = false;
+};
+InputRule& rule() {
+    static InputRule r;
+    return r;
+}
+
 std::function<QObject*(QObject*)>& widgetWindow() {
     static std::function<QObject*(QObject*)> resolve;
     return resolve;
@@ -58,7 +80,39 @@ bool holds(const std::vector<QPointer<QObject>>& windows, QObject* object) {
     return window && std::any_of(windows.begin(), windows.end(), [window](const QPointer<QObject>& w) { return w == window; });
 }
 bool isNamedOwn(QObject* object) { return holds(ownWindows(), object); }
+bool anyOwnWindow() {
+    return std::any_of(ownWindows().begin(), ownWindows().end(), [](const QPointer<QObject>& w) { return !w.isNull(); });
+}
 bool isOwn(QObject* object) { return isNamedOwn(object) || holds(boxesShownInWait(), object); }
+
+// A window the person sees come up: a top-level window or a screen in the
+// workspace, not a popup list or a tip that belongs to the control under it.
+bool comesUp(QObject* object) {
+    if (object->isWindowType()) {
+        const auto* window = static_cast<QWindow*>(object);
+        const Qt::WindowType type = window->type();
+        return window->isTopLevel() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop &&
+               type != Qt::ForeignWindow;
+    }
+    return object->inherits("QMdiSubWindow");
+}
+
+// Input a turn left queued is taken only once the window system's source is
+// woken: nothing new may come from the server meanwhile.
+void wakeWindowSystem() {
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
+}
+
+// Takes what the window system holds while the program refuses input.
+// Timers keep to the wait's turns: the wait's own window closes in one once
+// the wait is over.
+void refuseQueuedInput() {
+    if (!QCoreApplication::instance())
+        return;
+    wakeWindowSystem();
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+}
 
 bool isPersonsInput(QEvent::Type type) {
     switch (type) {
@@ -97,6 +151,9 @@ public:
     void flush() {
         if (!frames().empty() || QThread::currentThread()->loopLevel() > 1)
             return;
+        // The input a wait kept now goes where it was aimed.
+        rule().keptSince.invalidate();
+        rule().refuseUntilReturn = false;
         for (const QPointer<QObject>& object : std::exchange(deletes_, {}))
             if (object)
                 object->deleteLater();
@@ -107,14 +164,25 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (frames().empty())
-            return false;
         const QEvent::Type type = event->type();
-        if (type == QEvent::Show && watched->isWindowType()) {
-            if (static_cast<QWindow*>(watched)->modality() != Qt::NonModal)
-                boxesShownInWait().emplace_back(watched);
+        if (type == QEvent::Show && comesUp(watched)) {
+            if (!frames().empty()) {
+                const bool wasKeeping = !rule().refusing;
+                rule().refusing = true;
+                if (watched->isWindowType() && static_cast<QWindow*>(watched)->modality() != Qt::NonModal)
+                    boxesShownInWait().emplace_back(watched);
+                // Before the window blocks the others: an Esc kept meanwhile
+                // then still leaves the wait.
+                if (wasKeeping)
+                    refuseQueuedInput();
+            } else {
+                refuseKeptInput();
+            }
             return false;
         }
+        const bool waiting = !frames().empty();
+        if (!waiting && !rule().refusingKept)
+            return false;
         if (isPersonsInput(type) || (type == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->buttons())) {
             if (!event->spontaneous())
                 return false;
@@ -125,6 +193,8 @@ protected:
                 return true;
             return !isOwn(watched);
         }
+        if (!waiting && type != QEvent::ShortcutOverride && type != QEvent::Close)
+            return false;
         switch (type) {
         case QEvent::ShortcutOverride:
             // Claimed, so that no shortcut of a window behind the wait acts;
@@ -180,18 +250,28 @@ Stillness* stillness() {
 }
 
 StillWait::StillWait(std::function<void()> leave) {
-    // Installed again, it sees every event before the program's other
-    // filters, which may act on a key.
-    if (Stillness* s = stillness(); s && frames().empty())
-        QCoreApplication::instance()->installEventFilter(s);
+    if (frames().empty()) {
+        // Installed again, it sees every event before the program's other
+        // filters, which may act on a key.
+        if (Stillness* s = stillness())
+            QCoreApplication::instance()->installEventFilter(s);
+        rule().refusing = anyOwnWindow() || rule().refuseUntilReturn;
+    }
     frames().push_back(std::move(leave));
 }
 
 StillWait::~StillWait() {
+    // What the person did while the window showed and the last turn did not
+    // take is refused too, not handed on once the handler returns.
+    if (frames().size() == 1 && rule().refusing)
+        refuseQueuedInput();
     frames().pop_back();
     if (!frames().empty())
         return;
     boxesShownInWait().clear();
+    if (rule().refusing)
+        rule().keptSince.invalidate();
+    rule().refusing = false;
     // Once the handler that waited has returned to the event loop.
     if (Stillness* s = stillness())
         QMetaObject::invokeMethod(s, &Stillness::flush, Qt::QueuedConnection);
@@ -204,7 +284,19 @@ void stillTurn() {
         return;
     const StillWait still;
     // What is pending, not what comes meanwhile: the filter keeps it still.
-    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers, 20);
+    InputRule& r = rule();
+    if (!r.refusing) {
+        if (!r.keptSince.isValid())
+            r.keptSince.start();
+        else if (r.keptSince.elapsed() >= SilentWaitMs)
+            r.refusing = r.refuseUntilReturn = true;
+    }
+    QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeSocketNotifiers;
+    if (!r.refusing)
+        flags |= QEventLoop::ExcludeUserInputEvents;
+    else if (r.keptSince.isValid())
+        wakeWindowSystem();
+    QCoreApplication::processEvents(flags, 20);
 }
 
 void stillPause(int milliseconds, const std::function<bool()>& over) {
@@ -220,6 +312,17 @@ void stillPause(int milliseconds, const std::function<bool()>& over) {
             return;
         QThread::msleep(ulong(std::min<qint64>(left, 10)));
     }
+}
+
+void refuseKeptInput() {
+    InputRule& r = rule();
+    if (!frames().empty() || !r.keptSince.isValid() || r.refusingKept)
+        return;
+    r.keptSince.invalidate();
+    // No wait: what else is due runs as it would in the box's own loop.
+    r.refusingKept = true;
+    refuseQueuedInput();
+    r.refusingKept = false;
 }
 
 void whenStillOver(QObject* context, std::function<void()> step) {
@@ -248,7 +351,11 @@ void later(QObject* context, std::function<void()> step) {
 
 void setWidgetWindowResolver(std::function<QObject*(QObject*)> resolve) { widgetWindow() = std::move(resolve); }
 
-InputThrough::InputThrough(QObject* window) : window_(window) { ownWindows().emplace_back(window); }
+InputThrough::InputThrough(QObject* window) : window_(window) {
+    ownWindows().emplace_back(window);
+    if (!frames().empty())
+        rule().refusing = true;
+}
 
 InputThrough::~InputThrough() {
     auto& windows = ownWindows();

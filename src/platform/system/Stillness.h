@@ -7,15 +7,24 @@ class QObject;
 
 namespace sys {
 
+// How long a wait keeps the person's input without a word: another desk's
+// wait shows its window then.
+constexpr int SilentWaitMs = 1000;
+
 // A handler that must wait (for another desk's lock, a fixed pause, long work,
 // a restore or a start) keeps the program still while it waits: the windows
 // repaint and the wait's own window (sys::InputThrough) works, and nothing
-// else runs. Keys, clicks, wheel turns and window closes aimed at any other
-// window are refused, as a modal window refuses them; they are never handed
-// on later, where they could land on a window that came up meanwhile. Timers
-// and deferred deletes of the program's windows wait until the outermost
-// waiting handler has returned to the event loop; queued calls of the
-// program's own go through sys::whenStillOver.
+// else runs. What the person does meanwhile is kept while the wait shows
+// nothing: it stays queued in the window system, in order, and goes where it
+// was aimed once the handler has returned. Once a window comes up (the wait's
+// own, a box, a progress, a screen) or the person's input has been kept for
+// SilentWaitMs, what was kept is refused, and so are keys, clicks, wheel turns
+// and window closes aimed at any window but the wait's own until the wait
+// ends, as a modal window refuses them: never handed on later, where they
+// could land on a window that came up meanwhile. Timers and deferred deletes
+// of the program's windows wait until the outermost waiting handler has
+// returned to the event loop; queued calls of the program's own go through
+// sys::whenStillOver.
 class StillWait {
 public:
     // `leave`: what Esc does during the wait (its Cancel); none refuses Esc
@@ -35,6 +44,12 @@ void stillTurn();
 
 // Turns for `milliseconds` of real time, or until `over` says so.
 void stillPause(int milliseconds, const std::function<bool()>& over = {});
+
+// A window comes up that the person could not see coming (a box, a screen):
+// input a finished wait kept for afterwards was aimed at the windows as they
+// were, and is refused. Windows shown call it themselves; a box a test
+// answers without showing it calls it too.
+void refuseKeptInput();
 
 // Runs `step` now, or, while a handler waits, once the outermost waiting
 // handler has returned to the event loop; nothing runs once `context` is gone.

@@ -115,6 +115,9 @@ QString shownText(QString text) {
 template <typename Show>
 BoxAnswer present(const BoxRecord& record, Show show) {
     ++serial;
+    // Keys and clicks a wait kept were not meant for a box the person has not
+    // seen yet, whether it is shown or a test answers it.
+    sys::refuseKeptInput();
     if (hasResponder())
         return responder()(record);
     const KeepScreenInUse keep;

@@ -1,0 +1,156 @@
+// Keys typed into a finder while another desk saves over and over: each key's
+// look-up waits a few milliseconds now and then for the other desk's commit,
+// and what is typed meanwhile arrives whole and in order, as a barcode scanner
+// types it (keys 6 ms apart, then Return) and as a person does.
+#include "WaitFixture.h"
+
+#include "core/Databases.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/ScreenRegistry.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <vector>
+
+namespace {
+
+struct Finder {
+    const char* name;
+    QLineEdit* (*open)();   // opens its screen; its first search box, or null
+};
+
+QLineEdit* booksListSearch() {
+    QWidget* screen = ui::showScreen(QStringLiteral("frmBooksList"));
+    return screen ? screen->findChild<QLineEdit*>(QStringLiteral("txtSearch")) : nullptr;
+}
+
+QLineEdit* issueFinderSearch() {
+    QWidget* screen = ui::showScreen(QStringLiteral("frmBookIssue"));
+    if (!screen)
+        return nullptr;
+    auto* add = screen->findChild<QPushButton*>(QStringLiteral("cmdAdd"));
+    auto* open = screen->findChild<QLabel*>(QStringLiteral("Label16"));
+    auto* panel = screen->findChild<QWidget*>(QStringLiteral("fraSearch1"));
+    if (!add || !open || !panel)
+        return nullptr;
+    add->click();
+    QTest::mouseClick(open, Qt::LeftButton);
+    return panel->isVisible() ? panel->findChild<QLineEdit*>(QStringLiteral("txtSearch")) : nullptr;
+}
+
+struct Typed {
+    const char* text;
+    int msApart;   // 6: a scanner; 60: a person
+};
+
+const Typed kStrings[] = {
+    {"57154194", 6},   {"838311135", 6},  {"4410027", 6},    {"90210553", 6},  {"1234567890", 6},
+    {"700431", 6},     {"66120389", 6},   {"318845502", 6},  {"2209871", 6},   {"51637004", 6},
+    {"hyuvumhbjd", 6}, {"chemistry", 60}, {"kalidasa", 60},  {"atlas", 60},    {"panchatantra", 60},
+};
+
+class TypingWaitTest : public WaitTest, public ::testing::WithParamInterface<Finder> {
+protected:
+    void TearDown() override {
+        sys::setDelayWatcherForTesting({});
+        WaitTest::TearDown();
+    }
+};
+
+TEST_P(TypingWaitTest, WhatIsTypedWhileAnotherDeskSavesArrivesWhole) {
+    // A library of a few thousand copies under varied titles.
+    core::mainDb().execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO Book (AccessionNo, Title, Author, Subject, Publisher, Status, SessionID) "
+        "SELECT 100000 + i * 7919 % 900000, "
+        "  (CASE i % 5 WHEN 0 THEN 'Chemistry for class ' WHEN 1 THEN 'Kalidasa: plays and poems, ' "
+        "   WHEN 2 THEN 'Atlas of the world ' WHEN 3 THEN 'Panchatantra tales ' ELSE 'Hindi reader ' END) || i, "
+        "  'Author ' || (i % 97), 'Subject ' || (i % 13), 'Publisher', 'Available', 0 FROM n");
+    QLineEdit* found = GetParam().open();
+    ASSERT_NE(found, nullptr) << "the finder did not open";
+    QPointer<QLineEdit> box = found;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    box->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(box->hasFocus());
+
+    int pauses = 0;   // the look-ups' waits for the other desk
+    sys::setDelayWatcherForTesting([&](int) { ++pauses; });
+    // Its saves change half the copies, so that each commit keeps the file a
+    // moment, as a save over a network share does.
+    CommittingDesk desk(schoolFile(), "UPDATE Book SET OT18 = hex(randomblob(300)) WHERE BookID % 2 = abs(random()) % 2");
+    ASSERT_TRUE(desk.running()) << "sqlite3 did not start";
+
+    constexpr int count = int(std::size(kStrings));
+    std::vector<QString> arrived(count);
+    // The person and the program take turns: the program empties the box and
+    // gives it the keyboard, the person types a string, then asks until the
+    // program has taken all of it, or the box has stayed the same three times.
+    std::atomic<int> ready{0}, asked{0}, answered{0}, done{0};
+    int same = 0;
+    QString last;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        const int i = done;
+        if (box.isNull() || i >= count)
+            return;
+        if (asked > answered) {
+            const QString text = box->text();
+            same = text == last ? same + 1 : 0;
+            last = text;
+            answered = int(asked);
+            if (text == QLatin1String(kStrings[i].text) || same >= 3) {
+                arrived[i] = text;
+                box->clear();
+                last.clear();
+                same = 0;
+                ++done;
+            }
+        }
+        if (ready == done) {
+            box->setFocus();
+            ready = done + 1;
+        }
+    });
+    turns.start(10);
+    drive(
+        [&](Person& p) {
+            for (int i = 0; i < count; ++i) {
+                while (ready <= i)
+                    p.pause(5);
+                p.type(QString::fromLatin1(kStrings[i].text), kStrings[i].msApart);
+                p.keys({"Return"});
+                while (done <= i) {
+                    p.sync();
+                    const int question = ++asked;
+                    while (answered < question && done <= i)
+                        p.pause(5);
+                }
+            }
+        },
+        [&] { return box.isNull() || done == count; });
+    turns.stop();
+    desk.stop();
+
+    ASSERT_FALSE(box.isNull()) << "the finder went away";
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(arrived[i].toStdString(), kStrings[i].text) << "typed " << kStrings[i].msApart << " ms apart";
+    EXPECT_GT(desk.commits(), 0);
+    EXPECT_GT(pauses, 0) << "no look-up waited for the other desk: the test saw no wait";
+    EXPECT_EQ(boxTexts(), QStringList{});
+    expectQuietFile();
+}
+
+void PrintTo(const Finder& finder, std::ostream* out) { *out << finder.name; }
+
+const Finder kFinders[] = {{"BooksList", booksListSearch}, {"IssueFinder", issueFinderSearch}};
+
+INSTANTIATE_TEST_SUITE_P(Finder, TypingWaitTest, ::testing::ValuesIn(kFinders),
+                         [](const ::testing::TestParamInfo<Finder>& info) { return std::string(info.param.name); });
+
+}
