@@ -3,7 +3,7 @@
 // at the program's windows, before the wait's window shows or after, are
 // refused, as a modal window refuses them; Esc, and the wait window's Cancel,
 // close and Alt+F4, leave the wait, and the save then fails with nothing
-// stored and the entry kept. Whatever happens, every success
+// stored and the entry kept; Return does not. Whatever happens, every success
 // box stands for a stored row, and the desk leaves no journal and no lock
 // behind.
 #include "CirculationData.h"
@@ -89,7 +89,7 @@ const During kDuring[] = {
     {"EscBeforeTheWaitWindowShows", [](Person& p, const Spots&) { p.keys({"Escape"}); }, true},
     {"CancelClicked", [](Person& p, const Spots&) { p.waitForWaitWindow(); p.click(p.waitWindowCancel()); }, true},
     {"SpaceOnTheWaitWindow", [](Person& p, const Spots&) { p.waitForWaitWindow(); p.keys({"space"}); }, true},
-    {"ReturnOnTheWaitWindow", [](Person& p, const Spots&) { p.waitForWaitWindow(); p.keys({"Return"}); }, true},
+    {"ReturnOnTheWaitWindow", [](Person& p, const Spots&) { p.waitForWaitWindow(); p.keys({"Return"}); }, false},
     {"EscOnTheWaitWindow", [](Person& p, const Spots&) { p.waitForWaitWindow(); p.keys({"Escape"}); }, true},
     {"AltF4OnTheWaitWindow", [](Person& p, const Spots&) { p.waitForWaitWindow(); p.keys({"alt+F4"}); }, true},
     {"TheWaitWindowsTitleBarClose",

@@ -5,7 +5,6 @@
 #include "platform/system/ProgramFolder.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -46,8 +45,9 @@ public:
         setWindowTitle(sys::programBaseName());
         setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         // The windows behind it take nothing while the program waits; this
-        // one takes the keyboard, so that Cancel is a key away (Esc, or
-        // Space on it).
+        // one takes the keyboard, so that Cancel is a key away (Esc, or Space
+        // on it). Cancel is no default button: the Return that ends a code a
+        // scanner types, or a person's, must not throw the work away.
         setWindowModality(Qt::ApplicationModal);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(24, 24, 24, 16);
@@ -95,13 +95,6 @@ public:
     }
 
 protected:
-    // Return and Enter press its one button, Cancel, as in a dialog box.
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            left_ = true;
-        else
-            QWidget::keyPressEvent(event);
-    }
     void closeEvent(QCloseEvent* event) override {
         if (closing_)
             return;
