@@ -3,10 +3,12 @@
 #include "platform/system/Clock.h"
 #include "platform/system/InputThrough.h"
 #include "platform/system/Stillness.h"
+#include "platform/ui/OtherDeskWait.h"
 #include "support/SecondDesk.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -113,34 +115,59 @@ TEST_F(StillWaitTest, TheWaitBetweenTriesStartsShortAndGrows) {
     EXPECT_EQ(pauses, (QList<int>{1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100, 100, 100, 100, 100}));
 }
 
-// Esc leaves a wait for another desk as its Cancel does, even before the
-// wait's window shows: nothing of the save is stored.
-TEST_F(StillWaitTest, EscLeavesAWaitForAnotherDesk) {
-    auto database = db::Database::open(path);
-    QWidget screen;
-    auto* box = new QLineEdit(&screen);
-    screen.show();
-    SecondDesk other(path);
-    other.run("BEGIN IMMEDIATE");
-    int pauses = 0;
-    sys::setDelayWatcherForTesting([&](int) {
-        if (++pauses == 3)
-            QTest::keyClick(box, Qt::Key_Escape);
-    });
-    QString words;
-    const qint64 number = errorOf(
-        [&] {
-            db::Transaction tx(*database);
-            database->execute("INSERT INTO Book VALUES (2, 'Saved')");
-            tx.commit();
-        },
-        &words);
-    sys::setDelayWatcherForTesting({});
-    other.run("ROLLBACK");
-    EXPECT_EQ(number, err::DatabaseInUse);
-    EXPECT_TRUE(words.startsWith("You stopped waiting for the other desk's save")) << words.toStdString();
-    EXPECT_EQ(pauses, 3) << "the wait went on after Esc";
-    EXPECT_EQ(database->scalar("SELECT count(*) FROM Book").toInt(), 1);
+// Esc leaves a wait for another desk as its Cancel does: nothing of the work
+// is done. The wait's window and the refusal say what was left: a save's work
+// not saved, a list's or a look-up's read not made (no word of a save there).
+TEST_F(StillWaitTest, EscLeavesAWaitForAnotherDeskAndTheWordsFitTheWork) {
+    const struct {
+        const char* work;
+        const char* otherDesk;   // how the other desk holds the file
+        std::function<void(db::Database&)> run;
+        const char* note;    // the wait window's word on Cancel
+        const char* words;   // the refusal's first words
+    } cases[] = {
+        {"a save", "BEGIN IMMEDIATE",
+         [](db::Database& d) {
+             db::Transaction tx(d);
+             d.execute("INSERT INTO Book VALUES (2, 'Saved')");
+             tx.commit();
+         },
+         "Cancel stops waiting: this desk's work is then not saved, and what you typed stays on the screen.",
+         "You stopped waiting for the other desk's save, so this desk's work was not done and nothing of it was saved."},
+        {"a list", "BEGIN EXCLUSIVE", [](db::Database& d) { d.scalar("SELECT count(*) FROM Book"); },
+         "Cancel stops waiting: this desk then shows nothing new, and nothing is changed.",
+         "You stopped waiting for the other desk's save, so this desk did not read what it was to show; nothing was "
+         "changed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.work);
+        auto database = db::Database::open(path);
+        SecondDesk other(path);
+        other.run(c.otherDesk);
+        QString note;
+        int escapes = 0;
+        sys::setDelayWatcherForTesting([&](int) {
+            QWidget* window = ui::otherDeskWaitWindow();
+            if (!window)
+                return;
+            // A second in, the wait says so; Esc on its window leaves it.
+            if (auto* said = window->findChild<QLabel*>(QStringLiteral("lblCancelNote")))
+                note = said->text();
+            QTest::keyClick(window, Qt::Key_Escape);
+            ++escapes;
+        });
+        QString words;
+        const qint64 number = errorOf([&] { c.run(*database); }, &words);
+        sys::setDelayWatcherForTesting({});
+        other.run("ROLLBACK");
+        EXPECT_EQ(number, err::DatabaseInUse);
+        EXPECT_TRUE(words.startsWith(QLatin1String(c.words))) << words.toStdString();
+        EXPECT_EQ(note, QLatin1String(c.note));
+        EXPECT_EQ(database->scalar("SELECT count(*) FROM Book").toInt(), 1);
+        EXPECT_EQ(escapes, 1) << "the wait went on after Esc";
+        // The window closes at the next turn of the loop.
+        EXPECT_TRUE(QTest::qWaitFor([] { return !ui::otherDeskWaitWindow(); }, 60000));
+    }
 }
 
 // While a handler waits (here a fixed pause, with real time passing), the

@@ -45,6 +45,7 @@ struct Database::Shared {
     bool suspended = false;
     bool releaseWhenResumed = false;
     qint64 busySince = 0;   // on the clock service's steady clock, since the file was found busy
+    sqlite3* handle = nullptr;   // for what the busy handler may look at, never to use
     QHash<QString, QStringList> columns;   // by lower-case table name; cleared by any schema change
     // Statements that write or read one value, prepared once per connection: a
     // save runs the same few statements each time.
@@ -137,6 +138,19 @@ OtherDeskWaiting& otherDeskWaiting() {
 bool inBusyPause = false;
 // The person left the wait: the statement's failure says so, not "in use".
 bool personLeftWait = false;
+// The work that waits (or waited last) only reads: a list or a look-up.
+bool waitingWorkReads = false;
+
+// Whether a connection's work only reads: none of its statements under way
+// writes, and it has no transaction open.
+bool onlyReads(sqlite3* handle) {
+    if (!handle || !sqlite3_get_autocommit(handle))
+        return false;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s; s = sqlite3_next_stmt(handle, s))
+        if (sqlite3_stmt_busy(s) && !sqlite3_stmt_readonly(s))
+            return false;
+    return true;
+}
 
 int busyPause(int count) {
     constexpr int known = int(std::size(BusyPausesMs));
@@ -170,6 +184,7 @@ int waitForOtherDesk(void* data, int count) {
     if (count == 0) {
         shared->busySince = sys::steadyMs();
         personLeftWait = false;
+        waitingWorkReads = onlyReads(shared->handle);
     }
     const qint64 waited = sys::steadyMs() - shared->busySince;
     if (waited >= busyTimeoutMs || personLeftWait)
@@ -184,7 +199,7 @@ int waitForOtherDesk(void* data, int count) {
     }
     const Suspension suspended(*shared);
     const sys::StillWait still([] { personLeftWait = true; });
-    if (waited >= BusySilentMs && otherDeskWaiting() && !otherDeskWaiting()(waited, busyTimeoutMs))
+    if (waited >= BusySilentMs && otherDeskWaiting() && !otherDeskWaiting()(waited, busyTimeoutMs, waitingWorkReads))
         personLeftWait = true;
     if (personLeftWait)
         return 0;
@@ -198,8 +213,10 @@ int waitForOtherDesk(void* data, int count) {
 }
 
 void waitForOtherDesks(const QSqlDatabase& c, Database::Shared* shared) {
-    if (sqlite3* handle = sqliteHandle(c))
+    if (sqlite3* handle = sqliteHandle(c)) {
+        shared->handle = handle;
         sqlite3_busy_handler(handle, waitForOtherDesk, shared);
+    }
 }
 
 int failCountdown = 0;
@@ -251,6 +268,11 @@ namespace {
 [[noreturn]] void throwDatabaseInUse() {
     if (personLeftWait) {
         personLeftWait = false;
+        if (waitingWorkReads)
+            throw AppError(err::DatabaseInUse,
+                           QStringLiteral("You stopped waiting for the other desk's save, so this desk did not read what "
+                                          "it was to show; nothing was changed. Try again once the other desk has "
+                                          "finished."));
         throw AppError(err::DatabaseInUse,
                        QStringLiteral("You stopped waiting for the other desk's save, so this desk's work was not done "
                                       "and nothing of it was saved. What you typed is still on the screen: try again "

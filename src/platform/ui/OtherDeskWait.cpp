@@ -55,11 +55,10 @@ public:
         label_->setObjectName(QStringLiteral("lblOtherDeskWait"));
         label_->setAlignment(Qt::AlignCenter);
         layout->addWidget(label_);
-        auto* note = new QLabel(QStringLiteral("Cancel stops waiting: this desk's work is then not saved, and what "
-                                               "you typed stays on the screen."),
-                                this);
-        note->setAlignment(Qt::AlignCenter);
-        layout->addWidget(note);
+        note_ = new QLabel(this);
+        note_->setObjectName(QStringLiteral("lblCancelNote"));
+        note_->setAlignment(Qt::AlignCenter);
+        layout->addWidget(note_);
         auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
         cancel->setObjectName(QStringLiteral("cmdCancel"));
         QObject::connect(cancel, &QPushButton::clicked, this, [this] { left_ = true; });
@@ -74,7 +73,11 @@ public:
         over->start(50);
     }
     // False once the person has left the wait.
-    bool tell(qint64 waitedMs, qint64 limitMs) {
+    bool tell(qint64 waitedMs, qint64 limitMs, bool reading) {
+        note_->setText(reading ? QStringLiteral("Cancel stops waiting: this desk then shows nothing new, and nothing is "
+                                                "changed.")
+                               : QStringLiteral("Cancel stops waiting: this desk's work is then not saved, and what "
+                                                "you typed stays on the screen."));
         label_->setText(QStringLiteral("Another desk is saving to the library's data, and this desk waits for it "
                                        "to finish (up to %1).\nWaited so far: %2.")
                             .arg(span(limitMs), span(waitedMs)));
@@ -104,6 +107,7 @@ protected:
 
 private:
     QLabel* label_ = nullptr;
+    QLabel* note_ = nullptr;
     std::unique_ptr<sys::InputThrough> through_;
     bool left_ = false;
     bool closing_ = false;
@@ -112,10 +116,10 @@ private:
 }
 
 void showOtherDeskWaits() {
-    db::setOtherDeskWaiting([](qint64 waitedMs, qint64 limitMs) {
+    db::setOtherDeskWaiting([](qint64 waitedMs, qint64 limitMs, bool reading) {
         if (!waitWindow())
             waitWindow() = new WaitWindow;
-        if (waitWindow()->tell(waitedMs, limitMs))
+        if (waitWindow()->tell(waitedMs, limitMs, reading))
             return true;
         waitWindow()->closeNow();
         return false;
