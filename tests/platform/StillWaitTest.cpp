@@ -7,9 +7,12 @@
 #include "support/SecondDesk.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -174,6 +177,8 @@ TEST_F(StillWaitTest, EscLeavesAWaitForAnotherDeskAndTheWordsFitTheWork) {
 // program is still: keys and clicks on a window are refused and never handed
 // on later, a timer of a window, a deferred delete and a queued step of the
 // program wait until the handler is done; the wait's own window takes its keys.
+// The delete is one a dialog asked for before the wait, which Qt would
+// otherwise carry out in the wait's first turn.
 TEST_F(StillWaitTest, WhileAHandlerWaitsNothingButTheWaitsOwnWindowRuns) {
     sys::setInstantDelaysForTesting(false);
     QWidget screen;
@@ -190,6 +195,15 @@ TEST_F(StillWaitTest, WhileAHandlerWaitsNothingButTheWaitsOwnWindowRuns) {
     screen.show();
     waitWindow.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    {
+        QEventLoop dialog;
+        QMetaObject::invokeMethod(&dialog, [&] {
+            doomed->deleteLater();
+            dialog.quit();
+        }, Qt::QueuedConnection);
+        dialog.exec();
+    }
+    ASSERT_FALSE(doomedAlive.isNull()) << "deleted before the wait";
     int stepsRun = 0;
     bool ranInside = false;
     sys::setDelayWatcherForTesting([&](int) {
@@ -198,7 +212,6 @@ TEST_F(StillWaitTest, WhileAHandlerWaitsNothingButTheWaitsOwnWindowRuns) {
         QTest::mouseClick(remarks, Qt::LeftButton);
         QTest::keyClicks(cancelBox, "ok");
         tick->start();
-        doomed->deleteLater();
         sys::later(&screen, [&] { ++stepsRun; });
         sys::whenStillOver(&screen, [&] { ++stepsRun; });
         // The pause itself, with the loop turning while time passes.
@@ -218,4 +231,90 @@ TEST_F(StillWaitTest, WhileAHandlerWaitsNothingButTheWaitsOwnWindowRuns) {
     EXPECT_TRUE(doomedAlive.isNull());
     EXPECT_EQ(stepsRun, 2);
     EXPECT_EQ(remarks->text(), "") << "keys typed during the wait were handed on";
+}
+
+// A box a wait shows of its own (an error it must tell) takes the person's
+// keys, or the program could never go on; the windows behind it take none.
+TEST_F(StillWaitTest, ABoxShownInAWaitTakesItsKeys) {
+    QWidget screen;
+    auto* remarks = new QLineEdit(&screen);
+    screen.show();
+    QWidget hands;   // the person's, as the wait's own window
+    hands.show();
+    int answer = -1;
+    bool refused = false;
+    sys::setDelayWatcherForTesting([&](int) {
+        const sys::InputThrough own(hands.windowHandle());
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tomevale"), QStringLiteral("Said in the wait."),
+                        QMessageBox::Ok);
+        QTimer turn(&hands);
+        int turns = 0;
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            if (!box.isVisible())
+                return;
+            if (++turns == 1) {
+                QTest::keyClicks(remarks, "XYZ");
+                QTest::keyClick(&box, Qt::Key_Return);
+            } else {
+                // Still up after its Return: it took nothing.
+                refused = true;
+                box.hide();
+            }
+        });
+        turn.start(10);
+        answer = box.exec();
+    });
+    sys::delay(10);
+    sys::setDelayWatcherForTesting({});
+    EXPECT_FALSE(refused) << "the box took no key";
+    EXPECT_EQ(answer, int(QMessageBox::Ok));
+    EXPECT_EQ(remarks->text(), "");
+}
+
+// A step the program queued while a handler waited runs once that handler has
+// returned to the event loop, not inside a dialog the handler opens next.
+TEST_F(StillWaitTest, AStepQueuedInAWaitRunsOnlyOnceItsHandlerHasReturned) {
+    sys::setInstantDelaysForTesting(false);
+    QWidget screen;
+    int ran = 0;
+    int ranBeforeReturn = -1;
+    sys::setDelayWatcherForTesting([&](int) { sys::later(&screen, [&] { ++ran; }); });
+    QEventLoop program;
+    QTimer::singleShot(0, &program, [&] {
+        sys::delay(30);
+        sys::setDelayWatcherForTesting({});
+        QEventLoop dialog;
+        QTimer::singleShot(60, &dialog, &QEventLoop::quit);
+        dialog.exec();
+        ranBeforeReturn = ran;
+        QTimer::singleShot(60, &program, &QEventLoop::quit);
+    });
+    program.exec();
+    EXPECT_EQ(ranBeforeReturn, 0) << "the step ran inside the dialog";
+    EXPECT_EQ(ran, 1);
+}
+
+// Esc leaves the wait the person meets, the innermost, not the one around it
+// (another desk's save inside the start's wait).
+TEST_F(StillWaitTest, EscLeavesTheInnermostWait) {
+    QWidget screen;
+    auto* box = new QLineEdit(&screen);
+    screen.show();
+    QStringList left;
+    {
+        const sys::StillWait outer([&] { left << "outer"; });
+        const sys::StillWait inner([&] { left << "inner"; });
+        QTest::keyClick(box, Qt::Key_Escape);
+    }
+    EXPECT_EQ(left, QStringList{"inner"});
+}
+
+// A pause lasts as long as it is asked to, at the least: the slip's and the
+// prints' pauses give the rows written time to be read.
+TEST_F(StillWaitTest, APauseLastsItsLength) {
+    sys::setInstantDelaysForTesting(false);
+    QElapsedTimer paused;
+    paused.start();
+    sys::delay(400);
+    EXPECT_GE(paused.elapsed(), 400);
 }
