@@ -318,3 +318,27 @@ TEST_F(StillWaitTest, APauseLastsItsLength) {
     sys::delay(400);
     EXPECT_GE(paused.elapsed(), 400);
 }
+
+// A connection asked to close while its statement waits for another desk (the
+// program ending, a restore replacing the file) closes once that statement is
+// done: SQLite finishes the statement as it means to, and its row is stored.
+TEST_F(StillWaitTest, AConnectionAskedToCloseWhileItsStatementWaitsClosesAfterIt) {
+    auto database = db::Database::open(path);
+    SecondDesk other(path);
+    other.run("BEGIN IMMEDIATE");
+    bool asked = false;
+    sys::setDelayWatcherForTesting([&](int) {
+        if (asked)
+            return;
+        asked = true;
+        db::closeAllConnections();
+        other.run("COMMIT");
+    });
+    QString words;
+    const qint64 number = errorOf([&] { database->execute("INSERT INTO Book VALUES (2, 'Saved')"); }, &words);
+    sys::setDelayWatcherForTesting({});
+    EXPECT_EQ(number, 0) << words.toStdString();
+    settle();
+    EXPECT_FALSE(QFile::exists(path + "-journal"));
+    EXPECT_EQ(db::Database::open(path)->scalar("SELECT group_concat(BookID) FROM Book").toString(), "1,2");
+}

@@ -34,7 +34,7 @@
 
 namespace db {
 
-struct Database::Shared {
+struct Database::Shared : std::enable_shared_from_this<Database::Shared> {
     QString connectionName;
     QString fileKey;   // the file on disk this connection opened
     int transactionDepth = 0;
@@ -164,8 +164,13 @@ public:
     explicit Suspension(Database::Shared& shared) : shared_(shared), was_(shared.suspended) { shared_.suspended = true; }
     ~Suspension() {
         shared_.suspended = was_;
+        // SQLite goes on with the step once its callback returns: the
+        // connection closes at the next turn of the event loop, not under it.
         if (!was_ && shared_.releaseWhenResumed)
-            shared_.release();
+            sys::later(nullptr, [connection = shared_.weak_from_this()] {
+                if (const auto shared = connection.lock(); shared && !shared->suspended)
+                    shared->release();
+            });
     }
     Suspension(const Suspension&) = delete;
     Suspension& operator=(const Suspension&) = delete;
