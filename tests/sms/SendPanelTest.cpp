@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressDialog>
@@ -407,6 +408,25 @@ TEST_F(SendPanelTest, ADeadGatewayAsksOnceWhetherToGoOn) {
     EXPECT_EQ(responder->pending(), 0);
     EXPECT_EQ(status(s), "Unable to Send SMS (3 of 3 not sent)");
     EXPECT_TRUE(in<QPushButton>(s, "cmdSendSMS")->isEnabled());
+}
+
+// While a message waits for the gateway's answer, the screen takes no key and
+// no click, then or afterwards: the sending window alone (its Cancel) is in use.
+TEST_F(SendPanelTest, WhileAMessageWaitsTheScreenTakesNoInput) {
+    QWidget* s = threeMembersTicked();
+    ScriptedTransfer transfer({ScriptedTransfer::Hold});
+    auto* search = in<QLineEdit>(s, "txtSearch");
+    QString typedMeanwhile = QStringLiteral("(the request was not held)");
+    transfer.onHeld([&] {
+        QTest::mouseClick(search, Qt::LeftButton);
+        QTest::keyClicks(search, "XYZ");
+        typedMeanwhile = search->text();
+        transfer.release();
+    });
+    send(s);
+    EXPECT_EQ(typedMeanwhile, "");
+    EXPECT_EQ(search->text(), "");
+    EXPECT_EQ(gateway.requests().size(), 3u);
 }
 
 TEST_F(SendPanelTest, CancelStopsTheRunAtOnceAndTheProgramStaysAlive) {

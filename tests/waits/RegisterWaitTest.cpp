@@ -62,3 +62,43 @@ TEST_F(RegisterWaitTest, TheListIsReadWholeOnceTheOtherDeskIsDone) {
 }
 
 }
+
+// A screen in a window of its own (the book checking) that the window manager
+// closes while its list waits for another desk: the close is refused, as a
+// modal window refuses it, and the screen lists its rows once the desk is done.
+TEST_F(RegisterWaitTest, AWindowTheManagerClosesWhileItsListWaitsStaysOpen) {
+    for (int i = 1; i <= 30; ++i)
+        testdata::addBook(QString::number(100 + i), QStringLiteral("Atlas volume %1").arg(i));
+    QWidget* opened = ui::showScreen(QStringLiteral("frmBookChecking"));
+    ASSERT_NE(opened, nullptr);
+    QPointer<QWidget> screen = opened;
+    ASSERT_TRUE(screen->isWindow());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+    const unsigned long window = (unsigned long)screen->winId();
+    auto* list = mustFind<QAbstractItemView>(screen, "LV1");
+    auto* ok = mustFind<QPushButton>(screen, "cmdOK");
+    drive(
+        [&](Person& p) {
+            p.closeByManager(window);
+            p.sync();
+            p.waitPastTheSilence();
+            p.pause(300);
+            p.sync();
+            p.release();
+            p.sync();
+        },
+        [&] { return screen.isNull() || (list->model() && list->model()->rowCount() > 0); },
+        [&] {
+            ASSERT_NO_FATAL_FAILURE(hold("BEGIN EXCLUSIVE"));
+            ok->click();
+        });
+    QTest::qWait(500);   // a close handed on late would have come by now
+
+    ASSERT_FALSE(screen.isNull()) << "the window was closed while its list waited";
+    EXPECT_TRUE(screen->isVisible());
+    ASSERT_NE(list->model(), nullptr);
+    EXPECT_EQ(list->model()->rowCount(), 30);
+    EXPECT_EQ(boxTexts(), QStringList{});
+    screen->close();
+    expectQuietFile();
+}

@@ -12,6 +12,7 @@
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -56,6 +57,7 @@ protected:
     }
     // The save pressed, what the person does meanwhile, then the other desk done.
     void saveWhileHeld(const Spots& spots, const std::function<bool()>& settled) {
+        const QList<QMdiSubWindow*> screens = area->subWindowList();
         ASSERT_NO_FATAL_FAILURE(hold());
         drive(
             [&](Person& p) {
@@ -71,6 +73,7 @@ protected:
                 p.sync();
             },
             settled);
+        EXPECT_EQ(area->subWindowList(), screens) << "a screen opened or closed while the save waited";
     }
 };
 
@@ -84,6 +87,7 @@ const During kDuring[] = {
     {"TheScreensWindowClosed", [](Person& p, const Spots& s) { p.click(s.windowClose); }, false},
     {"TheScreensCloseClicked", [](Person& p, const Spots& s) { p.click(s.close); }, false},
     {"LastClicked", [](Person& p, const Spots& s) { p.click(s.last); }, false},
+    {"TheBooksListsKey", [](Person& p, const Spots&) { p.keys({"F7"}); }, false},
     {"AltF4OnTheMainWindow", [](Person& p, const Spots&) { p.keys({"alt+F4"}); }, false},
     {"TheMainWindowClosedByTheManager", [](Person& p, const Spots&) { p.closeMainWindowByManager(); }, false},
     {"EscBeforeTheWaitWindowShows", [](Person& p, const Spots&) { p.keys({"Escape"}); }, true},

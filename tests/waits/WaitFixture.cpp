@@ -197,7 +197,9 @@ void Person::type(const QString& text, int msApart) {
     runTool({"xdotool", "type", "--delay", QString::number(msApart), text});
 }
 
-void Person::closeMainWindowByManager() {
+void Person::closeMainWindowByManager() { closeByManager(test_.mainWindow_); }
+
+void Person::closeByManager(unsigned long window) {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
         ADD_FAILURE() << "no connection to the X server";
@@ -213,7 +215,7 @@ void Person::closeMainWindowByManager() {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = xcb_window_t(test_.mainWindow_);
+    message.window = xcb_window_t(window);
     message.type = atom("WM_PROTOCOLS");
     message.data.data32[0] = atom("WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;

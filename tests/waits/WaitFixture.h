@@ -67,8 +67,10 @@ public:
     void keys(const QStringList& names);   // xdotool key names: "Escape", "alt+F4"
     void type(const QString& text, int msApart = 30);
     // Asks a window to close as the window manager does (its title bar's
-    // close, Alt+F4): WM_DELETE_WINDOW sent to the program's main window.
+    // close, Alt+F4): WM_DELETE_WINDOW sent to the program's main window, or
+    // to the window of that id.
     void closeMainWindowByManager();
+    void closeByManager(unsigned long window);
     // Returns once the program has taken every input sent before.
     void sync();
     // Waits until the other desk's wait shows its window (a second in) and
