@@ -74,6 +74,9 @@ TEST_F(SlipPauseTest, InputDuringTheSlipsPauseIsRefusedAndTheIssueStandsAlone) {
         EXPECT_EQ(storedCount(schoolFile(), "SELECT COUNT(*) FROM Voucher"), n + 1);
         EXPECT_EQ(mustFind<QPushButton>(screen, "cmdAdd")->text(), "&Add") << "a second issue was begun";
         EXPECT_TRUE(viewerUp());
+        // The slip stays in front of the issue screen until the person closes it.
+        ASSERT_NE(front(), nullptr);
+        EXPECT_EQ(front()->objectName(), "frmCRViewer");
         expectQuietFile();
         for (QWidget* w : QApplication::allWidgets())
             if (w->objectName() == QLatin1String("frmCRViewer"))
@@ -83,4 +86,42 @@ TEST_F(SlipPauseTest, InputDuringTheSlipsPauseIsRefusedAndTheIssueStandsAlone) {
     }
 }
 
+}
+
+// The slip as a person meets it, its boxes shown for real and answered by
+// Return: the viewer comes up in front of the issue screen and stays there,
+// with the keyboard, until the person closes it.
+TEST_F(SlipPauseTest, TheSlipStaysInFrontOfTheIssueScreen) {
+    const qint64 group = testdata::addGroup("Class 5", 5, 14, 2);
+    testdata::addCard(11, "Asha", group);
+    testdata::addBook("100", "Atlas", "BC-100");
+    core::mainDb().execute("UPDATE Options SET OT5 = 'Y'");
+    QWidget* opened = openIssueEntry(QStringLiteral("11"), QStringLiteral("100"));
+    ASSERT_NE(opened, nullptr);
+    QPointer<QWidget> screen = opened;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    auto* save = mustFind<QPushButton>(screen, "cmdAdd");
+    save->setFocus();
+    QApplication::processEvents();
+    ui::setResponder({});   // the boxes come up as they do at a desk
+    const QPoint saveAt = centre(save);
+    drive(
+        [&](Person& p) {
+            p.click(saveAt);
+            p.answerBox(1, "Return");   // "Book has been issued successfully."
+            p.answerBox(2, "Return");   // "Do You want to Print Slip": Yes
+            p.sync();
+        },
+        [&] { return viewerShows > 0; });
+    QTest::qWait(3000);   // the viewer's own pause, and whatever waited for it
+
+    EXPECT_EQ(boxesShownForReal, 2);
+    EXPECT_EQ(storedCount(schoolFile(), "SELECT COUNT(*) FROM Voucher"), 1);
+    ASSERT_FALSE(screen.isNull());
+    ASSERT_NE(front(), nullptr);
+    EXPECT_EQ(front()->objectName(), "frmCRViewer") << "the issue screen came in front of the slip";
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && focus->window() == main && !screen->isAncestorOf(focus))
+        << "the keyboard is on the issue screen";
+    expectQuietFile();
 }

@@ -82,8 +82,8 @@ namespace {
 class ShowWatch : public QObject {
 public:
     ShowWatch(std::atomic<unsigned long>& window, std::atomic<int>& shows, std::atomic<int>& x, std::atomic<int>& y,
-              std::atomic<int>& work, std::atomic<int>& viewer)
-        : window_(window), shows_(shows), x_(x), y_(y), work_(work), viewer_(viewer) {
+              std::atomic<int>& work, std::atomic<int>& viewer, std::atomic<int>& boxes, std::atomic<unsigned long>& box)
+        : window_(window), shows_(shows), x_(x), y_(y), work_(work), viewer_(viewer), boxes_(boxes), box_(box) {
         QCoreApplication::instance()->installEventFilter(this);
     }
 
@@ -91,6 +91,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("WorkProgress"))
             ++work_;
+        if (event->type() == QEvent::Show && watched->inherits("QMessageBox")) {
+            box_ = (unsigned long)static_cast<QWidget*>(watched)->winId();
+            ++boxes_;
+        }
         if (event->type() == QEvent::Show && (watched->objectName() == QLatin1String("frmCRViewer") ||
                                               watched->objectName() == QLatin1String("frmReportFile")))
             ++viewer_;
@@ -116,6 +120,8 @@ private:
     std::atomic<int>& y_;
     std::atomic<int>& work_;
     std::atomic<int>& viewer_;
+    std::atomic<int>& boxes_;
+    std::atomic<unsigned long>& box_;
 };
 
 }
@@ -245,6 +251,16 @@ void Person::waitForWaitWindow() {
     eventually([&] { return runTool({"xdotool", "getwindowfocus"}).output.trimmed() == window; });
 }
 
+void Person::answerBox(int nth, const QString& key) {
+    if (!eventually([&] { return test_.boxesShownForReal >= nth; })) {
+        ADD_FAILURE() << "box " << nth << " did not come";
+        return;
+    }
+    const QByteArray window = QByteArray::number(qulonglong(test_.boxWindow_.load()));
+    eventually([&] { return runTool({"xdotool", "getwindowfocus"}).output.trimmed() == window; });
+    keys({key});
+}
+
 void Person::waitPastTheSilence() {
     if (!eventually([&] { return test_.waitWindowShows_ > 0 || test_.boxesShown_ > 0; }))
         ADD_FAILURE() << "the wait neither showed its window nor ended";
@@ -305,7 +321,8 @@ void WaitTest::SetUp() {
     free(reply);
     markWatch_ = std::make_unique<MarkWatch>(marks_, markAtom_);
     QCoreApplication::instance()->installNativeEventFilter(markWatch_.get());
-    showWatch_ = std::make_unique<ShowWatch>(waitWindow_, waitWindowShows_, cancelX_, cancelY_, workShows, viewerShows);
+    showWatch_ = std::make_unique<ShowWatch>(waitWindow_, waitWindowShows_, cancelX_, cancelY_, workShows, viewerShows,
+                                             boxesShownForReal, boxWindow_);
 
     ui::setResponder([this](const ui::BoxRecord& record) {
         seen.push_back({record.text, held_.load()});

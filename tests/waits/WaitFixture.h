@@ -79,6 +79,9 @@ public:
     // Waits until the other desk's wait is past its silent second: its window
     // has come up, or its work has ended with a box.
     void waitPastTheSilence();
+    // Answers the `nth` box the program shows for real (counted from the
+    // test's start) with `key`, once the box has the keyboard.
+    void answerBox(int nth, const QString& key);
     // Where the wait window's inside stands on the screen, and its Cancel.
     QRect waitWindowGeometry();
     QPoint waitWindowCancel();
@@ -137,11 +140,13 @@ private:
     std::atomic<unsigned long> waitWindow_{0};
     std::atomic<int> waitWindowShows_{0};
     std::atomic<int> boxesShown_{0};
+    std::atomic<unsigned long> boxWindow_{0};   // the last box shown for real
     std::atomic<int> cancelX_{0}, cancelY_{0};   // its Cancel, within the window
 
 protected:
     std::atomic<int> workShows{0};     // a long work's progress window came up
     std::atomic<int> viewerShows{0};   // a report's viewer came up
+    std::atomic<int> boxesShownForReal{0};      // boxes shown for real
 
 private:
     std::atomic<int> marks_{0};

@@ -52,6 +52,8 @@ struct InputRule {
     bool refuseUntilReturn = false;
     // Kept input is being refused outside a wait, as a window comes up.
     bool refusingKept = false;
+    // Windows that came up so far.
+    quint64 windowsUp = 0;
 };
 InputRule& rule() {
     static InputRule r;
@@ -166,6 +168,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
         if (type == QEvent::Show && comesUp(watched)) {
+            ++rule().windowsUp;
             if (!frames().empty()) {
                 const bool wasKeeping = !rule().refusing;
                 rule().refusing = true;
@@ -313,6 +316,8 @@ void stillPause(int milliseconds, const std::function<bool()>& over) {
         QThread::msleep(ulong(std::min<qint64>(left, 10)));
     }
 }
+
+quint64 windowsCameUp() { return rule().windowsUp; }
 
 void refuseKeptInput() {
     InputRule& r = rule();

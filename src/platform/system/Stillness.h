@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
 #include <memory>
 
@@ -50,6 +52,12 @@ void stillPause(int milliseconds, const std::function<bool()>& over = {});
 // were, and is refused. Windows shown call it themselves; a box a test
 // answers without showing it calls it too.
 void refuseKeptInput();
+
+// How many windows have come up (top-level windows but popups and tips, and
+// screens in the workspace): a step put off for a while that would bring a
+// window to the front looks whether another came up meanwhile, and leaves it
+// in front.
+quint64 windowsCameUp();
 
 // Runs `step` now, or, while a handler waits, once the outermost waiting
 // handler has returned to the event loop; nothing runs once `context` is gone.

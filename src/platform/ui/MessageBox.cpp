@@ -43,6 +43,11 @@ quint64 serial = 0;
 
 int showMessageBox(const BoxRecord& record);
 
+// A step put off to the next turn of the loop, perhaps past a wait, leaves in
+// front a window that came up meanwhile (a slip's viewer a save opened after
+// its box): without the wait it would have come before.
+bool cameUpSince(quint64 windows) { return sys::windowsCameUp() != windows; }
+
 // The screen that showed a box is the one in use when the box closes, with the
 // keyboard where it was: closing a box by Enter or Space must not hand the
 // front to another child window (the home screen) as the window system may.
@@ -64,8 +69,8 @@ public:
             // The caller's next steps may disable the control in use (a save
             // returning the screen to idle), which leaves the keyboard nowhere;
             // it then stays with this screen, not with the next window in line.
-            sys::later(window, [sub = sub_] {
-                if (sub && !QApplication::focusWidget() && sub->window()->isActiveWindow())
+            sys::later(window, [sub = sub_, up = sys::windowsCameUp()] {
+                if (sub && !QApplication::focusWidget() && sub->window()->isActiveWindow() && !cameUpSince(up))
                     giveScreenTheKeyboard(sub);
             });
             return;
@@ -89,7 +94,10 @@ private:
                 // Before the window picks a control itself: its first one may
                 // belong to another child window, which would come forward.
                 giveScreenTheKeyboard(sub_);
-                sys::later(parent(), [sub = sub_] { giveScreenTheKeyboard(sub); });
+                sys::later(parent(), [sub = sub_, up = sys::windowsCameUp()] {
+                    if (!cameUpSince(up))
+                        giveScreenTheKeyboard(sub);
+                });
                 deleteLater();
             }
             return false;
