@@ -47,9 +47,11 @@ TEST_F(LoginWaitTest, TheCountdownWaitsForTheLogInAndTheLogInIsDone) {
         [&](Person& p) {
             p.click(ok);
             p.sync();
-            // Long enough for the countdown to have ended three times over.
+            // Long enough for the countdown to have ended three times over,
+            // and for the wait to say so.
             p.pause(1500);
             p.sync();
+            p.waitForWaitWindow();
             p.release();
             p.sync();
         },
