@@ -4,6 +4,7 @@
 #include "platform/system/InputThrough.h"
 #include "platform/system/Stillness.h"
 #include "platform/ui/OtherDeskWait.h"
+#include "support/Pictures.h"
 #include "support/SecondDesk.h"
 
 #include <QApplication>
@@ -156,6 +157,7 @@ TEST_F(StillWaitTest, EscLeavesAWaitForAnotherDeskAndTheWordsFitTheWork) {
             // A second in, the wait says so; Esc on its window leaves it.
             if (auto* said = window->findChild<QLabel*>(QStringLiteral("lblCancelNote")))
                 note = said->text();
+            savePicture(window, QStringLiteral("other-desk-wait-%1").arg(QString::fromLatin1(c.work).replace(' ', '-')));
             QTest::keyClick(window, Qt::Key_Escape);
             ++escapes;
         });

@@ -91,10 +91,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("WorkProgress"))
             ++work_;
-        if (event->type() == QEvent::Show && watched->inherits("QMessageBox")) {
-            box_ = (unsigned long)static_cast<QWidget*>(watched)->winId();
+        if (event->type() == QEvent::Show && watched->inherits("QMessageBox"))
             ++boxes_;
-        }
+        if (event->type() == QEvent::WindowActivate && watched->inherits("QMessageBox"))
+            box_ = (unsigned long)static_cast<QWidget*>(watched)->winId();
         if (event->type() == QEvent::Show && (watched->objectName() == QLatin1String("frmCRViewer") ||
                                               watched->objectName() == QLatin1String("frmReportFile")))
             ++viewer_;
@@ -256,8 +256,11 @@ void Person::answerBox(int nth, const QString& key) {
         ADD_FAILURE() << "box " << nth << " did not come";
         return;
     }
-    const QByteArray window = QByteArray::number(qulonglong(test_.boxWindow_.load()));
-    eventually([&] { return runTool({"xdotool", "getwindowfocus"}).output.trimmed() == window; });
+    // Once a box has the keyboard (the one shown last).
+    eventually([&] {
+        const unsigned long box = test_.boxWindow_;
+        return box && runTool({"xdotool", "getwindowfocus"}).output.trimmed() == QByteArray::number(qulonglong(box));
+    });
     keys({key});
 }
 

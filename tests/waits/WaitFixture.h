@@ -140,7 +140,7 @@ private:
     std::atomic<unsigned long> waitWindow_{0};
     std::atomic<int> waitWindowShows_{0};
     std::atomic<int> boxesShown_{0};
-    std::atomic<unsigned long> boxWindow_{0};   // the last box shown for real
+    std::atomic<unsigned long> boxWindow_{0};   // the box that took the keyboard last
     std::atomic<int> cancelX_{0}, cancelY_{0};   // its Cancel, within the window
 
 protected:

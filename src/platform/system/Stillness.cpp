@@ -215,7 +215,7 @@ protected:
             return watched->isWidgetType() && !isOwn(watched);
         case QEvent::Timer:
             // Not lost: a timer not stopped comes again after its interval.
-            return !isOwn(watched) && !drivesAnimations(watched);
+            return !isOwn(watched) && !drivesAnimations(watched) && !isWindowSystems(watched);
         case QEvent::DeferredDelete:
             if (isOwn(watched))
                 return false;
@@ -230,6 +230,10 @@ private:
     static bool drivesAnimations(QObject* object) {
         return object->inherits("QUnifiedTimer") || object->inherits("QAnimationDriver");
     }
+    // A timer of no object of the program's (it has none without a parent):
+    // the window system's own, such as the one that tells the program it is
+    // no longer in use once the person has gone to another program's window.
+    static bool isWindowSystems(QObject* object) { return !object->parent() && object->inherits("QTimer"); }
     static bool leaveInnermost() {
         for (auto it = frames().rbegin(); it != frames().rend(); ++it)
             if (*it) {

@@ -4,8 +4,10 @@
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/SafePath.h"
+#include "platform/system/InputThrough.h"
 #include "platform/system/Stillness.h"
 #include "platform/system/UserSettings.h"
+#include "platform/ui/KeyboardWatch.h"
 #include "platform/ui/ScreenFocus.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -26,8 +28,10 @@
 #include <QSpacerItem>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
+#include <limits>
 
 namespace ui {
 namespace {
@@ -76,7 +80,10 @@ public:
             return;
         }
         // The window comes back to the front a little later; only then may the
-        // child window be chosen, after the workspace has chosen its own.
+        // child window be chosen, after the workspace has chosen its own. One
+        // the person has left meanwhile stays as it is.
+        if (!programInUse())
+            return;
         window->installEventFilter(new Reactivate(sub_, window));
         window->activateWindow();
     }
@@ -146,6 +153,18 @@ void setResponder(Responder r) { responder() = std::move(r); }
 bool hasResponder() { return bool(responder()); }
 void setBoxParent(QWidget* parent) { boxParent() = parent; }
 
+void keepKeyboardWhereItIs(QWidget* window) { window->setAttribute(Qt::WA_ShowWithoutActivating, !programInUse()); }
+
+void takeKeyboardIfInUse(QWidget* window) {
+    if (programInUse())
+        window->activateWindow();
+}
+
+QWidget* ownWindow() {
+    QWidget* active = QApplication::activeWindow();
+    return active ? active : boxParent().data();
+}
+
 int msgBox(const QString& text, int style, const QString& title) {
     const BoxRecord record{BoxKind::Message, text, shownTitle(title), style, {}, {}, {}};
     return present(record, [&] { return BoxAnswer{showMessageBox(record), {}}; }).answer;
@@ -176,10 +195,35 @@ void fitTitle(QMessageBox& box) {
                   1, grid->columnCount());
 }
 
+// A box that comes while the person works in another window (the end of a long
+// import they left to run) waits for them over its own window, as a window not
+// in use: a modal box would ask the window manager for the keyboard. The
+// program is still meanwhile, and the box takes a click. Once the person comes
+// back to the program, the box is the modal box it always is.
+void awaitThePerson(QMessageBox& box) {
+    if (programInUse())
+        return;
+    // Shown modal, it would ask for the keyboard at once.
+    const Qt::WindowModality modality = box.windowModality();
+    box.setWindowModality(Qt::NonModal);
+    box.setAttribute(Qt::WA_ShowWithoutActivating);
+    box.show();
+    {
+        const sys::InputThrough own(box.windowHandle());
+        sys::stillPause(std::numeric_limits<int>::max(), [&] { return !box.isVisible() || programInUse(); });
+    }
+    box.setAttribute(Qt::WA_ShowWithoutActivating, false);
+    if (box.isVisible())
+        box.hide();
+    box.setWindowModality(modality);
+}
+
 int showMessageBox(const BoxRecord& record) {
     QMessageBox box(boxParent());
     buildMessageBox(box, record);
-    box.exec();
+    awaitThePerson(box);
+    if (!box.clickedButton())
+        box.exec();
     if (QAbstractButton* clicked = box.clickedButton())
         return clicked->property("answer").isValid() ? clicked->property("answer").toInt() : int(Cancel);
     return (record.style & 0x7) == OKOnly ? OK : Cancel;

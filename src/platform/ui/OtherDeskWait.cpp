@@ -3,6 +3,7 @@
 #include "platform/db/OtherDeskWaiting.h"
 #include "platform/system/InputThrough.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -39,16 +40,18 @@ QPointer<WaitWindow>& waitWindow() {
 // A window's close (its title bar, Alt+F4) leaves the wait as Cancel does.
 class WaitWindow : public QWidget {
 public:
-    WaitWindow() {
+    // Over the program's own window, as its boxes come.
+    WaitWindow() : QWidget(ownWindow()) {
         setObjectName(QStringLiteral("otherDeskWait"));
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(sys::programBaseName());
         setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        // The windows behind it take nothing while the program waits; this
-        // one takes the keyboard, so that Cancel is a key away (Esc, or Space
-        // on it). Cancel is no default button: the Return that ends a code a
-        // scanner types, or a person's, must not throw the work away.
-        setWindowModality(Qt::ApplicationModal);
+        // The windows behind it take nothing while the program waits (the
+        // wait refuses it, as a modal window would); this one takes the
+        // keyboard, so that Cancel is a key away (Esc, or Space on it), unless
+        // the person works in another program's window. Cancel is no default
+        // button: the Return that ends a code a scanner types, or a person's,
+        // must not throw the work away.
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(24, 24, 24, 16);
         label_ = new QLabel(this);
@@ -82,9 +85,10 @@ public:
                                        "to finish (up to %1).\nWaited so far: %2.")
                             .arg(span(limitMs), span(waitedMs)));
         if (!isVisible()) {
+            keepKeyboardWhereItIs(this);
             show();
             through_ = std::make_unique<sys::InputThrough>(windowHandle());
-            activateWindow();
+            takeKeyboardIfInUse(this);
             findChild<QPushButton*>(QStringLiteral("cmdCancel"))->setFocus(Qt::ActiveWindowFocusReason);
         }
         repaint();

@@ -2,6 +2,7 @@
 
 #include "platform/system/Clock.h"
 #include "platform/system/Stillness.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -40,7 +41,7 @@ struct WorkProgress::Shared {
     }
 
     void makeWindow() {
-        window = new QDialog(QApplication::activeWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        window = new QDialog(ownWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         window->setObjectName(QStringLiteral("WorkProgress"));
         window->setWindowTitle(title);
         auto* layout = new QVBoxLayout(window);
@@ -67,8 +68,10 @@ struct WorkProgress::Shared {
         } else {
             bar->setRange(0, 0);   // moving, with no end known
         }
-        if (!window->isVisible())
+        if (!window->isVisible()) {
+            keepKeyboardWhereItIs(window);
             window->show();
+        }
         // Every window paints what is due, this one's new numbers among it;
         // nothing else runs, and the person's keys and clicks are refused.
         sys::stillTurn();

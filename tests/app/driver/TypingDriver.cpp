@@ -1,0 +1,82 @@
+// The real program as a second window at the same desk: it logs in, opens a
+// screen and gives that screen's first search box the keyboard, so that a test
+// can type into it through the X server and ask what it took.
+// Usage: tomevale_typing_driver USER PASSWORD SCREEN [PROGRAM ARGUMENTS...]
+// Writes "window <id>" (its main window's) on standard output once the box has
+// the keyboard, and "typed <text>" for each line that comes on standard input.
+#include "DriverSupport.h"
+
+#include "platform/ui/ScreenRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using driver::mainWindow;
+using driver::visibleScreen;
+
+void say(const QString& line) {
+    std::fprintf(stdout, "%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+}
+
+int main(int argc, char* argv[]) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: tomevale_typing_driver USER PASSWORD SCREEN [PROGRAM ARGUMENTS...]\n");
+        return 2;
+    }
+    const QString user = QString::fromLocal8Bit(argv[1]);
+    const QString password = QString::fromLocal8Bit(argv[2]);
+    const QString screenName = QString::fromLocal8Bit(argv[3]);
+    return driver::runDriven(argc, argv, [=] {
+        auto box = std::make_shared<QPointer<QLineEdit>>();
+        auto* asked = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
+        QObject::connect(asked, &QSocketNotifier::activated, [=] {
+            char line[256];
+            if (::read(STDIN_FILENO, line, sizeof line) <= 0) {
+                asked->setEnabled(false);
+                QApplication::quit();
+                return;
+            }
+            say(QStringLiteral("typed ") + (*box ? (*box)->text() : QStringLiteral("(no box)")));
+        });
+        auto* step = new QTimer(qApp);
+        auto stage = std::make_shared<int>(0);
+        QObject::connect(step, &QTimer::timeout, [=] {
+            QWidget* login = visibleScreen("frmLogin");
+            if (*stage == 0 && login) {
+                login->findChild<QLineEdit*>(QStringLiteral("txtUserName"))->setText(user);
+                login->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(password);
+                login->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+                *stage = 1;
+            } else if (*stage == 1 && visibleScreen("frmHome")) {
+                QWidget* screen = ui::showScreen(screenName);
+                *box = screen ? screen->findChild<QLineEdit*>(QStringLiteral("txtSearch")) : nullptr;
+                if (!*box) {
+                    say(QStringLiteral("no search box"));
+                    QApplication::quit();
+                    return;
+                }
+                (*box)->setFocus();
+                *stage = 2;
+            } else if (*stage == 2 && (*box)->window()->focusWidget() == *box) {
+                step->stop();
+                say(QStringLiteral("window %1").arg(quint64(mainWindow()->winId())));
+            }
+        });
+        step->start(50);
+    });
+}

@@ -1,0 +1,140 @@
+// Two windows of the program at one desk, each its own process: the person
+// starts a long import in one and goes on typing in the other. The import's
+// progress window and then its closing box come up over their own window, as
+// the window manager shows a window that is not in use, and never take the
+// keyboard: every key typed meanwhile reaches the other window.
+#include "WaitFixture.h"
+
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/workbook/WorkbookWriter.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The other window: the program run by the typing driver, its Books List's
+// search box holding its keyboard.
+class OtherWindow {
+public:
+    explicit OtherWindow(const QString& dataFolder, const QString& password) {
+        tool_ = startTool({QStringLiteral(TOMEVALE_TYPING_DRIVER), QStringLiteral("admin"), password,
+                           QStringLiteral("frmBooksList"), QStringLiteral("--data"), dataFolder},
+                          true, true);
+        const QByteArray said = line();
+        if (said.startsWith("window "))
+            window_ = said.mid(7).trimmed().toULongLong();
+    }
+    ~OtherWindow() { stopTool(tool_); }
+    OtherWindow(const OtherWindow&) = delete;
+    OtherWindow& operator=(const OtherWindow&) = delete;
+
+    unsigned long window() const { return window_; }
+    // What its search box holds.
+    QString typed() {
+        if (tool_.in < 0 || ::write(tool_.in, "?\n", 2) != 2)
+            return QStringLiteral("(the other window is gone)");
+        const QByteArray said = line();
+        return said.startsWith("typed ") ? QString::fromUtf8(said.mid(6)) : QString::fromUtf8("(" + said + ")");
+    }
+
+private:
+    // Its next line, given a minute.
+    QByteArray line() {
+        QByteArray text;
+        for (int waited = 0; waited < 60000 && tool_.out >= 0; waited += 50) {
+            pollfd p{tool_.out, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            char c;
+            const ssize_t n = ::read(tool_.out, &c, 1);
+            if (n <= 0)
+                break;
+            if (c == '\n')
+                return text;
+            text += c;
+        }
+        return text;
+    }
+
+    Started tool_;
+    unsigned long window_ = 0;
+};
+
+class TwoWindowsTest : public WaitTest {};
+
+TEST_F(TwoWindowsTest, TheImportsWindowsTakeNoKeyTypedInTheOtherWindow) {
+    // Cards enough for an import of some seconds.
+    const QString workbook = file(QStringLiteral("cards.xlsx"));
+    {
+        const QStringList names{"Asha Verma", "Rahul Singh", "Meena Iyer", "Farhan Ali", "Priya Nair", "Joseph Kurian"};
+        wb::WorkbookWriter writer(workbook);
+        writer.setText(1, 1, QStringLiteral("Card No."));
+        writer.setText(1, 2, QStringLiteral("Name"));
+        for (int row = 2; row <= 20001; ++row) {
+            writer.setText(row, 1, QString::number(1000 + row));
+            writer.setText(row, 2, names[row % names.size()]);
+        }
+        writer.save();
+    }
+    OtherWindow other(folder(), QString::fromLatin1(AdminPassword));
+    ASSERT_NE(other.window(), 0u) << "the other window did not come up";
+
+    QWidget* opened = ui::showScreen(QStringLiteral("frmLibraryCard"));
+    ASSERT_NE(opened, nullptr);
+    QPointer<QWidget> cards = opened;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    mustFind<QPushButton>(cards, "cmdImport")->click();
+    mustFind<QLineEdit>(cards, "txtChallanDBPath")->setText(workbook);
+    mustFind<QLineEdit>(cards, "txtTotalRecords")->setText(QStringLiteral("20000"));
+    auto* start = mustFind<QPushButton>(cards, "cmdImportData");
+    QApplication::processEvents();
+    const QPoint startAt = centre(start);
+    ui::setResponder({});   // the boxes come up as they do at a desk
+
+    const QString words = QStringLiteral("the quick brown fox jumps over the lazy dog ");
+    QString sent;
+    QString arrived;
+    const QString mainWindow = QString::number((unsigned long)main->winId());
+    drive(
+        [&](Person& p) {
+            // The other window came up last, over this one.
+            runTool({"xdotool", "windowactivate", "--sync", mainWindow});
+            p.click(startAt);
+            p.answerBox(1, "Return");   // "Confirm Import": Yes
+            // Straight to the other window while the import runs.
+            runTool({"xdotool", "windowactivate", "--sync", QString::number(other.window())});
+            // Typing on until a while after the import's closing box came up.
+            for (int after = 0, chunks = 0; after < 3 && chunks < 200; ++chunks) {
+                const QString next = words.mid(sent.size() % words.size(), 4);
+                p.type(next, 60);
+                sent += next;
+                if (boxesShownForReal >= 2)
+                    ++after;
+            }
+            // Asked until it has all, or says the same three times.
+            for (int same = 0; arrived != sent && same < 3; p.pause(100)) {
+                const QString now = other.typed();
+                same = now == arrived ? same + 1 : 0;
+                arrived = now;
+            }
+            // Back to the import's window, whose box then takes the keyboard.
+            runTool({"xdotool", "windowactivate", mainWindow});
+            p.answerBox(2, "Return");
+        },
+        [&] { return boxesShownForReal >= 2 && !QApplication::activeModalWidget(); });
+
+    EXPECT_EQ(arrived.toStdString(), sent.toStdString()) << "keys meant for the other window were lost";
+    EXPECT_GE(workShows, 1) << "the import showed no progress";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the import's box was not answered";
+}
+
+}
