@@ -6,8 +6,10 @@
 
 #include "core/Databases.h"
 #include "platform/system/Clock.h"
+#include "platform/system/Stillness.h"
 #include "platform/ui/ScreenRegistry.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -152,5 +154,50 @@ const Finder kFinders[] = {{"BooksList", booksListSearch}, {"IssueFinder", issue
 
 INSTANTIATE_TEST_SUITE_P(Finder, TypingWaitTest, ::testing::ValuesIn(kFinders),
                          [](const ::testing::TestParamInfo<Finder>& info) { return std::string(info.param.name); });
+
+}
+
+namespace {
+
+// Keys and a click made while a look-up waits a moment for another desk (less
+// than the second after which a wait says so): all are kept and reach their
+// controls, in order, once the look-up is done.
+TEST_F(TypingWaitTest, AClickMadeWhileALookUpWaitsReachesItsControlAfterwards) {
+    QLineEdit* found = booksListSearch();
+    ASSERT_NE(found, nullptr);
+    QPointer<QLineEdit> box = found;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    auto* all = mustFind<QCheckBox>(box->window(), "chkSelectAll");
+    ASSERT_FALSE(all->isChecked());
+    box->setFocus();
+    QApplication::processEvents();
+    const QPoint allAt = centre(all);
+    ASSERT_NO_FATAL_FAILURE(hold("BEGIN EXCLUSIVE"));
+    int pauses = 0;
+    sys::setDelayWatcherForTesting([&](int) { ++pauses; });
+    drive(
+        [&](Person& p) {
+            p.type(QStringLiteral("71"));
+            p.click(allAt);
+            p.sync();
+            p.pause(200);
+            p.release();
+            p.sync();
+        },
+        // Once all has come, or the loop has turned a good while after the
+        // person is done and nothing waits.
+        [&, turns = 0]() mutable {
+            return box.isNull() || (box->text() == QLatin1String("71") && all->isChecked()) ||
+                   (!sys::stillWaiting() && ++turns > 500);
+        });
+
+    ASSERT_FALSE(box.isNull());
+    EXPECT_GT(pauses, 0) << "the look-up did not wait";
+    EXPECT_EQ(waitWindowShows, 0) << "the wait lasted past its silent second";
+    EXPECT_EQ(box->text(), "71");
+    EXPECT_TRUE(all->isChecked()) << "the click made during the wait was lost";
+    EXPECT_EQ(boxTexts(), QStringList{});
+    expectQuietFile();
+}
 
 }

@@ -265,7 +265,7 @@ void Person::answerBox(int nth, const QString& key) {
 }
 
 void Person::waitPastTheSilence() {
-    if (!eventually([&] { return test_.waitWindowShows_ > 0 || test_.boxesShown_ > 0; }))
+    if (!eventually([&] { return test_.waitWindowShows > 0 || test_.boxesShown_ > 0; }))
         ADD_FAILURE() << "the wait neither showed its window nor ended";
 }
 
@@ -324,7 +324,7 @@ void WaitTest::SetUp() {
     free(reply);
     markWatch_ = std::make_unique<MarkWatch>(marks_, markAtom_);
     QCoreApplication::instance()->installNativeEventFilter(markWatch_.get());
-    showWatch_ = std::make_unique<ShowWatch>(waitWindow_, waitWindowShows_, cancelX_, cancelY_, workShows, viewerShows,
+    showWatch_ = std::make_unique<ShowWatch>(waitWindow_, waitWindowShows, cancelX_, cancelY_, workShows, viewerShows,
                                              boxesShownForReal, boxWindow_);
 
     ui::setResponder([this](const ui::BoxRecord& record) {

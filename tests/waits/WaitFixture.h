@@ -138,7 +138,6 @@ private:
     friend class Person;
     std::atomic<bool> held_{false};
     std::atomic<unsigned long> waitWindow_{0};
-    std::atomic<int> waitWindowShows_{0};
     std::atomic<int> boxesShown_{0};
     std::atomic<unsigned long> boxWindow_{0};   // the box that took the keyboard last
     std::atomic<int> cancelX_{0}, cancelY_{0};   // its Cancel, within the window
@@ -147,6 +146,7 @@ protected:
     std::atomic<int> workShows{0};     // a long work's progress window came up
     std::atomic<int> viewerShows{0};   // a report's viewer came up
     std::atomic<int> boxesShownForReal{0};      // boxes shown for real
+    std::atomic<int> waitWindowShows{0};        // the other desk's wait said so
 
 private:
     std::atomic<int> marks_{0};
