@@ -31,13 +31,9 @@ TEST_F(SlipPauseTest, InputDuringTheSlipsPauseIsRefusedAndTheIssueStandsAlone) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QWidget* opened = openIssueEntry(QStringLiteral("11"), QString::number(100 + n));
-        ASSERT_NE(opened, nullptr);
-        QPointer<QWidget> screen = opened;
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-        auto* save = mustFind<QPushButton>(screen, "cmdAdd");
-        save->setFocus();
-        QApplication::processEvents();
+        QPushButton* save = issueReadyToSave(QStringLiteral("11"), QString::number(100 + n));
+        ASSERT_NE(save, nullptr);
+        QPointer<QWidget> screen = ui::openScreen(QStringLiteral("frmBookIssue"));
         seen.clear();
         viewerShows = 0;
         answers = {int(ui::Yes)};
@@ -96,13 +92,9 @@ TEST_F(SlipPauseTest, TheSlipStaysInFrontOfTheIssueScreen) {
     testdata::addCard(11, "Asha", group);
     testdata::addBook("100", "Atlas", "BC-100");
     core::mainDb().execute("UPDATE Options SET OT5 = 'Y'");
-    QWidget* opened = openIssueEntry(QStringLiteral("11"), QStringLiteral("100"));
-    ASSERT_NE(opened, nullptr);
-    QPointer<QWidget> screen = opened;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-    auto* save = mustFind<QPushButton>(screen, "cmdAdd");
-    save->setFocus();
-    QApplication::processEvents();
+    QPushButton* save = issueReadyToSave(QStringLiteral("11"), QStringLiteral("100"));
+    ASSERT_NE(save, nullptr);
+    QPointer<QWidget> screen = ui::openScreen(QStringLiteral("frmBookIssue"));
     ui::setResponder({});   // the boxes come up as they do at a desk
     const QPoint saveAt = centre(save);
     drive(

@@ -166,13 +166,9 @@ TEST_P(IssueSaveWaitTest, EverySuccessIsStoredAndNothingRunsInsideTheWait) {
     const qint64 group = testdata::addGroup("Class 5", 2, 14, 2);
     testdata::addCard(11, "Asha", group);
     testdata::addBook("100", "Atlas", "BC-100");
-    QWidget* opened = openIssueEntry(QStringLiteral("11"), QStringLiteral("100"));
-    ASSERT_NE(opened, nullptr);
-    QPointer<QWidget> screen = opened;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-    auto* save = mustFind<QPushButton>(screen, "cmdAdd");
-    save->setFocus();
-    QApplication::processEvents();
+    QPushButton* save = issueReadyToSave(QStringLiteral("11"), QStringLiteral("100"));
+    ASSERT_NE(save, nullptr);
+    QPointer<QWidget> screen = ui::openScreen(QStringLiteral("frmBookIssue"));
     ASSERT_EQ(seen.size(), 0u) << boxTexts().join(" | ").toStdString();
     const Spots spots{centre(save), {}, centre(mustFind<QPushButton>(screen, "cmdLast")),
                       centre(mustFind<QPushButton>(screen, "cmdClose")), closeButtonOf(screen)};

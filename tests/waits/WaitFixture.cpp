@@ -136,15 +136,22 @@ SqliteDesk::SqliteDesk(const QString& file, const char* begin) {
 
 SqliteDesk::~SqliteDesk() { release(); }
 
+namespace {
+// Ends the sqlite3 desk once it has run `last`.
+void quitDesk(Started& tool, const QByteArray& last) {
+    writeAll(tool.in, last + ".quit\n");
+    ::close(tool.in);
+    tool.in = -1;
+    int status = 0;
+    while (::waitpid(tool.pid, &status, 0) < 0 && errno == EINTR) {}
+    tool.pid = -1;
+}
+}
+
 void SqliteDesk::release() {
     if (tool_.pid <= 0)
         return;
-    writeAll(tool_.in, "COMMIT;\n.quit\n");
-    ::close(tool_.in);
-    tool_.in = -1;
-    int status = 0;
-    while (::waitpid(tool_.pid, &status, 0) < 0 && errno == EINTR) {}
-    tool_.pid = -1;
+    quitDesk(tool_, "COMMIT;\n");
     holding_ = false;
 }
 
@@ -174,12 +181,7 @@ void CommittingDesk::stop() {
         return;
     stop_ = true;
     saver_.join();
-    writeAll(tool_.in, ".quit\n");
-    ::close(tool_.in);
-    tool_.in = -1;
-    int status = 0;
-    while (::waitpid(tool_.pid, &status, 0) < 0 && errno == EINTR) {}
-    tool_.pid = -1;
+    quitDesk(tool_, {});
 }
 
 bool lockFree(const QString& file) {
@@ -356,6 +358,18 @@ void WaitTest::TearDown() {
 }
 
 QString WaitTest::schoolFile() const { return core::mainDb().path(); }
+
+QPushButton* WaitTest::issueReadyToSave(const QString& card, const QString& copy) {
+    QWidget* screen = openIssueEntry(card, copy);
+    if (!screen || !QTest::qWaitForWindowExposed(screen->window()))
+        return nullptr;
+    auto* save = screen->findChild<QPushButton*>(QStringLiteral("cmdAdd"));
+    if (!save)
+        return nullptr;
+    save->setFocus();   // as after a click on it
+    QApplication::processEvents();
+    return save;
+}
 
 QWidget* WaitTest::openIssueEntry(const QString& card, const QString& copy) {
     QWidget* screen = ui::showScreen(QStringLiteral("frmBookIssue"));

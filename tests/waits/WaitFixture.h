@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+class QPushButton;
+
 // Another desk, played by Debian's sqlite3 on the school's file: it begins a
 // transaction (`begin`: "BEGIN IMMEDIATE", or "BEGIN EXCLUSIVE", which keeps
 // readers out too) and holds it until release() commits and ends it.
@@ -126,6 +128,8 @@ protected:
     // The issue screen opened for a new issue, with the card and the copy
     // typed in as a person types them; null when it did not open.
     static QWidget* openIssueEntry(const QString& card, const QString& copy);
+    // The same with its Save holding the keyboard; null when it did not open.
+    static QPushButton* issueReadyToSave(const QString& card, const QString& copy);
     static QPoint centre(QWidget* w) { return w->mapToGlobal(w->rect().center()); }
     QPoint closeButtonOf(QWidget* screen) const;   // its window's close in the workspace
 

@@ -65,7 +65,9 @@ protected:
         // click counts where it reaches its window, before it moves the focus:
         // by the time its control sees it, the focus has come and left steps
         // (selecting the control's text) that belong after the click.
-        // Input made while a handler waits is refused, and moves nothing.
+        // Input that reaches the program while a handler waits (refused, or
+        // the wait's own window's) moves nothing; input a wait kept comes
+        // once the handler has returned, and runs the steps as any other.
         if (steps_.isEmpty() || running_ || sys::stillWaiting() || !event->spontaneous() ||
             (type != QEvent::KeyPress && !watched->isWindowType()))
             return false;

@@ -94,13 +94,12 @@ void backUpAndRestore() {
 }
 
 int main(int argc, char* argv[]) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: tomevale_desk_driver USER PASSWORD ACCESSION [PROGRAM ARGUMENTS...]\n");
+    const QStringList own = driver::ownArguments(argc, argv, "tomevale_desk_driver USER PASSWORD ACCESSION [PROGRAM ARGUMENTS...]");
+    if (own.isEmpty())
         return 2;
-    }
-    const QString user = QString::fromLocal8Bit(argv[1]);
-    const QString password = QString::fromLocal8Bit(argv[2]);
-    const QString accession = QString::fromLocal8Bit(argv[3]);
+    const QString user = own[0];
+    const QString password = own[1];
+    const QString accession = own[2];
     bool worked = false;
     const int status = driver::runDriven(argc, argv, [&] {
         auto* step = new QTimer(qApp);
@@ -108,9 +107,7 @@ int main(int argc, char* argv[]) {
         QObject::connect(step, &QTimer::timeout, [=, &worked] {
             QWidget* login = visibleScreen("frmLogin");
             if (*stage == 0 && login) {
-                login->findChild<QLineEdit*>(QStringLiteral("txtUserName"))->setText(user);
-                login->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(password);
-                login->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+                driver::logIn(login, user, password);
                 *stage = 1;
             } else if (*stage == 1 && visibleScreen("frmHome")) {
                 step->stop();

@@ -4,6 +4,9 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
 #include <QMainWindow>
 #include <QTimer>
 #include <QWidget>
@@ -20,6 +23,24 @@ inline QWidget* visibleScreen(const char* name) {
         if (w->objectName() == QLatin1String(name) && w->isVisible())
             return w;
     return nullptr;
+}
+
+// The driver's three arguments, before the program's; none, with its usage
+// said, when they are missing.
+inline QStringList ownArguments(int argc, char* argv[], const char* usage) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s\n", usage);
+        return {};
+    }
+    return {QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])};
+}
+
+// Logs in on the login screen as a person does: the user and the password
+// typed, then OK.
+inline void logIn(QWidget* login, const QString& user, const QString& password) {
+    login->findChild<QLineEdit*>(QStringLiteral("txtUserName"))->setText(user);
+    login->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(password);
+    login->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
 }
 
 inline QMainWindow* mainWindow() {

@@ -24,13 +24,12 @@ using driver::visibleScreen;
 }
 
 int main(int argc, char* argv[]) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: tomevale_exit_driver exit|timeup USER PASSWORD [PROGRAM ARGUMENTS...]\n");
+    const QStringList own = driver::ownArguments(argc, argv, "tomevale_exit_driver exit|timeup USER PASSWORD [PROGRAM ARGUMENTS...]");
+    if (own.isEmpty())
         return 2;
-    }
-    const QString mode = QString::fromLocal8Bit(argv[1]);
-    const QString user = QString::fromLocal8Bit(argv[2]);
-    const QString password = QString::fromLocal8Bit(argv[3]);
+    const QString mode = own[0];
+    const QString user = own[1];
+    const QString password = own[2];
     return driver::runDriven(argc, argv, [=] {
         auto* step = new QTimer(qApp);
         auto stage = std::make_shared<int>(0);
@@ -43,9 +42,7 @@ int main(int argc, char* argv[]) {
                     step->stop();
                     return;
                 }
-                login->findChild<QLineEdit*>(QStringLiteral("txtUserName"))->setText(user);
-                login->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(password);
-                login->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+                driver::logIn(login, user, password);
                 *stage = 1;
             } else if (*stage == 1 && visibleScreen("frmHome")) {
                 step->stop();

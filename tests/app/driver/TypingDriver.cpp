@@ -34,13 +34,12 @@ void say(const QString& line) {
 }
 
 int main(int argc, char* argv[]) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: tomevale_typing_driver USER PASSWORD SCREEN [PROGRAM ARGUMENTS...]\n");
+    const QStringList own = driver::ownArguments(argc, argv, "tomevale_typing_driver USER PASSWORD SCREEN [PROGRAM ARGUMENTS...]");
+    if (own.isEmpty())
         return 2;
-    }
-    const QString user = QString::fromLocal8Bit(argv[1]);
-    const QString password = QString::fromLocal8Bit(argv[2]);
-    const QString screenName = QString::fromLocal8Bit(argv[3]);
+    const QString user = own[0];
+    const QString password = own[1];
+    const QString screenName = own[2];
     return driver::runDriven(argc, argv, [=] {
         auto box = std::make_shared<QPointer<QLineEdit>>();
         auto* asked = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
@@ -58,9 +57,7 @@ int main(int argc, char* argv[]) {
         QObject::connect(step, &QTimer::timeout, [=] {
             QWidget* login = visibleScreen("frmLogin");
             if (*stage == 0 && login) {
-                login->findChild<QLineEdit*>(QStringLiteral("txtUserName"))->setText(user);
-                login->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(password);
-                login->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+                driver::logIn(login, user, password);
                 *stage = 1;
             } else if (*stage == 1 && visibleScreen("frmHome")) {
                 QWidget* screen = ui::showScreen(screenName);
