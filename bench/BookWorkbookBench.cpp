@@ -23,6 +23,7 @@
 //      BOOK_BENCH_EXPORT_ONLY=1 leaves out the import and the reading)
 #include "BareSqlite.h"
 #include "BareXlsx.h"
+#include "BareXlsxWrite.h"
 #include "BenchSupport.h"
 #include "SchoolData.h"
 #include "core/Databases.h"
@@ -69,35 +70,15 @@ const char* const Columns = "AccessionNo, Title, Author, Subject, Publisher, Edi
                             "BillNo, Cost, Class, BookNo, WithdrawlNo, Remarks, OT11, OT12, OT13, OT14, \"Date\", "
                             "OT15, OT16, OT17, OT18";
 
-// The same cells through libxlsxwriter alone, read with one prepared
-// statement and written as they are read (its constant_memory mode, its
-// rows' file in the workbook's folder, as ours).
+// The same cells through libxlsxwriter alone (bench/BareXlsxWrite.h), read
+// with one prepared statement and written as they are read.
 void rawExport(const bare::Connection& c, const QString& path) {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = const_cast<char*>(folder.constData());
-    lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    for (int col = 0; col < 26; ++col)
-        worksheet_write_string(sheet, 0, lxw_col_t(col), "Header", nullptr);
+    const bare::Sheet out = bare::streamingSheet(path, 26);
     bare::Statement q(c, QStringLiteral("SELECT %1, BookID FROM Book ORDER BY AccessionNo, BookID").arg(QLatin1String(Columns)));
-    sqlite3_stmt* s = q.handle();
     for (lxw_row_t row = 1; q.step(); ++row)
-        for (int col = 0; col < 26; ++col) {
-            switch (sqlite3_column_type(s, col)) {
-            case SQLITE_NULL:
-                break;
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT:
-                worksheet_write_number(sheet, row, lxw_col_t(col), sqlite3_column_double(s, col), nullptr);
-                break;
-            default:
-                worksheet_write_string(sheet, row, lxw_col_t(col), reinterpret_cast<const char*>(sqlite3_column_text(s, col)),
-                                       nullptr);
-            }
-        }
-    workbook_close(book);
+        for (int col = 0; col < 26; ++col)
+            bare::writeStored(out, row, col, q.handle(), col);
+    workbook_close(out.book);
 }
 
 // What a competent engineer writes for the same rows: every row a new copy

@@ -19,6 +19,7 @@
 //      CARD_BENCH_EXPORT_ONLY=1 leaves out the import)
 #include "BareSqlite.h"
 #include "BareXlsx.h"
+#include "BareXlsxWrite.h"
 #include "BenchSupport.h"
 #include "SchoolData.h"
 #include "core/Databases.h"
@@ -30,16 +31,12 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QDate>
 #include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cstring>
@@ -122,52 +119,34 @@ int bareImport(bare::Connection& c, const QString& path, int count, const QDate&
 }
 
 // The school's cards as the card export writes them, through libxlsxwriter
-// alone, each row as it is read (its constant_memory mode, its rows' file in
-// the workbook's folder, as ours): the eleven columns as stored, Valid Upto as
-// "dd-MM-yyyy" (a year from today where a card has no date), the key.
+// alone (bench/BareXlsxWrite.h), each row as it is read: the eleven columns as
+// stored, Valid Upto as "dd-MM-yyyy" (a year from today where a card has no
+// date), the key.
 void bareExport(const bare::Connection& c, const QString& path, const QDate& today) {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = const_cast<char*>(folder.constData());
-    lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    for (int col = 0; col < 13; ++col)
-        worksheet_write_string(sheet, 0, lxw_col_t(col), "Header", nullptr);
+    const bare::Sheet out = bare::streamingSheet(path, 13);
     const QByteArray nextYear = today.addDays(365).toString(QStringLiteral("dd-MM-yyyy")).toLatin1();
     bare::Statement q(c, QStringLiteral("SELECT CardNo, Name, RollNo, GroupName, OT11, OT12, OT13, OT14, Contact1, "
                                         "Contact2, Remarks, OD1, CardID FROM Card ORDER BY CardNo, CardID"));
     sqlite3_stmt* s = q.handle();
     for (lxw_row_t row = 1; q.step(); ++row)
         for (int col = 0; col < 13; ++col) {
-            if (col == 11) {
-                // "yyyy-MM-dd" turned about into "dd-MM-yyyy".
-                const auto* iso = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-                char shown[11] = {};
-                if (iso && sqlite3_column_bytes(s, col) >= 10 && iso[4] == '-' && iso[7] == '-') {
-                    std::memcpy(shown, iso + 8, 2);
-                    shown[2] = '-';
-                    std::memcpy(shown + 3, iso + 5, 2);
-                    shown[5] = '-';
-                    std::memcpy(shown + 6, iso, 4);
-                }
-                worksheet_write_string(sheet, row, lxw_col_t(col), shown[0] ? shown : nextYear.constData(), nullptr);
+            if (col != 11) {
+                bare::writeStored(out, row, col, s, col);
                 continue;
             }
-            switch (sqlite3_column_type(s, col)) {
-            case SQLITE_NULL:
-                break;
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT:
-                worksheet_write_number(sheet, row, lxw_col_t(col), sqlite3_column_double(s, col), nullptr);
-                break;
-            default:
-                if (sqlite3_column_bytes(s, col) > 0)
-                    worksheet_write_string(sheet, row, lxw_col_t(col),
-                                           reinterpret_cast<const char*>(sqlite3_column_text(s, col)), nullptr);
+            // "yyyy-MM-dd" turned about into "dd-MM-yyyy".
+            const auto* iso = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+            char shown[11] = {};
+            if (iso && sqlite3_column_bytes(s, col) >= 10 && iso[4] == '-' && iso[7] == '-') {
+                std::memcpy(shown, iso + 8, 2);
+                shown[2] = '-';
+                std::memcpy(shown + 3, iso + 5, 2);
+                shown[5] = '-';
+                std::memcpy(shown + 6, iso, 4);
             }
+            worksheet_write_string(out.sheet, row, lxw_col_t(col), shown[0] ? shown : nextYear.constData(), nullptr);
         }
-    workbook_close(book);
+    workbook_close(out.book);
 }
 
 // What the cards above `from` add up to, to see both sides stored the same.
