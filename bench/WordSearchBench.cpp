@@ -34,7 +34,8 @@
 // Run: QT_QPA_PLATFORM=offscreen build/bench/word_search_bench [copies ...] [screen ...] [part ...]
 //      copies 100000 and 200000 by default (20k / 40k cards, 500k / 1M vouchers);
 //      screens member-finder book-finder issue-register receipt-register books-list;
-//      parts just-opened after-save during-saves memory short-words; WORD_BENCH_RUNS=n runs (default 5).
+//      parts just-opened after-save during-saves memory short-words; WORD_BENCH_RUNS=n runs (default 5);
+//      WORD_BENCH_EVERY=1 adds each key's figures.
 //      TOMEVALE_BENCH_SCHOOLS=<folder> keeps the generated schools between runs.
 #include "BareFinder.h"
 #include "BenchSupport.h"
@@ -624,6 +625,9 @@ void measureShortWords(const Screen& screen, const QString& size, sqlite3* bareD
         const Summary o = summary(w.ours, false, false), b = summary(w.bare, false, false);
         printLine(head + QLatin1Char('"') + w.label + QStringLiteral("\"-word-keys-max ") + size, o.max, b.max);
         printLine(head + QLatin1Char('"') + w.label + QStringLiteral("\"-word-keys-sum ") + size, o.sum, b.sum);
+        if (qEnvironmentVariableIntValue("WORD_BENCH_EVERY") == 1)
+            for (size_t k = 0; k < w.ours.keys.size(); ++k)
+                std::printf("#   \"%s\" key %zu: ours=%.2fms bare=%.2fms\n", qPrintable(w.label), k, w.ours.cpu(k), w.bare.cpu(k));
     }
     std::fflush(stdout);
     bare.reset();
