@@ -95,7 +95,7 @@ public:
         if (!manager_.waitForStarted(5000))
             return false;
         // The manager is up once it has named itself on the root window, as
-        // long as it runs: on a loaded fresh machine that has taken over a minute.
+        // long as it runs: beside busy processors a minute was once too short.
         return whileRunning([&] { return stillRunning(manager_); },
                             [&] { return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); });
     }
