@@ -139,6 +139,17 @@ QString listedText(const QString& heading, const QStringList& rows) {
 // The rows read but not stored, under the count.
 QString notStoredText(const QStringList& rows) { return listedText(QStringLiteral("Not stored:"), rows); }
 
+// The texts an import cut to what a cell holds, under the count: the cell
+// held more than a spreadsheet does (another program wrote it).
+QString importCutText(const ImportOutcome& outcome) {
+    const QString heading =
+        outcome.cutCells == 1
+            ? QStringLiteral("1 text was longer than a cell holds and was stored with only its first 32,767 characters:")
+            : QStringLiteral("%1 texts were longer than a cell holds and were stored with only their first 32,767 characters:")
+                  .arg(outcome.cutCells);
+    return listedText(heading, outcome.cutRows);
+}
+
 // The cells an export cut, under where it was saved: their texts come back
 // cut if the workbook is imported again.
 QString cutText(const ExportOutcome& outcome) {
@@ -184,7 +195,7 @@ void CardImportPane::runImport(const QString& path, double count) {
     if (!outcome)
         return;   // refused, and said why; the pane stays for another workbook
     ui::msgBox(QStringLiteral("%1 of %2 records successfully fetched").arg(outcome->stored).arg(txtTotalRecords->text()) +
-               notStoredText(outcome->notStored));
+               notStoredText(outcome->notStored) + importCutText(*outcome));
     if (hooks_.refillList)
         hooks_.refillList();
     hide();

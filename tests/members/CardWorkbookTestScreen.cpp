@@ -127,7 +127,9 @@ TEST_F(CardWorkbookScreenTest, ACountLargerThanTheSheetStoresOnlyTheFilledRows) 
     EXPECT_EQ(list->model()->rowCount(), 4);
 }
 
-TEST_F(CardWorkbookScreenTest, AnErrorCellStopsTheImportAtItsRowAndStoresNothing) {
+// An error value is its row's fault: the closing box names the row, the
+// column and the value, and the other rows are stored.
+TEST_F(CardWorkbookScreenTest, AnErrorCellRefusesItsRowOnly) {
     // Row 2 is good, row 3's second column (the name) is an error value.
     const int groups = count("SELECT COUNT(*) FROM Group1");
     const QString xlsx = file("cards-error.xlsx"), xls = file("cards-error.xls");
@@ -153,15 +155,17 @@ TEST_F(CardWorkbookScreenTest, AnErrorCellStopsTheImportAtItsRowAndStoresNothing
     for (const QString& path : {xlsx, xls}) {
         SCOPED_TRACE(path.toStdString());
         responder->clear();
+        db().execute(QStringLiteral("DELETE FROM Card WHERE Name = 'Good'"));
         importWorkbook(*responder, screen, path, "3");
         ASSERT_FALSE(responder->boxes.isEmpty());
-        EXPECT_EQ(responder->last().text, "Info No. : 13\nType mismatch (sheet row 3)") << responder->last().text.toStdString();
-        EXPECT_EQ(responder->last().title, "Info No. : 13");
-        EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 1);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM Group1"), groups);
-        EXPECT_EQ(list->model()->rowCount(), 1);
-        EXPECT_TRUE(pane->isVisible());
-        EXPECT_TRUE(find<QProgressBar>(screen, "ProgressBar1")->isHidden());
+        EXPECT_EQ(responder->last().text, "1 of 3 records successfully fetched\n\nNot stored:\n"
+                                          "Name holds the error value #N/A (sheet row 3)")
+            << responder->last().text.toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Card WHERE Name = 'Good'"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 2);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Group1"), groups + 1) << "the good row's empty group";
+        EXPECT_EQ(list->model()->rowCount(), 2);
+        EXPECT_FALSE(pane->isVisible());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 }
@@ -225,6 +229,7 @@ TEST_F(CardWorkbookScreenTest, AnImportThatFillsTheDiskSaysSoAndStoresNothing) {
     EXPECT_TRUE(shown.startsWith("Info No. : 61\nDisk full: there is no room left on the disk for '" + db().path() + "'"))
         << shown.toStdString();
     EXPECT_FALSE(shown.contains("Type mismatch"));
+    EXPECT_TRUE(shown.endsWith("\n\nNothing has been imported.")) << shown.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Group1"), groups);
     EXPECT_EQ(list->model()->rowCount(), 1);

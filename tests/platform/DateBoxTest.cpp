@@ -300,7 +300,7 @@ TEST(DateBox, APasteIsReadAsTheSameKeysTyped) {
         const char* kept; // the text left to mend; none: the box's own date
     } cases[] = {
         {"31-04-2026", {}, "31-04-2026"},   {"29-02-2027", {}, "29-02-2027"}, {"1/3/26", {2026, 3, 1}, nullptr},
-        {" 5.2.2026\n", {2026, 2, 5}, nullptr}, {"15012027", {2027, 1, 15}, nullptr}, {"31/4/26", {}, "31-4-26"},
+        {" 5.2.2026\n", {2026, 2, 5}, nullptr}, {"15012027", {2027, 1, 15}, nullptr}, {"31/4/26", {}, "31/4/26"},
         {"15-06-12027", {}, "15-06-12027"}, {"hello", {}, nullptr}, {"1-2-3-4", {}, "1-2-3-4"},
         {"7", {2026, 3, 7}, nullptr},  // into the part it is pasted in
     };
@@ -564,7 +564,7 @@ TEST(DateBox, WhatTheBoxShowsAsItIsLeftIsReadWhole) {
         {"30 01 2027", nullptr, {2027, 1, 30}, nullptr},
         {"5 1 27", nullptr, {2027, 1, 5}, nullptr},
         {"1-2-20-26", nullptr, {}, "1-2-20-26"},
-        {"1-2-20.26", nullptr, {}, "1-2-20-26"},
+        {"1-2-20.26", nullptr, {}, "1-2-20.26"},
         {"31-01-2027-", nullptr, {}, "31-01-2027-"},
         {"", "2026", {}, "2026"},
         {"", "2026-03-05", {2026, 3, 5}, nullptr},
@@ -885,7 +885,7 @@ TEST(DateBox, TheWheelTurnsOnlyTheBoxTheKeysGoTo) {
 }
 namespace {
 // A plain reading of the keys, kept apart from the box: its text while typed
-// ('-' for each separator), the selection, what was refused and the date that stands.
+// (each separator as typed), the selection, what was refused and the date that stands.
 struct Reading {
     enum Kind { Digit, Separator, Backspace, Delete, Left, Right, Home, End, SelectAll, Click, Paste, Enter, Calendar, Wheel };
     struct Step {
@@ -902,16 +902,31 @@ struct Reading {
     bool calendar = false; // the calendar opened
     std::string refused;
     QStringList said;
+    std::string keys;      // typed from the start of the box, while whole
+    bool whole = false;
+    std::string quoted;    // a text pasted whole, while it stands
 
     static std::string written(QDate d) { return d.toString("dd-MM-yyyy").toStdString(); }
-    int partAt(int pos) const { return int(std::count(text.begin(), text.begin() + pos, '-')); }
-    int parts() const { return int(std::count(text.begin(), text.end(), '-')) + 1; }
+    static bool separator(char c) { return c < '0' || c > '9'; }
+    int partAt(int pos) const { return int(std::count_if(text.begin(), text.begin() + pos, separator)); }
+    int parts() const { return int(std::count_if(text.begin(), text.end(), separator)) + 1; }
+    static const char* marks() { return "-/. "; }
     std::pair<int, int> range(int part) const {
         int from = 0;
         for (int i = 0; i < part; ++i)
-            from = int(text.find('-', size_t(from))) + 1;
-        const size_t to = text.find('-', size_t(from));
+            from = int(text.find_first_of(marks(), size_t(from))) + 1;
+        const size_t to = text.find_first_of(marks(), size_t(from));
         return {from, to == std::string::npos ? int(text.size()) : int(to)};
+    }
+    // The keys are read afresh from where typing is put, when that is the start.
+    void restartKeys() {
+        keys.clear();
+        whole = start == 0;
+    }
+    void startTyping() {
+        if (!typing)
+            restartKeys();
+        typing = true;
     }
     void select(int part) {
         std::tie(start, end) = range(std::clamp(part, 0, parts() - 1));
@@ -921,7 +936,7 @@ struct Reading {
         std::vector<std::string> numbers;
         std::string n;
         for (const char c : text + '-') {
-            if (c == '-') {
+            if (separator(c)) {
                 numbers.push_back(n);
                 n.clear();
             } else {
@@ -948,8 +963,11 @@ struct Reading {
         return d;
     }
     void refuse() {
-        const QString t = QString::fromStdString(text);
-        said << (t.size() > 30 ? t.left(30) + QChar(0x2026) : t) + " is not a valid date.";
+        const QString t = QString::fromStdString(quoted.empty() ? text : quoted);
+        if (quoted.empty() && std::all_of(text.begin(), text.end(), separator))
+            said << "Please type a date.";
+        else
+            said << (t.size() > 30 ? t.left(30) + QChar(0x2026) : t) + " is not a valid date.";
         refused = text;
     }
     // Read whole: the date stands, or the text is refused and kept.
@@ -962,11 +980,13 @@ struct Reading {
                 select(0);
             else
                 std::tie(start, end) = std::pair{0, int(text.size())};
+            restartKeys();
             return false;
         }
         date = *d;
         typing = false;
         refused.clear();
+        quoted.clear();
         text = written(date);
         select(part);
         if (cursorAtEnd)
@@ -976,6 +996,12 @@ struct Reading {
     void pick(int part) {
         movedOn = appended = false;
         select(typing ? part : std::clamp(part, 0, 2));
+        if (typing)
+            restartKeys();
+    }
+    void typed(char key) {
+        if (whole)
+            keys += key;
     }
     void put(const std::string& what) {
         text.replace(size_t(start), size_t(end - start), what);
@@ -984,7 +1010,9 @@ struct Reading {
     void apply(const Step& step) {
         switch (step.kind) {
         case Digit: {
-            typing = true;
+            startTyping();
+            quoted.clear();
+            typed(step.key);
             movedOn = appended = false;
             put(std::string(1, step.key));
             const int part = partAt(end);
@@ -1008,19 +1036,34 @@ struct Reading {
             }
             return;
         }
-        case Separator:
-            typing = true;
-            if (movedOn)
+        case Separator: {
+            startTyping();
+            quoted.clear();
+            const bool year = whole && keys.size() == 4 && std::none_of(keys.begin(), keys.end(), separator);
+            typed(step.key);
+            if (year) {
+                // Four digits from the start, then a separator: a year written first.
+                text = keys;
+                start = end = int(text.size());
                 movedOn = appended = false;
-            else if (step.key == ' ' && (start == 0 || (parts() == 3 && end == int(text.size()) && partAt(start) == 2)))
+            } else if (movedOn) {
+                if (start > 0 && separator(text[size_t(start - 1)]))
+                    text[size_t(start - 1)] = step.key;  // the move, as typed
+                movedOn = appended = false;
+            } else if (step.key == ' ' && (start == 0 || (parts() == 3 && end == int(text.size()) && partAt(start) == 2))) {
                 return;  // a blank before the date or after it: none of it
-            else if (end < int(text.size()) && text[size_t(end)] == '-')
+            } else if (end < int(text.size()) && separator(text[size_t(end)])) {
+                text[size_t(end)] = step.key;
                 select(partAt(end) + 1);
-            else
-                put("-");
+            } else {
+                put(std::string(1, step.key));
+            }
             return;
+        }
         case Backspace:
-            typing = true;
+            startTyping();
+            quoted.clear();
+            whole = false;
             if (movedOn) {
                 if (appended)
                     text.erase(size_t(start - 1), 1);
@@ -1035,7 +1078,9 @@ struct Reading {
             movedOn = appended = false;
             return;
         case Delete:
-            typing = true;
+            startTyping();
+            quoted.clear();
+            whole = false;
             if (start == end && end < int(text.size()))
                 ++end;
             put("");
@@ -1050,6 +1095,8 @@ struct Reading {
             movedOn = appended = false;
             start = 0;
             end = int(text.size());
+            if (typing)
+                restartKeys();
             return;
         case Enter:
             if (typing)
@@ -1089,7 +1136,7 @@ struct Reading {
                 if (std::isdigit(static_cast<unsigned char>(c)))
                     plain += c;
                 else if (c == '-' || c == '/' || c == '.')
-                    plain += '-';
+                    plain += c;
                 else if (c == ' ') {
                     if (plain.empty() || plain.back() != ' ')
                         plain += ' ';
@@ -1098,18 +1145,19 @@ struct Reading {
                     return;
                 }
             }
+            const auto mark = [](char c) { return c == '-' || c == '/' || c == '.'; };
             std::string joined;
             for (size_t i = 0; i < plain.size(); ++i) {
-                if (plain[i] != ' ')
+                if (plain[i] != ' ' || ((i == 0 || !mark(plain[i - 1])) && (i + 1 == plain.size() || !mark(plain[i + 1]))))
                     joined += plain[i];
-                else if ((i == 0 || plain[i - 1] != '-') && (i + 1 == plain.size() || plain[i + 1] != '-'))
-                    joined += '-';
             }
-            typing = true;
+            startTyping();
+            whole = false;
             movedOn = appended = false;
             const int part = partAt(start);
-            const bool fits = joined.find('-') == std::string::npos && part < 3 && part == partAt(end) &&
+            const bool fits = std::none_of(joined.begin(), joined.end(), separator) && part < 3 && part == partAt(end) &&
                               int(joined.size()) <= (part == 2 ? 4 : 2);
+            quoted = fits ? std::string() : t;
             if (fits) {
                 select(part);
                 put(joined);
