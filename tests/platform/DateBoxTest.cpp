@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -686,6 +687,96 @@ TEST(DateBox, DatesWrittenElsewhereArePastedAsMeant) {
             EXPECT_EQ(s.date->date(), start);
             EXPECT_EQ(s.shown(), c.kept ? QString(c.kept) : *before ? QString("2-03-2026") : QString("05-03-2026"));
         }
+    }
+}
+
+// Dates typed key by key as other programs write them are read as a paste of
+// the same text is: a year first, a month's name, a time after the date; what
+// is no date is refused quoting the keys as typed, a paste as pasted, and an
+// emptied box is asked for a date.
+TEST(DateBox, TypedTextIsReadAsThePastedTextIs) {
+    const struct {
+        const char* keys;     // typed over the day selected, then Enter
+        const char* pasted;   // or pasted over it
+        QDate stored;         // none: refused
+        const char* said;     // the refusal
+    } cases[] = {
+        {"2027-03-15", nullptr, {2027, 3, 15}, nullptr},
+        {"2012-03-15", nullptr, {2012, 3, 15}, nullptr},
+        {"2027/3/5", nullptr, {2027, 3, 5}, nullptr},
+        {"11 Mar 2027", nullptr, {2027, 3, 11}, nullptr},
+        {"March 15, 2027", nullptr, {2027, 3, 15}, nullptr},
+        {"15-Mar-2027 10:30", nullptr, {2027, 3, 15}, nullptr},
+        {"2027-02-30", nullptr, {}, "2027-02-30 is not a valid date."},
+        {"15 Marc 2027", nullptr, {}, "15 Marc 2027 is not a valid date."},
+        {"11 Mar", nullptr, {}, "11 Mar is not a valid date."},
+        {"3/15/2027", nullptr, {}, "3/15/2027 is not a valid date."},
+        {"31.04.2027", nullptr, {}, "31.04.2027 is not a valid date."},
+        {"31-12-1899", nullptr, {}, "31-12-1899 is not a valid date."},
+        {nullptr, "3/15/2027", {}, "3/15/2027 is not a valid date."},
+        {nullptr, "15.03.2027.", {}, "15.03.2027. is not a valid date."},
+        {nullptr, " 31 / 04 / 2027 ", {}, "31 / 04 / 2027 is not a valid date."},
+        {"*\b", nullptr, {}, "Please type a date."},
+    };
+    const QDate start(2026, 3, 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys ? c.keys : c.pasted);
+        BoxResponder boxes;
+        Screen s(start, false);
+        if (c.keys && QString(c.keys).contains(QRegularExpression("[A-Za-z,:]")))
+            s.typeText(c.keys);
+        else if (c.keys)
+            s.type(c.keys);
+        else
+            s.paste(c.pasted);
+        QTest::keyClick(s.date, Qt::Key_Return);
+        QApplication::processEvents();
+        if (c.stored.isValid()) {
+            EXPECT_EQ(s.date->date(), c.stored);
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+            EXPECT_EQ(s.shown(), c.stored.toString("dd-MM-yyyy"));
+            continue;
+        }
+        ASSERT_FALSE(boxes.texts().isEmpty());
+        EXPECT_EQ(boxes.texts().last(), QString(c.said));
+        EXPECT_EQ(s.date->date(), start);
+        boxes.clear();
+        EXPECT_FALSE(ui::typedDatesStand(&s.form));
+        EXPECT_EQ(boxes.texts(), QStringList{QString(c.said)});
+        if (QString(c.keys ? c.keys : "").contains("Marc"))
+            savePicture(&s.form, "datebox-words-refused");
+    }
+}
+
+// A date stored before the box had its range (a card's Valid Upto of 0028 or
+// 1800 from an older import) shows as stored and stays the date to store,
+// until the person types another.
+TEST(DateBox, AStoredDateOutsideTheRangeShowsAsStoredAndStays) {
+    for (const QDate stored : {QDate(28, 3, 31), QDate(1800, 3, 31)}) {
+        SCOPED_TRACE(stored.toString(Qt::ISODate).toStdString());
+        BoxResponder boxes;
+        Screen s(QDate(2026, 3, 5));
+        s.date->showStored(stored);
+        EXPECT_EQ(s.shown(), stored.toString("dd-MM-yyyy"));
+        EXPECT_EQ(s.date->storedDate(), stored);
+        s.after->setFocus();
+        s.date->setFocus();
+        EXPECT_EQ(s.date->storedDate(), stored) << "the focus passing changes nothing";
+        // Typed over and Esc: shown as stored again.
+        s.date->setSelectedSection(QDateTimeEdit::DaySection);
+        s.type("1");
+        QTest::keyClick(s.date, Qt::Key_Escape);
+        EXPECT_EQ(s.shown(), stored.toString("dd-MM-yyyy"));
+        EXPECT_EQ(s.date->storedDate(), stored);
+        // A date typed is the one to store.
+        s.date->setSelectedSection(QDateTimeEdit::DaySection);
+        s.type("31-03-2028");
+        EXPECT_EQ(s.date->storedDate(), QDate(2028, 3, 31));
+        // A date the screen sets, too.
+        s.date->showStored(stored);
+        s.date->setDate(QDate(2026, 1, 1));
+        EXPECT_EQ(s.date->storedDate(), QDate(2026, 1, 1));
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <functional>
 
 namespace ui {
 
@@ -536,12 +537,30 @@ bool DateBox::check(int part, bool cursorAtEnd) {
 // While parts are typed the picker's own reading, which would fit the day into
 // the month shown, stays out of the text.
 QValidator::State DateBox::validate(QString& input, int& pos) const {
-    return typing_ || ownChange_ ? QValidator::Intermediate : QDateEdit::validate(input, pos);
+    return typing_ || ownChange_ || holdingShown() ? QValidator::Intermediate : QDateEdit::validate(input, pos);
 }
 
 void DateBox::fixup(QString& input) const {
-    if (!typing_ && !ownChange_)
+    if (!typing_ && !ownChange_ && !holdingShown())
         QDateEdit::fixup(input);
+}
+
+bool DateBox::holdingShown() const { return !typing_ && holding(); }
+
+// The picker writes its own date over the text as the focus comes and goes;
+// a stored date it could not take is shown again.
+void DateBox::keepHeld(const std::function<void()>& base) {
+    const bool held = holdingShown();
+    const bool own = ownChange_;
+    ownChange_ = own || held;
+    base();
+    ownChange_ = own;
+    if (held && lineEdit()->text() != heldShown_) {
+        const QSignalBlocker quiet(lineEdit());
+        ownChange_ = true;
+        lineEdit()->setText(heldShown_);
+        ownChange_ = false;
+    }
 }
 
 // The part a place in the text shown belongs to.
@@ -771,7 +790,7 @@ void DateBox::focusInEvent(QFocusEvent* event) {
         showTyped();
         return;
     }
-    QDateEdit::focusInEvent(event);
+    keepHeld([&] { QDateEdit::focusInEvent(event); });
 }
 
 void DateBox::focusOutEvent(QFocusEvent* event) {
@@ -788,7 +807,7 @@ void DateBox::focusOutEvent(QFocusEvent* event) {
     // refused date stays as typed until it is mended.
     const bool keep = typing_;
     ownChange_ = keep;
-    QDateEdit::focusOutEvent(event);
+    keepHeld([&] { QDateEdit::focusOutEvent(event); });
     ownChange_ = false;
     if (keep)
         showTyped();
@@ -936,7 +955,7 @@ void DateBox::showEvent(QShowEvent* event) {
     // Shown again with its window: the picker would put its date back over what was typed.
     const bool keep = typingNow();
     ownChange_ = keep;
-    QDateEdit::showEvent(event);
+    keepHeld([&] { QDateEdit::showEvent(event); });
     ownChange_ = false;
     if (keep)
         showTyped();

@@ -3,6 +3,8 @@
 #include <QDateEdit>
 #include <QString>
 
+#include <functional>
+
 class QInputMethodEvent;
 
 namespace ui {
@@ -87,6 +89,8 @@ private:
     void typeWritten(char32_t c, int key);
     void restartKeys();
     bool holding() const;
+    bool holdingShown() const;
+    void keepHeld(const std::function<void()>& base);
     void typeBackspace();
     void typeDelete();
     void paste(const QString& pasted);
