@@ -65,10 +65,11 @@ db::DatabasePtr openUpToDate(const QString& path, const QString& password, schem
         }
         upToDate.insert(path);
     }
-    // A word index an outside tool dropped, emptied or left without a trigger
-    // would fail saves and miss rows: at every open (a look of a millisecond)
-    // it is made afresh before any screen reads the file. One that cannot be
-    // is said, and the file still opens.
+    // A word index damaged from outside (dropped, emptied, of another format,
+    // short of rows or pages, changed behind its triggers' back) or marked by
+    // a search or save that met it damaged would miss rows: at every open (a
+    // look of a millisecond or two) it is made afresh before any screen reads
+    // the file. One that cannot be is said, and the file still opens.
     if (file == schema::DbFile::Main && !schema::wordIndexesLookWhole(*opened)) {
         try {
             ShownFileWork shown(QStringLiteral("Mending the search index"));
