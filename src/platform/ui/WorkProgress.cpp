@@ -52,7 +52,7 @@ struct WorkProgress::Shared {
         // and what is done to it) goes on over more lines.
         label->setWordWrap(true);
         const int usual = label->fontMetrics().horizontalAdvance(
-            QStringLiteral("Vexmoor12.mdb: books indexed for searching: 000,000,000 of 000,000,000"));
+            QStringLiteral("DB/Vexmoor12.mdb: issues and returns indexed for searching: 000,000 of 000,000"));
         const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
         const int room = screen ? screen->availableGeometry().width() * 9 / 10 : usual;
         label->setFixedWidth(std::min(usual, room));
