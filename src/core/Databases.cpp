@@ -57,10 +57,19 @@ db::DatabasePtr openUpToDate(const QString& path, const QString& password, schem
         } else {
             schema::upgradeSchema(*opened, file);
         }
-        // Indexes added since the file's layout was stamped: a file that
+        // Indexes added since the file's layout was stamped (a second or two
+        // for a large school, under the upgrade's window): a file that
         // cannot take them (read-only) still works, only slower.
         try {
-            schema::ensureIndexes(*opened, file);
+            if (const QStringList missing = schema::missingIndexes(*opened, file); !missing.isEmpty()) {
+                ShownFileWork shown(QStringLiteral("Bringing the library up to this version"));
+                shown.file(name, QStringLiteral("adding its indexes"));
+                const db::StatementTicks ticks(*opened, [&shown] { shown.tick(); });
+                db::Transaction tx(*opened);
+                for (const QString& sql : missing)
+                    opened->execute(sql);
+                tx.commit();
+            }
         } catch (const AppError&) {
         }
         upToDate.insert(path);

@@ -1152,6 +1152,46 @@ TEST_F(StartupTest, EveryStartMakesADamagedWordIndexAfresh) {
     core::setMainWindowFactory({});
 }
 
+// A school an earlier version kept gets the indexes added since at its first
+// open, under the upgrade's window, with nothing else to make afresh.
+TEST_F(GeneratorTest, IndexesAddedSinceAreMadeAtTheFirstOpenUnderTheWindow) {
+    sys::setClockForTesting([] { return QDateTime(QDate(2026, 3, 5), QTime(10, 0)); });
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    core::makeDatabases(folder(), "Admin's pass");
+    {
+        // Opened as the earlier version opened it, not by this one's start.
+        const db::DatabasePtr database = db::Database::open(file("Vexmoor12.mdb"), core::mainDatabasePassword());
+        database->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 80000) "
+                          "INSERT INTO Book (BookID, AccessionNo, Title) SELECT i, 'A-' || i, 'Monsoon Garden ' || i FROM n");
+        for (const schema::WordIndex& index : schema::wordIndexes())
+            database->execute(QStringLiteral("DROP INDEX \"idx_%1_%2\"").arg(index.table, index.key));
+        ASSERT_FALSE(schema::missingIndexes(*database, schema::DbFile::Main).isEmpty());
+    }
+    db::closeAllConnections();
+    bool started = false;
+    {
+        // A loaded desk: the clock moves on 600 ms at each reading, so a
+        // statement's first tick (after 100 ms) shows the window.
+        WorkWatch watch(600);
+        started = core::Main();
+        ASSERT_FALSE(watch.titles.isEmpty());
+        EXPECT_TRUE(std::all_of(watch.titles.begin(), watch.titles.end(),
+                                [](const QString& t) { return t == "Bringing the library up to this version"; }));
+        EXPECT_TRUE(watch.words.contains("Vexmoor12.mdb: adding its indexes...")) << watch.words.join("|").toStdString();
+    }
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    EXPECT_TRUE(schema::missingIndexes(core::mainDb(), schema::DbFile::Main).isEmpty());
+    EXPECT_TRUE(schema::wordIndexesLookWhole(core::mainDb()));
+    EXPECT_TRUE(schema::hasExactSchema(core::mainDb(), schema::DbFile::Main));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<core::frmSplash*>(w))
+            delete w;
+    core::ReleaseDatabases();
+    core::setMainWindowFactory({});
+    sys::setClockForTesting({});
+}
+
 // The window of the index's making shows its whole text, a file's name and
 // the rows done of a large school, at every size of the program's font, and
 // within the screen.

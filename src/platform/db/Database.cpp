@@ -540,7 +540,7 @@ void Database::execute(const QString& sql, const QVariantList& params) {
 }
 
 void Database::executeUnguarded(const QString& sql, const QVariantList& params) {
-    static const QRegularExpression schemaChange(QStringLiteral(R"(^\s*(alter|create|drop)\b)"),
+    static const QRegularExpression schemaChange(QStringLiteral(R"(^\s*(alter|create|drop|analyze)\b)"),
                                                  QRegularExpression::CaseInsensitiveOption);
     if (schemaChange.match(sql).hasMatch()) {
         shared_->columns.clear();

@@ -607,9 +607,13 @@ bool wordIndexTrusted(db::Database& database, const QString& table) {
 bool isWordIndexDamage(const AppError& e) {
     if (mindingIndexes() > 0)
         return false;
+    // FTS5's corruption, its refusal of another format, or its tables gone;
+    // not a query it cannot read, which no damage explains.
     const QString& text = e.description();
-    return e.number() == 267 /* SQLITE_CORRUPT_VTAB */ || text.contains(QLatin1String("fts5"), Qt::CaseInsensitive) ||
-           text.contains(QLatin1String("words_"));
+    return e.number() == 267 /* SQLITE_CORRUPT_VTAB */ || text.contains(QLatin1String("fts5 file format")) ||
+           text.contains(QLatin1String("fts5: corruption")) || text.contains(QLatin1String("fts5: missing row")) ||
+           (text.contains(QLatin1String("words_")) &&
+            (text.contains(QLatin1String("no such table")) || text.contains(QLatin1String("vtable constructor failed"))));
 }
 
 void markWordIndexesDamaged(db::Database& database, bool letSavesPast) {
@@ -698,7 +702,7 @@ QStringList createStatements(DbFile file) {
     return statements;
 }
 
-void ensureIndexes(db::Database& database, DbFile file) {
+QStringList missingIndexes(db::Database& database, DbFile file) {
     // One look at the schema: a file that has every index (each open but the
     // first after an upgrade) changes nothing and runs nothing more.
     QSet<QString> tables, present;
@@ -707,9 +711,16 @@ void ensureIndexes(db::Database& database, DbFile file) {
     while (q.next())
         (q.value(0).toString() == QLatin1String("index") ? present : tables).insert(q.value(1).toString());
     q.finish();
+    QStringList statements;
     for (const detail::IndexDef& index : fileIndexes(file))
         if (tables.contains(QString::fromUtf8(index.table).toLower()) && !present.contains(indexName(index).toLower()))
-            database.execute(createIndex(index, true));
+            statements << createIndex(index, true);
+    return statements;
+}
+
+void ensureIndexes(db::Database& database, DbFile file) {
+    for (const QString& sql : missingIndexes(database, file))
+        database.execute(sql);
 }
 
 double accessionValue(const QVariant& accessionNo) { return values::Val(accessionNo); }

@@ -35,6 +35,8 @@ QStringList fixedRowStatements(DbFile file);
 
 // Adds the indexes of `file` that an older copy of it lacks (tables it lacks are left alone).
 void ensureIndexes(db::Database& database, DbFile file);
+// The statements that make them (none for a file that has them all).
+QStringList missingIndexes(db::Database& database, DbFile file);
 
 // The word indexes of the main database: for each table a search box reads
 // with a word anywhere, the text columns the boxes offer. Each is an SQLite
