@@ -73,6 +73,11 @@ QList<qint64> finderKeys(const circulation::FinderQuery& query, const QList<ui::
     return sorted(keys);
 }
 
+QList<qint64> bookFinderKeys(const QString& typed) {
+    return finderKeys(circulation::bookFinder(core::mainDb(), 0, "AccessionNo", "", "Title", typed),
+                      circulation::bookFinderColumns());
+}
+
 // A search through the program's own finders and register, and what the Like
 // finds by reading every row, for a plain word anywhere.
 struct Search {
@@ -85,25 +90,10 @@ struct Search {
 };
 
 const Search Searches[] = {
-    {"book finder",
-     [](const QString& typed) {
-         return finderKeys(circulation::bookFinder(core::mainDb(), 0, "AccessionNo", "", "Title", typed),
-                           circulation::bookFinderColumns());
-     },
-     "Book", "BookID", "Title", "*history"},
-    {"book finder",
-     [](const QString& typed) {
-         return finderKeys(circulation::bookFinder(core::mainDb(), 0, "AccessionNo", "", "Title", typed),
-                           circulation::bookFinderColumns());
-     },
-     "Book", "BookID", "Title", "*zebrafish"},
+    {"book finder", bookFinderKeys, "Book", "BookID", "Title", "*history"},
+    {"book finder", bookFinderKeys, "Book", "BookID", "Title", "*zebrafish"},
     // A word a few copies hold: the list reads just the copies the index names.
-    {"book finder",
-     [](const QString& typed) {
-         return finderKeys(circulation::bookFinder(core::mainDb(), 0, "AccessionNo", "", "Title", typed),
-                           circulation::bookFinderColumns());
-     },
-     "Book", "BookID", "Title", "*okapi"},
+    {"book finder", bookFinderKeys, "Book", "BookID", "Title", "*okapi"},
     {"member finder",
      [](const QString& typed) {
          return finderKeys(circulation::memberFinder({typed}, &core::mainDb()), circulation::memberFinderColumns());
