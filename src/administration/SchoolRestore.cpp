@@ -260,6 +260,9 @@ bool checkBackupDatabase(const QString& path, const QString& backup, const std::
             });
             tx.commit();
             done = -1;
+        } else if (latest) {
+            // Found whole by the whole check: marked so for the starts' quick look.
+            schema::markWordIndexesWhole(*candidate, schema::wordIndexTables());
         }
         if (version < schema::currentVersion())
             enter(QStringLiteral("Bringing the backup up to this version ..."));

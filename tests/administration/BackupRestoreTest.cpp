@@ -1074,6 +1074,33 @@ TEST_F(BackupRestoreTest, ABackupsCardOrVoucherIndexAloneThatMissesItsRowsIsMade
     }
 }
 
+// FTS5's own check passes an index whose key index (where a search starts to
+// read each of its segments) lost its entries, while a search of it then
+// misses most rows: the restore's check finds it and makes it afresh.
+TEST_F(BackupRestoreTest, ABackupWhoseVoucherKeyIndexLostItsEntriesIsMadeAfresh) {
+    running("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO Voucher "
+            "(VoucherID, Name, Title) SELECT 8000 + i, CASE WHEN i % 300 = 0 THEN 'Qzxwend Rao ' ELSE 'Reader ' END "
+            "|| (i * 31 % 9973), 'Tales of the river ' || i FROM n")(green + "/Vexmoor12.mdb");
+    const QString container = alteredBackup("no key entries", running("DELETE FROM words_Voucher_idx"));
+    frmRestore* screen = restoreScreen(0, container);
+    const auto shown = labelsShown(screen);
+    click(screen, "cmdRestore");
+    EXPECT_TRUE(std::any_of(shown->begin(), shown->end(),
+                            [](const QString& l) { return l.startsWith("Building the backup's search index"); }))
+        << shown->join("|").toStdString();
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    const auto installed = db::Database::open(green + "/Vexmoor12.mdb", core::mainDatabasePassword());
+    for (const char* word : {"qzx", "riv"}) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(installed->scalar("SELECT count(*) FROM words_Voucher WHERE words_Voucher MATCH ?",
+                                    {QString("\"%1\"").arg(word)}).toInt(),
+                  installed->scalar("SELECT count(*) FROM Voucher WHERE instr(lower(Name || ' ' || coalesce(Title, '')), ?) > 0",
+                                    {word}).toInt());
+    }
+    EXPECT_TRUE(schema::wordIndexesMatchTheirRows(*installed));
+    EXPECT_TRUE(schema::wordIndexesLookWhole(*installed));
+}
+
 // A restore while another desk runs the program would pull the file from under
 // it: the restore waits until the other desks have closed.
 TEST_F(BackupRestoreTest, RestoringWhileAnotherDeskHasTheDataOpenIsRefused) {
