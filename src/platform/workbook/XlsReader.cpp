@@ -11,6 +11,7 @@
 #include <QVector>
 #include <QtEndian>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -90,7 +91,7 @@ struct LengthBounds {
     quint16 most = 0xFFFF;
 };
 
-LengthBounds lengthBounds(quint16 type) {
+constexpr LengthBounds lengthBounds(quint16 type) {
     switch (type) {
     case 0x0203: return {14, 14};   // NUMBER
     case 0x00FD: case 0x027E: return {10, 10};   // LABELSST, RK
@@ -125,6 +126,15 @@ LengthBounds lengthBounds(quint16 type) {
     default: return {};
     }
 }
+
+// The same for the kinds below 0x300, where nearly every record of a file
+// lies, looked up at once: the reader meets it at every record.
+constexpr auto LowBounds = [] {
+    std::array<LengthBounds, 0x300> bounds{};
+    for (quint16 type = 0; type < bounds.size(); ++type)
+        bounds[type] = lengthBounds(type);
+    return bounds;
+}();
 
 // One record with the CONTINUE records that carry on its data, read as one
 // run of bytes; every read is checked against what the records hold.
@@ -394,16 +404,18 @@ private:
         const quint16 length = qFromLittleEndian<quint16>(stream_.constData() + at_ + 2);
         if (at_ + 4 + length > stream_.size())
             throw Malformed{"a record runs past the end of its stream"};
-        if (type == 0)
-            throw Malformed{"a record of no kind the format has"};
-        const LengthBounds bounds = lengthBounds(type);
-        if (length < bounds.least)
-            throw Malformed{"a record is shorter than its kind allows"};
-        if (length > bounds.most)
-            throw Malformed{"a record is longer than its kind allows"};
+        const LengthBounds bounds = type < LowBounds.size() ? LowBounds[type] : lengthBounds(type);
+        if (Q_UNLIKELY(type == 0 || length < bounds.least || length > bounds.most))
+            outOfStep(type, length < bounds.least);
         data = QByteArrayView(stream_).sliced(at_ + 4, length);
         at_ += 4 + length;
         return type;
+    }
+
+    [[noreturn]] Q_DECL_COLD_FUNCTION static void outOfStep(quint16 type, bool shorter) {
+        if (type == 0)
+            throw Malformed{"a record of no kind the format has"};
+        throw Malformed{shorter ? "a record is shorter than its kind allows" : "a record is longer than its kind allows"};
     }
 
     const QByteArray& stream_;
@@ -718,8 +730,6 @@ private:
                     ++depth;   // a chart inside the sheet, up to its own EOF
                 } else if (record.type == Eof) {
                     --depth;
-                } else if (depth == 1 && (record.type == Sst || record.type == BoundSheet || record.type == ExtSst)) {
-                    throw Malformed{"a record of the workbook's own among its cells"};
                 } else if (depth == 1) {
                     Pieces p = records.pieces(record);
                     readCell(record.type, p);
@@ -830,6 +840,9 @@ private:
             }
             break;
         case Dimensions: takeRoomForCells(p); break;
+        case Sst:
+        case BoundSheet:
+        case ExtSst: throw Malformed{"a record of the workbook's own among its cells"};
         default: break;
         }
     }
