@@ -6,6 +6,8 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3
     libcurl4-openssl-dev libxlsxwriter-dev libminizip-dev libexpat1-dev
+    # The CRC-32 that seals a backup.
+    zlib1g-dev
     libgtest-dev libgmock-dev libcpp-httplib-dev
     fonts-liberation poppler-utils
     # Without it fontconfig's generic sans-serif falls to a script font below,

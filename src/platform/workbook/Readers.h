@@ -33,6 +33,8 @@ Sheet readXls(const QString& path);
 NamedSheet readXlsx(const QString& path, const std::function<bool(const Sheet&)>& wanted);
 NamedSheet readXls(const QString& path, const std::function<bool(const Sheet&)>& wanted);
 [[noreturn]] void throwDamaged(const QString& path, const QString& why);
+// A cell's place as a spreadsheet names it ("B7"); rows and columns count from 1.
+QString cellReference(int row, int column);
 // Files that are whole but that this program does not read, with what the
 // person can do about them.
 [[noreturn]] void throwEncrypted(const QString& path);
