@@ -24,6 +24,9 @@ packages=(
     # The waits' tests ask the program's windows to close as the window
     # manager does, and mark their input, through the X server's own library.
     libxcb1-dev
+    # The tests open the exported workbooks in another spreadsheet program
+    # and read back what it saves, as a school edits an export.
+    libreoffice-calc-nogui
 )
 
 missing=()

@@ -189,10 +189,12 @@ TEST_F(BackupRestoreTest, RestoringABackupBringsTheOldRowsBack) {
     const auto shown = labelsShown(screen);
     pictureAtPhase(screen, "Checking the backup for damage ...", "restore-phase");
     click(screen, "cmdRestore");
-    // Every phase is named while it runs, the decoding in the coder's own
-    // words; the check's parts show their shares only once it takes a tick.
+    // Every phase is named while it runs, in this order, the decoding in the
+    // coder's own words. The check's parts show only once it takes a tick,
+    // which a slow machine may reach: named alone or with their shares, they
+    // may come or not.
     shown->removeIf([](const QString& label) {
-        return label.contains(QRegularExpression("^Checking the backup.* \\((pages read|records and index entries)\\): [0-9,]+ of [0-9,]+$"));
+        return label.contains(QRegularExpression("^Checking the backup.* \\((pages read|records and index entries)\\)(: [0-9,]+ of [0-9,]+)?$"));
     });
     EXPECT_EQ(*shown, (QStringList{"Compressing Database", "Saving Compressed File ...", "Checking the backup's tables ...",
                                    "Checking the backup for damage ...", "Installing the restored database ..."}));
@@ -1006,7 +1008,7 @@ TEST_F(BackupRestoreTest, ALargeBackupsIndexIsMadeAfreshWithItsShareShown) {
                      });
     click(screen, "cmdRestore");
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
-    EXPECT_GE(shares.size(), 6) << "the share moves in steps";
+    ASSERT_GE(shares.size(), 6) << "the share moves in steps";
     EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
     EXPECT_EQ(shares.last(), 1000);
     EXPECT_GE(repaints, 8);

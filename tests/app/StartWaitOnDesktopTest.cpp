@@ -44,7 +44,11 @@ struct Geometry {
 
 class StartWaitOnDesktopTest : public ProgramFolderTest {};
 
-constexpr int LeftWithinMs = 15000;
+// Alone the start ends within a third of a second of the person leaving its
+// wait, and an instrumented build on a loaded machine within seconds; had it
+// not heard the person, it would wait for as long as the other desk holds its
+// lock, which is for ever.
+constexpr int LeftWithinMs = 60000;
 
 TEST_F(StartWaitOnDesktopTest, ThePersonLeavesTheWaitAndTheFolderStaysAsItWas) {
     Desktop desktop;
@@ -90,12 +94,12 @@ TEST_F(StartWaitOnDesktopTest, ThePersonLeavesTheWaitAndTheFolderStaysAsItWas) {
         program.start(QStringLiteral(TOMEVALE_PROGRAM), {QStringLiteral("--data"), folder()});
         ASSERT_TRUE(program.waitForStarted(5000));
         QString window;
-        ASSERT_TRUE(within(15000, [&] {
+        ASSERT_TRUE(whileRunning([&] { return stillRunning(program); }, [&] {
             window = QString::fromLatin1(
                 desktop.run({"xdotool", "search", "--onlyvisible", "--pid", QString::number(program.processId())})
                     .trimmed());
             return !window.isEmpty() && !window.contains('\n');
-        })) << "the wait window did not show";
+        })) << "the wait window did not show: the start " << (stillRunning(program) ? "hung" : "ended");
         // Where the window's inside stands on the screen.
         const QByteArray shape = desktop.run({"xwininfo", "-id", window});
         Geometry g;
@@ -115,8 +119,6 @@ TEST_F(StartWaitOnDesktopTest, ThePersonLeavesTheWaitAndTheFolderStaysAsItWas) {
         QThread::msleep(500);
         ASSERT_EQ(program.state(), QProcess::Running) << "the start did not wait";
         way.leave(window, g);
-        // Alone it ends within a third of a second; had it not heard the
-        // person, it would wait for as long as the other desk holds its lock.
         const bool ended = program.waitForFinished(LeftWithinMs);
         if (!ended) {
             program.kill();
@@ -166,7 +168,7 @@ TEST_F(StartWaitOnDesktopTest, TheFirstStartsUpgradeShowsItsWindow) {
                     titles << title;
         return !titles.isEmpty();
     };
-    EXPECT_TRUE(within(20000, shown)) << "no window during the first start";
+    EXPECT_TRUE(whileRunning([&] { return stillRunning(program); }, shown)) << "no window during the first start";
     program.kill();
     program.waitForFinished(5000);
     ASSERT_FALSE(titles.isEmpty());

@@ -210,17 +210,30 @@ TEST_F(BookCheckingWorkbookTest, AnErrorCellRefusesItsRowOnly) {
     }
 }
 
-// A text longer than a cell holds keeps its first 32,767 characters, and the
-// closing box names the copy and the column; a books sheet of the card layout
-// is refused by its sheet's name.
+// A text longer than a cell holds keeps its first 32,767 characters (fewer
+// when it holds characters written as escapes, each of which takes seven),
+// and the closing box names the copy and the column; a books sheet of the
+// card layout is refused by its sheet's name.
 TEST_F(BookCheckingWorkbookTest, AnExportSaysWhichTextsItCutAndACardSheetIsRefused) {
-    const QString remarks(40000, QLatin1Char('r'));
-    core::mainDb().execute("UPDATE Book SET Remarks = ? WHERE AccessionNo = '2'", {remarks});
-    const QString path = exportTo(file("cut.xlsx"));
-    EXPECT_EQ(responder->last().text, "The workbook has been saved as\n" + path +
-                                          "\n\n1 text was longer than a cell holds and keeps only its first 32,767 characters:\n"
-                                          "Accession No. 2 (sheet row 3): Remarks");
-    EXPECT_EQ(wb::readActiveSheet(path).cell(3, 16), remarks.first(32767));
+    struct Case {
+        QString remarks;
+        qsizetype kept;
+    };
+    const Case cases[] = {
+        {QString(40000, QLatin1Char('r')), 32767},
+        // "_x0041_" would read as "A": its "_" goes out as "_x005F_".
+        {QStringLiteral("See _x0041_ ") + QString(40000, QLatin1Char('r')), 32767 - 6},
+        {QStringLiteral("Bell") + QChar(7) + QString(40000, QLatin1Char('r')), 32767 - 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remarks.left(12).toStdString());
+        core::mainDb().execute("UPDATE Book SET Remarks = ? WHERE AccessionNo = '2'", {c.remarks});
+        const QString path = exportTo(file("cut.xlsx"));
+        EXPECT_EQ(responder->last().text, "The workbook has been saved as\n" + path +
+                                              "\n\n1 text was longer than a cell holds and keeps only its first 32,767 characters:\n"
+                                              "Accession No. 2 (sheet row 3): Remarks");
+        EXPECT_EQ(wb::readActiveSheet(path).cell(3, 16), c.remarks.first(c.kept));
+    }
 
     const QString cards = file("cards.xlsx");
     {

@@ -30,6 +30,10 @@
 namespace {
 
 constexpr int GenerousMs = 60000;
+// A long print of a large library in the instrumented build came back from
+// its wait after 90 to over 120 s beside eight busy processors: only a hung
+// program takes this long.
+constexpr int ComeBackMs = 300000;
 
 // Asks `probe` every 10 ms until it holds or a minute has passed.
 bool eventually(const std::function<bool()>& probe) {
@@ -319,7 +323,7 @@ void WaitTest::drive(const std::function<void(Person&)>& script, const std::func
         script(p);
         scripted = true;
         // A program that never comes back from its wait gets no test to end it.
-        for (int waited = 0; waited < 2 * GenerousMs && !finished; waited += 10)
+        for (int waited = 0; waited < ComeBackMs && !finished; waited += 10)
             QThread::msleep(10);
         if (!finished) {
             std::fprintf(stderr, "the program never came back from its wait\n");

@@ -164,8 +164,11 @@ std::optional<PrefixCondition> fewFoundBy(Database& db, const Scope& scope, cons
                                           int rows, Walk walk, bool byIndex) {
     const std::optional<PrefixCondition> indexed = byIndex ? holding(scope.table, scope.key, filters) : std::nullopt;
     // A walk of rows in the order they are stored reads them as a read of the
-    // table would: only the index makes a rare word cheaper there.
-    if (!indexed && walk == Walk::ReadsStoredOrder)
+    // table would: only the index makes a rare word cheaper there. A walk that
+    // passes rows by their index entries reads no more entries than a read to
+    // find them would, and stops at its page: such a read first, for a text
+    // that a page's worth of rows holds, would read them twice.
+    if (!indexed && walk != Walk::ReadsRows)
         return std::nullopt;
     QString where = QLatin1Char('(') + scope.where + QLatin1Char(')');
     QVariantList params = indexed ? indexed->params : QVariantList();
@@ -190,10 +193,9 @@ std::optional<PrefixCondition> fewFoundBy(Database& db, const Scope& scope, cons
                 : QStringLiteral("SELECT \"%2\" FROM \"%1\" WHERE %3").arg(scope.table, scope.key, where);
     // Few enough to read by key and sort: below the sort's limit when the
     // index names them; when the table must be read to find them, only as few
-    // as make the walk of the list's order read about every row. A walk that
-    // seeks each row took about four times as long per row as a read of the
-    // table as stored (member finders of 20,000 to 40,000 cards), one that
-    // passes index entries about as long.
+    // as make the walk of the list's order read about every row. That walk
+    // seeks each row, which took about four times as long per row as a read of
+    // the table as stored (member finders of 20,000 to 40,000 cards).
     constexpr qsizetype Sample = 64;
     const qint64 largest = db.scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM \"%1\"").arg(scope.table)).toLongLong();
     const qint64 sorted = sortLimit(largest, rows, walk);
@@ -202,7 +204,7 @@ std::optional<PrefixCondition> fewFoundBy(Database& db, const Scope& scope, cons
     // limit (a name one card in forty holds is walked, at 20,000 cards as at
     // 40,000).
     const qint64 limit = indexed ? std::max<qint64>(rows, sorted / 2)
-                                 : std::min(sorted, qint64(Sample) * (walk == Walk::ReadsRows ? 4 : 1));
+                                 : std::min(sorted, qint64(Sample) * 4);
     // A sample of the first rows the index names, spread over the keys,
     // tells a word that many rows hold at once.
     // Asked at every key: the statement is kept, and left reset so it holds no lock.

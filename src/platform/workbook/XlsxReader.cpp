@@ -748,7 +748,10 @@ NamedSheet readXlsx(const QString& path, const std::function<bool(const Sheet&)>
         // A stored cell takes at least 16 bytes of its sheet's XML; the texts come
         // from the shared strings and the sheet. Each sheet keeps its own copy of
         // the shared strings its cells point into.
-        const qint64 sheetSize = package.statedSize(sheetPart, MaxSheetPartBytes);
+        // A sheet that holds its texts itself (inline strings, as a writer
+        // that streams its rows writes them) may take what its shared strings would.
+        const qint64 sheetLimit = package.has(stringsPart) ? MaxSheetPartBytes : MaxSheetPartBytes + MaxSharedStringsBytes;
+        const qint64 sheetSize = package.statedSize(sheetPart, sheetLimit);
         const qint64 stringsSize = package.statedSize(stringsPart, MaxSharedStringsBytes);
         sheet.reserve(sheetSize / 16, stringsSize + sheetSize / 4);
         styles.sharedStrings.clear();
@@ -756,7 +759,7 @@ NamedSheet readXlsx(const QString& path, const std::function<bool(const Sheet&)>
         SharedStringsReader strings(sheet, styles.sharedStrings);
         parsePart(package, stringsPart, MaxSharedStringsBytes, strings);
         WorksheetReader worksheet(sheet, styles, path, named.name);
-        if (!parsePart(package, sheetPart, MaxSheetPartBytes, worksheet))
+        if (!parsePart(package, sheetPart, sheetLimit, worksheet))
             throwDamaged(path, QStringLiteral("its sheet %1 is missing").arg(sheetPart));
         return named;
     };
