@@ -4,11 +4,11 @@
 #include "core/Globals.h"
 #include "platform/report/LayoutFile.h"
 #include "platform/report/ReportPreview.h"
-#include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/ui/WaitCursor.h"
 #include "printing/BuiltInLayouts.h"
 #include "printing/CardPrints.h"
+#include "printing/ListPrint.h"
 #include "printing/PrintTableWriter.h"
 #include "printing/ReportNumbers.h"
 #include "printing/ViewerClose.h"
@@ -48,10 +48,10 @@ void frmCRViewer::Form_Load() {
     } else if (core::ReportNo == printing::IdentityCardReport) {
         OpenReportFile(QStringLiteral("IdentityCard.rpt"), QStringLiteral("Printing"), QStringLiteral("D"),
                        QStringLiteral("T9"));
-        sys::delay(2000);
+        printing::pauseBeforePreview(2000);
     } else if (core::ReportNo == printing::IssueSlipReport) {
         OpenReportFile(QStringLiteral("IssueSlip.rpt"), QStringLiteral("Printing"), {}, {});
-        sys::delay(2000);
+        printing::pauseBeforePreview(2000);
     }
     CRViewer1->setReport(opened_);
     wait.restore();
