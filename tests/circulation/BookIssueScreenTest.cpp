@@ -422,17 +422,10 @@ TEST_F(BookIssueScreen, LeavingTheBoxesOrSavingLooksUpWhatWasTyped) {
                  {Leaving::BySave, "11", "102", "Asha", "Chemistry", chemistry}};
     for (const auto& c : cases) {
         SCOPED_TRACE(named(c.way));
-        click("cmdAdd");
-        responder->clear();
-        type("txtCardNo", c.card);
+        const QString shown = typeAndLeave(c.way, c.card, c.typed);
         if (c.way != Leaving::BySave) {
-            leave("txtCardNo", c.way, "txtAccessionNo");
-            EXPECT_EQ(box("txtName")->text(), c.name);
+            EXPECT_EQ(shown, c.name);
             EXPECT_EQ(box("txtGroupName")->text(), "Class 5");
-        }
-        type("txtAccessionNo", c.typed);
-        leave("txtAccessionNo", c.way, "txtSrNo");
-        if (c.way != Leaving::BySave) {
             EXPECT_EQ(box("txtTitle")->text(), c.title);
             EXPECT_EQ(box("txtAccessionNo")->text(), testdata::bookField(c.book, "AccessionNo").toString());
             EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join('|').toStdString();

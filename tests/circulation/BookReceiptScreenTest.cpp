@@ -170,16 +170,9 @@ TEST_F(BookReceiptScreen, LeavingTheBoxesOrSavingLooksUpWhatWasTyped) {
                  {Leaving::BySave, "11", "102", "Asha", 3, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(named(c.way));
-        click("cmdAdd");
-        responder->clear();
-        type("txtCardNo", c.card);
+        const QString shown = typeAndLeave(c.way, c.card, c.typed);
         if (c.way != Leaving::BySave) {
-            leave("txtCardNo", c.way, "txtAccessionNo");
-            EXPECT_EQ(box("txtName")->text(), c.name);
-        }
-        type("txtAccessionNo", c.typed);
-        leave("txtAccessionNo", c.way, "txtRemarks1");
-        if (c.way != Leaving::BySave) {
+            EXPECT_EQ(shown, c.name);
             EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join('|').toStdString();
             EXPECT_EQ(box("txtIssueID")->text(), QString::number(c.issue));
             EXPECT_EQ(box("txtDaysDelayed")->text(), QString::number(c.days));

@@ -53,3 +53,17 @@ void VoucherScreenTest::leave(const QString& from, Leaving way, const QString& t
         QTest::mouseClick(way == Leaving::ByClick ? static_cast<QWidget*>(box(to)) : button("cmdAdd"), Qt::LeftButton);
     QApplication::processEvents();
 }
+
+QString VoucherScreenTest::typeAndLeave(Leaving way, const QString& card, const QString& copy) {
+    click("cmdAdd");
+    responder->clear();
+    type("txtCardNo", card);
+    QString name;
+    if (way != Leaving::BySave) {
+        leave("txtCardNo", way, "txtAccessionNo");
+        name = box("txtName")->text();
+    }
+    type("txtAccessionNo", copy);
+    leave("txtAccessionNo", way, "txtSrNo");
+    return name;
+}

@@ -35,6 +35,10 @@ protected:
     // Leaves the box `from` as `way` says (a click lands on `to`), and lets
     // what follows run.
     void leave(const QString& from, Leaving way, const QString& to);
+    // Add, then the card number and the copy typed, each box left as `way`
+    // says (by Save, once both are typed); the name the screen showed once
+    // the card's box was left (none when Save left it).
+    QString typeAndLeave(Leaving way, const QString& card, const QString& copy);
     void pressEnter(QWidget* w);
     QString focused() const;
 
