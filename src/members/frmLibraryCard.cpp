@@ -408,7 +408,7 @@ Card frmLibraryCard::WriteCardFields() const {
     c.sessionId = core::CurrentSessionID;
     c.sessionName = core::CurrentSessionName;
     c.photoPath = txtPhoto->text();
-    c.validUpto = dtpDate->date();
+    c.validUpto = dtpDate->storedDate();
     return c;
 }
 
@@ -431,7 +431,8 @@ void frmLibraryCard::ShowCard(const Card& card) {
         txtCity->setText(card.city);
         txtDistt->setText(card.distt);
         txtPhoto->setText(card.photoPath);
-        dtpDate->setDate(card.validUpto.isValid() ? card.validUpto : sys::today().addDays(365));
+        // A date stored before the box's range was kept shows as stored, and an update keeps it.
+        dtpDate->showStored(card.validUpto.isValid() ? card.validUpto : sys::today().addDays(365));
         ShowPhoto(txtPhoto->text());
         txtCardNo->setFocus();
         txtCardNo->selectAll();

@@ -9,6 +9,9 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+namespace ui {
+class DateBox;
+}
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -125,7 +128,7 @@ private:
     QLineEdit* txtContact1;
     QLineEdit* txtContact2;
     QLineEdit* txtRemarks;
-    QDateEdit* dtpDate;
+    ui::DateBox* dtpDate;
     QLabel* imgPhoto;
     QTreeWidget* lvwTemp;
 

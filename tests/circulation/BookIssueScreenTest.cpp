@@ -597,3 +597,45 @@ TEST_F(BookIssueScreen, LookedUpDetailsReadInNormalColoursThoughTheyCannotBeType
         EXPECT_EQ(p.color(QPalette::Disabled, QPalette::Base), p.color(QPalette::Active, QPalette::Base)) << name;
     }
 }
+
+// Another desk holds the file past the wait: the issue cannot even begin and
+// is refused. Once that desk is gone, an issue that fails half-way still
+// stores nothing: the refused save left no transaction half-counted behind.
+class BookIssueAfterAnotherDesk : public BookIssueScreen {
+protected:
+    void SetUp() override {
+        db::setBusyTimeoutForTesting(200);
+        BookIssueScreen::SetUp();
+    }
+    void TearDown() override {
+        BookIssueScreen::TearDown();
+        db::setBusyTimeoutForTesting(0);
+    }
+};
+
+TEST_F(BookIssueAfterAnotherDesk, AnIssueRefusedForTheOtherDeskLeavesTheNextFailedIssueStoringNothing) {
+    startWith("11", "100");
+    responder->clear();
+    {
+        SecondDesk other(core::mainDb().path());
+        other.run("BEGIN IMMEDIATE");
+        click("cmdAdd");
+        other.run("ROLLBACK");
+    }
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.contains("in use by another desk")) << responder->last().text.toStdString();
+    EXPECT_EQ(vouchers(), 0);
+
+    responder->clear();
+    db::failStatementForTesting(1, "UPDATE Book");
+    click("cmdAdd");
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.startsWith("Error No. : 3146\n")) << responder->last().text.toStdString();
+    EXPECT_EQ(vouchers(), 0) << "the voucher of an issue whose copy could not be marked out was kept";
+    EXPECT_EQ(testdata::bookField(atlas, "Status").toString(), "Available");
+
+    responder->clear();
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});
+    EXPECT_EQ(vouchers(), 1);
+}

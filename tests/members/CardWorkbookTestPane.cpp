@@ -138,17 +138,22 @@ TEST_F(CardImportPaneTest, AFileThatIsNoWorkbookChangesNothing) {
 }
 
 TEST_F(CardImportPaneTest, AFailedImportRestoresThePointerAndHidesTheBar) {
-    // Row 3's name is an error value; row 1 is no header row of either layout.
-    const QString path = QDir(QDir::tempPath()).filePath("cards-error-pane.xlsx");
+    // The database refuses row 3's card; row 1 is no header row of either layout.
+    const QString path = QDir(QDir::tempPath()).filePath("cards-refused-pane.xlsx");
     ASSERT_TRUE(xlsxparts::write(path, xlsxparts::oneSheet(
                                            R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Cards of 2026</t></is></c></row>)"
                                            R"(<row r="2"><c r="A2"><v>7</v></c><c r="B2" t="inlineStr"><is><t>Good</t></is></c></row>)"
-                                           R"(<row r="3"><c r="A3"><v>8</v></c><c r="B3" t="e"><v>#N/A</v></c></row>)")));
+                                           R"(<row r="3"><c r="A3"><v>8</v></c><c r="B3" t="inlineStr"><is><t>Bad</t></is></c></row>)")));
+    core::mainDb().execute(QStringLiteral("CREATE TEMP TRIGGER refuseBad BEFORE INSERT ON Card WHEN NEW.Name = 'Bad' "
+                                          "BEGIN SELECT RAISE(ABORT, 'the card is refused'); END"));
     type("txtChallanDBPath", path);
     type("txtTotalRecords", "2");
     responder->answer(ui::Yes);
     importData();
-    EXPECT_EQ(responder->last().title, "Info No. : 13");
+    core::mainDb().execute(QStringLiteral("DROP TRIGGER refuseBad"));
+    EXPECT_TRUE(responder->last().title.startsWith("Info No. : "));
+    EXPECT_TRUE(responder->last().text.endsWith("the card is refused (sheet row 3)\n\nNothing has been imported."))
+        << responder->last().text.toStdString();
     EXPECT_EQ(cards(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(mustFind<QProgressBar>(pane.get(), "ProgressBar1")->isVisible());

@@ -174,6 +174,25 @@ TEST_F(frmLibraryCardTest, ValidUptoIsTheDayTypedOrRefusedByName) {
     }
 }
 
+// A Valid Upto stored before the date boxes refused such days (an older
+// import's 0028 or 1800) opens as stored, and a plain Update keeps it.
+TEST_F(frmLibraryCardTest, AStoredDateTheBoxCannotTakeOpensAsStoredAndAnUpdateKeepsIt) {
+    for (const char* stored : {"0028-03-31", "1800-03-31"}) {
+        SCOPED_TRACE(stored);
+        db().execute(QStringLiteral("DELETE FROM Card"));
+        card(1, QStringLiteral("Asha"));
+        db().execute(QStringLiteral("UPDATE Card SET OD1 = ? WHERE CardID = 1"), {QString(stored)});
+        openScreen();
+        openRow(0);
+        auto* date = find<QDateEdit>(screen, "dtpDate");
+        EXPECT_EQ(date->findChild<QLineEdit*>()->text(), QDate::fromString(stored, Qt::ISODate).toString("dd-MM-yyyy"));
+        responder->clear();
+        click(screen, "cmdAdd");
+        EXPECT_EQ(responder->texts(), QStringList{QStringLiteral("Card has been Updated Successfully")});
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT OD1 FROM Card WHERE CardID = 1")).toString(), QString(stored));
+    }
+}
+
 // The validity search's From shows today - 30, a February here.
 TEST_F(frmLibraryCardTest, TheValiditySearchTakesTheDayTyped) {
     card(1, QStringLiteral("Early"), QDate(2026, 1, 30));

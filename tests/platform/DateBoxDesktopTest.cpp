@@ -173,6 +173,17 @@ TEST(DateBoxOnDesktop, TheCalendarKeysAndTheWheel) {
     EXPECT_TRUE(is("date", "2027-02-01"));
     EXPECT_TRUE(is("said", "0")) << seen.join('\n').toStdString();
 
+    // Dates typed key by key as other programs write them: a year first, a month's name.
+    xdotool({"key", "Home"});
+    xdotool({"type", "--delay", "50", "2027-03-15"});
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(until([&] { return is("date", "2027-03-15"); })) << seen.join('\n').toStdString();
+    xdotool({"key", "Home"});
+    xdotool({"type", "--delay", "50", "11 Mar 2027"});
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(until([&] { return is("date", "2027-03-11"); })) << seen.join('\n').toStdString();
+    EXPECT_TRUE(is("said", "0")) << seen.join('\n').toStdString();
+
     child.write("done\n");
     child.closeWriteChannel();
     if (!child.waitForFinished(10000)) {

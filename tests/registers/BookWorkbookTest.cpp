@@ -504,7 +504,8 @@ TEST_F(BookWorkbookTest, AFailingRowStoresNothing) {
     importFile(QStringLiteral(TOMEVALE_FIXTURES "/books.xlsx"), "5");
     ASSERT_FALSE(responder->boxes.isEmpty());
     EXPECT_TRUE(responder->last().text.startsWith("Info No. : ")) << responder->last().text.toStdString();
-    EXPECT_TRUE(responder->last().text.contains("sheet row 4"));
+    EXPECT_TRUE(responder->last().text.endsWith("refused (sheet row 4)\n\nNothing has been imported."))
+        << responder->last().text.toStdString();
     EXPECT_TRUE(responder->last().title.startsWith("Info No. : "));
     EXPECT_EQ(books(), before);
     EXPECT_TRUE(pane()->isVisible());
@@ -512,19 +513,22 @@ TEST_F(BookWorkbookTest, AFailingRowStoresNothing) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(BookWorkbookTest, AnErrorCellStopsAtItsRowAndStoresNothing) {
-    const QList<QVariantMap> before = books();
+// An error value is its row's fault: that row is not stored and the closing
+// box names its column and value; the other rows are stored.
+TEST_F(BookWorkbookTest, AnErrorCellRefusesItsRowOnly) {
+    const qsizetype before = books().size();
     // Row 2 is good, row 3's title is an error value; as .xlsx and as legacy .xls.
     for (const char* fixture : {"books-error.xlsx", "books-error.xls"}) {
         SCOPED_TRACE(fixture);
+        core::mainDb().execute(QStringLiteral("DELETE FROM Book WHERE AccessionNo IN ('601', '603')"));
         responder->clear();
         importFile(QStringLiteral(TOMEVALE_FIXTURES "/") + fixture, "3");
         ASSERT_FALSE(responder->boxes.isEmpty());
-        EXPECT_EQ(responder->last().text, "Info No. : 13\nType mismatch (sheet row 3)") << responder->last().text.toStdString();
-        EXPECT_EQ(responder->last().title, "Info No. : 13");
-        EXPECT_EQ(books(), before);
-        EXPECT_TRUE(pane()->isVisible());
-        EXPECT_TRUE(mustFind<QProgressBar>(screen, "ProgressBar1")->isHidden());
+        EXPECT_EQ(responder->last().text, "2 of 3 records successfully fetched\n\nNot stored:\n"
+                                          "Title holds the error value #DIV/0! (sheet row 3)")
+            << responder->last().text.toStdString();
+        EXPECT_EQ(books().size(), before + 2);
+        EXPECT_FALSE(pane()->isVisible());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 }

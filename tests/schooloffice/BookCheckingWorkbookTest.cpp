@@ -112,7 +112,7 @@ TEST_F(BookCheckingWorkbookTest, ARoundTripKeepsAwkwardTextsInEveryColumn) {
 
     const QString path = file("awkward.xlsx");
     schooloffice::exportCheckedBooks(core::mainDb(), path, {7});
-    EXPECT_EQ(schooloffice::importCheckingBooks(core::mainDb(), wb::readActiveSheet(path), 1), 1);
+    EXPECT_EQ(schooloffice::importCheckingBooks(core::mainDb(), wb::readActiveSheet(path), 1).stored, 1);
     EXPECT_EQ(books(columns), before + before);
 }
 
@@ -197,7 +197,7 @@ TEST_F(BookCheckingWorkbookTest, TheImportPaneHidesTheListRowsBehindIt) {
     EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), alone.convertToFormat(QImage::Format_RGB32));
 }
 
-TEST_F(BookCheckingWorkbookTest, AnErrorCellStopsAtItsRowKeepingTheRowsBefore) {
+TEST_F(BookCheckingWorkbookTest, AnErrorCellRefusesItsRowOnly) {
     // The same rows written by two other programs, as .xlsx and as legacy .xls.
     for (const char* fixture : {"books-error.xlsx", "books-error.xls"}) {
         SCOPED_TRACE(fixture);
@@ -205,11 +205,10 @@ TEST_F(BookCheckingWorkbookTest, AnErrorCellStopsAtItsRowKeepingTheRowsBefore) {
         responder->clear();
         importFile(QStringLiteral(TOMEVALE_FIXTURES "/") + fixture, "3");
         ASSERT_FALSE(responder->boxes.isEmpty());
-        EXPECT_TRUE(responder->last().text.startsWith("Info No. : 13\n")) << responder->last().text.toStdString();
-        EXPECT_TRUE(responder->last().text.contains("sheet row 3"));
-        EXPECT_EQ(books("AccessionNo, Title"), QStringList{"601|Kept"});
-        EXPECT_TRUE(mustFind<QGroupBox>(screen, "fraImport")->isVisible());
-        EXPECT_TRUE(mustFind<QProgressBar>(screen, "ProgressBar1")->isHidden());
+        EXPECT_EQ(responder->last().text, "2 of 3 records successfully fetched\n\nNot stored:\n"
+                                          "Title holds the error value #DIV/0! (sheet row 3)")
+            << responder->last().text.toStdString();
+        EXPECT_EQ(books("AccessionNo"), (QStringList{"601", "603"}));
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 }
