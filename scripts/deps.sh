@@ -10,6 +10,8 @@ packages=(
     # Reads and checks a school's files by hand (docs/development.md).
     sqlite3
     libcurl4-openssl-dev libxlsxwriter-dev libminizip-dev libexpat1-dev
+    # minizip's headers include zlib's, and Debian's libminizip-dev does not bring them.
+    zlib1g-dev
     fonts-liberation
     # Without it fontconfig's generic sans-serif falls to a script font below,
     # whose taller lines change the screens' measures.
