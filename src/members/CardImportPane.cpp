@@ -109,8 +109,6 @@ CardImportPane::CardImportPane(Hooks hooks, QWidget* parent)
     connect(cmdImportData, &QPushButton::clicked, this, &CardImportPane::cmdImportData_Click);
 }
 
-void CardImportPane::setPathReadOnly(bool readOnly) { txtChallanDBPath->setReadOnly(readOnly); }
-
 void CardImportPane::cmdBack_Click() { hide(); }
 
 void CardImportPane::cmdSelectExcelFile_Click() {
@@ -152,6 +150,21 @@ QString cutText(int cells, const QStringList& rows, bool imported) {
 }
 }
 
+// Said before the question, which would otherwise promise an import of nothing.
+bool CardImportPane::pathNamesAFile() {
+    const QString path = txtChallanDBPath->text();
+    QString refusal;
+    if (path.trimmed().isEmpty())
+        refusal = QStringLiteral("Excel File Path is empty");
+    else if (!QFileInfo(path).isFile())
+        refusal = QStringLiteral("Excel File not found:\n") + QDir::toNativeSeparators(path);
+    if (refusal.isEmpty())
+        return true;
+    ui::msgBox(refusal, ui::Information, QStringLiteral("Select Excel File"));
+    txtChallanDBPath->setFocus();
+    return false;
+}
+
 bool CardImportPane::confirm(double count) {
     const QString text = QStringLiteral("Getting data from excel file may take several minutes to complete\n"
                                         "Minimum Estimated Time : ")
@@ -167,12 +180,9 @@ void CardImportPane::cmdImportData_Click() {
             ui::msgBox(QStringLiteral("No. of Records are empty"), ui::Information, QStringLiteral("Enter No. of Entries"));
             return;
         }
-        if (!confirm(count))
+        if (!pathNamesAFile() || !confirm(count))
             return;
-        const QString path = txtChallanDBPath->text();
-        if (path.isEmpty())
-            return;
-        runImport(path, count);
+        runImport(txtChallanDBPath->text(), count);
     });
 }
 

@@ -277,8 +277,13 @@ bool frmLibraryCard::entryChecksPass() {
         txtCardNo->setFocus();
         return false;
     }
-    if (txtGroupName->text().isEmpty() || txtGroupID->text().isEmpty()) {
+    if (txtGroupName->text().isEmpty()) {
         notice(QStringLiteral("Fill up Group Name"));
+        txtGroupName->setFocus();
+        return false;
+    }
+    if (txtGroupID->text().isEmpty() && !takeGroupNamedInBox()) {
+        notice(QStringLiteral("Group Name is not valid"));
         txtGroupName->setFocus();
         return false;
     }

@@ -109,6 +109,8 @@ private:
     void txtSearch_GotFocus();
     void LV1_KeyDown(int& keyCode);
     void TypeAheadKeyDown(int& keyCode);
+    // A name typed without a pick that is a group's own: that group is taken.
+    bool takeGroupNamedInBox();
     void lvwTemp_KeyDown(int& keyCode);
     void ShowSuggestions(const QList<Group>& groups);
 

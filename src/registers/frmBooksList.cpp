@@ -194,8 +194,6 @@ void frmBooksList::buildImportPane() {
     // After an import the list and its totals show the copies as they now stand.
     hooks.refillList = [this] { cmdOK_Click(); };
     auto* pane = new members::CardImportPane(std::move(hooks), this);
-    // The path comes from the file choice only.
-    pane->setPathReadOnly(true);
     pane->setRowImport(members::bookSheetLayout(), [this](const wb::Sheet& sheet, double count, const std::function<void(int)>& progress) {
         return importBooks(core::mainDb(), sheet, {count, core::CurrentSessionID, core::CurrentSessionName, isbnCaption_}, progress);
     }, QStringLiteral("Importing the books"));

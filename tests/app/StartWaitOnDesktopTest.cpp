@@ -54,8 +54,8 @@ TEST_F(StartWaitOnDesktopTest, ThePersonLeavesTheWaitAndTheFolderStaysAsItWas) {
     Desktop desktop;
     if (!desktop.started())
         GTEST_SKIP() << "no X server could be started here (the Debian package xvfb provides Xvfb)";
-    ASSERT_TRUE(desktop.startManager()) << "the window manager openbox did not start (scripts/deps.sh installs it)";
-    ASSERT_FALSE(desktop.run({"xdotool", "version"}).isEmpty()) << "xdotool is missing (scripts/deps.sh installs it)";
+    ASSERT_TRUE(desktop.startManager()) << "the window manager openbox did not start (scripts/deps.sh --tests installs it)";
+    ASSERT_FALSE(desktop.run({"xdotool", "version"}).isEmpty()) << "xdotool is missing (scripts/deps.sh --tests installs it)";
     core::ReleaseDatabases();
 
     struct Way {
@@ -138,7 +138,7 @@ TEST_F(StartWaitOnDesktopTest, TheFirstStartsUpgradeShowsItsWindow) {
     Desktop desktop;
     if (!desktop.started())
         GTEST_SKIP() << "no X server could be started here (the Debian package xvfb provides Xvfb)";
-    ASSERT_TRUE(desktop.startManager()) << "the window manager openbox did not start (scripts/deps.sh installs it)";
+    ASSERT_TRUE(desktop.startManager()) << "the window manager openbox did not start (scripts/deps.sh --tests installs it)";
     core::ExecuteSQL("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
                      "INSERT INTO Book (BookID, Title, Author) SELECT i, CASE i % 4 WHEN 0 THEN 'Monsoon garden ' "
                      "WHEN 1 THEN 'History of the Deccan ' WHEN 2 THEN 'Quokka tales ' ELSE 'Birds of the river ' END "

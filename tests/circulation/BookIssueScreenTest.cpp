@@ -389,16 +389,69 @@ TEST_F(BookIssueScreen, AChangedCardNumberWithoutALookUpIsNotIssuedToTheOldCard)
     QTest::keyClick(box("txtCardNo"), Qt::Key_Backspace);
     QTest::keyClicks(box("txtCardNo"), "2");   // Ravi's number, not looked up
     responder->clear();
-    click("cmdAdd");
-    EXPECT_EQ(responder->texts(), QStringList{"Invalid Card No."});
-    EXPECT_EQ(vouchers(), 0);
-    EXPECT_EQ(testdata::bookField(atlas, "Status").toString(), "Available");
+    click("cmdAdd");   // Save looks it up first
+    EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});
+    EXPECT_EQ(testdata::voucherField(1, "CardID").toLongLong(), ravi);
+    EXPECT_EQ(testdata::voucherField(1, "Name").toString(), "Ravi");
+    EXPECT_EQ(testdata::bookField(atlas, "CardID").toLongLong(), ravi);
 
-    enter("txtAccessionNo", "101");   // the look-up brings Ravi and Botany
+    // A number set without typing (no look-up to run) is still refused.
+    click("cmdAdd");
+    enter("txtCardNo", "11");
+    enter("txtAccessionNo", "101");
+    box("txtCardNo")->setText("12");
     responder->clear();
     click("cmdAdd");
-    EXPECT_EQ(testdata::voucherField(1, "CardID").toLongLong(), ravi);
-    EXPECT_EQ(testdata::voucherField(1, "BookID").toLongLong(), botany);
+    EXPECT_EQ(responder->texts(), QStringList{"Invalid Card No."});
+    EXPECT_EQ(vouchers(), 1);
+    EXPECT_EQ(testdata::bookField(botany, "Status").toString(), "Available");
+}
+
+// Tab or a click out of Card No. and Accession No., or Save pressed at once,
+// looks up what was typed, as Return does; a valid card is never called invalid.
+TEST_F(BookIssueScreen, LeavingTheBoxesOrSavingLooksUpWhatWasTyped) {
+    const struct {
+        Leaving way;
+        const char* card;
+        const char* typed;   // an accession number or a barcode
+        const char* name;
+        const char* title;
+        qint64 book;
+    } cases[] = {{Leaving::ByTab, "11", "BC-100", "Asha", "Atlas", atlas},
+                 {Leaving::ByClick, "12", "101", "Ravi", "Botany", botany},
+                 {Leaving::BySave, "11", "102", "Asha", "Chemistry", chemistry}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(named(c.way));
+        const QString shown = typeAndLeave(c.way, c.card, c.typed);
+        if (c.way != Leaving::BySave) {
+            EXPECT_EQ(shown, c.name);
+            EXPECT_EQ(box("txtGroupName")->text(), "Class 5");
+            EXPECT_EQ(box("txtTitle")->text(), c.title);
+            EXPECT_EQ(box("txtAccessionNo")->text(), testdata::bookField(c.book, "AccessionNo").toString());
+            EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join('|').toStdString();
+            click("cmdAdd");
+        }
+        EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});
+        const qint64 id = core::mainDb().scalar("SELECT Max(VoucherID) FROM Voucher").toLongLong();
+        EXPECT_EQ(testdata::voucherField(id, "Name").toString(), c.name);
+        EXPECT_EQ(testdata::voucherField(id, "BookID").toLongLong(), c.book);
+        EXPECT_EQ(testdata::bookField(c.book, "Status").toString(), "Issue");
+    }
+    EXPECT_EQ(vouchers(), 3);
+
+    // A card that does not exist is said to be so on leaving its box, once,
+    // and Save then refuses it.
+    click("cmdAdd");
+    responder->clear();
+    type("txtCardNo", "77");
+    leave("txtCardNo", Leaving::ByTab, "");
+    EXPECT_EQ(responder->texts(), QStringList{"Card No. is not valid"});
+    EXPECT_EQ(focused(), "txtCardNo");
+    leave("txtCardNo", Leaving::ByClick, "txtAccessionNo");
+    EXPECT_EQ(responder->boxes.size(), 1);
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts().last(), "Invalid Card No.");
+    EXPECT_EQ(vouchers(), 3);
 }
 
 TEST_F(BookIssueScreen, AFailedSaveStoresNothingAndKeepsTheScreen) {

@@ -86,11 +86,11 @@ TEST_F(CardImportPaneTest, ConfirmationShowsTheEstimateAndNoStops) {
     EXPECT_EQ(responder->last().style, int(ui::YesNo | ui::Question));
     EXPECT_EQ(cards(), 0);
 
-    // An empty path ends the import after the question, without a word.
+    // An empty path is refused before the question.
     box("txtChallanDBPath")->clear();
-    responder->answer(ui::Yes);
     importData();
-    EXPECT_EQ(responder->boxes.size(), 2);
+    ASSERT_EQ(responder->boxes.size(), 2);
+    EXPECT_EQ(responder->last().text, "Excel File Path is empty");
     EXPECT_EQ(cleared, 0);
 }
 
@@ -122,18 +122,16 @@ TEST_F(CardImportPaneTest, AFileThatIsNoWorkbookChangesNothing) {
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("Card No.,Name\n1,Asha\n");
     notes.close();
-    for (const QString& path : {file("notes.xlsx"), file("missing.xls")}) {
-        SCOPED_TRACE(path.toStdString());
-        type("txtChallanDBPath", path);
-        type("txtTotalRecords", "2");
-        responder->answer(ui::Yes);
-        importData();
-        const QString title = responder->last().title;
-        EXPECT_TRUE(title == "Info No. : 1004" || title == "Info No. : 53") << title.toStdString();
-        EXPECT_TRUE(responder->last().text.startsWith(title + "\n"));
-        EXPECT_TRUE(responder->last().text.contains(QFileInfo(path).fileName()));
-        EXPECT_EQ(responder->last().style, int(ui::OKOnly));
-    }
+    const QString path = file("notes.xlsx");
+    type("txtChallanDBPath", path);
+    type("txtTotalRecords", "2");
+    responder->answer(ui::Yes);
+    importData();
+    const QString title = responder->last().title;
+    EXPECT_EQ(title, "Info No. : 1004");
+    EXPECT_TRUE(responder->last().text.startsWith(title + "\n"));
+    EXPECT_TRUE(responder->last().text.contains(QFileInfo(path).fileName()));
+    EXPECT_EQ(responder->last().style, int(ui::OKOnly));
     EXPECT_EQ(cleared, 0);
     EXPECT_EQ(cards(), 0);
     EXPECT_TRUE(pane->isVisible());

@@ -96,8 +96,8 @@ TEST(DateBoxOnDesktop, TheCalendarKeysAndTheWheel) {
     Desktop desktop;
     if (!desktop.started())
         GTEST_SKIP() << "no X server could be started here (the Debian package xvfb provides Xvfb)";
-    ASSERT_TRUE(desktop.startManager()) << "the window manager openbox did not start (scripts/deps.sh installs it)";
-    ASSERT_FALSE(desktop.run({"xdotool", "version"}).isEmpty()) << "xdotool is missing (scripts/deps.sh installs it)";
+    ASSERT_TRUE(desktop.startManager()) << "the window manager openbox did not start (scripts/deps.sh --tests installs it)";
+    ASSERT_FALSE(desktop.run({"xdotool", "version"}).isEmpty()) << "xdotool is missing (scripts/deps.sh --tests installs it)";
 
     QProcess child;
     QProcessEnvironment env = desktop.environment();

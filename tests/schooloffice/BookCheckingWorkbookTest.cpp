@@ -162,12 +162,15 @@ TEST_F(BookCheckingWorkbookTest, BadFilesAndNoChangeNothing) {
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a workbook");
     text.close();
-    for (const QString& path : {file("notes.xlsx"), file("missing.xls")}) {
+    // A file that is no workbook fails the import; one that is not there is
+    // refused before the import is asked about.
+    const std::pair<QString, QString> cases[] = {{file("notes.xlsx"), "Info No. : "},
+                                                 {file("missing.xls"), "Select Excel File"}};
+    for (const auto& [path, title] : cases) {
         SCOPED_TRACE(path.toStdString());
         responder->clear();
         importFile(path, "2");
-        EXPECT_TRUE(responder->last().text.startsWith("Info No. : "));
-        EXPECT_TRUE(responder->last().title.startsWith("Info No. : "));
+        EXPECT_TRUE(responder->last().title.startsWith(title)) << responder->last().title.toStdString();
         EXPECT_EQ(books(), before);
         EXPECT_TRUE(mustFind<QProgressBar>(screen, "ProgressBar1")->isHidden());
     }

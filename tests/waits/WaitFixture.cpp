@@ -243,9 +243,9 @@ void WaitTest::SetUp() {
     if (HasFatalFailure())
         return;
     if (!desktopUp())
-        GTEST_SKIP() << "no X server with a window manager here (scripts/deps.sh installs xvfb and openbox)";
+        GTEST_SKIP() << "no X server with a window manager here (scripts/deps.sh --tests installs xvfb and openbox)";
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-    ASSERT_EQ(runTool({"xdotool", "version"}).exitCode, 0) << "xdotool is missing (scripts/deps.sh installs it)";
+    ASSERT_EQ(runTool({"xdotool", "version"}).exitCode, 0) << "xdotool is missing (scripts/deps.sh --tests installs it)";
     ASSERT_EQ(runTool({"sqlite3", "-version"}).exitCode, 0) << "sqlite3 is missing (scripts/deps.sh installs it)";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     mainWindow_ = (unsigned long)main->winId();

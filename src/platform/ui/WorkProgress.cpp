@@ -121,6 +121,11 @@ void WorkProgress::step(qint64 done) {
     s.show();
 }
 
+void WorkProgress::pause(const QString& what, int milliseconds) {
+    stage(what, 0);
+    sys::delay(milliseconds, [this] { step(0); });
+}
+
 bool WorkProgress::shownForTesting() {
     const auto s = current().lock();
     return s && s->window && s->window->isVisible();
