@@ -56,6 +56,13 @@ struct KeyCost {
 // The processor time alone (a function of its own too: a profile names it).
 [[gnu::noinline]] inline double typeKey(QLineEdit* box, QChar c) { return typeKeyCost(box, c).cpu; }
 
+// Keeps a list's rows from being painted, for the benches that time what a
+// key makes a list read: our list's rows and the bare's are the same, but
+// their delegates paint them at different costs (ours lays each text out
+// once, Qt's standard one four times), a matter of its own (finder_bench,
+// suggestion_bench), so there neither side paints them.
+inline void unpainted(QAbstractItemView* view) { view->viewport()->setUpdatesEnabled(false); }
+
 // --- the bare program ---
 
 class BareStatement {
@@ -171,6 +178,13 @@ inline QByteArray globOf(const QString& text) {
     return (out + QLatin1Char('*')).toUtf8();
 }
 
+// Whether a box's text needs GLOB: a set ("[ab]", "[!ab]") or one digit ("#").
+// An unclosed "[" is itself, which LIKE matches as it stands.
+inline bool needsGlob(const QString& text) {
+    const qsizetype open = text.indexOf(QLatin1Char('['));
+    return text.contains(QLatin1Char('#')) || (open >= 0 && text.indexOf(QLatin1Char(']'), open + 1) > open);
+}
+
 // A list screen of the bare program: a box, a table view, and what a keystroke runs.
 struct BareFinder {
     QWidget window;
@@ -186,12 +200,17 @@ struct BareFinder {
     std::unique_ptr<BareStatement> indexed, indexedCount;
     QByteArray indexColumn;
     bool preferIndex = false;
-    // The statements take SQLite's own Like pattern ("*" as "%", then "%") in place of a range.
+    // The statements take SQLite's own Like pattern ("*" as "%", "?" as "_",
+    // then "%") in place of a range.
     bool likePattern = false;
-    // Or SQLite's GLOB (statements made with GLOB in place of LIKE): the
-    // patterns SQLite's LIKE has no words for, sets and one digit, letter
-    // case left out by a set of both cases for each letter.
-    bool globPattern = false;
+    // SQLite's LIKE has no sets nor one digit: a text with them ("*[ab]oo")
+    // is matched by these statements, made with GLOB in place of LIKE, letter
+    // case left out by a set of both cases for each letter. Every other text
+    // keeps LIKE, which SQLite matches several times faster.
+    struct Globbing {
+        std::unique_ptr<BareStatement> walk, sorted, count, indexed, indexedCount;
+    };
+    std::unique_ptr<Globbing> glob;
 
     BareFinder(sqlite3* db, const char* walkSql, const char* sortSql, const char* countSql) {
         auto* layout = new QVBoxLayout(&window);
@@ -233,10 +252,11 @@ struct BareFinder {
         // The start and the start with its last letter one up bound the prefix's range.
         QByteArray from = text.toUtf8();
         QByteArray to = text.toLower().toUtf8();
-        if (globPattern)
+        const bool globbing = glob && needsGlob(text);
+        if (globbing)
             from = globOf(text);
         else if (likePattern)
-            from = QString(text).replace(QLatin1Char('*'), QLatin1Char('%')).toUtf8() + '%';
+            from = QString(text).replace(QLatin1Char('*'), QLatin1Char('%')).replace(QLatin1Char('?'), QLatin1Char('_')).toUtf8() + '%';
         else if (!to.isEmpty())
             to.back() = char(to.back() + 1);
         else
@@ -245,8 +265,16 @@ struct BareFinder {
         const bool byIndex = preferIndex && !match.isEmpty();
         if (byIndex)
             to = match;
-        model.fill((byIndex ? indexed : preferWalk ? walk : sorted)->bind(from, to));
-        if (BareStatement* counter = byIndex && indexedCount ? indexedCount.get() : count.get()) {
+        const auto pick = [globbing](const std::unique_ptr<BareStatement>& plain, const std::unique_ptr<BareStatement>& globbed) {
+            return globbing ? globbed.get() : plain.get();
+        };
+        BareStatement* read = byIndex ? pick(indexed, glob ? glob->indexed : indexed)
+                              : preferWalk ? pick(walk, glob ? glob->walk : walk)
+                                           : pick(sorted, glob ? glob->sorted : sorted);
+        model.fill(read->bind(from, to));
+        BareStatement* counter = byIndex && indexedCount ? pick(indexedCount, glob ? glob->indexedCount : indexedCount)
+                                                         : pick(count, glob ? glob->count : count);
+        if (counter) {
             sqlite3_stmt* c = counter->bind(from, to);
             if (sqlite3_step(c) == SQLITE_ROW)
                 totals->setText(QStringLiteral("%1 copies, %2").arg(sqlite3_column_int64(c, 0)).arg(sqlite3_column_double(c, 1)));

@@ -11,15 +11,19 @@
 // copies it added, untimed; runs interleave (ours, bare, ours, bare ...), the
 // lines give medians of wall and processor time. Also the export of the
 // school's catalogue beside libxlsxwriter writing the same cells alone from
-// the bare file, interleaved the same way, and the memory the reading takes
-// beside the sheet's own text.
+// the bare file, each row as it is read (its constant_memory mode),
+// interleaved the same way, and the memory the reading takes beside the
+// sheet's own text.
 // The export's lines give wall time and, beside it ("-cpu"), the thread's
-// processor time, which leaves out the time other programs held the processor.
+// processor time, which leaves out the time other programs held the
+// processor, and ("-memory") how far each side's peak resident memory rose
+// above what the process held before it.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/book_workbook_bench [copies ...]
 //      (default 100000 200000; BOOK_BENCH_ROWS and BOOK_BENCH_RUNS change 100000 and 3;
 //      BOOK_BENCH_EXPORT_ONLY=1 leaves out the import and the reading)
 #include "BareSqlite.h"
 #include "BareXlsx.h"
+#include "BareXlsxWrite.h"
 #include "BenchSupport.h"
 #include "SchoolData.h"
 #include "core/Databases.h"
@@ -34,6 +38,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -65,29 +70,15 @@ const char* const Columns = "AccessionNo, Title, Author, Subject, Publisher, Edi
                             "BillNo, Cost, Class, BookNo, WithdrawlNo, Remarks, OT11, OT12, OT13, OT14, \"Date\", "
                             "OT15, OT16, OT17, OT18";
 
-// The same cells through libxlsxwriter alone, read with one prepared statement.
+// The same cells through libxlsxwriter alone (bench/BareXlsxWrite.h), read
+// with one prepared statement and written as they are read.
 void rawExport(const bare::Connection& c, const QString& path) {
-    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    for (int col = 0; col < 26; ++col)
-        worksheet_write_string(sheet, 0, lxw_col_t(col), "Header", nullptr);
+    const bare::Sheet out = bare::streamingSheet(path, 26);
     bare::Statement q(c, QStringLiteral("SELECT %1, BookID FROM Book ORDER BY AccessionNo, BookID").arg(QLatin1String(Columns)));
-    sqlite3_stmt* s = q.handle();
     for (lxw_row_t row = 1; q.step(); ++row)
-        for (int col = 0; col < 26; ++col) {
-            switch (sqlite3_column_type(s, col)) {
-            case SQLITE_NULL:
-                break;
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT:
-                worksheet_write_number(sheet, row, lxw_col_t(col), sqlite3_column_double(s, col), nullptr);
-                break;
-            default:
-                worksheet_write_string(sheet, row, lxw_col_t(col), reinterpret_cast<const char*>(sqlite3_column_text(s, col)),
-                                       nullptr);
-            }
-        }
-    workbook_close(book);
+        for (int col = 0; col < 26; ++col)
+            bare::writeStored(out, row, col, q.handle(), col);
+    workbook_close(out.book);
 }
 
 // What a competent engineer writes for the same rows: every row a new copy
@@ -193,18 +184,6 @@ void measureImport(const QByteArray& size, const QString& folder, int rows, int 
                                                : qPrintable(QStringLiteral("ROWS DIFFER: ours %1, bare %2").arg(oursRows, bareRows)));
 }
 
-// Whether two workbooks hold the same cells below their headers.
-bool sameCells(const QString& one, const QString& other) {
-    const wb::Sheet a = wb::readActiveSheet(one), b = wb::readActiveSheet(other);
-    if (a.rowCount() != b.rowCount())
-        return false;
-    for (int row = 2; row <= a.rowCount(); ++row)
-        for (int col = 1; col <= 26; ++col)
-            if (a.cell(row, col) != b.cell(row, col))
-                return false;
-    return true;
-}
-
 void measure(int copies, int rows, int runs) {
     QTemporaryDir dir;
     bench::school::Shape shape = bench::school::Shape::ofCopies(copies);
@@ -226,23 +205,30 @@ void measure(int copies, int rows, int runs) {
 
     // Both files hold the school's copies.
     const QString exported = dir.filePath(QStringLiteral("export.xlsx"));
-    std::vector<double> oursWall, oursCpu, bareWall, bareCpu;
-    const auto timed = [](const std::function<void()>& work, std::vector<double>& wall, std::vector<double>& cpu) {
+    std::vector<double> oursWall, oursCpu, oursPeak, bareWall, bareCpu, barePeak;
+    const auto timed = [](const std::function<void()>& work, std::vector<double>& wall, std::vector<double>& cpu,
+                          std::vector<double>& peak) {
         QElapsedTimer timer;
-        timer.start();
-        const double before = bench::threadCpuMs();
-        work();
-        cpu.push_back(bench::threadCpuMs() - before);
-        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+        peak.push_back(bench::peakGrowthMb([&] {
+            timer.start();
+            const double before = bench::threadCpuMs();
+            work();
+            cpu.push_back(bench::threadCpuMs() - before);
+            wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }));
     };
     for (int i = 0; i < runs; ++i) {
-        timed([&] { registers::exportBooks(core::mainDb(), exported, QStringLiteral("ISBN")); }, oursWall, oursCpu);
-        timed([&] { rawExport(bareDb, dir.filePath(QStringLiteral("raw.xlsx"))); }, bareWall, bareCpu);
+        timed([&] { registers::exportBooks(core::mainDb(), exported, QStringLiteral("ISBN")); }, oursWall, oursCpu, oursPeak);
+        timed([&] { rawExport(bareDb, dir.filePath(QStringLiteral("raw.xlsx"))); }, bareWall, bareCpu, barePeak);
     }
     bench::line(("book-export-" + size).constData(), bench::median(oursWall), bench::median(bareWall), "ms", 1);
     bench::line(("book-export-cpu-" + size).constData(), bench::median(oursCpu), bench::median(bareCpu), "ms", 1);
-    std::printf("# exported %s\n", sameCells(exported, dir.filePath(QStringLiteral("raw.xlsx"))) ? "the same cells"
-                                                                                                : "CELLS DIFFER");
+    // What the export holds at its peak above what the process held before it.
+    bench::line(("book-export-memory-" + size).constData(), bench::median(oursPeak), bench::median(barePeak), "MB", 1);
+    std::printf("# exported %.1f MB of XML (%.1f MB the file), %s\n", double(unpackedBytes(exported)) / 1048576,
+                double(QFileInfo(exported).size()) / 1048576,
+                bench::school::sameCells(exported, dir.filePath(QStringLiteral("raw.xlsx")), 26) ? "the same cells"
+                                                                                              : "CELLS DIFFER");
 
     if (!qEnvironmentVariableIsSet("BOOK_BENCH_EXPORT_ONLY")) {
         // A catalogue's sheet must take no more memory than about its own text.

@@ -2,8 +2,11 @@
 // save holding the file 15 ms, on a school's data, beside a bare program with
 // SQLite's own busy time-out. What a person feels: each key is timed from the
 // key until the event loop is idle (the look-ups, the waits for the other
-// desk, the list's rows and their paint), in real time, since the wait is the
+// desk, the list's rows), in real time, since the wait is the
 // point; the "#" lines give the machine's load.
+//
+// Neither side paints its list's rows (bench::unpainted): a key's time is
+// its look-ups, its waits and the list's fill, not the two delegates' paint.
 //
 // Ours is the real finder (circulation::BookSearchPanel) reading through
 // db::Database, whose busy handler keeps the program still while it pauses
@@ -270,7 +273,9 @@ int main(int argc, char** argv) {
         bench::untilIdle();
         b->mirror(panel->list());
         bench::clearBare(*b);
+        bench::unpainted(b->view);
     }
+    bench::unpainted(panel->list());
     Side startsSide{startsBare.box, &startsBare, {}}, anywhereSide{anywhereBare.box, &anywhereBare, {}};
     for (const QString& t : starts)
         startsSide.plans[t] = choosePlans(startsBare, t);

@@ -10,15 +10,21 @@
 // their cells), on the bare program's own connection to its own file (a copy
 // of ours: the same schema and data). After each run each side takes out the
 // cards and groups it added, untimed; runs interleave (ours, bare, ours, bare
-// ...), the lines give medians of wall and processor time.
+// ...), the lines give medians of wall and processor time. Then the school's
+// cards exported (members::exportCards) beside libxlsxwriter writing the same
+// cells from the bare file as it reads them: the thread's processor time and
+// how far each side's peak resident memory rose.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/card_workbook_bench [copies ...]
-//      (default 100000 200000; CARD_BENCH_ROWS and CARD_BENCH_RUNS change 40000 and 5)
+//      (default 100000 200000; CARD_BENCH_ROWS and CARD_BENCH_RUNS change 40000 and 5;
+//      CARD_BENCH_EXPORT_ONLY=1 leaves out the import)
 #include "BareSqlite.h"
 #include "BareXlsx.h"
+#include "BareXlsxWrite.h"
 #include "BenchSupport.h"
 #include "SchoolData.h"
 #include "core/Databases.h"
 #include "core/Globals.h"
+#include "members/CardWorkbook.h"
 #include "members/frmLibraryCard.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
@@ -33,6 +39,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -110,6 +118,37 @@ int bareImport(bare::Connection& c, const QString& path, int count, const QDate&
     return stored;
 }
 
+// The school's cards as the card export writes them, through libxlsxwriter
+// alone (bench/BareXlsxWrite.h), each row as it is read: the eleven columns as
+// stored, Valid Upto as "dd-MM-yyyy" (a year from today where a card has no
+// date), the key.
+void bareExport(const bare::Connection& c, const QString& path, const QDate& today) {
+    const bare::Sheet out = bare::streamingSheet(path, 13);
+    const QByteArray nextYear = today.addDays(365).toString(QStringLiteral("dd-MM-yyyy")).toLatin1();
+    bare::Statement q(c, QStringLiteral("SELECT CardNo, Name, RollNo, GroupName, OT11, OT12, OT13, OT14, Contact1, "
+                                        "Contact2, Remarks, OD1, CardID FROM Card ORDER BY CardNo, CardID"));
+    sqlite3_stmt* s = q.handle();
+    for (lxw_row_t row = 1; q.step(); ++row)
+        for (int col = 0; col < 13; ++col) {
+            if (col != 11) {
+                bare::writeStored(out, row, col, s, col);
+                continue;
+            }
+            // "yyyy-MM-dd" turned about into "dd-MM-yyyy".
+            const auto* iso = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+            char shown[11] = {};
+            if (iso && sqlite3_column_bytes(s, col) >= 10 && iso[4] == '-' && iso[7] == '-') {
+                std::memcpy(shown, iso + 8, 2);
+                shown[2] = '-';
+                std::memcpy(shown + 3, iso + 5, 2);
+                shown[5] = '-';
+                std::memcpy(shown + 6, iso, 4);
+            }
+            worksheet_write_string(out.sheet, row, lxw_col_t(col), shown[0] ? shown : nextYear.constData(), nullptr);
+        }
+    workbook_close(out.book);
+}
+
 // What the cards above `from` add up to, to see both sides stored the same.
 QString digest(const bare::Connection& c, qint64 from) {
     bare::Statement q(c, QStringLiteral("SELECT count(*), sum(CardNo), count(DISTINCT GroupID), sum(length(GroupName) + "
@@ -168,7 +207,8 @@ void measure(int copies, int rows, int runs) {
 
     std::vector<double> oursWall, oursCpu, bareWall, bareCpu;
     QString oursRows, bareRows;
-    for (int i = 0; i < runs; ++i) {
+    const int importRuns = qEnvironmentVariableIsSet("CARD_BENCH_EXPORT_ONLY") ? 0 : runs;
+    for (int i = 0; i < importRuns; ++i) {
         screen.findChild<QPushButton*>(QStringLiteral("cmdImport"))->click();
         count->setText(QString::number(rows));
         bench::untilIdle();
@@ -186,10 +226,32 @@ void measure(int copies, int rows, int runs) {
         takeOut(bareDb, before);
     }
     const QByteArray size = QByteArray::number(copies);
-    bench::line(("card-import-" + size).constData(), bench::median(oursWall), bench::median(bareWall), "ms", 1);
-    bench::line(("card-import-cpu-" + size).constData(), bench::median(oursCpu), bench::median(bareCpu), "ms", 1);
-    std::printf("# %s\n", oursRows == bareRows ? "both stored the same rows"
-                                               : qPrintable(QStringLiteral("ROWS DIFFER: ours %1, bare %2").arg(oursRows, bareRows)));
+    if (importRuns > 0) {
+        bench::line(("card-import-" + size).constData(), bench::median(oursWall), bench::median(bareWall), "ms", 1);
+        bench::line(("card-import-cpu-" + size).constData(), bench::median(oursCpu), bench::median(bareCpu), "ms", 1);
+        std::printf("# %s\n", oursRows == bareRows ? "both stored the same rows"
+                                                   : qPrintable(QStringLiteral("ROWS DIFFER: ours %1, bare %2").arg(oursRows, bareRows)));
+    }
+
+    // The school's cards exported, each side's thread time and how far its
+    // peak resident memory rose, interleaved the same way.
+    const QString oursFile = dir.filePath(QStringLiteral("ours-export.xlsx")), bareExported = dir.filePath(QStringLiteral("bare-export.xlsx"));
+    std::vector<double> oursExportCpu, oursPeak, bareExportCpu, barePeak;
+    const auto measured = [](const std::function<void()>& work, std::vector<double>& cpu, std::vector<double>& peak) {
+        peak.push_back(bench::peakGrowthMb([&] {
+            const double before = bench::threadCpuMs();
+            work();
+            cpu.push_back(bench::threadCpuMs() - before);
+        }));
+    };
+    for (int i = 0; i < runs; ++i) {
+        measured([&] { members::exportCards(core::mainDb(), oursFile, today); }, oursExportCpu, oursPeak);
+        measured([&] { bareExport(bareDb, bareExported, today); }, bareExportCpu, barePeak);
+    }
+    bench::line(("card-export-cpu-" + size).constData(), bench::median(oursExportCpu), bench::median(bareExportCpu), "ms", 1);
+    bench::line(("card-export-memory-" + size).constData(), bench::median(oursPeak), bench::median(barePeak), "MB", 1);
+    std::printf("# exported %d cards, %s\n", shape.cards,
+                bench::school::sameCells(oursFile, bareExported, 13) ? "the same cells" : "CELLS DIFFER");
     core::closeHandle(core::Handle::Main);
     core::closeHandle(core::Handle::CompanyList);
     sys::setProgramFolderForTesting({});

@@ -2,6 +2,9 @@
 
 #include "BenchSupport.h"
 #include "members/CardWorkbook.h"
+#include "platform/system/AppError.h"
+#include "platform/workbook/Sheet.h"
+#include "platform/workbook/WorkbookReader.h"
 #include "registers/BookWorkbook.h"
 
 #include <QDate>
@@ -591,6 +594,24 @@ void writeCardWorkbook(const QString& path, int count, int groupCount, int after
         for (int c = 0; c < int(std::size(cells)); ++c)
             text(s, r, c + 1, cells[c]);
     });
+}
+
+bool sameCells(const QString& one, const QString& other, int columns) {
+    wb::Sheet a, b;
+    try {
+        a = wb::readActiveSheet(one);
+        b = wb::readActiveSheet(other);
+    } catch (const AppError& e) {
+        std::printf("# %s\n", qPrintable(e.description()));
+        return false;
+    }
+    if (a.rowCount() != b.rowCount())
+        return false;
+    for (int row = 2; row <= a.rowCount(); ++row)
+        for (int col = 1; col <= columns; ++col)
+            if (a.cell(row, col) != b.cell(row, col))
+                return false;
+    return true;
 }
 
 }

@@ -85,4 +85,8 @@ void giveSchoolAuthors(db::Database& db);
 void writeBookWorkbook(const QString& path, int copies, const QString& isbnCaption = QStringLiteral("ISBN"), int after = 0);
 void writeCardWorkbook(const QString& path, int cards, int groupCount = 50, int after = 0);
 
+// Whether two workbooks hold the same texts in columns 1 to `columns` below
+// their headers: what an export bench checks both sides wrote.
+bool sameCells(const QString& one, const QString& other, int columns);
+
 }

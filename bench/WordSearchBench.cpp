@@ -22,17 +22,20 @@
 //   during-saves  another desk commits before every key;
 //   memory        a fresh process each side with all five lists open, "*" and
 //                 the rare word typed in each: peak (VmHWM) and current (VmRSS);
-//   short-words   texts the word index cannot look up ("*qz", "*v?z",
-//                 "*[ab]oo") and "*[ab" in the book finder and the books list,
+//   short-words   texts the word index cannot look up ("*qz", "*v?z", "*w?d",
+//                 "*g?a", "*[ab]oo") and "*[ab" in the book finder and the books list,
 //                 and "*aan", "*deep" and "*raj" in the member finder.
 // The bare's plans: the order's index walked, the matches read and sorted, or
-// (a text with a run of three) the rows the file's FTS5 trigram index names.
+// (a text with a run of three) the rows the file's FTS5 trigram index names;
+// it matches by SQLite's LIKE, or by its GLOB where the text has a set.
 // The first key is "*"; the word's keys are summed up by their slowest key and
-// their sum (the during-saves lines by the slowest and the median key).
+// their sum (the during-saves lines by the slowest and the median key). Neither
+// side paints its list's rows (bench::unpainted): the keys time the search.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/word_search_bench [copies ...] [screen ...] [part ...]
 //      copies 100000 and 200000 by default (20k / 40k cards, 500k / 1M vouchers);
 //      screens member-finder book-finder issue-register receipt-register books-list;
-//      parts just-opened after-save during-saves memory short-words; WORD_BENCH_RUNS=n runs (default 5).
+//      parts just-opened after-save during-saves memory short-words; WORD_BENCH_RUNS=n runs (default 5);
+//      WORD_BENCH_EVERY=1 adds each key's figures.
 //      TOMEVALE_BENCH_SCHOOLS=<folder> keeps the generated schools between runs.
 #include "BareFinder.h"
 #include "BenchSupport.h"
@@ -263,6 +266,7 @@ Ours openOurs(Kind k) {
         o.list = child<QTreeView>(o.screen, "LV1");
         break;
     }
+    bench::unpainted(o.list);
     bench::untilIdle();
     return o;
 }
@@ -300,12 +304,19 @@ std::pair<QDate, QDate> sessionRange(sqlite3* db) {
     return range;
 }
 
-std::unique_ptr<BareFinder> openBare(sqlite3* db, Kind k, bool glob = false) {
-    QByteArray walk, sort;
-    const char* count = nullptr;
+std::unique_ptr<BareFinder> openBare(sqlite3* db, Kind k) {
+    QByteArray walk, sort, count, indexed, indexedCount, column;
     switch (k) {
-    case Kind::MemberFinder: std::tie(walk, sort) = bench::memberLike("Name"); break;
-    case Kind::BookFinder: std::tie(walk, sort) = bench::finderLike("Title"); break;
+    case Kind::MemberFinder:
+        std::tie(walk, sort) = bench::memberLike("Name");
+        indexed = bench::memberIndexedLike("Name");
+        column = "Name";
+        break;
+    case Kind::BookFinder:
+        std::tie(walk, sort) = bench::finderLike("Title");
+        indexed = bench::finderIndexedLike("Title");
+        column = "Title";
+        break;
     case Kind::IssueRegister:
     case Kind::ReceiptRegister: {
         const auto [from, to] = sessionRange(db);
@@ -316,33 +327,28 @@ std::unique_ptr<BareFinder> openBare(sqlite3* db, Kind k, bool glob = false) {
         walk = bench::ListWalkLike;
         sort = bench::ListSortLike;
         count = bench::ListCountLike;
+        // The file's own word index, for a text with a run it looks up.
+        indexed = bench::ListIndexedLike;
+        indexedCount = bench::ListIndexedCountLike;
+        column = "Title";
         break;
     }
-    const auto matching = [glob](QByteArray sql) { return glob ? sql.replace(" LIKE ?1", " GLOB ?1") : sql; };
-    const QByteArray counted = count ? matching(count) : QByteArray();
-    auto bare = std::make_unique<BareFinder>(db, matching(walk).constData(), matching(sort).constData(),
-                                             count ? counted.constData() : nullptr);
+    auto bare = std::make_unique<BareFinder>(db, walk.constData(), sort.constData(), count.isEmpty() ? nullptr : count.constData());
+    bench::unpainted(bare->view);
     bare->likePattern = true;
-    bare->globPattern = glob;
-    // The file's own word index, for a text with a run it looks up.
-    switch (k) {
-    case Kind::MemberFinder:
-        bare->indexed = std::make_unique<bench::BareStatement>(db, matching(bench::memberIndexedLike("Name")).constData());
-        bare->indexColumn = "Name";
-        break;
-    case Kind::BookFinder:
-        bare->indexed = std::make_unique<bench::BareStatement>(db, matching(bench::finderIndexedLike("Title")).constData());
-        bare->indexColumn = "Title";
-        break;
-    case Kind::BooksList:
-        bare->indexed = std::make_unique<bench::BareStatement>(db, matching(bench::ListIndexedLike).constData());
-        bare->indexedCount = std::make_unique<bench::BareStatement>(db, matching(bench::ListIndexedCountLike).constData());
-        bare->indexColumn = "Title";
-        break;
-    case Kind::IssueRegister:
-    case Kind::ReceiptRegister:
-        break;
-    }
+    const auto statement = [db](const QByteArray& sql) {
+        return sql.isEmpty() ? nullptr : std::make_unique<bench::BareStatement>(db, sql.constData());
+    };
+    const auto globbed = [](QByteArray sql) { return sql.replace(" LIKE ?1", " GLOB ?1"); };
+    bare->indexed = statement(indexed);
+    bare->indexedCount = statement(indexedCount);
+    bare->indexColumn = column;
+    bare->glob = std::make_unique<BareFinder::Globbing>();
+    bare->glob->walk = statement(globbed(walk));
+    bare->glob->sorted = statement(globbed(sort));
+    bare->glob->count = statement(globbed(count));
+    bare->glob->indexed = statement(globbed(indexed));
+    bare->glob->indexedCount = statement(globbed(indexedCount));
     return bare;
 }
 
@@ -550,8 +556,8 @@ void typeBare(BareFinder& bare, const Searched& s, Series& into, bool keep, cons
 }
 
 // A bare screen just opened: its list of every row, drawn as `ours` draws.
-std::unique_ptr<BareFinder> freshBare(sqlite3* db, Kind k, const Ours& ours, bool glob = false) {
-    auto bare = openBare(db, k, glob);
+std::unique_ptr<BareFinder> freshBare(sqlite3* db, Kind k, const Ours& ours) {
+    auto bare = openBare(db, k);
     bench::clearBare(*bare);
     bare->mirror(ours.list);
     return bare;
@@ -563,14 +569,17 @@ void clearOurs(const Ours& o) {
 }
 
 // Texts without a run of three plain characters, which the word index
-// cannot look up, an unclosed "[" (itself to the Like), and words of the
+// cannot look up ("*v?z" no title holds, "*w?d" one in about 2,500, "*g?a"
+// one in about 80), an unclosed "[" (itself to the Like), and words of the
 // names: "*aan" (no generated name holds it) and "*deep" and "*raj", which
 // about one card in thirty-six holds.
 QStringList shortWords(Kind k) {
     switch (k) {
     case Kind::MemberFinder: return {QStringLiteral("*aan"), QStringLiteral("*deep"), QStringLiteral("*raj")};
     case Kind::BookFinder:
-    case Kind::BooksList: return {QStringLiteral("*qz"), QStringLiteral("*v?z"), QStringLiteral("*[ab]oo"), QStringLiteral("*[ab")};
+    case Kind::BooksList:
+        return {QStringLiteral("*qz"), QStringLiteral("*v?z"), QStringLiteral("*w?d"), QStringLiteral("*g?a"),
+                QStringLiteral("*[ab]oo"), QStringLiteral("*[ab")};
     case Kind::IssueRegister:
     case Kind::ReceiptRegister: break;
     }
@@ -585,8 +594,7 @@ void measureShortWords(const Screen& screen, const QString& size, sqlite3* bareD
     if (texts.isEmpty())
         return;
     const Ours ours = openOurs(k);
-    // SQLite's LIKE has no sets: the bare matches by GLOB.
-    auto bare = freshBare(bareDb, k, ours, true);
+    auto bare = freshBare(bareDb, k, ours);
     std::vector<Searched> searched;
     for (const QString& text : texts) {
         searched.push_back({text, text, choosePlans(*bare, text)});
@@ -617,6 +625,9 @@ void measureShortWords(const Screen& screen, const QString& size, sqlite3* bareD
         const Summary o = summary(w.ours, false, false), b = summary(w.bare, false, false);
         printLine(head + QLatin1Char('"') + w.label + QStringLiteral("\"-word-keys-max ") + size, o.max, b.max);
         printLine(head + QLatin1Char('"') + w.label + QStringLiteral("\"-word-keys-sum ") + size, o.sum, b.sum);
+        if (qEnvironmentVariableIntValue("WORD_BENCH_EVERY") == 1)
+            for (size_t k = 0; k < w.ours.keys.size(); ++k)
+                std::printf("#   \"%s\" key %zu: ours=%.2fms bare=%.2fms\n", qPrintable(w.label), k, w.ours.cpu(k), w.bare.cpu(k));
     }
     std::fflush(stdout);
     bare.reset();

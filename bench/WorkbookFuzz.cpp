@@ -14,54 +14,15 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include <unzip.h>
-#include <zip.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <utility>
 #include <vector>
 
 namespace {
 
-using Parts = std::vector<std::pair<QByteArray, QByteArray>>;
-
 QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-Parts unpack(const QString& path) {
-    Parts parts;
-    unzFile zip = unzOpen64(QFile::encodeName(path).constData());
-    if (!zip)
-        return parts;
-    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
-        char name[512];
-        unz_file_info64 info{};
-        unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
-        QByteArray data;
-        if (unzOpenCurrentFile(zip) == UNZ_OK) {
-            char buffer[65536];
-            int n = 0;
-            while ((n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
-                data.append(buffer, n);
-            unzCloseCurrentFile(zip);
-        }
-        parts.emplace_back(QByteArray(name), data);
-    }
-    unzClose(zip);
-    return parts;
-}
-
-void pack(const QString& path, const Parts& parts) {
-    zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-    for (const auto& [name, data] : parts) {
-        zipOpenNewFileInZip(zip, name.constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1);
-        zipWriteInFileInZip(zip, data.constData(), unsigned(data.size()));
-        zipCloseFileInZip(zip);
-    }
-    zipClose(zip, nullptr);
 }
 
 // Flips, drops, repeats or inserts a few bytes; text-like inserts reach the XML
@@ -187,7 +148,7 @@ int main(int argc, char* argv[]) {
     QRandomGenerator random(argc > 2 ? quint32(std::atoi(argv[2])) : 17u);
     const QByteArray only = argc > 3 ? QByteArray(argv[3]) : QByteArray("all");
     const QString fixtures = QStringLiteral(TOMEVALE_FIXTURES);
-    const Parts xlsx = unpack(fixtures + QStringLiteral("/cards.xlsx"));
+    const xlsxparts::Parts xlsx = xlsxparts::unpack(fixtures + QStringLiteral("/cards.xlsx"));
     // Legacy files from two other programs, one with an error cell, one with
     // booleans, dates and times, and the shapes real writers and damage leave
     // (short records and containers, older record ids, encrypted and
@@ -201,9 +162,9 @@ int main(int argc, char* argv[]) {
     }
     QTemporaryDir dir;
     std::vector<QByteArray> packages = xlsxSeeds(dir);
-    std::vector<Parts> unpacked;
+    std::vector<xlsxparts::Parts> unpacked;
     for (size_t i = 0; i < packages.size(); ++i)
-        unpacked.push_back(unpack(dir.filePath(QStringLiteral("seed-%1.xlsx").arg(i))));
+        unpacked.push_back(xlsxparts::unpack(dir.filePath(QStringLiteral("seed-%1.xlsx").arg(i))));
     packages.push_back(readFile(fixtures + QStringLiteral("/cards.xlsx")));
     unpacked.push_back(xlsx);
     // A package whose directory keeps sizes and offsets in Zip64 fields, found through a Zip64 end record.
@@ -219,12 +180,12 @@ int main(int argc, char* argv[]) {
             kind = 1;
         switch (kind) {
         case 0: {   // one part of the package changed, the package itself sound
-            Parts parts = unpacked[random.bounded(int(unpacked.size()))];
+            xlsxparts::Parts parts = unpacked[random.bounded(int(unpacked.size()))];
             if (parts.empty())
                 parts = xlsx;
-            auto& part = parts[random.bounded(int(parts.size()))].second;
-            part = mutate(part, random);
-            pack(path, parts);
+            std::string& part = parts[random.bounded(int(parts.size()))].head;
+            part = mutate(QByteArray::fromStdString(part), random).toStdString();
+            xlsxparts::write(path, parts, 1, false);
             break;
         }
         case 1: {   // a legacy file's bytes, anywhere or in its container

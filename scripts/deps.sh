@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages the program needs to build and run, when
+# missing; with --tests also those only the tests and benchmarks need
+# (scripts/test asks for them, scripts/run does not).
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3
+    qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
+    # Reads and checks a school's files by hand (docs/development.md).
+    sqlite3
     libcurl4-openssl-dev libxlsxwriter-dev libminizip-dev libexpat1-dev
-    libgtest-dev libgmock-dev libcpp-httplib-dev
-    fonts-liberation poppler-utils
+    # minizip's headers include zlib's, and Debian's libminizip-dev does not
+    # bring them; its CRC-32 also seals a backup file.
+    zlib1g-dev
+    fonts-liberation
     # Without it fontconfig's generic sans-serif falls to a script font below,
     # whose taller lines change the screens' measures.
     fonts-dejavu-core
@@ -15,6 +21,13 @@ packages=(
     # (Punjabi), Tamil, Bengali, Gujarati, Kannada, Malayalam, Telugu, Odia.
     fonts-lohit-deva fonts-lohit-guru fonts-lohit-taml fonts-lohit-beng-bengali fonts-lohit-gujr
     fonts-lohit-knda fonts-lohit-mlym fonts-lohit-telu fonts-lohit-orya
+)
+test_packages=(
+    libgtest-dev libgmock-dev
+    # A loopback SMS gateway.
+    libcpp-httplib-dev
+    # The text of printed PDFs (pdftotext).
+    poppler-utils
     # A desktop of the tests' own (an X server, a window manager, and tools
     # that click, press keys and read the windows), as a school's desk runs
     # the program.
@@ -22,7 +35,16 @@ packages=(
     # The waits' tests ask the program's windows to close as the window
     # manager does, and mark their input, through the X server's own library.
     libxcb1-dev
+    # The tests open the exported workbooks in another spreadsheet program
+    # and read back what it saves, as a school edits an export.
+    libreoffice-calc-nogui
 )
+
+case "${1:-}" in
+    "") ;;
+    --tests) packages+=("${test_packages[@]}") ;;
+    *) echo "usage: scripts/deps.sh [--tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -32,7 +32,7 @@ public:
 };
 
 // What is wrong with a backup that is refused: said with the file the user chose.
-enum class Refusal { Missing, NotABackup, Damaged, NotOurs, ChangedLayout, Unreadable };
+enum class Refusal { Missing, NotABackup, Changed, Damaged, NotOurs, ChangedLayout, Unreadable };
 
 [[noreturn]] void refuse(const QString& backup, Refusal why, const QString& detail = {}, qint64 number = err::NotADatabase) {
     QString reason;
@@ -42,6 +42,10 @@ enum class Refusal { Missing, NotABackup, Damaged, NotOurs, ChangedLayout, Unrea
         break;
     case Refusal::NotABackup:
         reason = QStringLiteral("it is no backup of this program, or a damaged one (%1)").arg(detail);
+        break;
+    case Refusal::Changed:
+        reason = QStringLiteral("it was damaged after it was written (what it holds differs from the checksum written "
+                                "with it)");
         break;
     case Refusal::Damaged:
         reason = QStringLiteral("its database is damaged");
@@ -260,6 +264,9 @@ bool checkBackupDatabase(const QString& path, const QString& backup, const std::
             });
             tx.commit();
             done = -1;
+        } else if (latest) {
+            // Found whole by the whole check: marked so for the starts' quick look.
+            schema::markWordIndexesWhole(*candidate, schema::wordIndexTables());
         }
         if (version < schema::currentVersion())
             enter(QStringLiteral("Bringing the backup up to this version ..."));
@@ -341,6 +348,8 @@ bool SchoolRestore::restore(const QString& backup, const QString& folder, const 
     } catch (const AppError& e) {
         if (e.number() != huffman::ErrorNumber)
             throw;
+        if (e.description() == QLatin1String(huffman::SealError))
+            refuse(backup, Refusal::Changed, {}, e.number());
         refuse(backup, Refusal::NotABackup, e.description(), e.number());
     }
     const auto share = [this](const QString& name, qint64 done, qint64 total) { emit Share(name, done, total); };

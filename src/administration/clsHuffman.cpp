@@ -14,6 +14,7 @@
 #include <functional>
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace administration {
@@ -68,19 +69,18 @@ bool clsHuffman::FileExists(const QString& path) {
     return info.exists() && info.isFile();
 }
 
-void clsHuffman::encodeBuffer(std::vector<std::uint8_t>& buffer) {
-    huffman::encode(buffer, qint32(buffer.size()), [this](std::int16_t& p) {
+std::function<void(std::int16_t&)> clsHuffman::progress() {
+    return [this](std::int16_t& p) {
         qint16 procent = p;
         emit Progress(procent);
-    });
+    };
 }
+
+void clsHuffman::encodeBuffer(std::vector<std::uint8_t>& buffer) { huffman::encode(buffer, qint32(buffer.size()), progress()); }
 
 void clsHuffman::decodeBuffer(std::vector<std::uint8_t>& buffer) {
     try {
-        huffman::decode(buffer, qint32(buffer.size()), [this](std::int16_t& p) {
-            qint16 procent = p;
-            emit Progress(procent);
-        });
+        huffman::decode(buffer, qint32(buffer.size()), progress());
     } catch (const huffman::Error& e) {
         throw appError(e);
     }
@@ -115,7 +115,7 @@ bool clsHuffman::EncodeFile(const QString& SourceFile, const QString& DestFile) 
         if (!FileExists(SourceFile))
             throw AppError(huffman::ErrorNumber, QStringLiteral("Source file does not exist"));
         std::vector<std::uint8_t> bytes = readWhole(SourceFile);
-        encodeBuffer(bytes);
+        huffman::encodeSealed(bytes, qint32(bytes.size()), progress());
         writeReplacing(DestFile, bytes);
     } catch (const AppError& e) {
         if (e.number() == 71)
@@ -150,8 +150,24 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile, 
         emit Progress(procent);
     };
     try {
-        huffman::StreamDecoder decoder(read, std::uint64_t(source.size()));
+        // A file written with a seal of what it holds is checked against it;
+        // one written before seals holds the container alone.
+        std::uint64_t containerSize = std::uint64_t(source.size());
+        std::optional<huffman::Seal> seal;
+        if (containerSize >= 4 + huffman::SealSize) {
+            std::uint8_t tail[huffman::SealSize];
+            if (!source.seek(qint64(containerSize - huffman::SealSize)) ||
+                source.read(reinterpret_cast<char*>(tail), qint64(sizeof tail)) != qint64(sizeof tail) || !source.seek(0))
+                throw AppError(57, QStringLiteral("Device I/O error: %1").arg(source.errorString()));
+            seal = huffman::readSeal(tail);
+            if (seal)
+                containerSize -= huffman::SealSize;
+        }
+        huffman::StreamDecoder decoder(read, containerSize);
         const std::uint64_t size = decoder.decodedSize();
+        if (seal && seal->size != size)
+            throw huffman::Error("clsHuffman.DecodeFile()", huffman::SealError);
+        std::uint32_t crc = 0;
         if (checks.size)
             checks.size(size);
         // A journal left by an earlier run would roll back into the new file on its first open.
@@ -170,6 +186,7 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile, 
                     if (first && checks.head)
                         checks.head(bytes, count, size);
                     first = false;
+                    crc = huffman::crc32(crc, bytes, count);
                     writeBytes(out.handle(), bytes, count, DestFile);
                     written += count;
                     // A stored container is only copied: its share is the bytes
@@ -181,6 +198,8 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile, 
                     }
                 },
                 report);
+            if (seal && crc != seal->crc)
+                throw huffman::Error("clsHuffman.DecodeFile()", huffman::SealError);
             if (first && checks.head)
                 checks.head(nullptr, 0, size);
             {

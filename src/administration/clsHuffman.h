@@ -21,9 +21,9 @@ class clsHuffman : public QObject {
 public:
     explicit clsHuffman(QObject* parent = nullptr) : QObject(parent) {}
 
-    // Encodes a whole file into a container file and tells the user how it went;
-    // raises nothing. The old backup stays whole until the new one is complete.
-    // Returns true on success.
+    // Encodes a whole file into a container file, sealed with the checksum of
+    // what it holds, and tells the user how it went; raises nothing. The old
+    // backup stays whole until the new one is complete. Returns true on success.
     bool EncodeFile(const QString& SourceFile, const QString& DestFile);
     // What a caller checks while a container decodes: its decoded size before
     // a byte of it is decoded, and its first decoded block (empty when it
@@ -33,9 +33,10 @@ public:
         std::function<void(const std::uint8_t* head, std::size_t count, std::uint64_t size)> head;
     };
     // Decodes the container `SourceFile` into the new file `DestFile`, as it is
-    // read, and puts it on the disk. Progress is raised for a stored container
-    // too, by the bytes written (never 100: nothing is coded). Throws AppError;
-    // `DestFile` is then gone.
+    // read, and puts it on the disk; what it holds must match the file's seal,
+    // when it has one. Progress is raised for a stored container too, by the
+    // bytes written (never 100: nothing is coded). Throws AppError; `DestFile`
+    // is then gone.
     void DecodeFile(const QString& SourceFile, const QString& DestFile, const DecodeChecks& checks = {});
     // Buffer and text forms; decoding failures throw AppError (buffer unchanged).
     void EncodeByte(QByteArray& ByteArray, qint32 ByteLen);
@@ -48,6 +49,8 @@ signals:
 
 private:
     static bool FileExists(const QString& path);
+    // Raises Progress with each percentage the coder reports.
+    std::function<void(std::int16_t&)> progress();
     void encodeBuffer(std::vector<std::uint8_t>& buffer);
     void decodeBuffer(std::vector<std::uint8_t>& buffer);
 };

@@ -4,9 +4,10 @@
 #include "core/Procedures.h"
 #include "members/CardScreenHooks.h"
 #include "core/RecordHandOff.h"
-#include "platform/system/Clock.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/WaitCursor.h"
+#include "platform/ui/WorkProgress.h"
+#include "printing/ListPrint.h"
 #include "printing/ReportNumbers.h"
 
 
@@ -63,9 +64,11 @@ void smsNoticeFollowUp() {
 }
 
 void showIssueSlip() {
-    // The viewer waits a moment for the slip rows just written, under the busy pointer.
+    // The viewer waits a moment for the slip rows just written, under the busy
+    // pointer and, as every print does, in the print's progress window.
     ui::WaitCursor wait;
-    sys::delay(2500);
+    ui::WorkProgress progress;
+    printing::pauseBeforePreview(2500);
     core::ShowReportViewer(printing::IssueSlipReport);
 }
 

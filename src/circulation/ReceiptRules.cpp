@@ -81,11 +81,35 @@ std::optional<Notice> receiptChecks(const ReceiptForm& form) {
     return std::nullopt;
 }
 
+std::optional<Notice> saveRefusal(db::Database& db, const ReceiptForm& form) {
+    if (auto refusal = receiptChecks(form))
+        return refusal;
+    return stillOut(keyedCardAndCopy(db, form), form);
+}
+
+std::optional<Notice> updateRefusal(db::Database& db, const ReceiptForm& form) {
+    if (auto refusal = receiptChecks(form))
+        return refusal;
+    const auto stored = voucherById(db, numericValue(form.voucherId));
+    if (!stored)
+        throw err::noCurrentRecord();
+    return editable(db, form, *stored);
+}
+
+OverdueFine dueFine(db::Database& db, const ReceiptForm& form) {
+    qint64 closedIssue = 0;
+    if (const qint64 id = numericValue(form.voucherId); id != 0)
+        if (const auto stored = voucherById(db, id))
+            closedIssue = stored->issueId;
+    return computeOverdueFine(db, numericValue(form.cardId), numericValue(form.bookId), numericValue(form.groupId),
+                              form.date, closedIssue);
+}
+
 ReceiptResult saveReceipt(db::Database& db, const ReceiptForm& form) {
     if (auto refusal = receiptChecks(form))
         return {refusal, 0, {}};
     db::Transaction tx(db);
-    if (auto refusal = stillOut(keyedCardAndCopy(db, form), form))
+    if (auto refusal = saveRefusal(db, form))
         return {refusal, 0, {}};
     VoucherRow row = rowFrom(form, nextVoucherId(db));
     row.srNo = serialToStore(db, ReceiptKind, form.srNo, form.proposedSrNo);
@@ -99,11 +123,9 @@ ReceiptResult updateReceipt(db::Database& db, const ReceiptForm& form) {
     if (auto refusal = receiptChecks(form))
         return {refusal, 0, {}};
     db::Transaction tx(db);
-    const auto stored = voucherById(db, numericValue(form.voucherId));
-    if (!stored)
-        throw err::noCurrentRecord();
-    if (auto refusal = editable(db, form, *stored))
+    if (auto refusal = updateRefusal(db, form))
         return {refusal, 0, {}};
+    const auto stored = voucherById(db, numericValue(form.voucherId));
     VoucherRow row = rowFrom(form, stored->voucherId);
     if (row.bookId == stored->bookId) {
         // A look-up since may have found the copy out again on a newer loan.

@@ -2,6 +2,7 @@
 
 #include "circulation/CirculationLookups.h"
 #include "circulation/IssueRules.h"
+#include "circulation/OverdueFine.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -19,6 +20,16 @@ std::optional<Notice> returnable(const CopyInfo& copy, qint64 cardId);
 
 // The boxes a receipt needs, checked before anything is read or written.
 std::optional<Notice> receiptChecks(const ReceiptForm& form);
+
+// The refusal that saving the boxes as a new receipt, or as the stored receipt
+// form.voucherId (3021 when gone), would meet now; nothing is written.
+std::optional<Notice> saveRefusal(db::Database& db, const ReceiptForm& form);
+std::optional<Notice> updateRefusal(db::Database& db, const ReceiptForm& form);
+
+// The days delayed and the fine the return date and the group's rule give for
+// the card and copy of the boxes; a stored receipt (form.voucherId) counts
+// from the loan it closed.
+OverdueFine dueFine(db::Database& db, const ReceiptForm& form);
 
 using ReceiptResult = VoucherResult;
 // A receipt closing the copy's open issue and the copy available again, together

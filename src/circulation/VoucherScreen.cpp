@@ -15,6 +15,7 @@
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/KeyHelper.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/NamedWidgets.h"
 
 #include <QDateEdit>
@@ -136,6 +137,34 @@ void VoucherScreen::setUpSharedKeys() {
     fraSearch->installKeys(keys_);
     for (QLineEdit* box : {txtSrNo, txtCardNo})
         keys_->onKeyPress(box, [](int& k) { core::KeyPressDecimal(k); });
+    connect(txtCardNo, &QLineEdit::textEdited, this, [this] { cardTyped_ = true; });
+    connect(txtAccessionNo, &QLineEdit::textEdited, this, [this] { copyTyped_ = true; });
+    // Tab or a click out of the box finds what was typed, as Return does.
+    keys_->onLeave(txtCardNo, [this] { ui::errorTrap([&] { lookUpWhatWasTyped(true, false); }); });
+    keys_->onLeave(txtAccessionNo, [this] { ui::errorTrap([&] { lookUpWhatWasTyped(false, true); }); });
+}
+
+bool VoucherScreen::lookUpWhatWasTyped(bool card, bool copy) {
+    const quint64 boxes = ui::boxSerial();
+    if (card && cardTyped_) {
+        cardTyped_ = false;
+        lookUpCard();
+        if (ui::boxSerial() != boxes)
+            return false;
+    }
+    // An emptied box has nothing to find; the save names it.
+    if (copy && copyTyped_ && !txtAccessionNo->text().isEmpty()) {
+        copyTyped_ = false;
+        lookUpCopy();
+        if (ui::boxSerial() != boxes)
+            return false;
+    }
+    return true;
+}
+
+void VoucherScreen::forgetTyping() {
+    cardTyped_ = false;
+    copyTyped_ = false;
 }
 
 void VoucherScreen::chainTabOrder(const QList<QWidget*>& order) {
@@ -183,6 +212,8 @@ void VoucherScreen::cmdAdd_Click() {
         const QString mode = cmdAdd->text();
         if (mode == members::AddCaption)
             startNewVoucher();
+        else if (!lookUpWhatWasTyped())
+            return;
         else if (mode == members::SaveCaption)
             saveVoucher();
         else
@@ -191,16 +222,26 @@ void VoucherScreen::cmdAdd_Click() {
 }
 
 bool VoucherScreen::showCardOfBox() {
+    cardTyped_ = false;
     const auto card = cardByNumber(core::mainDb(), num(txtCardNo));
     if (!card) {
         showNotice(this, cardNotValid());
         return false;
     }
     showMember(this, *card, false);
+    copyToCheckAgain();
     return true;
 }
 
+void VoucherScreen::copyToCheckAgain() {
+    // What a new voucher's look-up checked of the copy held for the card shown
+    // before. A stored voucher's copy is checked against its own loan at the save.
+    if (cmdAdd->text() == members::SaveCaption && !txtAccessionNo->text().isEmpty())
+        copyTyped_ = true;
+}
+
 std::optional<CopyInfo> VoucherScreen::showCopyOfBox() {
+    copyTyped_ = false;
     const auto copy = copyByAccessionOrBarcode(core::mainDb(), txtAccessionNo->text());
     if (!copy) {
         showNotice(this, accessionNotValid());
@@ -229,6 +270,7 @@ bool VoucherScreen::deleteShownVoucher(void (*remove)(db::Database&, qint64)) {
 
 void VoucherScreen::showStoredVoucher(std::initializer_list<std::pair<const char*, const char*>> boxColumns) {
     showVoucherRow(this, dtpDate, boxColumns);
+    forgetTyping();
     UnlockEntry();
 }
 
@@ -251,8 +293,11 @@ void VoucherScreen::cmdLast_Click() { navigate(VoucherMove::Last); }
 void VoucherScreen::memberPicked(const QString& key) {
     ui::errorTrap([&] {
         const auto card = key.isEmpty() ? std::nullopt : cardById(core::mainDb(), numericValue(key));
-        if (card)
+        if (card) {
             showMember(this, *card, true);
+            cardTyped_ = false;   // the card picked, not the first of its number
+            copyToCheckAgain();
+        }
         fraSearch->hide();
         txtCardNo->setFocus();
     });

@@ -60,6 +60,11 @@ protected:
     virtual void showModifiedVoucher() = 0;
     // The screen's own part of Form_Load, before the member search hides.
     virtual void loadSearchPanels() {}
+    // The look-ups Return makes on the screen: of the card the Card No. box
+    // names, and of the copy the Accession No. box names, with the screen's
+    // checks of it.
+    virtual void lookUpCard() = 0;
+    virtual void lookUpCopy() = 0;
 
     // fraForm with the date, Sr No., Card No. (with its search and ledger links)
     // and Accession No. boxes; the Accession No. caption (row 0, column 3) and
@@ -81,6 +86,14 @@ protected:
     // Looks up the Accession No. box (or a barcode) and shows the copy; none
     // after saying it is not valid.
     std::optional<CopyInfo> showCopyOfBox();
+    // Looks up, as Return would, what was typed into the Card No. box (and
+    // the Accession No. box) since its last look-up: leaving the box or saving
+    // finds what was typed. False when a look-up said something; a save stops there.
+    bool lookUpWhatWasTyped(bool card = true, bool copy = true);
+    // The boxes hold what the program put there: nothing typed waits for a look-up.
+    void forgetTyping();
+    // Another card is shown on a new voucher: the copy in the box is looked up again with it.
+    void copyToCheckAgain();
     // F4 in the Card No. box: the member search, its first box focused.
     void openMemberSearch();
     // Asks before deleting the voucher on the screen with `remove`; true once deleted.
@@ -100,6 +113,7 @@ protected:
 
     const QString kind_;
     QString proposedSrNo_;
+    bool cardTyped_ = false, copyTyped_ = false;
     // The frames the user types in while a voucher is open.
     QList<QGroupBox*> entryFrames_;
 

@@ -145,6 +145,7 @@ void frmBookIssue::loadSearchPanels() {
 
 void frmBookIssue::ClearIssueForm() {
     ui::errorTrap([&] { clearBoxes(this); });
+    forgetTyping();
 }
 
 void frmBookIssue::NextIssueSrNo() { proposeSrNo(); }
@@ -243,15 +244,23 @@ void frmBookIssue::txtAccessionNo_KeyDown(int& keyCode, int) {
         Label16_Click();
 }
 
+void frmBookIssue::lookUpCard() {
+    if (num(txtCardNo) != 0)
+        showCardOfBox();
+}
+
+void frmBookIssue::lookUpCopy() {
+    if (txtAccessionNo->text().isEmpty())
+        return;
+    if (const auto copy = showCopyOfBox())
+        showNotice(this, availabilityAndLimit(core::mainDb(), *copy, num(txtGroupID), num(txtCardID)));
+}
+
 void frmBookIssue::LookupCardAndBook() {
     ui::errorTrap([&] {
-        auto& db = core::mainDb();
         if (num(txtCardNo) != 0 && !showCardOfBox())
             return;
-        if (txtAccessionNo->text().isEmpty())
-            return;
-        if (const auto copy = showCopyOfBox())
-            showNotice(this, availabilityAndLimit(db, *copy, num(txtGroupID), num(txtCardID)));
+        lookUpCopy();
     });
 }
 
@@ -288,6 +297,7 @@ void frmBookIssue::bookPicked(const QString& key) {
             const auto copy = key.isEmpty() ? std::nullopt : copyById(core::mainDb(), numericValue(key));
             if (copy) {
                 showCopy(this, *copy);
+                copyTyped_ = false;   // the copy picked, not the first of its number
                 if (showNotice(this, availabilityAndLimit(core::mainDb(), *copy, num(txtGroupID), num(txtCardID))))
                     return;
             }

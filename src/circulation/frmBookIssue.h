@@ -53,6 +53,8 @@ private:
     void clearVoucherForm() override { ClearIssueForm(); }
     void showModifiedVoucher() override { ShowIssueVoucher(); }
     void loadSearchPanels() override;
+    void lookUpCard() override;
+    void lookUpCopy() override;
 
     IssueForm readForm() const;
     IssueSlip slipOfForm() const;

@@ -10,6 +10,8 @@
 #include "core/Procedures.h"
 #include "core/ScreenFrame.h"
 #include "members/ScreenHelpers.h"
+#include "platform/db/SqlFunctions.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/NamedWidgets.h"
@@ -24,6 +26,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 
 namespace circulation {
@@ -115,6 +119,15 @@ void frmBookReceipt::setKeys() {
     keys_->onKeyDown(txtAccessionNo, [this](int& k, int s) { txtAccessionNo_KeyDown(k, s); });
     for (QLineEdit* box : {txtDaysDelayed, txtTotalFine, txtFineReceiptNo, txtRemarks})
         keys_->setSelectOnFocus(box);
+    // The next card or book scanned before the save would land here, the
+    // value selected, and be stored as days or money.
+    keys_->refuseScans(txtDaysDelayed, [this] { refuseScan(QStringLiteral("No. of Days Delayed")); });
+    keys_->refuseScans(txtTotalFine, [this] { refuseScan(QStringLiteral("Total Fine")); });
+}
+
+void frmBookReceipt::refuseScan(const QString& caption) {
+    ui::msgBox(caption + QStringLiteral(" does not take a scan.\nSave this receipt first, then scan the next card or book."),
+               ui::Information);
 }
 
 void frmBookReceipt::setTabOrder() {
@@ -130,7 +143,49 @@ void frmBookReceipt::ClearReceiptForm() {
     ui::errorTrap([&] {
         clearBoxes(this);
         lblIssuedOn->clear();
+        shownDays_.clear();
+        shownFine_.clear();
     });
+    forgetTyping();
+}
+
+void frmBookReceipt::showFine(const QString& days, const QString& fine) {
+    txtDaysDelayed->setText(days);
+    txtTotalFine->setText(fine);
+    shownDays_ = days;
+    shownFine_ = fine;
+}
+
+bool frmBookReceipt::fineAgreed(ReceiptForm& form, bool typedOnly) {
+    const OverdueFine due = dueFine(core::mainDb(), form);
+    const QString dueDays = QString::number(due.daysDelayed);
+    const QString dueAmount = core::plainNumber(due.totalFine);
+    const bool daysDiffer = numericValue(form.daysDelayed) != due.daysDelayed && !(typedOnly && form.daysDelayed == shownDays_);
+    const bool fineDiffers =
+        std::abs(db::Val(form.totalFine) - due.totalFine) >= 0.005 && !(typedOnly && form.totalFine == shownFine_);
+    if (!daysDiffer && !fineDiffers)
+        return true;
+    QStringList named;
+    if (daysDiffer)
+        named << QStringLiteral("No. of Days Delayed on the screen: %1\nby the dates and the group's rule: %2")
+                     .arg(form.daysDelayed, dueDays);
+    if (fineDiffers)
+        named << QStringLiteral("Total Fine on the screen: %1\nby the dates and the group's rule: %2")
+                     .arg(form.totalFine, dueAmount);
+    const int answer = ui::msgBox(named.join(QStringLiteral("\n\n")) +
+                                      QStringLiteral("\n\nDo you want to Save the values on the screen?\n"
+                                                     "No saves those of the dates and the group's rule."),
+                                  ui::YesNoCancel | ui::Question | ui::DefaultButton2, QStringLiteral("Fine Calculation"));
+    if (answer == ui::Yes)
+        return true;
+    if (answer != ui::No) {
+        (daysDiffer ? txtDaysDelayed : txtTotalFine)->setFocus();
+        return false;
+    }
+    showFine(dueDays, dueAmount);
+    form.daysDelayed = dueDays;
+    form.totalFine = dueAmount;
+    return true;
 }
 
 void frmBookReceipt::NextReceiptSrNo() { proposeSrNo(); }
@@ -164,7 +219,11 @@ void frmBookReceipt::backToIdle() {
 }
 
 void frmBookReceipt::saveVoucher() {
-    const ReceiptResult saved = saveReceipt(core::mainDb(), WriteReceiptFields());
+    ReceiptForm form = WriteReceiptFields();
+    // A refused receipt is said before any question about its fine.
+    if (showNotice(this, saveRefusal(core::mainDb(), form)) || !fineAgreed(form, false))
+        return;
+    const ReceiptResult saved = saveReceipt(core::mainDb(), form);
     if (showNotice(this, saved.refusal))
         return;
     showSavedVoucher(saved);
@@ -180,7 +239,12 @@ void frmBookReceipt::saveVoucher() {
 }
 
 void frmBookReceipt::updateVoucher() {
-    const ReceiptResult updated = updateReceipt(core::mainDb(), WriteReceiptFields());
+    ReceiptForm form = WriteReceiptFields();
+    // A stored receipt's days and fine were meant when it was saved: only
+    // those typed over since are asked about.
+    if (showNotice(this, updateRefusal(core::mainDb(), form)) || !fineAgreed(form, true))
+        return;
+    const ReceiptResult updated = updateReceipt(core::mainDb(), form);
     if (showNotice(this, updated.refusal))
         return;
     backToIdle();
@@ -221,8 +285,13 @@ void frmBookReceipt::txtCardNo_KeyDown(int& keyCode, int) {
         openMemberSearch();
         return;
     }
-    if (keyCode == ui::vbKeyReturn && num(txtCardNo) != 0)
-        ui::errorTrap([&] { showCardOfBox(); });
+    if (keyCode == ui::vbKeyReturn)
+        ui::errorTrap([&] { lookUpCard(); });
+}
+
+void frmBookReceipt::lookUpCard() {
+    if (num(txtCardNo) != 0)
+        showCardOfBox();
 }
 
 void frmBookReceipt::txtAccessionNo_KeyDown(int& keyCode, int) {
@@ -243,14 +312,8 @@ void frmBookReceipt::lookUpCopy() {
     }
     // A stored receipt counts from the loan it closed, even when the card has
     // the copy out again since.
-    qint64 closedIssue = 0;
-    if (cmdAdd->text() == members::UpdateCaption)
-        if (const auto stored = voucherById(db, num(txtVoucherId)))
-            closedIssue = stored->issueId;
-    const OverdueFine fine =
-        computeOverdueFine(db, num(txtCardID), num(txtBookID), num(txtGroupID), dtpDate->date(), closedIssue);
-    txtDaysDelayed->setText(QString::number(fine.daysDelayed));
-    txtTotalFine->setText(core::plainNumber(fine.totalFine));
+    const OverdueFine fine = dueFine(db, WriteReceiptFields());
+    showFine(QString::number(fine.daysDelayed), core::plainNumber(fine.totalFine));
 }
 
 void frmBookReceipt::ShowReceiptVoucher() {
@@ -263,6 +326,8 @@ void frmBookReceipt::ShowReceiptVoucher() {
             {"txtContact2", "Contact2"}, {"txtRemarks", "Remarks"}, {"txtBookID", "BookID"}, {"txtTitle", "Title"},
             {"txtAuthor", "Author"}, {"txtSubject", "Subject"}, {"txtPublisher", "Publisher"}, {"txtEdition", "Edition"},
             {"txtYear", "Year"}, {"txtPages", "Pages"}, {"txtVol", "Vol"}});
+        shownDays_ = txtDaysDelayed->text();
+        shownFine_ = txtTotalFine->text();
         cmdClose->setText(QStringLiteral("&Cancel"));
         cmdDelete->setEnabled(true);
         cmdAdd->setText(members::UpdateCaption);

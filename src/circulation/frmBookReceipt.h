@@ -44,12 +44,23 @@ private:
     ReceiptForm WriteReceiptFields() const;
     ReceiptSms smsOfForm() const;
     void backToIdle();
-    void lookUpCopy();
+    void lookUpCard() override;
+    void lookUpCopy() override;
+    // Shows the days and the fine in their boxes, as the program's own values.
+    void showFine(const QString& days, const QString& fine);
+    // Days or a fine in the boxes that differ from what the dates and the
+    // group's rule give (on an Update only those typed since they were shown)
+    // are named with both values: kept when the person says Yes, the computed
+    // ones taken on No (the default). False on Cancel: nothing is stored.
+    bool fineAgreed(ReceiptForm& form, bool typedOnly);
+    void refuseScan(const QString& caption);
 
     QGroupBox* Frame6 = nullptr;
     QLabel* lblIssuedOn = nullptr;
     QLineEdit *txtDaysDelayed = nullptr, *txtTotalFine = nullptr, *txtFineReceiptNo = nullptr, *txtRemarks1 = nullptr;
     QLineEdit* txtIssueID = nullptr;
+    // What the program last put in the days and fine boxes.
+    QString shownDays_, shownFine_;
 };
 
 }

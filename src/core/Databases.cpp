@@ -57,18 +57,28 @@ db::DatabasePtr openUpToDate(const QString& path, const QString& password, schem
         } else {
             schema::upgradeSchema(*opened, file);
         }
-        // Indexes added since the file's layout was stamped: a file that
+        // Indexes added since the file's layout was stamped (a second or two
+        // for a large school, under the upgrade's window): a file that
         // cannot take them (read-only) still works, only slower.
         try {
-            schema::ensureIndexes(*opened, file);
+            if (const QStringList missing = schema::missingIndexes(*opened, file); !missing.isEmpty()) {
+                ShownFileWork shown(QStringLiteral("Bringing the library up to this version"));
+                shown.file(name, QStringLiteral("adding its indexes"));
+                const db::StatementTicks ticks(*opened, [&shown] { shown.tick(); });
+                db::Transaction tx(*opened);
+                for (const QString& sql : missing)
+                    opened->execute(sql);
+                tx.commit();
+            }
         } catch (const AppError&) {
         }
         upToDate.insert(path);
     }
-    // A word index an outside tool dropped, emptied or left without a trigger
-    // would fail saves and miss rows: at every open (a look of a millisecond)
-    // it is made afresh before any screen reads the file. One that cannot be
-    // is said, and the file still opens.
+    // A word index damaged from outside (dropped, emptied, of another format,
+    // short of rows or pages, changed behind its triggers' back) or marked by
+    // a search or save that met it damaged would miss rows: at every open (a
+    // look of a millisecond or two) it is made afresh before any screen reads
+    // the file. One that cannot be is said, and the file still opens.
     if (file == schema::DbFile::Main && !schema::wordIndexesLookWhole(*opened)) {
         try {
             ShownFileWork shown(QStringLiteral("Mending the search index"));

@@ -112,7 +112,7 @@ void makeSchoolTemplate(const QString& folder, const QString& password) {
     }
     QFile::remove(scratch);
     std::vector<std::uint8_t> buffer(bytes.begin(), bytes.end());
-    huffman::encode(buffer, std::int32_t(buffer.size()));
+    huffman::encodeSealed(buffer, std::int32_t(buffer.size()));
     sys::replaceFile(target, QByteArrayView(reinterpret_cast<const char*>(buffer.data()), qsizetype(buffer.size())));
 }
 

@@ -109,8 +109,6 @@ CardImportPane::CardImportPane(Hooks hooks, QWidget* parent)
     connect(cmdImportData, &QPushButton::clicked, this, &CardImportPane::cmdImportData_Click);
 }
 
-void CardImportPane::setPathReadOnly(bool readOnly) { txtChallanDBPath->setReadOnly(readOnly); }
-
 void CardImportPane::cmdBack_Click() { hide(); }
 
 void CardImportPane::cmdSelectExcelFile_Click() {
@@ -139,16 +137,32 @@ QString listedText(const QString& heading, const QStringList& rows) {
 // The rows read but not stored, under the count.
 QString notStoredText(const QStringList& rows) { return listedText(QStringLiteral("Not stored:"), rows); }
 
-// The cells an export cut, under where it was saved: their texts come back
-// cut if the workbook is imported again.
-QString cutText(const ExportOutcome& outcome) {
+// Texts cut to what a cell holds, listed under how many there were: an
+// export's come back cut if the workbook is imported again; an import's cell
+// held more than a spreadsheet does (another program wrote it).
+QString cutText(int cells, const QStringList& rows, bool imported) {
+    const QString one = imported ? QStringLiteral("was stored with only its") : QStringLiteral("keeps only its");
+    const QString many = imported ? QStringLiteral("were stored with only their") : QStringLiteral("keep only their");
     const QString heading =
-        outcome.cutCells == 1
-            ? QStringLiteral("1 text was longer than a cell holds and keeps only its first 32,767 characters:")
-            : QStringLiteral("%1 texts were longer than a cell holds and keep only their first 32,767 characters:")
-                  .arg(outcome.cutCells);
-    return listedText(heading, outcome.cutRecords);
+        cells == 1 ? QStringLiteral("1 text was longer than a cell holds and %1 first 32,767 characters:").arg(one)
+                   : QStringLiteral("%1 texts were longer than a cell holds and %2 first 32,767 characters:").arg(cells).arg(many);
+    return listedText(heading, rows);
 }
+}
+
+// Said before the question, which would otherwise promise an import of nothing.
+bool CardImportPane::pathNamesAFile() {
+    const QString path = txtChallanDBPath->text();
+    QString refusal;
+    if (path.trimmed().isEmpty())
+        refusal = QStringLiteral("Excel File Path is empty");
+    else if (!QFileInfo(path).isFile())
+        refusal = QStringLiteral("Excel File not found:\n") + QDir::toNativeSeparators(path);
+    if (refusal.isEmpty())
+        return true;
+    ui::msgBox(refusal, ui::Information, QStringLiteral("Select Excel File"));
+    txtChallanDBPath->setFocus();
+    return false;
 }
 
 bool CardImportPane::confirm(double count) {
@@ -166,12 +180,9 @@ void CardImportPane::cmdImportData_Click() {
             ui::msgBox(QStringLiteral("No. of Records are empty"), ui::Information, QStringLiteral("Enter No. of Entries"));
             return;
         }
-        if (!confirm(count))
+        if (!pathNamesAFile() || !confirm(count))
             return;
-        const QString path = txtChallanDBPath->text();
-        if (path.isEmpty())
-            return;
-        runImport(path, count);
+        runImport(txtChallanDBPath->text(), count);
     });
 }
 
@@ -184,7 +195,7 @@ void CardImportPane::runImport(const QString& path, double count) {
     if (!outcome)
         return;   // refused, and said why; the pane stays for another workbook
     ui::msgBox(QStringLiteral("%1 of %2 records successfully fetched").arg(outcome->stored).arg(txtTotalRecords->text()) +
-               notStoredText(outcome->notStored));
+               notStoredText(outcome->notStored) + cutText(outcome->cutCells, outcome->cutRows, true));
     if (hooks_.refillList)
         hooks_.refillList();
     hide();
@@ -265,7 +276,7 @@ void exportWorkbook(const std::function<ExportOutcome(const QString& path)>& wri
         if (!wb::openWithDefaultApplication(path))
             saved += QStringLiteral("\n\nNo program on this computer could open it: open it from that folder "
                                     "with a spreadsheet program.");
-        ui::msgBox(saved + cutText(outcome), ui::Information);
+        ui::msgBox(saved + cutText(outcome.cutCells, outcome.cutRecords, false), ui::Information);
     });
 }
 

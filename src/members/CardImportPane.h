@@ -34,14 +34,14 @@ public:
         importWords_ = words;
     }
     explicit CardImportPane(Hooks hooks, QWidget* parent = nullptr);
-    // Whether the workbook's path may only come from the file choice.
-    void setPathReadOnly(bool readOnly);
 
     void cmdBack_Click();
     void cmdSelectExcelFile_Click();
     void cmdImportData_Click();
 
 private:
+    // The path box names a workbook file that is there; otherwise says what is wrong.
+    bool pathNamesAFile();
     bool confirm(double count);
     void runImport(const QString& path, double count);
     // Nothing when the workbook holds no sheet of this layout (said in a box).

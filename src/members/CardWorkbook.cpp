@@ -74,35 +74,37 @@ std::optional<qint64> keyOfNumber(double key) {
     return qint64(key);
 }
 
-// The smallest spreadsheet day number read as a date (18-05-1927): a number
-// of four digits or fewer in a Valid Upto cell is far likelier a year or a
-// slip than a day of the 1900s.
+// A number in a Valid Upto cell not formatted as a date is read as a
+// spreadsheet's day number only when it has five digits (18-05-1927 to
+// 14-10-2173): one of four digits or fewer is far likelier a year or a slip
+// than a day of the 1900s, and one of six or more a number typed in the wrong
+// column than a day centuries on.
 constexpr double FirstDayNumber = 10000;
+constexpr double LastDayNumber = 99999;
 
 // A Valid Upto cell by the one reading of dates the date boxes use (a date
-// cell reads as its date), or a spreadsheet's day number. None for an empty
-// cell; an invalid date for one it cannot read.
+// cell reads as its date, a time after it ignored), or a spreadsheet's day
+// number, and only a day the date boxes take. None for an empty cell; an
+// invalid date for one it cannot read, a date cell that names no day included.
 std::optional<QDate> validUptoOf(const wb::Sheet& sheet, int row) {
-    if (sheet.isError(row, ColValidUpto))
-        return QDate();
-    const QString text = sheet.valueText(row, ColValidUpto);
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    if (const QDate date = values::readDate(text); date.isValid())
-        return date;
-    std::optional<double> day = sheet.number(row, ColValidUpto);
-    if (!day)
-        if (const std::optional<qint64> whole = exactWholeNumber(text.trimmed()))
-            day = double(*whole);
-    if (day && *day >= FirstDayNumber)
-        return values::readDate(wb::cell::serialText(*day, false, wb::cell::Shows::Date));
-    return QDate();
+    const QString text = sheet.valueText(row, ColValidUpto).trimmed();
+    if (text.isEmpty())
+        return sheet.number(row, ColValidUpto) ? std::optional<QDate>(QDate()) : std::nullopt;
+    QDate date = values::readDate(text);
+    bool number = false;
+    const double day = text.toDouble(&number);
+    if (!date.isValid() && number && day >= FirstDayNumber && day < LastDayNumber + 1)
+        date = values::readDate(wb::cell::serialText(day, false, wb::cell::Shows::Date));
+    return values::isStorableDay(date) ? date : QDate();
 }
 
-// Why a row whose Valid Upto cannot be read is not stored; a long text by its start.
+// Why a row whose Valid Upto cannot be read is not stored: the value as the
+// sheet shows it (a date cell naming no day by its number), a long text by its start.
 QString unreadableValidUpto(const wb::Sheet& sheet, int row) {
     constexpr int Named = 30;
     QString text = sheet.cell(row, ColValidUpto).trimmed();
+    if (const std::optional<double> number = sheet.number(row, ColValidUpto); text.isEmpty() && number)
+        text = wb::cell::numberText(*number);
     if (text.size() > Named)
         text = text.left(Named) + QChar(0x2026);
     return QStringLiteral("Valid Upto %1 is not a valid date (sheet row %2)").arg(text, QString::number(row));
@@ -256,42 +258,85 @@ QString CleanCellText(const QString& text) {
     return text.isNull() ? QStringLiteral("") : db::storedText(text);
 }
 
-void storeSheetRow(int row, const std::function<void()>& store) {
+namespace {
+
+// Runs `store` for sheet row `row`; an AppError it throws comes out with the
+// row named after its text, then `stopped`, so the box tells where the import
+// stopped and what became of the rows.
+void storeSheetRow(int row, const QString& stopped, const std::function<void()>& store) {
     try {
         store();
     } catch (const AppError& e) {
-        throw AppError(e.number(), QStringLiteral("%1 (sheet row %2)").arg(e.description()).arg(row));
+        throw AppError(e.number(), QStringLiteral("%1 (sheet row %2)").arg(e.description()).arg(row) + stopped);
     }
 }
 
-int lastSheetRow(const wb::Sheet& sheet, double count) {
-    // Rows past the sheet's last one are all empty, and an empty row is no record.
-    return int(std::min(std::floor(count) + 1, double(sheet.rowCount())));
+// A column by its header, or by its number where the layout gives it none.
+QString columnName(const QStringList& headers, int column) {
+    const QString header = headers.value(column - 1);
+    return header.isEmpty() ? QStringLiteral("column %1").arg(column) : header;
 }
 
-ImportOutcome importCards(db::Database& db, const wb::Sheet& sheet, const CardImportOptions& options,
-                          const std::function<void(int done)>& progress) {
-    db::Transaction tx(db);
-    schema::WordIndexBatch words(db, QStringLiteral("Card"));
-    GroupFinder groups(db, options);
-    QSet<qint64> written;
+}
+
+ImportOutcome importAllOrNothing(db::Database& db, const QString& table, const std::function<ImportOutcome()>& read) {
+    try {
+        db::Transaction tx(db);
+        schema::WordIndexBatch words(db, table);
+        const ImportOutcome outcome = read();
+        words.write();
+        tx.commit();
+        return outcome;
+    } catch (const AppError& e) {
+        throw AppError(e.number(), e.description() + QStringLiteral("\n\nNothing has been imported."));
+    }
+}
+
+ImportOutcome importSheetRows(const wb::Sheet& sheet, double count, const QStringList& headers,
+                              const std::function<std::optional<QString>(int row)>& store, const QString& stopped,
+                              const std::function<void(int done)>& progress) {
+    const int columns = int(headers.size());
+    // Rows past the sheet's last one are all empty, and an empty row is no record.
+    const int last = int(std::min(std::floor(count) + 1, double(sheet.rowCount())));
     ImportOutcome outcome;
-    const int last = lastSheetRow(sheet, options.count);
     for (int row = 2; row <= last; ++row) {
-        if (!sheet.rowIsEmpty(row, ColCardID)) {
+        if (sheet.rowIsEmpty(row, columns)) {
+        } else if (const int bad = sheet.errorColumn(row, columns)) {
+            // An error value (a formula's #DIV/0!, a look-up's #N/A) is that row's fault, not the sheet's.
+            outcome.notStored << QStringLiteral("%1 holds the error value %2 (sheet row %3)")
+                                     .arg(columnName(headers, bad), sheet.cell(row, bad), QString::number(row));
+        } else {
             std::optional<QString> refused;
-            storeSheetRow(row, [&] { refused = storeRow(db, sheet, row, options, groups, written); });
-            if (refused)
+            storeSheetRow(row, stopped, [&] { refused = store(row); });
+            if (refused) {
                 outcome.notStored << *refused;
-            else
+            } else {
                 ++outcome.stored;
+                const QList<int> cut = sheet.cutColumns(row, columns);
+                if (!cut.isEmpty()) {
+                    QStringList names;
+                    for (const int column : cut)
+                        names << columnName(headers, column);
+                    outcome.cutCells += int(cut.size());
+                    outcome.cutRows << QStringLiteral("Sheet row %1: %2").arg(row).arg(names.join(QStringLiteral(", ")));
+                }
+            }
         }
         if (progress)
             progress(row - 1);
     }
-    words.write();
-    tx.commit();
     return outcome;
+}
+
+ImportOutcome importCards(db::Database& db, const wb::Sheet& sheet, const CardImportOptions& options,
+                          const std::function<void(int done)>& progress) {
+    return importAllOrNothing(db, QStringLiteral("Card"), [&] {
+        GroupFinder groups(db, options);
+        QSet<qint64> written;
+        return importSheetRows(
+            sheet, options.count, cardWorkbookHeaders(),
+            [&](int row) { return storeRow(db, sheet, row, options, groups, written); }, {}, progress);
+    });
 }
 
 QString importMinutesText(double count) {

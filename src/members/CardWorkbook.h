@@ -70,20 +70,33 @@ std::optional<qint64> namedKey(const QString& keyText);
 // 15-03-2023 names record 45000); a text names one as namedKey reads it.
 std::optional<qint64> namedKey(const wb::Sheet& sheet, int row, int column);
 
-// What an import did: the rows it stored, and one line for each row it read
-// but did not store, saying which and why.
+// What an import did: the rows it stored, one line for each row it read but
+// did not store, saying which and why, and one for each stored row with texts
+// longer than a cell holds, which were stored with their first 32,767
+// characters ("Sheet row 5: Title, Remarks").
 struct ImportOutcome {
     int stored = 0;
     QStringList notStored;
+    int cutCells = 0;
+    QStringList cutRows;
 };
 
-// Runs `store` for sheet row `row`; an AppError it throws comes out with the
-// row named after its text, so the box tells where the import stopped.
-void storeSheetRow(int row, const std::function<void()>& store);
+// Reads the rows an import of `count` rows from row 2 on reads (a row beyond
+// the sheet's last one holds nothing to store), as every import reads them: a
+// row whose cells under `headers` are all empty is no record; a row holding an
+// error value there (#DIV/0!, #N/A ...) is not stored, and named by its sheet
+// row, column and value; `store` stores any other row, or returns why not. An
+// AppError that `store` throws comes out naming the sheet row, then `stopped`
+// (what became of the rows read before). `progress` hears the count of rows
+// read after each row.
+ImportOutcome importSheetRows(const wb::Sheet& sheet, double count, const QStringList& headers,
+                              const std::function<std::optional<QString>(int row)>& store, const QString& stopped,
+                              const std::function<void(int done)>& progress);
 
-// The last sheet row an import of `count` rows from row 2 on reads: a row
-// beyond the sheet's last one holds nothing to store.
-int lastSheetRow(const wb::Sheet& sheet, double count);
+// Runs `read` (an importSheetRows) as an import that stores all rows or none,
+// in one transaction that also writes `table`'s word index once: an AppError
+// comes out saying that nothing has been imported.
+ImportOutcome importAllOrNothing(db::Database& db, const QString& table, const std::function<ImportOutcome()>& read);
 
 struct CardImportOptions {
     double count = 0;        // rows to read from row 2 on (2.5 reads two rows)
@@ -92,17 +105,18 @@ struct CardImportOptions {
     QDate today;             // a new card without a date is valid until today + 365
 };
 
-// Reads the rows into Card: a row whose CardID names a card that was there
-// before the import updates it, once; any other row adds a card under the next
-// key; group names that are new become groups with limits 0. A row with all
-// 13 cells empty is skipped. Valid Upto is read as the date boxes read a date
-// (values::readDate: day first, year first as in "2027-01-31", English month
-// names, a time after it), or as a date cell or a spreadsheet's day number; an
-// empty cell keeps an updated card's date and gives a new card `today` + 365.
-// A row whose Valid Upto cannot be read is not stored, and its line in
-// `notStored` names the sheet row and the text. All rows are stored or none:
-// on an error nothing is kept and AppError names the sheet row. `progress`
-// hears the count of rows read after each row.
+// Reads the rows into Card (importSheetRows): a row whose CardID names a card
+// that was there before the import updates it, once; any other row adds a
+// card under the next key; group names that are new become groups with limits
+// 0. Valid Upto is read as the date boxes read a date (values::readDate: day
+// first, year first as in "2027-01-31", English month names, a time after it),
+// or as a date cell or a spreadsheet's day number of five digits (10000 to
+// 99999, 1927 to 2173), and must be a day the date boxes take
+// (values::isStorableDay); an empty cell keeps an updated card's date and
+// gives a new card `today` + 365. A row whose Valid Upto cannot be read is not
+// stored, and its line in `notStored` names the sheet row and the value. All
+// rows are stored or none: on an error nothing is kept and AppError names the
+// sheet row.
 ImportOutcome importCards(db::Database& db, const wb::Sheet& sheet, const CardImportOptions& options,
                           const std::function<void(int done)>& progress = {});
 

@@ -92,9 +92,13 @@ QVector<Group> groupsStartingWith(db::Database& db, const QString& nameStart) {
                   {db::likePrefix(nameStart)});
 }
 
+std::optional<Group> groupNamed(db::Database& db, const QString& name) {
+    return firstGroup(db, QStringLiteral("GroupName = ?"), {name});
+}
+
 qint64 findOrCreateGroup(db::Database& db, const QString& name, qint64 sessionId, const QString& sessionName) {
     db::Transaction tx(db);
-    if (auto found = firstGroup(db, QStringLiteral("GroupName = ?"), {name}))
+    if (auto found = groupNamed(db, name))
         return found->groupId;
     Group g;
     g.groupName = name;

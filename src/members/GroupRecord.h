@@ -47,6 +47,9 @@ QVector<Group> listGroups(db::Database& db, qint64 sessionId, const QString& nam
 // Every group, of every session, whose name starts with the text; ordered by name.
 QVector<Group> groupsStartingWith(db::Database& db, const QString& nameStart);
 
+// The first group with this name, letter case aside (any session).
+std::optional<Group> groupNamed(db::Database& db, const QString& name);
+
 // The number of the first group with exactly this name (any session); when there
 // is none, a group of that name with limits 0 and empty remarks is added first.
 qint64 findOrCreateGroup(db::Database& db, const QString& name, qint64 sessionId, const QString& sessionName);

@@ -67,7 +67,7 @@ void onEvent(QWidget* control, int eventType, std::function<void()> handler) {
 
 void onFocusIn(QWidget* control, std::function<void()> handler) { onEvent(control, QEvent::FocusIn, std::move(handler)); }
 
-QDateEdit* datePicker(const QString& name, const QString& tip, QWidget* parent) {
+ui::DateBox* datePicker(const QString& name, const QString& tip, QWidget* parent) {
     auto* picker = new ui::DateBox(parent);
     picker->setObjectName(name);
     picker->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));

@@ -6,6 +6,9 @@
 #include <functional>
 
 class QDateEdit;
+namespace ui {
+class DateBox;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,7 +37,7 @@ inline const QString SaveCaption = QStringLiteral("&Save");
 inline const QString UpdateCaption = QStringLiteral("&Update");
 
 // A date picker showing "dd-MM-yyyy" with a calendar to pick from.
-QDateEdit* datePicker(const QString& name, const QString& tip, QWidget* parent);
+ui::DateBox* datePicker(const QString& name, const QString& tip, QWidget* parent);
 
 // The member screens' large heading.
 QLabel* newHeading(const QString& text, QWidget* parent);

@@ -277,8 +277,13 @@ bool frmLibraryCard::entryChecksPass() {
         txtCardNo->setFocus();
         return false;
     }
-    if (txtGroupName->text().isEmpty() || txtGroupID->text().isEmpty()) {
+    if (txtGroupName->text().isEmpty()) {
         notice(QStringLiteral("Fill up Group Name"));
+        txtGroupName->setFocus();
+        return false;
+    }
+    if (txtGroupID->text().isEmpty() && !takeGroupNamedInBox()) {
+        notice(QStringLiteral("Group Name is not valid"));
         txtGroupName->setFocus();
         return false;
     }
@@ -403,7 +408,7 @@ Card frmLibraryCard::WriteCardFields() const {
     c.sessionId = core::CurrentSessionID;
     c.sessionName = core::CurrentSessionName;
     c.photoPath = txtPhoto->text();
-    c.validUpto = dtpDate->date();
+    c.validUpto = dtpDate->storedDate();
     return c;
 }
 
@@ -426,7 +431,8 @@ void frmLibraryCard::ShowCard(const Card& card) {
         txtCity->setText(card.city);
         txtDistt->setText(card.distt);
         txtPhoto->setText(card.photoPath);
-        dtpDate->setDate(card.validUpto.isValid() ? card.validUpto : sys::today().addDays(365));
+        // A date stored before the box's range was kept shows as stored, and an update keeps it.
+        dtpDate->showStored(card.validUpto.isValid() ? card.validUpto : sys::today().addDays(365));
         ShowPhoto(txtPhoto->text());
         txtCardNo->setFocus();
         txtCardNo->selectAll();

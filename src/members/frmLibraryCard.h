@@ -9,6 +9,9 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+namespace ui {
+class DateBox;
+}
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -106,6 +109,8 @@ private:
     void txtSearch_GotFocus();
     void LV1_KeyDown(int& keyCode);
     void TypeAheadKeyDown(int& keyCode);
+    // A name typed without a pick that is a group's own: that group is taken.
+    bool takeGroupNamedInBox();
     void lvwTemp_KeyDown(int& keyCode);
     void ShowSuggestions(const QList<Group>& groups);
 
@@ -123,7 +128,7 @@ private:
     QLineEdit* txtContact1;
     QLineEdit* txtContact2;
     QLineEdit* txtRemarks;
-    QDateEdit* dtpDate;
+    ui::DateBox* dtpDate;
     QLabel* imgPhoto;
     QTreeWidget* lvwTemp;
 

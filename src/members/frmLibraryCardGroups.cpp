@@ -36,8 +36,24 @@ void frmLibraryCard::TypeAheadKeyDown(int& keyCode) {
         } else if ((keyCode == ui::vbKeyReturn || keyCode == ui::vbKeyRight) && txtGroupName->text().isEmpty()) {
             txtGroupName_Change();
             txtCardNo->setFocus();
+        } else if (keyCode == ui::vbKeyReturn && txtGroupID->text().isEmpty() && lvwTemp->isVisible() &&
+                   lvwTemp->currentItem()) {
+            // Typed text with a suggestion highlighted: Return takes the
+            // suggestion, as a completer does. A group already picked for the
+            // text stays.
+            lvwTemp_DblClick();
         }
     });
+}
+
+bool frmLibraryCard::takeGroupNamedInBox() {
+    const auto group = groupNamed(core::mainDb(), txtGroupName->text());
+    if (!group)
+        return false;
+    txtGroupID->setText(QString::number(group->groupId));
+    txtGroupName->setText(group->groupName);
+    lvwTemp->hide();
+    return true;
 }
 
 void frmLibraryCard::lvwTemp_KeyDown(int& keyCode) {

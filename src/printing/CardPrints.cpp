@@ -8,13 +8,14 @@
 #include "platform/report/LayoutFile.h"
 #include "platform/report/Report.h"
 #include "platform/system/AppError.h"
-#include "platform/system/Clock.h"
 #include "platform/system/FolderSharing.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/SafePath.h"
 #include "platform/system/WriteFailure.h"
 #include "platform/ui/WaitCursor.h"
+#include "platform/ui/WorkProgress.h"
 #include "printing/Barcode39.h"
+#include "printing/ListPrint.h"
 #include "printing/PrintTableWriter.h"
 #include "printing/ReportNumbers.h"
 
@@ -159,9 +160,13 @@ QString saveBarcodePicture(const QString& code, int height) {
 int writeCardRows(const QList<qint64>& cardIds, bool closingRow) {
     PrintTableWriter writer(PrintCopy::B);
     int written = 0;
+    ui::WorkProgress progress;
+    progress.stage(QStringLiteral("Drawing the barcodes"), cardIds.size());
+    qint64 visited = 0;
     const QHash<qint64, QSqlRecord> cards = readCards(cardIds);
     QList<int> places;
     for (const qint64 cardId : cardIds) {
+        progress.step(++visited);
         const auto found = cards.constFind(cardId);
         if (found == cards.constEnd())
             continue;
@@ -204,12 +209,14 @@ int writeCardRows(const QList<qint64>& cardIds, bool closingRow) {
 }
 
 void PrintIdentityCards(const QList<qint64>& cardIds) {
-    // Drawing the cards' barcodes and the pause before the viewer can pass a second.
+    // Drawing the cards' barcodes and the pause before the viewer pass a second:
+    // one progress window shows the whole print, as for the lists' prints.
     ui::WaitCursor wait;
     core::reportedStep([&] {
+        ui::WorkProgress progress;
         if (writeCardRows(cardIds, true) == 0)
             return;
-        sys::delay(2500);
+        pauseBeforePreview(2500);
         core::ShowReportViewer(IdentityCardReport);
     });
 }
@@ -235,6 +242,7 @@ void prepareCardPrints() {
 void PrintCardList(const QList<qint64>& cardIds) {
     ui::WaitCursor wait;
     core::reportedStep([&] {
+        ui::WorkProgress progress;
         if (writeCardRows(cardIds, false) == 0)
             return;
         RunReportFile(QStringLiteral("Library Cards List.rpt"));

@@ -31,6 +31,11 @@ void printToReportFile(const QString& fileName, const ListedRows& rows) {
     RunReportFile(fileName);
 }
 
+void pauseBeforePreview(int milliseconds) {
+    ui::WorkProgress work;   // the print's own, when the print has one
+    work.pause(QStringLiteral("Opening the preview"), milliseconds);
+}
+
 ListedRows listedRows(ui::QueryListModel& list, const QString& title) {
     ui::QueryListModel* model = &list;
     PrintFeed feed = [model, title](const std::function<void(const PrintRow&)>& take) {

@@ -28,6 +28,10 @@ void printToViewer(int reportNo, const ListedRows& rows);
 void printToReportFile(const QString& fileName, const QList<PrintRow>& rows);
 void printToReportFile(const QString& fileName, const ListedRows& rows);
 
+// A print's fixed pause before its preview shows, said in the print's
+// progress window ("Opening the preview") once the print has run half a second.
+void pauseBeforePreview(int milliseconds);
+
 // A print row for every row of the list, in list order, read as they are
 // written: `title` in T16, the row's key in N1 and the text of list column c
 // in Tc, from column 1 on.

@@ -7,10 +7,10 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/ui/WaitCursor.h"
 #include "printing/PrintTableWriter.h"
+#include "printing/ViewerClose.h"
 
 #include <QFileInfo>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace printing {
@@ -28,13 +28,7 @@ ReportFileWindow::ReportFileWindow() {
     preview_ = new report::ReportPreview(this);
     preview_->setObjectName(QStringLiteral("CrystalReport1"));
     layout->addWidget(preview_, 1);
-    auto* close = new QPushButton(QStringLiteral("&Close"), this);
-    close->setObjectName(QStringLiteral("cmdClose"));
-    layout->addWidget(close, 0, Qt::AlignRight);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-    // Esc belongs to this window only, not to every window of the workspace.
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, this, &QWidget::close);
+    connect(addViewerClose(this, layout), &QPushButton::clicked, this, [this] { closeViewer(this); });
 
     ui::WaitCursor wait;
     // Read before anything is shown, so a bad file leaves no empty window behind.

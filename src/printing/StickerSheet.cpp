@@ -4,7 +4,6 @@
 #include "core/Globals.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
-#include "platform/system/Clock.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/WorkProgress.h"
 #include "printing/Barcode39.h"
 #include "printing/CardPrints.h"
+#include "printing/ListPrint.h"
 #include "printing/ReportNumbers.h"
 #include "printing/PrintHandOff.h"
 
@@ -135,18 +135,23 @@ void PrintBarcodeStickers(const QString& blankText, const QList<StickerBook>& bo
     if (!core::OpenBarcodeDatabase())
         return;
     ui::errorTrap([&] {
-        // Drawing the stickers and the pause before the sheet can pass a second.
+        // Drawing the stickers and the pause before the sheet pass a second:
+        // one progress window shows the whole print, as for the lists' prints.
         std::optional<ui::WaitCursor> wait(std::in_place);
+        std::optional<ui::WorkProgress> progress(std::in_place);
         const StickerSheetResult sheet = writeStickerSheet(blankPositions(blankText), books, closingBlanks);
         if (!sheet.withoutSticker.isEmpty()) {
-            wait.reset();   // a box is answered with the ordinary pointer
+            // A box is answered with the ordinary pointer and no work window behind it.
+            progress.reset();
+            wait.reset();
             ui::msgBox(QStringLiteral("No barcode sticker was made for these books: they have no barcode or "
                                       "accession number that a barcode can show.\n\n") +
                            sheet.withoutSticker.join(QLatin1Char('\n')),
                        ui::Exclamation);
             wait.emplace();
+            progress.emplace();
         }
-        sys::delay(3000);
+        pauseBeforePreview(3000);
         if (sheet.rows > 0)
             showCatalogueMaximised();
     });

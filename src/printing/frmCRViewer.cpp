@@ -4,14 +4,14 @@
 #include "core/Globals.h"
 #include "platform/report/LayoutFile.h"
 #include "platform/report/ReportPreview.h"
-#include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
-#include "platform/ui/KeyHelper.h"
 #include "platform/ui/WaitCursor.h"
 #include "printing/BuiltInLayouts.h"
 #include "printing/CardPrints.h"
+#include "printing/ListPrint.h"
 #include "printing/PrintTableWriter.h"
 #include "printing/ReportNumbers.h"
+#include "printing/ViewerClose.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -25,12 +25,8 @@ frmCRViewer::frmCRViewer() {
     CRViewer1 = new report::ReportPreview(this);
     CRViewer1->setObjectName(QStringLiteral("CRViewer1"));
     layout->addWidget(CRViewer1, 1);
-    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    layout->addWidget(cmdClose, 0, Qt::AlignRight);
+    cmdClose = printing::addViewerClose(this, layout);
     connect(cmdClose, &QPushButton::clicked, this, &frmCRViewer::cmdClose_Click);
-    auto* keys = new ui::KeyHelper(this);
-    keys->setCancelButton(cmdClose);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -52,10 +48,10 @@ void frmCRViewer::Form_Load() {
     } else if (core::ReportNo == printing::IdentityCardReport) {
         OpenReportFile(QStringLiteral("IdentityCard.rpt"), QStringLiteral("Printing"), QStringLiteral("D"),
                        QStringLiteral("T9"));
-        sys::delay(2000);
+        printing::pauseBeforePreview(2000);
     } else if (core::ReportNo == printing::IssueSlipReport) {
         OpenReportFile(QStringLiteral("IssueSlip.rpt"), QStringLiteral("Printing"), {}, {});
-        sys::delay(2000);
+        printing::pauseBeforePreview(2000);
     }
     CRViewer1->setReport(opened_);
     wait.restore();
@@ -98,9 +94,4 @@ void frmCRViewer::sect_Format(const report::Section& section, const report::RowS
     }
 }
 
-void frmCRViewer::cmdClose_Click() {
-    if (auto* frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
-        frame->close();
-    else
-        close();
-}
+void frmCRViewer::cmdClose_Click() { printing::closeViewer(this); }

@@ -10,9 +10,11 @@
 #include "printing/CardPrints.h"
 #include "printing/PrintHandOff.h"
 #include "printing/ReportNumbers.h"
+#include "printing/ViewerClose.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVBoxLayout>
@@ -49,7 +51,8 @@ frmReport::frmReport() {
     layout->setContentsMargins(0, 0, 0, 0);
     CRViewer1 = new report::ReportPreview(this);
     CRViewer1->setObjectName(QStringLiteral("CRViewer1"));
-    layout->addWidget(CRViewer1);
+    layout->addWidget(CRViewer1, 1);
+    connect(printing::addViewerClose(this, layout), &QPushButton::clicked, this, [this] { printing::closeViewer(this); });
     resize(1000, 720);
     Form_Load();
 }

@@ -6,7 +6,6 @@
 #include "platform/db/RawRows.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlFunctions.h"
-#include "platform/db/WordIndexBatch.h"
 #include "platform/values/Numbers.h"
 #include "platform/workbook/Sheet.h"
 #include "platform/workbook/WorkbookWriter.h"
@@ -180,27 +179,11 @@ members::ExportOutcome exportBooks(db::Database& db, const QString& path, const 
 
 members::ImportOutcome importBooks(db::Database& db, const wb::Sheet& sheet, const BookImportOptions& options,
                                    const std::function<void(int read)>& progress) {
-    db::Transaction tx(db);
-    schema::WordIndexBatch words(db, QStringLiteral("Book"));
-    RowWriter writer(db, options);
-    const int last = members::lastSheetRow(sheet, options.count);
-    members::ImportOutcome outcome;
-    int read = 0;
-    for (int row = 2; row <= last; ++row) {
-        if (!sheet.rowIsEmpty(row, kBookIdColumn)) {
-            std::optional<QString> refused;
-            members::storeSheetRow(row, [&] { refused = writer.store(sheet, row); });
-            if (refused)
-                outcome.notStored << *refused;
-            else
-                ++outcome.stored;
-        }
-        if (progress)
-            progress(++read);
-    }
-    words.write();
-    tx.commit();
-    return outcome;
+    return members::importAllOrNothing(db, QStringLiteral("Book"), [&] {
+        RowWriter writer(db, options);
+        return members::importSheetRows(sheet, options.count, bookWorkbookHeaders(options.isbnCaption),
+                                        [&](int row) { return writer.store(sheet, row); }, {}, progress);
+    });
 }
 
 }

@@ -29,15 +29,15 @@ struct BookImportOptions {
     double count = 0;        // rows to read from row 2 on, at most to the sheet's last row
     qint64 sessionId = 0;    // stamped on new copies, as the book entry screen does
     QString sessionName;
+    QString isbnCaption = {};   // names column 19 where a row is refused or cut there
 };
 
-// Reads the rows into Book: a row whose BookID names a copy that was there
+// Reads the rows into Book (members::importSheetRows): a row whose BookID names a copy that was there
 // before the import updates it, once (a Book ID that is no whole number names
 // none); any other row adds a copy under the next key, unless a copy already
 // has its accession number: that row is not stored and the outcome names it.
-// Rows with all 26 cells empty are skipped. A copy out on loan keeps its
-// loan. All rows are stored or none: on an error nothing is kept and AppError
-// names the sheet row. `progress` hears the rows read after each row.
+// A copy out on loan keeps its loan. All rows are stored or none: on an error
+// nothing is kept and AppError names the sheet row.
 members::ImportOutcome importBooks(db::Database& db, const wb::Sheet& sheet, const BookImportOptions& options,
                                    const std::function<void(int read)>& progress = {});
 

@@ -194,10 +194,8 @@ void frmBooksList::buildImportPane() {
     // After an import the list and its totals show the copies as they now stand.
     hooks.refillList = [this] { cmdOK_Click(); };
     auto* pane = new members::CardImportPane(std::move(hooks), this);
-    // The path comes from the file choice only.
-    pane->setPathReadOnly(true);
-    pane->setRowImport(members::bookSheetLayout(), [](const wb::Sheet& sheet, double count, const std::function<void(int)>& progress) {
-        return importBooks(core::mainDb(), sheet, {count, core::CurrentSessionID, core::CurrentSessionName}, progress);
+    pane->setRowImport(members::bookSheetLayout(), [this](const wb::Sheet& sheet, double count, const std::function<void(int)>& progress) {
+        return importBooks(core::mainDb(), sheet, {count, core::CurrentSessionID, core::CurrentSessionName, isbnCaption_}, progress);
     }, QStringLiteral("Importing the books"));
     const int w = ui::twipsToPixels(8400), h = ui::twipsToPixels(4800);
     pane->setGeometry(ui::twipsToPixels(120 + (14955 - 8400) / 2), ui::twipsToPixels(1725 + (6780 - 4800) / 2), w, h);

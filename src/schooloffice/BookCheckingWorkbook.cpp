@@ -61,41 +61,40 @@ members::ExportOutcome exportCheckedBooks(db::Database& db, const QString& path,
     return outcome;
 }
 
-int importCheckingBooks(db::Database& db, const wb::Sheet& sheet, double count,
-                        const std::function<void(int done)>& progress) {
+members::ImportOutcome importCheckingBooks(db::Database& db, const wb::Sheet& sheet, double count,
+                                           const std::function<void(int done)>& progress) {
     const QString insert = QStringLiteral("INSERT INTO Book (BookID, Status, AccessionValue, ") + quotedColumns() +
                            QStringLiteral(") VALUES (?, 'Available', ?") +
                            QString(QStringLiteral(", ?")).repeated(kColumnCount) + QLatin1Char(')');
+    QStringList headers;
+    for (const char* h : kHeaders)
+        headers << QLatin1String(h);
     // One write transaction holds the keys for the whole sheet; a row that
     // fails stops the import with the rows before it kept.
     db::Transaction tx(db);
     qint64 nextKey = tx.newKey(QStringLiteral("Book"), QStringLiteral("BookID"));
-    int stored = 0;
+    members::ImportOutcome outcome;
     try {
-        const int last = members::lastSheetRow(sheet, count);
-        for (int row = 2; row <= last; ++row) {
-            if (!sheet.rowIsEmpty(row, kColumnCount)) {
-                members::storeSheetRow(row, [&] {
-                    QVariantList values{nextKey, 0.0};
-                    for (int c = 1; c <= kColumnCount; ++c) {
-                        const QString text = members::CleanCellText(sheet.valueText(row, c));
-                        values << (c == kCostColumn ? QVariant(db::Val(text)) : QVariant(text));
-                    }
-                    values[1] = schema::accessionValue(values[2]);   // column 1 is the accession number
-                    db.execute(insert, values);
-                });
+        outcome = members::importSheetRows(
+            sheet, count, headers,
+            [&](int row) -> std::optional<QString> {
+                QVariantList values{nextKey, 0.0};
+                for (int c = 1; c <= kColumnCount; ++c) {
+                    const QString text = members::CleanCellText(sheet.valueText(row, c));
+                    values << (c == kCostColumn ? QVariant(db::Val(text)) : QVariant(text));
+                }
+                values[1] = schema::accessionValue(values[2]);   // column 1 is the accession number
+                db.execute(insert, values);
                 ++nextKey;
-                ++stored;
-            }
-            if (progress)
-                progress(row - 1);
-        }
+                return std::nullopt;
+            },
+            QStringLiteral("\n\nThe rows before it have been imported."), progress);
     } catch (...) {
         tx.commit();
         throw;
     }
     tx.commit();
-    return stored;
+    return outcome;
 }
 
 }

@@ -21,12 +21,11 @@ namespace schooloffice {
 // cut to what a cell holds.
 members::ExportOutcome exportCheckedBooks(db::Database& db, const QString& path, const QList<qint64>& bookIds);
 
-// Adds one new copy per sheet row from row 2, `count` rows, skipping a row
-// whose 21 cells are all empty: next key, columns cleaned, cost by the number
-// reader, "Available". Each row is kept as it is stored; an error, or a cell
-// holding an error value (13), stops at its row (AppError naming it) with the
-// rows before kept. Returns the rows stored.
-int importCheckingBooks(db::Database& db, const wb::Sheet& sheet, double count,
+// Adds one new copy per sheet row (members::importSheetRows): next key,
+// columns cleaned, cost by the number reader, "Available". Each row is kept as
+// it is stored; an error stops at its row (AppError naming it) with the rows
+// before kept.
+members::ImportOutcome importCheckingBooks(db::Database& db, const wb::Sheet& sheet, double count,
                         const std::function<void(int done)>& progress = {});
 
 }

@@ -168,7 +168,7 @@ void frmBookChecking::buildImportPane() {
     hooks.refillList = [this] { OpenBooksQuery(); };
     auto* pane = new members::CardImportPane(std::move(hooks), this);
     pane->setRowImport(members::bookSheetLayout(), [](const wb::Sheet& sheet, double count, const std::function<void(int)>& progress) {
-        return members::ImportOutcome{importCheckingBooks(core::mainDb(), sheet, count, progress), {}};
+        return importCheckingBooks(core::mainDb(), sheet, count, progress);
     }, QStringLiteral("Importing the books"));
     pane->setGeometry(ui::twipsToPixels(3000), ui::twipsToPixels(2400), ui::twipsToPixels(8400), ui::twipsToPixels(4800));
     fraImport = pane;

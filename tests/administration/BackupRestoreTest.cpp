@@ -20,6 +20,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "support/CraftedLayout.h"
+#include "support/DamagedBackup.h"
 #include "support/Find.h"
 #include "support/FrozenSchema.h"
 #include "support/Pictures.h"
@@ -188,10 +189,12 @@ TEST_F(BackupRestoreTest, RestoringABackupBringsTheOldRowsBack) {
     const auto shown = labelsShown(screen);
     pictureAtPhase(screen, "Checking the backup for damage ...", "restore-phase");
     click(screen, "cmdRestore");
-    // Every phase is named while it runs, the decoding in the coder's own
-    // words; the check's parts show their shares only once it takes a tick.
+    // Every phase is named while it runs, in this order, the decoding in the
+    // coder's own words. The check's parts show only once it takes a tick,
+    // which a slow machine may reach: named alone or with their shares, they
+    // may come or not.
     shown->removeIf([](const QString& label) {
-        return label.contains(QRegularExpression("^Checking the backup.* \\((pages read|records and index entries)\\): [0-9,]+ of [0-9,]+$"));
+        return label.contains(QRegularExpression("^Checking the backup.* \\((pages read|records and index entries)\\)(: [0-9,]+ of [0-9,]+)?$"));
     });
     EXPECT_EQ(*shown, (QStringList{"Compressing Database", "Saving Compressed File ...", "Checking the backup's tables ...",
                                    "Checking the backup for damage ...", "Installing the restored database ..."}));
@@ -429,6 +432,42 @@ TEST_F(BackupRestoreTest, DamagedOrAlteredBackupsAreRefused) {
                                                           "made by a newer version of the program").arg(newer)))
         << responder->last().text.toStdString();
     EXPECT_EQ(readFile(green + "/Vexmoor12.mdb"), before);
+}
+
+// A backup whose bytes changed after it was written is refused by its name
+// before anything is replaced, though the change passes every check of the
+// container and of the database it holds: two letters of an issue's title
+// traded in the coded data ("Elephant" as "Elehpant") keep the container's
+// XOR, and the title's word index is made afresh from the rows.
+TEST_F(BackupRestoreTest, ABackupChangedAfterItWasWrittenIsRefusedByName) {
+    db::Database::open(green + "/Vexmoor12.mdb", core::mainDatabasePassword())
+        ->execute("INSERT INTO Voucher (VoucherID, TransactionType, Title) VALUES (1, 'Issue', 'Elephant')");
+    backup(0);
+    const QByteArray written = readFile(saves + "/3_Green Hill_Backup.bk");
+    const QByteArray holds = damaged::decoded(written);
+    ASSERT_EQ(holds.count("Elephant"), 1);
+    const QByteArray changed = damaged::withBytesSwapped(written, holds.indexOf("Elephant") + 3);
+    ASSERT_EQ(damaged::decoded(changed).count("Elehpant"), 1);
+    writeFile(saves + "/changed.bk", changed);
+
+    changeSchool(green, "Since the backup");
+    const QByteArray before = readFile(green + "/Vexmoor12.mdb");
+    responder->clear();
+    QWidget* screen = restoreScreen(0, saves + "/changed.bk");
+    click(screen, "cmdRestore");
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.startsWith(
+        QString("Error No. : -2147221504\nThe backup '%1' cannot be restored: it was damaged after it was written (what "
+                "it holds differs from the checksum written with it). The school's data were left as they were.\n")
+            .arg(saves + "/changed.bk")))
+        << responder->last().text.toStdString();
+    EXPECT_EQ(readFile(green + "/Vexmoor12.mdb"), before);
+    EXPECT_TRUE(filesIn(sys::workingFolder()).isEmpty()) << filesIn(sys::workingFolder()).join(" ").toStdString();
+    EXPECT_TRUE(isOpen("frmRestore"));
+
+    click(restoreScreen(0, saves + "/3_Green Hill_Backup.bk"), "cmdRestore");
+    auto restored = db::Database::open(green + "/Vexmoor12.mdb", core::mainDatabasePassword());
+    EXPECT_EQ(restored->scalar("SELECT Title FROM Voucher").toString(), "Elephant");
 }
 
 // Nothing a backup brings runs before its layout text is known to be the
@@ -969,7 +1008,7 @@ TEST_F(BackupRestoreTest, ALargeBackupsIndexIsMadeAfreshWithItsShareShown) {
                      });
     click(screen, "cmdRestore");
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
-    EXPECT_GE(shares.size(), 6) << "the share moves in steps";
+    ASSERT_GE(shares.size(), 6) << "the share moves in steps";
     EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
     EXPECT_EQ(shares.last(), 1000);
     EXPECT_GE(repaints, 8);
@@ -1072,6 +1111,33 @@ TEST_F(BackupRestoreTest, ABackupsCardOrVoucherIndexAloneThatMissesItsRowsIsMade
                   1);
         EXPECT_TRUE(schema::wordIndexesMatchTheirRows(*installed));
     }
+}
+
+// FTS5's own check passes an index whose key index (where a search starts to
+// read each of its segments) lost its entries, while a search of it then
+// misses most rows: the restore's check finds it and makes it afresh.
+TEST_F(BackupRestoreTest, ABackupWhoseVoucherKeyIndexLostItsEntriesIsMadeAfresh) {
+    running("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO Voucher "
+            "(VoucherID, Name, Title) SELECT 8000 + i, CASE WHEN i % 300 = 0 THEN 'Qzxwend Rao ' ELSE 'Reader ' END "
+            "|| (i * 31 % 9973), 'Tales of the river ' || i FROM n")(green + "/Vexmoor12.mdb");
+    const QString container = alteredBackup("no key entries", running("DELETE FROM words_Voucher_idx"));
+    frmRestore* screen = restoreScreen(0, container);
+    const auto shown = labelsShown(screen);
+    click(screen, "cmdRestore");
+    EXPECT_TRUE(std::any_of(shown->begin(), shown->end(),
+                            [](const QString& l) { return l.startsWith("Building the backup's search index"); }))
+        << shown->join("|").toStdString();
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    const auto installed = db::Database::open(green + "/Vexmoor12.mdb", core::mainDatabasePassword());
+    for (const char* word : {"qzx", "riv"}) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(installed->scalar("SELECT count(*) FROM words_Voucher WHERE words_Voucher MATCH ?",
+                                    {QString("\"%1\"").arg(word)}).toInt(),
+                  installed->scalar("SELECT count(*) FROM Voucher WHERE instr(lower(Name || ' ' || coalesce(Title, '')), ?) > 0",
+                                    {word}).toInt());
+    }
+    EXPECT_TRUE(schema::wordIndexesMatchTheirRows(*installed));
+    EXPECT_TRUE(schema::wordIndexesLookWhole(*installed));
 }
 
 // A restore while another desk runs the program would pull the file from under

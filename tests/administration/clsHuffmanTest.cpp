@@ -4,6 +4,7 @@
 #include "core/Databases.h"
 #include "core/RestoreLeftovers.h"
 #include "platform/system/KeptReplacement.h"
+#include "support/DamagedBackup.h"
 #include "support/KilledAtStep.h"
 #include "platform/db/Database.h"
 #include "platform/huffman/HuffmanCoder.h"
@@ -176,10 +177,83 @@ TEST_F(HuffmanFileTest, EncodeFileReportsItsFailures) {
         EXPECT_EQ(readFile(file("saved.bk")), earlier);
     }
 
-    // An empty file is the empty stored form.
+    // An empty file is the empty stored form, sealed as every backup is: no
+    // bytes, whose CRC-32 is 0.
     writeFile(file("empty"), {});
     ASSERT_TRUE(coder.EncodeFile(file("empty"), file("empty.bk")));
-    EXPECT_EQ(readFile(file("empty.bk")), QByteArray("HE0\r"));
+    EXPECT_EQ(readFile(file("empty.bk")), QByteArray("HE0\rHECRC32\r") + QByteArray(12, '\0'));
+}
+
+// Every backup file carries the count and CRC-32 of what it holds, in the
+// coded form and in the stored one (which the coder writes for a file of one
+// byte value and no other), and a file whose bytes changed after it was
+// written is refused before its working copy is left anywhere: two decoded
+// bytes traded (their codes swapped), which the coded form's one byte of XOR
+// cannot see, and a bit of the stored form, which has no check of its own.
+TEST_F(HuffmanFileTest, EveryBackupIsSealedAndAChangeAnywhereInItIsRefused) {
+    clsHuffman coder;
+    const QByteArray original = readFile(database());
+    ASSERT_TRUE(coder.EncodeFile(database(), file("coded.bk")));
+    writeFile(file("same.bin"), QByteArray(5000, 'x'));
+    ASSERT_TRUE(coder.EncodeFile(file("same.bin"), file("stored.bk")));
+    const QByteArray coded = readFile(file("coded.bk")), stored = readFile(file("stored.bk"));
+    ASSERT_TRUE(coded.startsWith("HE3\r"));
+    ASSERT_TRUE(stored.startsWith("HE0\rxxxx"));
+    ASSERT_EQ(stored.size(), 4 + 5000 + qsizetype(huffman::SealSize));
+    const auto withBit = [](QByteArray bytes, qsizetype at) {
+        bytes[at] = char(bytes[at] ^ 0x04);
+        return bytes;
+    };
+    const auto withCount = [](QByteArray bytes, quint8 count) {
+        bytes[bytes.size() - 12] = char(count);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"coded, two bytes traded", damaged::withBytesSwapped(coded, 1)},
+        {"coded, a bit of its checksum", withBit(coded, coded.size() - 1)},
+        {"stored, a bit of its bytes", withBit(stored, 100)},
+        {"stored, a byte fewer", stored.left(50) + stored.mid(51)},
+        {"stored, another count", withCount(stored, 0x89)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(file("changed.bk"), c.bytes);
+        try {
+            coder.DecodeFile(file("changed.bk"), file("decoded.bin"));
+            ADD_FAILURE() << "decoded";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), huffman::ErrorNumber);
+            EXPECT_EQ(e.description(), QString::fromLatin1(huffman::SealError));
+        }
+        EXPECT_FALSE(QFileInfo::exists(file("decoded.bin")));
+    }
+    coder.DecodeFile(file("coded.bk"), file("decoded.bin"));
+    EXPECT_EQ(readFile(file("decoded.bin")), original);
+    coder.DecodeFile(file("stored.bk"), file("decoded.bin"));
+    EXPECT_EQ(readFile(file("decoded.bin")), QByteArray(5000, 'x'));
+}
+
+// A backup written before seals (the container alone) restores as it did.
+// A version before seals reads a sealed coded backup whole: its decoder stops
+// at the container's end and never reaches the seal.
+TEST_F(HuffmanFileTest, BackupsOfEarlierVersionsRestoreAndEarlierVersionsReadSealedOnes) {
+    const QByteArray original = readFile(database());
+    std::vector<std::uint8_t> container(original.begin(), original.end());
+    huffman::encode(container, std::int32_t(container.size()));
+    writeFile(file("earlier.bk"), QByteArray(reinterpret_cast<const char*>(container.data()), qsizetype(container.size())));
+    db::Database::open(database(), core::mainDatabasePassword())->execute("DELETE FROM Options");
+    EXPECT_EQ(decodeError(file("earlier.bk")), 0) << qPrintable(lastError);
+    EXPECT_EQ(readFile(database()), original);
+
+    clsHuffman coder;
+    ASSERT_TRUE(coder.EncodeFile(database(), file("sealed.bk")));
+    const QByteArray sealed = readFile(file("sealed.bk"));
+    std::vector<std::uint8_t> whole(sealed.begin(), sealed.end());
+    huffman::decode(whole, std::int32_t(whole.size()));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(whole.data()), qsizetype(whole.size())), original);
 }
 
 TEST_F(HuffmanFileTest, RestoreRefusesWhatIsNoDatabaseOfOurs) {

@@ -44,14 +44,18 @@ struct Geometry {
 
 class StartWaitOnDesktopTest : public ProgramFolderTest {};
 
-constexpr int LeftWithinMs = 15000;
+// Alone the start ends within a third of a second of the person leaving its
+// wait, and an instrumented build on a loaded machine within seconds; had it
+// not heard the person, it would wait for as long as the other desk holds its
+// lock, which is for ever.
+constexpr int LeftWithinMs = 60000;
 
 TEST_F(StartWaitOnDesktopTest, ThePersonLeavesTheWaitAndTheFolderStaysAsItWas) {
     Desktop desktop;
     if (!desktop.started())
         GTEST_SKIP() << "no X server could be started here (the Debian package xvfb provides Xvfb)";
-    ASSERT_TRUE(desktop.startManager()) << "the window manager openbox did not start (scripts/deps.sh installs it)";
-    ASSERT_FALSE(desktop.run({"xdotool", "version"}).isEmpty()) << "xdotool is missing (scripts/deps.sh installs it)";
+    ASSERT_TRUE(desktop.startManager()) << "the window manager openbox did not start (scripts/deps.sh --tests installs it)";
+    ASSERT_FALSE(desktop.run({"xdotool", "version"}).isEmpty()) << "xdotool is missing (scripts/deps.sh --tests installs it)";
     core::ReleaseDatabases();
 
     struct Way {
@@ -90,12 +94,12 @@ TEST_F(StartWaitOnDesktopTest, ThePersonLeavesTheWaitAndTheFolderStaysAsItWas) {
         program.start(QStringLiteral(TOMEVALE_PROGRAM), {QStringLiteral("--data"), folder()});
         ASSERT_TRUE(program.waitForStarted(5000));
         QString window;
-        ASSERT_TRUE(within(15000, [&] {
+        ASSERT_TRUE(whileRunning([&] { return stillRunning(program); }, [&] {
             window = QString::fromLatin1(
                 desktop.run({"xdotool", "search", "--onlyvisible", "--pid", QString::number(program.processId())})
                     .trimmed());
             return !window.isEmpty() && !window.contains('\n');
-        })) << "the wait window did not show";
+        })) << "the wait window did not show: the start " << (stillRunning(program) ? "hung" : "ended");
         // Where the window's inside stands on the screen.
         const QByteArray shape = desktop.run({"xwininfo", "-id", window});
         Geometry g;
@@ -115,8 +119,6 @@ TEST_F(StartWaitOnDesktopTest, ThePersonLeavesTheWaitAndTheFolderStaysAsItWas) {
         QThread::msleep(500);
         ASSERT_EQ(program.state(), QProcess::Running) << "the start did not wait";
         way.leave(window, g);
-        // Alone it ends within a third of a second; had it not heard the
-        // person, it would wait for as long as the other desk holds its lock.
         const bool ended = program.waitForFinished(LeftWithinMs);
         if (!ended) {
             program.kill();
@@ -136,7 +138,7 @@ TEST_F(StartWaitOnDesktopTest, TheFirstStartsUpgradeShowsItsWindow) {
     Desktop desktop;
     if (!desktop.started())
         GTEST_SKIP() << "no X server could be started here (the Debian package xvfb provides Xvfb)";
-    ASSERT_TRUE(desktop.startManager()) << "the window manager openbox did not start (scripts/deps.sh installs it)";
+    ASSERT_TRUE(desktop.startManager()) << "the window manager openbox did not start (scripts/deps.sh --tests installs it)";
     core::ExecuteSQL("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
                      "INSERT INTO Book (BookID, Title, Author) SELECT i, CASE i % 4 WHEN 0 THEN 'Monsoon garden ' "
                      "WHEN 1 THEN 'History of the Deccan ' WHEN 2 THEN 'Quokka tales ' ELSE 'Birds of the river ' END "
@@ -166,7 +168,7 @@ TEST_F(StartWaitOnDesktopTest, TheFirstStartsUpgradeShowsItsWindow) {
                     titles << title;
         return !titles.isEmpty();
     };
-    EXPECT_TRUE(within(20000, shown)) << "no window during the first start";
+    EXPECT_TRUE(whileRunning([&] { return stillRunning(program); }, shown)) << "no window during the first start";
     program.kill();
     program.waitForFinished(5000);
     ASSERT_FALSE(titles.isEmpty());

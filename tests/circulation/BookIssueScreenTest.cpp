@@ -389,16 +389,69 @@ TEST_F(BookIssueScreen, AChangedCardNumberWithoutALookUpIsNotIssuedToTheOldCard)
     QTest::keyClick(box("txtCardNo"), Qt::Key_Backspace);
     QTest::keyClicks(box("txtCardNo"), "2");   // Ravi's number, not looked up
     responder->clear();
-    click("cmdAdd");
-    EXPECT_EQ(responder->texts(), QStringList{"Invalid Card No."});
-    EXPECT_EQ(vouchers(), 0);
-    EXPECT_EQ(testdata::bookField(atlas, "Status").toString(), "Available");
+    click("cmdAdd");   // Save looks it up first
+    EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});
+    EXPECT_EQ(testdata::voucherField(1, "CardID").toLongLong(), ravi);
+    EXPECT_EQ(testdata::voucherField(1, "Name").toString(), "Ravi");
+    EXPECT_EQ(testdata::bookField(atlas, "CardID").toLongLong(), ravi);
 
-    enter("txtAccessionNo", "101");   // the look-up brings Ravi and Botany
+    // A number set without typing (no look-up to run) is still refused.
+    click("cmdAdd");
+    enter("txtCardNo", "11");
+    enter("txtAccessionNo", "101");
+    box("txtCardNo")->setText("12");
     responder->clear();
     click("cmdAdd");
-    EXPECT_EQ(testdata::voucherField(1, "CardID").toLongLong(), ravi);
-    EXPECT_EQ(testdata::voucherField(1, "BookID").toLongLong(), botany);
+    EXPECT_EQ(responder->texts(), QStringList{"Invalid Card No."});
+    EXPECT_EQ(vouchers(), 1);
+    EXPECT_EQ(testdata::bookField(botany, "Status").toString(), "Available");
+}
+
+// Tab or a click out of Card No. and Accession No., or Save pressed at once,
+// looks up what was typed, as Return does; a valid card is never called invalid.
+TEST_F(BookIssueScreen, LeavingTheBoxesOrSavingLooksUpWhatWasTyped) {
+    const struct {
+        Leaving way;
+        const char* card;
+        const char* typed;   // an accession number or a barcode
+        const char* name;
+        const char* title;
+        qint64 book;
+    } cases[] = {{Leaving::ByTab, "11", "BC-100", "Asha", "Atlas", atlas},
+                 {Leaving::ByClick, "12", "101", "Ravi", "Botany", botany},
+                 {Leaving::BySave, "11", "102", "Asha", "Chemistry", chemistry}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(named(c.way));
+        const QString shown = typeAndLeave(c.way, c.card, c.typed);
+        if (c.way != Leaving::BySave) {
+            EXPECT_EQ(shown, c.name);
+            EXPECT_EQ(box("txtGroupName")->text(), "Class 5");
+            EXPECT_EQ(box("txtTitle")->text(), c.title);
+            EXPECT_EQ(box("txtAccessionNo")->text(), testdata::bookField(c.book, "AccessionNo").toString());
+            EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join('|').toStdString();
+            click("cmdAdd");
+        }
+        EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});
+        const qint64 id = core::mainDb().scalar("SELECT Max(VoucherID) FROM Voucher").toLongLong();
+        EXPECT_EQ(testdata::voucherField(id, "Name").toString(), c.name);
+        EXPECT_EQ(testdata::voucherField(id, "BookID").toLongLong(), c.book);
+        EXPECT_EQ(testdata::bookField(c.book, "Status").toString(), "Issue");
+    }
+    EXPECT_EQ(vouchers(), 3);
+
+    // A card that does not exist is said to be so on leaving its box, once,
+    // and Save then refuses it.
+    click("cmdAdd");
+    responder->clear();
+    type("txtCardNo", "77");
+    leave("txtCardNo", Leaving::ByTab, "");
+    EXPECT_EQ(responder->texts(), QStringList{"Card No. is not valid"});
+    EXPECT_EQ(focused(), "txtCardNo");
+    leave("txtCardNo", Leaving::ByClick, "txtAccessionNo");
+    EXPECT_EQ(responder->boxes.size(), 1);
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts().last(), "Invalid Card No.");
+    EXPECT_EQ(vouchers(), 3);
 }
 
 TEST_F(BookIssueScreen, AFailedSaveStoresNothingAndKeepsTheScreen) {
@@ -543,4 +596,46 @@ TEST_F(BookIssueScreen, LookedUpDetailsReadInNormalColoursThoughTheyCannotBeType
         EXPECT_EQ(p.color(QPalette::Disabled, QPalette::Text), p.color(QPalette::Active, QPalette::Text)) << name;
         EXPECT_EQ(p.color(QPalette::Disabled, QPalette::Base), p.color(QPalette::Active, QPalette::Base)) << name;
     }
+}
+
+// Another desk holds the file past the wait: the issue cannot even begin and
+// is refused. Once that desk is gone, an issue that fails half-way still
+// stores nothing: the refused save left no transaction half-counted behind.
+class BookIssueAfterAnotherDesk : public BookIssueScreen {
+protected:
+    void SetUp() override {
+        db::setBusyTimeoutForTesting(200);
+        BookIssueScreen::SetUp();
+    }
+    void TearDown() override {
+        BookIssueScreen::TearDown();
+        db::setBusyTimeoutForTesting(0);
+    }
+};
+
+TEST_F(BookIssueAfterAnotherDesk, AnIssueRefusedForTheOtherDeskLeavesTheNextFailedIssueStoringNothing) {
+    startWith("11", "100");
+    responder->clear();
+    {
+        SecondDesk other(core::mainDb().path());
+        other.run("BEGIN IMMEDIATE");
+        click("cmdAdd");
+        other.run("ROLLBACK");
+    }
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.contains("in use by another desk")) << responder->last().text.toStdString();
+    EXPECT_EQ(vouchers(), 0);
+
+    responder->clear();
+    db::failStatementForTesting(1, "UPDATE Book");
+    click("cmdAdd");
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.startsWith("Error No. : 3146\n")) << responder->last().text.toStdString();
+    EXPECT_EQ(vouchers(), 0) << "the voucher of an issue whose copy could not be marked out was kept";
+    EXPECT_EQ(testdata::bookField(atlas, "Status").toString(), "Available");
+
+    responder->clear();
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});
+    EXPECT_EQ(vouchers(), 1);
 }

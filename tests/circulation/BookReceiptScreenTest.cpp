@@ -10,11 +10,15 @@
 #include "circulation/CirculationScreens.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/db/Database.h"
+#include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
+#include "support/Pictures.h"
 #include "support/SecondDesk.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QLabel>
 #include <QSqlRecord>
 #include <functional>
@@ -54,6 +58,35 @@ protected:
         responder->clear();
     }
     QDateEdit* date() { return mustFind<QDateEdit>(screen, "dtpDate"); }
+    // Keys as they reach the focused control with the window system's times,
+    // `gapMs` apart from `startMs` on ("\r" is Return): a scanner's burst, or
+    // a person's typing with the loop's turns between the keys.
+    static void keysAt(const QString& keys, quint64 startMs, int gapMs) {
+        QApplication::processEvents();
+        quint64 at = startMs;
+        for (const QChar c : keys) {
+            const int key = c == u'\r' ? int(Qt::Key_Return) : int(QTest::asciiToKey(c.toLatin1()));
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(type, key, Qt::NoModifier, QString(c));
+                event.setTimestamp(at);
+                QApplication::sendEvent(QApplication::focusWidget(), &event);
+            }
+            if (gapMs > ui::KeyHelper::ScanKeyGapMs)
+                QApplication::processEvents();
+            at += quint64(gapMs);
+        }
+        QApplication::processEvents();
+    }
+    static QString fineQuestion(const QStringList& named) {
+        return named.join("\n\n") + "\n\nDo you want to Save the values on the screen?\n"
+                                     "No saves those of the dates and the group's rule.";
+    }
+    static QString daysNamed(const char* shown, const char* due) {
+        return QString("No. of Days Delayed on the screen: %1\nby the dates and the group's rule: %2").arg(shown, due);
+    }
+    static QString fineNamed(const char* shown, const char* due) {
+        return QString("Total Fine on the screen: %1\nby the dates and the group's rule: %2").arg(shown, due);
+    }
     // The copy is out under that issue voucher, to that card, since that day.
     void expectOut(qint64 book, qint64 issueId, qint64 card, const QString& since) {
         EXPECT_EQ(testdata::bookField(book, "Status").toString(), "Issue");
@@ -116,6 +149,173 @@ TEST_F(BookReceiptScreen, TakesBackALateCopyWithItsFine) {
     EXPECT_EQ(button("cmdClose")->text(), "&Close");
     EXPECT_TRUE(box("txtCardNo")->text().isEmpty());
     EXPECT_TRUE(mustFind<QLabel>(screen, "lblIssuedOn")->text().isEmpty());
+}
+
+// Tab or a click out of Card No. and Accession No., or Save pressed at once,
+// looks up what was typed, as Return does: the card, the copy, its issue date
+// and the fine. "Book has not been issued to this person" only when it was not.
+TEST_F(BookReceiptScreen, LeavingTheBoxesOrSavingLooksUpWhatWasTyped) {
+    lend(2, ravi, botany, QDate(2026, 2, 15));
+    lend(3, asha, chemistry, QDate(2026, 3, 1));
+    const struct {
+        Leaving way;
+        const char* card;
+        const char* typed;
+        const char* name;
+        qint64 issue;
+        qint64 days;
+        double fine;
+    } cases[] = {{Leaving::ByTab, "11", "BC-100", "Asha", 1, 18, 36},   // 32 days out, 14 allowed
+                 {Leaving::ByClick, "12", "101", "Ravi", 2, 4, 8},
+                 {Leaving::BySave, "11", "102", "Asha", 3, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(named(c.way));
+        const QString shown = typeAndLeave(c.way, c.card, c.typed);
+        if (c.way != Leaving::BySave) {
+            EXPECT_EQ(shown, c.name);
+            EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join('|').toStdString();
+            EXPECT_EQ(box("txtIssueID")->text(), QString::number(c.issue));
+            EXPECT_EQ(box("txtDaysDelayed")->text(), QString::number(c.days));
+            EXPECT_EQ(mustFind<QLabel>(screen, "lblIssuedOn")->text(),
+                      "Issued On: " + testdata::voucherField(c.issue, "Date").toDate().toString("dd-MM-yyyy"));
+            savePicture(screen, QStringLiteral("frmBookReceipt-left-by-%1").arg(int(c.way)));
+            click("cmdAdd");
+        }
+        EXPECT_EQ(responder->texts(), QStringList{"Book has been received successfully\n"});
+        const qint64 id = core::mainDb().scalar("SELECT Max(VoucherID) FROM Voucher").toLongLong();
+        EXPECT_EQ(testdata::voucherField(id, "IssueID").toLongLong(), c.issue);
+        EXPECT_EQ(testdata::voucherField(id, "Name").toString(), c.name);
+        EXPECT_EQ(testdata::voucherField(id, "DaysDelayed").toLongLong(), c.days);
+        EXPECT_DOUBLE_EQ(testdata::voucherField(id, "TotalFine").toDouble(), c.fine);
+    }
+    EXPECT_EQ(receipts(), 3);
+
+    // A copy out to another card: said when the copy's box is left.
+    const qint64 dictionary = testdata::addBook("103", "Dictionary");
+    lend(10, asha, dictionary, QDate(2026, 3, 1));
+    click("cmdAdd");
+    responder->clear();
+    type("txtCardNo", "12");
+    leave("txtCardNo", Leaving::ByTab, "");
+    type("txtAccessionNo", "103");
+    leave("txtAccessionNo", Leaving::ByTab, "");
+    EXPECT_EQ(responder->texts(), QStringList{"Book has not been issued to this person"});
+    EXPECT_EQ(focused(), "txtCardNo");
+    type("txtCardNo", "11");
+    leave("txtCardNo", Leaving::BySave, "");
+    EXPECT_EQ(responder->texts().last(), "Book has been received successfully\n");
+    EXPECT_EQ(testdata::bookField(dictionary, "Status").toString(), "Available");
+}
+
+// Days or a fine that differ from what the dates and the group's rule give
+// are named at Save with both values and stored only when the person says
+// so; the default answer stores the computed ones, Cancel stores nothing.
+TEST_F(BookReceiptScreen, DaysOrAFineOtherThanTheRulesAreStoredOnlyWhenConfirmed) {
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+        int answer;   // 0: no question
+        QStringList named;
+        qint64 days;
+        double fine;
+    } cases[] = {
+        {"as computed", [] {}, 0, {}, 18, 36},
+        {"days typed over, the default answer", [&] { type("txtDaysDelayed", "131"); }, ui::No,
+         {daysNamed("131", "18")}, 18, 36},
+        {"both typed over, kept", [&] { type("txtDaysDelayed", "20"); type("txtTotalFine", "0"); }, ui::Yes,
+         {daysNamed("20", "18"), fineNamed("0", "36")}, 20, 0},
+        {"the return date moved after the look-up", [&] { date()->setDate(QDate(2026, 2, 20)); }, ui::No,
+         {daysNamed("18", "5"), fineNamed("36", "10")}, 5, 10},
+    };
+    qint64 issue = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (issue > 1)
+            lend(issue, asha, atlas, QDate(2026, 2, 1));
+        date()->setDate(QDate(2026, 3, 5));
+        lookUp("11", "100");
+        c.edit();
+        responder->clear();
+        if (c.answer)
+            responder->answer(c.answer);
+        click("cmdAdd");
+        if (c.answer) {
+            ASSERT_EQ(responder->boxes.size(), 2);
+            EXPECT_EQ(responder->boxes[0].text, fineQuestion(c.named));
+            EXPECT_EQ(responder->boxes[0].title, "Fine Calculation");
+            EXPECT_EQ(responder->boxes[0].style, ui::YesNoCancel | ui::Question | ui::DefaultButton2);
+            QMessageBox shown;
+            ui::buildMessageBox(shown, responder->boxes[0]);
+            shown.adjustSize();
+            savePicture(&shown, QStringLiteral("frmBookReceipt-fine-question-%1").arg(&c - cases));
+        }
+        EXPECT_EQ(responder->texts().last(), "Book has been received successfully\n");
+        const qint64 id = core::mainDb().scalar("SELECT Max(VoucherID) FROM Voucher").toLongLong();
+        EXPECT_EQ(testdata::voucherField(id, "DaysDelayed").toLongLong(), c.days);
+        EXPECT_DOUBLE_EQ(testdata::voucherField(id, "TotalFine").toDouble(), c.fine);
+        issue = id + 1;
+    }
+
+    // Cancel stores nothing and leaves the receipt on the screen.
+    lend(issue, asha, atlas, QDate(2026, 2, 1));
+    date()->setDate(QDate(2026, 3, 5));
+    lookUp("11", "100");
+    type("txtTotalFine", "1013");
+    const qint64 before = receipts();
+    responder->clear();
+    responder->answer(ui::Cancel);
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{fineQuestion({fineNamed("1013", "36")})});
+    EXPECT_EQ(receipts(), before);
+    EXPECT_EQ(button("cmdAdd")->text(), "&Save");
+    EXPECT_EQ(focused(), "txtTotalFine");
+    EXPECT_EQ(box("txtTotalFine")->text(), "1013");
+
+    // A stored receipt: what it was saved with is not asked about again.
+    responder->answer(ui::Yes);
+    click("cmdAdd");
+    click("cmdLast");
+    responder->clear();
+    type("txtRemarks1", "paid later");
+    date()->setDate(QDate(2026, 3, 9));
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{"Entry updated"});
+    EXPECT_DOUBLE_EQ(testdata::voucherField(issue + 1, "TotalFine").toDouble(), 1013);
+}
+
+// A card or book scanned into No. of Days Delayed or Total Fine (a burst of
+// keys ended by Return) is refused, the box keeping its value; typed at a
+// person's pace the same keys are taken.
+TEST_F(BookReceiptScreen, AScanIntoTheDaysOrTheFineIsRefusedAndTypingIsTaken) {
+    lookUp("11", "100");
+    ASSERT_EQ(focused(), "txtDaysDelayed");
+    ASSERT_EQ(box("txtDaysDelayed")->selectedText(), "18") << "the value is selected, ready to be typed over";
+    const QString refusedDays = "No. of Days Delayed does not take a scan.\nSave this receipt first, then scan the next card or book.";
+    responder->clear();
+    keysAt("131\r", 1000, 4);   // the next book's accession number
+    EXPECT_EQ(responder->texts(), QStringList{refusedDays});
+    EXPECT_EQ(box("txtDaysDelayed")->text(), "18");
+    EXPECT_EQ(focused(), "txtDaysDelayed");
+    keysAt("12\r", 2000, 8);   // the next card
+    EXPECT_EQ(responder->texts(), QStringList(2, refusedDays));
+    EXPECT_EQ(box("txtDaysDelayed")->text(), "18");
+
+    box("txtDaysDelayed")->selectAll();
+    keysAt("20\r", 3000, 160);
+    EXPECT_EQ(box("txtDaysDelayed")->text(), "20");
+    EXPECT_EQ(focused(), "txtTotalFine");
+    EXPECT_EQ(responder->boxes.size(), 2);
+    keysAt("1017\r", 4000, 3);
+    EXPECT_EQ(responder->texts().last(),
+              "Total Fine does not take a scan.\nSave this receipt first, then scan the next card or book.");
+    EXPECT_EQ(box("txtTotalFine")->text(), "36");
+
+    responder->clear();
+    responder->answer(ui::Yes);
+    click("cmdAdd");
+    EXPECT_EQ(responder->texts(), (QStringList{fineQuestion({daysNamed("20", "18")}), "Book has been received successfully\n"}));
+    EXPECT_EQ(testdata::voucherField(2, "DaysDelayed").toLongLong(), 20);
+    EXPECT_DOUBLE_EQ(testdata::voucherField(2, "TotalFine").toDouble(), 36);
 }
 
 TEST_F(BookReceiptScreen, AProposedSerialAnotherDeskTookMeanwhileIsReplacedAtTheSave) {
@@ -213,8 +413,9 @@ TEST_F(BookReceiptScreen, AStoredReceiptIsShownUpdatedAndDeletedWithoutTouchingT
     EXPECT_TRUE(mustFind<QLabel>(screen, "lblIssuedOn")->text().isEmpty());
 
     box("txtTotalFine")->setText("10");
+    responder->answer(ui::Yes);   // the fine changed on purpose
     click("cmdAdd");
-    EXPECT_EQ(responder->texts(), QStringList{"Entry updated"});
+    EXPECT_EQ(responder->texts().last(), "Entry updated");
     EXPECT_DOUBLE_EQ(testdata::voucherField(2, "TotalFine").toDouble(), 10);
     EXPECT_EQ(testdata::bookField(atlas, "Status").toString(), "Available");
 

@@ -14,6 +14,7 @@
 #include "platform/system/Clock.h"
 #include "support/InputBurst.h"
 #include "support/SecondDesk.h"
+#include "support/WorkWatch.h"
 
 using circulation::frmBookIssue;
 
@@ -59,6 +60,24 @@ TEST_F(IssueSlipPrint, ASaveOffersTheSlipAndYesShowsIt) {
     EXPECT_EQ(slip->rows().value(0, "FromDate").toString(), "2026-03-05");
     EXPECT_EQ(slip->rows().value(0, "ToDate").toString(), "2026-03-19");
     EXPECT_EQ(slip->rows().value(0, "c1").toString(), "Riverside School Library");
+}
+
+// The slip shows after two fixed pauses (before the viewer and in it): the
+// print's window shows within a second of Yes, and goes as the slip shows.
+TEST_F(IssueSlipPrint, TheSlipsPausesShowThePrintsWindow) {
+    startWith("11", "100");
+    responder->clear();
+    responder->answer(ui::OK);
+    responder->answer(ui::Yes);
+    WorkWatch watch(0);
+    const qint64 begun = watch.clock();
+    click("cmdAdd");
+    ASSERT_EQ(responder->texts().last(), "Do You want to Print Slip");
+    ASSERT_NE(shownSlip(), nullptr);
+    ASSERT_FALSE(watch.paintedAt.empty()) << "nothing showed the print";
+    EXPECT_LE(watch.paintedAt.front() - begun, 1000);
+    EXPECT_EQ(watch.words.first(), "Opening the preview...");
+    EXPECT_FALSE(ui::WorkProgress::shownForTesting());
 }
 
 // Both desks print through the one print table of the company list: the other

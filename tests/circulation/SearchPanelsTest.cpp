@@ -402,8 +402,10 @@ TEST_F(SearchPanels, AWordAnywhereListsWhatTheFinderListsAndFollowsAnotherDesk) 
     box("txtAccessionNo")->setFocus();
     QTest::keyClick(box("txtAccessionNo"), Qt::Key_F4);
     ASSERT_TRUE(panel("fraSearch1")->isVisible());
+    // A title without a run the word index looks up ("*x") is walked: the
+    // walk's index holds the title, so it passes the other copies by their entries.
     const Case copies[] = {{{"*h", ""}, true}, {{"", "*le"}, false}, {{"*-2", "t"}, true}, {{"*", "*le"}, false},
-                           {{"*9", "*le 3"}, true}, {{"", "*x"}, true}, {{"*h-2", "t"}, true}};
+                           {{"*9", "*le 3"}, true}, {{"", "*x"}, false}, {{"*h-2", "t"}, true}};
     for (const Case& c : copies) {
         SCOPED_TRACE(c.boxes.join(" / ").toStdString());
         box("txtSearch")->clear();

@@ -29,3 +29,41 @@ QString VoucherScreenTest::focused() const {
     QWidget* w = QApplication::focusWidget();
     return w ? w->objectName() : QString();
 }
+
+void VoucherScreenTest::type(const QString& name, const QString& text) {
+    QLineEdit* b = box(name);
+    b->setFocus();
+    b->clear();
+    QTest::keyClicks(b, text);
+}
+
+const char* VoucherScreenTest::named(Leaving way) {
+    switch (way) {
+    case Leaving::ByTab: return "Tab";
+    case Leaving::ByClick: return "a click";
+    case Leaving::BySave: return "Save";
+    }
+    return "";
+}
+
+void VoucherScreenTest::leave(const QString& from, Leaving way, const QString& to) {
+    if (way == Leaving::ByTab)
+        QTest::keyClick(box(from), Qt::Key_Tab);
+    else
+        QTest::mouseClick(way == Leaving::ByClick ? static_cast<QWidget*>(box(to)) : button("cmdAdd"), Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+QString VoucherScreenTest::typeAndLeave(Leaving way, const QString& card, const QString& copy) {
+    click("cmdAdd");
+    responder->clear();
+    type("txtCardNo", card);
+    QString name;
+    if (way != Leaving::BySave) {
+        leave("txtCardNo", way, "txtAccessionNo");
+        name = box("txtName")->text();
+    }
+    type("txtAccessionNo", copy);
+    leave("txtAccessionNo", way, "txtSrNo");
+    return name;
+}

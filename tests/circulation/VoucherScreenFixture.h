@@ -27,6 +27,18 @@ protected:
     void click(const QString& name) { button(name)->click(); }
     // Types into a box and presses Enter there, then lets the queued Tab run.
     void enter(const QString& name, const QString& text);
+    // Types into a box key by key, as a person does, and nothing more.
+    void type(const QString& name, const QString& text);
+    // How the person leaves a box: Tab, a click on another box, or a click on Save.
+    enum class Leaving { ByTab, ByClick, BySave };
+    static const char* named(Leaving way);
+    // Leaves the box `from` as `way` says (a click lands on `to`), and lets
+    // what follows run.
+    void leave(const QString& from, Leaving way, const QString& to);
+    // Add, then the card number and the copy typed, each box left as `way`
+    // says (by Save, once both are typed); the name the screen showed once
+    // the card's box was left (none when Save left it).
+    QString typeAndLeave(Leaving way, const QString& card, const QString& copy);
     void pressEnter(QWidget* w);
     QString focused() const;
 

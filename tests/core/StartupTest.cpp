@@ -1,6 +1,7 @@
 #include "core/Databases.h"
 #include "core/MakeDatabases.h"
 #include "core/Pictures.h"
+#include "core/ShownFileWork.h"
 #include "core/Startup.h"
 #include "core/frmSplash.h"
 #include "platform/db/Recordset.h"
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -1148,6 +1150,91 @@ TEST_F(StartupTest, EveryStartMakesADamagedWordIndexAfresh) {
         responder->clear();
     }
     core::setMainWindowFactory({});
+}
+
+// A school an earlier version kept gets the indexes added since at its first
+// open, under the upgrade's window, with nothing else to make afresh.
+TEST_F(GeneratorTest, IndexesAddedSinceAreMadeAtTheFirstOpenUnderTheWindow) {
+    sys::setClockForTesting([] { return QDateTime(QDate(2026, 3, 5), QTime(10, 0)); });
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    core::makeDatabases(folder(), "Admin's pass");
+    {
+        // Opened as the earlier version opened it, not by this one's start.
+        const db::DatabasePtr database = db::Database::open(file("Vexmoor12.mdb"), core::mainDatabasePassword());
+        database->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 80000) "
+                          "INSERT INTO Book (BookID, AccessionNo, Title) SELECT i, 'A-' || i, 'Monsoon Garden ' || i FROM n");
+        for (const schema::WordIndex& index : schema::wordIndexes())
+            database->execute(QStringLiteral("DROP INDEX \"idx_%1_%2\"").arg(index.table, index.key));
+        ASSERT_FALSE(schema::missingIndexes(*database, schema::DbFile::Main).isEmpty());
+    }
+    db::closeAllConnections();
+    bool started = false;
+    {
+        // A loaded desk: the clock moves on 600 ms at each reading, so a
+        // statement's first tick (after 100 ms) shows the window.
+        WorkWatch watch(600);
+        started = core::Main();
+        ASSERT_FALSE(watch.titles.isEmpty());
+        EXPECT_TRUE(std::all_of(watch.titles.begin(), watch.titles.end(),
+                                [](const QString& t) { return t == "Bringing the library up to this version"; }));
+        EXPECT_TRUE(watch.words.contains("Vexmoor12.mdb: adding its indexes...")) << watch.words.join("|").toStdString();
+    }
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    EXPECT_TRUE(schema::missingIndexes(core::mainDb(), schema::DbFile::Main).isEmpty());
+    EXPECT_TRUE(schema::wordIndexesLookWhole(core::mainDb()));
+    EXPECT_TRUE(schema::hasExactSchema(core::mainDb(), schema::DbFile::Main));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<core::frmSplash*>(w))
+            delete w;
+    core::ReleaseDatabases();
+    core::setMainWindowFactory({});
+    sys::setClockForTesting({});
+}
+
+// The window of the index's making shows its whole text, a file's name and
+// the rows done of a large school, at every size of the program's font, and
+// within the screen.
+TEST_F(StartupTest, TheMendingWindowShowsItsWholeTextAtEverySize) {
+    const QFont before = QApplication::font();
+    for (const int points : {7, 9, 12, 16, 22}) {
+        SCOPED_TRACE(points);
+        QFont font = before;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        {
+            WorkWatch watch(120);
+            core::ShownFileWork shown(QStringLiteral("Mending the search index"));
+            shown.file(QStringLiteral("DB/Vexmoor12.mdb"), QStringLiteral("making its search index afresh"));
+            const schema::IndexFillTicks ticks = shown.fillTicks();
+            for (const schema::WordIndex& index : schema::wordIndexes())
+                for (const qint64 done : {0, 16000, 100000, 200000})
+                    ticks(index, done, 200000);
+            for (int i = 0; i < 3; ++i)
+                shown.tick();   // the window's next repaint, a clock's reading or two on
+            auto* window = qobject_cast<QWidget*>(
+                [] {
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (w->objectName() == "WorkProgress" && w->isVisible())
+                            return w;
+                    return static_cast<QWidget*>(nullptr);
+                }());
+            ASSERT_TRUE(window);
+            const auto* label = window->findChild<QLabel*>("lblWork");
+            ASSERT_TRUE(label);
+            EXPECT_EQ(label->text(), "DB/Vexmoor12.mdb: issues and returns indexed for searching: 200,000 of 200,000");
+            EXPECT_TRUE(label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                          : label->sizeHint().width() <= label->width())
+                << "the text cut off";
+            for (const QString& word : label->text().split(' '))
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(word), label->width()) << word.toStdString();
+            EXPECT_TRUE(window->screen()->availableGeometry().contains(QRect(QPoint(0, 0), window->frameSize())));
+            EXPECT_TRUE(std::all_of(watch.titles.begin(), watch.titles.end(),
+                                    [](const QString& t) { return t == "Mending the search index"; }));
+            savePicture(window, QStringLiteral("mending-window-%1pt").arg(points));
+        }
+    }
+    QApplication::setFont(before);
 }
 
 namespace {

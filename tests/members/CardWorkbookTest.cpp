@@ -248,16 +248,18 @@ TEST_F(CardWorkbookTest, UnreadableDatesNeverTakeAnotherRowsDate) {
 }
 
 // Valid Upto is read as the date boxes read a date, or as a date cell or a
-// spreadsheet's day number; a row whose cell cannot be read is not stored (nor
-// is its new group made) and is named by its sheet row and text; the other rows are.
+// spreadsheet's day number, and only as a day the date boxes take; a row whose
+// cell cannot be read is not stored (nor is its new group made) and is named
+// by its sheet row and the value shown; the other rows are.
 TEST_F(CardWorkbookTest, ValidUptoIsReadAsTheDateBoxesReadOneOrItsRowIsRefused) {
-    enum Kind { Text, Number, DateCell, DateTimeCell, ErrorCell };
+    enum Kind { Text, Number, DateCell, DateTimeCell };
     const double march31 = double(QDate(1899, 12, 30).daysTo(QDate(2028, 3, 31)));
     const struct {
         Kind kind;
         QString text;
         double number;
         QDate stored;  // none: refused
+        QString named = {};  // the value the refusal names, when not the cell's text
     } cases[] = {
         {Text, "31-03-2028", 0, {2028, 3, 31}},
         {Text, "31/3/28", 0, {2028, 3, 31}},
@@ -284,8 +286,22 @@ TEST_F(CardWorkbookTest, ValidUptoIsReadAsTheDateBoxesReadOneOrItsRowIsRefused) 
         {Text, "31 Marc 2028", 0, {}},
         {Text, "31-03-2028 25:00", 0, {}},
         {Text, "31-03-2028-", 0, {}},
-        {ErrorCell, "#N/A", 0, {}},
         {Text, QString(40, '9') + "-1-2028", 0, {}},
+        // Days the date boxes do not take, and day numbers no school means.
+        {Text, "31-03-0028", 0, {}},
+        {Text, "31-03-1800", 0, {}},
+        {Number, {}, 1000000, {}},
+        {Text, "TRUE", 0, {}},
+        {Text, "46843.75", 0, {2028, 3, 31}},
+        // A date cell naming no day, or none the date boxes take, is refused by its number.
+        {DateCell, {}, -1, {}, "-1"},
+        {DateCell, {}, 0, {}, "0"},
+        {DateCell, {}, 0.5, {}, "0.5"},
+        {DateCell, {}, 1e15, {}, "1E+15"},
+        {DateCell, {}, 1e308, {}, "1E+308"},
+        {DateCell, {}, 2958466, {}, "2958466"},
+        {DateCell, {}, 2958465, {9999, 12, 31}},
+        {DateCell, {}, 1, {1900, 1, 1}},
     };
     const int groups = count("SELECT COUNT(*) FROM Group1");
     wb::Sheet sheet;
@@ -301,15 +317,11 @@ TEST_F(CardWorkbookTest, ValidUptoIsReadAsTheDateBoxesReadOneOrItsRowIsRefused) 
         case Number: sheet.setNumber(row, 12, c.number); break;
         case DateCell: sheet.setShownNumber(row, 12, c.number, wb::cell::Shows::Date, false); break;
         case DateTimeCell: sheet.setShownNumber(row, 12, c.number, wb::cell::Shows::DateTime, false); break;
-        case ErrorCell:
-            sheet.setCell(row, 12, c.text);
-            sheet.markError(row, 12);
-            break;
         }
         if (c.stored.isValid()) {
             ++stored;
         } else {
-            const QString text = sheet.cell(row, 12).trimmed();
+            const QString text = !c.named.isEmpty() ? c.named : c.kind == Text ? c.text.trimmed() : wb::cell::numberText(c.number);
             refused << QStringLiteral("Valid Upto %1 is not a valid date (sheet row %2)")
                            .arg(text.size() > 30 ? text.left(30) + QChar(0x2026) : text)
                            .arg(row);
@@ -320,7 +332,7 @@ TEST_F(CardWorkbookTest, ValidUptoIsReadAsTheDateBoxesReadOneOrItsRowIsRefused) 
     EXPECT_EQ(outcome.notStored, refused);
     for (int i = 0; i < int(std::size(cases)); ++i) {
         const auto& c = cases[i];
-        SCOPED_TRACE(c.kind == Text || c.kind == ErrorCell ? c.text.toStdString() : std::to_string(c.number));
+        SCOPED_TRACE(c.kind == Text ? c.text.toStdString() : std::to_string(c.number));
         const QVariant valid = db().scalar(QStringLiteral("SELECT OD1 FROM Card WHERE Name = ?"), {QStringLiteral("Row %1").arg(i + 2)});
         if (c.stored.isValid())
             EXPECT_EQ(valid.toString(), c.stored.toString(Qt::ISODate));
@@ -350,18 +362,49 @@ TEST_F(CardWorkbookTest, AFailingRowStoresNothingAndNamesTheRow) {
     card(1, "Kept", group("Class 5"), "Class 5", QDate(2026, 9, 1));
     const QStringList cards = table("Card", "CardID");
     const QStringList groups = table("Group1", "GroupID");
-    wb::Sheet sheet = sheetOf({row({{2, "Good"}, {4, "New group"}}), row({{2, "Bad"}})});
-    sheet.setCell(3, 2, QStringLiteral("#N/A"));
-    sheet.markError(3, 2);
+    // The database refuses row 3's card.
+    db().execute(QStringLiteral("CREATE TEMP TRIGGER refuseBad BEFORE INSERT ON Card WHEN NEW.Name = 'Bad' "
+                                "BEGIN SELECT RAISE(ABORT, 'the card is refused'); END"));
+    const wb::Sheet sheet = sheetOf({row({{2, "Good"}, {4, "New group"}}), row({{2, "Bad"}})});
     try {
         importCards(db(), sheet, options(2));
         ADD_FAILURE() << "no error";
     } catch (const AppError& e) {
-        EXPECT_EQ(e.number(), err::TypeMismatch);
-        EXPECT_TRUE(e.description().contains("sheet row 3")) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains("the card is refused (sheet row 3)\n\nNothing has been imported."))
+            << e.description().toStdString();
     }
+    db().execute(QStringLiteral("DROP TRIGGER refuseBad"));
     EXPECT_EQ(table("Card", "CardID"), cards);
     EXPECT_EQ(table("Group1", "GroupID"), groups);
+}
+
+// A cell's error value (a formula's #DIV/0!, a look-up's #N/A) is its row's
+// fault: that row is not stored, and is named by its column and the value;
+// the other rows are.
+TEST_F(CardWorkbookTest, AnErrorValueRefusesItsRowOnly) {
+    const struct {
+        int column;
+        const char* value;
+        const char* named;
+    } cases[] = {{1, "#DIV/0!", "Card No."}, {2, "#N/A", "Name"}, {4, "#REF!", "Group"},
+                 {10, "#VALUE!", "Contact no. 2"}, {12, "#N/A", "Valid Upto"}, {13, "#NAME?", "CardID"}};
+    wb::Sheet sheet;
+    QStringList refused;
+    int row = 2;
+    for (const auto& c : cases) {
+        sheet.setCell(row, 2, QStringLiteral("Good %1").arg(row));
+        ++row;
+        sheet.setCell(row, 2, QStringLiteral("Bad %1").arg(row));
+        sheet.setCell(row, c.column, QLatin1String(c.value));
+        sheet.markError(row, c.column);
+        refused << QStringLiteral("%1 holds the error value %2 (sheet row %3)").arg(QLatin1String(c.named), QLatin1String(c.value)).arg(row);
+        ++row;
+    }
+    const ImportOutcome outcome = importCards(db(), sheet, options(row - 2));
+    EXPECT_EQ(outcome.stored, int(std::size(cases)));
+    EXPECT_EQ(outcome.notStored, refused);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Card WHERE Name LIKE 'Good*'"), int(std::size(cases)));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Card WHERE Name LIKE 'Bad*'"), 0);
 }
 
 TEST_F(CardWorkbookTest, CellTextsKeepTheirCharactersAndFindTheirGroup) {

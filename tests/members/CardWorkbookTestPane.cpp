@@ -86,11 +86,11 @@ TEST_F(CardImportPaneTest, ConfirmationShowsTheEstimateAndNoStops) {
     EXPECT_EQ(responder->last().style, int(ui::YesNo | ui::Question));
     EXPECT_EQ(cards(), 0);
 
-    // An empty path ends the import after the question, without a word.
+    // An empty path is refused before the question.
     box("txtChallanDBPath")->clear();
-    responder->answer(ui::Yes);
     importData();
-    EXPECT_EQ(responder->boxes.size(), 2);
+    ASSERT_EQ(responder->boxes.size(), 2);
+    EXPECT_EQ(responder->last().text, "Excel File Path is empty");
     EXPECT_EQ(cleared, 0);
 }
 
@@ -122,35 +122,38 @@ TEST_F(CardImportPaneTest, AFileThatIsNoWorkbookChangesNothing) {
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("Card No.,Name\n1,Asha\n");
     notes.close();
-    for (const QString& path : {file("notes.xlsx"), file("missing.xls")}) {
-        SCOPED_TRACE(path.toStdString());
-        type("txtChallanDBPath", path);
-        type("txtTotalRecords", "2");
-        responder->answer(ui::Yes);
-        importData();
-        const QString title = responder->last().title;
-        EXPECT_TRUE(title == "Info No. : 1004" || title == "Info No. : 53") << title.toStdString();
-        EXPECT_TRUE(responder->last().text.startsWith(title + "\n"));
-        EXPECT_TRUE(responder->last().text.contains(QFileInfo(path).fileName()));
-        EXPECT_EQ(responder->last().style, int(ui::OKOnly));
-    }
+    const QString path = file("notes.xlsx");
+    type("txtChallanDBPath", path);
+    type("txtTotalRecords", "2");
+    responder->answer(ui::Yes);
+    importData();
+    const QString title = responder->last().title;
+    EXPECT_EQ(title, "Info No. : 1004");
+    EXPECT_TRUE(responder->last().text.startsWith(title + "\n"));
+    EXPECT_TRUE(responder->last().text.contains(QFileInfo(path).fileName()));
+    EXPECT_EQ(responder->last().style, int(ui::OKOnly));
     EXPECT_EQ(cleared, 0);
     EXPECT_EQ(cards(), 0);
     EXPECT_TRUE(pane->isVisible());
 }
 
 TEST_F(CardImportPaneTest, AFailedImportRestoresThePointerAndHidesTheBar) {
-    // Row 3's name is an error value; row 1 is no header row of either layout.
-    const QString path = QDir(QDir::tempPath()).filePath("cards-error-pane.xlsx");
+    // The database refuses row 3's card; row 1 is no header row of either layout.
+    const QString path = QDir(QDir::tempPath()).filePath("cards-refused-pane.xlsx");
     ASSERT_TRUE(xlsxparts::write(path, xlsxparts::oneSheet(
                                            R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Cards of 2026</t></is></c></row>)"
                                            R"(<row r="2"><c r="A2"><v>7</v></c><c r="B2" t="inlineStr"><is><t>Good</t></is></c></row>)"
-                                           R"(<row r="3"><c r="A3"><v>8</v></c><c r="B3" t="e"><v>#N/A</v></c></row>)")));
+                                           R"(<row r="3"><c r="A3"><v>8</v></c><c r="B3" t="inlineStr"><is><t>Bad</t></is></c></row>)")));
+    core::mainDb().execute(QStringLiteral("CREATE TEMP TRIGGER refuseBad BEFORE INSERT ON Card WHEN NEW.Name = 'Bad' "
+                                          "BEGIN SELECT RAISE(ABORT, 'the card is refused'); END"));
     type("txtChallanDBPath", path);
     type("txtTotalRecords", "2");
     responder->answer(ui::Yes);
     importData();
-    EXPECT_EQ(responder->last().title, "Info No. : 13");
+    core::mainDb().execute(QStringLiteral("DROP TRIGGER refuseBad"));
+    EXPECT_TRUE(responder->last().title.startsWith("Info No. : "));
+    EXPECT_TRUE(responder->last().text.endsWith("the card is refused (sheet row 3)\n\nNothing has been imported."))
+        << responder->last().text.toStdString();
     EXPECT_EQ(cards(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(mustFind<QProgressBar>(pane.get(), "ProgressBar1")->isVisible());

@@ -127,7 +127,9 @@ TEST_F(CardWorkbookScreenTest, ACountLargerThanTheSheetStoresOnlyTheFilledRows) 
     EXPECT_EQ(list->model()->rowCount(), 4);
 }
 
-TEST_F(CardWorkbookScreenTest, AnErrorCellStopsTheImportAtItsRowAndStoresNothing) {
+// An error value is its row's fault: the closing box names the row, the
+// column and the value, and the other rows are stored.
+TEST_F(CardWorkbookScreenTest, AnErrorCellRefusesItsRowOnly) {
     // Row 2 is good, row 3's second column (the name) is an error value.
     const int groups = count("SELECT COUNT(*) FROM Group1");
     const QString xlsx = file("cards-error.xlsx"), xls = file("cards-error.xls");
@@ -153,15 +155,17 @@ TEST_F(CardWorkbookScreenTest, AnErrorCellStopsTheImportAtItsRowAndStoresNothing
     for (const QString& path : {xlsx, xls}) {
         SCOPED_TRACE(path.toStdString());
         responder->clear();
+        db().execute(QStringLiteral("DELETE FROM Card WHERE Name = 'Good'"));
         importWorkbook(*responder, screen, path, "3");
         ASSERT_FALSE(responder->boxes.isEmpty());
-        EXPECT_EQ(responder->last().text, "Info No. : 13\nType mismatch (sheet row 3)") << responder->last().text.toStdString();
-        EXPECT_EQ(responder->last().title, "Info No. : 13");
-        EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 1);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM Group1"), groups);
-        EXPECT_EQ(list->model()->rowCount(), 1);
-        EXPECT_TRUE(pane->isVisible());
-        EXPECT_TRUE(find<QProgressBar>(screen, "ProgressBar1")->isHidden());
+        EXPECT_EQ(responder->last().text, "1 of 3 records successfully fetched\n\nNot stored:\n"
+                                          "Name holds the error value #N/A (sheet row 3)")
+            << responder->last().text.toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Card WHERE Name = 'Good'"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 2);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Group1"), groups + 1) << "the good row's empty group";
+        EXPECT_EQ(list->model()->rowCount(), 2);
+        EXPECT_FALSE(pane->isVisible());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 }
@@ -225,6 +229,7 @@ TEST_F(CardWorkbookScreenTest, AnImportThatFillsTheDiskSaysSoAndStoresNothing) {
     EXPECT_TRUE(shown.startsWith("Info No. : 61\nDisk full: there is no room left on the disk for '" + db().path() + "'"))
         << shown.toStdString();
     EXPECT_FALSE(shown.contains("Type mismatch"));
+    EXPECT_TRUE(shown.endsWith("\n\nNothing has been imported.")) << shown.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Group1"), groups);
     EXPECT_EQ(list->model()->rowCount(), 1);
@@ -279,4 +284,92 @@ TEST_F(CardWorkbookScreenTest, AnExportNothingOpensSaysWhereTheWorkbookWasSaved)
     EXPECT_EQ(wb::readActiveSheet(path).cell(2, 2), "Already here");
 }
 
+}
+
+// Valid Upto cells as spreadsheets write them, from .xlsx and from .xls
+// alike: a day number with a time is the day; a date cell naming no day, or
+// none the date boxes take, a day the date boxes refuse, a number no school
+// means and a boolean are refused by their rows, named as the sheet shows them.
+TEST_F(CardWorkbookScreenTest, ValidUptoCellsReadTheSameFromEitherKindOfWorkbook) {
+    enum Kind { General, DateCell, Text, Boolean };
+    const struct {
+        Kind kind;
+        double number;
+        QString text;
+        QDate stored;   // none: refused, named by `text`
+    } cases[] = {
+        {General, 46843.75, "", {2028, 3, 31}},   {DateCell, 46843, "", {2028, 3, 31}},
+        {DateCell, -1, "-1", {}},                 {DateCell, 0, "0", {}},
+        {DateCell, 0.5, "0.5", {}},               {DateCell, 1e15, "1E+15", {}},
+        {DateCell, 1e308, "1E+308", {}},          {DateCell, 2958466, "2958466", {}},
+        {Text, 0, "31-03-0028", {}},              {Text, 0, "31-03-1800", {}},
+        {General, 1000000, "1000000", {}},        {Boolean, 1, "TRUE", {}},
+    };
+    const QString xlsx = file("valid-upto.xlsx"), xls = file("valid-upto.xls");
+    {
+        std::string rows = "<row r=\"1\">";
+        legacy::Workbook book;
+        book.addStyle(0);
+        const int dateStyle = book.addStyle(14);
+        for (int c = 0; c < cardWorkbookHeaders().size(); ++c) {
+            rows += "<c r=\"" + std::string(1, char('A' + c)) + "1\" t=\"inlineStr\"><is><t>" + cardWorkbookHeaders()[c].toStdString()
+                    + "</t></is></c>";
+            book.text(0, c, cardWorkbookHeaders()[c]);
+        }
+        rows += "</row>";
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            const auto& c = cases[i];
+            const std::string r = std::to_string(i + 2);
+            rows += "<row r=\"" + r + "\"><c r=\"B" + r + "\" t=\"inlineStr\"><is><t>Row " + r + "</t></is></c><c r=\"L" + r + "\"";
+            book.text(i + 1, 1, QStringLiteral("Row %1").arg(i + 2));
+            const std::string number = QByteArray::number(c.number, 'g', 17).toStdString();
+            switch (c.kind) {
+            case General: rows += "><v>" + number + "</v></c>"; book.number(i + 1, 11, c.number); break;
+            case DateCell: rows += " s=\"1\"><v>" + number + "</v></c>"; book.number(i + 1, 11, c.number, dateStyle); break;
+            case Text: rows += " t=\"inlineStr\"><is><t>" + c.text.toStdString() + "</t></is></c>"; book.text(i + 1, 11, c.text); break;
+            case Boolean: rows += " t=\"b\"><v>1</v></c>"; book.boolean(i + 1, 11, true); break;
+            }
+            rows += "</row>";
+        }
+        ASSERT_TRUE(xlsxparts::write(xlsx, xlsxparts::oneSheet(rows, {}, R"(<cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs>)")));
+        QFile legacyFile(xls);
+        ASSERT_TRUE(legacyFile.open(QIODevice::WriteOnly));
+        legacyFile.write(book.file());
+    }
+    QStringList refused;
+    int stored = 0;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        if (cases[i].stored.isValid())
+            ++stored;
+        else
+            refused << QStringLiteral("Valid Upto %1 is not a valid date (sheet row %2)").arg(cases[i].text).arg(i + 2);
+    }
+    for (const QString& path : {xlsx, xls}) {
+        SCOPED_TRACE(path.toStdString());
+        db().execute(QStringLiteral("DELETE FROM Card WHERE Name LIKE 'Row *'"));
+        importWorkbook(*responder, screen, path, QString::number(std::size(cases)));
+        EXPECT_EQ(responder->last().text, QStringLiteral("%1 of %2 records successfully fetched\n\nNot stored:\n")
+                                              .arg(stored).arg(std::size(cases)) + refused.join('\n'));
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            SCOPED_TRACE(i + 2);
+            const QVariant valid = db().scalar(QStringLiteral("SELECT OD1 FROM Card WHERE Name = ?"), {QStringLiteral("Row %1").arg(i + 2)});
+            EXPECT_EQ(valid.toString(), cases[i].stored.isValid() ? cases[i].stored.toString(Qt::ISODate) : QString());
+        }
+    }
+}
+
+// A text longer than a cell holds (another program wrote it) is stored with
+// its first 32,767 characters, and the closing box names its row and column.
+TEST_F(CardWorkbookScreenTest, AnImportNamesTheTextsItCut) {
+    const QString path = file("long.xlsx");
+    const std::string remarks(40000, 'r'), name(33000, 'n');
+    ASSERT_TRUE(xlsxparts::write(path, xlsxparts::oneSheet(
+        R"(<row r="2"><c r="B2" t="inlineStr"><is><t>Short</t></is></c></row>)"
+        R"(<row r="3"><c r="B3" t="inlineStr"><is><t>)" + name + R"(</t></is></c><c r="K3" t="inlineStr"><is><t>)" + remarks +
+        R"(</t></is></c></row>)")));
+    importWorkbook(*responder, screen, path, "2");
+    EXPECT_EQ(responder->last().text, "2 of 2 records successfully fetched\n\n"
+                                      "2 texts were longer than a cell holds and were stored with only their first 32,767 characters:\n"
+                                      "Sheet row 3: Name, Remarks");
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT length(Remarks) FROM Card WHERE Name LIKE 'nnn*'")).toInt(), 32767);
 }

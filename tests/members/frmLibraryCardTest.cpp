@@ -174,6 +174,25 @@ TEST_F(frmLibraryCardTest, ValidUptoIsTheDayTypedOrRefusedByName) {
     }
 }
 
+// A Valid Upto stored before the date boxes refused such days (an older
+// import's 0028 or 1800) opens as stored, and a plain Update keeps it.
+TEST_F(frmLibraryCardTest, AStoredDateTheBoxCannotTakeOpensAsStoredAndAnUpdateKeepsIt) {
+    for (const char* stored : {"0028-03-31", "1800-03-31"}) {
+        SCOPED_TRACE(stored);
+        db().execute(QStringLiteral("DELETE FROM Card"));
+        card(1, QStringLiteral("Asha"));
+        db().execute(QStringLiteral("UPDATE Card SET OD1 = ? WHERE CardID = 1"), {QString(stored)});
+        openScreen();
+        openRow(0);
+        auto* date = find<QDateEdit>(screen, "dtpDate");
+        EXPECT_EQ(date->findChild<QLineEdit*>()->text(), QDate::fromString(stored, Qt::ISODate).toString("dd-MM-yyyy"));
+        responder->clear();
+        click(screen, "cmdAdd");
+        EXPECT_EQ(responder->texts(), QStringList{QStringLiteral("Card has been Updated Successfully")});
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT OD1 FROM Card WHERE CardID = 1")).toString(), QString(stored));
+    }
+}
+
 // The validity search's From shows today - 30, a February here.
 TEST_F(frmLibraryCardTest, TheValiditySearchTakesTheDayTyped) {
     card(1, QStringLiteral("Early"), QDate(2026, 1, 30));
@@ -228,25 +247,70 @@ TEST_F(frmLibraryCardTest, ACardSavedWhileAnotherDeskAddsOneTakesTheKeyAfterIt) 
     EXPECT_EQ(addCaption(), QStringLiteral("&Add"));
 }
 
-TEST_F(frmLibraryCardTest, AGroupTypedButNotPickedIsRefused) {
+// A group name typed over without a pick: the group of that very name is
+// taken (its own spelling); a name that is no group's is refused as not
+// valid, never as an empty box.
+TEST_F(frmLibraryCardTest, AGroupTypedButNotPickedIsTakenByItsNameOrRefused) {
     card(1, QStringLiteral("Asha"));
     openScreen();
     openRow(0);
     EXPECT_EQ(text("txtGroupName"), QStringLiteral("Students"));
     EXPECT_TRUE(picks->isVisible()) << "the shown card's group is offered";
     find(screen, "txtGroupName")->selectAll();
-    type(find(screen, "txtGroupName"), QStringLiteral("Staff"));
+    type(find(screen, "txtGroupName"), QStringLiteral("Staf"));
     click(screen, "cmdAdd");
-    EXPECT_EQ(responder->texts(), QStringList{QStringLiteral("Fill up Group Name")});
+    EXPECT_EQ(responder->texts(), QStringList{QStringLiteral("Group Name is not valid")});
+    EXPECT_TRUE(find(screen, "txtGroupName")->hasFocus());
     EXPECT_EQ(findCard(db(), 1)->groupName, QStringLiteral("Students"));
 
-    press(find(screen, "txtGroupName"), Qt::Key_Down);
-    press(picks, Qt::Key_Space);
-    EXPECT_EQ(text("txtGroupID"), QStringLiteral("2"));
+    type(find(screen, "txtGroupName"), QStringLiteral("F"));
     click(screen, "cmdAdd");
     EXPECT_EQ(responder->texts().last(), QStringLiteral("Card has been Updated Successfully"));
     EXPECT_EQ(findCard(db(), 1)->groupId, 2);
-    EXPECT_EQ(findCard(db(), 1)->groupName, QStringLiteral("Staff"));
+    EXPECT_EQ(findCard(db(), 1)->groupName, QStringLiteral("Staff")) << "the group's own spelling";
+
+    openRow(0);
+    find(screen, "txtGroupName")->selectAll();
+    type(find(screen, "txtGroupName"), QStringLiteral("Stu"));
+    press(find(screen, "txtGroupName"), Qt::Key_Down);
+    press(picks, Qt::Key_Space);
+    EXPECT_EQ(text("txtGroupID"), QStringLiteral("1"));
+    click(screen, "cmdAdd");
+    EXPECT_EQ(responder->texts().last(), QStringLiteral("Card has been Updated Successfully"));
+    EXPECT_EQ(findCard(db(), 1)->groupId, 1);
+    EXPECT_EQ(findCard(db(), 1)->groupName, QStringLiteral("Students"));
+}
+
+// Return in the group box takes the suggestion the list highlights, as a
+// completer does, and moves on; with nothing to suggest it only moves on.
+TEST_F(frmLibraryCardTest, ReturnInTheGroupBoxTakesTheHighlightedSuggestion) {
+    addGroups({{0, "Class 6-A", 2, 7, 1, "", 0, {}}});
+    openScreen();
+    click(screen, "cmdAdd");
+    QLineEdit* group = find(screen, "txtGroupName");
+    group->setFocus();
+    type(group, QStringLiteral("Class 6"));
+    ASSERT_EQ(column(picks, 0), QStringList{QStringLiteral("Class 6-A")});
+    ASSERT_TRUE(picks->currentItem()->isSelected()) << "the suggestion is highlighted";
+    savePicture(screen->window(), QStringLiteral("frmLibraryCard-group-suggestion"));
+    press(group, Qt::Key_Return);
+    EXPECT_EQ(group->text(), QStringLiteral("Class 6-A"));
+    EXPECT_EQ(text("txtGroupID"), QStringLiteral("4"));
+    EXPECT_FALSE(picks->isVisible());
+    EXPECT_TRUE(find(screen, "txtRollNo")->hasFocus());
+    type(find(screen, "txtName"), QStringLiteral("Meera"));
+    click(screen, "cmdAdd");
+    EXPECT_EQ(responder->texts(), QStringList{QStringLiteral("New Card has been Added.\n")});
+    EXPECT_EQ(count("SELECT count(*) FROM Card WHERE GroupID = 4 AND GroupName = 'Class 6-A'"), 1);
+
+    click(screen, "cmdAdd");
+    group->setFocus();
+    type(group, QStringLiteral("Class 9"));
+    EXPECT_TRUE(column(picks, 0).isEmpty());
+    press(group, Qt::Key_Return);
+    EXPECT_EQ(group->text(), QStringLiteral("Class 9"));
+    EXPECT_TRUE(find(screen, "txtRollNo")->hasFocus());
+    EXPECT_EQ(responder->texts().size(), 1);
 }
 
 TEST_F(frmLibraryCardTest, ShowingACardNeverKeepsThePreviousCardsValues) {

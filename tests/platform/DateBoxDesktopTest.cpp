@@ -96,8 +96,8 @@ TEST(DateBoxOnDesktop, TheCalendarKeysAndTheWheel) {
     Desktop desktop;
     if (!desktop.started())
         GTEST_SKIP() << "no X server could be started here (the Debian package xvfb provides Xvfb)";
-    ASSERT_TRUE(desktop.startManager()) << "the window manager openbox did not start (scripts/deps.sh installs it)";
-    ASSERT_FALSE(desktop.run({"xdotool", "version"}).isEmpty()) << "xdotool is missing (scripts/deps.sh installs it)";
+    ASSERT_TRUE(desktop.startManager()) << "the window manager openbox did not start (scripts/deps.sh --tests installs it)";
+    ASSERT_FALSE(desktop.run({"xdotool", "version"}).isEmpty()) << "xdotool is missing (scripts/deps.sh --tests installs it)";
 
     QProcess child;
     QProcessEnvironment env = desktop.environment();
@@ -171,6 +171,17 @@ TEST(DateBoxOnDesktop, TheCalendarKeysAndTheWheel) {
     xdotool({"key", "Escape"});
     EXPECT_TRUE(until([&] { return is("calendar", "0"); })) << seen.join('\n').toStdString();
     EXPECT_TRUE(is("date", "2027-02-01"));
+    EXPECT_TRUE(is("said", "0")) << seen.join('\n').toStdString();
+
+    // Dates typed key by key as other programs write them: a year first, a month's name.
+    xdotool({"key", "Home"});
+    xdotool({"type", "--delay", "50", "2027-03-15"});
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(until([&] { return is("date", "2027-03-15"); })) << seen.join('\n').toStdString();
+    xdotool({"key", "Home"});
+    xdotool({"type", "--delay", "50", "11 Mar 2027"});
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(until([&] { return is("date", "2027-03-11"); })) << seen.join('\n').toStdString();
     EXPECT_TRUE(is("said", "0")) << seen.join('\n').toStdString();
 
     child.write("done\n");

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -300,7 +301,7 @@ TEST(DateBox, APasteIsReadAsTheSameKeysTyped) {
         const char* kept; // the text left to mend; none: the box's own date
     } cases[] = {
         {"31-04-2026", {}, "31-04-2026"},   {"29-02-2027", {}, "29-02-2027"}, {"1/3/26", {2026, 3, 1}, nullptr},
-        {" 5.2.2026\n", {2026, 2, 5}, nullptr}, {"15012027", {2027, 1, 15}, nullptr}, {"31/4/26", {}, "31-4-26"},
+        {" 5.2.2026\n", {2026, 2, 5}, nullptr}, {"15012027", {2027, 1, 15}, nullptr}, {"31/4/26", {}, "31/4/26"},
         {"15-06-12027", {}, "15-06-12027"}, {"hello", {}, nullptr}, {"1-2-3-4", {}, "1-2-3-4"},
         {"7", {2026, 3, 7}, nullptr},  // into the part it is pasted in
     };
@@ -564,7 +565,7 @@ TEST(DateBox, WhatTheBoxShowsAsItIsLeftIsReadWhole) {
         {"30 01 2027", nullptr, {2027, 1, 30}, nullptr},
         {"5 1 27", nullptr, {2027, 1, 5}, nullptr},
         {"1-2-20-26", nullptr, {}, "1-2-20-26"},
-        {"1-2-20.26", nullptr, {}, "1-2-20-26"},
+        {"1-2-20.26", nullptr, {}, "1-2-20.26"},
         {"31-01-2027-", nullptr, {}, "31-01-2027-"},
         {"", "2026", {}, "2026"},
         {"", "2026-03-05", {2026, 3, 5}, nullptr},
@@ -686,6 +687,96 @@ TEST(DateBox, DatesWrittenElsewhereArePastedAsMeant) {
             EXPECT_EQ(s.date->date(), start);
             EXPECT_EQ(s.shown(), c.kept ? QString(c.kept) : *before ? QString("2-03-2026") : QString("05-03-2026"));
         }
+    }
+}
+
+// Dates typed key by key as other programs write them are read as a paste of
+// the same text is: a year first, a month's name, a time after the date; what
+// is no date is refused quoting the keys as typed, a paste as pasted, and an
+// emptied box is asked for a date.
+TEST(DateBox, TypedTextIsReadAsThePastedTextIs) {
+    const struct {
+        const char* keys;     // typed over the day selected, then Enter
+        const char* pasted;   // or pasted over it
+        QDate stored;         // none: refused
+        const char* said;     // the refusal
+    } cases[] = {
+        {"2027-03-15", nullptr, {2027, 3, 15}, nullptr},
+        {"2012-03-15", nullptr, {2012, 3, 15}, nullptr},
+        {"2027/3/5", nullptr, {2027, 3, 5}, nullptr},
+        {"11 Mar 2027", nullptr, {2027, 3, 11}, nullptr},
+        {"March 15, 2027", nullptr, {2027, 3, 15}, nullptr},
+        {"15-Mar-2027 10:30", nullptr, {2027, 3, 15}, nullptr},
+        {"2027-02-30", nullptr, {}, "2027-02-30 is not a valid date."},
+        {"15 Marc 2027", nullptr, {}, "15 Marc 2027 is not a valid date."},
+        {"11 Mar", nullptr, {}, "11 Mar is not a valid date."},
+        {"3/15/2027", nullptr, {}, "3/15/2027 is not a valid date."},
+        {"31.04.2027", nullptr, {}, "31.04.2027 is not a valid date."},
+        {"31-12-1899", nullptr, {}, "31-12-1899 is not a valid date."},
+        {nullptr, "3/15/2027", {}, "3/15/2027 is not a valid date."},
+        {nullptr, "15.03.2027.", {}, "15.03.2027. is not a valid date."},
+        {nullptr, " 31 / 04 / 2027 ", {}, "31 / 04 / 2027 is not a valid date."},
+        {"*\b", nullptr, {}, "Please type a date."},
+    };
+    const QDate start(2026, 3, 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys ? c.keys : c.pasted);
+        BoxResponder boxes;
+        Screen s(start, false);
+        if (c.keys && QString(c.keys).contains(QRegularExpression("[A-Za-z,:]")))
+            s.typeText(c.keys);
+        else if (c.keys)
+            s.type(c.keys);
+        else
+            s.paste(c.pasted);
+        QTest::keyClick(s.date, Qt::Key_Return);
+        QApplication::processEvents();
+        if (c.stored.isValid()) {
+            EXPECT_EQ(s.date->date(), c.stored);
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+            EXPECT_EQ(s.shown(), c.stored.toString("dd-MM-yyyy"));
+            continue;
+        }
+        ASSERT_FALSE(boxes.texts().isEmpty());
+        EXPECT_EQ(boxes.texts().last(), QString(c.said));
+        EXPECT_EQ(s.date->date(), start);
+        boxes.clear();
+        EXPECT_FALSE(ui::typedDatesStand(&s.form));
+        EXPECT_EQ(boxes.texts(), QStringList{QString(c.said)});
+        if (QString(c.keys ? c.keys : "").contains("Marc"))
+            savePicture(&s.form, "datebox-words-refused");
+    }
+}
+
+// A date stored before the box had its range (a card's Valid Upto of 0028 or
+// 1800 from an older import) shows as stored and stays the date to store,
+// until the person types another.
+TEST(DateBox, AStoredDateOutsideTheRangeShowsAsStoredAndStays) {
+    for (const QDate stored : {QDate(28, 3, 31), QDate(1800, 3, 31)}) {
+        SCOPED_TRACE(stored.toString(Qt::ISODate).toStdString());
+        BoxResponder boxes;
+        Screen s(QDate(2026, 3, 5));
+        s.date->showStored(stored);
+        EXPECT_EQ(s.shown(), stored.toString("dd-MM-yyyy"));
+        EXPECT_EQ(s.date->storedDate(), stored);
+        s.after->setFocus();
+        s.date->setFocus();
+        EXPECT_EQ(s.date->storedDate(), stored) << "the focus passing changes nothing";
+        // Typed over and Esc: shown as stored again.
+        s.date->setSelectedSection(QDateTimeEdit::DaySection);
+        s.type("1");
+        QTest::keyClick(s.date, Qt::Key_Escape);
+        EXPECT_EQ(s.shown(), stored.toString("dd-MM-yyyy"));
+        EXPECT_EQ(s.date->storedDate(), stored);
+        // A date typed is the one to store.
+        s.date->setSelectedSection(QDateTimeEdit::DaySection);
+        s.type("31-03-2028");
+        EXPECT_EQ(s.date->storedDate(), QDate(2028, 3, 31));
+        // A date the screen sets, too.
+        s.date->showStored(stored);
+        s.date->setDate(QDate(2026, 1, 1));
+        EXPECT_EQ(s.date->storedDate(), QDate(2026, 1, 1));
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
     }
 }
 
@@ -885,7 +976,7 @@ TEST(DateBox, TheWheelTurnsOnlyTheBoxTheKeysGoTo) {
 }
 namespace {
 // A plain reading of the keys, kept apart from the box: its text while typed
-// ('-' for each separator), the selection, what was refused and the date that stands.
+// (each separator as typed), the selection, what was refused and the date that stands.
 struct Reading {
     enum Kind { Digit, Separator, Backspace, Delete, Left, Right, Home, End, SelectAll, Click, Paste, Enter, Calendar, Wheel };
     struct Step {
@@ -902,16 +993,31 @@ struct Reading {
     bool calendar = false; // the calendar opened
     std::string refused;
     QStringList said;
+    std::string keys;      // typed from the start of the box, while whole
+    bool whole = false;
+    std::string quoted;    // a text pasted whole, while it stands
 
     static std::string written(QDate d) { return d.toString("dd-MM-yyyy").toStdString(); }
-    int partAt(int pos) const { return int(std::count(text.begin(), text.begin() + pos, '-')); }
-    int parts() const { return int(std::count(text.begin(), text.end(), '-')) + 1; }
+    static bool separator(char c) { return c < '0' || c > '9'; }
+    int partAt(int pos) const { return int(std::count_if(text.begin(), text.begin() + pos, separator)); }
+    int parts() const { return int(std::count_if(text.begin(), text.end(), separator)) + 1; }
+    static const char* marks() { return "-/. "; }
     std::pair<int, int> range(int part) const {
         int from = 0;
         for (int i = 0; i < part; ++i)
-            from = int(text.find('-', size_t(from))) + 1;
-        const size_t to = text.find('-', size_t(from));
+            from = int(text.find_first_of(marks(), size_t(from))) + 1;
+        const size_t to = text.find_first_of(marks(), size_t(from));
         return {from, to == std::string::npos ? int(text.size()) : int(to)};
+    }
+    // The keys are read afresh from where typing is put, when that is the start.
+    void restartKeys() {
+        keys.clear();
+        whole = start == 0;
+    }
+    void startTyping() {
+        if (!typing)
+            restartKeys();
+        typing = true;
     }
     void select(int part) {
         std::tie(start, end) = range(std::clamp(part, 0, parts() - 1));
@@ -921,7 +1027,7 @@ struct Reading {
         std::vector<std::string> numbers;
         std::string n;
         for (const char c : text + '-') {
-            if (c == '-') {
+            if (separator(c)) {
                 numbers.push_back(n);
                 n.clear();
             } else {
@@ -948,8 +1054,11 @@ struct Reading {
         return d;
     }
     void refuse() {
-        const QString t = QString::fromStdString(text);
-        said << (t.size() > 30 ? t.left(30) + QChar(0x2026) : t) + " is not a valid date.";
+        const QString t = QString::fromStdString(quoted.empty() ? text : quoted);
+        if (quoted.empty() && std::all_of(text.begin(), text.end(), separator))
+            said << "Please type a date.";
+        else
+            said << (t.size() > 30 ? t.left(30) + QChar(0x2026) : t) + " is not a valid date.";
         refused = text;
     }
     // Read whole: the date stands, or the text is refused and kept.
@@ -962,11 +1071,13 @@ struct Reading {
                 select(0);
             else
                 std::tie(start, end) = std::pair{0, int(text.size())};
+            restartKeys();
             return false;
         }
         date = *d;
         typing = false;
         refused.clear();
+        quoted.clear();
         text = written(date);
         select(part);
         if (cursorAtEnd)
@@ -976,6 +1087,12 @@ struct Reading {
     void pick(int part) {
         movedOn = appended = false;
         select(typing ? part : std::clamp(part, 0, 2));
+        if (typing)
+            restartKeys();
+    }
+    void typed(char key) {
+        if (whole)
+            keys += key;
     }
     void put(const std::string& what) {
         text.replace(size_t(start), size_t(end - start), what);
@@ -984,7 +1101,9 @@ struct Reading {
     void apply(const Step& step) {
         switch (step.kind) {
         case Digit: {
-            typing = true;
+            startTyping();
+            quoted.clear();
+            typed(step.key);
             movedOn = appended = false;
             put(std::string(1, step.key));
             const int part = partAt(end);
@@ -1008,19 +1127,34 @@ struct Reading {
             }
             return;
         }
-        case Separator:
-            typing = true;
-            if (movedOn)
+        case Separator: {
+            startTyping();
+            quoted.clear();
+            const bool year = whole && keys.size() == 4 && std::none_of(keys.begin(), keys.end(), separator);
+            typed(step.key);
+            if (year) {
+                // Four digits from the start, then a separator: a year written first.
+                text = keys;
+                start = end = int(text.size());
                 movedOn = appended = false;
-            else if (step.key == ' ' && (start == 0 || (parts() == 3 && end == int(text.size()) && partAt(start) == 2)))
+            } else if (movedOn) {
+                if (start > 0 && separator(text[size_t(start - 1)]))
+                    text[size_t(start - 1)] = step.key;  // the move, as typed
+                movedOn = appended = false;
+            } else if (step.key == ' ' && (start == 0 || (parts() == 3 && end == int(text.size()) && partAt(start) == 2))) {
                 return;  // a blank before the date or after it: none of it
-            else if (end < int(text.size()) && text[size_t(end)] == '-')
+            } else if (end < int(text.size()) && separator(text[size_t(end)])) {
+                text[size_t(end)] = step.key;
                 select(partAt(end) + 1);
-            else
-                put("-");
+            } else {
+                put(std::string(1, step.key));
+            }
             return;
+        }
         case Backspace:
-            typing = true;
+            startTyping();
+            quoted.clear();
+            whole = false;
             if (movedOn) {
                 if (appended)
                     text.erase(size_t(start - 1), 1);
@@ -1035,7 +1169,9 @@ struct Reading {
             movedOn = appended = false;
             return;
         case Delete:
-            typing = true;
+            startTyping();
+            quoted.clear();
+            whole = false;
             if (start == end && end < int(text.size()))
                 ++end;
             put("");
@@ -1050,6 +1186,8 @@ struct Reading {
             movedOn = appended = false;
             start = 0;
             end = int(text.size());
+            if (typing)
+                restartKeys();
             return;
         case Enter:
             if (typing)
@@ -1089,7 +1227,7 @@ struct Reading {
                 if (std::isdigit(static_cast<unsigned char>(c)))
                     plain += c;
                 else if (c == '-' || c == '/' || c == '.')
-                    plain += '-';
+                    plain += c;
                 else if (c == ' ') {
                     if (plain.empty() || plain.back() != ' ')
                         plain += ' ';
@@ -1098,18 +1236,19 @@ struct Reading {
                     return;
                 }
             }
+            const auto mark = [](char c) { return c == '-' || c == '/' || c == '.'; };
             std::string joined;
             for (size_t i = 0; i < plain.size(); ++i) {
-                if (plain[i] != ' ')
+                if (plain[i] != ' ' || ((i == 0 || !mark(plain[i - 1])) && (i + 1 == plain.size() || !mark(plain[i + 1]))))
                     joined += plain[i];
-                else if ((i == 0 || plain[i - 1] != '-') && (i + 1 == plain.size() || plain[i + 1] != '-'))
-                    joined += '-';
             }
-            typing = true;
+            startTyping();
+            whole = false;
             movedOn = appended = false;
             const int part = partAt(start);
-            const bool fits = joined.find('-') == std::string::npos && part < 3 && part == partAt(end) &&
+            const bool fits = std::none_of(joined.begin(), joined.end(), separator) && part < 3 && part == partAt(end) &&
                               int(joined.size()) <= (part == 2 ? 4 : 2);
+            quoted = fits ? std::string() : t;
             if (fits) {
                 select(part);
                 put(joined);

@@ -761,7 +761,8 @@ int pagesAsked(db::Database& db, const std::function<void()>& read) {
 // A text without a run the word index looks up ("*u?z", "*[ab]oo") is found
 // by one read of an index that holds the column tested, not of the copies
 // themselves, whose rows hold every other column too; and it finds what the
-// box's own condition finds.
+// box's own condition finds. A list whose walk passes rows by such an index's
+// entries walks at once: that read would read the same entries again.
 TEST(PrefixConditionTest, ATextWithoutARunIsReadFromAnIndexThatHoldsItsColumn) {
     QTemporaryDir dir;
     const db::DatabasePtr db = schoolFile(dir.filePath("k.mdb"));
@@ -778,16 +779,16 @@ TEST(PrefixConditionTest, ATextWithoutARunIsReadFromAnIndexThatHoldsItsColumn) {
     db->execute("ANALYZE");
     const db::WordSearch::Scope scope{"Book", "BookID", "+SessionID = ?", {0}};
     const int wholeTable = pagesAsked(*db, [&] { db->scalar("SELECT count(Remarks) FROM Book NOT INDEXED WHERE +SessionID = 0"); });
-    for (const db::Walk walk : {db::Walk::ReadsEntries, db::Walk::ReadsRows}) {
-        std::optional<db::PrefixCondition> few;
-        const int asked = pagesAsked(*db, [&] { few = db::WordSearch::fewFound(*db, scope, {{"Title", "*u?z"}}, 64, walk); });
-        ASSERT_TRUE(few);
-        EXPECT_FALSE(few->sql.contains("words_"));
-        EXPECT_LT(asked * 4, wholeTable) << "pages asked for the index " << asked << ", for the copies " << wholeTable;
-        std::vector<qint64> want;
-        for (int i = 100; i <= 3000; i += 100)
-            if (i % 3 != 0)
-                want.push_back(i);
-        EXPECT_EQ(boundList(*db, *few, "*u?z").size(), want.size());
-    }
+    std::optional<db::PrefixCondition> few;
+    const int asked = pagesAsked(*db, [&] { few = db::WordSearch::fewFound(*db, scope, {{"Title", "*u?z"}}, 64, db::Walk::ReadsRows); });
+    ASSERT_TRUE(few);
+    EXPECT_FALSE(few->sql.contains("words_"));
+    EXPECT_LT(asked * 4, wholeTable) << "pages asked for the index " << asked << ", for the copies " << wholeTable;
+    std::vector<qint64> want;
+    for (int i = 100; i <= 3000; i += 100)
+        if (i % 3 != 0)
+            want.push_back(i);
+    EXPECT_EQ(boundList(*db, *few, "*u?z").size(), want.size());
+    EXPECT_EQ(pagesAsked(*db, [&] { few = db::WordSearch::fewFound(*db, scope, {{"Title", "*u?z"}}, 64, db::Walk::ReadsEntries); }), 0);
+    EXPECT_FALSE(few);
 }

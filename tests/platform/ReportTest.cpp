@@ -909,7 +909,10 @@ TEST(LayoutFile, MistakesAreNamedByTheLineOfTheKeyOrObjectAtFault) {
              Case{QStringLiteral("\"type\": \"field\",\n"), QString(), QStringLiteral("line 11: an object without \"type\"")},
              Case{QStringLiteral("\"y\": 0,"), QStringLiteral("\"y\": 0, \"x\": 5,"), QStringLiteral("line 15: \"x\" is given twice")},
              Case{QStringLiteral("[720, 720, 720, 720]"), QStringLiteral("[720, 720, 720]"),
-                  QStringLiteral("line 4: \"margins\" must be four numbers, none negative: left, top, right, bottom")}}) {
+                  QStringLiteral("line 4: \"margins\" must be four numbers, none negative: left, top, right, bottom")},
+             // A letter taller than the page: each slip took its place again and again, smaller each time.
+             Case{QStringLiteral("\"grow\": true"), QStringLiteral("\"grow\": true, \"size\": 1000000"),
+                  QStringLiteral("line 19: \"size\" must be at most 420.95, the page's height in points")}}) {
         QString text = good;
         ASSERT_TRUE(text.contains(c.from)) << c.from.toStdString();
         text.replace(c.from, c.to);
@@ -921,6 +924,31 @@ TEST(LayoutFile, MistakesAreNamedByTheLineOfTheKeyOrObjectAtFault) {
             EXPECT_EQ(e.description(), QStringLiteral("Invalid report layout Slip.rpt, ") + c.message);
         }
     }
+}
+
+// Lists or objects nested deeper than any layout's are refused by the line
+// where they pass the bound, before the text is parsed: the map of where each
+// key stands once spelt out every level's whole path. Brackets inside a text
+// are no nesting.
+TEST(LayoutFile, NestingDeeperThanAnyLayoutIsRefusedByItsLine) {
+    const QByteArray head = "{\n \"sections\": [\n";
+    struct Case { QByteArray text; QString message; };
+    for (const Case& c : {
+             Case{head + QByteArray(40000, '['), QStringLiteral("line 3: the lists and objects nest deeper than 32 levels")},
+             Case{head + QByteArray("{\"objects\": [\n").repeated(5000), QStringLiteral("line 18: the lists and objects nest deeper than 32 levels")}}) {
+        try {
+            parseLayout(c.text, QStringLiteral("Deep.rpt"));
+            ADD_FAILURE() << "no error for " << c.message.toStdString();
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), BadLayoutFile);
+            EXPECT_TRUE(e.description().startsWith(QStringLiteral("Invalid report layout Deep.rpt, ") + c.message))
+                << e.description().toStdString();
+        }
+    }
+    const QByteArray brackets = "{\"sections\": [{\"kind\": \"detail\", \"height\": 300, \"objects\": [{\"type\": \"text\", "
+                                "\"text\": \"" + QByteArray(100, '[') + QByteArray(100, '{') + "\", \"x\": 0, \"y\": 0, \"w\": 100, \"h\": 100}]}]}";
+    EXPECT_EQ(parseLayout(brackets, QStringLiteral("Brackets.rpt")).sections[0].objects[0].text,
+              QString(QString(100, u'[') + QString(100, u'{')));
 }
 
 namespace {

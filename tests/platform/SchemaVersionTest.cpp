@@ -755,19 +755,29 @@ TEST_F(SchemaVersions, AnIndexOfShortValuesIsWhole) {
     EXPECT_TRUE(schema::wordIndexesLookWhole(*database));
 }
 
-// A save into a word index an outside tool damaged names the file and what to do.
-TEST_F(SchemaVersions, ASaveIntoADamagedIndexNamesTheFileAndWhatToDo) {
+// A save never fails for a word index an outside tool damaged: it goes
+// through without the index, which is marked so that the next start makes it
+// afresh, holding the saved row.
+TEST_F(SchemaVersions, ASaveGoesPastADamagedIndexWhichTheNextStartMakesAfresh) {
     const QString file = path("saves.mdb");
-    const db::DatabasePtr database = schoolWithRows(file, 50);
-    for (const char* damage : {"INSERT INTO words_Book(words_Book) VALUES ('delete-all')", "DROP TABLE words_Book"}) {
+    const db::DatabasePtr database = schoolWithRows(file, 3000);
+    for (const char* damage : {"INSERT INTO words_Book(words_Book) VALUES ('delete-all')", "DROP TABLE words_Book",
+                               "UPDATE words_Book_config SET v = 99 WHERE k = 'version'",
+                               "DELETE FROM words_Book_data WHERE id > 10"}) {
         SCOPED_TRACE(damage);
         database->execute(damage);
-        try {
-            database->execute("UPDATE Book SET Title = 'Changed' WHERE BookID = 4");
-            ADD_FAILURE() << "the save went through";
-        } catch (const AppError& e) {
-            EXPECT_TRUE(e.description().contains(QDir::toNativeSeparators(file))) << e.description().toStdString();
-            EXPECT_TRUE(e.description().contains("Close the program and start it again")) << e.description().toStdString();
+        {
+            db::Transaction tx(*database);
+            database->execute("UPDATE Book SET Title = 'Okapi tales' WHERE BookID = 4");
+            database->execute("INSERT INTO Book (BookID, Title) VALUES (99999, 'Okapi tales again')");
+            tx.commit();
         }
+        EXPECT_EQ(database->scalar("SELECT group_concat(BookID) FROM Book WHERE substr(Title, 1, 5) = 'Okapi'").toString(), "4,99999");
+        EXPECT_FALSE(schema::wordIndexesLookWhole(*database));
+        EXPECT_TRUE(schema::repairWordIndexes(*database));
+        EXPECT_TRUE(schema::wordIndexesLookWhole(*database));
+        EXPECT_TRUE(schema::wordIndexesMatchTheirRows(*database));
+        EXPECT_EQ(matching(*database, "Book", "Title : \"oka\""), "4,99999");
+        database->execute("DELETE FROM Book WHERE BookID = 99999");
     }
 }

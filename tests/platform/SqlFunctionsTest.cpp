@@ -81,9 +81,17 @@ TEST(Like, AWordAnywhereMatchesAsTheFullMatchDoes) {
                           Case{"*\u212a*", "x\u212ay", true},
                           Case{"*ss*", "Stra\u00dfe", false}, Case{"*\u00e9c*", "\u00c9cole", true},
                           Case{"*\u00e9c*", "ecole", false},
+                          // "?" and "#" in the word: a character beyond ASCII is one character,
+                          // wherever it stands, and no digit
+                          Case{"*s?c*", "Sxc", true}, Case{"*v?z*", "Vizag", true}, Case{"*v?z*", "vz", false},
+                          Case{"*v?z*", "v\u00e9z", true}, Case{"*v?z*", "v\u00e9\u00e9z", false},
+                          Case{"*v?z*", "\u00e9v\u00e9z v", true}, Case{"*?vz*", "\u00e9vz", true}, Case{"*?vz*", "vz", false},
+                          Case{"*a?*", "a", false}, Case{"*a?*", "ba\u00e9", true}, Case{"*k?*", "\u212a\u00e9", false},
+                          Case{"*#?v*", "x1\u00e9v", true}, Case{"*#??v*", "1\u00e9xv", true}, Case{"*#??v*", "\u00e9xv", false},
+                          Case{"*s#*", "S1", true}, Case{"*s#*", "s\u0661", false}, Case{"*??*", "\u00e9\u00e9", true},
+                          Case{"*?\u00e9*", "x\u00e9", true},
                           // other wildcards: the full match only
-                          Case{"*s?c*", "Sxc", true}, Case{"*sc", "disc", true}, Case{"*sc", "discs", false},
-                          Case{"*s#*", "S1", true}, Case{"*s[a-c]*", "sb", true}});
+                          Case{"*sc", "disc", true}, Case{"*sc", "discs", false}, Case{"*s[a-c]*", "sb", true}});
     // A broken byte reads as one replacement character on both sides.
     const db::LikePattern word(QStringLiteral("*sc*"));
     EXPECT_TRUE(word.matchesUtf8("\xffsc", 3));

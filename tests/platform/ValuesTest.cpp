@@ -138,6 +138,9 @@ TEST(Values, ADateIsReadByOneRule) {
              Case{"2027-01-31T10:00:00", "dMy", jan31}, Case{"2027-01-31 23:59:59.5", "dMy", jan31},
              Case{"01-31-2027", "Mdy", jan31}, Case{"Jan 31, 2027", "Mdy", jan31}, Case{"31-01-2027", "Mdy", QDate()},
              Case{"1-2-3", "dMy", QDate(2003, 2, 1)}, Case{"2027-01-31", "yMd", jan31}, Case{"27-01-31", "yMd", jan31},
+             // With a month's name the year stands where the order puts it, unless written whole elsewhere.
+             Case{"24 Mar 05", "yMd", QDate(2024, 3, 5)}, Case{"05 Mar 24", "dMy", QDate(2024, 3, 5)},
+             Case{"Mar 05 24", "Mdy", QDate(2024, 3, 5)}, Case{"5 Mar 2024", "yMd", QDate(2024, 3, 5)},
              // No date: impossible, a part too long or missing, a stray character, a time that is none.
              Case{"29-02-2027", "dMy", QDate()}, Case{"20280331", "dMy", QDate()}, Case{"soon", "dMy", QDate()},
              Case{"31-01-202", "dMy", QDate()}, Case{"311-01-2027", "dMy", QDate()}, Case{"31-01", "dMy", QDate()},

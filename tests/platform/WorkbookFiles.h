@@ -28,3 +28,15 @@ inline void expectRefusedNamingTheFile(const QString& path) {
         EXPECT_TRUE(e.description().contains(name)) << e.description().toStdString();
     }
 }
+
+// The workbook error's text for `bytes` written as `name` in `dir`; the error must name the file.
+inline QString refusal(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = writeFile(dir, name, bytes);
+    expectRefusedNamingTheFile(path);
+    try {
+        wb::readActiveSheet(path);
+    } catch (const AppError& e) {
+        return e.description();
+    }
+    return {};
+}

@@ -14,11 +14,13 @@
 namespace {
 
 // A one-sheet package whose sheet data is `rows` followed by `blanks` spaces,
-// with the shared strings `strings` (the items inside <sst>) and the styles
-// `styles` (the elements inside <styleSheet>).
+// with the shared strings `strings` (the items inside <sst>; no such part
+// without `sharedStrings`) and the styles `styles` (the elements inside <styleSheet>).
 void writeOneSheet(const QString& path, const std::string& rows, const std::string& strings = {},
-                   const std::string& styles = {}, qint64 blanks = 0) {
+                   const std::string& styles = {}, qint64 blanks = 0, bool sharedStrings = true) {
     xlsxparts::Parts parts = xlsxparts::oneSheet(rows, strings, styles);
+    if (!sharedStrings)
+        parts.erase(parts.begin() + (xlsxparts::find(parts, "xl/sharedStrings.xml") - parts.data()));
     xlsxparts::Part* sheet = xlsxparts::find(parts, "xl/worksheets/sheet1.xml");
     const size_t end = sheet->head.rfind("</sheetData>");
     sheet->tail = sheet->head.substr(end);
@@ -56,6 +58,19 @@ TEST(WorkbookLimits, CraftedRowsReferencesAndPartsGiveTheWorkbookErrorNamingTheF
     writeOneSheet(dir.filePath("bomb.xlsx"), R"(<row r="1"><c r="A1"><v>1</v></c></row>)", {}, {}, 300LL * 1024 * 1024);
     expectRefusedNamingTheFile(dir.filePath("bomb.xlsx"));
     EXPECT_LT(QFileInfo(dir.filePath("bomb.xlsx")).size(), 1024 * 1024);
+}
+
+// A sheet that holds its texts itself, as the exports write it (the books of
+// 200,000 copies make 256 MB of XML), may take what a sheet and its shared
+// strings take together; past that it is refused as the bomb above is.
+TEST(WorkbookLimits, ASheetHoldingItsOwnTextsMayTakeWhatItsSharedStringsWould) {
+    QTemporaryDir dir;
+    const std::string row = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Wings of Fire</t></is></c></row>)";
+    const qint64 limit = wb::detail::MaxSheetPartBytes + wb::detail::MaxSharedStringsBytes;
+    writeOneSheet(dir.filePath("large.xlsx"), row, {}, {}, wb::detail::MaxSheetPartBytes + (16 << 20), false);
+    EXPECT_EQ(wb::readActiveSheet(dir.filePath("large.xlsx")).cell(1, 1), "Wings of Fire");
+    writeOneSheet(dir.filePath("past.xlsx"), row, {}, {}, limit + (1 << 20), false);
+    expectRefusedNamingTheFile(dir.filePath("past.xlsx"));
 }
 
 TEST(WorkbookLimits, OneCellInTheLastColumnOfManyRowsIsReadSparsely) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -172,6 +173,8 @@ TEST(WorkbookWrite, WhatIsWrittenReadsBackAsText) {
         writer.setValue(2, 4, 2.5);
         writer.setValue(2, 5, QString("007"));
         writer.setText(3, 2, QString(40000, 'x'));   // more than a cell holds
+        // Rows go out as they are written: an earlier row takes no more.
+        EXPECT_EQ(errorNumberOf([&] { writer.setText(2, 6, "late"); }), 75);
         writer.fitColumns();
         writer.save();
     }
@@ -195,12 +198,13 @@ TEST(WorkbookWrite, EveryAwkwardTextReadsBackUnchanged) {
     const QString emoji = QString::fromUtf8("😀");
     const QString atTheCut = QString(32766, 'x') + emoji;   // the emoji's second half would be unit 32,768
     {
+        const QStringList cut = {atTheCut, QString(32765, 'x') + emoji + "y",
+                                 QString(32764, 'x') + QChar(0) + "yz"};   // its escape would end past the cell
         wb::WorkbookWriter writer(path);
-        for (int i = 0; i < texts.size(); ++i)
-            writer.setText(i + 1, 1, texts[i]);
-        writer.setText(1, 2, atTheCut);
-        writer.setText(2, 2, QString(32765, 'x') + emoji + "y");
-        writer.setText(3, 2, QString(32764, 'x') + QChar(0) + "yz");   // its escape would end past the cell
+        for (int i = 0; i < int(std::max(texts.size(), cut.size())); ++i) {
+            writer.setText(i + 1, 1, texts.value(i));
+            writer.setText(i + 1, 2, cut.value(i));
+        }
         writer.save();
     }
     const wb::Sheet sheet = wb::readActiveSheet(path);

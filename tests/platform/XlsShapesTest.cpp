@@ -10,18 +10,6 @@ wb::Sheet readShapeBytes(const QTemporaryDir& dir, const QString& name, const QB
     return wb::readActiveSheet(writeFile(dir, name, bytes));
 }
 
-// The workbook error's text for `bytes` written as `name`.
-QString refusal(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    const QString path = writeFile(dir, name, bytes);
-    expectRefusedNamingTheFile(path);
-    try {
-        wb::readActiveSheet(path);
-    } catch (const AppError& e) {
-        return e.description();
-    }
-    return {};
-}
-
 }
 
 TEST(XlsShapes, MulRkCellsPastTheLastColumnAreDroppedNotWrappedToTheFirst) {
@@ -57,9 +45,9 @@ TEST(XlsShapes, SharedStringsFewerThanAnnouncedReadUntilACellNamesOnePastThem) {
     const int most = int(wb::detail::MaxLegacyStrings) + 1;
     QList<QByteArray> pieces{legacy::u32(0) + legacy::u32(0xFFFFFFFF)};
     for (int i = 0; i < most; ++i) {
-        if (pieces.last().size() + 3 > 8224)
+        if (pieces.last().size() + 4 > 8224)
             pieces.append(QByteArray());
-        pieces.last() += QByteArray("\0\0\0", 3);
+        pieces.last() += legacy::string8("x");
     }
     const QByteArray many = legacy::workbookFile(legacy::excel97Stream({}, legacy::continued(legacy::Sst, pieces)));
     EXPECT_TRUE(refusal(dir, "many.xls", many).contains("more strings than this program reads"));
@@ -74,7 +62,6 @@ TEST(XlsShapes, ShortContainersAndRecordsReadWhatIsIntact) {
 
     const wb::Sheet table = readShapeBytes(dir, "statistics.xls", legacy::recordsShorterThanTheirContents());
     EXPECT_EQ(table.cell(1, 1), "Short");
-    EXPECT_EQ(table.cell(1, 2), "");            // its value is cut off
     EXPECT_EQ(table.cell(1, 3), "16-07-2023");  // styles after the short one keep their places
     EXPECT_EQ(table.cell(2, 1), "5");
     EXPECT_EQ(table.cell(2, 2), "6");

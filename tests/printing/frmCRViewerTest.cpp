@@ -12,6 +12,8 @@
 #include "printing/PrintHandOff.h"
 #include "printing/PrintTableWriter.h"
 #include "printing/PrintingScreens.h"
+#include "printing/ReportNumbers.h"
+#include "printing/StickerSheet.h"
 #include "printing/frmCRViewer.h"
 #include "support/Errors.h"
 #include "support/Find.h"
@@ -20,6 +22,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -109,6 +114,74 @@ TEST_F(ViewerTest, CloseAndEscCloseTheViewer) {
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(watch.isNull() || !watch->isVisible()) << (byKey ? "Esc" : "Close");
+    }
+}
+
+// Each window a print opens in the workspace (the report viewer, a report
+// file's window, the sticker sheet) shows a Close at its foot within the
+// workspace and takes Esc, shown maximised, as the sticker sheet is, or not.
+TEST_F(ViewerTest, EveryPreviewClosesByEscAndByItsVisibleCloseMaximisedOrNot) {
+    auto* area = new QMdiArea;
+    area->resize(900, 600);
+    area->show();
+    ui::setMdiArea(area);
+    struct Restore {
+        QMdiArea* area;
+        ~Restore() {
+            ui::setMdiArea(nullptr);
+            delete area;
+        }
+    } restore{area};
+    fill(PrintCopy::A, QStringLiteral("x"), 1);
+    const struct {
+        const char* name;
+        std::function<void()> print;
+    } previews[] = {
+        {"frmCRViewer", [] { show(12); }},
+        {"frmReportFile",
+         [] {
+             fill(PrintCopy::B, QStringLiteral("Asha"), 2);
+             printing::RunReportFile(QStringLiteral("Library Cards List.rpt"));
+         }},
+        {"frmReport",
+         [] {
+             core::ReportNo = printing::StickerCatalogueReport;
+             printing::StickerBook copy;
+             copy.accessionNo = QStringLiteral("101");
+             copy.details = {QStringLiteral("Wings of Fire")};
+             printing::PrintBarcodeStickers(QString(), {copy});
+         }},
+    };
+    for (const auto& preview : previews) {
+        for (const bool maximised : {false, true}) {
+            for (const bool byKey : {false, true}) {
+                SCOPED_TRACE(std::string(preview.name) + (maximised ? ", maximised" : ", normal") + (byKey ? ", Esc" : ", Close"));
+                preview.print();
+                QMdiSubWindow* frame = area->activeSubWindow();
+                ASSERT_NE(frame, nullptr);
+                QWidget* viewer = frame->widget();
+                ASSERT_EQ(viewer->objectName(), QLatin1String(preview.name));
+                maximised ? frame->showMaximized() : frame->showNormal();
+                QApplication::processEvents();
+                auto* close = mustFind<QPushButton>(viewer, QStringLiteral("cmdClose"));
+                EXPECT_EQ(close->text(), QStringLiteral("&Close"));
+                ASSERT_TRUE(close->isVisible());
+                const QRect onScreen(close->mapTo(area->viewport(), QPoint(0, 0)), close->size());
+                EXPECT_TRUE(area->viewport()->rect().contains(onScreen)) << "the Close lies inside the workspace";
+                if (maximised && !byKey)
+                    savePicture(area, QStringLiteral("preview-maximised-%1").arg(QLatin1String(preview.name)));
+                QPointer<QWidget> watch(viewer);
+                if (byKey) {
+                    QWidget* keys = viewer->focusWidget() ? viewer->focusWidget() : viewer;
+                    QTest::keyClick(keys, Qt::Key_Escape);
+                } else {
+                    QTest::mouseClick(close, Qt::LeftButton);
+                }
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                EXPECT_TRUE(watch.isNull() || !watch->isVisible());
+                EXPECT_TRUE(area->subWindowList().isEmpty());
+            }
+        }
     }
 }
 

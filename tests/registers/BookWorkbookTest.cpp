@@ -12,6 +12,7 @@
 #include "platform/workbook/WorkbookWriter.h"
 #include "support/WorkWatch.h"
 #include "members/CardWorkbook.h"
+#include "members/MembersScreens.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/db/WordSearch.h"
@@ -461,6 +462,8 @@ TEST_F(BookWorkbookTest, CountsAndEstimates) {
     };
     const Case cases[] = {{"", ""}, {"0", ""}, {"abc", ""}, {"10", "0"}, {"100", "0.02"}, {"6000", "1"}};
     button("cmdImport")->click();
+    writeSheet(file("estimate.xlsx"), {{1, 1, "Accession No."}});
+    box("txtChallanDBPath")->setText(file("estimate.xlsx"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         responder->clear();
@@ -481,13 +484,13 @@ TEST_F(BookWorkbookTest, CountsAndEstimates) {
             EXPECT_EQ(responder->last().style, ui::Information);
         }
     }
-    // Yes without a chosen file ends silently.
+    // Without a chosen file nothing is asked.
     responder->clear();
     button("cmdOK")->click();
+    box("txtChallanDBPath")->clear();
     box("txtTotalRecords")->setText("5");
-    responder->answer(ui::Yes);
     button("cmdImportData")->click();
-    EXPECT_EQ(responder->boxes.size(), 1);
+    EXPECT_EQ(responder->texts(), QStringList{"Excel File Path is empty"});
     EXPECT_EQ(column(screen, 1).size(), 2);
     EXPECT_EQ(books().size(), 3);
 }
@@ -501,7 +504,8 @@ TEST_F(BookWorkbookTest, AFailingRowStoresNothing) {
     importFile(QStringLiteral(TOMEVALE_FIXTURES "/books.xlsx"), "5");
     ASSERT_FALSE(responder->boxes.isEmpty());
     EXPECT_TRUE(responder->last().text.startsWith("Info No. : ")) << responder->last().text.toStdString();
-    EXPECT_TRUE(responder->last().text.contains("sheet row 4"));
+    EXPECT_TRUE(responder->last().text.endsWith("refused (sheet row 4)\n\nNothing has been imported."))
+        << responder->last().text.toStdString();
     EXPECT_TRUE(responder->last().title.startsWith("Info No. : "));
     EXPECT_EQ(books(), before);
     EXPECT_TRUE(pane()->isVisible());
@@ -509,19 +513,22 @@ TEST_F(BookWorkbookTest, AFailingRowStoresNothing) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(BookWorkbookTest, AnErrorCellStopsAtItsRowAndStoresNothing) {
-    const QList<QVariantMap> before = books();
+// An error value is its row's fault: that row is not stored and the closing
+// box names its column and value; the other rows are stored.
+TEST_F(BookWorkbookTest, AnErrorCellRefusesItsRowOnly) {
+    const qsizetype before = books().size();
     // Row 2 is good, row 3's title is an error value; as .xlsx and as legacy .xls.
     for (const char* fixture : {"books-error.xlsx", "books-error.xls"}) {
         SCOPED_TRACE(fixture);
+        core::mainDb().execute(QStringLiteral("DELETE FROM Book WHERE AccessionNo IN ('601', '603')"));
         responder->clear();
         importFile(QStringLiteral(TOMEVALE_FIXTURES "/") + fixture, "3");
         ASSERT_FALSE(responder->boxes.isEmpty());
-        EXPECT_EQ(responder->last().text, "Info No. : 13\nType mismatch (sheet row 3)") << responder->last().text.toStdString();
-        EXPECT_EQ(responder->last().title, "Info No. : 13");
-        EXPECT_EQ(books(), before);
-        EXPECT_TRUE(pane()->isVisible());
-        EXPECT_TRUE(mustFind<QProgressBar>(screen, "ProgressBar1")->isHidden());
+        EXPECT_EQ(responder->last().text, "2 of 3 records successfully fetched\n\nNot stored:\n"
+                                          "Title holds the error value #DIV/0! (sheet row 3)")
+            << responder->last().text.toStdString();
+        EXPECT_EQ(books().size(), before + 2);
+        EXPECT_FALSE(pane()->isVisible());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 }
@@ -538,7 +545,7 @@ TEST_F(BookWorkbookTest, BadFilesChangeNothing) {
     damaged.close();
     button("cmdOK")->click();
     const QList<QVariantMap> before = books();
-    for (const QString& path : {file("notes.xlsx"), file("damaged.xls"), file("missing.xlsx")}) {
+    for (const QString& path : {file("notes.xlsx"), file("damaged.xls")}) {
         SCOPED_TRACE(path.toStdString());
         responder->clear();
         importFile(path, "3");
@@ -554,11 +561,60 @@ TEST_F(BookWorkbookTest, BadFilesChangeNothing) {
     EXPECT_TRUE(openedFiles.isEmpty());
 }
 
+// The card screen's pane and the books list's take a path typed or pasted into
+// their path box alike, and refuse one that names no file before they ask to
+// import, so that Yes never leads to nothing.
+TEST_F(BookWorkbookTest, BothImportPanesTakeATypedPathAndRefuseOneNamingNoFileBeforeAsking) {
+    members::registerScreens();
+    writeSheet(file("typed.xlsx"), {{1, 1, "Accession No."}});
+    const QString missing = file("no such.xlsx");
+    for (const char* name : {"frmBooksList", "frmLibraryCard"}) {
+        SCOPED_TRACE(name);
+        QWidget* shown = open(name);
+        const int cards = core::mainDb().scalar("SELECT COUNT(*) FROM Card").toInt();
+        const QList<QVariantMap> before = books();
+        mustFind<QPushButton>(shown, "cmdImport")->click();
+        auto* path = mustFind<QLineEdit>(shown, "txtChallanDBPath");
+        auto* count = mustFind<QLineEdit>(shown, "txtTotalRecords");
+        count->setText("3");
+        const struct {
+            QString typed;
+            QString refusal;
+        } cases[] = {{"", "Excel File Path is empty"},
+                     {"   ", "Excel File Path is empty"},
+                     {missing, "Excel File not found:\n" + QDir::toNativeSeparators(missing)},
+                     {file(""), "Excel File not found:\n" + QDir::toNativeSeparators(file(""))}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed.toStdString());
+            path->clear();
+            path->setFocus();
+            QTest::keyClicks(path, c.typed);
+            EXPECT_EQ(path->text(), c.typed) << "the box takes what is typed";
+            responder->clear();
+            mustFind<QPushButton>(shown, "cmdImportData")->click();
+            ASSERT_EQ(responder->texts(), QStringList{c.refusal});
+            EXPECT_EQ(responder->last().title, "Select Excel File");
+            EXPECT_EQ(responder->last().style, int(ui::Information));
+            EXPECT_EQ(QApplication::focusWidget(), path);
+        }
+        EXPECT_EQ(books(), before);
+        EXPECT_EQ(core::mainDb().scalar("SELECT COUNT(*) FROM Card").toInt(), cards);
+
+        // A workbook typed in is asked about, as one chosen is.
+        path->clear();
+        QTest::keyClicks(path, file("typed.xlsx"));
+        responder->clear();
+        responder->answer(ui::No);
+        mustFind<QPushButton>(shown, "cmdImportData")->click();
+        ASSERT_EQ(responder->boxes.size(), 1);
+        EXPECT_EQ(responder->last().title, "Confirm Import");
+    }
+}
+
 TEST_F(BookWorkbookTest, ThePaneShowsAndHides) {
     EXPECT_TRUE(pane()->isHidden());
     button("cmdImport")->click();
     EXPECT_TRUE(pane()->isVisible());
-    EXPECT_TRUE(box("txtChallanDBPath")->isReadOnly()) << "the path comes from the file choice only";
     button("cmdBack")->click();
     EXPECT_TRUE(pane()->isHidden());
     button("cmdImport")->click();

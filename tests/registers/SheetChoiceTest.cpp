@@ -212,6 +212,28 @@ TEST_F(SheetChoiceTest, EachPaneReadsTheSheetOfItsOwnLayout) {
              writeXlsx(p, {renamed}, 0);
          },
          refusal("Library Cards", false), card},
+        // Headers typed by hand: in capitals, without their closing points,
+        // two renamed: still the card list's, so the books pane refuses it.
+        {"hand-typed.xlsx",
+         [&](const QString& p) {
+             Tab typed = cards;
+             for (QString& header : typed.rows[0]) {
+                 header = header.toUpper();
+                 if (header.endsWith('.'))
+                     header.chop(1);
+             }
+             typed.rows[0][4] = "FATHER'S NAME";
+             typed.rows[0][7] = "DISTRICT";
+             writeXlsx(p, {typed}, 0);
+         },
+         refusal("Library Cards", false), card},
+        // One header of the card list's in place is no card list: the card
+        // pane takes the card sheet after it, the books pane reads it unheaded.
+        {"one-header.xlsx",
+         [&](const QString& p) {
+             writeXlsx(p, {Tab{"Notes", {{"Shelf", "Name"}, {"R4", "Mend the atlas"}}}, cards}, 0);
+         },
+         QStringLiteral("Mend the atlas"), card},
         // No header row: row 1 is skipped unread, as it always was.
         {"no-header.xlsx", [&](const QString& p) { writeXlsx(p, {Tab{"Sheet1", QList<QStringList>{{"my own list"}} + bookRows(false)}}, 0); },
          // The card pane reads the book as a card, but a book's column in

@@ -112,7 +112,7 @@ TEST_F(BookCheckingWorkbookTest, ARoundTripKeepsAwkwardTextsInEveryColumn) {
 
     const QString path = file("awkward.xlsx");
     schooloffice::exportCheckedBooks(core::mainDb(), path, {7});
-    EXPECT_EQ(schooloffice::importCheckingBooks(core::mainDb(), wb::readActiveSheet(path), 1), 1);
+    EXPECT_EQ(schooloffice::importCheckingBooks(core::mainDb(), wb::readActiveSheet(path), 1).stored, 1);
     EXPECT_EQ(books(columns), before + before);
 }
 
@@ -162,12 +162,15 @@ TEST_F(BookCheckingWorkbookTest, BadFilesAndNoChangeNothing) {
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a workbook");
     text.close();
-    for (const QString& path : {file("notes.xlsx"), file("missing.xls")}) {
+    // A file that is no workbook fails the import; one that is not there is
+    // refused before the import is asked about.
+    const std::pair<QString, QString> cases[] = {{file("notes.xlsx"), "Info No. : "},
+                                                 {file("missing.xls"), "Select Excel File"}};
+    for (const auto& [path, title] : cases) {
         SCOPED_TRACE(path.toStdString());
         responder->clear();
         importFile(path, "2");
-        EXPECT_TRUE(responder->last().text.startsWith("Info No. : "));
-        EXPECT_TRUE(responder->last().title.startsWith("Info No. : "));
+        EXPECT_TRUE(responder->last().title.startsWith(title)) << responder->last().title.toStdString();
         EXPECT_EQ(books(), before);
         EXPECT_TRUE(mustFind<QProgressBar>(screen, "ProgressBar1")->isHidden());
     }
@@ -194,7 +197,7 @@ TEST_F(BookCheckingWorkbookTest, TheImportPaneHidesTheListRowsBehindIt) {
     EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), alone.convertToFormat(QImage::Format_RGB32));
 }
 
-TEST_F(BookCheckingWorkbookTest, AnErrorCellStopsAtItsRowKeepingTheRowsBefore) {
+TEST_F(BookCheckingWorkbookTest, AnErrorCellRefusesItsRowOnly) {
     // The same rows written by two other programs, as .xlsx and as legacy .xls.
     for (const char* fixture : {"books-error.xlsx", "books-error.xls"}) {
         SCOPED_TRACE(fixture);
@@ -202,26 +205,38 @@ TEST_F(BookCheckingWorkbookTest, AnErrorCellStopsAtItsRowKeepingTheRowsBefore) {
         responder->clear();
         importFile(QStringLiteral(TOMEVALE_FIXTURES "/") + fixture, "3");
         ASSERT_FALSE(responder->boxes.isEmpty());
-        EXPECT_TRUE(responder->last().text.startsWith("Info No. : 13\n")) << responder->last().text.toStdString();
-        EXPECT_TRUE(responder->last().text.contains("sheet row 3"));
-        EXPECT_EQ(books("AccessionNo, Title"), QStringList{"601|Kept"});
-        EXPECT_TRUE(mustFind<QGroupBox>(screen, "fraImport")->isVisible());
-        EXPECT_TRUE(mustFind<QProgressBar>(screen, "ProgressBar1")->isHidden());
+        EXPECT_EQ(responder->last().text, "2 of 3 records successfully fetched\n\nNot stored:\n"
+                                          "Title holds the error value #DIV/0! (sheet row 3)")
+            << responder->last().text.toStdString();
+        EXPECT_EQ(books("AccessionNo"), (QStringList{"601", "603"}));
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 }
 
-// A text longer than a cell holds keeps its first 32,767 characters, and the
-// closing box names the copy and the column; a books sheet of the card layout
-// is refused by its sheet's name.
+// A text longer than a cell holds keeps its first 32,767 characters (fewer
+// when it holds characters written as escapes, each of which takes seven),
+// and the closing box names the copy and the column; a books sheet of the
+// card layout is refused by its sheet's name.
 TEST_F(BookCheckingWorkbookTest, AnExportSaysWhichTextsItCutAndACardSheetIsRefused) {
-    const QString remarks(40000, QLatin1Char('r'));
-    core::mainDb().execute("UPDATE Book SET Remarks = ? WHERE AccessionNo = '2'", {remarks});
-    const QString path = exportTo(file("cut.xlsx"));
-    EXPECT_EQ(responder->last().text, "The workbook has been saved as\n" + path +
-                                          "\n\n1 text was longer than a cell holds and keeps only its first 32,767 characters:\n"
-                                          "Accession No. 2 (sheet row 3): Remarks");
-    EXPECT_EQ(wb::readActiveSheet(path).cell(3, 16), remarks.first(32767));
+    struct Case {
+        QString remarks;
+        qsizetype kept;
+    };
+    const Case cases[] = {
+        {QString(40000, QLatin1Char('r')), 32767},
+        // "_x0041_" would read as "A": its "_" goes out as "_x005F_".
+        {QStringLiteral("See _x0041_ ") + QString(40000, QLatin1Char('r')), 32767 - 6},
+        {QStringLiteral("Bell") + QChar(7) + QString(40000, QLatin1Char('r')), 32767 - 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remarks.left(12).toStdString());
+        core::mainDb().execute("UPDATE Book SET Remarks = ? WHERE AccessionNo = '2'", {c.remarks});
+        const QString path = exportTo(file("cut.xlsx"));
+        EXPECT_EQ(responder->last().text, "The workbook has been saved as\n" + path +
+                                              "\n\n1 text was longer than a cell holds and keeps only its first 32,767 characters:\n"
+                                              "Accession No. 2 (sheet row 3): Remarks");
+        EXPECT_EQ(wb::readActiveSheet(path).cell(3, 16), c.remarks.first(c.kept));
+    }
 
     const QString cards = file("cards.xlsx");
     {

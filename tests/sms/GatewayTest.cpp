@@ -135,6 +135,38 @@ TEST_F(SmsTest, AnAnswerCutInsideItsHeaderIsAFailureAndIsLoggedAsOne) {
     }
 }
 
+// The answer is read in the charset its header declares (UTF-8 when it
+// declares none, or one there is no decoder for), shown and logged whole: a
+// Latin-1 answer once showed "envoy\uFFFD", and a NUL ended the text shown.
+TEST_F(SmsTest, AnAnswerIsReadInTheCharsetItDeclares) {
+    struct Case {
+        const char* name;
+        std::string contentType;
+        std::string body;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"latin-1", "Content-Type: text/plain; charset=ISO-8859-1\r\n", "Message envoy\xE9 \xE0 l'\xE9l\xE8ve",
+         "Message envoyé à l'élève"},
+        {"quoted, in any case", "content-type: text/html; Charset=\"windows-1251\"\r\n",
+         "\xCA\xED\xE8\xE3\xE0 \xE2\xFB\xE4\xE0\xED\xE0", "Книга выдана"},
+        {"two bytes a character", "Content-Type: text/plain;charset=UTF-16LE\r\n", std::string("O\0K\0 \0\xE9\0", 8), "OK é"},
+        {"no charset", "Content-Type: text/plain\r\n", "Message envoy\xC3\xA9", "Message envoyé"},
+        {"no content type", "", "\xC3\xA9l\xC3\xA8ve", "élève"},
+        {"an unknown charset", "Content-Type: text/plain; charset=x-no-such-set\r\n", "\xC3\xA9l\xC3\xA8ve", "élève"},
+        {"a NUL", "Content-Type: text/plain\r\n", std::string("Sent\0 to 2 numbers", 18), "Sent\xEF\xBF\xBD to 2 numbers"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawGateway raw("HTTP/1.1 200 OK\r\n" + c.contentType + "Content-Length: " + std::to_string(c.body.size()) + "\r\n\r\n" +
+                       c.body);
+        setGateway(raw.base() + QStringLiteral("/send?to="), QStringLiteral("&msg="));
+        const SmsAnswer answer = send(QStringLiteral("97"), QString::fromLatin1(c.name));
+        EXPECT_EQ(answer.text, QString::fromUtf8(c.text));
+        EXPECT_EQ(logRows().last()[1], QString::fromUtf8(c.text));
+    }
+}
+
 TEST_F(SmsTest, ARedirectIsAnAnswerAndIsNotFollowed) {
     useLoopback();
     LoopbackGateway elsewhere;

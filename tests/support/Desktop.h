@@ -25,6 +25,32 @@ inline bool within(int ms, const std::function<bool()>& probe) {
     }
 }
 
+// How long a desktop test waits for a program to do what it waits for: a
+// loaded machine starting an instrumented build takes seconds, only a hung
+// program this long.
+inline constexpr int HungMs = 180000;
+
+// Asks `probe` every 20 ms until it holds (true), or until `running` says the
+// program it waits on has ended, which then never makes it hold (false), or
+// until only a hung program could have taken so long (false).
+inline bool whileRunning(const std::function<bool()>& running, const std::function<bool()>& probe) {
+    const QDeadlineTimer deadline(HungMs);
+    for (;;) {
+        // Asked before the probe, so that what it did before it ended counts.
+        const bool ended = !running();
+        if (probe())
+            return true;
+        if (ended || deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+}
+
+// Whether a program started by QProcess still runs (read without an event loop).
+inline bool stillRunning(QProcess& program) {
+    return program.state() != QProcess::NotRunning && !program.waitForFinished(0);
+}
+
 // An X server of its own (on a display it picks free) with a window manager.
 class Desktop {
 public:
@@ -39,10 +65,10 @@ public:
         if (!server_.waitForStarted(5000))
             return;
         QByteArray number;
-        within(60000, [&] {
+        whileRunning([&] { return stillRunning(server_); }, [&] {
             server_.waitForReadyRead(20);
             number += server_.readAllStandardOutput();
-            return number.contains('\n') || server_.state() != QProcess::Running;
+            return number.contains('\n');
         });
         if (!number.contains('\n'))
             return;
@@ -68,10 +94,10 @@ public:
         manager_.start(QStringLiteral("openbox"), {});
         if (!manager_.waitForStarted(5000))
             return false;
-        // The manager is up once it has named itself on the root window. On a
-        // loaded fresh machine that has taken over ten seconds; a minute
-        // costs nothing where it comes at once.
-        return within(60000, [&] { return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); });
+        // The manager is up once it has named itself on the root window, as
+        // long as it runs: beside busy processors a minute was once too short.
+        return whileRunning([&] { return stillRunning(manager_); },
+                            [&] { return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); });
     }
 
     // The environment of a program on this desktop, with Qt's default event loop.
@@ -89,7 +115,7 @@ public:
         QProcess tool;
         tool.setProcessEnvironment(environment());
         tool.start(command.first(), command.mid(1));
-        if (!tool.waitForFinished(5000)) {
+        if (!tool.waitForFinished(HungMs)) {
             tool.kill();
             tool.waitForFinished();
         }

@@ -163,13 +163,12 @@ inline QByteArray smallStreamContainerShorterThanItSays() {
 
 // Records that end before their contents: a cell style of two bytes (style 2;
 // style 3 after it shows dates), the Excel 95 DIMENSIONS record, a LABEL
-// announcing 40 characters and holding 5, a NUMBER cut inside its value, and a
-// MULRK without its last column.
+// announcing 40 characters and holding 5, and a MULRK without its last column.
 inline QByteArray recordsShorterThanTheirContents() {
     const QByteArray globals = record(Xf, u16(0)) + record(Xf, u16(0) + u16(14) + QByteArray(16, '\0'));
     const QByteArray cells = record(Dimensions, u16(0) + u16(3) + u16(0) + u16(3) + u16(0))
                              + record(Label, cellOf(0, 0, 0) + u16(40) + char(0) + "Short")
-                             + record(Number, cellOf(0, 1, 0) + f64(7).left(4)) + record(Number, cellOf(0, 2, 3) + f64(45123))
+                             + record(Number, cellOf(0, 2, 3) + f64(45123))
                              + record(MulRk, u16(1) + u16(0) + u16(0) + rk(5) + u16(0) + rk(6));
     return workbookFile(excel97Stream(cells, {}, globals));
 }

@@ -15,7 +15,7 @@ inline QString pdfText(const QString& path, const QString& mode = QStringLiteral
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {mode, path, QStringLiteral("-")});
     if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed (scripts/deps.sh installs poppler-utils)";
+        ADD_FAILURE() << "pdftotext failed (scripts/deps.sh --tests installs poppler-utils)";
         return {};
     }
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
@@ -42,7 +42,7 @@ inline QImage pdfPageImage(const QString& path, int dotsPerInch, int page = 1, c
     QProcess pdftoppm;
     pdftoppm.start(QStringLiteral("pdftoppm"), arguments);
     if (!pdftoppm.waitForFinished(60000) || pdftoppm.exitCode() != 0) {
-        ADD_FAILURE() << "pdftoppm failed (scripts/deps.sh installs poppler-utils)";
+        ADD_FAILURE() << "pdftoppm failed (scripts/deps.sh --tests installs poppler-utils)";
         return {};
     }
     // Larger than Qt reads by default.

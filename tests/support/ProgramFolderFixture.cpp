@@ -65,6 +65,11 @@ void EmptyProgramFolderTest::SetUp() {
 
 void EmptyProgramFolderTest::TearDown() {
     closeAllWindows();
+    // What a test left for the loop's later turns (a step put off until a
+    // wait was over) is done, or dropped with its windows, here: not at the
+    // next test's first key.
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
     responder.reset();
     resetShared();
     sys::setProgramFolderForTesting({});

@@ -19,19 +19,23 @@
 // clock service moves on `tick` milliseconds at each reading (so that work of
 // many rows takes seconds on it), and every paint of the work's window
 // ("WorkProgress") is noted with the clock's time, its words and its bar's
-// share. Paints of the widget `alsoWatched` (a screen the work runs on) are
-// noted too. A picture of the window is taken the first time `picture` is
-// set and the bar has passed a third.
+// share. With a tick of 0 the clock is the service's own, on which only the
+// fixed pauses take time (read it through clock()). Paints of the widget
+// `alsoWatched` (a screen the work runs on) are noted too. A picture of the
+// window is taken the first time `picture` is set and the bar has passed a third.
 class WorkWatch : public QObject {
 public:
-    explicit WorkWatch(qint64 tick = 1, QWidget* alsoWatched = nullptr) : watched_(alsoWatched) {
-        sys::setSteadyClockForTesting([this, tick] { return now += tick; });
+    explicit WorkWatch(qint64 tick = 1, QWidget* alsoWatched = nullptr) : watched_(alsoWatched), ticking_(tick > 0) {
+        if (ticking_)
+            sys::setSteadyClockForTesting([this, tick] { return now += tick; });
         qApp->installEventFilter(this);
     }
     ~WorkWatch() override {
         qApp->removeEventFilter(this);
-        sys::setSteadyClockForTesting({});
+        if (ticking_)
+            sys::setSteadyClockForTesting({});
     }
+    qint64 clock() const { return ticking_ ? now : sys::steadyMs(); }
     WorkWatch(const WorkWatch&) = delete;
     WorkWatch& operator=(const WorkWatch&) = delete;
 
@@ -72,11 +76,11 @@ protected:
         if (!widget)
             return false;
         if (watched_ && widget == watched_)
-            watchedPaintedAt.push_back(now);
+            watchedPaintedAt.push_back(clock());
         QWidget* window = widget->window();
         if (window->objectName() != QLatin1String("WorkProgress") || widget != window)
             return false;
-        paintedAt.push_back(now);
+        paintedAt.push_back(clock());
         titles << window->windowTitle();
         const auto* label = window->findChild<QLabel*>(QStringLiteral("lblWork"));
         const auto* bar = window->findChild<QProgressBar*>(QStringLiteral("barWork"));
@@ -98,4 +102,5 @@ protected:
 
 private:
     QPointer<QWidget> watched_;
+    bool ticking_;
 };

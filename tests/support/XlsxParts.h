@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtEndian>
 
+#include <unzip.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -30,9 +31,9 @@ struct Part {
 };
 using Parts = std::vector<Part>;
 
-// Writes the parts in their order (a name may come twice); false when the
-// package cannot be written.
-inline bool write(const QString& path, const Parts& parts, int level = 6) {
+// Writes the parts in their order (a name may come twice), each with a Zip64
+// field unless `zip64` is false; false when the package cannot be written.
+inline bool write(const QString& path, const Parts& parts, int level = 6, bool zip64 = true) {
     zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     if (!zip)
         return false;
@@ -41,7 +42,7 @@ inline bool write(const QString& path, const Parts& parts, int level = 6) {
         ok = ok && (text.empty() || zipWriteInFileInZip(zip, text.data(), unsigned(text.size())) == ZIP_OK);
     };
     for (const Part& part : parts) {
-        ok = ok && zipOpenNewFileInZip64(zip, part.name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, level, 1) == ZIP_OK;
+        ok = ok && zipOpenNewFileInZip64(zip, part.name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, level, zip64 ? 1 : 0) == ZIP_OK;
         put(part.head);
         for (long long i = 0; i < part.times && ok; ++i)
             put(part.repeated);
@@ -49,6 +50,31 @@ inline bool write(const QString& path, const Parts& parts, int level = 6) {
         ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
     }
     return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+// The parts of the package `path` in their order, each whole in its head;
+// none when it cannot be opened.
+inline Parts unpack(const QString& path) {
+    Parts parts;
+    unzFile zip = unzOpen64(QFile::encodeName(path).constData());
+    if (!zip)
+        return parts;
+    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+        char name[512];
+        unz_file_info64 info{};
+        unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+        std::string data;
+        if (unzOpenCurrentFile(zip) == UNZ_OK) {
+            char buffer[65536];
+            int n = 0;
+            while ((n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
+                data.append(buffer, size_t(n));
+            unzCloseCurrentFile(zip);
+        }
+        parts.push_back({name, data});
+    }
+    unzClose(zip);
+    return parts;
 }
 
 // A package of one sheet whose sheet data is `rows`, with the shared strings

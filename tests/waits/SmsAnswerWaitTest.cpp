@@ -7,6 +7,7 @@
 #include "SmsFixture.h"
 #include "WaitFixture.h"
 
+#include "core/Databases.h"
 #include "platform/net/HttpGet.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "sms/SmsGateway.h"

@@ -31,6 +31,10 @@
 namespace {
 
 constexpr int GenerousMs = 60000;
+// A long print of a large library in the instrumented build came back from
+// its wait after 90 to over 120 s beside eight busy processors: only a hung
+// program takes this long.
+constexpr int ComeBackMs = 300000;
 
 // Asks `probe` every 10 ms until it holds or a minute has passed.
 bool eventually(const std::function<bool()>& probe) {
@@ -307,9 +311,9 @@ void WaitTest::SetUp() {
     if (HasFatalFailure())
         return;
     if (!desktopUp())
-        GTEST_SKIP() << "no X server with a window manager here (scripts/deps.sh installs xvfb and openbox)";
+        GTEST_SKIP() << "no X server with a window manager here (scripts/deps.sh --tests installs xvfb and openbox)";
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-    ASSERT_EQ(runTool({"xdotool", "version"}).exitCode, 0) << "xdotool is missing (scripts/deps.sh installs it)";
+    ASSERT_EQ(runTool({"xdotool", "version"}).exitCode, 0) << "xdotool is missing (scripts/deps.sh --tests installs it)";
     ASSERT_EQ(runTool({"sqlite3", "-version"}).exitCode, 0) << "sqlite3 is missing (scripts/deps.sh installs it)";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     mainWindow_ = (unsigned long)main->winId();
@@ -401,7 +405,7 @@ void WaitTest::drive(const std::function<void(Person&)>& script, const std::func
         script(p);
         scripted = true;
         // A program that never comes back from its wait gets no test to end it.
-        for (int waited = 0; waited < 2 * GenerousMs && !finished; waited += 10)
+        for (int waited = 0; waited < ComeBackMs && !finished; waited += 10)
             QThread::msleep(10);
         if (!finished) {
             std::fprintf(stderr, "the program never came back from its wait\n");

@@ -2,21 +2,21 @@
 // window manager, and Qt's default event loop, as a school's desktop runs them:
 // input then comes through the window system, as the person's does.
 #include "Tools.h"
+#include "support/Desktop.h"
 #include "support/TestApp.h"
-
-#include <QThread>
 
 #include <cstdlib>
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 // Reads what Xvfb writes on -displayfd: its display number and a new line
-// (given a minute: a loaded machine starts it slowly).
+// (a loaded machine starts it slowly; only a hung server takes HungMs).
 QByteArray displayNumber(int fd) {
     QByteArray number;
-    for (int turns = 0; turns < 1200 && !number.contains('\n'); ++turns) {
+    for (int turns = 0; turns < HungMs / 50 && !number.contains('\n'); ++turns) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 50) <= 0)
             continue;
@@ -29,14 +29,14 @@ QByteArray displayNumber(int fd) {
     return number.contains('\n') ? number.trimmed() : QByteArray();
 }
 
-// The manager is up once it has named itself on the root window (within a minute).
-bool managerUp() {
-    for (int turns = 0; turns < 3000; ++turns) {
-        if (runTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.contains("window id"))
-            return true;
-        QThread::msleep(20);
-    }
-    return false;
+// The manager is up once it has named itself on the root window, as long as it runs.
+bool managerUp(pid_t manager) {
+    return whileRunning(
+        [manager] {
+            siginfo_t ended{};
+            return ::waitid(P_PID, id_t(manager), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0;
+        },
+        [] { return runTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.contains("window id"); });
 }
 
 }
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     if (!number.isEmpty()) {
         ::setenv("DISPLAY", (":" + number).constData(), 1);
         manager = startTool({"openbox"}, false, false);
-        if (manager.pid > 0 && managerUp()) {
+        if (manager.pid > 0 && managerUp(manager.pid)) {
             ::setenv("QT_QPA_PLATFORM", "xcb", 1);
             ::unsetenv("QT_NO_GLIB");
             ::unsetenv("WAYLAND_DISPLAY");

@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/OtherDeskWaiting.h"
+#include "platform/db/Schema.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/system/AppError.h"
 #include "platform/system/Clock.h"
@@ -529,23 +530,35 @@ QSqlQuery& Database::prepared(const QString& sql) {
 template <typename F>
 auto Database::guarded(F&& body) -> decltype(body()) {
     refuseWhileSuspended();
-    try {
-        return body();
-    } catch (const AppError& e) {
-        if (e.number() != err::DatabaseReplaced && e.number() != err::DatabaseInUse && fileKey(path_) != shared_->fileKey)
-            throwDatabaseReplaced();
-        if (e.number() == err::DiskFull)
-            throw err::diskFull(QDir::toNativeSeparators(path_));
-        // A word index an outside tool dropped or emptied fails every save
-        // of its table, in SQLite's words that name no file.
-        if ((e.number() == SQLITE_CORRUPT_VTAB || e.description().contains(QLatin1String("words_"))) &&
-            !e.description().contains(QLatin1String("The search index of the file")))
-            throw AppError(e.number(),
-                           QStringLiteral("%1\n\nThe search index of the file %2 is damaged, so nothing can be saved "
-                                          "there. Close the program and start it again: the start makes the index "
-                                          "afresh from the records, which are whole.")
-                               .arg(e.description(), QDir::toNativeSeparators(path_)));
-        throw;
+    for (bool first = true;; first = false) {
+        try {
+            return body();
+        } catch (const AppError& e) {
+            if (e.number() != err::DatabaseReplaced && e.number() != err::DatabaseInUse && fileKey(path_) != shared_->fileKey)
+                throwDatabaseReplaced();
+            if (e.number() == err::DiskFull)
+                throw err::diskFull(QDir::toNativeSeparators(path_));
+            if (!schema::isWordIndexDamage(e))
+                throw;
+            // A word index damaged from outside (a disk fault, a tool that
+            // edits the file) fails the saves of its table: it is marked for
+            // the next start to make afresh and its triggers go, and the
+            // statement, which SQLite took back whole, runs again without it.
+            bool marked = false;
+            if (first) {
+                try {
+                    schema::markWordIndexesDamaged(*this, true);
+                    marked = true;
+                } catch (const AppError&) {
+                }
+            }
+            if (!marked)
+                throw AppError(e.number(),
+                               QStringLiteral("%1\n\nThe search index of the file %2 is damaged. Close the program and "
+                                              "start it again: the start makes the index afresh from the records, which "
+                                              "are whole.")
+                                   .arg(e.description(), QDir::toNativeSeparators(path_)));
+        }
     }
 }
 
@@ -554,12 +567,17 @@ void Database::execute(const QString& sql, const QVariantList& params) {
 }
 
 void Database::executeUnguarded(const QString& sql, const QVariantList& params) {
-    static const QRegularExpression schemaChange(QStringLiteral(R"(^\s*(alter|create|drop)\b)"),
+    static const QRegularExpression schemaChange(QStringLiteral(R"(^\s*(alter|create|drop|analyze)\b)"),
                                                  QRegularExpression::CaseInsensitiveOption);
     if (schemaChange.match(sql).hasMatch()) {
         shared_->columns.clear();
         shared_->statements.clear();
+        // A change of the layout the program makes leaves whole word indexes
+        // whole: their mark follows it, as it does no outside tool's change.
+        const QStringList whole = schema::wordIndexesMarkedWhole(*this);
         run(connection(), sql, params);
+        if (!whole.isEmpty())
+            schema::markWordIndexesWhole(*this, whole);
         return;
     }
     runKept(sql, params).finish();

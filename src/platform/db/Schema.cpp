@@ -8,8 +8,13 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
+#include <algorithm>
 #include <limits>
+#include <map>
+#include <span>
+#include <optional>
 #include <utility>
 
 namespace schema {
@@ -47,6 +52,12 @@ QString createIndex(const detail::IndexDef& index, bool ifNotExists = false) {
         sql += QStringLiteral(" WHERE ") + QString::fromUtf8(index.where);
     return sql;
 }
+
+// The file's indexes: for the main file also, for each table with a word
+// index, the few rows whose text holds U+0000 (which only an outside tool
+// writes), so that each start finds them at once.
+QString holdsNulOf(const QString& column);
+const std::vector<detail::IndexDef>& fileIndexes(DbFile file);
 
 // Main database columns by table, in definition order.
 const QHash<QString, QVector<const ColumnDef*>>& mainTables() {
@@ -113,6 +124,13 @@ const QList<WordIndex>& wordIndexes() {
     return indexes;
 }
 
+QStringList wordIndexTables() {
+    QStringList tables;
+    for (const WordIndex& index : wordIndexes())
+        tables << index.table;
+    return tables;
+}
+
 const WordIndex* wordIndexOf(const QString& table, const QString& column) {
     for (const WordIndex& index : wordIndexes())
         if (index.table.compare(table, Qt::CaseInsensitive) == 0)
@@ -154,6 +172,15 @@ QStringList wordIndexStatements() {
     return statements;
 }
 
+QStringList wordIndexTriggers(const WordIndex& index) {
+    const QString prefix = QStringLiteral("CREATE TRIGGER \"%1").arg(index.trigger(""));
+    QStringList out;
+    for (const QString& sql : wordIndexStatements())
+        if (sql.startsWith(prefix))
+            out << sql;
+    return out;
+}
+
 QStringList wordIndexDrops() {
     QStringList statements;
     for (const WordIndex& index : wordIndexes()) {
@@ -165,6 +192,36 @@ QStringList wordIndexDrops() {
 }
 
 namespace {
+QString holdsNulOf(const QString& column) {
+    return QStringLiteral("(typeof(\"%1\") = 'text' AND instr(\"%1\", char(0)) > 0)").arg(column);
+}
+
+const std::vector<detail::IndexDef>& fileIndexes(DbFile file) {
+    static const auto made = [] {
+        std::map<DbFile, std::vector<detail::IndexDef>> all;
+        // Kept for the life of the program: the definitions point into them.
+        static std::vector<QByteArray> texts;
+        texts.reserve(wordIndexes().size() * 3);
+        for (const DbFile f : {DbFile::Main, DbFile::CompanyList, DbFile::Barcode, DbFile::Package, DbFile::Sms}) {
+            const std::span<const detail::IndexDef> listed = detail::indexes(f);
+            all[f].assign(listed.begin(), listed.end());
+        }
+        for (const WordIndex& index : wordIndexes()) {
+            QStringList any;
+            for (const QString& c : index.columns)
+                any << holdsNulOf(c);
+            texts.push_back(index.table.toUtf8());
+            const char* table = texts.back().constData();
+            texts.push_back(index.key.toUtf8());
+            const char* key = texts.back().constData();
+            texts.push_back(any.join(QStringLiteral(" OR ")).toUtf8());
+            all[DbFile::Main].push_back({table, key, texts.back().constData()});
+        }
+        return all;
+    }();
+    return made.at(file);
+}
+
 IndexFillWatch*& currentFillWatch() {
     thread_local IndexFillWatch* watch = nullptr;
     return watch;
@@ -183,47 +240,97 @@ const IndexFillWatch* IndexFillWatch::current() { return currentFillWatch(); }
 
 IndexFillWatch::~IndexFillWatch() { currentFillWatch() = outer_; }
 
+namespace {
+
+QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+// A text value of `column` that holds U+0000: the index stops reading it there.
+QString holdsNul(const QString& column) { return holdsNulOf(column); }
+QString anyHoldsNul(const WordIndex& index) {
+    QStringList any;
+    for (const QString& c : index.columns)
+        any << holdsNul(c);
+    return any.join(QStringLiteral(" OR "));
+}
+
+// Stores every text of `index`'s columns that holds U+0000 as every writer
+// keeps it now (db::storedText). Its bytes are read and written as bytes, as
+// SQLite's replace() and substr() end a text at U+0000 too. The rows are
+// found through their own small index.
+void storeNulsAsReplacement(db::Database& database, const WordIndex& index) {
+    QStringList names, holding;
+    for (const QString& c : index.columns) {
+        names << quoted(c);
+        holding << QStringLiteral("CASE WHEN %1 THEN CAST(%2 AS BLOB) END").arg(holdsNul(c), names.last());
+    }
+    QList<std::pair<qint64, QVariantList>> rows;
+    {
+        QSqlQuery q = database.query(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3")
+                                         .arg(holding.join(QStringLiteral(", ")), quoted(index.table), anyHoldsNul(index)));
+        while (q.next()) {
+            QVariantList values;
+            for (int i = 0; i < names.size(); ++i)
+                values << q.value(i + 1);
+            rows.push_back({q.value(0).toLongLong(), values});
+        }
+    }
+    for (const auto& [rowKey, values] : rows)
+        for (int i = 0; i < names.size(); ++i)
+            if (!values[i].isNull())
+                database.execute(QStringLiteral("UPDATE %1 SET %2 = CAST(? AS TEXT) WHERE rowid = ?").arg(quoted(index.table), names[i]),
+                                 {values[i].toByteArray().replace('\0', QByteArrayLiteral("\xEF\xBF\xBD")), rowKey});
+}
+
+// The program's mark, in an index's own settings table (FTS5 reads only the
+// settings it knows), of the layout (SQLite's schema cookie, which every
+// change of a table, index or trigger moves) at which it was known whole.
+constexpr auto WholeAtKey = "tomevale-whole-at";
+QString configTable(const WordIndex& index) { return quoted(index.name() + QStringLiteral("_config")); }
+
+// The word indexes whose work the program has in hand on this thread (a
+// fill, a repair), whose failures are not met by marking them.
+int& mindingIndexes() {
+    thread_local int depth = 0;
+    return depth;
+}
+struct MindingIndexes {
+    MindingIndexes() { ++mindingIndexes(); }
+    ~MindingIndexes() { --mindingIndexes(); }
+    MindingIndexes(const MindingIndexes&) = delete;
+    MindingIndexes& operator=(const MindingIndexes&) = delete;
+};
+
+// The files whose word indexes a search or save of this run met damaged.
+QSet<QString>& metDamaged() {
+    static QSet<QString> files;
+    return files;
+}
+
+}
+
 void rebuildWordIndexes(db::Database& database, const IndexFillTicks& given) {
     IndexFillTicks ticks = given;
     if (!ticks && currentFillWatch())
         ticks = currentFillWatch()->ticks_;
+    const MindingIndexes minding;
     db::Transaction tx(database);
     for (const WordIndex& index : wordIndexes()) {
-        const QString name = QLatin1Char('"') + index.name() + QLatin1Char('"');
-        const QString table = QLatin1Char('"') + index.table + QLatin1Char('"');
-        const QString key = QLatin1Char('"') + index.key + QLatin1Char('"');
+        const QString name = quoted(index.name());
+        const QString table = quoted(index.table);
+        const QString key = quoted(index.key);
         QStringList columns;
         for (const QString& c : index.columns)
-            columns << QLatin1Char('"') + c + QLatin1Char('"');
+            columns << quoted(c);
         // A text an earlier version stored with U+0000 is first kept as every
-        // writer keeps it now (db::storedText): the index, which stops at
-        // U+0000, would not see the rest of it. Its bytes are read and written
-        // as bytes, as SQLite's replace() and substr() end a text at U+0000 too.
-        {
-            QStringList names, holding, any;
-            for (const QString& c : index.columns) {
-                names << quotedName(c.toUtf8().constData());
-                const QString nul = QStringLiteral("typeof(%1) = 'text' AND instr(%1, char(0)) > 0").arg(names.last());
-                holding << QStringLiteral("CASE WHEN %1 THEN CAST(%2 AS BLOB) END").arg(nul, names.last());
-                any << QLatin1Char('(') + nul + QLatin1Char(')');
-            }
-            QList<std::pair<qint64, QVariantList>> rows;
-            {
-                QSqlQuery q = database.query(QStringLiteral("SELECT rowid, %1 FROM \"%2\" WHERE %3")
-                                                 .arg(holding.join(QStringLiteral(", ")), index.table,
-                                                      any.join(QStringLiteral(" OR "))));
-                while (q.next()) {
-                    QVariantList values;
-                    for (int i = 0; i < names.size(); ++i)
-                        values << q.value(i + 1);
-                    rows.push_back({q.value(0).toLongLong(), values});
-                }
-            }
-            for (const auto& [rowKey, values] : rows)
-                for (int i = 0; i < names.size(); ++i)
-                    if (!values[i].isNull())
-                        database.execute(QStringLiteral("UPDATE \"%1\" SET %2 = CAST(? AS TEXT) WHERE rowid = ?").arg(index.table, names[i]),
-                                         {values[i].toByteArray().replace('\0', QByteArrayLiteral("\xEF\xBF\xBD")), rowKey});
+        // writer keeps it now: the index would not see the rest of it. Its
+        // triggers are off meanwhile, as the index (damaged, or just made
+        // empty) may not hold what they would take out of it.
+        if (database.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(table, anyHoldsNul(index))).toBool()) {
+            for (const char* event : {"insert", "delete", "update"})
+                database.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(index.trigger(event)));
+            storeNulsAsReplacement(database, index);
+            for (const QString& sql : wordIndexTriggers(index))
+                database.execute(sql);
         }
         // What 'rebuild' does in one step, by ranges of keys: the index is
         // emptied and every row of the table added, so it holds exactly what
@@ -254,10 +361,161 @@ void rebuildWordIndexes(db::Database& database, const IndexFillTicks& given) {
         if (ticks)
             ticks(index, total, total);
     }
+    markWordIndexesWhole(database, wordIndexTables());
     tx.commit();
+    metDamaged().remove(database.path());
 }
 
-bool wordIndexesLookWhole(db::Database& database) {
+namespace {
+
+// SQLite's variable-length integer, as FTS5 writes its records; false past `end`.
+bool readVarint(const uchar*& p, const uchar* end, quint64& value) {
+    value = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (p >= end)
+            return false;
+        const uchar b = *p++;
+        if (i == 8) {
+            value = (value << 8) | b;
+            return true;
+        }
+        value = (value << 7) | (b & 0x7f);
+        if (!(b & 0x80))
+            return true;
+    }
+    return true;
+}
+
+// FTS5's record of an index's segments (block 10 of its data): for each,
+// the key of its first and of its last page. None when it does not read as one.
+struct Segment {
+    quint64 id;
+    quint64 firstPage;
+    quint64 lastPage;
+};
+std::optional<std::vector<Segment>> readSegments(const QByteArray& record) {
+    const auto* p = reinterpret_cast<const uchar*>(record.constData());
+    const uchar* end = p + record.size();
+    if (record.size() < 4)
+        return std::nullopt;
+    p += 4;   // the cookie
+    // A later format marks itself, and keeps five more numbers a segment.
+    const bool second = end - p >= 4 && p[0] == 0xff && p[1] == 0 && p[2] == 0 && p[3] == 1;
+    if (second)
+        p += 4;
+    quint64 levels = 0, segments = 0, writes = 0;
+    if (!readVarint(p, end, levels) || !readVarint(p, end, segments) || !readVarint(p, end, writes) || levels > 64 ||
+        segments > 10000)
+        return std::nullopt;
+    std::vector<Segment> out;
+    for (quint64 level = 0; level < levels; ++level) {
+        quint64 merging = 0, count = 0;
+        if (!readVarint(p, end, merging) || !readVarint(p, end, count) || out.size() + count > segments)
+            return std::nullopt;
+        for (quint64 i = 0; i < count; ++i) {
+            Segment s{};
+            if (!readVarint(p, end, s.id) || !readVarint(p, end, s.firstPage) || !readVarint(p, end, s.lastPage))
+                return std::nullopt;
+            for (int extra = 0; second && extra < 5; ++extra) {
+                quint64 ignored = 0;
+                if (!readVarint(p, end, ignored))
+                    return std::nullopt;
+            }
+            if (s.id == 0 || s.id >= (1u << 16) || s.lastPage >= (quint64(1) << 31))
+                return std::nullopt;
+            out.push_back(s);
+        }
+    }
+    if (out.size() != segments)
+        return std::nullopt;
+    return out;
+}
+
+// The key of a segment's page in FTS5's data table.
+qint64 pageKey(quint64 segment, quint64 page) { return qint64((segment << 37) + page); }
+
+// FTS5's format: 5 only with its 'secure-delete', which the program never sets.
+constexpr int WordIndexFormat = 4;
+
+// One value of `sql` on `connection`; none when the statement fails (a table gone).
+std::optional<QVariantList> firstRow(const QSqlDatabase& connection, const QString& sql, const QVariantList& params = {}) {
+    QSqlQuery q(connection);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return std::nullopt;
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params[i]);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    QVariantList row;
+    for (int i = 0; i < q.record().count(); ++i)
+        row << q.value(i);
+    return row;
+}
+
+// What the look finds of one index, its layout text aside.
+WordIndexLook lookAtIndex(const QSqlDatabase& connection, const WordIndex& index, bool byMark) {
+    const QString name = index.name();
+    const std::optional<QVariantList> found = firstRow(
+        connection,
+        QStringLiteral("SELECT (SELECT v FROM %1 WHERE k = 'version'), (SELECT v FROM %1 WHERE k = '%2'), "
+                       "(SELECT schema_version FROM pragma_schema_version), "
+                       "(SELECT block FROM %3 WHERE id = 1), (SELECT block FROM %3 WHERE id = 10), "
+                       "(SELECT count(*) FROM %4)")
+            .arg(configTable(index), QLatin1String(WholeAtKey), quoted(name + QStringLiteral("_data")), quoted(index.table)));
+    if (!found)
+        return WordIndexLook::Damaged;   // its own tables are gone
+    const QVariantList& v = *found;
+    if (v[0].isNull() || v[0].toInt() != WordIndexFormat)
+        return WordIndexLook::Damaged;
+    if (byMark && (v[1].isNull() || v[1].toLongLong() != v[2].toLongLong()))
+        return WordIndexLook::Damaged;
+    // Its own count of its rows comes first in block 1 (no block: none yet).
+    quint64 rows = 0;
+    const QByteArray totals = v[3].toByteArray();
+    const auto* p = reinterpret_cast<const uchar*>(totals.constData());
+    if (!totals.isEmpty() && !readVarint(p, p + totals.size(), rows))
+        return WordIndexLook::Damaged;
+    if (rows != v[5].toULongLong() || v[4].toByteArray().isEmpty())
+        return WordIndexLook::Damaged;
+    const std::optional<std::vector<Segment>> segments = readSegments(v[4].toByteArray());
+    if (!segments)
+        return WordIndexLook::Damaged;
+    QStringList pages, ids;
+    qsizetype wanted = 0;
+    for (const Segment& s : *segments) {
+        if (s.lastPage == 0)
+            continue;   // empty, between merges
+        if (s.firstPage == 0 || s.firstPage > s.lastPage)
+            return WordIndexLook::Damaged;
+        pages << QString::number(pageKey(s.id, s.firstPage)) << QString::number(pageKey(s.id, s.lastPage));
+        ids << QString::number(s.id);
+        wanted += s.firstPage == s.lastPage ? 1 : 2;
+    }
+    if (!ids.isEmpty()) {
+        pages.removeDuplicates();
+        const std::optional<QVariantList> there = firstRow(
+            connection, QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE id IN (%2)), "
+                                       "(SELECT count(*) FROM json_each(?) WHERE EXISTS (SELECT 1 FROM %3 WHERE segid = value))")
+                            .arg(quoted(name + QStringLiteral("_data")), pages.join(QLatin1Char(',')),
+                                 quoted(name + QStringLiteral("_idx"))),
+            {QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']')});
+        if (!there || (*there)[0].toLongLong() != wanted || (*there)[1].toLongLong() != ids.size())
+            return WordIndexLook::Damaged;
+    }
+    // A text an outside tool wrote with U+0000, by its own small index: the
+    // index has not seen the rest of it. A file without that index (one that
+    // could not take it) is not read whole for it.
+    const std::optional<QVariantList> nul =
+        firstRow(connection, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 INDEXED BY %2 WHERE %3)")
+                                 .arg(quoted(index.table), quoted(QStringLiteral("idx_%1_%2").arg(index.table, index.key)),
+                                      anyHoldsNul(index)));
+    if (nul && nul->value(0).toBool())
+        return WordIndexLook::HoldsNul;
+    return WordIndexLook::Whole;
+}
+
+WordIndexLook lookAt(db::Database& database, bool byMark) {
     QHash<QString, QString> made;
     QSqlQuery q = database.query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type IN ('table', 'trigger')"));
     while (q.next())
@@ -269,35 +527,134 @@ bool wordIndexesLookWhole(db::Database& database) {
     const QStringList statements = wordIndexStatements();
     for (qsizetype i = 0; i < expected.size(); ++i)
         if (made.value(expected[i]) != statements.value(i))
-            return false;
+            return WordIndexLook::Damaged;
+    WordIndexLook look = WordIndexLook::Whole;
     for (const WordIndex& index : wordIndexes()) {
-        try {
-            // The index's own count of its rows (FTS5 keeps it first in the
-            // block of id 1): 0, or no block, while the table holds rows is an
-            // index that lost them.
-            const QVariant first = database.scalar(
-                QStringLiteral("SELECT substr(block, 1, 1) FROM \"%1_data\" WHERE id = 1").arg(index.name()));
-            const bool empty = first.isNull() || first.toByteArray().isEmpty() || first.toByteArray().at(0) == 0;
-            if (empty && database.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")").arg(index.table)).toBool())
-                return false;
-        } catch (const AppError&) {
-            return false;   // its own tables are gone
-        }
+        const WordIndexLook one = lookAtIndex(database.connection(), index, byMark);
+        if (one == WordIndexLook::Damaged)
+            return one;
+        if (one == WordIndexLook::HoldsNul)
+            look = one;
     }
-    return true;
+    return look;
 }
+
+}
+
+WordIndexLook lookAtWordIndexes(db::Database& database) {
+    if (metDamaged().contains(database.path()))
+        return WordIndexLook::Damaged;
+    return lookAt(database, true);
+}
+
+bool wordIndexesLookWhole(db::Database& database) { return lookAtWordIndexes(database) == WordIndexLook::Whole; }
 
 bool repairWordIndexes(db::Database& database, const IndexFillTicks& ticks) {
     if (wordIndexesLookWhole(database))
         return false;
+    const MindingIndexes minding;
     db::Transaction tx(database);
-    if (wordIndexesLookWhole(database))
+    const WordIndexLook look = lookAtWordIndexes(database);
+    if (look == WordIndexLook::Whole)
         return false;
-    for (const QString& sql : wordIndexDrops() + wordIndexStatements())
-        database.execute(sql);
-    rebuildWordIndexes(database, ticks);
+    if (look == WordIndexLook::HoldsNul) {
+        // The index is whole: the triggers take out what it was given for the row.
+        for (const WordIndex& index : wordIndexes())
+            storeNulsAsReplacement(database, index);
+    } else {
+        for (const WordIndex& index : wordIndexes()) {
+            // An index whose settings FTS5 refuses cannot be dropped: they are
+            // put as it makes them first, and tables of an index an outside tool
+            // took out of the layout go too.
+            if (database.tableExists(index.name())) {
+                const QString data = quoted(index.name() + QStringLiteral("_data"));
+                database.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1(k PRIMARY KEY, v) WITHOUT ROWID").arg(configTable(index)));
+                database.execute(QStringLiteral("DELETE FROM %1").arg(configTable(index)));
+                database.execute(QStringLiteral("INSERT INTO %1(k, v) VALUES ('version', %2)").arg(configTable(index)).arg(WordIndexFormat));
+                database.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1(id INTEGER PRIMARY KEY, block BLOB)").arg(data));
+                database.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID")
+                                     .arg(quoted(index.name() + QStringLiteral("_idx"))));
+            }
+        }
+        for (const QString& sql : wordIndexDrops())
+            database.execute(sql);
+        for (const WordIndex& index : wordIndexes())
+            for (const char* shadow : {"_data", "_idx", "_config", "_docsize", "_content"})
+                database.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(index.name() + QLatin1String(shadow))));
+        for (const QString& sql : wordIndexStatements())
+            database.execute(sql);
+        rebuildWordIndexes(database, ticks);
+    }
     tx.commit();
+    metDamaged().remove(database.path());
     return true;
+}
+
+bool wordIndexTrusted(db::Database& database, const QString& table) {
+    if (metDamaged().contains(database.path()))
+        return false;
+    try {
+        return database
+            .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE k = '%2' AND v = (SELECT schema_version FROM "
+                                   "pragma_schema_version))")
+                        .arg(quoted(WordIndex::wordIndexName(table) + QStringLiteral("_config")), QLatin1String(WholeAtKey)))
+            .toBool();
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+bool isWordIndexDamage(const AppError& e) {
+    if (mindingIndexes() > 0)
+        return false;
+    // FTS5's corruption, its refusal of another format, or its tables gone;
+    // not a query it cannot read, which no damage explains.
+    const QString& text = e.description();
+    return e.number() == 267 /* SQLITE_CORRUPT_VTAB */ || text.contains(QLatin1String("fts5 file format")) ||
+           text.contains(QLatin1String("fts5: corruption")) || text.contains(QLatin1String("fts5: missing row")) ||
+           (text.contains(QLatin1String("words_")) &&
+            (text.contains(QLatin1String("no such table")) || text.contains(QLatin1String("vtable constructor failed"))));
+}
+
+void markWordIndexesDamaged(db::Database& database, bool letSavesPast) {
+    metDamaged().insert(database.path());
+    const MindingIndexes minding;
+    for (const WordIndex& index : wordIndexes()) {
+        try {
+            database.execute(QStringLiteral("DELETE FROM %1 WHERE k = '%2'").arg(configTable(index), QLatin1String(WholeAtKey)));
+        } catch (const AppError&) {
+            // its settings are gone: the start finds that too
+        }
+    }
+    if (letSavesPast)
+        for (const WordIndex& index : wordIndexes())
+            for (const char* event : {"insert", "delete", "update"})
+                database.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(index.trigger(event)));
+}
+
+QStringList wordIndexesMarkedWhole(db::Database& database) {
+    QStringList held;
+    if (metDamaged().contains(database.path()))
+        return held;
+    for (const WordIndex& index : wordIndexes())
+        if (const std::optional<QVariantList> v = firstRow(
+                database.connection(),
+                QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE k = '%2' AND v = (SELECT schema_version FROM "
+                               "pragma_schema_version))")
+                    .arg(configTable(index), QLatin1String(WholeAtKey)));
+            v && v->value(0).toBool())
+            held << index.table;
+    return held;
+}
+
+void markWordIndexesWhole(db::Database& database, const QStringList& tables) {
+    for (const WordIndex& index : wordIndexes())
+        if (tables.contains(index.table) && database.tableExists(index.name() + QStringLiteral("_config")))
+            // Not written where it holds: a whole file is left byte for byte.
+            database.execute(QStringLiteral("INSERT OR REPLACE INTO %1(k, v) SELECT '%2', schema_version FROM "
+                                            "pragma_schema_version WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE k = '%2' "
+                                            "AND v = schema_version)")
+                                 .arg(configTable(index), QLatin1String(WholeAtKey)));
 }
 
 QString wordIndexCheck(const WordIndex& index) {
@@ -305,6 +662,7 @@ QString wordIndexCheck(const WordIndex& index) {
 }
 
 bool wordIndexesMatchTheirRows(db::Database& database) {
+    const MindingIndexes minding;
     for (const WordIndex& index : wordIndexes()) {
         try {
             database.execute(wordIndexCheck(index));
@@ -312,7 +670,13 @@ bool wordIndexesMatchTheirRows(db::Database& database) {
             return false;
         }
     }
-    return true;
+    return wordIndexesShapedWhole(database.connection());
+}
+
+bool wordIndexesShapedWhole(const QSqlDatabase& connection) {
+    return std::none_of(wordIndexes().begin(), wordIndexes().end(), [&](const WordIndex& index) {
+        return lookAtIndex(connection, index, false) == WordIndexLook::Damaged;
+    });
 }
 
 QStringList createStatements(DbFile file) {
@@ -331,14 +695,14 @@ QStringList createStatements(DbFile file) {
     }
     if (!table.isEmpty())
         statements << createTable(table, lines);
-    for (const detail::IndexDef& index : detail::indexes(file))
+    for (const detail::IndexDef& index : fileIndexes(file))
         statements << createIndex(index);
     if (file == DbFile::Main)
         statements << accessionValueTriggers() << wordIndexStatements();
     return statements;
 }
 
-void ensureIndexes(db::Database& database, DbFile file) {
+QStringList missingIndexes(db::Database& database, DbFile file) {
     // One look at the schema: a file that has every index (each open but the
     // first after an upgrade) changes nothing and runs nothing more.
     QSet<QString> tables, present;
@@ -347,9 +711,16 @@ void ensureIndexes(db::Database& database, DbFile file) {
     while (q.next())
         (q.value(0).toString() == QLatin1String("index") ? present : tables).insert(q.value(1).toString());
     q.finish();
-    for (const detail::IndexDef& index : detail::indexes(file))
+    QStringList statements;
+    for (const detail::IndexDef& index : fileIndexes(file))
         if (tables.contains(QString::fromUtf8(index.table).toLower()) && !present.contains(indexName(index).toLower()))
-            database.execute(createIndex(index, true));
+            statements << createIndex(index, true);
+    return statements;
+}
+
+void ensureIndexes(db::Database& database, DbFile file) {
+    for (const QString& sql : missingIndexes(database, file))
+        database.execute(sql);
 }
 
 double accessionValue(const QVariant& accessionNo) { return values::Val(accessionNo); }
@@ -381,6 +752,8 @@ void createSchema(db::Database& database, DbFile file) {
         database.execute(sql);
     for (const QString& sql : fixedRowStatements(file))
         database.execute(sql);
+    if (file == DbFile::Main)
+        markWordIndexesWhole(database, wordIndexTables());
     database.execute(QStringLiteral("PRAGMA user_version = %1").arg(currentVersion()));
     tx.commit();
 }

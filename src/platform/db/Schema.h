@@ -8,6 +8,9 @@
 
 #include <functional>
 
+class AppError;
+class QSqlDatabase;
+
 namespace db {
 class Database;
 }
@@ -32,6 +35,8 @@ QStringList fixedRowStatements(DbFile file);
 
 // Adds the indexes of `file` that an older copy of it lacks (tables it lacks are left alone).
 void ensureIndexes(db::Database& database, DbFile file);
+// The statements that make them (none for a file that has them all).
+QStringList missingIndexes(db::Database& database, DbFile file);
 
 // The word indexes of the main database: for each table a search box reads
 // with a word anywhere, the text columns the boxes offer. Each is an SQLite
@@ -48,12 +53,16 @@ struct WordIndex {
     static QString wordIndexName(const QString& table) { return QStringLiteral("words_") + table; }
 };
 const QList<WordIndex>& wordIndexes();
+// Their tables' names.
+QStringList wordIndexTables();
 // The word index of `table` when it holds `column`; null otherwise.
 const WordIndex* wordIndexOf(const QString& table, const QString& column);
 // The statements that make the word indexes and their triggers, and those
 // that drop them (where they are).
 QStringList wordIndexStatements();
 QStringList wordIndexDrops();
+// The statements that make `index`'s three triggers.
+QStringList wordIndexTriggers(const WordIndex& index);
 // How far a fill of a word index has come: rows done of the rows its table holds.
 using IndexFillTicks = std::function<void(const WordIndex& index, qint64 done, qint64 total)>;
 // Fills every word index afresh from its table's rows, once their texts hold
@@ -87,18 +96,49 @@ private:
     CopyTicks copying_;
     IndexFillWatch* outer_;
 };
-// A look at every start, in milliseconds whatever the size: each word index
-// and its three triggers are there as the program makes them, and no index is
-// empty while its table holds rows. An index an outside tool dropped, emptied
-// or left without a trigger fails it.
+// What the look at every start finds of the word indexes, in milliseconds
+// whatever the size: each index and its three triggers as the program makes
+// them; each index of the format this SQLite writes, with as many rows as
+// its table by its own count (it keeps one a row), and for each of its
+// segments the first and last pages and an entry of its key index (where a
+// search starts to read a segment); and each carrying the program's mark of
+// the layout at which it was last known whole, which an outside tool's
+// change of the layout (a trigger dropped while rows change, then put back)
+// leaves behind, as does a search or a save that met the index damaged.
+// Whole, a text holding U+0000 (which an outside tool wrote: the index does
+// not see past it) is found through its own small index.
+enum class WordIndexLook { Whole, HoldsNul, Damaged };
+WordIndexLook lookAtWordIndexes(db::Database& database);
 bool wordIndexesLookWhole(db::Database& database);
-// Makes the word indexes and their triggers afresh and fills them, in one
-// transaction, when wordIndexesLookWhole() finds them otherwise (looked at
-// again inside it: another desk may have done it meanwhile). Returns whether
-// it did.
+// Makes the word indexes good when lookAtWordIndexes() finds them otherwise
+// (looked at again inside its transaction: another desk may have done it
+// meanwhile): a text holding U+0000 is stored as every writer stores it
+// (db::storedText), and damaged indexes are made afresh with their triggers
+// and filled. Returns whether it changed anything.
 bool repairWordIndexes(db::Database& database, const IndexFillTicks& ticks = {});
-// Whether every word index holds exactly what its table's rows give it.
+// Whether a search may read `table`'s word index: it carries the mark of
+// the current layout and no search of this run met it damaged.
+bool wordIndexTrusted(db::Database& database, const QString& table);
+// Whether `e` is the word index failing (damaged, or of another format).
+bool isWordIndexDamage(const AppError& e);
+// A search or a save met a word index damaged: its mark goes, so that every
+// desk's searches read the rows themselves and the next start makes it
+// afresh; with `letSavesPast` its triggers go too, so that saves go on
+// without it (which that start also finds). In the caller's transaction,
+// where there is one; this run's searches keep off it even if that is rolled back.
+void markWordIndexesDamaged(db::Database& database, bool letSavesPast);
+// The word indexes whose mark holds now, and the same marked again at the
+// layout after a change the program makes to it (which leaves them whole).
+QStringList wordIndexesMarkedWhole(db::Database& database);
+void markWordIndexesWhole(db::Database& database, const QStringList& tables);
+// Whether every word index holds exactly what its table's rows give it
+// (FTS5's own check), and is shaped whole (wordIndexesShapedWhole).
 bool wordIndexesMatchTheirRows(db::Database& database);
+// Whether every word index on `connection` is of the format this SQLite
+// writes and holds as many rows as its table, with each of its segments'
+// first and last pages and an entry of its key index: what FTS5's own check
+// does not look at.
+bool wordIndexesShapedWhole(const QSqlDatabase& connection);
 // The statement that fails unless `index` holds exactly what its table's rows give it.
 QString wordIndexCheck(const WordIndex& index);
 

@@ -580,6 +580,9 @@ FileCheck checkFileTicking(const QString& path, bool wordIndexesToo, const std::
                                 break;
                             }
                         q.finish();
+                        // FTS5's check reads every segment page by page: one whose
+                        // key index (where a search starts) lost its entries passes it.
+                        found.wordIndexesMatch = found.wordIndexesMatch && wordIndexesShapedWhole(connection);
                     }
                 }
                 connection.close();

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -80,29 +81,66 @@ struct LikePattern::Compiled {
     std::vector<CharSet> sets;
     // The pattern is characters and one closing "*": only the value's start counts.
     bool plainPrefix = false;
-    // The pattern is "*", characters of plain ASCII, "*" (what a search box
-    // makes of "*word"): the value holds them anywhere. Each is kept folded,
-    // beside 0x20 for a letter, which OR-ed into a byte folds it.
-    std::string anywhere;
-    std::string anywhereCase;
+    // The pattern is "*", then characters of plain ASCII, "?" and "#" with at
+    // least one character among them, then "*" (what a search box makes of
+    // "*word" or "*v?z"): the value holds them anywhere. Each place keeps its
+    // character folded, beside 0x20 for a letter, which OR-ed into a byte folds it.
+    struct Place {
+        Kind kind;
+        uchar want = 0;
+        uchar lift = 0;
+    };
+    std::vector<Place> anywhere;
+    std::size_t anchor = 0;       // the first place that is a character
+    bool anywhereWild = false;    // a "?" or "#" among them
 
-    // Whether the bytes hold `anywhere`. Bytes of plain ASCII are characters
-    // of their own in any UTF-8, and no other character folds to one of
-    // them: the find is the whole answer.
-    bool findAnywhere(const uchar* p, const uchar* end) const {
+    enum class Found { No, Yes, Unsure };
+    // Whether the bytes hold `anywhere`, from where the anchor's character
+    // stands. Bytes of plain ASCII are characters of their own in any UTF-8,
+    // and no other character folds to one of them: characters alone are told
+    // by the bytes. With "?" or "#" only a place of plain ASCII bytes is; a
+    // place holding any other byte may hold fewer characters than bytes, and
+    // is left to the characters (Unsure) unless another place matches.
+    Found findAnywhere(const uchar* p, const uchar* end) const {
         const std::size_t k = anywhere.size(), n = std::size_t(end - p);
-        const auto* want = reinterpret_cast<const uchar*>(anywhere.data());
-        const auto* lift = reinterpret_cast<const uchar*>(anywhereCase.data());
-        for (std::size_t i = 0; i + k <= n; ++i) {
-            if ((p[i] | lift[0]) == want[0]) {
-                std::size_t j = 1;
-                while (j < k && (p[i + j] | lift[j]) == want[j])
-                    ++j;
-                if (j == k)
-                    return true;
+        if (n < k)
+            return Found::No;
+        // The anchor's character is looked for by memchr, which passes many
+        // bytes at a time, in both cases for a letter; one past where the places still fit.
+        const Place& first = anywhere[anchor];
+        const uchar* const stop = p + (n - k + anchor + 1);
+        const auto next = [stop](uchar c, const uchar* from) {
+            return from < stop ? static_cast<const uchar*>(std::memchr(from, c, std::size_t(stop - from))) : nullptr;
+        };
+        const uchar other = first.lift ? uchar(first.want & ~0x20) : first.want;
+        const uchar* low = next(first.want, p + anchor);
+        const uchar* high = other != first.want ? next(other, p + anchor) : nullptr;
+        bool unsure = false;
+        while (low || high) {
+            const uchar* found = nullptr;
+            if (low && (!high || low < high)) {
+                found = low;
+                low = next(first.want, low + 1);
+            } else {
+                found = high;
+                high = next(other, high + 1);
             }
+            const uchar* at = found - anchor;
+            if (anywhereWild && !std::all_of(at, at + k, [](uchar b) { return b < 0x80; })) {
+                unsure = true;
+                continue;
+            }
+            std::size_t j = 0;
+            for (; j < k; ++j) {
+                const Place& place = anywhere[j];
+                const uchar b = at[j];
+                if (place.kind == Char ? (b | place.lift) != place.want : place.kind == Digit && (b < '0' || b > '9'))
+                    break;
+            }
+            if (j == k)
+                return Found::Yes;
         }
-        return false;
+        return unsure ? Found::Unsure : Found::No;
     }
 
     bool single(const Token& t, char32_t folded) const {
@@ -155,7 +193,8 @@ struct LikePattern::Compiled {
         }
         if constexpr (std::is_same_v<It, const uchar*>) {
             if (!anywhere.empty())
-                return findAnywhere(p, end);
+                if (const Found found = findAnywhere(p, end); found != Found::Unsure)
+                    return found == Found::Yes;
             // A value of plain ASCII (most titles and names) is matched on its
             // bytes: one byte is one character, folded as fold() does.
             if (std::all_of(p, end, [](uchar b) { return b < 0x80; }))
@@ -224,11 +263,19 @@ LikePattern::LikePattern(QStringView pattern) : c_(std::make_unique<Compiled>())
         c_->plainPrefix = c_->plainPrefix && c_->tokens[i].kind == C::Char;
     const auto& t = c_->tokens;
     bool anywhere = t.size() > 2 && t.front().kind == C::Star && t.back().kind == C::Star;
-    for (std::size_t i = 1; anywhere && i + 1 < t.size(); ++i)
-        anywhere = t[i].kind == C::Char && t[i].c < 0x80 && !(t[i].c >= 'A' && t[i].c <= 'Z');
+    bool character = false;
     for (std::size_t i = 1; anywhere && i + 1 < t.size(); ++i) {
-        c_->anywhere.push_back(char(t[i].c));
-        c_->anywhereCase.push_back(t[i].c >= 'a' && t[i].c <= 'z' ? char(0x20) : char(0));
+        const bool plain = t[i].kind == C::Char && t[i].c < 0x80 && !(t[i].c >= 'A' && t[i].c <= 'Z');
+        anywhere = plain || t[i].kind == C::Any || t[i].kind == C::Digit;
+        if (plain && !character) {
+            character = true;
+            c_->anchor = i - 1;
+        }
+    }
+    for (std::size_t i = 1; anywhere && character && i + 1 < t.size(); ++i) {
+        const bool letter = t[i].kind == C::Char && t[i].c >= 'a' && t[i].c <= 'z';
+        c_->anywhere.push_back({t[i].kind, uchar(t[i].kind == C::Char ? t[i].c : 0), uchar(letter ? 0x20 : 0)});
+        c_->anywhereWild = c_->anywhereWild || t[i].kind != C::Char;
     }
 }
 

@@ -117,16 +117,6 @@ QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Ch
 
 QString notesName(const WordIndex& index) { return index.name() + QStringLiteral("_changed"); }
 
-// The index's own triggers, as the layout makes them.
-QStringList ownTriggers(const WordIndex& index) {
-    const QString prefix = QStringLiteral("CREATE TRIGGER \"%1").arg(index.trigger(""));
-    QStringList out;
-    for (const QString& sql : wordIndexStatements())
-        if (sql.startsWith(prefix))
-            out << sql;
-    return out;
-}
-
 const char* const Events[] = {"insert", "delete", "update"};
 
 // SQLite keeps one pre-update hook a connection: it tells every batch open on it.
@@ -224,7 +214,9 @@ WordIndexBatch::WordIndexBatch(db::Database& db, const QString& table)
                    {index.name(), index.trigger("insert"), index.trigger("delete"), index.trigger("update")})
             .toLongLong();
     sqlite3* handle = db::sqliteHandle(db_.connection());
-    if (present != 4 || !handle)
+    // One that may be damaged takes its rows through its triggers, which let
+    // the save past it should it be (db::Database).
+    if (present != 4 || !handle || !wordIndexTrusted(db_, index.table))
         return;
     const QStringList names = db_.columnNames(index.table);
     std::vector<int> places;
@@ -261,6 +253,24 @@ void WordIndexBatch::write() {
     stopNoting();
     const std::unique_ptr<WordIndexNotes> notes = std::move(notes_);
     const WordIndex& index = *index_;
+    try {
+        giveIndex(*notes);
+    } catch (const AppError& e) {
+        if (!isWordIndexDamage(e))
+            throw;
+        // The index is damaged: the rows are saved without it, and it is
+        // marked, its triggers left out, for the next start to make afresh.
+        db_.execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoted(notesName(index))));
+        markWordIndexesDamaged(db_, true);
+        return;
+    }
+    for (const QString& sql : wordIndexTriggers(index))
+        db_.execute(sql);
+}
+
+void WordIndexBatch::giveIndex(const WordIndexNotes& noted) {
+    const WordIndexNotes* notes = &noted;
+    const WordIndex& index = *index_;
     const QString name = quoted(index.name());
     QStringList columns, stored;
     for (const QString& c : index.columns) {
@@ -285,8 +295,6 @@ void WordIndexBatch::write() {
                              notesTable, quoted(index.table)));
         db_.execute(QStringLiteral("DROP TABLE %1").arg(notesTable));
     }
-    for (const QString& sql : ownTriggers(index))
-        db_.execute(sql);
 }
 
 void WordIndexBatch::stopNoting() {

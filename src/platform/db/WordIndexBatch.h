@@ -45,6 +45,8 @@ public:
 
 private:
     void stopNoting();
+    // The rows noted given to the index, in two statements.
+    void giveIndex(const WordIndexNotes& notes);
     db::Database& db_;
     const WordIndex* index_ = nullptr;
     bool open_ = false;

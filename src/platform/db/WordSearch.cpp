@@ -2,7 +2,9 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "platform/system/AppError.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -95,29 +97,78 @@ std::optional<PrefixCondition> holding(const QString& table, const QString& key,
     return PrefixCondition{sql, {match}, true, QLatin1Char('+') + sql, {}};
 }
 
+namespace {
+
+// A word index is read only while it carries the mark of the file's layout
+// (schema::wordIndexTrusted). One a read finds damaged is marked so, for
+// every desk and the next start, and the search reads the rows themselves:
+// its list is the same, only slower.
+template <typename F>
+auto readingIndex(Database& db, F&& read) -> std::optional<decltype(read())> {
+    try {
+        return read();
+    } catch (const AppError& e) {
+        if (!schema::isWordIndexDamage(e))
+            throw;
+        try {
+            schema::markWordIndexesDamaged(db, false);
+        } catch (const AppError&) {
+            // this run keeps off it all the same
+        }
+        return std::nullopt;
+    }
+}
+
+// fewFound() by the word index, or (`byIndex` false) by the rows alone.
+std::optional<PrefixCondition> fewFoundBy(Database& db, const Scope& scope, const std::vector<Filter>& filters,
+                                          int rows, Walk walk, bool byIndex);
+
+}
+
 std::optional<PrefixCondition> holdingFew(Database& db, const QString& table, const QString& key,
                                           const std::vector<Filter>& filters, double share) {
     std::optional<PrefixCondition> found = holding(table, key, filters);
-    if (!found)
+    if (!found || !schema::wordIndexTrusted(db, table))
         return std::nullopt;
     constexpr int Sample = 64;
-    const QVariant last = db.scalar(QStringLiteral("SELECT rowid FROM \"%1\" WHERE \"%1\" MATCH ? LIMIT 1 OFFSET %2")
-                                        .arg(schema::WordIndex::wordIndexName(table))
-                                        .arg(Sample - 1),
-                                    found->params);
-    // The keys run from 1: a word that `share` of the rows hold names its
-    // first rows within the first Sample / share keys.
-    if (!last.isNull() && double(last.toLongLong()) * share <= double(Sample))
+    const QString name = schema::WordIndex::wordIndexName(table);
+    const std::optional<bool> few = readingIndex(db, [&] {
+        const QVariant last = db.scalar(
+            QStringLiteral("SELECT rowid FROM \"%1\" WHERE \"%1\" MATCH ? LIMIT 1 OFFSET %2").arg(name).arg(Sample - 1),
+            found->params);
+        // The keys run from 1: a word that `share` of the rows hold names its
+        // first rows within the first Sample / share keys.
+        if (!last.isNull() && double(last.toLongLong()) * share <= double(Sample))
+            return false;
+        // Read whole once here, so that a damaged page is met before the caller's read.
+        db.scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE \"%1\" MATCH ?").arg(name), found->params);
+        return true;
+    });
+    if (!few || !*few)
         return std::nullopt;
     return found;
 }
 
 std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const std::vector<Filter>& filters,
                                         int rows, Walk walk) {
-    const std::optional<PrefixCondition> indexed = holding(scope.table, scope.key, filters);
+    if (holding(scope.table, scope.key, filters) && schema::wordIndexTrusted(db, scope.table)) {
+        if (const auto found = readingIndex(db, [&] { return fewFoundBy(db, scope, filters, rows, walk, true); }))
+            return *found;
+    }
+    return fewFoundBy(db, scope, filters, rows, walk, false);
+}
+
+namespace {
+
+std::optional<PrefixCondition> fewFoundBy(Database& db, const Scope& scope, const std::vector<Filter>& filters,
+                                          int rows, Walk walk, bool byIndex) {
+    const std::optional<PrefixCondition> indexed = byIndex ? holding(scope.table, scope.key, filters) : std::nullopt;
     // A walk of rows in the order they are stored reads them as a read of the
-    // table would: only the index makes a rare word cheaper there.
-    if (!indexed && walk == Walk::ReadsStoredOrder)
+    // table would: only the index makes a rare word cheaper there. A walk that
+    // passes rows by their index entries reads no more entries than a read to
+    // find them would, and stops at its page: such a read first, for a text
+    // that a page's worth of rows holds, would read them twice.
+    if (!indexed && walk != Walk::ReadsRows)
         return std::nullopt;
     QString where = QLatin1Char('(') + scope.where + QLatin1Char(')');
     QVariantList params = indexed ? indexed->params : QVariantList();
@@ -142,10 +193,9 @@ std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const 
                 : QStringLiteral("SELECT \"%2\" FROM \"%1\" WHERE %3").arg(scope.table, scope.key, where);
     // Few enough to read by key and sort: below the sort's limit when the
     // index names them; when the table must be read to find them, only as few
-    // as make the walk of the list's order read about every row. A walk that
-    // seeks each row took about four times as long per row as a read of the
-    // table as stored (member finders of 20,000 to 40,000 cards), one that
-    // passes index entries about as long.
+    // as make the walk of the list's order read about every row. That walk
+    // seeks each row, which took about four times as long per row as a read of
+    // the table as stored (member finders of 20,000 to 40,000 cards).
     constexpr qsizetype Sample = 64;
     const qint64 largest = db.scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM \"%1\"").arg(scope.table)).toLongLong();
     const qint64 sorted = sortLimit(largest, rows, walk);
@@ -154,7 +204,7 @@ std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const 
     // limit (a name one card in forty holds is walked, at 20,000 cards as at
     // 40,000).
     const qint64 limit = indexed ? std::max<qint64>(rows, sorted / 2)
-                                 : std::min(sorted, qint64(Sample) * (walk == Walk::ReadsRows ? 4 : 1));
+                                 : std::min(sorted, qint64(Sample) * 4);
     // A sample of the first rows the index names, spread over the keys,
     // tells a word that many rows hold at once.
     // Asked at every key: the statement is kept, and left reset so it holds no lock.
@@ -166,7 +216,12 @@ std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const 
         many = keys.size() >= limit || (indexed && keys.size() == Sample && keys.last() > 0 &&
                                         double(Sample) * double(largest) >= double(limit) * double(keys.last()));
     }
+    // Not many: every row the index names was read, so the list's read of
+    // them meets no page this one did not.
+    const QSqlError failed = read.lastError();
     read.finish();
+    if (failed.isValid())
+        throwSqlError(failed, db.path());
     if (many)
         return std::nullopt;
     if (indexed)
@@ -176,6 +231,8 @@ std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const 
     // conditions tell it. A row another desk changes shows at the next key.
     const QString sql = QStringLiteral("(\"%1\" IN (SELECT value FROM json_each(?)) OR \"%1\" >= ?)").arg(scope.key);
     return PrefixCondition{sql, {jsonKeys(keys), largest}, true, sql, {}};
+}
+
 }
 
 }

@@ -5,11 +5,14 @@
 #include <cmath>
 #include <cstring>
 
+#include <zlib.h>
+
 namespace huffman {
 namespace {
 
 constexpr std::uint8_t StoredId[4] = {0x48, 0x45, 0x30, 0x0D};   // "HE0" CR
 constexpr std::uint8_t CodedId[4] = {0x48, 0x45, 0x33, 0x0D};    // "HE3" CR
+constexpr std::uint8_t SealId[8] = {0x48, 0x45, 0x43, 0x52, 0x43, 0x33, 0x32, 0x0D};   // "HECRC32" CR
 constexpr std::size_t HeaderSize = 11;
 constexpr int MaxNodes = 512;
 
@@ -173,7 +176,7 @@ void AssignBitCodes(const std::vector<EncodeNode>& nodes, std::array<Code, 256>&
 
 void storeForm(std::vector<std::uint8_t>& buffer, std::size_t n) {
     std::vector<std::uint8_t> out;
-    out.reserve(n + 4);
+    out.reserve(n + 4 + SealSize);   // a file's seal follows without a copy
     out.insert(out.end(), std::begin(StoredId), std::end(StoredId));
     out.insert(out.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(n));
     buffer.swap(out);
@@ -581,13 +584,42 @@ void encode(std::vector<std::uint8_t>& buffer, std::int32_t byteLen, const Progr
     const std::uint8_t checksum = checksumOf(source, n, reporter, 5, 7);
 
     const std::size_t total = HeaderSize + 2 * std::size_t(size.distinct) + size.codeBytes + std::size_t(size.dataBytes);
-    std::vector<std::uint8_t> out(total + 8, 0);   // room for the writer's whole-word stores
+    // Room for the writer's whole-word stores, and for a file's seal to follow without a copy.
+    std::vector<std::uint8_t> out;
+    out.reserve(total + std::max<std::size_t>(8, SealSize));
+    out.resize(total + 8, 0);
     std::uint8_t* data = writeHeaderAndCodes(out.data(), checksum, n, size.distinct, count, codes);
     writeData(data, source, n, codes, reporter);
 
     out.resize(total);
     buffer.swap(out);
     reporter.finish();
+}
+
+std::uint32_t crc32(std::uint32_t crc, const std::uint8_t* bytes, std::size_t count) {
+    return std::uint32_t(::crc32_z(crc, bytes, count));
+}
+
+void encodeSealed(std::vector<std::uint8_t>& buffer, std::int32_t byteLen, const Progress& progress) {
+    const std::size_t n = usableLength(buffer, byteLen);
+    const Seal seal{n, crc32(0, buffer.data(), n)};
+    encode(buffer, byteLen, progress);
+    buffer.insert(buffer.end(), std::begin(SealId), std::end(SealId));
+    for (int i = 0; i < 8; ++i)
+        buffer.push_back(std::uint8_t(seal.size >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        buffer.push_back(std::uint8_t(seal.crc >> (8 * i)));
+}
+
+std::optional<Seal> readSeal(const std::uint8_t* tail) {
+    if (std::memcmp(tail, SealId, sizeof SealId) != 0)
+        return std::nullopt;
+    Seal seal;
+    for (int i = 0; i < 8; ++i)
+        seal.size |= std::uint64_t(tail[8 + i]) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        seal.crc |= std::uint32_t(tail[16 + i]) << (8 * i);
+    return seal;
 }
 
 void decode(std::vector<std::uint8_t>& buffer, std::int32_t byteLen, const Progress& progress) {

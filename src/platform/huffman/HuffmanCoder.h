@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ inline constexpr const char* IdentificationError =
     "The data either was not compressed with HE3 or is corrupt (identification string not found)";
 inline constexpr const char* ChecksumError = "The data might be corrupted (checksum did not match expected value)";
 inline constexpr const char* CorruptError = "The data is corrupt (damaged or truncated container)";
+inline constexpr const char* SealError = "The data are damaged (they differ from the checksum written with them)";
 
 class Error : public std::runtime_error {
 public:
@@ -42,6 +44,26 @@ void encode(std::vector<std::uint8_t>& buffer, std::int32_t byteLen, const Progr
 // Replaces the container held in the first `byteLen` bytes by the decoded bytes.
 // Throws Error and leaves the buffer as it was when the container is damaged.
 void decode(std::vector<std::uint8_t>& buffer, std::int32_t byteLen, const Progress& progress = {});
+
+// What the program writes after a container in a file: the count of the
+// bytes it holds and their CRC-32, so that a file changed after it was
+// written is refused whatever the container's own check makes of the change
+// (its one byte of XOR misses changes that cancel out, and a stored container
+// has none). A reader that knows only the container stops at its end and
+// never reads it, so older versions restore such a coded file as before.
+struct Seal {
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+};
+inline constexpr std::size_t SealSize = 20;
+
+// The CRC-32 (as zip and PNG take it) of `count` more bytes, after `crc` of those before.
+std::uint32_t crc32(std::uint32_t crc, const std::uint8_t* bytes, std::size_t count);
+// Encodes the first `byteLen` bytes as encode() does, followed by their seal: a file's form.
+void encodeSealed(std::vector<std::uint8_t>& buffer, std::int32_t byteLen, const Progress& progress = {});
+// The seal a file's last SealSize bytes hold; none when they hold none, as in
+// a file written before seals.
+std::optional<Seal> readSeal(const std::uint8_t* tail);
 
 // Fills `into` with up to `count` bytes of the container; returns how many (0 at its end).
 using Reader = std::function<std::size_t(std::uint8_t* into, std::size_t count)>;

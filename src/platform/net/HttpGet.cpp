@@ -4,6 +4,7 @@
 #include "platform/system/Stillness.h"
 
 #include <QCoreApplication>
+#include <QStringDecoder>
 #include <QThread>
 
 #include <curl/curl.h>
@@ -49,6 +50,7 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
 struct Header {
     bool statusLine = false;
     bool complete = false;
+    QByteArray contentType;   // of the final answer
 };
 
 size_t noteHeaderLine(char* data, size_t size, size_t count, void* target) {
@@ -58,24 +60,43 @@ size_t noteHeaderLine(char* data, size_t size, size_t count, void* target) {
         // Also the start of the final answer after an interim one (100 Continue).
         header->statusLine = line.endsWith('\n');
         header->complete = false;
+        header->contentType.clear();
     } else if (line == "\r\n" || line == "\n") {
         header->complete = header->statusLine;
+    } else if (line.size() > 13 && QByteArrayView(line.first(13)).compare("content-type:", Qt::CaseInsensitive) == 0) {
+        header->contentType = line.sliced(13).trimmed().toByteArray();
     }
     return size * count;
 }
 
-// A cut answer must not end in half a character.
-void dropPartialCharacter(QByteArray& bytes) {
-    qsizetype end = bytes.size();
-    qsizetype start = end;
-    while (start > 0 && (uchar(bytes[start - 1]) & 0xC0) == 0x80)
-        --start;
-    if (start == 0)
-        return;
-    const uchar lead = uchar(bytes[start - 1]);
-    const qsizetype length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    if (end - (start - 1) < length)
-        bytes.truncate(start - 1);
+// The charset a Content-Type value declares ("text/plain; charset=ISO-8859-1"), empty when none.
+QByteArray declaredCharset(const QByteArray& contentType) {
+    const QList<QByteArray> parameters = contentType.split(';');
+    for (qsizetype i = 1; i < parameters.size(); ++i) {
+        const QByteArray parameter = parameters[i].trimmed();
+        const qsizetype equals = parameter.indexOf('=');
+        if (equals < 0 || parameter.left(equals).trimmed().toLower() != "charset")
+            continue;
+        QByteArray value = parameter.mid(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return {};
+}
+
+// The answer's text in the charset it declares, UTF-8 when it declares none
+// or one the platform has no decoder for. A cut answer leaves out a character
+// the cut went through. A NUL shows as U+FFFD, as the files keep it: a box
+// would end the text there.
+QString answerText(const QByteArray& bytes, const QByteArray& contentType, bool cut) {
+    const auto flags = cut ? QStringConverter::Flag::Default : QStringConverter::Flag::Stateless;
+    const QByteArray charset = declaredCharset(contentType);
+    QStringDecoder decoder(charset.isEmpty() ? "UTF-8" : charset.constData(), flags);
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringConverter::Utf8, flags);
+    QString text = decoder.decode(bytes);
+    return text.replace(QChar(0), QChar(QChar::ReplacementCharacter));
 }
 
 bool isWebAddress(const QString& url) {
@@ -233,10 +254,8 @@ HttpResponse curlTransfer(const QByteArray& url, const std::atomic<bool>* cancel
         return result;
     }
     lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
-    if (body.cut)
-        dropPartialCharacter(body.bytes);
     result.ok = true;
-    result.body = QString::fromUtf8(body.bytes);
+    result.body = answerText(body.bytes, header.contentType, body.cut);
     return result;
 }
 

@@ -10,7 +10,7 @@ namespace net {
 struct HttpResponse {
     bool ok = false;        // false: no answer came (bad address, refused, timed out, cancelled)
     long status = 0;
-    QString body;           // the answer's text, as UTF-8, at most MaxAnswerBytes of it
+    QString body;           // the answer's text in the charset it declares (else UTF-8), of at most MaxAnswerBytes
     QString error;          // why there was no answer
     bool timedOut = false;  // no answer within the connect or the total time-out
     bool cancelled = false; // stopped by the caller's cancel flag

@@ -10,28 +10,34 @@
 #include <QColor>
 #include <QHash>
 #include <cmath>
+#include <utility>
 
 namespace report {
 namespace {
 
 // Where each object and key of the text stands: QJsonDocument keeps no
 // positions, so one pass over the text notes the line of every object
-// ("/sections/2/objects/5") and of every key ("/sections/2/height").
+// ("/sections/2/objects/5") and of every key ("/sections/2/height"). Each
+// object or list is numbered as it opens and known by its parent's number and
+// its key or place there, so the map holds each key once, however deep the
+// text nests: it takes room in proportion to the text.
 struct LineMap {
-    QHash<QString, int> objects, keys;
+    // No layout nests deeper than five (sections, their objects, a page's
+    // margins): a text nesting further is refused before it is parsed.
+    static constexpr int MaxDepth = 32;
+
+    using Step = std::pair<int, QString>;   // a container's number, a key or place in it
+    QHash<Step, int> containers;            // the number of the object or list there
+    QList<int> objectLines;                 // by number; 0 for a list
+    QHash<Step, int> keys;                  // the line of each key
     QString twice;   // the first key given twice in one object, with its line
     int twiceLine = 0;
+    int tooDeepLine = 0;   // where the text first nests deeper than MaxDepth
 
     explicit LineMap(const QByteArray& text) {
-        struct Frame { bool object; QString path; int index = 0; QString key; bool expectKey = true; };
+        struct Frame { bool object; int number; int index = 0; QString key; bool expectKey = true; };
         QList<Frame> stack;
         int line = 1;
-        auto valuePath = [&] {
-            if (stack.isEmpty())
-                return QString();
-            const Frame& top = stack.last();
-            return top.path + QLatin1Char('/') + (top.object ? top.key : QString::number(top.index));
-        };
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char c = text[i];
             if (c == '\n') {
@@ -43,12 +49,12 @@ struct LineMap {
                 if (!stack.isEmpty() && stack.last().object && stack.last().expectKey) {
                     Frame& top = stack.last();
                     top.key = QString::fromUtf8(text.mid(start, i - start));
-                    const QString path = top.path + QLatin1Char('/') + top.key;
-                    if (keys.contains(path) && twice.isEmpty()) {
+                    const Step at{top.number, top.key};
+                    if (keys.contains(at) && twice.isEmpty()) {
                         twice = top.key;
                         twiceLine = line;
                     }
-                    keys.insert(path, line);
+                    keys.insert(at, line);
                 }
             } else if (c == ':') {
                 if (!stack.isEmpty())
@@ -61,14 +67,42 @@ struct LineMap {
                         ++stack.last().index;
                 }
             } else if (c == '{' || c == '[') {
-                const QString path = valuePath();
-                if (c == '{')
-                    objects.insert(path, line);
-                stack.append(Frame{c == '{', path, 0, QString(), true});
+                if (stack.size() == MaxDepth) {
+                    tooDeepLine = line;
+                    return;
+                }
+                const int number = int(objectLines.size());
+                objectLines.append(c == '{' ? line : 0);
+                if (!stack.isEmpty()) {
+                    const Frame& top = stack.last();
+                    containers.insert(Step{top.number, top.object ? top.key : QString::number(top.index)}, number);
+                }
+                stack.append(Frame{c == '{', number, 0, QString(), true});
             } else if ((c == '}' || c == ']') && !stack.isEmpty()) {
                 stack.removeLast();
             }
         }
+    }
+
+    // The number of the object or list at `path` ("/sections/2"), -1 when there is none.
+    int containerAt(const QString& path) const {
+        if (objectLines.isEmpty())
+            return -1;
+        int number = 0;
+        for (const QString& step : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            number = containers.value(Step{number, step}, -1);
+            if (number < 0)
+                break;
+        }
+        return number;
+    }
+    int objectLine(const QString& path) const {
+        const int number = containerAt(path);
+        return number >= 0 && objectLines[number] > 0 ? objectLines[number] : 0;
+    }
+    int keyLine(const QString& path, const QString& key) const {
+        const int number = containerAt(path);
+        return number >= 0 ? keys.value(Step{number, key}, 0) : 0;
     }
 };
 
@@ -76,11 +110,18 @@ struct Reader {
     const QByteArray& text;
     QString fileName;
     LineMap lines{text};
+    // In points: a letter taller than the page shows nowhere on it, and
+    // shrinking one to fit its place would take a step for every few points.
+    double largestFont = 0;
 
     int lineAt(qsizetype offset) const { return int(text.left(offset).count('\n')) + 1; }
-    int objectLine(const QString& path) const { return lines.objects.value(path, 1); }
+    int objectLine(const QString& path) const {
+        const int line = lines.objectLine(path);
+        return line > 0 ? line : 1;
+    }
     int keyLine(const QString& path, const QString& key) const {
-        return lines.keys.value(path + QLatin1Char('/') + key, objectLine(path));
+        const int line = lines.keyLine(path, key);
+        return line > 0 ? line : objectLine(path);
     }
 
     [[noreturn]] void fail(int line, const QString& what) const {
@@ -245,6 +286,9 @@ ReportObject readObject(const Reader& reader, const QJsonObject& json, const QSt
         o.text = reader.text_(json, path, QStringLiteral("text"));
         o.fontFamily = reader.text_(json, path, QStringLiteral("font"), o.fontFamily);
         o.fontSize = reader.number(json, path, QStringLiteral("size"), o.fontSize, Range::Positive);
+        if (o.fontSize > reader.largestFont)
+            reader.failKey(path, QStringLiteral("size"),
+                           QStringLiteral("must be at most %1, the page's height in points").arg(reader.largestFont));
         o.bold = reader.flag(json, path, QStringLiteral("bold"), false);
         o.italic = reader.flag(json, path, QStringLiteral("italic"), false);
         o.underline = reader.flag(json, path, QStringLiteral("underline"), false);
@@ -316,7 +360,9 @@ Section readSection(const Reader& reader, const QJsonObject& json, const QString
 
 Layout parseLayout(const QByteArray& text, const QString& fileName, const QStringList& columns) {
     using Range = Reader::Range;
-    const Reader reader{text, fileName};
+    Reader reader{text, fileName};
+    if (reader.lines.tooDeepLine > 0)
+        reader.fail(reader.lines.tooDeepLine, QStringLiteral("the lists and objects nest deeper than %1 levels").arg(LineMap::MaxDepth));
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError)
@@ -353,6 +399,7 @@ Layout parseLayout(const QByteArray& text, const QString& fileName, const QStrin
                 reader.failKey(at, QStringLiteral("margins"), QStringLiteral("leave no room on the page"));
         }
     }
+    reader.largestFont = layout.pageSize.height() / 20;
     const QJsonArray sections = reader.array(root, top, QStringLiteral("sections"));
     for (int i = 0; i < sections.size(); ++i) {
         const QString at = QStringLiteral("/sections/") + QString::number(i);

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace sys {
@@ -33,19 +35,29 @@ std::function<qint64()>& steadyHook() {
 QDateTime now() { return clockHook() ? clockHook()() : QDateTime::currentDateTime(); }
 QDate today() { return now().date(); }
 
-void delay(int milliseconds) {
+void delay(int milliseconds, const std::function<void()>& eachTurn) {
     const StillWait still;
     if (watcher())
         watcher()(milliseconds);
-    if (instant() && milliseconds > 0)
-        instantPaused += milliseconds;
+    if (instant() && milliseconds > 0) {
+        constexpr int InstantTurnMs = 100;
+        for (int left = milliseconds; left > 0; left -= InstantTurnMs) {
+            instantPaused += std::min(left, InstantTurnMs);
+            if (eachTurn)
+                eachTurn();
+        }
+    }
     if (instant() || milliseconds <= 0)
         return;
     if (!QCoreApplication::instance()) {
         QThread::msleep(milliseconds);
         return;
     }
-    stillPause(milliseconds);
+    stillPause(milliseconds, [&] {
+        if (eachTurn)
+            eachTurn();
+        return false;
+    });
 }
 
 qint64 steadyMs() {

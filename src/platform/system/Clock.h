@@ -14,8 +14,11 @@ QDate today();
 
 // A fixed pause (the slip and message waits): the program is still
 // meanwhile (sys::StillWait): the windows repaint, and keys and clicks are
-// refused. Tests make it return at once.
-void delay(int milliseconds);
+// refused. Tests make it return at once. `eachTurn` runs at every turn of the
+// pause (the work it belongs to shows its progress through it); a pause made
+// instant still takes its length on the steady clock a tenth of a second at
+// a time, with a turn after each.
+void delay(int milliseconds, const std::function<void()>& eachTurn = {});
 
 // Milliseconds on a clock that never goes back, for the limit of a wait: real
 // time, or while pauses are instant (tests) the length of the pauses taken.

@@ -26,14 +26,6 @@ mode_t sharing(mode_t folder, bool isFolder) {
     return wanted;
 }
 
-// The group a file at `path` has, or gets when it is made in `folder`.
-gid_t groupOf(const QString& path, const struct stat& folder) {
-    struct stat file {};
-    if (::lstat(QFile::encodeName(path).constData(), &file) == 0)
-        return file.st_gid;
-    return folder.st_mode & S_ISGID ? folder.st_gid : ::getegid();
-}
-
 // A sticky folder (a public place such as /tmp) lets everyone make files of
 // their own there, not change each other's: a file in it is written by its
 // owner alone, and by the folder's group only when it is the file's group too
@@ -57,7 +49,7 @@ mode_t sharedMode(const QString& path, mode_t mode, bool isFolder, gid_t group) 
     const mode_t shared = mode | sharing(folder.st_mode, isFolder);
     if (!(folder.st_mode & S_ISVTX))
         return shared;
-    return inStickyFolder(shared, folder, group == NoGroup ? groupOf(path, folder) : group, isFolder);
+    return inStickyFolder(shared, folder, group, isFolder);
 }
 
 namespace {

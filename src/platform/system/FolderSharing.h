@@ -17,9 +17,9 @@ namespace sys {
 
 // The mode `mode` with what the folder holding `path` lets its group and
 // others do given to `path` too (for a folder, `isFolder`, also entering it),
-// for a file of the group `group` (NoGroup: the one `path` has or will get).
-inline constexpr gid_t NoGroup = gid_t(-1);
-mode_t sharedMode(const QString& path, mode_t mode, bool isFolder, gid_t group = NoGroup);
+// for a file of the group `group`: the group the file has once it is there,
+// which a folder that hands its group on gave it, or its maker's.
+mode_t sharedMode(const QString& path, mode_t mode, bool isFolder, gid_t group);
 
 // Gives the file or folder at `path` (its descriptor `fd`, when open) what
 // its folder lets its group and others do. Only the owner may change a

@@ -126,11 +126,12 @@ QFileDevice::Permissions ordinaryPermissions() {
 void takePermissions(const QString& written, const QString& like, const QString& place) {
     struct stat old {};
     const QByteArray path = QFile::encodeName(written);
-    // Whom the folder it goes to lets write, as the group it has by then.
+    // Whom the folder it goes to lets write, as the group the file has by then.
     const auto shared = [&](mode_t mode) {
         struct stat now {};
-        const gid_t group = ::lstat(path.constData(), &now) == 0 ? now.st_gid : NoGroup;
-        return sharedMode(place.isEmpty() ? written : place, mode, false, group);
+        if (::lstat(path.constData(), &now) != 0)
+            return mode;
+        return sharedMode(place.isEmpty() ? written : place, mode, false, now.st_gid);
     };
     if (::lstat(QFile::encodeName(like).constData(), &old) != 0 || !S_ISREG(old.st_mode)) {
         ::chmod(path.constData(), shared(0644));

@@ -18,6 +18,9 @@
 #include <QStyleOptionComboBox>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <functional>
+
 namespace ui {
 
 namespace {
@@ -37,8 +40,21 @@ char32_t oneChar(const QString& text) {
     return chars.size() == 1 ? chars.front() : 0;
 }
 
-// A long text is named by its first characters, so the message stays small.
-QString refusal(const QString& typed) {
+// A separator of the text typed: anything but a digit (digits are kept as 0 to 9).
+bool isSeparator(QChar c) { return c < u'0' || c > u'9'; }
+
+qsizetype nextSeparator(const QString& text, qsizetype from) {
+    for (qsizetype i = from; i < text.size(); ++i)
+        if (isSeparator(text.at(i)))
+            return i;
+    return -1;
+}
+
+// A long text is named by its first characters, so the message stays small;
+// a box left with no date in it is asked for one.
+QString refusal(const QString& typed, bool empty = false) {
+    if (empty)
+        return QStringLiteral("Please type a date.");
     constexpr int named = 30;
     qsizetype end = 0;
     for (int n = 0; n < named && end < typed.size(); ++n)
@@ -52,6 +68,7 @@ QString refusal(const QString& typed) {
 DateBox::DateBox(QWidget* parent) : DateBox(QDate(2000, 1, 1), parent) {}
 
 DateBox::DateBox(const QDate& date, QWidget* parent) : QDateEdit(date, parent) {
+    setDateRange(values::firstDay(), values::lastDay());
     lineEdit()->installEventFilter(this);
     // The wheel takes no focus: over a box the keys are not in, it scrolls the form.
     setFocusPolicy(Qt::StrongFocus);
@@ -104,9 +121,11 @@ bool DateBox::isTyping() const { return typing_ && lineEdit()->text() == shown_;
 // replaces what was typed, even where its text signal is blocked.
 bool DateBox::typingNow() {
     if (typing_ && lineEdit()->text() != shown_) {
-        typing_ = false;
+        typing_ = written_ = keysWhole_ = heldTyping_ = false;
+        held_ = QDate();
         shown_.clear();
         refused_.clear();
+        quoted_.clear();
     }
     return typing_;
 }
@@ -121,11 +140,24 @@ void DateBox::startTyping() {
         setSelectedSection(sectionAt(current >= 0 && current < 3 ? current : 0));
     }
     keptCursor_ = -1;
-    text_ = writtenDate(date());
+    // A stored date the box could not take is typed over as it shows.
+    heldTyping_ = holding();
+    text_ = heldTyping_ ? writtenDate(held_, true) : writtenDate(date());
     typing_ = true;
+    written_ = false;
     movedOn_ = appended_ = false;
+    quoted_.clear();
     selStart_ = selEnd_ = -1;
     takeSelection();
+    restartKeys();
+}
+
+// Keys typed from the start of the box are kept as typed, for a date the
+// parts cannot hold (a year first, a month's name): from when the box or the
+// person selects where typing goes, if that is the start.
+void DateBox::restartKeys() {
+    keys_.clear();
+    keysWhole_ = selStart_ == 0;
 }
 
 // What is selected now, the box's menu having selected all perhaps.
@@ -136,23 +168,28 @@ void DateBox::takeSelection() {
         start = end = edit->cursorPosition();
     start = qBound(0, start, int(text_.size()));
     end = qBound(start, end, int(text_.size()));
-    if (start != selStart_ || end != selEnd_)
+    const bool moved = start != selStart_ || end != selEnd_;
+    if (moved)
         movedOn_ = appended_ = false;
     selStart_ = start;
     selEnd_ = end;
+    if (moved)
+        restartKeys();
 }
 
 // The part a place in the text belongs to: the separators before it.
-int DateBox::partAt(int pos) const { return int(QStringView(text_).left(pos).count(u'-')); }
+int DateBox::partAt(int pos) const {
+    return int(std::count_if(text_.cbegin(), text_.cbegin() + qBound(0, pos, int(text_.size())), isSeparator));
+}
 
-int DateBox::parts() const { return int(text_.count(u'-')) + 1; }
+int DateBox::parts() const { return int(std::count_if(text_.cbegin(), text_.cend(), isSeparator)) + 1; }
 
 void DateBox::selectPart(int part) {
     part = qBound(0, part, parts() - 1);
     int start = 0;
     for (int i = 0; i < part; ++i)
-        start = int(text_.indexOf(u'-', start)) + 1;
-    int end = int(text_.indexOf(u'-', start));
+        start = int(nextSeparator(text_, start)) + 1;
+    int end = int(nextSeparator(text_, start));
     selStart_ = start;
     selEnd_ = end < 0 ? int(text_.size()) : end;
 }
@@ -174,15 +211,15 @@ bool DateBox::typeDigit(int digit) {
     selStart_ = selEnd_ = selStart_ + 1;
     movedOn_ = appended_ = false;
     const int part = partAt(selEnd_);
-    const int end = selEnd_ < text_.size() && text_.at(selEnd_) != u'-' ? -1 : selEnd_;
+    const int end = selEnd_ < text_.size() && !isSeparator(text_.at(selEnd_)) ? -1 : selEnd_;
     if (end < 0)
         return false;  // more digits follow in its part
     int size = 0;
-    while (size < selEnd_ && text_.at(selEnd_ - 1 - size) != u'-')
+    while (size < selEnd_ && !isSeparator(text_.at(selEnd_ - 1 - size)))
         ++size;
     if (part < 2 && complete(part, size)) {
         if (end == text_.size()) {
-            text_ += QLatin1Char('-');
+            text_ += layout().separators[part];
             selStart_ = selEnd_ = int(text_.size());
             appended_ = true;
         } else {
@@ -194,9 +231,22 @@ bool DateBox::typeDigit(int digit) {
     return part == 2 && end == text_.size() && size == layout().widths[2];
 }
 
-void DateBox::typeSeparator(bool blank) {
-    // Right after a part moved on by itself, the separator is that move.
+void DateBox::typeSeparator(QChar separator) {
+    const bool blank = separator == u' ';
+    // Four digits typed from the start, and then a separator, are a year
+    // written first ("2027-03-15"), whatever parts the digits moved on to.
+    if (keysWhole_ && keys_.size() == 4 && std::none_of(keys_.cbegin(), keys_.cend(), isSeparator) &&
+        layout().parts[0] != Year) {
+        text_ = keys_ + separator;
+        selStart_ = selEnd_ = int(text_.size());
+        movedOn_ = appended_ = false;
+        return;
+    }
+    // Right after a part moved on by itself, the separator is that move, and
+    // shows as typed.
     if (movedOn_) {
+        if (selStart_ > 0 && isSeparator(text_.at(selStart_ - 1)))
+            text_[selStart_ - 1] = separator;
         movedOn_ = appended_ = false;
         return;
     }
@@ -206,11 +256,12 @@ void DateBox::typeSeparator(bool blank) {
     // separator nobody typed.
     if (blank && (selStart_ == 0 || (parts() == 3 && selEnd_ == text_.size() && partAt(selStart_) == 2)))
         return;
-    if (selEnd_ < text_.size() && text_.at(selEnd_) == u'-') {
+    if (selEnd_ < text_.size() && isSeparator(text_.at(selEnd_))) {
+        text_[selEnd_] = separator;
         selectPart(partAt(selEnd_) + 1);
         return;
     }
-    text_.replace(selStart_, selEnd_ - selStart_, QLatin1Char('-'));
+    text_.replace(selStart_, selEnd_ - selStart_, separator);
     selStart_ = selEnd_ = selStart_ + 1;
 }
 
@@ -255,7 +306,7 @@ void DateBox::paste(const QString& pasted) {
         if (QChar::isDigit(c)) {
             plain += QChar(u'0' + QChar::digitValue(c));
         } else if (QChar::isSpace(c) ? !plain.endsWith(u' ') : isSeparatorKey(displayFormat(), c)) {
-            plain += QChar::isSpace(c) ? QChar(u' ') : QChar(u'-');
+            plain += QChar::isSpace(c) ? QChar(u' ') : QChar(char16_t(c));
             separated = true;
         } else if (!QChar::isSpace(c)) {
             // A month's name or a time after the date: read whole, it stands or nothing changes.
@@ -269,12 +320,13 @@ void DateBox::paste(const QString& pasted) {
         }
     }
     // A run of blanks is one separator, and none beside another separator.
+    const auto mark = [](QChar c) { return isSeparator(c) && c != u' '; };
     QString joined;
     for (qsizetype i = 0; i < plain.size(); ++i) {
         const bool blank = plain.at(i) == u' ';
-        if (blank && ((i > 0 && plain.at(i - 1) == u'-') || (i + 1 < plain.size() && plain.at(i + 1) == u'-')))
+        if (blank && ((i > 0 && mark(plain.at(i - 1))) || (i + 1 < plain.size() && mark(plain.at(i + 1)))))
             continue;
-        joined += blank ? QChar(u'-') : plain.at(i);
+        joined += plain.at(i);
     }
     plain = joined;
     if (!typing_)
@@ -282,7 +334,7 @@ void DateBox::paste(const QString& pasted) {
     else
         takeSelection();
     const int part = partAt(selStart_);
-    const bool fits = !separated && part < 3 && part == partAt(selEnd_) && plain.size() <= layout().widths[part];
+    const bool fits = !written_ && !separated && part < 3 && part == partAt(selEnd_) && plain.size() <= layout().widths[part];
     if (fits) {
         selectPart(part);
         text_.replace(selStart_, selEnd_ - selStart_, plain);
@@ -291,14 +343,18 @@ void DateBox::paste(const QString& pasted) {
         text_ = plain;
         selStart_ = selEnd_ = int(text_.size());
     }
+    written_ = keysWhole_ = false;
     movedOn_ = appended_ = false;
     showTyped();
+    // A whole text refused is named as it was pasted.
+    quoted_ = fits ? QString() : text;
     check(fits ? part : 2, true);
 }
 
-// A date of the box's range as its parts are typed, '-' between them; empty for any other.
-QString DateBox::writtenDate(const QDate& date) const {
-    if (!date.isValid() || date < minimumDate() || date > maximumDate())
+// A date of the box's range (or any day, when `anyDay`) as its parts are
+// typed, the format's separators between them; empty for any other.
+QString DateBox::writtenDate(const QDate& date, bool anyDay) const {
+    if (!date.isValid() || (!anyDay && (date < minimumDate() || date > maximumDate())))
         return {};
     const Layout& l = layout();
     QString text;
@@ -307,24 +363,22 @@ QString DateBox::writtenDate(const QDate& date) const {
         const QString one = QString::number(p == Day ? date.day() : p == Month ? date.month() : date.year());
         text += p == Year && l.widths[i] == 2 ? one.right(2) : one.rightJustified(l.widths[i], QLatin1Char('0'));
         if (i < 2)
-            text += QLatin1Char('-');
+            text += l.separators[i];
     }
     return text;
 }
 
-// The text as the box's locale writes it, a character for each of `text_`.
+// The text as the box's locale writes it, a character for each of `text_`:
+// its digits in the locale's own, its separators as typed. A date written
+// with words shows as it was typed.
 QString DateBox::shownText() const {
-    const Layout& l = layout();
     const QString zero = locale().zeroDigit();
-    const bool ownDigits = zero.size() == 1 && zero.at(0) != u'0';
+    if (written_ || zero.size() != 1 || zero.at(0) == u'0')
+        return text_;
     QString shown = text_;
-    int separator = 0;
-    for (QChar& c : shown) {
-        if (c == u'-')
-            c = l.separators[qMin(separator++, 1)];
-        else if (ownDigits)
+    for (QChar& c : shown)
+        if (!isSeparator(c))
             c = QChar(zero.at(0).unicode() + (c.unicode() - u'0'));
-    }
     return shown;
 }
 
@@ -350,7 +404,18 @@ void DateBox::showTyped() {
 // format's order; the format's digits without separators are its parts first.
 QDate DateBox::typedDate() const {
     const Layout& l = layout();
-    QStringList numbers = text_.split(u'-');
+    if (written_) {
+        const QDate typed = values::readDate(text_, order());
+        return typed.isValid() && typed >= minimumDate() && typed <= maximumDate() ? typed : QDate();
+    }
+    QStringList numbers;
+    for (qsizetype from = 0;;) {
+        const qsizetype to = nextSeparator(text_, from);
+        numbers << text_.mid(from, to < 0 ? -1 : to - from);
+        if (to < 0)
+            break;
+        from = to + 1;
+    }
     const int all = l.widths[0] + l.widths[1] + l.widths[2];
     if (numbers.size() == 1) {
         const QString digits = numbers.front();
@@ -380,19 +445,47 @@ QString DateBox::order() const {
     return order;
 }
 
-// Drops what was typed; the box shows its date again.
+// Drops what was typed; the box shows its date again, or the stored date it kept.
 void DateBox::stopTyping() {
-    typing_ = false;
+    typing_ = written_ = keysWhole_ = false;
     shown_.clear();
     refused_.clear();
+    quoted_.clear();
     // The value may be the one shown before, whose text the picker would then leave as typed.
     ownChange_ = true;
     {
         const QSignalBlocker quiet(lineEdit());
-        lineEdit()->setText(textFromDateTime(dateTime()));
+        lineEdit()->setText(heldTyping_ ? heldShown_ : textFromDateTime(dateTime()));
     }
     ownChange_ = false;
+    heldTyping_ = false;
 }
+
+void DateBox::showStored(const QDate& date) {
+    held_ = QDate();
+    heldTyping_ = false;
+    if (!date.isValid())
+        return;
+    if (date >= minimumDate() && date <= maximumDate()) {
+        setDate(date);
+        return;
+    }
+    if (typing_)
+        stopTyping();
+    held_ = date;
+    ownChange_ = true;
+    {
+        const QSignalBlocker quiet(lineEdit());
+        lineEdit()->setText(textFromDateTime(QDateTime(date, QTime(0, 0))));
+    }
+    ownChange_ = false;
+    heldShown_ = lineEdit()->text();
+}
+
+// Held while the box shows it: a date set, stepped or picked writes its own text.
+bool DateBox::holding() const { return held_.isValid() && (heldTyping_ || lineEdit()->text() == heldShown_); }
+
+QDate DateBox::storedDate() const { return holding() && !typing_ ? held_ : date(); }
 
 bool DateBox::acceptTyped() {
     if (!typingNow())
@@ -413,16 +506,20 @@ bool DateBox::check(int part, bool cursorAtEnd) {
     if (!typed.isValid()) {
         refused_ = shownText();
         movedOn_ = appended_ = false;
-        if (parts() == 3) {
+        if (parts() == 3 && !written_) {
             selectPart(0);
         } else {
             selStart_ = 0;
             selEnd_ = int(text_.size());
         }
+        restartKeys();
         showTyped();
-        msgBox(refusal(refused_), OKOnly | Exclamation);
+        const bool empty = written_ ? text_.trimmed().isEmpty() : std::all_of(text_.cbegin(), text_.cend(), isSeparator);
+        msgBox(refusal(quoted_.isEmpty() ? refused_ : quoted_, empty && quoted_.isEmpty()), OKOnly | Exclamation);
         return false;
     }
+    held_ = QDate();
+    heldTyping_ = false;
     setDate(typed);
     stopTyping();
     if (hasFocus()) {
@@ -440,12 +537,30 @@ bool DateBox::check(int part, bool cursorAtEnd) {
 // While parts are typed the picker's own reading, which would fit the day into
 // the month shown, stays out of the text.
 QValidator::State DateBox::validate(QString& input, int& pos) const {
-    return typing_ || ownChange_ ? QValidator::Intermediate : QDateEdit::validate(input, pos);
+    return typing_ || ownChange_ || holdingShown() ? QValidator::Intermediate : QDateEdit::validate(input, pos);
 }
 
 void DateBox::fixup(QString& input) const {
-    if (!typing_ && !ownChange_)
+    if (!typing_ && !ownChange_ && !holdingShown())
         QDateEdit::fixup(input);
+}
+
+bool DateBox::holdingShown() const { return !typing_ && holding(); }
+
+// The picker writes its own date over the text as the focus comes and goes;
+// a stored date it could not take is shown again.
+void DateBox::keepHeld(const std::function<void()>& base) {
+    const bool held = holdingShown();
+    const bool own = ownChange_;
+    ownChange_ = own || held;
+    base();
+    ownChange_ = own;
+    if (held && lineEdit()->text() != heldShown_) {
+        const QSignalBlocker quiet(lineEdit());
+        ownChange_ = true;
+        lineEdit()->setText(heldShown_);
+        ownChange_ = false;
+    }
 }
 
 // The part a place in the text shown belongs to.
@@ -463,6 +578,7 @@ void DateBox::pickPart(int part) {
     movedOn_ = appended_ = false;
     if (typingNow()) {
         selectPart(part);
+        restartKeys();
         showTyped();
     } else {
         setSelectedSection(sectionAt(qBound(0, part, qMin(parts() - 1, 2))));
@@ -473,6 +589,17 @@ void DateBox::pickPart(int part) {
 bool DateBox::movePart(int key) {
     if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Home && key != Qt::Key_End)
         return false;
+    if (typingNow() && written_) {
+        // A date written in words is edited as any text: the cursor moves by a character.
+        takeSelection();
+        const int size = int(text_.size());
+        const int at = key == Qt::Key_Home ? 0 : key == Qt::Key_End ? size
+                       : key == Qt::Key_Left ? (selStart_ < selEnd_ ? selStart_ : qMax(0, selStart_ - 1))
+                                             : (selStart_ < selEnd_ ? selEnd_ : qMin(size, selEnd_ + 1));
+        selStart_ = selEnd_ = at;
+        showTyped();
+        return true;
+    }
     const QLineEdit* edit = lineEdit();
     const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
     const int end = edit->hasSelectedText() ? edit->selectionEnd() : start;
@@ -498,6 +625,10 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
     }
     if (numeric && event->matches(QKeySequence::SelectAll)) {
         lineEdit()->selectAll();  // taken up by the next key typed
+        if (typing_) {
+            takeSelection();
+            restartKeys();
+        }
         event->accept();
         return;
     }
@@ -574,25 +705,64 @@ void DateBox::openCalendar() {
 bool DateBox::typeKey(char32_t c, int key) {
     const bool digit = QChar::isDigit(c);
     const bool separator = !digit && (c == U' ' || isSeparatorKey(displayFormat(), c));
-    if (!digit && !separator && key != Qt::Key_Backspace && key != Qt::Key_Delete)
+    // Any other character (a month's name, a time's colon) makes a date written in words.
+    const bool other = !digit && !separator && c != 0 && QChar::isPrint(c);
+    if (!digit && !separator && !other && key != Qt::Key_Backspace && key != Qt::Key_Delete)
         return false;
     if (!typing_)
         startTyping();
     else
         takeSelection();
+    if (other && !written_)
+        startWritten();
+    if (written_) {
+        typeWritten(c, key);
+        showTyped();
+        return true;
+    }
     bool whole = false;
+    quoted_.clear();
     if (digit)
         whole = typeDigit(QChar::digitValue(c));
     else if (separator)
-        typeSeparator(c == U' ');
+        typeSeparator(QChar(char16_t(c)));
     else if (key == Qt::Key_Backspace)
         typeBackspace();
     else
         typeDelete();
+    if (!digit && !separator)
+        keysWhole_ = false;
+    else if (keysWhole_)
+        keys_ += digit ? QChar(u'0' + QChar::digitValue(c)) : QChar(char16_t(c));
     showTyped();
     if (whole)
         check(2, true);
     return true;
+}
+
+// A date written with words ("11 Mar 2027") is shown as it is typed, and
+// read whole when the box is left: the keys typed from the start of the box,
+// or the text shown with the key in place of what is selected.
+void DateBox::startWritten() {
+    if (keysWhole_) {
+        text_ = keys_;
+        selStart_ = selEnd_ = int(text_.size());
+    } else {
+        text_ = shownText();
+    }
+    written_ = true;
+    movedOn_ = appended_ = false;
+    quoted_.clear();
+}
+
+void DateBox::typeWritten(char32_t c, int key) {
+    if (key == Qt::Key_Backspace && selStart_ == selEnd_ && selStart_ > 0)
+        --selStart_;
+    else if (key == Qt::Key_Delete && selStart_ == selEnd_ && selEnd_ < text_.size())
+        ++selEnd_;
+    const QString put = key == Qt::Key_Backspace || key == Qt::Key_Delete ? QString() : QString::fromUcs4(&c, 1);
+    text_.replace(selStart_, selEnd_ - selStart_, put);
+    selStart_ = selEnd_ = selStart_ + int(put.size());
 }
 
 // What an input method (a keyboard of another script) commits is keys typed;
@@ -620,7 +790,7 @@ void DateBox::focusInEvent(QFocusEvent* event) {
         showTyped();
         return;
     }
-    QDateEdit::focusInEvent(event);
+    keepHeld([&] { QDateEdit::focusInEvent(event); });
 }
 
 void DateBox::focusOutEvent(QFocusEvent* event) {
@@ -637,7 +807,7 @@ void DateBox::focusOutEvent(QFocusEvent* event) {
     // refused date stays as typed until it is mended.
     const bool keep = typing_;
     ownChange_ = keep;
-    QDateEdit::focusOutEvent(event);
+    keepHeld([&] { QDateEdit::focusOutEvent(event); });
     ownChange_ = false;
     if (keep)
         showTyped();
@@ -740,8 +910,15 @@ bool DateBox::eventFilter(QObject* watched, QEvent* event) {
         // A click picks the whole part under the mouse, by the text as it shows;
         // a drag or another button changes nothing.
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton)
-            pickPart(partAtShown(lineEdit()->cursorPositionAt(mouse->position().toPoint())));
+        if (mouse->button() != Qt::LeftButton)
+            return true;
+        const int at = lineEdit()->cursorPositionAt(mouse->position().toPoint());
+        if (typingNow() && written_) {
+            selStart_ = selEnd_ = qBound(0, at, int(text_.size()));
+            showTyped();
+        } else {
+            pickPart(partAtShown(at));
+        }
         return true;
     }
     case QEvent::MouseButtonRelease:
@@ -778,7 +955,7 @@ void DateBox::showEvent(QShowEvent* event) {
     // Shown again with its window: the picker would put its date back over what was typed.
     const bool keep = typingNow();
     ownChange_ = keep;
-    QDateEdit::showEvent(event);
+    keepHeld([&] { QDateEdit::showEvent(event); });
     ownChange_ = false;
     if (keep)
         showTyped();

@@ -3,6 +3,8 @@
 #include <QDateEdit>
 #include <QString>
 
+#include <functional>
+
 class QInputMethodEvent;
 
 namespace ui {
@@ -42,6 +44,12 @@ public:
     bool isTyping() const;
     // Whether the person can reach it to mend it: enabled and not hidden in its window.
     bool reachable() const;
+    // Shows a date kept in a record. One outside the box's range (stored
+    // before the program refused such dates) is shown as it is stored, and
+    // storedDate() keeps it until the person types, steps or picks another.
+    void showStored(const QDate& date);
+    // The date to store: the box's date, or the stored one it shows.
+    QDate storedDate() const;
 
 protected:
     QValidator::State validate(QString& input, int& pos) const override;
@@ -76,7 +84,13 @@ private:
     bool typeKey(char32_t c, int key);
     bool inputMethodCommit(QInputMethodEvent* event);
     bool typeDigit(int digit);
-    void typeSeparator(bool blank);
+    void typeSeparator(QChar separator);
+    void startWritten();
+    void typeWritten(char32_t c, int key);
+    void restartKeys();
+    bool holding() const;
+    bool holdingShown() const;
+    void keepHeld(const std::function<void()>& base);
     void typeBackspace();
     void typeDelete();
     void paste(const QString& pasted);
@@ -91,7 +105,7 @@ private:
     bool complete(int part, int size) const;
     QDate typedDate() const;
     QString order() const;
-    QString writtenDate(const QDate& date) const;
+    QString writtenDate(const QDate& date, bool anyDay = false) const;
     bool check(int part, bool cursorAtEnd);
     void stopTyping();
     void refuseLater();
@@ -99,7 +113,11 @@ private:
     mutable QString layoutFormat_; // the display format `layout_` was worked out from
     mutable Layout layout_;
     bool typing_ = false;
-    QString text_;         // what is typed: digits 0 to 9, and '-' for each separator
+    QString text_;         // what is typed: digits 0 to 9 and each separator as typed; in words, as typed
+    bool written_ = false; // a date written in words: `text_` as it was typed, read whole
+    QString keys_;         // the keys typed from the start of the box, while keysWhole_
+    bool keysWhole_ = false;
+    QString quoted_;       // the text pasted whole, while it stands unchanged
     int selStart_ = 0;     // the selection in `text_`; the cursor at its end
     int selEnd_ = 0;
     bool movedOn_ = false; // the part before the cursor moved on by itself
@@ -109,6 +127,9 @@ private:
     QString refused_;      // the text last refused
     QString keptText_;     // the text of a date that stood by its last digit or a paste,
     int keptCursor_ = -1;  // and the cursor left after it
+    QDate held_;           // a stored date outside the range, shown as `heldShown_`
+    QString heldShown_;
+    bool heldTyping_ = false; // typing over it: Esc shows it again
 };
 
 // Checks every date box of `screen` that holds typed parts, before the screen

@@ -31,6 +31,10 @@ void KeyHelper::onKeyDown(QWidget* control, KeyDownHandler h) { keyDown_.insert(
 void KeyHelper::onKeyPress(QWidget* control, KeyPressHandler h) { keyPress_.insert(control, std::move(h)); }
 void KeyHelper::setMaxLength(QWidget* control, int length) { maxLength_.insert(control, length); }
 void KeyHelper::setSelectOnFocus(QWidget* control) { selectOnFocus_.insert(control); }
+void KeyHelper::onLeave(QWidget* control, std::function<void()> h) { leave_.insert(control, std::move(h)); }
+void KeyHelper::refuseScans(QWidget* control, std::function<void()> refused) {
+    scans_.insert(control, ScanWatch{std::move(refused), {}, 0, 0});
+}
 
 int KeyHelper::keyCodeOf(int qtKey) {
     if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
@@ -148,6 +152,22 @@ bool KeyHelper::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     }
+    case QEvent::FocusOut: {
+        auto* w = static_cast<QWidget*>(watched);
+        const auto leave = leave_.constFind(w);
+        if (leave == leave_.constEnd())
+            break;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool leftByThePerson = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                                     reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+        // The control the keyboard goes to has it already.
+        QWidget* next = QApplication::focusWidget();
+        if (!leftByThePerson || !form_ || !next || !form_->isAncestorOf(next))
+            break;
+        // Once the Tab or the click is done, as the person's next key would find it.
+        afterInput(w, *leave);
+        break;
+    }
     case QEvent::MouseButtonRelease:
         selectClickedDatePart(watched);
         break;
@@ -172,7 +192,45 @@ bool KeyHelper::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+bool KeyHelper::refusedScan(QWidget* target, const QKeyEvent* event) {
+    const auto found = scans_.find(target);
+    if (found == scans_.end())
+        return false;
+    ScanWatch& watch = *found;
+    const quint64 at = event->timestamp();
+    // Without the window system's time (keys sent by the program itself)
+    // nothing tells a scan from typing.
+    const bool quick = at != 0 && watch.characters > 0 && at >= watch.lastKeyAt && at - watch.lastKeyAt <= ScanKeyGapMs;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QString text = event->text();
+    const bool character = !enter && !text.isEmpty() && text.at(0).isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (enter && quick) {
+        watch.characters = 0;
+        if (auto* box = qobject_cast<QLineEdit*>(target)) {
+            box->setText(watch.before);
+            box->selectAll();
+        }
+        if (watch.refused)
+            watch.refused();
+        return true;
+    }
+    if (!character || at == 0) {
+        watch.characters = 0;
+        return false;
+    }
+    if (!quick) {
+        watch.before = textOf(target);
+        watch.characters = 0;
+    }
+    ++watch.characters;
+    watch.lastKeyAt = at;
+    return false;
+}
+
 bool KeyHelper::handleKey(QWidget* target, QKeyEvent* event) {
+    if (refusedScan(target, event))
+        return true;
     QPointer<QWidget> guard(target);
     QPointer<QWidget> form = form_;
     const int shift = shiftOf(event->modifiers());

@@ -59,6 +59,16 @@ public:
     void setSelectOnFocus(QWidget* control);
     // Esc anywhere on the screen presses this button.
     void setCancelButton(QAbstractButton* button) { cancelButton_ = button; }
+    // `h` runs once the person has left `control` for another control of the
+    // screen by Tab, Shift+Tab, a click or an access key (not when a box or
+    // another window takes the keyboard, nor when the program moves it).
+    void onLeave(QWidget* control, std::function<void()> h);
+    // Keys that reach `control` as a barcode scanner sends them (a burst of
+    // characters ended by Return, each within ScanKeyGapMs of the one before,
+    // by the window system's clock) are not taken: the box gets back the text
+    // it had before the burst, the Return does nothing else, and `refused` runs.
+    static constexpr int ScanKeyGapMs = 35;
+    void refuseScans(QWidget* control, std::function<void()> refused);
 
     // Translates a Qt key to the old key code (0 when it has none).
     static int keyCodeOf(int qtKey);
@@ -71,6 +81,16 @@ protected:
 private:
     void watch(QObject* object);
     bool handleKey(QWidget* target, QKeyEvent* event);
+    // Whether the key ends a scan into a control that refuses them (then handled).
+    bool refusedScan(QWidget* target, const QKeyEvent* event);
+
+    // The keys of a run typed into a control that refuses scans.
+    struct ScanWatch {
+        std::function<void()> refused;
+        QString before;        // the control's text before the run
+        quint64 lastKeyAt = 0; // the window system's time of its last key
+        int characters = 0;    // characters in the run so far
+    };
 
     QPointer<QWidget> form_;
     bool enterAsTab_ = false;
@@ -81,6 +101,8 @@ private:
     QHash<QWidget*, int> maxLength_;
     QPointer<QAbstractButton> cancelButton_;
     QSet<QWidget*> selectOnFocus_;
+    QHash<QWidget*, std::function<void()>> leave_;
+    QHash<QWidget*, ScanWatch> scans_;
     bool reposting_ = false;
 };
 

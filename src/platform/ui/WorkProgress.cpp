@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -47,8 +48,15 @@ struct WorkProgress::Shared {
         auto* layout = new QVBoxLayout(window);
         label = new QLabel(window);
         label->setObjectName(QStringLiteral("lblWork"));
-        // Wide enough for the longest line it shows, so it does not jump as the numbers grow.
-        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("Laying out the pages: 000,000,000 of 000,000,000")));
+        // As wide as a usual line with its numbers grown, so that it does not
+        // jump as they grow, within the screen; a longer one (a file's name
+        // and what is done to it) goes on over more lines.
+        label->setWordWrap(true);
+        const int usual = label->fontMetrics().horizontalAdvance(
+            QStringLiteral("DB/Vexmoor12.mdb: issues and returns indexed for searching: 000,000 of 000,000"));
+        const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        const int room = screen ? screen->availableGeometry().width() * 9 / 10 : usual;
+        label->setFixedWidth(std::min(usual, room));
         layout->addWidget(label);
         bar = new QProgressBar(window);
         bar->setObjectName(QStringLiteral("barWork"));
@@ -62,6 +70,10 @@ struct WorkProgress::Shared {
         if (!window)
             makeWindow();
         label->setText(text());
+        // More lines than it has room for: the window grows (never shrinks, so
+        // that it does not jump as the lines change).
+        if (const int lines = label->heightForWidth(label->width()); lines > label->height() && window->isVisible())
+            window->resize(window->width(), window->height() + lines - label->height());
         if (steps > 0) {
             bar->setRange(0, 1000);
             bar->setValue(int(1000 * std::clamp(double(done) / double(steps), 0.0, 1.0)));
@@ -110,6 +122,11 @@ void WorkProgress::step(qint64 done) {
         return;
     s.shownAt = now;
     s.show();
+}
+
+void WorkProgress::pause(const QString& what, int milliseconds) {
+    stage(what, 0);
+    sys::delay(milliseconds, [this] { step(0); });
 }
 
 bool WorkProgress::shownForTesting() {

@@ -31,6 +31,9 @@ public:
     void stage(const QString& what, qint64 steps);
     // Steps of the stage done so far: cheap enough to call for every row.
     void step(qint64 done);
+    // A fixed pause the work takes (sys::delay), as a stage of its own: the
+    // window shows through it once the work has run ShowAfterMs.
+    void pause(const QString& what, int milliseconds);
 
     // Whether the window is showing (for tests).
     static bool shownForTesting();

@@ -11,6 +11,10 @@ namespace {
 const QString displayPattern = QStringLiteral("dd-MM-yyyy");
 }
 
+QDate firstDay() { return QDate(1900, 1, 1); }
+QDate lastDay() { return QDate(9999, 12, 31); }
+bool isStorableDay(const QDate& date) { return date.isValid() && date >= firstDay() && date <= lastDay(); }
+
 QString isoDate(const QDate& date) { return date.isValid() ? date.toString(Qt::ISODate) : QString(); }
 
 QString isoDateTime(const QDateTime& when) {

@@ -9,6 +9,14 @@
 // time) and shown as "dd-MM-yyyy"; these convert at the edges.
 namespace values {
 
+// The days a date box takes, and so every date the program stores from what
+// a person types or a workbook holds: from 01-01-1900, the first day
+// spreadsheets count (the old reading of typed dates gave no year before it
+// either), to 31-12-9999.
+QDate firstDay();
+QDate lastDay();
+bool isStorableDay(const QDate& date);
+
 QString isoDate(const QDate& date);              // empty for an invalid date
 QString isoDateTime(const QDateTime& when);      // "yyyy-MM-dd HH:mm:ss", empty for invalid
 QString displayDate(const QDate& date);          // "dd-MM-yyyy", empty for invalid

@@ -9,12 +9,13 @@
 namespace wb::detail {
 // What one reading may take, so a crafted file cannot exhaust the memory or
 // the time: the sheet part of a package inflates to at most MaxSheetPartBytes,
-// its shared strings to MaxSharedStringsBytes, every other part to
+// its shared strings to MaxSharedStringsBytes (a sheet without them, whose
+// texts are its own, to both together), every other part to
 // MaxPartBytes and all of them together to MaxPackageBytes; a legacy file is
 // at most MaxLegacyFileBytes and its shared strings at most MaxLegacyStrings.
 // A stored cell costs about as much as its text in the file, so a reading
-// takes memory in proportion to the file's text: the book export of a hundred
-// thousand copies is about 92 MB of XML and reads in about half that; a
+// takes memory in proportion to the file's text: the book export of two hundred
+// thousand copies is about 256 MB of XML and reads in about half that; a
 // legacy sheet of all its 65,536 rows of long texts is about 40 MB.
 inline constexpr qint64 MaxPartBytes = 24 * 1024 * 1024;
 inline constexpr qint64 MaxSheetPartBytes = 256 * 1024 * 1024;
@@ -32,6 +33,8 @@ Sheet readXls(const QString& path);
 NamedSheet readXlsx(const QString& path, const std::function<bool(const Sheet&)>& wanted);
 NamedSheet readXls(const QString& path, const std::function<bool(const Sheet&)>& wanted);
 [[noreturn]] void throwDamaged(const QString& path, const QString& why);
+// A cell's place as a spreadsheet names it ("B7"); rows and columns count from 1.
+QString cellReference(int row, int column);
 // Files that are whole but that this program does not read, with what the
 // person can do about them.
 [[noreturn]] void throwEncrypted(const QString& path);

@@ -42,8 +42,11 @@ qsizetype cellTextBytes(const char* utf8, qsizetype size) {
 
 Sheet::Text Sheet::keepText(qsizetype size) {
     // Whichever way a workbook writes a line break, a cell holds one LF.
-    size = cellTextBytes(texts_.constData() + textsUsed_, cell::oneLineBreaks(texts_.data() + textsUsed_, size));
+    const qsizetype whole = cell::oneLineBreaks(texts_.data() + textsUsed_, size);
+    size = cellTextBytes(texts_.constData() + textsUsed_, whole);
     const Text text{quint32(textsUsed_), quint32(size)};
+    if (size < whole)
+        cutTexts_.push_back(text.offset);
     textsUsed_ += size;
     return text;
 }
@@ -98,13 +101,38 @@ const Sheet::Cell* Sheet::find(int row, int column) const {
     return at != cells_.cend() && key(*at) == wanted ? &*at : nullptr;
 }
 
-bool Sheet::rowIsEmpty(int row, int lastColumn) const {
-    if (!inSheet(row, 1) || lastColumn < 1)
-        return true;
+std::pair<const Sheet::Cell*, const Sheet::Cell*> Sheet::rowCells(int row, int lastColumn) const {
+    if (!inSheet(row, 1) || lastColumn < 1 || cells_.empty())
+        return {nullptr, nullptr};
     arrange();
-    const auto at = std::lower_bound(cells_.cbegin(), cells_.cend(), key(quint32(row), 1),
-                                     [](const Cell& c, quint64 k) { return key(c) < k; });
-    return at == cells_.cend() || key(*at) > key(quint32(row), quint32(std::min(lastColumn, MaxColumns)));
+    const auto before = [](const Cell& c, quint64 k) { return key(c) < k; };
+    const auto from = std::lower_bound(cells_.cbegin(), cells_.cend(), key(quint32(row), 1), before);
+    const auto to = std::lower_bound(from, cells_.cend(), key(quint32(row), quint32(std::min(lastColumn, MaxColumns))) + 1, before);
+    return {cells_.data() + (from - cells_.cbegin()), cells_.data() + (to - cells_.cbegin())};
+}
+
+bool Sheet::rowIsEmpty(int row, int lastColumn) const {
+    const auto [from, to] = rowCells(row, lastColumn);
+    return from == to;
+}
+
+int Sheet::errorColumn(int row, int lastColumn) const {
+    const auto [from, to] = rowCells(row, lastColumn);
+    for (const Cell* c = from; c != to; ++c)
+        if (c->flags & Error)
+            return c->column;
+    return 0;
+}
+
+QList<int> Sheet::cutColumns(int row, int lastColumn) const {
+    QList<int> columns;
+    if (cutTexts_.empty())
+        return columns;
+    const auto [from, to] = rowCells(row, lastColumn);
+    for (const Cell* c = from; c != to; ++c)
+        if (!(c->flags & Number) && std::binary_search(cutTexts_.cbegin(), cutTexts_.cend(), quint32(c->value)))
+            columns << c->column;
+    return columns;
 }
 
 qsizetype Sheet::cellCount() const {
@@ -146,7 +174,7 @@ bool Sheet::isError(int row, int column) const {
 void Sheet::setShownNumber(int row, int column, double value, cell::Shows shows, bool epoch1904) {
     if (shows == cell::Shows::Number)
         return setNumber(row, column, value);
-    if (!inSheet(row, column) || cell::serialText(value, epoch1904, shows).isEmpty())
+    if (!inSheet(row, column) || !std::isfinite(value))
         return;
     if (shows == cell::Shows::DateOrTime)
         shows = value < 1 ? cell::Shows::Time : cell::Shows::Date;

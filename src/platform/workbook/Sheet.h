@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace wb {
@@ -56,15 +57,17 @@ public:
             place(Cell{quint32(row), quint16(column), Number, std::bit_cast<quint64>(value)});
     }
     // A number whose format shows it as a date or a time: it reads as
-    // cell::serialText shows it, and keeps its number. One that shows nothing
-    // (no day of the calendar) stores nothing, as an empty text.
+    // cell::serialText shows it, and keeps its number. One that names no day
+    // of the calendar reads as empty text, but keeps its number too: an
+    // import refuses it where it wants a date rather than take it for none.
     void setShownNumber(int row, int column, double value, cell::Shows shows, bool epoch1904);
     // Keeps a text (at most MaxCellChars characters of it).
     Text addText(QByteArrayView utf8);
     // Room for a text of at most `most` bytes at the end of the store, for a
     // reader to write it in place; keepText keeps the first `size` of them,
     // or as many as make MaxCellChars characters. A stored text's line breaks
-    // are one LF each (CR LF and a lone CR become one).
+    // are one LF each (CR LF and a lone CR become one). A text cut so is
+    // remembered, whichever cells then show it (isCut).
     char* textRoom(qsizetype most);
     Text keepText(qsizetype size);
     // Room for about so many cells and bytes of text, taken before reading so
@@ -82,6 +85,10 @@ public:
     // the cells in order first.
     void markError(int row, int column);
     bool isError(int row, int column) const;
+    // The first of columns 1 to `lastColumn` of a row that holds an error value; 0 when none does.
+    int errorColumn(int row, int lastColumn) const;
+    // The columns, 1 to `lastColumn`, of a row whose text was longer than a cell holds and kept only its first MaxCellChars.
+    QList<int> cutColumns(int row, int lastColumn) const;
     // The cell's value as text, the way an import reads it. An error value has
     // no text form: reading one is a type mismatch (AppError 13).
     QString valueText(int row, int column) const;
@@ -122,11 +129,14 @@ private:
     // Cells come in reading order; one out of order is put in place before the next look-up.
     void arrange() const;
     const Cell* find(int row, int column) const;
+    // The cells of a row in columns 1 to `lastColumn`, in column order.
+    std::pair<const Cell*, const Cell*> rowCells(int row, int lastColumn) const;
 
     mutable std::vector<Cell> cells_;
     mutable bool ordered_ = true;
     QByteArray texts_;   // all of it is room: the first textsUsed_ bytes hold texts
     qsizetype textsUsed_ = 0;
+    std::vector<quint32> cutTexts_;   // the offsets of the texts keepText cut, rising
     int lastRow_ = 0;
 };
 

@@ -17,6 +17,13 @@ void throwDamaged(const QString& path, const QString& why) {
                                      .arg(QDir::toNativeSeparators(path), why));
 }
 
+QString cellReference(int row, int column) {
+    QString letters;
+    for (int c = column; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row);
+}
+
 void throwEncrypted(const QString& path) {
     throwDamaged(path, QStringLiteral("it is protected by a password; save it again without a password and it can be read"));
 }

@@ -33,7 +33,7 @@ constexpr qsizetype MaxCellText = 32767;
 // The spreadsheet writer is loaded at the first export: linked, it and the
 // cryptography library it brings would be loaded before every start.
 struct XlsxWriter {
-    decltype(&::workbook_new) workbook_new;
+    decltype(&::workbook_new_opt) workbook_new_opt;
     decltype(&::workbook_add_worksheet) workbook_add_worksheet;
     decltype(&::workbook_close) workbook_close;
     decltype(&::lxw_workbook_free) lxw_workbook_free;
@@ -48,7 +48,7 @@ const XlsxWriter* writerLibrary() {
     static const std::optional<XlsxWriter> loaded = []() -> std::optional<XlsxWriter> {
         sys::LoadedLibrary library({"libxlsxwriter.so.4", "libxlsxwriter.so"});
         XlsxWriter x{};
-        library.bind(x.workbook_new, "workbook_new");
+        library.bind(x.workbook_new_opt, "workbook_new_opt");
         library.bind(x.workbook_add_worksheet, "workbook_add_worksheet");
         library.bind(x.workbook_close, "workbook_close");
         library.bind(x.lxw_workbook_free, "lxw_workbook_free");
@@ -79,7 +79,18 @@ WorkbookWriter::WorkbookWriter(const QString& path) : path_(QFileInfo(path).abso
         throwWriteError(path_, temp.errorString());
     tempPath_ = temp.fileName();
     temp.close();
-    workbook_ = xlsx().workbook_new(QFile::encodeName(tempPath_).constData());
+    // Each row goes to the sheet's file as the next one starts, so a whole
+    // catalogue never sits in memory. That file lives beside the target, not
+    // in the system's temporary folder, which may be memory itself. Later
+    // versions of the library read more options; zero is their default.
+    QByteArray folder = QFile::encodeName(target.absolutePath());
+    struct {
+        lxw_workbook_options known;
+        char later[64];
+    } options{};
+    options.known.constant_memory = LXW_TRUE;
+    options.known.tmpdir = folder.data();
+    workbook_ = xlsx().workbook_new_opt(QFile::encodeName(tempPath_).constData(), &options.known);
     sheet_ = workbook_ ? xlsx().workbook_add_worksheet(workbook_, nullptr) : nullptr;
     if (!sheet_) {
         QFile::remove(tempPath_);

@@ -21,7 +21,9 @@ public:
     WorkbookWriter(const WorkbookWriter&) = delete;
     WorkbookWriter& operator=(const WorkbookWriter&) = delete;
 
-    // Rows and columns count from 1, as the staff see them. A text longer than
+    // Rows and columns count from 1, as the staff see them. Rows are written
+    // top to bottom: the sheet is written out as it goes, so once a later row
+    // has a cell an earlier one takes no more (AppError). A text longer than
     // a cell holds (32,767 characters) keeps its first ones; the cell is noted
     // in cutCells.
     void setText(int row, int column, const QString& text);

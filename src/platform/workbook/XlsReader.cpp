@@ -11,10 +11,12 @@
 #include <QVector>
 #include <QtEndian>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // Excel 97-2003 workbooks (BIFF8, in the "Workbook" stream) and Excel 5.0/95
@@ -41,6 +43,7 @@ enum RecordType : quint16 {
     Xf = 0x00E0,
     Sst = 0x00FC,
     LabelSst = 0x00FD,
+    ExtSst = 0x00FF,
     Dimensions = 0x0200,
     Number = 0x0203,
     Label = 0x0204,
@@ -59,6 +62,79 @@ constexpr quint16 WorksheetKind = 0x0010;
 // A record ends before the contents it declares: the reader keeps what the
 // record holds up to there and goes on with the next one.
 struct ShortRecord {};
+
+// Records of a sheet's cells and rows, which only a sheet holds.
+bool holdsCell(quint16 type) {
+    switch (type) {
+    case 0x0006: case 0x0206: case 0x0406: case 0x0201: case 0x0203: case 0x0204: case 0x0205: case 0x0207:
+    case 0x0208: case 0x027E: case 0x00FD: case 0x00BD: case 0x00BE: case 0x00D6: case 0x020B: case 0x00D7:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A record the format does not allow where it stands: what follows it cannot
+// be told from damage, so the reader stops and names the place.
+struct Malformed {
+    const char* why;
+};
+
+// How many bytes a record of each kind holds whatever writes it (Excel 5.0/95
+// and 97 alike): at least so many, and exactly so many for a cell of one
+// value; the kinds that may be shorter or empty are not listed. A record's
+// length that is off by any amount puts every record after it out of step,
+// so a length outside these is damage, as is a record of kind 0: the format
+// has none, and a stretch of zeros reads as a run of them.
+struct LengthBounds {
+    quint16 least = 0;
+    quint16 most = 0xFFFF;
+};
+
+constexpr LengthBounds lengthBounds(quint16 type) {
+    switch (type) {
+    case 0x0203: return {14, 14};   // NUMBER
+    case 0x00FD: case 0x027E: return {10, 10};   // LABELSST, RK
+    case 0x0205: return {8, 8};     // BOOLERR
+    case 0x0201: return {6, 6};     // BLANK
+    case 0x0006: case 0x0206: case 0x0406: return {20};   // FORMULA: cell, result, flags
+    case 0x00BD: return {10};       // MULRK: one cell (the last column may be missing)
+    case 0x0204: case 0x00D6: return {8};   // LABEL, RSTRING
+    case 0x00BE: return {6};        // MULBLANK
+    case 0x0207: return {2};        // STRING
+    case 0x0208: return {16};       // ROW
+    case 0x0200: case 0x007D: return {10};   // DIMENSIONS (Excel 5.0/95's), COLINFO
+    case 0x020B: return {12};       // INDEX
+    case 0x00D7: return {4};        // DBCELL
+    case 0x023E: return {10};       // WINDOW2
+    case 0x001D: case 0x0041: return {9};   // SELECTION, PANE
+    case 0x00A1: return {12};       // SETUP
+    case 0x0026: case 0x0027: case 0x0028: case 0x0029: case 0x0010: case 0x0080: return {8};   // margins, DELTA, GUTS
+    case 0x0225: case 0x008C: case 0x0293: case 0x01AE: return {4};   // DEFAULTROWHEIGHT, COUNTRY, STYLE, SUPBOOK
+    case 0x0055: case 0x002A: case 0x002B: case 0x0082: case 0x0081: case 0x0083: case 0x0084:
+    case 0x000C: case 0x000D: case 0x000E: case 0x000F: case 0x0011: case 0x005F: case 0x0012:
+    case 0x0019: case 0x0013: case 0x0063: case 0x00DD: case 0x0022: case 0x0042: case 0x0040:
+    case 0x008D: case 0x00DA: case 0x0160: case 0x009C: case 0x00C1: case 0x0161: case 0x0092:
+    case 0x0017: case 0x00FF:
+        return {2};   // the settings of one value
+    case 0x003D: return {18};       // WINDOW1
+    case 0x0031: return {14};       // FONT
+    case 0x0085: return {7};        // BOUNDSHEET
+    case 0x041E: return {3};        // FORMAT
+    case 0x00FC: return {8};        // SST
+    case 0x0809: return {4};        // BOF
+    default: return {};
+    }
+}
+
+// The same for the kinds below 0x300, where nearly every record of a file
+// lies, looked up at once: the reader meets it at every record.
+constexpr auto LowBounds = [] {
+    std::array<LengthBounds, 0x300> bounds{};
+    for (quint16 type = 0; type < bounds.size(); ++type)
+        bounds[type] = lengthBounds(type);
+    return bounds;
+}();
 
 // One record with the CONTINUE records that carry on its data, read as one
 // run of bytes; every read is checked against what the records hold.
@@ -303,7 +379,7 @@ struct Record {
 // The records of a stream from one offset on.
 class Records {
 public:
-    Records(const QString& path, const QByteArray& stream, qsizetype at) : path_(path), stream_(stream), at_(at) {}
+    Records(const QByteArray& stream, qsizetype at) : stream_(stream), at_(at) {}
 
     bool next(Record& record) {
         if (at_ >= stream_.size())
@@ -323,17 +399,25 @@ public:
 private:
     quint16 header(QByteArrayView& data) {
         if (at_ + 4 > stream_.size())
-            throwDamaged(path_, QStringLiteral("a record is cut short"));
+            throw Malformed{"a record is cut short"};
         const quint16 type = qFromLittleEndian<quint16>(stream_.constData() + at_);
         const quint16 length = qFromLittleEndian<quint16>(stream_.constData() + at_ + 2);
         if (at_ + 4 + length > stream_.size())
-            throwDamaged(path_, QStringLiteral("a record runs past the end of its stream"));
+            throw Malformed{"a record runs past the end of its stream"};
+        const LengthBounds bounds = type < LowBounds.size() ? LowBounds[type] : lengthBounds(type);
+        if (Q_UNLIKELY(type == 0 || length < bounds.least || length > bounds.most))
+            outOfStep(type, length < bounds.least);
         data = QByteArrayView(stream_).sliced(at_ + 4, length);
         at_ += 4 + length;
         return type;
     }
 
-    QString path_;
+    [[noreturn]] Q_DECL_COLD_FUNCTION static void outOfStep(quint16 type, bool shorter) {
+        if (type == 0)
+            throw Malformed{"a record of no kind the format has"};
+        throw Malformed{shorter ? "a record is shorter than its kind allows" : "a record is longer than its kind allows"};
+    }
+
     const QByteArray& stream_;
     qsizetype at_;
 };
@@ -431,13 +515,13 @@ public:
         // The shared strings lie in the store of the sheet read: each further
         // sheet starts from them again (a copy made only when a sheet writes texts of its own).
         const Sheet strings = wanted && tabs.size() > 1 ? sheet_ : Sheet();
-        NamedSheet active{sheets_[tabs.first()].name, readSheet(sheets_[tabs.first()].offset)};
+        NamedSheet active{sheets_[tabs.first()].name, readSheet(sheets_[tabs.first()])};
         if (!wanted || wanted(active.sheet))
             return active;
         for (qsizetype i = 1; i < tabs.size(); ++i) {
             sheet_ = strings;
             awaitingRow_ = -1;
-            NamedSheet other{sheets_[tabs[i]].name, readSheet(sheets_[tabs[i]].offset)};
+            NamedSheet other{sheets_[tabs[i]].name, readSheet(sheets_[tabs[i]])};
             if (wanted(other.sheet))
                 return other;
         }
@@ -459,9 +543,16 @@ private:
     }
 
     void readGlobals() {
-        Records records(path_, stream_, 0);
+        Records records(stream_, 0);
         Record record;
-        if (!records.next(record))
+        const auto first = [&] {
+            try {
+                return records.next(record);
+            } catch (const Malformed&) {
+                return false;
+            }
+        };
+        if (!first())
             fail(QStringLiteral("its workbook stream does not start like one"));
         const quint16 version = record.first.size() >= 2 ? qFromLittleEndian<quint16>(record.first.data()) : 0;
         if (isOlderExcelBof(record.type, version))
@@ -479,12 +570,20 @@ private:
             fail(QStringLiteral("it is of a version of the format this program does not read"));
         bool seenWindow = false;
         int depth = 1;
-        while (depth > 0 && records.next(record)) {
-            try {
-                readGlobal(record, depth, seenWindow);
-            } catch (const ShortRecord&) {
-                // What the record held before its end is kept.
+        try {
+            while (depth > 0) {
+                if (!records.next(record))
+                    throw Malformed{"its records end before their last one"};
+                if (holdsCell(record.type))
+                    throw Malformed{"a record of a sheet's cells among the workbook's own records"};
+                try {
+                    readGlobal(record, depth, seenWindow);
+                } catch (const ShortRecord&) {
+                    // What the record held before its end is kept.
+                }
             }
+        } catch (const Malformed& damage) {
+            fail(QStringLiteral("it is damaged before its sheets (%1)").arg(QLatin1String(damage.why)));
         }
         if (sheets_.isEmpty())
             fail(QStringLiteral("it has no sheet"));
@@ -595,11 +694,16 @@ private:
         // taken as it comes.
         sheet_.reserve(0, p.size() + p.size() / 8);
         QString units;
+        // The table holds each text once: a second empty one is a stretch of
+        // zeros read as strings, and the strings after it are out of step.
+        bool emptySeen = false;
         try {
             for (quint32 i = 0; i < unique && !p.atEnd(); ++i) {
                 if (i == quint32(MaxLegacyStrings))
                     fail(QStringLiteral("it holds more strings than this program reads"));
                 const Sheet::Text text = p.unicodeString(units, sheet_);
+                if (text.size == 0 && std::exchange(emptySeen, true))
+                    throw Malformed{"its shared strings hold an empty text twice"};
                 if (stringEnds_.empty())
                     stringEnds_.push_back(text.offset);
                 stringEnds_.push_back(text.offset + text.size);
@@ -611,24 +715,31 @@ private:
 
     Shows showsOf(quint16 xf) const { return xf < xfShows_.size() ? Shows(xfShows_[xf]) : Shows::Number; }
 
-    Sheet readSheet(quint32 offset) {
-        Records records = sheetRecords(offset);
-        sheetBytes_ = stream_.size() - offset;
-        Record record;
-        int depth = 1;
-        while (depth > 0 && records.next(record)) {
-            if (record.type == Bof) {
-                ++depth;   // a chart inside the sheet, up to its own EOF
-            } else if (record.type == Eof) {
-                --depth;
-            } else if (depth == 1) {
-                Pieces p = records.pieces(record);
-                try {
+    Sheet readSheet(const SheetEntry& entry) {
+        reading_ = &entry;
+        lastRow_ = lastColumn_ = 0;
+        try {
+            Records records = sheetRecords(entry.offset);
+            sheetBytes_ = stream_.size() - entry.offset;
+            Record record;
+            int depth = 1;
+            while (depth > 0) {
+                if (!records.next(record))
+                    throw Malformed{"its records end before their last one"};
+                if (record.type == Bof) {
+                    ++depth;   // a chart inside the sheet, up to its own EOF
+                } else if (record.type == Eof) {
+                    --depth;
+                } else if (depth == 1) {
+                    Pieces p = records.pieces(record);
                     readCell(record.type, p);
-                } catch (const ShortRecord&) {
-                    // a cell whose value is cut off is not stored
                 }
             }
+        } catch (const Malformed& damage) {
+            failInSheet(QStringLiteral("is damaged %1 (%2)").arg(placeInSheet(), QLatin1String(damage.why)));
+        } catch (const ShortRecord&) {
+            // A cell without its value would import as a blank.
+            failInSheet(QStringLiteral("is damaged %1 (a record is shorter than its contents)").arg(placeInSheet()));
         }
         return std::move(sheet_);
     }
@@ -636,16 +747,28 @@ private:
     // The records of the sheet at `offset` after its BOF, which must be a worksheet's.
     Records sheetRecords(quint32 offset) const {
         if (offset >= quint32(stream_.size()))
-            fail(QStringLiteral("its sheet lies outside the workbook stream"));
-        Records records(path_, stream_, offset);
+            failInSheet(QStringLiteral("lies outside the workbook stream"));
+        Records records(stream_, offset);
         Record record;
         if (!records.next(record) || record.type != Bof)
-            fail(QStringLiteral("its sheet does not start like one"));
+            failInSheet(QStringLiteral("does not start like one"));
         Pieces bof = records.pieces(record);
         bof.u16();
         if (bof.u16() != WorksheetKind)
-            fail(QStringLiteral("its sheet is not a worksheet"));
+            failInSheet(QStringLiteral("is not a worksheet"));
         return records;
+    }
+
+    // A refusal that names the sheet being read.
+    [[noreturn]] void failInSheet(const QString& what) const {
+        fail(QStringLiteral("its sheet \"%1\"%2%3")
+                 .arg(reading_ ? reading_->name : QString(), what.startsWith(QLatin1Char(',')) ? QString() : QStringLiteral(" "), what));
+    }
+    // Where the damage lies: past the last cell read, which the person can find.
+    QString placeInSheet() const {
+        if (lastRow_ == 0)
+            return QStringLiteral("before its first cell");
+        return QStringLiteral("after cell %1").arg(cellReference(lastRow_, lastColumn_));
     }
 
     void readCell(quint16 type, Pieces& p) {
@@ -658,9 +781,13 @@ private:
             p.u16();
             const quint32 index = p.u32();
             if (qsizetype(index) + 1 >= qsizetype(stringEnds_.size()))
-                fail(QStringLiteral("a cell names a shared string that is not there"));
+                failInSheet(QStringLiteral(", cell %1, names a shared string that is not there (%2; the workbook holds %3)")
+                                .arg(cellReference(row + 1, column + 1))
+                                .arg(index)
+                                .arg(std::max<qsizetype>(0, qsizetype(stringEnds_.size()) - 1)));
             const quint32 start = stringEnds_[index];
             sheet_.setCell(int(row) + 1, int(column) + 1, Sheet::Text{start, stringEnds_[index + 1] - start});
+            placed(row, column);
             break;
         }
         case Number: {
@@ -713,6 +840,9 @@ private:
             }
             break;
         case Dimensions: takeRoomForCells(p); break;
+        case Sst:
+        case BoundSheet:
+        case ExtSst: throw Malformed{"a record of the workbook's own among its cells"};
         default: break;
         }
     }
@@ -753,9 +883,17 @@ private:
     }
 
     // Rows and columns as the records count them, from 0.
-    void put(quint16 row, quint16 column, const QString& value) { sheet_.setCell(int(row) + 1, int(column) + 1, value); }
+    void put(quint16 row, quint16 column, const QString& value) {
+        sheet_.setCell(int(row) + 1, int(column) + 1, value);
+        placed(row, column);
+    }
     void putNumber(quint16 row, quint16 column, double value, quint16 xf) {
         sheet_.setShownNumber(int(row) + 1, int(column) + 1, value, showsOf(xf), epoch1904_);
+        placed(row, column);
+    }
+    void placed(quint16 row, quint16 column) {
+        lastRow_ = int(row) + 1;
+        lastColumn_ = int(column) + 1;
     }
     void putError(quint16 row, quint16 column, quint8 code) {
         put(row, column, errorText(code));
@@ -779,6 +917,8 @@ private:
     std::vector<quint32> stringEnds_;
     Sheet sheet_;
     qsizetype sheetBytes_ = 0;   // from the sheet's start to the stream's end
+    const SheetEntry* reading_ = nullptr;   // the sheet being read
+    int lastRow_ = 0, lastColumn_ = 0;      // of the last cell read, from 1
     // A formula whose result is text, waiting for the record that holds it (-1: none).
     int awaitingRow_ = -1;
     quint16 awaitingColumn_ = 0;
@@ -819,6 +959,8 @@ NamedSheet readXls(const QString& path, const std::function<bool(const Sheet&)>&
         return Workbook(path, *stream).readWantedSheet(wanted);
     } catch (const ShortRecord&) {   // a record the workbook cannot do without
         throwDamaged(path, QStringLiteral("a record is shorter than its contents"));
+    } catch (const Malformed& damage) {
+        throwDamaged(path, QLatin1String(damage.why));
     }
 }
 

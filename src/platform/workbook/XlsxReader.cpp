@@ -502,7 +502,8 @@ bool plainWholeNumber(std::string_view text) {
 
 class WorksheetReader : public XmlHandler {
 public:
-    WorksheetReader(Sheet& sheet, const Styles& styles, const QString& path) : sheet_(sheet), styles_(styles), path_(path) {}
+    WorksheetReader(Sheet& sheet, const Styles& styles, const QString& path, const QString& sheetName)
+        : sheet_(sheet), styles_(styles), path_(path), sheetName_(sheetName) {}
 
     void start(const Name& name, const char** attributes) override {
         if (inInline_) {
@@ -511,7 +512,7 @@ public:
             return;
         } else if (inCell_) {
             if (name.local == "v") {
-                inValue_ = true;
+                inValue_ = hasValue_ = true;
                 value_.clear();
             } else if (name.local == "is") {
                 inInline_ = hasInline_ = true;
@@ -576,7 +577,7 @@ private:
         row_ = r;
         column_ = c;
         inCell_ = true;
-        hasInline_ = inValue_ = false;
+        hasInline_ = inValue_ = hasValue_ = false;
         value_.clear();
     }
 
@@ -595,6 +596,12 @@ private:
             int index = -1;
             if (parseInt(value, index) && index >= 0 && index < styles_.sharedStrings.size())
                 sheet_.setCell(row_, column_, styles_.sharedStrings[index]);
+            else if (hasValue_)   // read as a blank, the cell's text would be lost
+                throwDamaged(path_, QStringLiteral("its sheet \"%1\", cell %2, names a shared string that is not there "
+                                                   "(\"%3\"; the workbook holds %4)")
+                                        .arg(sheetName_, cellReference(row_, column_),
+                                             QString::fromUtf8(value.data(), qsizetype(std::min<size_t>(value.size(), 40))))
+                                        .arg(styles_.sharedStrings.size()));
             return;
         }
         case Type::Boolean:
@@ -631,9 +638,11 @@ private:
     Sheet& sheet_;
     const Styles& styles_;
     const QString& path_;
+    const QString& sheetName_;
     int row_ = 0, column_ = 0, style_ = -1;
     Type type_ = Type::Number;
     bool inCell_ = false, inValue_ = false, inInline_ = false, hasInline_ = false;
+    bool hasValue_ = false;   // the cell has a <v>, however empty
     std::string value_;
     StringItem item_;
 };
@@ -739,15 +748,18 @@ NamedSheet readXlsx(const QString& path, const std::function<bool(const Sheet&)>
         // A stored cell takes at least 16 bytes of its sheet's XML; the texts come
         // from the shared strings and the sheet. Each sheet keeps its own copy of
         // the shared strings its cells point into.
-        const qint64 sheetSize = package.statedSize(sheetPart, MaxSheetPartBytes);
+        // A sheet that holds its texts itself (inline strings, as a writer
+        // that streams its rows writes them) may take what its shared strings would.
+        const qint64 sheetLimit = package.has(stringsPart) ? MaxSheetPartBytes : MaxSheetPartBytes + MaxSharedStringsBytes;
+        const qint64 sheetSize = package.statedSize(sheetPart, sheetLimit);
         const qint64 stringsSize = package.statedSize(stringsPart, MaxSharedStringsBytes);
         sheet.reserve(sheetSize / 16, stringsSize + sheetSize / 4);
         styles.sharedStrings.clear();
         styles.sharedStrings.reserve(stringsSize / 16);
         SharedStringsReader strings(sheet, styles.sharedStrings);
         parsePart(package, stringsPart, MaxSharedStringsBytes, strings);
-        WorksheetReader worksheet(sheet, styles, path);
-        if (!parsePart(package, sheetPart, MaxSheetPartBytes, worksheet))
+        WorksheetReader worksheet(sheet, styles, path, named.name);
+        if (!parsePart(package, sheetPart, sheetLimit, worksheet))
             throwDamaged(path, QStringLiteral("its sheet %1 is missing").arg(sheetPart));
         return named;
     };
