@@ -21,6 +21,10 @@ packages=(
     # (Punjabi), Tamil, Bengali, Gujarati, Kannada, Malayalam, Telugu, Odia.
     fonts-lohit-deva fonts-lohit-guru fonts-lohit-taml fonts-lohit-beng-bengali fonts-lohit-gujr
     fonts-lohit-knda fonts-lohit-mlym fonts-lohit-telu fonts-lohit-orya
+    # The X server's own word on where the keyboard is (its focus events, read
+    # through these headers): a box of the program never takes the keyboard
+    # from another window the person works in.
+    libxcb1-dev
 )
 test_packages=(
     libgtest-dev libgmock-dev
@@ -31,10 +35,9 @@ test_packages=(
     # A desktop of the tests' own (an X server, a window manager, and tools
     # that click, press keys and read the windows), as a school's desk runs
     # the program.
+    # (The waits' tests ask the program's windows to close as the window
+    # manager does, and mark their input, through libxcb1-dev above.)
     xvfb openbox xdotool x11-utils
-    # The waits' tests ask the program's windows to close as the window
-    # manager does, and mark their input, through the X server's own library.
-    libxcb1-dev
     # The tests open the exported workbooks in another spreadsheet program
     # and read back what it saves, as a school edits an export.
     libreoffice-calc-nogui

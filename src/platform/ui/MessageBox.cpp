@@ -93,25 +93,32 @@ public:
 private:
     class Reactivate : public QObject {
     public:
-        Reactivate(QMdiSubWindow* sub, QObject* parent) : QObject(parent), sub_(sub) {}
+        Reactivate(QMdiSubWindow* sub, QObject* parent) : QObject(parent), sub_(sub), up_(sys::windowsCameUp()) {}
 
     protected:
         bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::WindowActivate) {
-                // Before the window picks a control itself: its first one may
-                // belong to another child window, which would come forward.
-                giveScreenTheKeyboard(sub_);
-                sys::later(parent(), [sub = sub_, up = sys::windowsCameUp()] {
-                    if (!cameUpSince(up))
-                        giveScreenTheKeyboard(sub);
-                });
-                deleteLater();
-            }
+            if (event->type() != QEvent::WindowActivate || done_)
+                return false;
+            done_ = true;
+            deleteLater();
+            // A window that came up since the box (a slip's viewer, a print's
+            // progress) keeps its place in front.
+            if (cameUpSince(up_))
+                return false;
+            // Before the window picks a control itself: its first one may
+            // belong to another child window, which would come forward.
+            giveScreenTheKeyboard(sub_);
+            sys::later(parent(), [sub = sub_, up = up_] {
+                if (!cameUpSince(up))
+                    giveScreenTheKeyboard(sub);
+            });
             return false;
         }
 
     private:
         QPointer<QMdiSubWindow> sub_;
+        quint64 up_;
+        bool done_ = false;
     };
 
     QPointer<QWidget> focus_;
