@@ -96,7 +96,8 @@ TEST_P(TypingWaitTest, WhatIsTypedWhileAnotherDeskSavesArrivesWhole) {
     std::atomic<int> ready{0}, asked{0}, answered{0}, done{0};
     int same = 0;
     QString last;
-    QTimer turns;
+    // A window's timer, as the program's own are: it waits while the program does.
+    QTimer turns(main);
     QObject::connect(&turns, &QTimer::timeout, [&] {
         const int i = done;
         if (box.isNull() || i >= count)
@@ -128,7 +129,7 @@ TEST_P(TypingWaitTest, WhatIsTypedWhileAnotherDeskSavesArrivesWhole) {
                 p.type(QString::fromLatin1(kStrings[i].text), kStrings[i].msApart);
                 p.keys({"Return"});
                 while (done <= i) {
-                    p.sync();
+                    p.syncDelivered();
                     const int question = ++asked;
                     while (answered < question && done <= i)
                         p.pause(5);
@@ -141,7 +142,8 @@ TEST_P(TypingWaitTest, WhatIsTypedWhileAnotherDeskSavesArrivesWhole) {
 
     ASSERT_FALSE(box.isNull()) << "the finder went away";
     for (int i = 0; i < count; ++i)
-        EXPECT_EQ(arrived[i].toStdString(), kStrings[i].text) << "typed " << kStrings[i].msApart << " ms apart";
+        EXPECT_EQ(arrived[i].toStdString(), kStrings[i].text) << "typed " << kStrings[i].msApart << " ms apart; the wait's window showed "
+                                                             << waitWindowShows << " times";
     EXPECT_GT(desk.commits(), 0);
     EXPECT_GT(pauses, 0) << "no look-up waited for the other desk: the test saw no wait";
     EXPECT_EQ(boxTexts(), QStringList{});

@@ -2,6 +2,7 @@
 
 #include "core/Databases.h"
 #include "platform/system/Clock.h"
+#include "platform/system/Stillness.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -60,24 +61,50 @@ void writeAll(int fd, const QByteArray& text) {
 
 }
 
-// The program's thread counts each change of the mark on its main window as
-// it takes it from the X server: the events sent before it have been taken too.
+namespace {
+const char* const TakenMark = "_TOMEVALE_TEST_MARK";
+const char* const DeliveredMark = "_TOMEVALE_TEST_DELIVERED";
+}
+
+// The program's thread counts each change of a mark on its main window as it
+// takes it from the X server: the events sent before it have been taken too.
+// A wait leaves the person's input queued and takes a mark past it, so the
+// "delivered" mark, seen while a handler waits, is not counted but set again:
+// it comes back behind what is queued, and counts once the handler has
+// returned and the input before it has gone where it was aimed.
 class MarkWatch : public QAbstractNativeEventFilter {
 public:
-    MarkWatch(std::atomic<int>& marks, unsigned int atom) : marks_(marks), atom_(atom) {}
+    MarkWatch(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t taken, xcb_atom_t delivered)
+        : connection_(connection), window_(window), takenAtom_(taken), deliveredAtom_(delivered) {}
+    std::atomic<int> taken{0};
+    std::atomic<int> delivered{0};
+
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
-            reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom == atom_)
-            ++marks_;
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const xcb_atom_t atom = reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom;
+        if (atom == takenAtom_) {
+            ++taken;
+        } else if (atom == deliveredAtom_) {
+            if (!sys::stillWaiting()) {
+                ++delivered;
+            } else {
+                const quint32 again = quint32(delivered.load()) + 1;
+                xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, atom, XCB_ATOM_CARDINAL, 32, 1, &again);
+                xcb_flush(connection_);
+            }
+        }
         return false;
     }
 
 private:
-    std::atomic<int>& marks_;
-    unsigned int atom_;
+    xcb_connection_t* connection_;
+    xcb_window_t window_;
+    xcb_atom_t takenAtom_;
+    xcb_atom_t deliveredAtom_;
 };
 
 namespace {
@@ -236,17 +263,23 @@ void Person::closeByManager(unsigned long window) {
     xcb_disconnect(c);
 }
 
-void Person::sync() {
+void Person::mark(bool delivered) {
+    std::atomic<int>& marks = delivered ? test_.markWatch_->delivered : test_.markWatch_->taken;
+    const QString name = QString::fromLatin1(delivered ? DeliveredMark : TakenMark);
     // Twice: the first mark may be taken in the same turn as the input before
     // it, which Qt hands to the windows in a later step of that turn.
     for (int round = 0; round < 2; ++round) {
-        const int before = test_.marks_;
-        runTool({"xprop", "-id", QString::number(test_.mainWindow_), "-f", "_TOMEVALE_TEST_MARK", "32c", "-set",
-                 "_TOMEVALE_TEST_MARK", QString::number(before + 1)});
-        if (!eventually([&] { return test_.marks_ > before; }))
+        const int before = marks;
+        runTool({"xprop", "-id", QString::number(test_.mainWindow_), "-f", name, "32c", "-set", name,
+                 QString::number(before + 1)});
+        if (!eventually([&] { return marks > before; }))
             ADD_FAILURE() << "the program did not take the input sent within a minute";
     }
 }
+
+void Person::sync() { mark(false); }
+
+void Person::syncDelivered() { mark(true); }
 
 void Person::waitForWaitWindow() {
     if (!eventually([&] { return test_.waitWindow_ != 0; }))
@@ -323,12 +356,15 @@ void WaitTest::SetUp() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     ASSERT_NE(x11, nullptr);
     xcb_connection_t* c = x11->connection();
-    const char name[] = "_TOMEVALE_TEST_MARK";
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-    ASSERT_NE(reply, nullptr);
-    markAtom_ = reply->atom;
-    free(reply);
-    markWatch_ = std::make_unique<MarkWatch>(marks_, markAtom_);
+    xcb_atom_t atoms[2];
+    for (int i = 0; i < 2; ++i) {
+        const char* name = i == 0 ? TakenMark : DeliveredMark;
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name), nullptr);
+        ASSERT_NE(reply, nullptr);
+        atoms[i] = reply->atom;
+        free(reply);
+    }
+    markWatch_ = std::make_unique<MarkWatch>(c, xcb_window_t(mainWindow_), atoms[0], atoms[1]);
     QCoreApplication::instance()->installNativeEventFilter(markWatch_.get());
     showWatch_ = std::make_unique<ShowWatch>(waitWindow_, waitWindowShows, cancelX_, cancelY_, workShows, viewerShows,
                                              boxesShownForReal, boxWindow_);

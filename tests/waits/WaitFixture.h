@@ -73,8 +73,12 @@ public:
     // to the window of that id.
     void closeMainWindowByManager();
     void closeByManager(unsigned long window);
-    // Returns once the program has taken every input sent before.
+    // Returns once the program has taken every input sent before from the X
+    // server (a wait may keep it queued).
     void sync();
+    // Returns once every input sent before has gone where it was aimed: after
+    // the wait that kept it, if one did.
+    void syncDelivered();
     // Waits until the other desk's wait shows its window (a second in) and
     // has the keyboard.
     void waitForWaitWindow();
@@ -91,6 +95,7 @@ public:
     void pause(int ms);
 
 private:
+    void mark(bool delivered);
     WaitTest& test_;
 };
 
@@ -153,8 +158,6 @@ protected:
     std::atomic<int> waitWindowShows{0};        // the other desk's wait said so
 
 private:
-    std::atomic<int> marks_{0};
-    unsigned int markAtom_ = 0;
     unsigned long mainWindow_ = 0;
     std::unique_ptr<QObject> showWatch_;
     std::unique_ptr<MarkWatch> markWatch_;

@@ -3,13 +3,15 @@
 // can type into it through the X server and ask what it took.
 // Usage: tomevale_typing_driver USER PASSWORD SCREEN [PROGRAM ARGUMENTS...]
 // Writes "window <id>" (its main window's) on standard output once the box has
-// the keyboard, and "typed <text>" for each line that comes on standard input.
+// the keyboard, and "typed <text>" for each line that comes on standard input:
+// the text of every key the box has taken, past the 50 characters it holds.
 #include "DriverSupport.h"
 
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
@@ -25,6 +27,20 @@ namespace {
 
 using driver::mainWindow;
 using driver::visibleScreen;
+
+// Notes the text of each key its box takes.
+class KeysTaken : public QObject {
+public:
+    using QObject::QObject;
+    QString text;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress)
+            text += static_cast<QKeyEvent*>(event)->text();
+        return false;
+    }
+};
 
 void say(const QString& line) {
     std::fprintf(stdout, "%s\n", qPrintable(line));
@@ -42,6 +58,7 @@ int main(int argc, char* argv[]) {
     const QString screenName = own[2];
     return driver::runDriven(argc, argv, [=] {
         auto box = std::make_shared<QPointer<QLineEdit>>();
+        auto* taken = new KeysTaken(qApp);
         auto* asked = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
         QObject::connect(asked, &QSocketNotifier::activated, [=] {
             char line[256];
@@ -50,7 +67,7 @@ int main(int argc, char* argv[]) {
                 QApplication::quit();
                 return;
             }
-            say(QStringLiteral("typed ") + (*box ? (*box)->text() : QStringLiteral("(no box)")));
+            say(QStringLiteral("typed ") + (*box ? taken->text : QStringLiteral("(no box)")));
         });
         auto* step = new QTimer(qApp);
         auto stage = std::make_shared<int>(0);
@@ -67,6 +84,7 @@ int main(int argc, char* argv[]) {
                     QApplication::quit();
                     return;
                 }
+                (*box)->installEventFilter(taken);
                 (*box)->setFocus();
                 *stage = 2;
             } else if (*stage == 2 && (*box)->window()->focusWidget() == *box) {
