@@ -5,6 +5,8 @@
 #include "CirculationData.h"
 #include "WaitFixture.h"
 
+#include "platform/system/Clock.h"
+#include "platform/system/Stillness.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QAbstractItemView>
@@ -100,5 +102,44 @@ TEST_F(RegisterWaitTest, AWindowTheManagerClosesWhileItsListWaitsStaysOpen) {
     EXPECT_EQ(list->model()->rowCount(), 30);
     EXPECT_EQ(boxTexts(), QStringList{});
     screen->close();
+    expectQuietFile();
+}
+
+// The same close while the list waits only a moment (the other desk is done
+// within the second, and no wait window shows): it is kept, and the window
+// closes once its handler has returned, as if the close came then.
+TEST_F(RegisterWaitTest, AWindowTheManagerClosesWhileItsListWaitsAMomentClosesAfterwards) {
+    for (int i = 1; i <= 30; ++i)
+        testdata::addBook(QString::number(100 + i), QStringLiteral("Atlas volume %1").arg(i));
+    QWidget* opened = ui::showScreen(QStringLiteral("frmBookChecking"));
+    ASSERT_NE(opened, nullptr);
+    QPointer<QWidget> screen = opened;
+    ASSERT_TRUE(screen->isWindow());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+    const unsigned long window = (unsigned long)screen->winId();
+    auto* ok = mustFind<QPushButton>(screen, "cmdOK");
+    int pauses = 0;
+    sys::setDelayWatcherForTesting([&](int) { ++pauses; });
+    drive(
+        [&](Person& p) {
+            p.closeByManager(window);
+            p.sync();
+            p.pause(200);
+            p.release();
+            p.syncDelivered();
+        },
+        [&, turns = 0]() mutable {
+            return screen.isNull() || !screen->isVisible() || (!sys::stillWaiting() && ++turns > 500);
+        },
+        [&] {
+            ASSERT_NO_FATAL_FAILURE(hold("BEGIN EXCLUSIVE"));
+            ok->click();
+        });
+    sys::setDelayWatcherForTesting({});
+
+    EXPECT_GT(pauses, 0) << "the list did not wait";
+    EXPECT_EQ(waitWindowShows, 0) << "the wait lasted past its silent second";
+    EXPECT_TRUE(screen.isNull() || !screen->isVisible()) << "the close made while the list waited a moment was lost";
+    EXPECT_EQ(boxTexts(), QStringList{});
     expectQuietFile();
 }
