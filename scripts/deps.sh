@@ -21,9 +21,9 @@ packages=(
     # (Punjabi), Tamil, Bengali, Gujarati, Kannada, Malayalam, Telugu, Odia.
     fonts-lohit-deva fonts-lohit-guru fonts-lohit-taml fonts-lohit-beng-bengali fonts-lohit-gujr
     fonts-lohit-knda fonts-lohit-mlym fonts-lohit-telu fonts-lohit-orya
-    # The X server's own word on where the keyboard is (its focus events, read
-    # through these headers): a box of the program never takes the keyboard
-    # from another window the person works in.
+    # The X server's own word on where the keyboard is, asked through libxcb:
+    # a box of the program never takes the keyboard from another window the
+    # person works in.
     libxcb1-dev
 )
 test_packages=(

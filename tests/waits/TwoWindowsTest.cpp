@@ -11,6 +11,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -69,7 +71,21 @@ private:
     unsigned long window_ = 0;
 };
 
-class TwoWindowsTest : public WaitTest {};
+class TwoWindowsTest : public WaitTest {
+protected:
+    // The other window's school is a copy: its look-ups then never wait for
+    // this window's writes, which past a second would refuse keys by the
+    // waits' own rule, with their window up, on a slow machine.
+    std::unique_ptr<OtherWindow> otherWindow() {
+        if (!otherFolder_.isValid() ||
+            runTool({"cp", "-a", folder() + QStringLiteral("/."), otherFolder_.path()}).exitCode != 0)
+            return nullptr;
+        return std::make_unique<OtherWindow>(otherFolder_.path(), QString::fromLatin1(AdminPassword));
+    }
+
+private:
+    QTemporaryDir otherFolder_;
+};
 
 TEST_F(TwoWindowsTest, TheImportsWindowsTakeNoKeyTypedInTheOtherWindow) {
     // Cards enough for an import of some seconds.
@@ -85,7 +101,9 @@ TEST_F(TwoWindowsTest, TheImportsWindowsTakeNoKeyTypedInTheOtherWindow) {
         }
         writer.save();
     }
-    OtherWindow other(folder(), QString::fromLatin1(AdminPassword));
+    const std::unique_ptr<OtherWindow> started = otherWindow();
+    ASSERT_NE(started, nullptr) << "the school could not be copied for the other window";
+    OtherWindow& other = *started;
     ASSERT_NE(other.window(), 0u) << "the other window did not come up";
 
     QWidget* opened = ui::showScreen(QStringLiteral("frmLibraryCard"));
@@ -135,6 +153,56 @@ TEST_F(TwoWindowsTest, TheImportsWindowsTakeNoKeyTypedInTheOtherWindow) {
     EXPECT_EQ(arrived.toStdString(), sent.toStdString()) << "keys meant for the other window were lost";
     EXPECT_GE(workShows, 1) << "the import showed no progress";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the import's box was not answered";
+}
+
+
+// A handler that works on without turning the event loop while the person goes
+// to the other window, then shows a box: the program has not yet read the
+// window system's news that it lost the keyboard, and the box still does not
+// take it.
+TEST_F(TwoWindowsTest, ABoxAfterWorkThatHeardNothingMeanwhileTakesNoKey) {
+    const std::unique_ptr<OtherWindow> started = otherWindow();
+    ASSERT_NE(started, nullptr) << "the school could not be copied for the other window";
+    OtherWindow& other = *started;
+    ASSERT_NE(other.window(), 0u) << "the other window did not come up";
+    const QString mainWindow = QString::number((unsigned long)main->winId());
+    runTool({"xdotool", "windowactivate", "--sync", mainWindow});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->isActiveWindow(); }, 60000));
+    ui::setResponder({});
+
+    const QString words = QStringLiteral("the quick brown fox jumps over the lazy dog ");
+    std::atomic<bool> gone{false};
+    QString sent;
+    QString arrived;
+    drive(
+        [&](Person& p) {
+            runTool({"xdotool", "windowactivate", "--sync", QString::number(other.window())});
+            gone = true;
+            for (int after = 0, chunks = 0; after < 4 && chunks < 200; ++chunks) {
+                const QString next = words.mid(sent.size() % words.size(), 4);
+                p.type(next, 60);
+                sent += next;
+                if (boxesShownForReal >= 1)
+                    ++after;
+            }
+            for (int same = 0; arrived != sent && same < 3; p.pause(100)) {
+                const QString now = other.typed();
+                same = now == arrived ? same + 1 : 0;
+                arrived = now;
+            }
+            runTool({"xdotool", "windowactivate", mainWindow});
+            p.answerBox(1, "Return");
+        },
+        [&] { return boxesShownForReal >= 1 && !QApplication::activeModalWidget(); },
+        [&] {
+            // Works on, hearing nothing, until the person has gone.
+            while (!gone)
+                QThread::msleep(10);
+            ui::msgBox(QStringLiteral("The cards have been imported."), ui::Information, QStringLiteral("Import"));
+        });
+
+    EXPECT_EQ(arrived.toStdString(), sent.toStdString()) << "keys meant for the other window were lost";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box was not answered";
 }
 
 }

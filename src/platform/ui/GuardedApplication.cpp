@@ -3,7 +3,6 @@
 #include "platform/system/AppError.h"
 #include "platform/system/Stillness.h"
 #include "platform/ui/ErrorTrap.h"
-#include "platform/ui/KeyboardWatch.h"
 
 #include <QWidget>
 #include <QWindow>
@@ -24,7 +23,6 @@ void reportEscaped(const AppError& error) {
 }
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    watchTheKeyboard();
     sys::setWidgetWindowResolver([](QObject* widget) -> QObject* {
         QWidget* window = static_cast<QWidget*>(widget)->window();
         return window ? window->windowHandle() : nullptr;

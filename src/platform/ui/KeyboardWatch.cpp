@@ -1,64 +1,61 @@
 #include "platform/ui/KeyboardWatch.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QByteArray>
 #include <QGuiApplication>
+#include <QWindow>
 
-#if __has_include(<xcb/xcb.h>)
+#include <optional>
+
+#ifdef TOMEVALE_XCB
 #include <xcb/xcb.h>
-#define TOMEVALE_XCB_EVENTS 1
+
+#include <cstdlib>
 #endif
 
 namespace ui {
 namespace {
 
-// Where the X server puts the keyboard: on one of the program's windows or not.
-class KeyboardWatch : public QAbstractNativeEventFilter {
-public:
-    bool known = false;
-    bool ours = false;
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-#ifdef TOMEVALE_XCB_EVENTS
-        if (type != "xcb_generic_event_t")
+#ifdef TOMEVALE_XCB
+// Whether the window, or a window it lies in, is one of the program's.
+bool isOurs(xcb_connection_t* c, xcb_window_t window) {
+    // A window manager may give the keyboard to a window inside a frame of its
+    // own, or the program to a native child; a few steps up cover both.
+    for (int step = 0; step < 4 && window != XCB_WINDOW_NONE; ++step) {
+        for (const QWindow* w : QGuiApplication::allWindows())
+            if (w->handle() && xcb_window_t(w->winId()) == window)
+                return true;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        if (!tree)
             return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        const int kind = event->response_type & 0x7f;
-        if (kind != XCB_FOCUS_IN && kind != XCB_FOCUS_OUT)
-            return false;
-        const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
-        // As Qt reads them: the pointer's passing says nothing of the keyboard,
-        // and a window of the program's own taking it keeps it in the program.
-        if (focus->detail == XCB_NOTIFY_DETAIL_POINTER ||
-            (kind == XCB_FOCUS_OUT && focus->detail == XCB_NOTIFY_DETAIL_INFERIOR))
-            return false;
-        known = true;
-        ours = kind == XCB_FOCUS_IN;
-#else
-        Q_UNUSED(type);
-        Q_UNUSED(message);
-#endif
-        return false;
+        const xcb_window_t parent = tree->parent == tree->root ? xcb_window_t(XCB_WINDOW_NONE) : tree->parent;
+        std::free(tree);
+        window = parent;
     }
-};
-
-KeyboardWatch*& watch() {
-    static KeyboardWatch* w = nullptr;
-    return w;
+    return false;
 }
 
+// The X server's answer, or none where the program does not run on X.
+std::optional<bool> keyboardOnOurs() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return std::nullopt;
+    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    if (!focus)
+        return std::nullopt;
+    const xcb_window_t window = focus->focus;
+    std::free(focus);
+    // None, or PointerRoot: the keyboard is in no window of the program's.
+    return window > XCB_INPUT_FOCUS_POINTER_ROOT && isOurs(c, window);
 }
+#endif
 
-void watchTheKeyboard() {
-    if (watch() || !QCoreApplication::instance())
-        return;
-    watch() = new KeyboardWatch;
-    QCoreApplication::instance()->installNativeEventFilter(watch());
 }
 
 bool programInUse() {
-    if (watch() && watch()->known)
-        return watch()->ours;
+#ifdef TOMEVALE_XCB
+    if (const std::optional<bool> ours = keyboardOnOurs())
+        return *ours;
+#endif
     return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 

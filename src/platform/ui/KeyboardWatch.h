@@ -2,13 +2,11 @@
 
 namespace ui {
 
-// Whether the person works in one of the program's windows now. The window
-// system says so at once; Qt tells a window that it is no longer in use a
-// moment later, and a box shown in that moment would take the keyboard from
-// the window the person went to.
+// Whether the person works in one of the program's windows now. The X server
+// is asked at the moment of asking: Qt tells a window that it is no longer in
+// use a moment later, and later still while a long work keeps the program
+// from reading the server's news, and a box or a progress shown in that
+// moment would take the keyboard from the window the person went to.
 bool programInUse();
-
-// Listens to the window system from now on (the application object does).
-void watchTheKeyboard();
 
 }
