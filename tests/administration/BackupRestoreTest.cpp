@@ -133,6 +133,18 @@ protected:
         responder->clear();
         return saves + "/" + name + ".bk";
     }
+    // Restores `container` over Green Hill, which must make the backup's search
+    // index afresh without a word; gives the installed file.
+    db::DatabasePtr restoreMakingTheIndexAfresh(const QString& container) {
+        frmRestore* screen = restoreScreen(0, container);
+        const auto shown = labelsShown(screen);
+        click(screen, "cmdRestore");
+        EXPECT_TRUE(std::any_of(shown->begin(), shown->end(),
+                                [](const QString& l) { return l.startsWith("Building the backup's search index"); }))
+            << shown->join("|").toStdString();
+        EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+        return db::Database::open(green + "/Vexmoor12.mdb", core::mainDatabasePassword());
+    }
     // Every text Label3 shows while the screen's coder reports, in order, each once in a row.
     static std::shared_ptr<QStringList> labelsShown(QWidget* screen) {
         auto shown = std::make_shared<QStringList>();
@@ -1097,14 +1109,7 @@ TEST_F(BackupRestoreTest, ABackupsCardOrVoucherIndexAloneThatMissesItsRowsIsMade
         const QString container =
             alteredBackup("stale " + table, running(QString("INSERT INTO words_%1(words_%1) VALUES ('delete-all')").arg(table)));
         running("DELETE FROM " + table)(green + "/Vexmoor12.mdb");
-        frmRestore* screen = restoreScreen(0, container);
-        const auto shown = labelsShown(screen);
-        click(screen, "cmdRestore");
-        EXPECT_TRUE(std::any_of(shown->begin(), shown->end(),
-                                [](const QString& l) { return l.startsWith("Building the backup's search index"); }))
-            << shown->join("|").toStdString();
-        EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
-        const auto installed = db::Database::open(green + "/Vexmoor12.mdb", core::mainDatabasePassword());
+        const auto installed = restoreMakingTheIndexAfresh(container);
         EXPECT_EQ(installed->scalar(QString("SELECT count(*) FROM words_%1 WHERE words_%1 MATCH ?").arg(table),
                                     {"Name : \"soo\""})
                       .toInt(),
@@ -1121,14 +1126,7 @@ TEST_F(BackupRestoreTest, ABackupWhoseVoucherKeyIndexLostItsEntriesIsMadeAfresh)
             "(VoucherID, Name, Title) SELECT 8000 + i, CASE WHEN i % 300 = 0 THEN 'Qzxwend Rao ' ELSE 'Reader ' END "
             "|| (i * 31 % 9973), 'Tales of the river ' || i FROM n")(green + "/Vexmoor12.mdb");
     const QString container = alteredBackup("no key entries", running("DELETE FROM words_Voucher_idx"));
-    frmRestore* screen = restoreScreen(0, container);
-    const auto shown = labelsShown(screen);
-    click(screen, "cmdRestore");
-    EXPECT_TRUE(std::any_of(shown->begin(), shown->end(),
-                            [](const QString& l) { return l.startsWith("Building the backup's search index"); }))
-        << shown->join("|").toStdString();
-    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
-    const auto installed = db::Database::open(green + "/Vexmoor12.mdb", core::mainDatabasePassword());
+    const auto installed = restoreMakingTheIndexAfresh(container);
     for (const char* word : {"qzx", "riv"}) {
         SCOPED_TRACE(word);
         EXPECT_EQ(installed->scalar("SELECT count(*) FROM words_Voucher WHERE words_Voucher MATCH ?",

@@ -16,7 +16,18 @@
 
 namespace {
 
-class RegisterWaitTest : public WaitTest {};
+class RegisterWaitTest : public WaitTest {
+protected:
+    // The book checking screen, a window of its own, over 30 copies.
+    void openBookChecking(QPointer<QWidget>& screen) {
+        for (int i = 1; i <= 30; ++i)
+            testdata::addBook(QString::number(100 + i), QStringLiteral("Atlas volume %1").arg(i));
+        screen = ui::showScreen(QStringLiteral("frmBookChecking"));
+        ASSERT_FALSE(screen.isNull());
+        ASSERT_TRUE(screen->isWindow());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+    }
+};
 
 TEST_F(RegisterWaitTest, TheListIsReadWholeOnceTheOtherDeskIsDone) {
     const qint64 group = testdata::addGroup("Class 5", 2, 14, 2);
@@ -69,13 +80,8 @@ TEST_F(RegisterWaitTest, TheListIsReadWholeOnceTheOtherDeskIsDone) {
 // closes while its list waits for another desk: the close is refused, as a
 // modal window refuses it, and the screen lists its rows once the desk is done.
 TEST_F(RegisterWaitTest, AWindowTheManagerClosesWhileItsListWaitsStaysOpen) {
-    for (int i = 1; i <= 30; ++i)
-        testdata::addBook(QString::number(100 + i), QStringLiteral("Atlas volume %1").arg(i));
-    QWidget* opened = ui::showScreen(QStringLiteral("frmBookChecking"));
-    ASSERT_NE(opened, nullptr);
-    QPointer<QWidget> screen = opened;
-    ASSERT_TRUE(screen->isWindow());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+    QPointer<QWidget> screen;
+    ASSERT_NO_FATAL_FAILURE(openBookChecking(screen));
     const unsigned long window = (unsigned long)screen->winId();
     auto* list = mustFind<QAbstractItemView>(screen, "LV1");
     auto* ok = mustFind<QPushButton>(screen, "cmdOK");
@@ -109,13 +115,8 @@ TEST_F(RegisterWaitTest, AWindowTheManagerClosesWhileItsListWaitsStaysOpen) {
 // within the second, and no wait window shows): it is kept, and the window
 // closes once its handler has returned, as if the close came then.
 TEST_F(RegisterWaitTest, AWindowTheManagerClosesWhileItsListWaitsAMomentClosesAfterwards) {
-    for (int i = 1; i <= 30; ++i)
-        testdata::addBook(QString::number(100 + i), QStringLiteral("Atlas volume %1").arg(i));
-    QWidget* opened = ui::showScreen(QStringLiteral("frmBookChecking"));
-    ASSERT_NE(opened, nullptr);
-    QPointer<QWidget> screen = opened;
-    ASSERT_TRUE(screen->isWindow());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+    QPointer<QWidget> screen;
+    ASSERT_NO_FATAL_FAILURE(openBookChecking(screen));
     const unsigned long window = (unsigned long)screen->winId();
     auto* ok = mustFind<QPushButton>(screen, "cmdOK");
     int pauses = 0;

@@ -82,6 +82,27 @@ protected:
             return nullptr;
         return std::make_unique<OtherWindow>(otherFolder_.path(), QString::fromLatin1(AdminPassword));
     }
+    // The person types into the other window until `boxes` boxes of this one
+    // have come up and a few more words after; returns what was sent, and
+    // `arrived`: what the other window took, asked until it has all of it or
+    // says the same three times.
+    QString typeInto(OtherWindow& other, Person& p, int boxes, QString& arrived) {
+        const QString words = QStringLiteral("the quick brown fox jumps over the lazy dog ");
+        QString sent;
+        for (int after = 0, chunks = 0; after < 3 && chunks < 200; ++chunks) {
+            const QString next = words.mid(sent.size() % words.size(), 4);
+            p.type(next, 60);
+            sent += next;
+            if (boxesShownForReal >= boxes)
+                ++after;
+        }
+        for (int same = 0; arrived != sent && same < 3; p.pause(100)) {
+            const QString now = other.typed();
+            same = now == arrived ? same + 1 : 0;
+            arrived = now;
+        }
+        return sent;
+    }
 
 private:
     QTemporaryDir otherFolder_;
@@ -118,7 +139,6 @@ TEST_F(TwoWindowsTest, TheImportsWindowsTakeNoKeyTypedInTheOtherWindow) {
     const QPoint startAt = centre(start);
     ui::setResponder({});   // the boxes come up as they do at a desk
 
-    const QString words = QStringLiteral("the quick brown fox jumps over the lazy dog ");
     QString sent;
     QString arrived;
     const QString mainWindow = QString::number((unsigned long)main->winId());
@@ -131,19 +151,7 @@ TEST_F(TwoWindowsTest, TheImportsWindowsTakeNoKeyTypedInTheOtherWindow) {
             // Straight to the other window while the import runs.
             runTool({"xdotool", "windowactivate", "--sync", QString::number(other.window())});
             // Typing on until a while after the import's closing box came up.
-            for (int after = 0, chunks = 0; after < 3 && chunks < 200; ++chunks) {
-                const QString next = words.mid(sent.size() % words.size(), 4);
-                p.type(next, 60);
-                sent += next;
-                if (boxesShownForReal >= 2)
-                    ++after;
-            }
-            // Asked until it has all, or says the same three times.
-            for (int same = 0; arrived != sent && same < 3; p.pause(100)) {
-                const QString now = other.typed();
-                same = now == arrived ? same + 1 : 0;
-                arrived = now;
-            }
+            sent = typeInto(other, p, 2, arrived);
             // Back to the import's window, whose box then takes the keyboard.
             runTool({"xdotool", "windowactivate", mainWindow});
             p.answerBox(2, "Return");
@@ -154,7 +162,6 @@ TEST_F(TwoWindowsTest, TheImportsWindowsTakeNoKeyTypedInTheOtherWindow) {
     EXPECT_GE(workShows, 1) << "the import showed no progress";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the import's box was not answered";
 }
-
 
 // A handler that works on without turning the event loop while the person goes
 // to the other window, then shows a box: the program has not yet read the
@@ -170,7 +177,6 @@ TEST_F(TwoWindowsTest, ABoxAfterWorkThatHeardNothingMeanwhileTakesNoKey) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return main->isActiveWindow(); }, 60000));
     ui::setResponder({});
 
-    const QString words = QStringLiteral("the quick brown fox jumps over the lazy dog ");
     std::atomic<bool> gone{false};
     QString sent;
     QString arrived;
@@ -178,18 +184,7 @@ TEST_F(TwoWindowsTest, ABoxAfterWorkThatHeardNothingMeanwhileTakesNoKey) {
         [&](Person& p) {
             runTool({"xdotool", "windowactivate", "--sync", QString::number(other.window())});
             gone = true;
-            for (int after = 0, chunks = 0; after < 4 && chunks < 200; ++chunks) {
-                const QString next = words.mid(sent.size() % words.size(), 4);
-                p.type(next, 60);
-                sent += next;
-                if (boxesShownForReal >= 1)
-                    ++after;
-            }
-            for (int same = 0; arrived != sent && same < 3; p.pause(100)) {
-                const QString now = other.typed();
-                same = now == arrived ? same + 1 : 0;
-                arrived = now;
-            }
+            sent = typeInto(other, p, 1, arrived);
             runTool({"xdotool", "windowactivate", mainWindow});
             p.answerBox(1, "Return");
         },
