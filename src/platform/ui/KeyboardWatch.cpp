@@ -44,8 +44,11 @@ std::optional<bool> keyboardOnOurs() {
         return std::nullopt;
     const xcb_window_t window = focus->focus;
     std::free(focus);
-    // None, or PointerRoot: the keyboard is in no window of the program's.
-    return window > XCB_INPUT_FOCUS_POINTER_ROOT && isOurs(c, window);
+    // None, or PointerRoot (no window manager: the keyboard follows the
+    // pointer): the server names no window, and Qt's word stands.
+    if (window == XCB_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return std::nullopt;
+    return isOurs(c, window);
 }
 #endif
 
