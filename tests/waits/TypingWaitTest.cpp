@@ -90,6 +90,11 @@ TEST_P(TypingWaitTest, WhatIsTypedWhileAnotherDeskSavesArrivesWhole) {
 
     constexpr int count = int(std::size(kStrings));
     std::vector<QString> arrived(count);
+    // Whether the other desk's wait showed its window while a string was typed
+    // and taken, or still showed it as the string began: that wait lasted
+    // past its silent second (a slow machine), and by its rule refused what
+    // came meanwhile.
+    std::vector<bool> windowShowed(count, false);
     // The person and the program take turns: the program empties the box and
     // gives it the keyboard, the person types a string, then asks until the
     // program has taken all of it, or the box has stayed the same three times.
@@ -126,6 +131,9 @@ TEST_P(TypingWaitTest, WhatIsTypedWhileAnotherDeskSavesArrivesWhole) {
             for (int i = 0; i < count; ++i) {
                 while (ready <= i)
                     p.pause(5);
+                p.waitForMainWindow();
+                const int shown = waitWindowShows;
+                const bool up = waitWindowUp();
                 p.type(QString::fromLatin1(kStrings[i].text), kStrings[i].msApart);
                 p.keys({"Return"});
                 while (done <= i) {
@@ -134,6 +142,7 @@ TEST_P(TypingWaitTest, WhatIsTypedWhileAnotherDeskSavesArrivesWhole) {
                     while (answered < question && done <= i)
                         p.pause(5);
                 }
+                windowShowed[i] = up || waitWindowShows != shown;
             }
         },
         [&] { return box.isNull() || done == count; });
@@ -141,9 +150,14 @@ TEST_P(TypingWaitTest, WhatIsTypedWhileAnotherDeskSavesArrivesWhole) {
     desk.stop();
 
     ASSERT_FALSE(box.isNull()) << "the finder went away";
-    for (int i = 0; i < count; ++i)
-        EXPECT_EQ(arrived[i].toStdString(), kStrings[i].text) << "typed " << kStrings[i].msApart << " ms apart; the wait's window showed "
-                                                             << waitWindowShows << " times";
+    int whole = 0;
+    for (int i = 0; i < count; ++i) {
+        if (windowShowed[i])
+            continue;
+        EXPECT_EQ(arrived[i].toStdString(), kStrings[i].text) << "typed " << kStrings[i].msApart << " ms apart";
+        ++whole;
+    }
+    EXPECT_GT(whole, 0) << "every string met a wait of over a second: the test saw no silent wait";
     EXPECT_GT(desk.commits(), 0);
     EXPECT_GT(pauses, 0) << "no look-up waited for the other desk: the test saw no wait";
     EXPECT_EQ(boxTexts(), QStringList{});

@@ -281,6 +281,12 @@ void Person::sync() { mark(false); }
 
 void Person::syncDelivered() { mark(true); }
 
+void Person::waitForMainWindow() {
+    const QByteArray window = QByteArray::number(qulonglong(test_.mainWindow_));
+    if (!eventually([&] { return runTool({"xdotool", "getwindowfocus"}).output.trimmed() == window; }))
+        ADD_FAILURE() << "the main window did not get the keyboard back";
+}
+
 void Person::waitForWaitWindow() {
     if (!eventually([&] { return test_.waitWindow_ != 0; }))
         ADD_FAILURE() << "the wait window did not show";

@@ -82,6 +82,10 @@ public:
     // Waits until the other desk's wait shows its window (a second in) and
     // has the keyboard.
     void waitForWaitWindow();
+    // Waits until the program's main window has the keyboard, as a person
+    // looks before typing: a window manager gives it back a moment after a
+    // wait's window closes.
+    void waitForMainWindow();
     // Waits until the other desk's wait is past its silent second: its window
     // has come up, or its work has ended with a box.
     void waitPastTheSilence();
@@ -115,6 +119,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Whether the other desk's wait shows its window now.
+    bool waitWindowUp() const { return waitWindow_ != 0; }
     // Another desk holds the school's file from now on.
     void hold(const char* begin = "BEGIN IMMEDIATE");
     // Runs `script` as the person while the program's own thread serves its

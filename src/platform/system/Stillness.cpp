@@ -40,16 +40,15 @@ std::vector<QPointer<QObject>>& boxesShownInWait() {
 // (most of another desk's commits, a short pause) leaves it queued in the
 // window system, where it keeps its order and goes where it was aimed once the
 // handler has returned. Once a window comes up (the wait's own, a box, a
-// progress, a screen), or input has been kept so for a second, what was kept
-// is refused, and from then on until the wait ends, as a modal window refuses
+// progress, a screen; the other desk's wait shows its own after a second),
+// what was kept is refused, and from then on until the wait ends, as a modal window refuses
 // input for the windows behind it.
 struct InputRule {
     // The outermost wait under way refuses input.
     bool refusing = false;
-    // Since when input is kept in the window system; invalid: none is.
-    QElapsedTimer keptSince;
-    // Kept too long: the handler's later waits refuse from the start.
-    bool refuseUntilReturn = false;
+    // A silent wait may have left input queued in the window system, which
+    // goes where it was aimed once the handler has returned.
+    bool kept = false;
     // Kept input is being refused outside a wait, as a window comes up.
     bool refusingKept = false;
     // Windows that came up so far.
@@ -154,8 +153,7 @@ public:
         if (!frames().empty() || QThread::currentThread()->loopLevel() > 1)
             return;
         // The input a wait kept now goes where it was aimed.
-        rule().keptSince.invalidate();
-        rule().refuseUntilReturn = false;
+        rule().kept = false;
         for (const QPointer<QObject>& object : std::exchange(deletes_, {}))
             if (object)
                 object->deleteLater();
@@ -262,7 +260,7 @@ StillWait::StillWait(std::function<void()> leave) {
         // filters, which may act on a key.
         if (Stillness* s = stillness())
             QCoreApplication::instance()->installEventFilter(s);
-        rule().refusing = anyOwnWindow() || rule().refuseUntilReturn;
+        rule().refusing = anyOwnWindow();
     }
     frames().push_back(std::move(leave));
 }
@@ -277,7 +275,7 @@ StillWait::~StillWait() {
         return;
     boxesShownInWait().clear();
     if (rule().refusing)
-        rule().keptSince.invalidate();
+        rule().kept = false;
     rule().refusing = false;
     // Once the handler that waited has returned to the event loop.
     if (Stillness* s = stillness())
@@ -291,17 +289,16 @@ void stillTurn() {
         return;
     const StillWait still;
     // What is pending, not what comes meanwhile: the filter keeps it still.
+    // However many short waits a handler makes, what it keeps is refused only
+    // once a window comes up: the other desk's wait shows its own after a
+    // second of one wait, and a long work its progress.
     InputRule& r = rule();
-    if (!r.refusing) {
-        if (!r.keptSince.isValid())
-            r.keptSince.start();
-        else if (r.keptSince.elapsed() >= SilentWaitMs)
-            r.refusing = r.refuseUntilReturn = true;
-    }
+    if (!r.refusing)
+        r.kept = true;
     QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeSocketNotifiers;
     if (!r.refusing)
         flags |= QEventLoop::ExcludeUserInputEvents;
-    else if (r.keptSince.isValid())
+    else if (r.kept)
         wakeWindowSystem();
     QCoreApplication::processEvents(flags, 20);
 }
@@ -325,9 +322,9 @@ quint64 windowsCameUp() { return rule().windowsUp; }
 
 void refuseKeptInput() {
     InputRule& r = rule();
-    if (!frames().empty() || !r.keptSince.isValid() || r.refusingKept)
+    if (!frames().empty() || !r.kept || r.refusingKept)
         return;
-    r.keptSince.invalidate();
+    r.kept = false;
     // No wait: what else is due runs as it would in the box's own loop.
     r.refusingKept = true;
     refuseQueuedInput();

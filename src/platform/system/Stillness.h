@@ -9,8 +9,8 @@ class QObject;
 
 namespace sys {
 
-// How long a wait keeps the person's input without a word: another desk's
-// wait shows its window then.
+// How long another desk's wait goes on without a word before it shows its
+// window, which ends keeping the person's input.
 constexpr int SilentWaitMs = 1000;
 
 // A handler that must wait (for another desk's lock, a fixed pause, long work,
@@ -19,8 +19,7 @@ constexpr int SilentWaitMs = 1000;
 // else runs. What the person does meanwhile is kept while the wait shows
 // nothing: it stays queued in the window system, in order, and goes where it
 // was aimed once the handler has returned. Once a window comes up (the wait's
-// own, a box, a progress, a screen) or the person's input has been kept for
-// SilentWaitMs, what was kept is refused, and so are keys, clicks, wheel turns
+// own, a box, a progress, a screen), what was kept is refused, and so are keys, clicks, wheel turns
 // and window closes aimed at any window but the wait's own until the wait
 // ends, as a modal window refuses them: never handed on later, where they
 // could land on a window that came up meanwhile. Timers and deferred deletes
