@@ -56,7 +56,16 @@ const Typed kStrings[] = {
     {"hyuvumhbjd", 6}, {"chemistry", 60}, {"kalidasa", 60},  {"atlas", 60},    {"panchatantra", 60},
 };
 
-class TypingWaitTest : public WaitTest, public ::testing::WithParamInterface<Finder> {
+// The other desk's saves: a commit that lets this desk read meanwhile every
+// 50 ms, an exclusive one every second, and an exclusive one every 50 ms,
+// where every look-up may wait.
+const DeskLoad kLoads[] = {
+    {"CommitEvery50ms", "BEGIN IMMEDIATE", 50},
+    {"ExclusiveEverySecond", "BEGIN EXCLUSIVE", 1000},
+    {"ExclusiveEvery50ms", "BEGIN EXCLUSIVE", 50},
+};
+
+class TypingWaitTest : public WaitTest, public ::testing::WithParamInterface<std::tuple<Finder, DeskLoad>> {
 protected:
     void TearDown() override {
         sys::setDelayWatcherForTesting({});
@@ -73,7 +82,8 @@ TEST_P(TypingWaitTest, WhatIsTypedWhileAnotherDeskSavesArrivesWhole) {
         "  (CASE i % 5 WHEN 0 THEN 'Chemistry for class ' WHEN 1 THEN 'Kalidasa: plays and poems, ' "
         "   WHEN 2 THEN 'Atlas of the world ' WHEN 3 THEN 'Panchatantra tales ' ELSE 'Hindi reader ' END) || i, "
         "  'Author ' || (i % 97), 'Subject ' || (i % 13), 'Publisher', 'Available', 0 FROM n");
-    QLineEdit* found = GetParam().open();
+    const auto& [finder, load] = GetParam();
+    QLineEdit* found = finder.open();
     ASSERT_NE(found, nullptr) << "the finder did not open";
     QPointer<QLineEdit> box = found;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
@@ -85,7 +95,8 @@ TEST_P(TypingWaitTest, WhatIsTypedWhileAnotherDeskSavesArrivesWhole) {
     sys::setDelayWatcherForTesting([&](int) { ++pauses; });
     // Its saves change half the copies, so that each commit keeps the file a
     // moment, as a save over a network share does.
-    CommittingDesk desk(schoolFile(), "UPDATE Book SET OT18 = hex(randomblob(300)) WHERE BookID % 2 = abs(random()) % 2");
+    CommittingDesk desk(schoolFile(), "UPDATE Book SET OT18 = hex(randomblob(300)) WHERE BookID % 2 = abs(random()) % 2",
+                        load);
     ASSERT_TRUE(desk.running()) << "sqlite3 did not start";
 
     constexpr int count = int(std::size(kStrings));
@@ -107,11 +118,14 @@ TEST_P(TypingWaitTest, WhatIsTypedWhileAnotherDeskSavesArrivesWhole) {
         const int i = done;
         if (box.isNull() || i >= count)
             return;
-        if (asked > answered) {
+        // Answered only once the string is done with: emptying the box runs a
+        // look-up that may wait, and a question asked meanwhile would be
+        // taken for the next string's.
+        const int question = asked;
+        if (question > answered) {
             const QString text = box->text();
             same = text == last ? same + 1 : 0;
             last = text;
-            answered = int(asked);
             if (text == QLatin1String(kStrings[i].text) || same >= 3) {
                 arrived[i] = text;
                 box->clear();
@@ -119,6 +133,7 @@ TEST_P(TypingWaitTest, WhatIsTypedWhileAnotherDeskSavesArrivesWhole) {
                 same = 0;
                 ++done;
             }
+            answered = question;
         }
         if (ready == done) {
             box->setFocus();
@@ -159,7 +174,10 @@ TEST_P(TypingWaitTest, WhatIsTypedWhileAnotherDeskSavesArrivesWhole) {
     }
     EXPECT_GT(whole, 0) << "every string met a wait of over a second: the test saw no silent wait";
     EXPECT_GT(desk.commits(), 0);
-    EXPECT_GT(pauses, 0) << "no look-up waited for the other desk: the test saw no wait";
+    // A save once a second may fall between the look-ups.
+    if (load.everyMs <= 50) {
+        EXPECT_GT(pauses, 0) << "no look-up waited for the other desk: the test saw no wait";
+    }
     EXPECT_EQ(boxTexts(), QStringList{});
     expectQuietFile();
 }
@@ -168,8 +186,10 @@ void PrintTo(const Finder& finder, std::ostream* out) { *out << finder.name; }
 
 const Finder kFinders[] = {{"BooksList", booksListSearch}, {"IssueFinder", issueFinderSearch}};
 
-INSTANTIATE_TEST_SUITE_P(Finder, TypingWaitTest, ::testing::ValuesIn(kFinders),
-                         [](const ::testing::TestParamInfo<Finder>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Finder, TypingWaitTest, ::testing::Combine(::testing::ValuesIn(kFinders), ::testing::ValuesIn(kLoads)),
+                         [](const ::testing::TestParamInfo<std::tuple<Finder, DeskLoad>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 }
 

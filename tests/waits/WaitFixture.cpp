@@ -186,21 +186,21 @@ void SqliteDesk::release() {
     holding_ = false;
 }
 
-CommittingDesk::CommittingDesk(const QString& file, const QString& sql) {
+CommittingDesk::CommittingDesk(const QString& file, const QString& sql, const DeskLoad& load) {
     tool_ = startTool({QStringLiteral("sqlite3"), file}, true, false);
     if (tool_.pid <= 0)
         return;
     writeAll(tool_.in, ".timeout 10000\n");
-    saver_ = std::thread([this, change = sql.toUtf8()] {
+    saver_ = std::thread([this, change = sql.toUtf8(), begin = QByteArray(load.begin), every = load.everyMs] {
         std::uint32_t seed = 20261216;
         while (!stop_) {
-            writeAll(tool_.in, "BEGIN IMMEDIATE;\n" + change + ";\n");
+            writeAll(tool_.in, begin + ";\n" + change + ";\n");
             seed = seed * 1664525u + 1013904223u;
             const unsigned long held = 10 + (seed >> 16) % 31;
             QThread::msleep(held);
             writeAll(tool_.in, "COMMIT;\n");
             ++commits_;
-            QThread::msleep(50 - held);
+            QThread::msleep(ulong(every) - held);
         }
     });
 }

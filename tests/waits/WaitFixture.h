@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -32,13 +33,22 @@ private:
     bool holding_ = false;
 };
 
+// How another desk saves: every `everyMs` it begins a transaction with
+// `begin` ("BEGIN IMMEDIATE" lets this desk read meanwhile, "BEGIN EXCLUSIVE"
+// does not), holds it 10 to 40 ms and commits.
+struct DeskLoad {
+    const char* name;
+    const char* begin;
+    int everyMs;
+};
+inline void PrintTo(const DeskLoad& load, std::ostream* out) { *out << load.name; }
+
 // Another desk saving over and over, played by Debian's sqlite3 on the
-// school's file: every 50 ms it begins a transaction ("BEGIN IMMEDIATE"),
-// runs `sql`, holds it 10 to 40 ms and commits, until it is stopped (by the
-// destructor too).
+// school's file: it runs `sql` in each transaction of `load`, until it is
+// stopped (by the destructor too).
 class CommittingDesk {
 public:
-    CommittingDesk(const QString& file, const QString& sql);
+    CommittingDesk(const QString& file, const QString& sql, const DeskLoad& load);
     ~CommittingDesk();
     CommittingDesk(const CommittingDesk&) = delete;
     CommittingDesk& operator=(const CommittingDesk&) = delete;
