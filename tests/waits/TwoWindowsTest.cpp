@@ -40,7 +40,7 @@ public:
     OtherWindow& operator=(const OtherWindow&) = delete;
 
     unsigned long window() const { return window_; }
-    // What its search box holds.
+    // What its search box has taken, once it has taken every key sent before.
     QString typed() {
         if (tool_.in < 0 || ::write(tool_.in, "?\n", 2) != 2)
             return QStringLiteral("(the other window is gone)");
@@ -84,8 +84,7 @@ protected:
     }
     // The person types into the other window until `boxes` boxes of this one
     // have come up and a few more words after; returns what was sent, and
-    // `arrived`: what the other window took, asked until it has all of it or
-    // says the same three times.
+    // `arrived`: what the other window took of it.
     QString typeInto(OtherWindow& other, Person& p, int boxes, QString& arrived) {
         const QString words = QStringLiteral("the quick brown fox jumps over the lazy dog ");
         QString sent;
@@ -96,11 +95,7 @@ protected:
             if (boxesShownForReal >= boxes)
                 ++after;
         }
-        for (int same = 0; arrived != sent && same < 3; p.pause(100)) {
-            const QString now = other.typed();
-            same = now == arrived ? same + 1 : 0;
-            arrived = now;
-        }
+        arrived = other.typed();
         return sent;
     }
 

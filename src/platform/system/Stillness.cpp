@@ -41,8 +41,8 @@ std::vector<QPointer<QObject>>& boxesShownInWait() {
 // window system, where it keeps its order and goes where it was aimed once the
 // handler has returned. Once a window comes up (the wait's own, a box, a
 // progress, a screen; the other desk's wait shows its own after a second),
-// what was kept is refused, and from then on until the wait ends, as a modal window refuses
-// input for the windows behind it.
+// what was kept is refused, and so is all input from then on until the wait
+// ends, as a modal window refuses input for the windows behind it.
 struct InputRule {
     // The outermost wait under way refuses input.
     bool refusing = false;

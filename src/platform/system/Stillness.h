@@ -19,13 +19,13 @@ constexpr int SilentWaitMs = 1000;
 // else runs. What the person does meanwhile is kept while the wait shows
 // nothing: it stays queued in the window system, in order, and goes where it
 // was aimed once the handler has returned. Once a window comes up (the wait's
-// own, a box, a progress, a screen), what was kept is refused, and so are keys, clicks, wheel turns
-// and window closes aimed at any window but the wait's own until the wait
-// ends, as a modal window refuses them: never handed on later, where they
-// could land on a window that came up meanwhile. Timers and deferred deletes
-// of the program's windows wait until the outermost waiting handler has
-// returned to the event loop; queued calls of the program's own go through
-// sys::whenStillOver.
+// own, a box, a progress, a screen), what was kept is refused, and so are
+// keys, clicks, wheel turns and window closes aimed at any window but the
+// wait's own until the wait ends, as a modal window refuses them: never handed
+// on later, where they could land on a window that came up meanwhile. Timers
+// and deferred deletes of the program's windows wait until the outermost
+// waiting handler has returned to the event loop; queued calls of the
+// program's own go through sys::whenStillOver.
 class StillWait {
 public:
     // `leave`: what Esc does during the wait (its Cancel); none refuses Esc

@@ -2,9 +2,9 @@
 
 #include "platform/system/AppError.h"
 #include "platform/system/Clock.h"
+#include "platform/system/InputThrough.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/SafePath.h"
-#include "platform/system/InputThrough.h"
 #include "platform/system/Stillness.h"
 #include "platform/system/UserSettings.h"
 #include "platform/ui/KeyboardWatch.h"
@@ -160,11 +160,10 @@ void setResponder(Responder r) { responder() = std::move(r); }
 bool hasResponder() { return bool(responder()); }
 void setBoxParent(QWidget* parent) { boxParent() = parent; }
 
-void keepKeyboardWhereItIs(QWidget* window) { window->setAttribute(Qt::WA_ShowWithoutActivating, !programInUse()); }
-
-void takeKeyboardIfInUse(QWidget* window) {
-    if (programInUse())
-        window->activateWindow();
+bool keepKeyboardWhereItIs(QWidget* window) {
+    const bool inUse = programInUse();
+    window->setAttribute(Qt::WA_ShowWithoutActivating, !inUse);
+    return inUse;
 }
 
 QWidget* ownWindow() {

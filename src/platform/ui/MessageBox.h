@@ -80,11 +80,9 @@ void setBoxParent(QWidget* parent);
 // A box or a progress window comes up over the program's own window. While the
 // person works in another window (another desk's program beside this one), it
 // does not take the keyboard: it comes up as a window not in use, and the
-// person goes to it. Called on the window before it is shown.
-void keepKeyboardWhereItIs(QWidget* window);
-// Gives a wait's or a box's window the keyboard, if the person works in the
-// program at all.
-void takeKeyboardIfInUse(QWidget* window);
+// person goes to it. Called on the window before it is shown; true when the
+// person works in the program, and the window may then take the keyboard.
+bool keepKeyboardWhereItIs(QWidget* window);
 // The window a progress window of the program comes up over.
 QWidget* ownWindow();
 

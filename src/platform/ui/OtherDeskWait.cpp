@@ -85,10 +85,11 @@ public:
                                        "to finish (up to %1).\nWaited so far: %2.")
                             .arg(span(limitMs), span(waitedMs)));
         if (!isVisible()) {
-            keepKeyboardWhereItIs(this);
+            const bool inUse = keepKeyboardWhereItIs(this);
             show();
             through_ = std::make_unique<sys::InputThrough>(windowHandle());
-            takeKeyboardIfInUse(this);
+            if (inUse)
+                activateWindow();
             findChild<QPushButton*>(QStringLiteral("cmdCancel"))->setFocus(Qt::ActiveWindowFocusReason);
         }
         repaint();

@@ -4,11 +4,13 @@
 // Usage: tomevale_typing_driver USER PASSWORD SCREEN [PROGRAM ARGUMENTS...]
 // Writes "window <id>" (its main window's) on standard output once the box has
 // the keyboard, and "typed <text>" for each line that comes on standard input:
-// the text of every key the box has taken, past the 50 characters it holds.
+// the text of every key the box has taken, past the 50 characters it holds,
+// once it has taken every key the X server sent it before the line.
 #include "DriverSupport.h"
 
 #include "platform/ui/ScreenRegistry.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -19,9 +21,14 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -42,6 +49,68 @@ protected:
     }
 };
 
+// Calls back once the program has taken every event the X server sent it
+// before: a mark set on its main window comes back behind them. Twice, as the
+// keys taken with the first mark reach their box in a later step of that turn.
+class XSync : public QAbstractNativeEventFilter {
+public:
+    XSync() {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        connection_ = x11 ? x11->connection() : nullptr;
+        if (!connection_)
+            return;
+        const char name[] = "_TOMEVALE_DRIVER_MARK";
+        if (xcb_intern_atom_reply_t* reply =
+                xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr)) {
+            atom_ = reply->atom;
+            std::free(reply);
+        }
+        qApp->installNativeEventFilter(this);
+    }
+    // `done` at once where there is no X server to ask.
+    void then(xcb_window_t window, std::function<void()> done) {
+        window_ = window;
+        done_ = std::move(done);
+        rounds_ = 2;
+        if (!connection_ || atom_ == XCB_ATOM_NONE)
+            finish();
+        else
+            mark();
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || rounds_ == 0)
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY ||
+            reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom != atom_)
+            return false;
+        if (--rounds_ > 0)
+            mark();
+        else
+            finish();
+        return false;
+    }
+
+private:
+    void mark() {
+        const quint32 value = quint32(rounds_);
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, atom_, XCB_ATOM_CARDINAL, 32, 1, &value);
+        xcb_flush(connection_);
+    }
+    void finish() {
+        rounds_ = 0;
+        // After this turn's keys have reached their box.
+        QTimer::singleShot(0, qApp, std::exchange(done_, {}));
+    }
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_atom_t atom_ = XCB_ATOM_NONE;
+    xcb_window_t window_ = XCB_WINDOW_NONE;
+    int rounds_ = 0;
+    std::function<void()> done_;
+};
+
 void say(const QString& line) {
     std::fprintf(stdout, "%s\n", qPrintable(line));
     std::fflush(stdout);
@@ -59,6 +128,7 @@ int main(int argc, char* argv[]) {
     return driver::runDriven(argc, argv, [=] {
         auto box = std::make_shared<QPointer<QLineEdit>>();
         auto* taken = new KeysTaken(qApp);
+        auto sync = std::make_shared<XSync>();
         auto* asked = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
         QObject::connect(asked, &QSocketNotifier::activated, [=] {
             char line[256];
@@ -67,7 +137,11 @@ int main(int argc, char* argv[]) {
                 QApplication::quit();
                 return;
             }
-            say(QStringLiteral("typed ") + (*box ? taken->text : QStringLiteral("(no box)")));
+            const auto answer = [=] { say(QStringLiteral("typed ") + (*box ? taken->text : QStringLiteral("(no box)"))); };
+            if (QMainWindow* main = mainWindow())
+                sync->then(xcb_window_t(main->winId()), answer);
+            else
+                answer();
         });
         auto* step = new QTimer(qApp);
         auto stage = std::make_shared<int>(0);
