@@ -50,11 +50,11 @@ TEST(WorkbookDamage, ALegacyWorkbookWithZerosOrAZeroLengthRecordIsRefusedByItsSh
         const char* says;
     } cases[] = {
         {"rows-zeroed.xls", withZeros(soundBytes("books.xls"), 2560, 512),
-         "its sheet \"Books\" is damaged after cell Z1 (a record of no kind the format has)"},
+         "its sheet \"Books\" is damaged after cell Z1 (a stretch of zeros where its records should be)"},
         {"end-zeroed.xls", withZeros(soundBytes("books.xls"), 3072, 512),
-         "its sheet \"Books\" is damaged after cell Z4 (a record of no kind the format has)"},
+         "its sheet \"Books\" is damaged after cell Z4 (a stretch of zeros where its records should be)"},
         {"head-zeroed.xls", withZeros(soundBytes("books-error.xls"), 2048, 512),
-         "its sheet \"Books\" is damaged before its first cell (a record of no kind the format has)"},
+         "its sheet \"Books\" is damaged before its first cell (a stretch of zeros where its records should be)"},
         {"empty-label.xls", withRecordLength(soundBytes("books.xls"), labelSst, 0),
          "its sheet \"Books\" is damaged before its first cell (a record is shorter than its kind allows)"},
         {"empty-columns.xls", withRecordLength(soundBytes("cards.xls"), colInfo, 0),
@@ -67,7 +67,9 @@ TEST(WorkbookDamage, ALegacyWorkbookWithZerosOrAZeroLengthRecordIsRefusedByItsSh
 }
 
 // Records out of step with the format, each in a small sound workbook, refused
-// by the sheet and the cell they follow; the sound one reads its two cells.
+// by the sheet and the cell they follow; the sound one reads its two cells. (A
+// lone record of kind 0 and a record longer than its kind are read: see
+// XlsShapes.)
 TEST(WorkbookDamage, ARecordOfAKindOrLengthTheFormatDoesNotAllowIsRefused) {
     using namespace legacy;
     QTemporaryDir dir;
@@ -86,9 +88,11 @@ TEST(WorkbookDamage, ARecordOfAKindOrLengthTheFormatDoesNotAllowIsRefused) {
         const char* says;
     } cases[] = {
         {"zeros.xls", excel97Stream(first + QByteArray(64, '\0') + second, strings),
-         "its sheet \"Sheet\" is damaged after cell A1 (a record of no kind the format has)"},
-        {"long-cell.xls", excel97Stream(first + record(Number, cellOf(0, 1, 0) + f64(7) + "xx"), strings),
-         "its sheet \"Sheet\" is damaged after cell A1 (a record is longer than its kind allows)"},
+         "its sheet \"Sheet\" is damaged after cell A1 (a stretch of zeros where its records should be)"},
+        {"two-empty-records.xls", excel97Stream(first + QByteArray(8, '\0') + second, strings),
+         "its sheet \"Sheet\" is damaged after cell A1 (a stretch of zeros where its records should be)"},
+        {"zeros-among-globals.xls", excel97Stream(first + second, strings, QByteArray(512, '\0')),
+         "it is damaged before its sheets (a stretch of zeros where its records should be)"},
         {"cut-number.xls", excel97Stream(first + record(Number, cellOf(0, 1, 0) + f64(7).left(4)), strings),
          "its sheet \"Sheet\" is damaged after cell A1 (a record is shorter than its kind allows)"},
         {"no-end.xls", noEnd, "its sheet \"Sheet\" is damaged after cell B1 (its records end before their last one)"},
@@ -144,5 +148,39 @@ TEST(WorkbookDamage, APackageCellNamingNoSharedStringIsRefusedByItsSheetAndCell)
                 QStringLiteral("its sheet \"Cards\", cell A1, names a shared string that is not there (\"%1\";").arg(value)))
                 << e.description().toStdString();
         }
+    }
+}
+
+// A cell record shorter than its kind was read as far as it went, or passed
+// over, and the rows before it imported without a word: whether its length
+// is below its kind's least or its contents run past its end, the file is
+// refused by its sheet and the cell before it, however sound the rows before.
+TEST(WorkbookDamage, ACellRecordShorterThanItsKindIsRefusedAfterTheRowsBeforeIt) {
+    using namespace legacy;
+    QTemporaryDir dir;
+    const QByteArray strings = record(Sst, u32(2) + u32(2) + string8("Title") + string8("Atlas"));
+    QByteArray rows;
+    for (int row = 0; row < 3; ++row)
+        rows += record(LabelSst, cellOf(row, 0, 0) + u32(row == 0 ? 0 : 1)) + record(Number, cellOf(row, 1, 0) + f64(row + 100));
+    const QByteArray after = record(LabelSst, cellOf(4, 0, 0) + u32(1));
+    const QByteArray textFormula = record(0x0006, cellOf(3, 2, 0) + QByteArray(6, '\0') + "\xFF\xFF" + QByteArray(6, '\0'));
+    const struct {
+        const char* name;
+        QByteArray damaged;
+    } cases[] = {
+        {"cut-value.xls", record(Number, cellOf(3, 2, 0) + f64(7).left(4))},
+        {"cut-string-index.xls", record(LabelSst, cellOf(3, 2, 0) + u16(1))},
+        {"cut-blank.xls", record(Blank, cellOf(3, 2, 0).left(4))},
+        {"cut-boolean.xls", record(BoolErr, cellOf(3, 2, 0) + char(1))},
+        {"label-without-flags.xls", record(Label, cellOf(3, 2, 0) + u16(5))},
+        {"formula-text-without-flags.xls", textFormula + record(StringResult, u16(5))},
+    };
+    const wb::Sheet sound = wb::readActiveSheet(writeFile(dir, "sound.xls", workbookFile(excel97Stream(rows + after, strings))));
+    EXPECT_EQ(sound.cell(3, 2), "102");
+    EXPECT_EQ(sound.cell(5, 1), "Atlas");
+    for (const auto& c : cases) {
+        const QString why = refusal(dir, QString::fromLatin1(c.name), workbookFile(excel97Stream(rows + c.damaged + after, strings)));
+        EXPECT_TRUE(why.contains(QLatin1String("its sheet \"Sheet\" is damaged after cell B3 (a record is shorter than")))
+            << c.name << ": " << why.toStdString();
     }
 }

@@ -158,3 +158,57 @@ TEST(XlsShapes, OtherVersionNumbersAndByteOrderMarksReadWhenTheRestIsSound) {
         EXPECT_TRUE(why.contains("a version of the format this program does not read")) << why.toStdString();
     }
 }
+
+// What other writers add to a sheet's records is passed over and every cell
+// read: records of kind 0 among the records (report writers leave them),
+// cells whose records hold more than their kind (LibreOffice writes a
+// boolean's in 9 bytes), and a report writer's own format 52 read as its text
+// says, not as the built-in date of that id.
+TEST(XlsShapes, RecordsOtherWritersAddOrPadAreReadForWhatTheirKindHolds) {
+    QTemporaryDir dir;
+    const wb::Sheet zero = readShapeBytes(dir, "kind-zero.xls", legacy::kindZeroRecordsAmongRecords());
+    EXPECT_EQ(zero.cell(1, 1), "Title");
+    EXPECT_EQ(zero.cell(1, 2), "7");
+    EXPECT_EQ(zero.cell(2, 1), "Atlas of India");
+    EXPECT_EQ(zero.cell(2, 2), "2.5");
+    EXPECT_EQ(zero.cellCount(), 4);
+
+    const wb::Sheet padded = readShapeBytes(dir, "padded.xls", legacy::cellsPaddedPastTheirKind());
+    const QStringList first{"Accession", "12.5", "40", "TRUE", "#N/A"};
+    for (int column = 1; column <= first.size(); ++column)
+        EXPECT_EQ(padded.cell(1, column), first[column - 1]) << column;
+    EXPECT_TRUE(padded.isError(1, 5));
+    EXPECT_EQ(padded.cell(2, 1), "Shelf 4");
+    EXPECT_EQ(padded.cell(2, 2), "16-07-2023");
+    EXPECT_EQ(padded.cellCount(), 7);
+
+    const auto reports = legacy::reportWriterWorkbooks();
+    const wb::NamedSheet issues = wb::readWantedSheet(writeFile(dir, reports[0].first, reports[0].second), {});
+    EXPECT_EQ(issues.name, "Daily Issues.rpt");
+    EXPECT_EQ(issues.sheet.cell(1, 2), "Issued at");
+    EXPECT_EQ(issues.sheet.cell(2, 1), "1001");
+    EXPECT_EQ(issues.sheet.cell(2, 2), "05:25:33");
+    const wb::NamedSheet stock = wb::readWantedSheet(writeFile(dir, reports[1].first, reports[1].second), {});
+    EXPECT_EQ(stock.name, "Stock Summary.rpt");
+    EXPECT_EQ(stock.sheet.cell(1, 1), "Copies");
+    EXPECT_EQ(stock.sheet.cell(2, 1), "17");
+}
+
+// A list LibreOffice saved as .xls: texts of up to 600 characters in several
+// scripts, crossing its shared strings' CONTINUE records, and a column of
+// TRUE and FALSE in LibreOffice's 9-byte records; every row reads whole.
+TEST(XlsShapes, ALibreOfficeListWithLongTextsAndBooleansReadsWhole) {
+    const wb::NamedSheet list = wb::readWantedSheet(QStringLiteral(TOMEVALE_FIXTURES "/long-texts.xls"), {});
+    EXPECT_EQ(list.name, "long-texts");
+    ASSERT_EQ(list.sheet.rowCount(), 241);
+    EXPECT_EQ(list.sheet.cell(1, 10), "Notes");
+    qsizetype longest = 0;
+    for (int row = 2; row <= 241; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(list.sheet.cell(row, 1), QString::number(row - 1));
+        EXPECT_TRUE(list.sheet.cell(row, 7) == "TRUE" || list.sheet.cell(row, 7) == "FALSE") << list.sheet.cell(row, 7).toStdString();
+        EXPECT_TRUE(list.sheet.cell(row, 8).endsWith("-2024")) << list.sheet.cell(row, 8).toStdString();
+        longest = std::max(longest, list.sheet.cell(row, 10).size());
+    }
+    EXPECT_EQ(longest, 600);
+}

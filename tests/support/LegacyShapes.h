@@ -99,18 +99,19 @@ inline QByteArray cellOf(int row, int column, int style) { return u16(quint32(ro
 inline QByteArray string8(const QByteArray& s) { return u16(quint32(s.size())) + char(0) + s; }
 inline QByteArray rk(int value) { return u32((quint32(value) << 2) | 2); }
 
-enum : quint16 { FilePass = 0x002F, Label = 0x0204, MulRk = 0x00BD, StringResult = 0x0207 };
+enum : quint16 { FilePass = 0x002F, Label = 0x0204, MulRk = 0x00BD, StringResult = 0x0207, Rk = 0x027E, Blank = 0x0201 };
 
 // An Excel 97 workbook stream of one sheet holding `cells`: cell style 0 shows
 // numbers, 1 dates; `globals` come after the styles, `strings` is the SST
-// record and `first` lies right after the workbook's BOF.
+// record and `first` lies right after the workbook's BOF. The sheet's name is
+// of one-byte characters.
 inline QByteArray excel97Stream(const QByteArray& cells, const QByteArray& strings = {}, const QByteArray& globals = {},
-                                const QByteArray& first = {}) {
+                                const QByteArray& first = {}, const QByteArray& sheetName = "Sheet") {
     const auto bof = [](int kind) { return record(Bof, u16(0x0600) + u16(quint32(kind)) + QByteArray(12, '\0')); };
     const auto head = [&](quint32 sheetAt) {
         return bof(0x05) + first + record(Window1, QByteArray(18, '\0'))
                + record(Xf, u16(0) + u16(0) + QByteArray(16, '\0')) + record(Xf, u16(0) + u16(14) + QByteArray(16, '\0'))
-               + globals + record(BoundSheet, u32(sheetAt) + u16(0) + QByteArray("\x05\x00", 2) + "Sheet") + strings
+               + globals + record(BoundSheet, u32(sheetAt) + u16(0) + char(sheetName.size()) + char(0) + sheetName) + strings
                + record(Eof, {});
     };
     return head(quint32(head(0).size())) + bof(0x10) + cells + record(Eof, {});
@@ -235,6 +236,58 @@ inline QByteArray excel5Workbook(const QByteArray& globals, const QList<QByteArr
     return compoundOf({{QStringLiteral("Book"), head(quint32(head(0).size())) + sheet}});
 }
 
+// Records of kind 0, which the format gives no meaning and readers pass over,
+// as report writers leave them: an empty one among the workbook's own records,
+// and among the sheet's cells an empty one and one with a body.
+inline QByteArray kindZeroRecordsAmongRecords() {
+    const QByteArray strings = record(Sst, u32(2) + u32(2) + string8("Title") + string8("Atlas of India"));
+    const QByteArray cells = record(Dimensions, u32(0) + u32(2) + u16(0) + u16(2) + u16(0)) + record(LabelSst, cellOf(0, 0, 0) + u32(0))
+                             + record(0, {}) + record(Number, cellOf(0, 1, 0) + f64(7))
+                             + record(0, u16(0) + u16(0)) + record(LabelSst, cellOf(1, 0, 0) + u32(1))
+                             + record(Number, cellOf(1, 1, 0) + f64(2.5));
+    return workbookFile(excel97Stream(cells, strings, record(0, {})));
+}
+
+// Cells whose records hold more than their kind needs, as some writers pad
+// them (LibreOffice writes a boolean's BOOLERR in 9 bytes): row 1 holds a
+// shared string, a number, an RK number, TRUE, an error and a blank; row 2 a
+// LABEL with bytes after its text and a date.
+inline QByteArray cellsPaddedPastTheirKind() {
+    const QByteArray pad = u16(0);
+    const QByteArray strings = record(Sst, u32(1) + u32(1) + string8("Accession"));
+    const QByteArray cells = record(Dimensions, u32(0) + u32(2) + u16(0) + u16(6) + u16(0))
+                             + record(LabelSst, cellOf(0, 0, 0) + u32(0) + pad) + record(Number, cellOf(0, 1, 0) + f64(12.5) + pad)
+                             + record(Rk, cellOf(0, 2, 0) + rk(40) + pad) + record(BoolErr, cellOf(0, 3, 0) + char(1) + char(0) + char(0))
+                             + record(BoolErr, cellOf(0, 4, 0) + char(0x2A) + char(1) + pad) + record(Blank, cellOf(0, 5, 0) + pad)
+                             + record(Label, cellOf(1, 0, 0) + string8("Shelf 4") + pad + pad)
+                             + record(Number, cellOf(1, 1, 1) + f64(45123) + QByteArray(6, '\0'));
+    return workbookFile(excel97Stream(cells, strings));
+}
+
+// Workbooks of two report writers, whose sheets take the report's name
+// ("... .rpt") and whose own number format 52 is not the built-in one (a
+// date): a time "hh:mm:ss" in the first, a whole number "0" in the second.
+// Records of kind 0 lie among their records. The first's row 2 holds
+// accession 1001 issued at 05:25:33; the second's the count 17.
+inline QList<std::pair<QString, QByteArray>> reportWriterWorkbooks() {
+    const auto style52 = record(Xf, u16(0) + u16(52) + QByteArray(16, '\0'));
+    const QByteArray issues = record(Dimensions, u32(0) + u32(2) + u16(0) + u16(2) + u16(0))
+                              + record(Label, cellOf(0, 0, 0) + string8("Accession No.")) + record(0, {})
+                              + record(Label, cellOf(0, 1, 0) + string8("Issued at")) + record(0, {})
+                              + record(Number, cellOf(1, 0, 0) + f64(1001)) + record(0, {})
+                              + record(Number, cellOf(1, 1, 2) + f64((5 * 3600 + 25 * 60 + 33) / 86400.0));
+    const QByteArray stockStrings = record(Sst, u32(1) + u32(1) + string8("Copies"));
+    const QByteArray stock = record(0, u16(0) + u16(0)) + record(Dimensions, u32(0) + u32(2) + u16(0) + u16(1) + u16(0))
+                             + record(LabelSst, cellOf(0, 0, 0) + u32(0)) + record(0, u16(0) + u16(0))
+                             + record(Rk, cellOf(1, 0, 2) + rk(17));
+    return {
+        {QStringLiteral("daily-issues.xls"),
+         workbookFile(excel97Stream(issues, {}, style52, record(Format, u16(52) + string8("hh:mm:ss")), "Daily Issues.rpt"))},
+        {QStringLiteral("stock-summary.xls"),
+         workbookFile(excel97Stream(stock, stockStrings, style52, record(Format, u16(52) + string8("0")), "Stock Summary.rpt"))},
+    };
+}
+
 // Every shape above, as seeds for the fuzz harness.
 inline QList<QByteArray> shapes() {
     QList<QByteArray> all = {mulRkPastTheLastColumn(), formulasUnderOlderIds(), sharedStringsFewerThanAnnounced(false),
@@ -243,6 +296,9 @@ inline QList<QByteArray> shapes() {
                              excel5Workbook(font5(0) + font5(204), {"\xD3\xED\xE8\xE2\xE5\xF0\xF1\xE0\xEB\xFC\xED\xFB\xE9"}),
                              excel5Workbook(record(CodePage, u16(10007)), {"\x8A\xED\xE8\xE3\xE0"}, 0x0580)};
     for (const auto& [name, bytes] : olderExcelWorkbooks())
+        all.append(bytes);
+    all << kindZeroRecordsAmongRecords() << cellsPaddedPastTheirKind();
+    for (const auto& [name, bytes] : reportWriterWorkbooks())
         all.append(bytes);
     return all;
 }

@@ -80,60 +80,54 @@ struct Malformed {
     const char* why;
 };
 
-// How many bytes a record of each kind holds whatever writes it (Excel 5.0/95
-// and 97 alike): at least so many, and exactly so many for a cell of one
-// value; the kinds that may be shorter or empty are not listed. A record's
-// length that is off by any amount puts every record after it out of step,
-// so a length outside these is damage, as is a record of kind 0: the format
-// has none, and a stretch of zeros reads as a run of them.
-struct LengthBounds {
-    quint16 least = 0;
-    quint16 most = 0xFFFF;
-};
-
-constexpr LengthBounds lengthBounds(quint16 type) {
+// How many bytes a record of each kind holds at the least, whatever writes it
+// (Excel 5.0/95 and 97 alike); the kinds that may be shorter or empty are not
+// listed. A length below these puts every record after it out of step, so it
+// is damage. A longer record is read for what its kind holds and the rest
+// passed over: writers pad their cells (LibreOffice's BOOLERR holds 9 bytes).
+constexpr quint16 leastLength(quint16 type) {
     switch (type) {
-    case 0x0203: return {14, 14};   // NUMBER
-    case 0x00FD: case 0x027E: return {10, 10};   // LABELSST, RK
-    case 0x0205: return {8, 8};     // BOOLERR
-    case 0x0201: return {6, 6};     // BLANK
-    case 0x0006: case 0x0206: case 0x0406: return {20};   // FORMULA: cell, result, flags
-    case 0x00BD: return {10};       // MULRK: one cell (the last column may be missing)
-    case 0x0204: case 0x00D6: return {8};   // LABEL, RSTRING
-    case 0x00BE: return {6};        // MULBLANK
-    case 0x0207: return {2};        // STRING
-    case 0x0208: return {16};       // ROW
-    case 0x0200: case 0x007D: return {10};   // DIMENSIONS (Excel 5.0/95's), COLINFO
-    case 0x020B: return {12};       // INDEX
-    case 0x00D7: return {4};        // DBCELL
-    case 0x023E: return {10};       // WINDOW2
-    case 0x001D: case 0x0041: return {9};   // SELECTION, PANE
-    case 0x00A1: return {12};       // SETUP
-    case 0x0026: case 0x0027: case 0x0028: case 0x0029: case 0x0010: case 0x0080: return {8};   // margins, DELTA, GUTS
-    case 0x0225: case 0x008C: case 0x0293: case 0x01AE: return {4};   // DEFAULTROWHEIGHT, COUNTRY, STYLE, SUPBOOK
+    case 0x0203: return 14;   // NUMBER
+    case 0x00FD: case 0x027E: return 10;   // LABELSST, RK
+    case 0x0205: return 8;     // BOOLERR
+    case 0x0201: return 6;     // BLANK
+    case 0x0006: case 0x0206: case 0x0406: return 20;   // FORMULA: cell, result, flags
+    case 0x00BD: return 10;       // MULRK: one cell (the last column may be missing)
+    case 0x0204: case 0x00D6: return 8;   // LABEL, RSTRING
+    case 0x00BE: return 6;        // MULBLANK
+    case 0x0207: return 2;        // STRING
+    case 0x0208: return 16;       // ROW
+    case 0x0200: case 0x007D: return 10;   // DIMENSIONS (Excel 5.0/95's), COLINFO
+    case 0x020B: return 12;       // INDEX
+    case 0x00D7: return 4;        // DBCELL
+    case 0x023E: return 10;       // WINDOW2
+    case 0x001D: case 0x0041: return 9;   // SELECTION, PANE
+    case 0x00A1: return 12;       // SETUP
+    case 0x0026: case 0x0027: case 0x0028: case 0x0029: case 0x0010: case 0x0080: return 8;   // margins, DELTA, GUTS
+    case 0x0225: case 0x008C: case 0x0293: case 0x01AE: return 4;   // DEFAULTROWHEIGHT, COUNTRY, STYLE, SUPBOOK
     case 0x0055: case 0x002A: case 0x002B: case 0x0082: case 0x0081: case 0x0083: case 0x0084:
     case 0x000C: case 0x000D: case 0x000E: case 0x000F: case 0x0011: case 0x005F: case 0x0012:
     case 0x0019: case 0x0013: case 0x0063: case 0x00DD: case 0x0022: case 0x0042: case 0x0040:
     case 0x008D: case 0x00DA: case 0x0160: case 0x009C: case 0x00C1: case 0x0161: case 0x0092:
     case 0x0017: case 0x00FF:
-        return {2};   // the settings of one value
-    case 0x003D: return {18};       // WINDOW1
-    case 0x0031: return {14};       // FONT
-    case 0x0085: return {7};        // BOUNDSHEET
-    case 0x041E: return {3};        // FORMAT
-    case 0x00FC: return {8};        // SST
-    case 0x0809: return {4};        // BOF
-    default: return {};
+        return 2;   // the settings of one value
+    case 0x003D: return 18;       // WINDOW1
+    case 0x0031: return 14;       // FONT
+    case 0x0085: return 7;        // BOUNDSHEET
+    case 0x041E: return 3;        // FORMAT
+    case 0x00FC: return 8;        // SST
+    case 0x0809: return 4;        // BOF
+    default: return 0;
     }
 }
 
 // The same for the kinds below 0x300, where nearly every record of a file
 // lies, looked up at once: the reader meets it at every record.
-constexpr auto LowBounds = [] {
-    std::array<LengthBounds, 0x300> bounds{};
-    for (quint16 type = 0; type < bounds.size(); ++type)
-        bounds[type] = lengthBounds(type);
-    return bounds;
+constexpr auto LowLeast = [] {
+    std::array<quint16, 0x300> least{};
+    for (quint16 type = 0; type < least.size(); ++type)
+        least[type] = leastLength(type);
+    return least;
 }();
 
 // One record with the CONTINUE records that carry on its data, read as one
@@ -404,18 +398,18 @@ private:
         const quint16 length = qFromLittleEndian<quint16>(stream_.constData() + at_ + 2);
         if (at_ + 4 + length > stream_.size())
             throw Malformed{"a record runs past the end of its stream"};
-        const LengthBounds bounds = type < LowBounds.size() ? LowBounds[type] : lengthBounds(type);
-        if (Q_UNLIKELY(type == 0 || length < bounds.least || length > bounds.most))
-            outOfStep(type, length < bounds.least);
+        // A record of kind 0 is none the reader uses and is passed over, as
+        // some report writers put one among a sheet's records; two empty ones
+        // in a row are a stretch of zeros, which no writer leaves where its
+        // records go and which leaves the records after it out of step.
+        if (Q_UNLIKELY(type == 0 && length == 0) && at_ + 8 <= stream_.size()
+            && qFromLittleEndian<quint32>(stream_.constData() + at_ + 4) == 0)
+            throw Malformed{"a stretch of zeros where its records should be"};
+        if (Q_UNLIKELY(length < (type < LowLeast.size() ? LowLeast[type] : leastLength(type))))
+            throw Malformed{"a record is shorter than its kind allows"};
         data = QByteArrayView(stream_).sliced(at_ + 4, length);
         at_ += 4 + length;
         return type;
-    }
-
-    [[noreturn]] Q_DECL_COLD_FUNCTION static void outOfStep(quint16 type, bool shorter) {
-        if (type == 0)
-            throw Malformed{"a record of no kind the format has"};
-        throw Malformed{shorter ? "a record is shorter than its kind allows" : "a record is longer than its kind allows"};
     }
 
     const QByteArray& stream_;
