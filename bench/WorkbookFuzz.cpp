@@ -150,11 +150,13 @@ int main(int argc, char* argv[]) {
     const QString fixtures = QStringLiteral(TOMEVALE_FIXTURES);
     const xlsxparts::Parts xlsx = xlsxparts::unpack(fixtures + QStringLiteral("/cards.xlsx"));
     // Legacy files from two other programs, one with an error cell, one with
-    // booleans, dates and times, and the shapes real writers and damage leave
-    // (short records and containers, older record ids, encrypted and
-    // older-version files).
+    // booleans, dates and times, LibreOffice's list of long texts, and the
+    // shapes real writers and damage leave (short, padded and kind-0 records,
+    // short containers, older record ids, report writers' sheets, encrypted
+    // and older-version files).
     QList<QByteArray> legacy = {readFile(fixtures + QStringLiteral("/cards.xls")), readFile(fixtures + QStringLiteral("/books.xls")),
-                                readFile(fixtures + QStringLiteral("/books-error.xls")), legacySeed()};
+                                readFile(fixtures + QStringLiteral("/books-error.xls")),
+                                readFile(fixtures + QStringLiteral("/long-texts.xls")), legacySeed()};
     legacy += legacy::shapes();
     if (xlsx.empty() || std::any_of(legacy.cbegin(), legacy.cend(), [](const QByteArray& b) { return b.isEmpty(); })) {
         std::fprintf(stderr, "fixtures missing in %s\n", qPrintable(fixtures));
