@@ -12,7 +12,7 @@
 // length set to 0, one less and one more, and 64 or 512 bytes of zeros at
 // every 64th byte of the file. Counts the damaged files refused, read as the
 // sound one and read with cells changed (what a school would import without a
-// word).
+// word), and among those the ones that lost a cell.
 #include "platform/system/AppError.h"
 #include "platform/workbook/Readers.h"
 #include "platform/workbook/Sheet.h"
@@ -257,7 +257,7 @@ int damage() {
                 mutants << m;
                 kinds << 1;
             }
-        qint64 r = 0, s = 0, c = 0, changedLengths = 0;
+        qint64 r = 0, s = 0, c = 0, changedLengths = 0, lost = 0;
         const QString path = dir.filePath(QStringLiteral("damaged.xls"));
         for (qsizetype i = 0; i < mutants.size(); ++i) {
             QFile out(path);
@@ -265,19 +265,26 @@ int damage() {
             out.write(mutants[i]);
             out.close();
             try {
-                if (cellsOf(wb::readActiveSheet(path)) == whole) {
+                const QStringList got = cellsOf(wb::readActiveSheet(path));
+                if (got == whole) {
                     ++s;
                 } else {
                     ++c;
                     changedLengths += kinds[i] == 0;
+                    for (qsizetype k = 0; k < whole.size(); ++k)
+                        if (!whole[k].isEmpty() && got.value(k).isEmpty()) {
+                            ++lost;
+                            break;
+                        }
                 }
             } catch (const AppError&) {
                 ++r;
             }
         }
-        std::printf("xls-damage %s files=%lld refused=%lld same=%lld changed=%lld (by a length %lld, by zeros %lld)\n", qPrintable(name),
-                    qlonglong(mutants.size()), qlonglong(r), qlonglong(s), qlonglong(c), qlonglong(changedLengths),
-                    qlonglong(c - changedLengths));
+        std::printf("xls-damage %s files=%lld refused=%lld same=%lld changed=%lld (by a length %lld, by zeros %lld; "
+                    "with a cell lost %lld)\n",
+                    qPrintable(name), qlonglong(mutants.size()), qlonglong(r), qlonglong(s), qlonglong(c), qlonglong(changedLengths),
+                    qlonglong(c - changedLengths), qlonglong(lost));
         refused += r;
         same += s;
         changed += c;

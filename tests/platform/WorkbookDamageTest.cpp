@@ -82,6 +82,13 @@ TEST(WorkbookDamage, ARecordOfAKindOrLengthTheFormatDoesNotAllowIsRefused) {
 
     QByteArray noEnd = excel97Stream(first + second, strings);
     noEnd.chop(4);   // the sheet's EOF
+    // A length one too long takes in the next record's first byte: read as a
+    // padded cell, the records after it are out of step. Here they fall back
+    // in step after the number, which would be lost without a word.
+    QByteArray longByOne = first;
+    longByOne[2] = char(first.size() - 4 + 1);
+    const QByteArray fallsBackInStep = record(Number, cellOf(0, 1, 0) + QByteArray("\x00\x05\x00\x00\x00\x00\xF0\x3F", 8))
+                                       + record(LabelSst, cellOf(1, 0, 0) + u32(0));
     const struct {
         const char* name;
         QByteArray stream;
@@ -95,6 +102,8 @@ TEST(WorkbookDamage, ARecordOfAKindOrLengthTheFormatDoesNotAllowIsRefused) {
          "it is damaged before its sheets (a stretch of zeros where its records should be)"},
         {"cut-number.xls", excel97Stream(first + record(Number, cellOf(0, 1, 0) + f64(7).left(4)), strings),
          "its sheet \"Sheet\" is damaged after cell A1 (a record is shorter than its kind allows)"},
+        {"long-by-one.xls", excel97Stream(longByOne + fallsBackInStep, strings),
+         "its sheet \"Sheet\" is damaged after cell A1 (a cell longer than its kind is followed by no record the format has)"},
         {"no-end.xls", noEnd, "its sheet \"Sheet\" is damaged after cell B1 (its records end before their last one)"},
         {"strings-among-cells.xls", excel97Stream(first + strings + second, strings),
          "its sheet \"Sheet\" is damaged after cell A1 (a record of the workbook's own among its cells)"},

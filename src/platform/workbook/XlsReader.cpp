@@ -121,14 +121,28 @@ constexpr quint16 leastLength(quint16 type) {
     }
 }
 
+// The cells of one value, whose records hold exactly their least whatever
+// writes them, unless a writer pads them.
+constexpr bool holdsOneValue(quint16 type) {
+    return type == 0x0203 || type == 0x00FD || type == 0x027E || type == 0x0205 || type == 0x0201;
+}
+
 // The same for the kinds below 0x300, where nearly every record of a file
 // lies, looked up at once: the reader meets it at every record.
-constexpr auto LowLeast = [] {
-    std::array<quint16, 0x300> least{};
-    for (quint16 type = 0; type < least.size(); ++type)
-        least[type] = leastLength(type);
-    return least;
+struct LowKind {
+    quint16 least = 0;
+    bool oneValue = false;
+};
+constexpr auto LowKinds = [] {
+    std::array<LowKind, 0x300> kinds{};
+    for (quint16 type = 0; type < kinds.size(); ++type)
+        kinds[type] = {leastLength(type), holdsOneValue(type)};
+    return kinds;
 }();
+
+// Whether a record's kind lies where the format's kinds do: the workbook's
+// and the sheets' records below 0x900, a chart's from 0x1000 to 0x10FF.
+constexpr bool kindOfTheFormat(quint16 type) { return type < 0x0900 || (type >= 0x1000 && type < 0x1100); }
 
 // One record with the CONTINUE records that carry on its data, read as one
 // run of bytes; every read is checked against what the records hold.
@@ -405,8 +419,18 @@ private:
         if (Q_UNLIKELY(type == 0 && length == 0) && at_ + 8 <= stream_.size()
             && qFromLittleEndian<quint32>(stream_.constData() + at_ + 4) == 0)
             throw Malformed{"a stretch of zeros where its records should be"};
-        if (Q_UNLIKELY(length < (type < LowLeast.size() ? LowLeast[type] : leastLength(type))))
+        // A cell padded past its value is read, but a length one too long
+        // looks the same and leaves the next record's header out of step: its
+        // kind must then be one the format has, or the file is damaged.
+        if (Q_UNLIKELY(padded_)) {
+            padded_ = false;
+            if (!kindOfTheFormat(type))
+                throw Malformed{"a cell longer than its kind is followed by no record the format has"};
+        }
+        const LowKind kind = type < LowKinds.size() ? LowKinds[type] : LowKind{leastLength(type), false};
+        if (Q_UNLIKELY(length < kind.least))
             throw Malformed{"a record is shorter than its kind allows"};
+        padded_ = kind.oneValue && length > kind.least;
         data = QByteArrayView(stream_).sliced(at_ + 4, length);
         at_ += 4 + length;
         return type;
@@ -414,6 +438,7 @@ private:
 
     const QByteArray& stream_;
     qsizetype at_;
+    bool padded_ = false;   // the record read last holds more than its one value
 };
 
 using cell::Shows;
