@@ -330,3 +330,36 @@ TEST(WorkbookAsShown, AFormulaWhoseResultTheFileDoesNotHoldIsMarkedNotCalculated
         EXPECT_FALSE(sheet.rowIsEmpty(1, 2)) << "an uncalculated formula is not an empty cell";
     }
 }
+
+// The same in .xls: a writer that leaves the calculation to the spreadsheet
+// leaves an empty text (xlwt) where no spreadsheet program saved the
+// workbook, or a 0 marked to be calculated on opening (Spreadsheet::WriteExcel),
+// or names a text result it never writes; what a spreadsheet program
+// calculated reads as it is, an empty text included.
+TEST(WorkbookAsShown, ALegacyFormulaWhoseResultTheFileDoesNotHoldIsMarkedNotCalculated) {
+    QTemporaryDir dir;
+    using legacy::ResultKind;
+    for (const bool savedBySpreadsheet : {false, true}) {
+        SCOPED_TRACE(savedBySpreadsheet);
+        legacy::Workbook book;
+        if (savedBySpreadsheet)
+            book.markCalculated();
+        book.formula(0, 0, legacy::otherResult(ResultKind::EmptyText));
+        book.formula(0, 1, legacy::numberResult(0), 0x0003);
+        book.formula(0, 2, legacy::numberResult(200), 0x0003);
+        book.formula(0, 3, legacy::numberResult(0));
+        book.formula(0, 4, legacy::otherResult(ResultKind::Text), 0, QStringLiteral("Ram Kumar"));
+        book.formula(0, 5, legacy::otherResult(ResultKind::Text));   // its text never comes
+        book.formula(0, 6, legacy::otherResult(ResultKind::Error, 0x2A));
+        book.formula(0, 7, legacy::otherResult(ResultKind::Text));   // nor at the sheet's end
+        const wb::Sheet sheet = wb::readActiveSheet(writeFile(dir, savedBySpreadsheet ? "saved.xls" : "written.xls", book.file()));
+        const QList<bool> notCalculated{!savedBySpreadsheet, true, false, false, false, true, false, true};
+        const QStringList texts{"", "", "200", "0", "Ram Kumar", "", "#N/A", ""};
+        for (int column = 1; column <= 8; ++column) {
+            SCOPED_TRACE(column);
+            EXPECT_EQ(sheet.isUncalculated(1, column), notCalculated[column - 1]);
+            EXPECT_EQ(sheet.cell(1, column), texts[column - 1]);
+        }
+        EXPECT_TRUE(sheet.isError(1, 7));
+    }
+}

@@ -3,6 +3,7 @@
 #include "support/AwkwardTexts.h"
 #include "support/Pictures.h"
 #include "support/WorkbookPane.h"
+#include "support/LegacyWorkbook.h"
 #include "support/XlsxParts.h"
 
 #include "core/Databases.h"
@@ -879,4 +880,63 @@ TEST_F(BookWorkbookTest, BookCellsAreStoredAsTheSheetShowsThemOrRefusedByRow) {
                                    "303|Dance|450|"}));
     // The copy labelled 00123 is found by that label.
     EXPECT_EQ(core::mainDb().scalar("SELECT Title FROM Book WHERE AccessionNo = '00123'").toString(), "Atlas Revised");
+}
+
+// The same from a generator's .xls (Python's xlwt, Spreadsheet::WriteExcel):
+// =NA(), =1/0 and ="a"+1 written with no result are refused, not stored with
+// an empty title; a result the writer did hold is stored.
+TEST_F(BookWorkbookTest, ABookSheetOfAGeneratorsXlsIsStoredAsShownOrRefusedByRow) {
+    legacy::Workbook book;
+    book.addStyle(0);
+    book.addFormat(164, QStringLiteral("00000"));
+    const int padded = book.addStyle(164);
+    const QStringList headers = registers::bookWorkbookHeaders(QStringLiteral("ISBN"));
+    for (int c = 0; c < headers.size(); ++c)
+        book.text(0, c, headers[c]);
+    const QByteArray noResult = legacy::otherResult(legacy::ResultKind::EmptyText);   // xlwt's
+    const struct {
+        QString accession;
+        QString title;   // null: a formula with no result
+        QByteArray costResult = {};   // a formula's result; empty: the cost as text
+        quint16 costFlags = 0;
+        QString cost = {};
+    } rows[] = {
+        {"", "Atlas", {}, 0, "1,200"},   // accession number 123 under 00000
+        {"401", {}},                      // =NA()
+        {"402", {}},                      // =1/0
+        {"403", {}},                      // ="a"+1
+        {"404", "Botany", legacy::numberResult(0), 0x0003},     // =100*2, left to calculate
+        {"405", "Chemistry", legacy::numberResult(200), 0},    // =100*2 with its result
+    };
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        const int r = i + 1;
+        if (rows[i].accession.isEmpty())
+            book.number(r, 0, 123, padded);
+        else
+            book.text(r, 0, rows[i].accession);
+        if (rows[i].title.isNull())
+            book.formula(r, 1, noResult);
+        else
+            book.text(r, 1, rows[i].title);
+        if (!rows[i].costResult.isEmpty())
+            book.formula(r, 11, rows[i].costResult, rows[i].costFlags);
+        else if (!rows[i].cost.isEmpty())
+            book.text(r, 11, rows[i].cost);
+    }
+    const QString path = file("portal books.xls");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(book.file());
+    }
+    importFile(path, "6");
+    const QString notCalculated = QStringLiteral(" is not calculated: open and save the workbook in a spreadsheet program first (sheet row %1)");
+    EXPECT_EQ(responder->last().text, "2 of 6 records successfully fetched\n\nNot stored:\n" + QStringLiteral("Title") + notCalculated.arg(3) +
+                                          "\nTitle" + notCalculated.arg(4) + "\nTitle" + notCalculated.arg(5) + "\nCost" + notCalculated.arg(6))
+        << responder->last().text.toStdString();
+    QStringList stored;
+    for (const QVariantMap& b : books())
+        if (b["BookID"].toLongLong() > 3)
+            stored << b["AccessionNo"].toString() + "|" + b["Title"].toString() + "|" + b["Cost"].toString();
+    EXPECT_EQ(stored, (QStringList{"00123|Atlas|1200", "405|Chemistry|200"}));
 }

@@ -51,6 +51,7 @@ enum RecordType : quint16 {
     StringResult = 0x0207,
     ArrayFormula = 0x0221,
     DataTable = 0x0236,
+    RecalcId = 0x01C1,
     Rk = 0x027E,
     Format = 0x041E,
     SharedFormula = 0x04BC,
@@ -422,8 +423,6 @@ private:
     qsizetype at_;
 };
 
-using cell::Shows;
-
 double rkValue(quint32 rk) {
     double value;
     if (rk & 0x02) {
@@ -589,19 +588,21 @@ private:
             fail(QStringLiteral("it has no sheet"));
         if (!biff8_)
             decodeEightBitTexts();
-        // Each cell style to what its number format shows (the workbook's own
-        // FORMAT of that id, else the built-in one); each format is told once,
-        // however many styles name it.
-        QHash<int, Shows> told;
-        for (quint16& shows : xfShows_) {
-            auto known = told.constFind(shows);
+        // Each cell style to what its number format makes of a number (the
+        // workbook's own FORMAT of that id, else the built-in one); each
+        // format is told once, however many styles name it.
+        QHash<int, cell::NumberFormat> told;
+        styleFormats_.reserve(xfFormats_.size());
+        for (const quint16 id : std::as_const(xfFormats_)) {
+            auto known = told.constFind(id);
             if (known == told.cend()) {
-                const auto format = formats_.constFind(shows);
-                known = told.insert(shows, cell::formatShows(shows, format != formats_.cend() ? std::optional<QStringView>(*format)
-                                                                                             : std::nullopt));
+                const auto format = formats_.constFind(id);
+                known = told.insert(id, cell::formatOf(id, format != formats_.cend() ? std::optional<QStringView>(*format)
+                                                                                     : std::nullopt));
             }
-            shows = quint16(*known);
+            styleFormats_.append(*known);
         }
+        xfFormats_ = {};
     }
 
     // An Excel 5.0/95 workbook's texts are in the code page its CODEPAGE
@@ -660,11 +661,12 @@ private:
             break;
         }
         case Xf: {
-            quint16& shows = xfShows_.emplace_back(0);
+            quint16& format = xfFormats_.emplace_back(0);
             p.u16();   // font
-            shows = p.u16();
+            format = p.u16();
             break;
         }
+        case RecalcId: calculated_ = true; break;
         case Format: {
             // An older workbook's are decoded once its code page is known.
             const quint16 id = p.u16();
@@ -713,7 +715,10 @@ private:
         }
     }
 
-    Shows showsOf(quint16 xf) const { return xf < xfShows_.size() ? Shows(xfShows_[xf]) : Shows::Number; }
+    const cell::NumberFormat& formatOf(quint16 xf) const {
+        static const cell::NumberFormat General;
+        return xf < styleFormats_.size() ? styleFormats_[xf] : General;
+    }
 
     Sheet readSheet(const SheetEntry& entry) {
         reading_ = &entry;
@@ -735,6 +740,7 @@ private:
                     readCell(record.type, p);
                 }
             }
+            textNotWritten();
         } catch (const Malformed& damage) {
             failInSheet(QStringLiteral("is damaged %1 (%2)").arg(placeInSheet(), QLatin1String(damage.why)));
         } catch (const ShortRecord&) {
@@ -774,7 +780,7 @@ private:
     void readCell(quint16 type, Pieces& p) {
         // Only a formula's shared or array definition may come between it and its text.
         if (type != StringResult && type != SharedFormula && type != ArrayFormula && type != DataTable)
-            awaitingRow_ = -1;
+            textNotWritten();
         switch (type) {
         case LabelSst: {
             const quint16 row = p.u16(), column = p.u16();
@@ -848,15 +854,24 @@ private:
     }
 
     // A formula's last result; a text one comes in the STRING record after it.
+    // Writers that leave the calculation to the spreadsheet put a placeholder
+    // there: an empty text, where no spreadsheet program saved the workbook
+    // (one says which engine calculated it last), or a 0 marked to be
+    // calculated when the workbook opens. Neither is the formula's value.
     void readFormula(Pieces& p) {
         const quint16 row = p.u16(), column = p.u16(), xf = p.u16();
         const QByteArray result = p.bytes(8);
         if (result.size() < 8)
             throw ShortRecord();
+        constexpr quint16 CalculateOnOpening = 0x0002;
+        const bool toCalculate = p.u16() & CalculateOnOpening;
         if (quint8(result[6]) != 0xFF || quint8(result[7]) != 0xFF) {
             double value;
             std::memcpy(&value, result.constData(), sizeof value);
-            putNumber(row, column, value, xf);
+            if (toCalculate && value == 0)
+                putUncalculated(row, column);
+            else
+                putNumber(row, column, value, xf);
         } else if (result[0] == 0) {
             awaitingRow_ = row;
             awaitingColumn_ = column;
@@ -864,7 +879,17 @@ private:
             put(row, column, cell::booleanText(result[2]));
         } else if (result[0] == 2) {
             putError(row, column, quint8(result[2]));
+        } else if (result[0] == 3 && (toCalculate || !calculated_)) {
+            putUncalculated(row, column);
         }
+    }
+
+    // A formula whose result is a text that no STRING record followed: the
+    // file does not hold it.
+    void textNotWritten() {
+        if (awaitingRow_ >= 0)
+            putUncalculated(quint16(awaitingRow_), awaitingColumn_);
+        awaitingRow_ = -1;
     }
 
     // The sheet's size is only a claim: the cells are stored as they come, so
@@ -888,7 +913,11 @@ private:
         placed(row, column);
     }
     void putNumber(quint16 row, quint16 column, double value, quint16 xf) {
-        sheet_.setShownNumber(int(row) + 1, int(column) + 1, value, showsOf(xf), epoch1904_);
+        sheet_.setShownNumber(int(row) + 1, int(column) + 1, value, formatOf(xf), epoch1904_);
+        placed(row, column);
+    }
+    void putUncalculated(quint16 row, quint16 column) {
+        sheet_.setUncalculated(int(row) + 1, int(column) + 1);
         placed(row, column);
     }
     void placed(quint16 row, quint16 column) {
@@ -907,7 +936,9 @@ private:
     qsizetype activeTab_ = 0;
     mutable QStringDecoder decoder_{QStringDecoder(QStringDecoder::Latin1)};
     QVector<SheetEntry> sheets_;
-    QVector<quint16> xfShows_;   // a format id until the globals are read
+    QVector<quint16> xfFormats_;   // each cell style's format id, until the globals are read
+    QVector<cell::NumberFormat> styleFormats_;   // then what each one's format makes of a number
+    bool calculated_ = false;   // a spreadsheet program calculated the workbook (RECALCID)
     QHash<int, QString> formats_;
     QHash<int, QByteArray> eightBitFormats_;   // an Excel 5.0/95 workbook's, undecoded
     std::optional<quint16> codePage_;           // of its CODEPAGE record
@@ -947,6 +978,11 @@ NamedSheet readXls(const QString& path, const std::function<bool(const Sheet&)>&
         // An encrypted .xlsx travels in a compound document of its own.
         if (!stream && compound.contains(QStringLiteral("EncryptedPackage")))
             throwEncrypted(path);
+        // Word's and PowerPoint's older files are compound documents too.
+        if (!stream && (compound.contains(QStringLiteral("WordDocument")) || compound.contains(QStringLiteral("PowerPoint Document"))))
+            throwOtherKind(path, QStringLiteral("a Word or PowerPoint document"),
+                           QStringLiteral("copy its table into a spreadsheet program, save it as an Excel workbook (.xlsx) "
+                                          "and import that file"));
     }
     // The stream borrows the file's bytes when they lie in one piece; else it
     // is a copy and the file is let go before the records are read.
