@@ -880,6 +880,11 @@ TEST_F(BookWorkbookTest, BookCellsAreStoredAsTheSheetShowsThemOrRefusedByRow) {
                                    "303|Dance|450|"}));
     // The copy labelled 00123 is found by that label.
     EXPECT_EQ(core::mainDb().scalar("SELECT Title FROM Book WHERE AccessionNo = '00123'").toString(), "Atlas Revised");
+    QMessageBox said;
+    ui::buildMessageBox(said, responder->last());
+    said.show();
+    QApplication::processEvents();
+    savePicture(&said, QStringLiteral("book-import-cells-refused"));
 }
 
 // The same from a generator's .xls (Python's xlwt, Spreadsheet::WriteExcel):
