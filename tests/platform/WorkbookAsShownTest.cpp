@@ -297,8 +297,9 @@ TEST(WorkbookAsShown, ANumberPaddedWithZerosByItsFormatReadsPadded) {
         for (int i = 0; i < int(std::size(cases)); ++i) {
             SCOPED_TRACE(cases[i].code);
             EXPECT_EQ(sheet.cell(1, i + 1), QString::fromLatin1(cases[i].shows)) << path.toStdString();
-            if (QByteArray(cases[i].shows).startsWith('0'))
+            if (QByteArray(cases[i].shows).startsWith('0')) {
                 EXPECT_EQ(sheet.plainNumber(1, i + 1), cases[i].value) << path.toStdString();
+            }
         }
     }
 }

@@ -195,6 +195,7 @@ TEST(WorkbookRead, AFileOfAnotherKindSaysWhatItIsAndWhatToSaveItAs) {
          "is a text file (comma- or tab-separated values, such as .csv), not an Excel workbook (.xlsx or .xls): open it in a "
          "spreadsheet program, save it as an Excel workbook (.xlsx) and import that file."},
         {writeFile(dir, "unicode.txt", utf16), "is a text file"},
+        {writeFile(dir, "big-endian.txt", QByteArray("\xFE\xFF\0N\0a\0m\0e\0\t\0C\0a\0r\0d\0\r\0\n", 24)), "is a text file"},
         {writeFile(dir, "portal.xls", "\xEF\xBB\xBF\r\n<html><head><meta charset=\"utf-8\"></head><body><table><tr><td>1</td></tr></table>"),
          "is a web page (HTML) named like a workbook, not an Excel workbook"},
         {writeFile(dir, "report.xls", "<table border=\"1\"><tr><th>Card No.</th></tr></table>"), "is a web page (HTML)"},

@@ -247,6 +247,7 @@ NumberFormat paddingOf(QStringView code) {
         } else if (c == QLatin1Char('.') && !point) {
             point = true;
         } else if (c == QLatin1Char('#') && !point && !zeroSeen) {
+            // A leading '#' shows a digit only where the number has one.
         } else if (c == QLatin1Char('0') && !point) {
             zeroSeen = true;
             ++zeros;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <algorithm>
@@ -65,9 +66,11 @@ enum class FileKind { Xlsx, Xls };
     QByteArray text = head;
     if (text.startsWith("\xEF\xBB\xBF"))
         text.remove(0, 3);
-    // Text saved as UTF-16 ("Unicode Text"): its ASCII bytes are what tells it.
-    if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF"))
-        text = QString::fromUtf16(reinterpret_cast<const char16_t*>(text.constData() + 2), (text.size() - 2) / 2).toUtf8();
+    // Text saved as UTF-16 ("Unicode Text") is told by what it reads as.
+    if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(QStringConverter::Utf16);
+        text = QString(utf16(text)).toUtf8();
+    }
     const QByteArray lower = text.left(4096).trimmed().toLower();
     if (lower.contains("urn:schemas-microsoft-com:office:spreadsheet"))
         detail::throwSpreadsheetKind(path, QStringLiteral("an XML spreadsheet (Excel 2003 XML)"));
@@ -79,7 +82,7 @@ enum class FileKind { Xlsx, Xls };
         const uchar b = uchar(c);
         return b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f';
     });
-    if (plainText && !head.startsWith("\xFE\xFF"))
+    if (plainText)
         detail::throwSpreadsheetKind(path, QStringLiteral("a text file (comma- or tab-separated values, such as .csv)"));
     throw AppError(NotAWorkbook, QStringLiteral("The file \"%1\" is not an Excel workbook (.xlsx or .xls): save it as an "
                                                 "Excel workbook (.xlsx) in the program that made it and import that file.")
