@@ -591,18 +591,17 @@ private:
         // Each cell style to what its number format makes of a number (the
         // workbook's own FORMAT of that id, else the built-in one); each
         // format is told once, however many styles name it.
-        QHash<int, cell::NumberFormat> told;
-        styleFormats_.reserve(xfFormats_.size());
-        for (const quint16 id : std::as_const(xfFormats_)) {
-            auto known = told.constFind(id);
+        QHash<int, quint16> told;
+        for (quint16& style : xfFormats_) {
+            auto known = told.constFind(style);
             if (known == told.cend()) {
-                const auto format = formats_.constFind(id);
-                known = told.insert(id, cell::formatOf(id, format != formats_.cend() ? std::optional<QStringView>(*format)
-                                                                                     : std::nullopt));
+                const auto format = formats_.constFind(style);
+                numberFormats_.append(cell::formatOf(style, format != formats_.cend() ? std::optional<QStringView>(*format)
+                                                                                      : std::nullopt));
+                known = told.insert(style, quint16(numberFormats_.size() - 1));
             }
-            styleFormats_.append(*known);
+            style = *known;
         }
-        xfFormats_ = {};
     }
 
     // An Excel 5.0/95 workbook's texts are in the code page its CODEPAGE
@@ -717,7 +716,7 @@ private:
 
     const cell::NumberFormat& formatOf(quint16 xf) const {
         static const cell::NumberFormat General;
-        return xf < styleFormats_.size() ? styleFormats_[xf] : General;
+        return xf < xfFormats_.size() ? numberFormats_[xfFormats_[xf]] : General;
     }
 
     Sheet readSheet(const SheetEntry& entry) {
@@ -936,8 +935,10 @@ private:
     qsizetype activeTab_ = 0;
     mutable QStringDecoder decoder_{QStringDecoder(QStringDecoder::Latin1)};
     QVector<SheetEntry> sheets_;
-    QVector<quint16> xfFormats_;   // each cell style's format id, until the globals are read
-    QVector<cell::NumberFormat> styleFormats_;   // then what each one's format makes of a number
+    // Each cell style's format id; once the globals are read, the place in
+    // numberFormats_ of what that format makes of a number.
+    QVector<quint16> xfFormats_;
+    QVector<cell::NumberFormat> numberFormats_;
     bool calculated_ = false;   // a spreadsheet program calculated the workbook (RECALCID)
     QHash<int, QString> formats_;
     QHash<int, QByteArray> eightBitFormats_;   // an Excel 5.0/95 workbook's, undecoded
