@@ -91,23 +91,19 @@ std::optional<QDate> validUptoOf(const wb::Sheet& sheet, int row) {
     if (text.isEmpty())
         return sheet.number(row, ColValidUpto) ? std::optional<QDate>(QDate()) : std::nullopt;
     QDate date = values::readDate(text);
-    bool number = false;
-    const double day = text.toDouble(&number);
+    // A number cell by its number, whatever digits its format shows.
+    const std::optional<double> plain = sheet.plainNumber(row, ColValidUpto);
+    bool number = plain.has_value();
+    const double day = plain ? *plain : text.toDouble(&number);
     if (!date.isValid() && number && day >= FirstDayNumber && day < LastDayNumber + 1)
         date = values::readDate(wb::cell::serialText(day, false, wb::cell::Shows::Date));
     return values::isStorableDay(date) ? date : QDate();
 }
 
 // Why a row whose Valid Upto cannot be read is not stored: the value as the
-// sheet shows it (a date cell naming no day by its number), a long text by its start.
+// sheet shows it (a date cell naming no day the program keeps by that day).
 QString unreadableValidUpto(const wb::Sheet& sheet, int row) {
-    constexpr int Named = 30;
-    QString text = sheet.cell(row, ColValidUpto).trimmed();
-    if (const std::optional<double> number = sheet.number(row, ColValidUpto); text.isEmpty() && number)
-        text = wb::cell::numberText(*number);
-    if (text.size() > Named)
-        text = text.left(Named) + QChar(0x2026);
-    return QStringLiteral("Valid Upto %1 is not a valid date (sheet row %2)").arg(text, QString::number(row));
+    return QStringLiteral("Valid Upto %1 is not a valid date (sheet row %2)").arg(quotedCell(sheet, row, ColValidUpto), QString::number(row));
 }
 
 // `written` holds the cards this import has stored: only a card that was there
@@ -117,12 +113,18 @@ QString unreadableValidUpto(const wb::Sheet& sheet, int row) {
 std::optional<QString> storeRow(db::Database& db, const wb::Sheet& sheet, int row, const CardImportOptions& options,
                                 GroupFinder& groups, QSet<qint64>& written) {
     const auto cleaned = [&](int column) { return CleanCellText(sheet.valueText(row, column)); };
+    const QStringList& headers = cardWorkbookHeaders();
+    if (const std::optional<QString> why = keyRefusal(sheet, row, ColCardID, headers[ColCardID - 1]))
+        return why;
+    const CellNumber cardNo = numberCell(sheet, row, ColCardNo, headers[ColCardNo - 1], true);
+    if (cardNo.refusal)
+        return cardNo.refusal;
     std::optional<Card> existing = namedCard(db, sheet, row);
     if (existing && written.contains(existing->cardId))
         existing.reset();
     Card card = existing.value_or(Card{});
 
-    card.cardNo = cardNumberOf(cleaned(ColCardNo));
+    card.cardNo = qint64(cardNo.value);
     card.rollNo = cleaned(ColRollNo);
     card.name = cleaned(ColName);
     card.fatherName = cleaned(ColFather);
@@ -242,7 +244,60 @@ void writeStoredValue(wb::WorkbookWriter& writer, int row, int column, const db:
 std::optional<qint64> namedKey(const QString& keyText) {
     if (const std::optional<qint64> exact = exactWholeNumber(keyText))
         return *exact == 0 ? std::nullopt : exact;
-    return keyOfNumber(db::Val(keyText));
+    const std::optional<double> number = values::writtenNumber(keyText);
+    return number ? keyOfNumber(*number) : std::nullopt;
+}
+
+namespace {
+
+// Past 9e15 a double no longer holds every whole number: no card has such a number.
+constexpr double LargestWholeNumber = 9e15;
+
+QString refusedNumber(const wb::Sheet& sheet, int row, int column, const QString& header, const char* why) {
+    return QStringLiteral("%1 %2 %3 (sheet row %4)").arg(header, quotedCell(sheet, row, column), QLatin1String(why), QString::number(row));
+}
+
+}
+
+CellNumber numberCell(const wb::Sheet& sheet, int row, int column, const QString& header, bool whole) {
+    CellNumber cell;
+    if (const std::optional<double> number = sheet.number(row, column)) {
+        if (!sheet.plainNumber(row, column)) {
+            cell.refusal = refusedNumber(sheet, row, column, header, "is not a number");
+            return cell;
+        }
+        cell.value = *number;
+    } else if (const QString text = sheet.valueText(row, column); !text.trimmed().isEmpty()) {
+        const std::optional<double> number = values::writtenNumber(text);
+        if (!number) {
+            cell.refusal = refusedNumber(sheet, row, column, header, "is not a number");
+            return cell;
+        }
+        cell.value = *number;
+    }
+    if (whole && (cell.value != std::floor(cell.value) || std::fabs(cell.value) > LargestWholeNumber))
+        cell.refusal = refusedNumber(sheet, row, column, header, "is not a whole number");
+    return cell;
+}
+
+std::optional<QString> keyRefusal(const wb::Sheet& sheet, int row, int column, const QString& header) {
+    if (sheet.number(row, column))
+        return std::nullopt;
+    const QString text = sheet.valueText(row, column);
+    const bool digits = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Number_DecimalDigit; });
+    if (!digits || values::writtenNumber(text))
+        return std::nullopt;
+    return refusedNumber(sheet, row, column, header, "is not a number");
+}
+
+QString quotedCell(const wb::Sheet& sheet, int row, int column) {
+    constexpr int Named = 30;
+    QString text = sheet.shownText(row, column).trimmed();
+    if (const std::optional<double> number = sheet.number(row, column); text.isEmpty() && number)
+        text = wb::cell::numberText(*number);
+    if (text.size() > Named)
+        text = text.left(Named) + QChar(0x2026);
+    return text;
 }
 
 std::optional<qint64> namedKey(const wb::Sheet& sheet, int row, int column) {
@@ -303,8 +358,13 @@ ImportOutcome importSheetRows(const wb::Sheet& sheet, double count, const QStrin
         if (sheet.rowIsEmpty(row, columns)) {
         } else if (const int bad = sheet.errorColumn(row, columns)) {
             // An error value (a formula's #DIV/0!, a look-up's #N/A) is that row's fault, not the sheet's.
-            outcome.notStored << QStringLiteral("%1 holds the error value %2 (sheet row %3)")
-                                     .arg(columnName(headers, bad), sheet.cell(row, bad), QString::number(row));
+            if (sheet.isUncalculated(row, bad))
+                outcome.notStored << QStringLiteral("%1 is not calculated: open and save the workbook in a spreadsheet "
+                                                    "program first (sheet row %2)")
+                                         .arg(columnName(headers, bad), QString::number(row));
+            else
+                outcome.notStored << QStringLiteral("%1 holds the error value %2 (sheet row %3)")
+                                         .arg(columnName(headers, bad), sheet.cell(row, bad), QString::number(row));
         } else {
             std::optional<QString> refused;
             storeSheetRow(row, stopped, [&] { refused = store(row); });

@@ -60,15 +60,38 @@ QString CleanCellText(const QString& text);
 
 using values::exactWholeNumber;
 
-// The record a row's ID cell names: the leading-number value of its text
-// when that is a whole number other than 0 that a key can be, read exactly
+// The record a row's ID cell names: its text when that is plainly a whole
+// number other than 0 that a key can be (values::writtenNumber), read exactly
 // when it is written in plain digits. None for any other text ("1.9", "2.5",
-// "1e20"), which names no record, as "Where ID = 1.9" finds none.
+// "1e20", "new"), which names no record, as "Where ID = 1.9" finds none.
 std::optional<qint64> namedKey(const QString& keyText);
 // The record a row's ID cell names. A cell that holds a number names the
 // record of that number only, whatever its format shows (45000 shown as
 // 15-03-2023 names record 45000); a text names one as namedKey reads it.
 std::optional<qint64> namedKey(const wb::Sheet& sheet, int row, int column);
+
+// A number column's cell (Card No., Cost) as the sheet shows it: a number
+// cell's number, or a text that is plainly a number as people write one
+// (values::writtenNumber: "1,200", "1,20,000", "₹450", "Rs. 450", "४५०"); an
+// empty cell is 0. Any other cell refuses its row rather than be stored as
+// another number: a text that is no number ("A-12", "12A", "1.200,50"), a
+// number shown as a date, and with `whole` a number that is not whole ("12.6"
+// for a Card No. is not rounded).
+struct CellNumber {
+    double value = 0;
+    std::optional<QString> refusal;   // the column, what the cell shows and the sheet row
+};
+CellNumber numberCell(const wb::Sheet& sheet, int row, int column, const QString& header, bool whole = false);
+
+// Why a row's ID cell (CardID, Book ID) plainly names no record: a text that
+// holds digits but is no number ("12A", "A-12"), which must not be read as
+// record 12. Nothing for a number, an empty cell or a text without digits
+// (namedKey: a new record).
+std::optional<QString> keyRefusal(const wb::Sheet& sheet, int row, int column, const QString& header);
+
+// A cell as a refusal quotes it: what the sheet shows (Sheet::shownText), a
+// long text by its start.
+QString quotedCell(const wb::Sheet& sheet, int row, int column);
 
 // What an import did: the rows it stored, one line for each row it read but
 // did not store, saying which and why, and one for each stored row with texts
@@ -85,7 +108,8 @@ struct ImportOutcome {
 // the sheet's last one holds nothing to store), as every import reads them: a
 // row whose cells under `headers` are all empty is no record; a row holding an
 // error value there (#DIV/0!, #N/A ...) is not stored, and named by its sheet
-// row, column and value; `store` stores any other row, or returns why not. An
+// row, column and value, as is one holding a formula its file holds no
+// result for; `store` stores any other row, or returns why not. An
 // AppError that `store` throws comes out naming the sheet row, then `stopped`
 // (what became of the rows read before). `progress` hears the count of rows
 // read after each row.

@@ -47,21 +47,24 @@ QString insertColumns() {
     return parts.join(QStringLiteral(", "));
 }
 
-QVariantList rowValues(const wb::Sheet& sheet, int row) {
-    QVariantList values;
+// The values of a row's written columns, or why the row is not stored.
+std::optional<QString> rowValues(const wb::Sheet& sheet, int row, QVariantList& values) {
     for (int c = 1; c <= kWritten; ++c) {
-        const QString text = members::CleanCellText(sheet.valueText(row, c));
         // Blanks a spreadsheet keeps around an accession number are not part
         // of it: issue and receipt look a copy up by its exact number.
-        if (c == 1)
-            values << text.trimmed();
-        else if (c == kCostColumn)
-            values << db::Val(text);
-        else
-            values << text;
+        if (c == 1) {
+            values << members::CleanCellText(sheet.valueText(row, c)).trimmed();
+        } else if (c == kCostColumn) {
+            const members::CellNumber cost = members::numberCell(sheet, row, c, members::bookSheetLayout().headers[c - 1]);
+            if (cost.refusal)
+                return cost.refusal;
+            values << cost.value;
+        } else {
+            values << members::CleanCellText(sheet.valueText(row, c));
+        }
     }
     values << schema::accessionValue(values.first());
-    return values;
+    return std::nullopt;
 }
 
 // The statements of one import, prepared once: an import runs them for every row.
@@ -83,7 +86,12 @@ public:
 
     // Stores the row, or returns why it was not stored.
     std::optional<QString> store(const wb::Sheet& sheet, int row) {
-        QVariantList values = rowValues(sheet, row);
+        if (const std::optional<QString> why =
+                members::keyRefusal(sheet, row, kBookIdColumn, members::bookSheetLayout().headers[kBookIdColumn - 1]))
+            return why;
+        QVariantList values;
+        if (const std::optional<QString> why = rowValues(sheet, row, values))
+            return why;
         const std::optional<qint64> named = members::namedKey(sheet, row, kBookIdColumn);
         const QString accessionNo = values.first().toString();
         // Only a copy that was there before this import is updated, and only

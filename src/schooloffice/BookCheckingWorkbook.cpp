@@ -80,8 +80,14 @@ members::ImportOutcome importCheckingBooks(db::Database& db, const wb::Sheet& sh
             [&](int row) -> std::optional<QString> {
                 QVariantList values{nextKey, 0.0};
                 for (int c = 1; c <= kColumnCount; ++c) {
-                    const QString text = members::CleanCellText(sheet.valueText(row, c));
-                    values << (c == kCostColumn ? QVariant(db::Val(text)) : QVariant(text));
+                    if (c == kCostColumn) {
+                        const members::CellNumber cost = members::numberCell(sheet, row, c, headers[c - 1]);
+                        if (cost.refusal)
+                            return cost.refusal;
+                        values << cost.value;
+                    } else {
+                        values << members::CleanCellText(sheet.valueText(row, c));
+                    }
                 }
                 values[1] = schema::accessionValue(values[2]);   // column 1 is the accession number
                 db.execute(insert, values);

@@ -293,13 +293,15 @@ TEST_F(CardWorkbookTest, ValidUptoIsReadAsTheDateBoxesReadOneOrItsRowIsRefused) 
         {Number, {}, 1000000, {}},
         {Text, "TRUE", 0, {}},
         {Text, "46843.75", 0, {2028, 3, 31}},
-        // A date cell naming no day, or none the date boxes take, is refused by its number.
-        {DateCell, {}, -1, {}, "-1"},
-        {DateCell, {}, 0, {}, "0"},
-        {DateCell, {}, 0.5, {}, "0.5"},
+        // A date cell naming no day the date boxes take is refused by the day
+        // a spreadsheet shows for it, one naming no day at all by its number.
+        {DateCell, {}, -1, {}, "29-12-1899"},
+        {DateCell, {}, 0, {}, "30-12-1899"},
+        {DateCell, {}, 0.5, {}, "30-12-1899"},
+        {DateCell, {}, -53797, {}, "14-09-1752"},
         {DateCell, {}, 1e15, {}, "1E+15"},
         {DateCell, {}, 1e308, {}, "1E+308"},
-        {DateCell, {}, 2958466, {}, "2958466"},
+        {DateCell, {}, 2958466, {}, "01-01-10000"},
         {DateCell, {}, 2958465, {9999, 12, 31}},
         {DateCell, {}, 1, {1900, 1, 1}},
     };

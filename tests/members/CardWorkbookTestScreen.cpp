@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QProgressBar>
+#include <QSqlQuery>
 
 using namespace members;
 
@@ -289,7 +290,8 @@ TEST_F(CardWorkbookScreenTest, AnExportNothingOpensSaysWhereTheWorkbookWasSaved)
 // Valid Upto cells as spreadsheets write them, from .xlsx and from .xls
 // alike: a day number with a time is the day; a date cell naming no day, or
 // none the date boxes take, a day the date boxes refuse, a number no school
-// means and a boolean are refused by their rows, named as the sheet shows them.
+// means and a boolean are refused by their rows, named as the sheet shows them
+// (a date cell of 1752 by its date, as LibreOffice shows it).
 TEST_F(CardWorkbookScreenTest, ValidUptoCellsReadTheSameFromEitherKindOfWorkbook) {
     enum Kind { General, DateCell, Text, Boolean };
     const struct {
@@ -299,9 +301,10 @@ TEST_F(CardWorkbookScreenTest, ValidUptoCellsReadTheSameFromEitherKindOfWorkbook
         QDate stored;   // none: refused, named by `text`
     } cases[] = {
         {General, 46843.75, "", {2028, 3, 31}},   {DateCell, 46843, "", {2028, 3, 31}},
-        {DateCell, -1, "-1", {}},                 {DateCell, 0, "0", {}},
-        {DateCell, 0.5, "0.5", {}},               {DateCell, 1e15, "1E+15", {}},
-        {DateCell, 1e308, "1E+308", {}},          {DateCell, 2958466, "2958466", {}},
+        {DateCell, -1, "29-12-1899", {}},         {DateCell, 0, "30-12-1899", {}},
+        {DateCell, 0.5, "30-12-1899", {}},        {DateCell, 1e15, "1E+15", {}},
+        {DateCell, 1e308, "1E+308", {}},          {DateCell, 2958466, "01-01-10000", {}},
+        {DateCell, -53797, "14-09-1752", {}},
         {Text, 0, "31-03-0028", {}},              {Text, 0, "31-03-1800", {}},
         {General, 1000000, "1000000", {}},        {Boolean, 1, "TRUE", {}},
     };
@@ -372,4 +375,95 @@ TEST_F(CardWorkbookScreenTest, AnImportNamesTheTextsItCut) {
                                       "2 texts were longer than a cell holds and were stored with only their first 32,767 characters:\n"
                                       "Sheet row 3: Name, Remarks");
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT length(Remarks) FROM Card WHERE Name LIKE 'nnn*'")).toInt(), 32767);
+}
+
+namespace {
+
+// A card sheet as a generator writes one (a web portal's export, a script):
+// texts inline, number formats of its own, formulas left for the spreadsheet
+// to calculate when it opens. `cells` are the rows after the header row.
+std::string generatorCardSheet(const std::string& cells) {
+    std::string header = "<row r=\"1\">";
+    for (int c = 0; c < cardWorkbookHeaders().size(); ++c)
+        header += "<c r=\"" + std::string(1, char('A' + c)) + "1\" t=\"inlineStr\"><is><t>" + cardWorkbookHeaders()[c].toStdString() +
+                  "</t></is></c>";
+    return header + "</row>" + cells;
+}
+
+}
+
+// Every cell of a card sheet written by a generator is stored as the sheet
+// shows it, or its row is refused by sheet row, column and what the cell
+// shows: numbers as people write them, padded numbers with their zeros;
+// other texts, fractions of a Card No. and formulas the file holds no result
+// for are refused rather than stored as 0, 1, 13, blank or today + 365; a row
+// of blanks is no record. The same sheet as .xlsx (as Python's openpyxl and
+// XlsxWriter write them) and as .xls (as xlwt and Spreadsheet::WriteExcel do).
+TEST_F(CardWorkbookScreenTest, CardCellsAreStoredAsTheSheetShowsThemOrRefusedByRow) {
+    const QString twelve = QString::fromUtf8("\xE0\xA5\xA7\xE0\xA5\xA8");   // Devanagari 12
+    const auto text = [](const char* ref, const QString& value) {
+        return std::string("<c r=\"") + ref + "\" t=\"inlineStr\"><is><t>" + value.toStdString() + "</t></is></c>";
+    };
+    const auto row = [](int r, const std::string& cells) { return "<row r=\"" + std::to_string(r) + "\">" + cells + "</row>"; };
+    const std::string cells =
+        row(2, text("A2", "1,200") + text("B2", "Asha Verma") + R"(<c r="C2" s="1" t="n"><v>7</v></c><c r="I2" s="2" t="n"><v>9876543210</v></c>)") +
+        row(3, text("A3", twelve) + text("B3", "Ravi Singh")) +
+        row(4, text("A4", "A-12") + text("B4", "Meena Iyer")) +
+        row(5, text("A5", "12A") + text("B5", "Farhan Ali")) +
+        row(6, R"(<c r="A6" t="n"><v>12.6</v></c>)" + text("B6", "Priya Nair")) +
+        row(7, text("A7", " ") + text("B7", "   ") + text("L7", QString(QChar(0xA0)))) +
+        row(8, R"(<c r="A8" t="n"><v>9</v></c><c r="B8"><f>CONCATENATE("Ram"," ","Kumar")</f><v></v></c>)") +
+        row(9, R"(<c r="A9" t="n"><v>10</v></c>)" + text("B9", "Joseph Kurian") + R"(<c r="L9" s="3"><f>DATE(2028,3,31)</f><v>0</v></c>)") +
+        row(10, R"(<c r="A10" t="n"><v>11</v></c>)" + text("B10", "Noor Khan") + text("M10", "7B")) +
+        row(11, R"(<c r="A11" t="n"><v>13</v></c>)" + text("B11", "Zoe Das") + R"(<c r="L11" s="3"><v>-53797</v></c>)");
+    const std::string styles = R"(<numFmts count="2"><numFmt numFmtId="164" formatCode="000"/><numFmt numFmtId="165" formatCode="00000000000"/></numFmts>)"
+                               R"(<cellXfs count="4"><xf numFmtId="0"/><xf numFmtId="164"/><xf numFmtId="165"/><xf numFmtId="14"/></cellXfs>)";
+    const QString xlsx = file("portal cards.xlsx"), xls = file("portal cards.xls");
+    ASSERT_TRUE(xlsxparts::write(xlsx, xlsxparts::oneSheet(generatorCardSheet(cells), {}, styles,
+                                                           R"(<calcPr calcId="124519" fullCalcOnLoad="1"/>)")));
+    {
+        legacy::Workbook book;
+        book.addStyle(0);
+        book.addFormat(164, QStringLiteral("000"));
+        book.addFormat(165, QStringLiteral("00000000000"));
+        const int three = book.addStyle(164), eleven = book.addStyle(165), date = book.addStyle(14);
+        for (int c = 0; c < cardWorkbookHeaders().size(); ++c)
+            book.text(0, c, cardWorkbookHeaders()[c]);
+        book.text(1, 0, "1,200"); book.text(1, 1, "Asha Verma"); book.number(1, 2, 7, three); book.number(1, 8, 9876543210, eleven);
+        book.text(2, 0, twelve); book.text(2, 1, "Ravi Singh");
+        book.text(3, 0, "A-12"); book.text(3, 1, "Meena Iyer");
+        book.text(4, 0, "12A"); book.text(4, 1, "Farhan Ali");
+        book.number(5, 0, 12.6); book.text(5, 1, "Priya Nair");
+        book.text(6, 0, " "); book.text(6, 1, "   "); book.text(6, 11, QString(QChar(0xA0)));
+        // xlwt leaves an empty text where the result goes; WriteExcel a 0 to calculate on opening.
+        book.number(7, 0, 9); book.formula(7, 1, legacy::otherResult(legacy::ResultKind::EmptyText));
+        book.number(8, 0, 10); book.text(8, 1, "Joseph Kurian"); book.formula(8, 11, legacy::numberResult(0), 0x0003, {}, date);
+        book.number(9, 0, 11); book.text(9, 1, "Noor Khan"); book.text(9, 12, "7B");
+        book.number(10, 0, 13); book.text(10, 1, "Zoe Das"); book.number(10, 11, -53797, date);
+        QFile legacyFile(xls);
+        ASSERT_TRUE(legacyFile.open(QIODevice::WriteOnly));
+        legacyFile.write(book.file());
+    }
+    for (const QString& path : {xlsx, xls}) {
+        SCOPED_TRACE(path.toStdString());
+        db().execute(QStringLiteral("DELETE FROM Card WHERE Name <> 'Already here'"));
+        importWorkbook(*responder, screen, path, "10");
+        EXPECT_EQ(responder->last().text,
+                  "2 of 10 records successfully fetched\n\nNot stored:\n"
+                  "Card No. A-12 is not a number (sheet row 4)\n"
+                  "Card No. 12A is not a number (sheet row 5)\n"
+                  "Card No. 12.6 is not a whole number (sheet row 6)\n"
+                  "Name is not calculated: open and save the workbook in a spreadsheet program first (sheet row 8)\n"
+                  "Valid Upto is not calculated: open and save the workbook in a spreadsheet program first (sheet row 9)\n"
+                  "CardID 7B is not a number (sheet row 10)\n"
+                  "Valid Upto 14-09-1752 is not a valid date (sheet row 11)")
+            << responder->last().text.toStdString();
+        QSqlQuery q(db().connection());
+        ASSERT_TRUE(q.exec("SELECT CardNo, Name, RollNo, Contact1 FROM Card WHERE Name <> 'Already here' ORDER BY CardNo"));
+        QStringList stored;
+        while (q.next())
+            stored << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}.join('|');
+        EXPECT_EQ(stored, (QStringList{"12|Ravi Singh||", "1200|Asha Verma|007|09876543210"}));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 3);
+    }
 }

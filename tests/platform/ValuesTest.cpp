@@ -92,6 +92,28 @@ TEST(Values, ThreeReadingsOfANumber) {
     EXPECT_DOUBLE_EQ(values::Val(QStringLiteral("&H") + QString(40, QLatin1Char('F'))), 1152921504606846975.0);
 }
 
+// A workbook cell's number as people write it: digits of any one script,
+// grouped in threes or the Indian way, a currency sign before it; anything
+// that is not plainly one number is none, never the number it begins with.
+TEST(Values, AWrittenNumberIsPlainlyOneNumberOrNone) {
+    struct Case { const char* text; std::optional<double> want; };
+    for (const Case& c : {Case{"1,200", 1200}, Case{"1,20,000", 120000}, Case{"12,34,567.5", 1234567.5},
+                          Case{"1,234,567", 1234567}, Case{" 450 ", 450}, Case{"Rs. 450", 450}, Case{"rs450", 450},
+                          Case{"Rs. 1,250.50/-", 1250.5}, Case{"\u20B9450", 450}, Case{"\u20B9 -450", -450},
+                          Case{"-\u20B9450", -450}, Case{"INR 99", 99}, Case{"$7", 7}, Case{"\u0930\u0941. 50", 50},
+                          Case{"\u096A\u096B\u0966", 450}, Case{"\u0967\u0968", 12}, Case{"\u0664\u0665\u0660", 450},
+                          Case{"\uFF11\uFF12", 12}, Case{"12.", 12}, Case{".5", 0.5}, Case{"-0", 0}, Case{"1E3", 1000},
+                          Case{"12.6", 12.6}, Case{"00123", 123}, Case{"\u00A0""12\u00A0", 12},
+                          // Not plainly one number.
+                          Case{"A-12", {}}, Case{"12A", {}}, Case{"1.200,50", {}}, Case{"12,5", {}}, Case{"1,2000", {}},
+                          Case{"1234,567", {}}, Case{"1,", {}}, Case{",5", {}}, Case{"1 200", {}}, Case{"Rs.", {}},
+                          Case{"4\u096B0", {}}, Case{"12-", {}}, Case{"--1", {}}, Case{"1E", {}}, Case{"\u00B2", {}},
+                          Case{"TRUE", {}}, Case{"", {}}, Case{"   ", {}}, Case{"450 Rs", {}}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(values::writtenNumber(QString::fromUtf8(c.text)), c.want);
+    }
+}
+
 TEST(Values, IsoDatesInAndOut) {
     struct Case { QVariant stored; QDate date; QDateTime when; };
     const QDate day(2026, 3, 5);

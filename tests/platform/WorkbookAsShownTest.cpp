@@ -263,3 +263,104 @@ TEST(WorkbookAsShown, APackageProtectedByAPasswordSaysSo) {
     const QString why = package.reading("protected.xlsx");
     EXPECT_TRUE(why.contains("it is protected by a password; save it again without a password")) << why.toStdString();
 }
+
+// A number under a format that pads it with zeros reads as the sheet shows it
+// and keeps its number, from either kind of workbook: the copy labelled 00123
+// is found by that label, and a key column still names record 123. Formats
+// that pad nothing keep the general form.
+TEST(WorkbookAsShown, ANumberPaddedWithZerosByItsFormatReadsPadded) {
+    QTemporaryDir dir;
+    struct Case { const char* code; double value; const char* shows; };
+    const Case cases[] = {{"00000", 123, "00123"},        {"00000000000", 71234567, "00071234567"},
+                          {"000", 7, "007"},              {"00000000000", 9876543210, "09876543210"},
+                          {"[Red]00000.00", 12.5, "00012.50"}, {"0.00", 2.5, "2.5"},
+                          {"#,##0", 1200, "1200"},        {"0", 123, "123"}};
+    std::string formats, styles = R"(<xf numFmtId="0"/>)", cells;
+    legacy::Workbook book;
+    book.addStyle(0);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const int id = 164 + i;
+        std::string code = cases[i].code;
+        formats += "<numFmt numFmtId=\"" + std::to_string(id) + "\" formatCode=\"" + code + "\"/>";
+        styles += "<xf numFmtId=\"" + std::to_string(id) + "\"/>";
+        cells += "<c r=\"" + std::string(1, char('A' + i)) + "1\" s=\"" + std::to_string(i + 1) + "\"><v>" +
+                 QByteArray::number(cases[i].value, 'g', 17).toStdString() + "</v></c>";
+        book.addFormat(id, QString::fromLatin1(cases[i].code));
+        book.number(0, i, cases[i].value, book.addStyle(id));
+    }
+    const QString xlsx = dir.filePath("padded.xlsx");
+    ASSERT_TRUE(xlsxparts::write(xlsx, xlsxparts::oneSheet("<row r=\"1\">" + cells + "</row>", {},
+                                                           "<numFmts>" + formats + "</numFmts><cellXfs>" + styles + "</cellXfs>")));
+    const QString xls = writeFile(dir, "padded.xls", book.file());
+    for (const QString& path : {xlsx, xls}) {
+        const wb::Sheet sheet = wb::readActiveSheet(path);
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            SCOPED_TRACE(cases[i].code);
+            EXPECT_EQ(sheet.cell(1, i + 1), QString::fromLatin1(cases[i].shows)) << path.toStdString();
+            if (QByteArray(cases[i].shows).startsWith('0')) {
+                EXPECT_EQ(sheet.plainNumber(1, i + 1), cases[i].value) << path.toStdString();
+            }
+        }
+    }
+}
+
+// A formula whose result the file does not hold, as generators and web sites
+// write them (none, an empty one, or the placeholder 0 in a workbook they ask
+// to be calculated when it opens), is marked so, never read as a blank or 0;
+// a result a spreadsheet calculated reads as it is, an empty text included.
+TEST(WorkbookAsShown, AFormulaWhoseResultTheFileDoesNotHoldIsMarkedNotCalculated) {
+    QTemporaryDir dir;
+    const std::string row = R"(<row r="1"><c r="A1"><f>CONCATENATE("Ram"," ","Kumar")</f><v></v></c>)"
+                            R"(<c r="B1"><f>100*2</f></c><c r="C1" t="str"><f>IF(1,"","x")</f><v></v></c>)"
+                            R"(<c r="D1"><f>100*0</f><v>0</v></c><c r="E1"><f>100*2</f><v>200</v></c>)"
+                            R"(<c r="F1" t="b"><f>TRUE()</f><v></v></c><c r="G1" t="str"><f>"a"</f><v>a</v></c></row>)";
+    struct Case { const char* workbookHead; const char* name; QList<bool> notCalculated; QStringList texts; };
+    for (const Case& c : {Case{"", "calculated.xlsx", {true, true, false, false, false, true, false}, {"", "", "", "0", "200", "", "a"}},
+                          Case{R"(<calcPr calcId="124519" fullCalcOnLoad="1"/>)", "to-calculate.xlsx",
+                               {true, true, true, true, false, true, false}, {"", "", "", "", "200", "", "a"}}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QLatin1String(c.name));
+        ASSERT_TRUE(xlsxparts::write(path, xlsxparts::oneSheet(row, {}, {}, c.workbookHead)));
+        const wb::Sheet sheet = wb::readActiveSheet(path);
+        for (int column = 1; column <= 7; ++column) {
+            SCOPED_TRACE(column);
+            EXPECT_EQ(sheet.isUncalculated(1, column), c.notCalculated[column - 1]);
+            EXPECT_EQ(sheet.cell(1, column), c.texts[column - 1]);
+            EXPECT_EQ(sheet.isError(1, column), c.notCalculated[column - 1]);
+        }
+        EXPECT_FALSE(sheet.rowIsEmpty(1, 2)) << "an uncalculated formula is not an empty cell";
+    }
+}
+
+// The same in .xls: a writer that leaves the calculation to the spreadsheet
+// leaves an empty text (xlwt) where no spreadsheet program saved the
+// workbook, or a 0 marked to be calculated on opening (Spreadsheet::WriteExcel),
+// or names a text result it never writes; what a spreadsheet program
+// calculated reads as it is, an empty text included.
+TEST(WorkbookAsShown, ALegacyFormulaWhoseResultTheFileDoesNotHoldIsMarkedNotCalculated) {
+    QTemporaryDir dir;
+    using legacy::ResultKind;
+    for (const bool savedBySpreadsheet : {false, true}) {
+        SCOPED_TRACE(savedBySpreadsheet);
+        legacy::Workbook book;
+        if (savedBySpreadsheet)
+            book.markCalculated();
+        book.formula(0, 0, legacy::otherResult(ResultKind::EmptyText));
+        book.formula(0, 1, legacy::numberResult(0), 0x0003);
+        book.formula(0, 2, legacy::numberResult(200), 0x0003);
+        book.formula(0, 3, legacy::numberResult(0));
+        book.formula(0, 4, legacy::otherResult(ResultKind::Text), 0, QStringLiteral("Ram Kumar"));
+        book.formula(0, 5, legacy::otherResult(ResultKind::Text));   // its text never comes
+        book.formula(0, 6, legacy::otherResult(ResultKind::Error, 0x2A));
+        book.formula(0, 7, legacy::otherResult(ResultKind::Text));   // nor at the sheet's end
+        const wb::Sheet sheet = wb::readActiveSheet(writeFile(dir, savedBySpreadsheet ? "saved.xls" : "written.xls", book.file()));
+        const QList<bool> notCalculated{!savedBySpreadsheet, true, false, false, false, true, false, true};
+        const QStringList texts{"", "", "200", "0", "Ram Kumar", "", "#N/A", ""};
+        for (int column = 1; column <= 8; ++column) {
+            SCOPED_TRACE(column);
+            EXPECT_EQ(sheet.isUncalculated(1, column), notCalculated[column - 1]);
+            EXPECT_EQ(sheet.cell(1, column), texts[column - 1]);
+        }
+        EXPECT_TRUE(sheet.isError(1, 7));
+    }
+}

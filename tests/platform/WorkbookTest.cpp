@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include "WorkbookFiles.h"
 #include "support/AwkwardTexts.h"
@@ -158,6 +159,73 @@ TEST(WorkbookRead, FilesThatAreNoWorkbookGiveAClearError) {
                                R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>&c;</t></si></sst>)";
     writePackage(dir.filePath("laughs.xlsx"), laughs);
     expectRefusedNamingTheFile(dir.filePath("laughs.xlsx"));
+}
+
+// A file of another kind is refused naming its kind and what to save it as,
+// never as a damaged workbook: LibreOffice's own .ods, the comma-separated
+// text and the web page that web sites' "Export to Excel" names .xls, and
+// the other files people pick by mistake.
+TEST(WorkbookRead, AFileOfAnotherKindSaysWhatItIsAndWhatToSaveItAs) {
+    QTemporaryDir dir;
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const auto package = [&](const char* name, const std::map<std::string, std::string>& parts) {
+        writePackage(dir.filePath(name), parts);
+        return dir.filePath(name);
+    };
+    const auto rootedAt = [&](const std::string& target) {
+        return std::map<std::string, std::string>{
+            {"[Content_Types].xml", R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)"},
+            {"_rels/.rels", R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                            R"(<Relationship Id="rId1" Type=")" + rel + R"(officeDocument" Target=")" + target + R"("/></Relationships>)"},
+            {target, std::string(40, '\x01')}};
+    };
+    const QByteArray utf16 = QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(u"Card No.\tName\r\n1\tAsha\r\n"), 46);
+    struct Case { QString path; const char* says; };
+    const Case cases[] = {
+        {package("cards.ods", {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", "<x/>"}}),
+         "is an OpenDocument spreadsheet (.ods), as LibreOffice saves one, not an Excel workbook (.xlsx or .xls): open it in "
+         "LibreOffice, save it with File, Save As as \"Excel 2007-365 (.xlsx)\" and import that file."},
+        {package("cards.odt", {{"mimetype", "application/vnd.oasis.opendocument.text"}, {"content.xml", "<x/>"}}),
+         "is an OpenDocument file that is no spreadsheet, not an Excel workbook"},
+        {package("cards.xlsb", rootedAt("xl/workbook.bin")), "is an Excel binary workbook (.xlsb), not an Excel workbook "
+                                                             "(.xlsx or .xls): open it in Excel, save it as an Excel workbook (.xlsx)"},
+        {package("cards.docx", rootedAt("word/document.xml")), "is a Word or PowerPoint document, not an Excel workbook"},
+        {package("cards.zip.xlsx", {{"cards/readme.txt", "the cards"}}), "is a zip archive, not an Excel workbook"},
+        {writeFile(dir, "cards.csv", "Card No.,Name\n1,Asha\n"),
+         "is a text file (comma- or tab-separated values, such as .csv), not an Excel workbook (.xlsx or .xls): open it in a "
+         "spreadsheet program, save it as an Excel workbook (.xlsx) and import that file."},
+        {writeFile(dir, "unicode.txt", utf16), "is a text file"},
+        {writeFile(dir, "big-endian.txt", QByteArray("\xFE\xFF\0N\0a\0m\0e\0\t\0C\0a\0r\0d\0\r\0\n", 24)), "is a text file"},
+        {writeFile(dir, "portal.xls", "\xEF\xBB\xBF\r\n<html><head><meta charset=\"utf-8\"></head><body><table><tr><td>1</td></tr></table>"),
+         "is a web page (HTML) named like a workbook, not an Excel workbook"},
+        {writeFile(dir, "report.xls", "<table border=\"1\"><tr><th>Card No.</th></tr></table>"), "is a web page (HTML)"},
+        {writeFile(dir, "xml2003.xls", "<?xml version=\"1.0\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n"
+                                       "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"></Workbook>"),
+         "is an XML spreadsheet (Excel 2003 XML), not an Excel workbook"},
+        {writeFile(dir, "cards.pdf", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj"), "is a PDF document, not an Excel workbook"},
+        {writeFile(dir, "picture.xls", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)),
+         "is not an Excel workbook (.xlsx or .xls): save it as an Excel workbook (.xlsx) in the program that made it"},
+        {writeFile(dir, "nothing.xlsx", ""), "cannot be read: it is empty."},
+    };
+    for (const Case& c : cases) {
+        const QString why = refusal(dir, QFileInfo(c.path).fileName(), [&] {
+            QFile f(c.path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }());
+        EXPECT_TRUE(why.contains(QString::fromUtf8(c.says))) << why.toStdString();
+        EXPECT_FALSE(why.contains("damaged")) << why.toStdString();
+    }
+    // A package of the workbook kind that lost its workbook is damaged, not of another kind.
+    auto lost = handMadePackage({});
+    lost.erase("xl/workbook.xml");
+    lost["[Content_Types].xml"] = "<Types/>";
+    writePackage(dir.filePath("lost.xlsx"), lost);
+    try {
+        wb::readActiveSheet(dir.filePath("lost.xlsx"));
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().endsWith("cannot be read: it holds no workbook.")) << e.description().toStdString();
+    }
 }
 
 TEST(WorkbookWrite, WhatIsWrittenReadsBackAsText) {

@@ -113,3 +113,48 @@ TEST(WorkbookCellText, EveryLineBreakBecomesOneLf) {
         EXPECT_EQ(text, c.out);
     }
 }
+
+// A format of digit placeholders alone that pads the whole part with zeros
+// shows a number as LibreOffice does (the texts below are its own); any other
+// format leaves the number in its general form.
+TEST(WorkbookCellText, AFormatThatPadsWithZerosShowsTheNumberPadded) {
+    struct Case { const char* code; double value; const char* shows; };   // shows null: the general form
+    for (const Case& c : {Case{"00000", 123, "00123"}, Case{"00000", 5, "00005"}, Case{"00000", 123.456, "00123"},
+                          Case{"00000", -42, "-00042"}, Case{"00000", 0, "00000"}, Case{"00000", 9876543210, "9876543210"},
+                          Case{"00000", 0.5, "00001"}, Case{"00000", -0.4, "00000"}, Case{"#00", 5, "05"},
+                          Case{"00000000000", 71234567, "00071234567"}, Case{"00000000000", 9876543210, "09876543210"},
+                          Case{"000", 7, "007"}, Case{"00000.00", 123.456, "00123.46"}, Case{"00.##", 123, "123"},
+                          Case{"00.##", 1.5, "01.5"}, Case{"00.0#", 2.999, "03.0"}, Case{"00.00", 0.125, "00.13"},
+                          Case{"00.00", 1.005, "01.01"}, Case{"[Red]00000", 123, "00123"}, Case{"[$-409]000", 7, "007"},
+                          Case{"00000;-00000;\"zero\"", 123, "00123"}, Case{"0000000000000", 1234567.891, "0000001234568"},
+                          Case{"000", 999.5, "1000"}, Case{"00", 1e20, "100000000000000000000"},
+                          // Formats that pad nothing, or lay the digits out otherwise.
+                          Case{"0", 7, nullptr}, Case{"0.00", 2.5, nullptr}, Case{"#,##0", 1200, nullptr},
+                          Case{"00,000", 123, nullptr}, Case{"\"B-\"0000", 123, nullptr}, Case{"000-000-0000", 5, nullptr},
+                          Case{"0###", 5, nullptr}, Case{"000;(000)", -42, nullptr}, Case{"00000;-00000;\"zero\"", 0, nullptr},
+                          Case{"[>100]000;0", 7, nullptr}, Case{"[$\xE2\x82\xB9-4009]000", 7, nullptr}, Case{"00%", 7, nullptr},
+                          Case{"00E+00", 7, nullptr}, Case{"dd/mm/yyyy", 45000, nullptr}}) {
+        SCOPED_TRACE(c.code);
+        const QString code = QString::fromUtf8(c.code);
+        const NumberFormat format = formatOf(164, QStringView(code));
+        EXPECT_EQ(paddedText(c.value, format), c.shows ? QString::fromLatin1(c.shows) : QString());
+        EXPECT_EQ(paddedText(c.value, format).isNull(), c.shows == nullptr);
+    }
+    // A run of zeros longer than any number is no layout of digits.
+    EXPECT_EQ(paddedText(7, formatOf(164, QString(31, QLatin1Char('0')))), QString());
+    EXPECT_EQ(paddedText(7, formatOf(1, std::nullopt)), QString());
+}
+
+// A date serial the program keeps no day for, as LibreOffice shows it: from
+// 30-12-1899, Julian before 15-10-1582.
+TEST(WorkbookCellText, ADateNoDayIsKeptForReadsAsTheSpreadsheetsCalendarShowsIt) {
+    struct Case { double serial; bool epoch1904; const char* shows; };
+    for (const Case& c : {Case{-53797, false, "14-09-1752"}, Case{-100000, false, "16-03-1626"},
+                          Case{-115000, false, "19-02-1585"}, Case{-693593, false, "03-01-0001"},
+                          Case{0, false, "30-12-1899"}, Case{0.5, false, "30-12-1899"}, Case{-0.5, false, "29-12-1899"},
+                          Case{2958466, false, "01-01-10000"}, Case{3000000, false, "19-09-10113"}, Case{-1, true, "31-12-1903"},
+                          Case{1e15, false, ""}, Case{std::numeric_limits<double>::quiet_NaN(), false, ""}}) {
+        SCOPED_TRACE(c.serial);
+        EXPECT_EQ(calendarText(c.serial, c.epoch1904), QString::fromLatin1(c.shows));
+    }
+}

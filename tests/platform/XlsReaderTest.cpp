@@ -156,7 +156,9 @@ TEST(XlsRead, RecordsOfEveryKindOfCellReadAsText) {
         {1, 1, "plain", false}, {1, 2, "abΩz", false}, {1, 3, "Zoë Ω", false},
         {2, 1, "12.5", false}, {2, 2, "7", false}, {2, 3, "12.5", false},
         {3, 1, "101", false}, {3, 2, "16-07-2023", false}, {3, 3, "16-07-2023", false},
-        {4, 1, "0.3", false}, {4, 2, "from formula", false}, {4, 3, "TRUE", false}, {4, 4, "#N/A", true}, {4, 5, "", false},
+        {4, 1, "0.3", false}, {4, 2, "from formula", false}, {4, 3, "TRUE", false}, {4, 4, "#N/A", true},
+        // An empty text no spreadsheet program calculated (no RECALCID): no result, marked as such.
+        {4, 5, "", true},
         {5, 1, "FALSE", false}, {5, 2, "#DIV/0!", true}, {6, 201, "-3", false},
         {6, 202, "Zoë ÿ ©", false}, {6, 203, "日本 Ωé x", false}, {6, 204, "書 😀 é", false},
     };

@@ -3,6 +3,8 @@
 #include "support/AwkwardTexts.h"
 #include "support/Pictures.h"
 #include "support/WorkbookPane.h"
+#include "support/LegacyWorkbook.h"
+#include "support/XlsxParts.h"
 
 #include "core/Databases.h"
 #include "core/Globals.h"
@@ -433,7 +435,8 @@ TEST_F(BookWorkbookTest, FixtureRowsFromAnotherProgram) {
             const char* title;
             double cost;
         };
-        const Want news[] = {{4, "502", "Tom's #1", 12.5}, {5, "503", "Botany", 99.5}, {6, "504", "Chemistry", 0}};
+        // "Rs 50" is the price it says.
+        const Want news[] = {{4, "502", "Tom's #1", 12.5}, {5, "503", "Botany", 99.5}, {6, "504", "Chemistry", 50}};
         for (int i = 0; i < 3; ++i) {
             const QVariantMap& r = rows[3 + i];
             EXPECT_EQ(r["BookID"].toLongLong(), news[i].id);
@@ -448,7 +451,7 @@ TEST_F(BookWorkbookTest, FixtureRowsFromAnotherProgram) {
         // The list and its totals show the copies as they now stand.
         EXPECT_EQ(column(screen, 1), (QStringList{"101", "502", "503", "504", "9"}));
         EXPECT_EQ(box("txtNetFees")->text(), "5");
-        EXPECT_EQ(box("txtV1")->text(), "282.25");
+        EXPECT_EQ(box("txtV1")->text(), "332.25");
         EXPECT_TRUE(pane()->isHidden());
         EXPECT_TRUE(mustFind<QProgressBar>(screen, "ProgressBar1")->isHidden());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -815,4 +818,130 @@ TEST_F(BookWorkbookTest, AnImportKeepsTheWordIndexExact) {
     EXPECT_EQ(found("*quokka"), 31);
     EXPECT_EQ(found("*zoology"), 0);
     EXPECT_EQ(found("*yoga"), 1);
+}
+
+namespace {
+
+// A book sheet as a generator writes one (a web portal's export, a script):
+// texts inline, number formats of its own, formulas left for the spreadsheet
+// to calculate when it opens. `cells` are the rows after the header row.
+std::string generatorBookSheet(const std::string& cells) {
+    std::string header = "<row r=\"1\">";
+    const QStringList headers = registers::bookWorkbookHeaders(QStringLiteral("ISBN"));
+    for (int c = 0; c < headers.size(); ++c)
+        header += "<c r=\"" + std::string(1, char('A' + c)) + "1\" t=\"inlineStr\"><is><t>" + headers[c].toStdString() +
+                  "</t></is></c>";
+    return header + "</row>" + cells;
+}
+
+}
+
+// Every cell of a book sheet written by a generator is stored as the sheet
+// shows it, or its row is refused by sheet row, column and what the cell
+// shows: a cost as people write it, an accession number or ISBN with the
+// zeros its format shows; a cost of another convention, a Book ID that is no
+// number and formulas the file holds no result for are refused rather than
+// stored as 1, 0, an empty title or a copy without its number.
+TEST_F(BookWorkbookTest, BookCellsAreStoredAsTheSheetShowsThemOrRefusedByRow) {
+    const auto text = [](const char* ref, const char* value) {
+        return std::string("<c r=\"") + ref + "\" t=\"inlineStr\"><is><t>" + value + "</t></is></c>";
+    };
+    const auto row = [](int r, const std::string& cells) { return "<row r=\"" + std::to_string(r) + "\">" + cells + "</row>"; };
+    const std::string cells =
+        row(2, R"(<c r="A2" s="1" t="n"><v>123</v></c>)" + text("B2", "Atlas Revised") + text("L2", "1,200")) +
+        row(3, text("A3", "301") + text("B3", "Botany") + text("L3", "Rs. 450") + R"(<c r="S3" s="2" t="n"><v>71234567</v></c>)") +
+        row(4, text("A4", "302") + text("B4", "Chemistry") + text("L4", "\xE2\x82\xB9" "450")) +
+        row(5, text("A5", "303") + text("B5", "Dance") + text("L5", "\xE0\xA5\xAA\xE0\xA5\xAB\xE0\xA5\xA6")) +
+        row(6, text("A6", "304") + text("B6", "Economics") + text("L6", "1.200,50")) +
+        row(7, text("A7", "305") + R"(<c r="B7"><f>"Atlas"&amp;" Revised"</f><v></v></c>)") +
+        row(8, text("A8", "306") + text("B8", "French") + R"(<c r="L8"><f>100*2</f><v></v></c>)") +
+        row(9, text("A9", "307") + text("B9", "Geography") + text("Z9", "12A")) +
+        row(10, R"(<c r="A10"><f>"B-"&amp;ROW()</f><v></v></c>)" + text("B10", "History"));
+    const std::string styles = R"(<numFmts count="2"><numFmt numFmtId="164" formatCode="00000"/><numFmt numFmtId="165" formatCode="00000000000"/></numFmts>)"
+                               R"(<cellXfs count="3"><xf numFmtId="0"/><xf numFmtId="164"/><xf numFmtId="165"/></cellXfs>)";
+    const QString path = file("portal books.xlsx");
+    ASSERT_TRUE(xlsxparts::write(path, xlsxparts::oneSheet(generatorBookSheet(cells), {}, styles,
+                                                           R"(<calcPr calcId="124519" fullCalcOnLoad="1"/>)")));
+    importFile(path, "9");
+    EXPECT_EQ(responder->last().text,
+              "4 of 9 records successfully fetched\n\nNot stored:\n"
+              "Cost 1.200,50 is not a number (sheet row 6)\n"
+              "Title is not calculated: open and save the workbook in a spreadsheet program first (sheet row 7)\n"
+              "Cost is not calculated: open and save the workbook in a spreadsheet program first (sheet row 8)\n"
+              "Book ID 12A is not a number (sheet row 9)\n"
+              "Accession No. is not calculated: open and save the workbook in a spreadsheet program first (sheet row 10)")
+        << responder->last().text.toStdString();
+    QStringList stored;
+    for (const QVariantMap& book : books())
+        if (book["BookID"].toLongLong() > 3)
+            stored << QStringList{book["AccessionNo"].toString(), book["Title"].toString(), book["Cost"].toString(),
+                                  book["OT13"].toString()}.join('|');
+    EXPECT_EQ(stored, (QStringList{"00123|Atlas Revised|1200|", "301|Botany|450|00071234567", "302|Chemistry|450|",
+                                   "303|Dance|450|"}));
+    // The copy labelled 00123 is found by that label.
+    EXPECT_EQ(core::mainDb().scalar("SELECT Title FROM Book WHERE AccessionNo = '00123'").toString(), "Atlas Revised");
+    QMessageBox said;
+    ui::buildMessageBox(said, responder->last());
+    said.show();
+    QApplication::processEvents();
+    savePicture(&said, QStringLiteral("book-import-cells-refused"));
+}
+
+// The same from a generator's .xls (Python's xlwt, Spreadsheet::WriteExcel):
+// =NA(), =1/0 and ="a"+1 written with no result are refused, not stored with
+// an empty title; a result the writer did hold is stored.
+TEST_F(BookWorkbookTest, ABookSheetOfAGeneratorsXlsIsStoredAsShownOrRefusedByRow) {
+    legacy::Workbook book;
+    book.addStyle(0);
+    book.addFormat(164, QStringLiteral("00000"));
+    const int padded = book.addStyle(164);
+    const QStringList headers = registers::bookWorkbookHeaders(QStringLiteral("ISBN"));
+    for (int c = 0; c < headers.size(); ++c)
+        book.text(0, c, headers[c]);
+    const QByteArray noResult = legacy::otherResult(legacy::ResultKind::EmptyText);   // xlwt's
+    const struct {
+        QString accession;
+        QString title;   // null: a formula with no result
+        QByteArray costResult = {};   // a formula's result; empty: the cost as text
+        quint16 costFlags = 0;
+        QString cost = {};
+    } rows[] = {
+        {"", "Atlas", {}, 0, "1,200"},   // accession number 123 under 00000
+        {"401", {}},                      // =NA()
+        {"402", {}},                      // =1/0
+        {"403", {}},                      // ="a"+1
+        {"404", "Botany", legacy::numberResult(0), 0x0003},     // =100*2, left to calculate
+        {"405", "Chemistry", legacy::numberResult(200), 0},    // =100*2 with its result
+    };
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        const int r = i + 1;
+        if (rows[i].accession.isEmpty())
+            book.number(r, 0, 123, padded);
+        else
+            book.text(r, 0, rows[i].accession);
+        if (rows[i].title.isNull())
+            book.formula(r, 1, noResult);
+        else
+            book.text(r, 1, rows[i].title);
+        if (!rows[i].costResult.isEmpty())
+            book.formula(r, 11, rows[i].costResult, rows[i].costFlags);
+        else if (!rows[i].cost.isEmpty())
+            book.text(r, 11, rows[i].cost);
+    }
+    const QString path = file("portal books.xls");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(book.file());
+    }
+    importFile(path, "6");
+    const QString notCalculated = QStringLiteral(" is not calculated: open and save the workbook in a spreadsheet program first (sheet row %1)");
+    EXPECT_EQ(responder->last().text, "2 of 6 records successfully fetched\n\nNot stored:\n" + QStringLiteral("Title") + notCalculated.arg(3) +
+                                          "\nTitle" + notCalculated.arg(4) + "\nTitle" + notCalculated.arg(5) + "\nCost" + notCalculated.arg(6))
+        << responder->last().text.toStdString();
+    QStringList stored;
+    for (const QVariantMap& b : books())
+        if (b["BookID"].toLongLong() > 3)
+            stored << b["AccessionNo"].toString() + "|" + b["Title"].toString() + "|" + b["Cost"].toString();
+    EXPECT_EQ(stored, (QStringList{"00123|Atlas|1200", "405|Chemistry|200"}));
 }

@@ -236,11 +236,12 @@ TEST_F(SheetChoiceTest, EachPaneReadsTheSheetOfItsOwnLayout) {
          QStringLiteral("Mend the atlas"), card},
         // No header row: row 1 is skipped unread, as it always was.
         {"no-header.xlsx", [&](const QString& p) { writeXlsx(p, {Tab{"Sheet1", QList<QStringList>{{"my own list"}} + bookRows(false)}}, 0); },
-         // The card pane reads the book as a card, but a book's column in
-         // the card's Valid Upto is no date: the row is not stored.
-         book, QStringLiteral("0 of 1 records successfully fetched\n\nNot stored:\nValid Upto 250 is not a valid date (sheet row 2)")},
+         // The card pane reads the book as a card, but a book's accession
+         // number in the card's Card No. is no number: the row is not stored.
+         book, QStringLiteral("0 of 1 records successfully fetched\n\nNot stored:\nCard No. B-7 is not a number (sheet row 2)")},
+        // Nor is a card's Valid Upto a book's Cost.
         {"blank-first-row.xls", [&](const QString& p) { writeXls(p, {Tab{"Sheet1", QList<QStringList>{{}} + cardRows(false)}}, 0); },
-         QStringLiteral("Ravi Kumar"), card},
+         QStringLiteral("0 of 1 records successfully fetched\n\nNot stored:\nCost 31-03-2027 is not a number (sheet row 2)"), card},
         // The active sheet has no header row: the books pane, finding no
         // sheet of books, reads it; the card pane takes the card sheet.
         {"unheaded-active.xlsx",
@@ -256,7 +257,10 @@ TEST_F(SheetChoiceTest, EachPaneReadsTheSheetOfItsOwnLayout) {
         forget();
         const bool bookRefused = c.books.startsWith(QLatin1String("The sheet"));
         const ui::BoxRecord afterBooks = importBooks(path);
-        if (bookRefused) {
+        if (c.books.startsWith(QLatin1String("0 of"))) {
+            EXPECT_EQ(afterBooks.text, c.books);
+            EXPECT_EQ(stored("SELECT COUNT(*) FROM Book"), "0");
+        } else if (bookRefused) {
             EXPECT_EQ(afterBooks.text, c.books);
             EXPECT_EQ(afterBooks.title, "Import Data");
             EXPECT_EQ(afterBooks.style, int(ui::Exclamation));

@@ -128,7 +128,7 @@ TEST_F(BookCheckingWorkbookTest, FixtureRowsCountsAndCosts) {
     EXPECT_EQ(responder->texts().last(), "4 of 7 records successfully fetched");
     EXPECT_EQ(books("BookID, AccessionNo, Cost, \"Date\""),
               (QStringList{"1|101|150|01-04-2020", "2|502|12.5|01-04-2020", "3|503|99.5|01-04-2020",
-                           "4|504|0|01-04-2020"}));
+                           "4|504|50|01-04-2020"}));   // "Rs 50"
     for (const char* typed : {"0", "", "abc"}) {
         SCOPED_TRACE(typed);
         responder->clear();
@@ -140,20 +140,23 @@ TEST_F(BookCheckingWorkbookTest, FixtureRowsCountsAndCosts) {
     }
 }
 
-TEST_F(BookCheckingWorkbookTest, CostsAreReadByTheNumberReader) {
+// A cost is read as people write one; a text that is no number refuses its
+// row rather than be stored as the number it begins with.
+TEST_F(BookCheckingWorkbookTest, CostsAreReadAsWrittenOrRefusedByRow) {
     const QString path = file("costs.xlsx");
     {
         wb::WorkbookWriter w(path);
-        const char* costs[] = {"1,200", "250.50", "Rs. 100"};
-        for (int r = 0; r < 3; ++r) {
+        const char* costs[] = {"1,200", "250.50", "Rs. 100", "12A"};
+        for (int r = 0; r < 4; ++r) {
             w.setText(r + 2, 1, QStringLiteral("12#A'B"));
             w.setText(r + 2, 12, QString::fromLatin1(costs[r]));
         }
         w.save();
     }
     core::mainDb().execute("DELETE FROM Book");
-    importFile(path, "3");
-    EXPECT_EQ(books("AccessionNo, Cost"), (QStringList{"12#A'B|1", "12#A'B|250.5", "12#A'B|0"}));   // "#" and "'" kept
+    importFile(path, "4");
+    EXPECT_EQ(responder->texts().last(), "3 of 4 records successfully fetched\n\nNot stored:\nCost 12A is not a number (sheet row 5)");
+    EXPECT_EQ(books("AccessionNo, Cost"), (QStringList{"12#A'B|1200", "12#A'B|250.5", "12#A'B|100"}));   // "#" and "'" kept
 }
 
 TEST_F(BookCheckingWorkbookTest, BadFilesAndNoChangeNothing) {

@@ -49,6 +49,14 @@ enum : quint16 {
     Continue = 0x003C, Dimensions = 0x0200, LabelSst = 0x00FD, Number = 0x0203, BoolErr = 0x0205,
 };
 
+// The eight bytes of a formula's last result: a number, or a text (in the
+// STRING record after it), a boolean, an error or an empty text.
+inline QByteArray numberResult(double value) { return f64(value); }
+enum class ResultKind : quint8 { Text = 0, Boolean = 1, Error = 2, EmptyText = 3 };
+inline QByteArray otherResult(ResultKind kind, quint8 value = 0) {
+    return char(kind) + QByteArray(1, '\0') + char(value) + QByteArray(3, '\0') + u16(0xFFFF);
+}
+
 // A record whose body goes on in CONTINUE records, each piece at most 8224 bytes.
 inline QByteArray continued(quint16 type, const QList<QByteArray>& pieces) {
     QByteArray out;
@@ -102,6 +110,26 @@ public:
     void error(int row, int column, quint8 code) {
         tabs_.last().cells += record(BoolErr, cell(row, column, 0) + char(code) + char(1));
         note(row, column);
+    }
+
+    // A formula (its tokens a lone 0, which no reader here evaluates) with
+    // its result and option flags as a writer left them (0x0002: calculate it
+    // on opening); a text result's text in a STRING record after it unless
+    // it is null.
+    void formula(int row, int column, const QByteArray& result, quint16 flags = 0, const QString& text = QString(), int style = 0) {
+        constexpr quint16 FormulaRecord = 0x0006, StringRecord = 0x0207;
+        tabs_.last().cells += record(FormulaRecord, cell(row, column, style) + result + u16(flags) + u32(0) + u16(3) + char(0x1E) + u16(0));
+        if (!text.isNull()) {
+            const bool wide = needsWide(text);
+            tabs_.last().cells += record(StringRecord, u16(quint32(text.size())) + char(wide ? 1 : 0) + characters(text, wide));
+        }
+        note(row, column);
+    }
+    // Says which calculation engine calculated the workbook last, as a
+    // spreadsheet program does when it saves one.
+    void markCalculated() {
+        constexpr quint16 RecalcIdRecord = 0x01C1;
+        globals_ += record(RecalcIdRecord, u16(RecalcIdRecord) + u16(0) + u32(124519));
     }
 
     // The whole file.

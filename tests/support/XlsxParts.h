@@ -102,6 +102,28 @@ inline Part* find(Parts& parts, const std::string& name) {
     return nullptr;
 }
 
+// A package of oneSheet as other spreadsheet programs want one: the content
+// type of every part, and the workbook's styles and strings found through its
+// relationships (our reader also finds them by their usual names).
+inline Parts forOtherPrograms(Parts parts) {
+    const std::string type = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    find(parts, "[Content_Types].xml")->head =
+        R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+        R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+        R"(<Default Extension="xml" ContentType="application/xml"/>)"
+        R"(<Override PartName="/xl/workbook.xml" ContentType=")" + type + R"(sheet.main+xml"/>)"
+        R"(<Override PartName="/xl/worksheets/sheet1.xml" ContentType=")" + type + R"(worksheet+xml"/>)"
+        R"(<Override PartName="/xl/styles.xml" ContentType=")" + type + R"(styles+xml"/>)"
+        R"(<Override PartName="/xl/sharedStrings.xml" ContentType=")" + type + R"(sharedStrings+xml"/></Types>)";
+    find(parts, "xl/_rels/workbook.xml.rels")->head =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="a" Type=")" + rel + R"(worksheet" Target="worksheets/sheet1.xml"/>)"
+        R"(<Relationship Id="b" Type=")" + rel + R"(styles" Target="styles.xml"/>)"
+        R"(<Relationship Id="c" Type=")" + rel + R"(sharedStrings" Target="sharedStrings.xml"/></Relationships>)";
+    return parts;
+}
+
 // `cells` number cells in rows of ten; every `every`-th is written after the
 // one that follows it, and after it comes an empty error cell far back in
 // row 1. Cell (r, c) holds r * 100 + c.

@@ -2,6 +2,11 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -280,6 +285,135 @@ double rVal(const QString& text) {
         value = textToDouble(commas);
     }
     return value ? *value : 0.0;
+}
+
+namespace {
+
+// The marks a price may start with; a word with a point before the same word without.
+constexpr char32_t CurrencySigns[] = {U'\u20B9', U'$', U'\u00A3', U'\u20AC', U'\u00A5', U'\u09F3', U'\u20A8'};
+const std::u32string CurrencyWords[] = {U"Rs.", U"Rs", U"Re.", U"Re", U"INR", U"\u0930\u0941.", U"\u0930\u0941",
+                                        U"\u0930\u0942.", U"\u0930\u0942"};
+
+bool sameLetters(char32_t a, char32_t b) { return a == b || (a < 128 && b < 128 && std::tolower(int(a)) == std::tolower(int(b))); }
+
+// Whether the groups of a whole part's digits, between its commas, are grouped
+// as spreadsheets group them: in threes, or the Indian way (the last three,
+// then twos).
+bool groupedAsWritten(const std::vector<int>& groups) {
+    if (groups.size() < 2)
+        return true;
+    if (groups.back() != 3 || groups.front() < 1)
+        return false;
+    const auto middle = [&](int size) {
+        return std::all_of(groups.begin() + 1, groups.end() - 1, [&](int g) { return g == size; });
+    };
+    return (groups.front() <= 3 && middle(3)) || (groups.front() <= 2 && middle(2));
+}
+
+}
+
+std::optional<double> writtenNumber(const QString& text) {
+    const QList<uint> units = text.toUcs4();
+    const std::u32string s(units.begin(), units.end());
+    size_t i = 0;
+    const auto skipBlanks = [&] {
+        while (i < s.size() && QChar::isSpace(s[i]))
+            ++i;
+    };
+    bool negative = false, sign = false;
+    const auto takeSign = [&] {
+        if (sign || i >= s.size() || (s[i] != U'-' && s[i] != U'+' && s[i] != U'\u2212'))
+            return;
+        negative = s[i] != U'+';
+        sign = true;
+        ++i;
+        skipBlanks();
+    };
+    const auto takeCurrency = [&] {
+        if (i < s.size() && std::find(std::begin(CurrencySigns), std::end(CurrencySigns), s[i]) != std::end(CurrencySigns)) {
+            ++i;
+            return true;
+        }
+        for (const std::u32string& word : CurrencyWords)
+            if (s.size() - i >= word.size() && std::equal(word.begin(), word.end(), s.begin() + std::ptrdiff_t(i), sameLetters)) {
+                i += word.size();
+                return true;
+            }
+        return false;
+    };
+    skipBlanks();
+    takeSign();
+    if (takeCurrency()) {
+        skipBlanks();
+        takeSign();
+    }
+    // Every digit of one script: the character its zero is.
+    char32_t zero = 0;
+    bool mixed = false;
+    const auto digitAt = [&](size_t at) {
+        if (at >= s.size() || QChar::category(s[at]) != QChar::Number_DecimalDigit)
+            return -1;
+        const int value = QChar::digitValue(s[at]);
+        if (value < 0)
+            return -1;
+        if (zero == 0)
+            zero = s[at] - char32_t(value);
+        mixed = mixed || s[at] - char32_t(value) != zero;
+        return value;
+    };
+    std::string plain;
+    std::vector<int> groups{0};
+    for (; i < s.size(); ++i) {
+        if (const int d = digitAt(i); d >= 0) {
+            plain += char('0' + d);
+            ++groups.back();
+        } else if (s[i] == U',' && groups.back() > 0) {
+            groups.push_back(0);
+        } else {
+            break;
+        }
+    }
+    if (!groupedAsWritten(groups))
+        return std::nullopt;
+    bool digits = !plain.empty();
+    if (i < s.size() && s[i] == U'.') {
+        plain += '.';
+        for (++i;; ++i) {
+            const int d = digitAt(i);
+            if (d < 0)
+                break;
+            plain += char('0' + d);
+            digits = true;
+        }
+        plain += '0';   // "12." is 12
+    }
+    if (!digits || mixed)
+        return std::nullopt;
+    if (i < s.size() && (s[i] == U'E' || s[i] == U'e')) {
+        size_t j = i + 1;
+        std::string exponent = "e";
+        if (j < s.size() && (s[j] == U'+' || s[j] == U'-'))
+            exponent += char(s[j++]);
+        const size_t first = j;
+        for (; j < s.size() && s[j] >= U'0' && s[j] <= U'9'; ++j)
+            exponent += char(s[j]);
+        if (j == first)
+            return std::nullopt;
+        plain += exponent;
+        i = j;
+    }
+    skipBlanks();
+    // Prices in India are written "Rs. 450/-".
+    if (s.size() - i >= 2 && s[i] == U'/' && s[i + 1] == U'-')
+        i += 2;
+    skipBlanks();
+    if (i != s.size())
+        return std::nullopt;
+    bool ok = false;
+    const double value = QByteArray::fromStdString(plain).toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return negative && value != 0 ? -value : value;
 }
 
 std::optional<qint64> exactWholeNumber(const QString& text) {

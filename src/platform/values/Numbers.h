@@ -22,6 +22,15 @@ double Val(const QVariant& value);
 // A key beyond 2^53 comes as text, since a number cell cannot hold it.
 std::optional<qint64> exactWholeNumber(const QString& text);
 
+// A text that is plainly a number as people write one in a cell: digits of
+// one script (Devanagari "४५०", Arabic-Indic, full-width ...), grouped by
+// commas in threes or the Indian way ("1,200", "1,20,000"), one decimal point,
+// an exponent, a sign, a currency sign or "Rs." before it ("₹450", "Rs. 450")
+// and "/-" after it, blanks around them. None for any other text: "A-12",
+// "12A", "1.200,50" (the point of one convention and the comma of another),
+// "12,5" and empty text.
+std::optional<double> writtenNumber(const QString& text);
+
 // Numbers in their plain shortest form (15 significant digits): 2.5, 0, 10.
 QString plainNumber(double value);
 

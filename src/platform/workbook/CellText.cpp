@@ -3,6 +3,7 @@
 #include "platform/values/Dates.h"
 #include "platform/workbook/Readers.h"
 
+#include <QCalendar>
 #include <QDate>
 #include <QLocale>
 
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace wb::cell {
 
@@ -211,6 +213,158 @@ Shows formatShows(int formatId, std::optional<QStringView> formatCode) {
         }
     }
     return date ? (time ? Shows::DateTime : Shows::Date) : time ? Shows::Time : Shows::Number;
+}
+
+namespace {
+
+// The most digits a format pads to that is read as padding: a spreadsheet
+// keeps 15 significant digits, and no number a school writes is longer than
+// an identity number; a longer run of zeros is no layout of digits.
+constexpr int MostPaddedDigits = 30;
+
+// The padding of a format's first section when it is digit placeholders
+// alone: '#'s, then '0's, then a point with '0's and '#'s after it; colours
+// and a locale without a currency sign ("[Red]", "[$-409]") show no text.
+// Nothing for any other code.
+NumberFormat paddingOf(QStringView code) {
+    NumberFormat none;
+    NumberFormat f;
+    bool point = false, zeroSeen = false, optionalDecimal = false;
+    int zeros = 0;
+    qsizetype i = 0;
+    for (; i < code.size() && code[i] != QLatin1Char(';'); ++i) {
+        const QChar c = code[i];
+        if (c == QLatin1Char('[')) {
+            const qsizetype close = code.indexOf(QLatin1Char(']'), i);
+            if (close < 0)
+                return none;
+            const QStringView inside = code.sliced(i + 1, close - i - 1);
+            const bool condition = !inside.isEmpty() && (inside[0] == QLatin1Char('<') || inside[0] == QLatin1Char('>') || inside[0] == QLatin1Char('='));
+            const bool symbol = inside.startsWith(QLatin1Char('$')) && !inside.startsWith(QLatin1String("$-"));
+            if (condition || symbol)
+                return none;
+            i = close;
+        } else if (c == QLatin1Char('.') && !point) {
+            point = true;
+        } else if (c == QLatin1Char('#') && !point && !zeroSeen) {
+            // A leading '#' shows a digit only where the number has one.
+        } else if (c == QLatin1Char('0') && !point) {
+            zeroSeen = true;
+            ++zeros;
+        } else if (c == QLatin1Char('0') && point && !optionalDecimal) {
+            ++f.shownDecimals;
+            ++f.decimals;
+        } else if (c == QLatin1Char('#') && point) {
+            optionalDecimal = true;
+            ++f.decimals;
+        } else {
+            return none;
+        }
+        if (zeros > MostPaddedDigits || f.decimals > MostPaddedDigits)
+            return none;
+    }
+    if (zeros < 2)
+        return none;
+    f.wholeDigits = quint8(zeros);
+    // The sections after the first: quoted texts and [..] may hold a ';'.
+    for (; i < code.size() && f.sections < 4; ++i) {
+        if (code[i] == QLatin1Char(';')) {
+            ++f.sections;
+        } else if (code[i] == QLatin1Char('"')) {
+            const qsizetype close = code.indexOf(QLatin1Char('"'), i + 1);
+            i = close < 0 ? code.size() : close;
+        } else if (code[i] == QLatin1Char('\\')) {
+            ++i;
+        }
+    }
+    return f;
+}
+
+}
+
+NumberFormat formatOf(int formatId, std::optional<QStringView> formatCode) {
+    NumberFormat format;
+    format.shows = formatShows(formatId, formatCode);
+    // Of the built-in formats none pads: "0" is a single zero.
+    if (format.shows == Shows::Number && formatCode) {
+        const NumberFormat padding = paddingOf(formatCode->first(std::min(formatCode->size(), detail::MaxFormatCode)));
+        if (padding.wholeDigits)
+            format = padding;
+    }
+    return format;
+}
+
+QString paddedText(double value, const NumberFormat& format) {
+    if (format.wholeDigits == 0 || format.shows != Shows::Number || !std::isfinite(value))
+        return {};
+    if ((value < 0 && format.sections >= 2) || (value == 0 && format.sections >= 3))
+        return {};
+    // The number's 15 significant digits and where its point falls among them.
+    std::string digits = "0";
+    int point = 1;
+    if (value != 0) {
+        char text[MaxNumberChars];
+        char* end = std::to_chars(text, text + MaxNumberChars, std::fabs(value), std::chars_format::scientific, 14).ptr;
+        char* e = std::find(text, end, 'e');
+        digits.assign(1, text[0]);
+        digits.append(text + 2, e);
+        int exponent = 0;
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+        point = exponent + 1;
+    }
+    // Rounded at the format's last decimal, half away from zero.
+    const int keep = point + format.decimals;
+    if (keep < 0) {
+        digits = "0";
+        point = 1;
+    } else if (keep < int(digits.size())) {
+        const bool up = digits[size_t(keep)] >= '5';
+        digits.resize(size_t(keep));
+        for (int k = keep - 1; up && k >= 0; --k) {
+            if (digits[size_t(k)] < '9') {
+                ++digits[size_t(k)];
+                break;
+            }
+            digits[size_t(k)] = '0';
+            if (k == 0) {
+                digits.insert(digits.begin(), '1');
+                ++point;
+            }
+        }
+        if (up && keep == 0) {
+            digits = "1";
+            ++point;
+        }
+    }
+    const auto digitAt = [&](int at) { return at >= 0 && at < int(digits.size()) ? digits[size_t(at)] : '0'; };
+    std::string whole;
+    for (int at = 0; at < point; ++at)
+        whole += digitAt(at);
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+    if (int(whole.size()) < format.wholeDigits)
+        whole.insert(0, size_t(format.wholeDigits) - whole.size(), '0');
+    std::string fraction;
+    for (int k = 0; k < format.decimals; ++k)
+        fraction += digitAt(point + k);
+    while (int(fraction.size()) > format.shownDecimals && fraction.back() == '0')
+        fraction.pop_back();
+    const bool nonZero = (whole + fraction).find_first_not_of('0') != std::string::npos;
+    std::string shown = (value < 0 && nonZero ? "-" : "") + whole;
+    if (!fraction.empty())
+        shown += '.' + fraction;
+    return QString::fromLatin1(shown.data(), qsizetype(shown.size()));
+}
+
+QString calendarText(double serial, bool epoch1904) {
+    // Past some thousands of years a serial names no day a calendar counts.
+    if (!std::isfinite(serial) || std::fabs(serial) > 1e9)
+        return {};
+    const QDate date = (epoch1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30)).addDays(qint64(std::floor(serial)));
+    if (!date.isValid())
+        return {};
+    static const QDate Gregorian(1582, 10, 15);
+    const QString format = QStringLiteral("dd-MM-yyyy");
+    return date < Gregorian ? date.toString(format, QCalendar(QCalendar::System::Julian)) : date.toString(format);
 }
 
 namespace {

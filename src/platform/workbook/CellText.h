@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <QStringView>
 
 #include <limits>
@@ -27,6 +28,33 @@ enum class Shows { Number, Date, DateTime, Time, DateOrTime };
 // built-in dates as numbers or times. Only an id without a code is taken as
 // the built-in format of that id.
 Shows formatShows(int formatId, std::optional<QStringView> formatCode);
+
+// What a cell's number format makes of its number: the kind of value it
+// shows and, for a number under a format of digit placeholders alone that pads
+// its whole part with zeros ("00000" shows 123 as 00123; "#000", "000.00"),
+// how it lays out the digits. Any other number format shows a number in its
+// general form here.
+struct NumberFormat {
+    Shows shows = Shows::Number;
+    quint8 wholeDigits = 0;      // the least digits of the whole part; 0: the format pads nothing
+    quint8 decimals = 0;         // placeholders after the point
+    quint8 shownDecimals = 0;    // of them those always shown ('0'); the others ('#') drop a trailing 0
+    quint8 sections = 1;         // a negative number has one of its own from 2, zero from 3
+};
+NumberFormat formatOf(int formatId, std::optional<QStringView> formatCode);
+
+// A number as a format that pads it shows it ("00123", "-0042", "007.50"),
+// rounded as spreadsheets round (half away from zero, at 15 significant
+// digits); a null text when the format pads nothing or gives the number's
+// sign a section of its own.
+QString paddedText(double value, const NumberFormat& format);
+
+// The day a spreadsheet shows for a date serial that names no day this
+// program keeps (before 1900, past 31-12-9999): counted from 30-12-1899
+// (01-01-1904 in the 1904 system), in the Julian calendar before 15-10-1582,
+// as LibreOffice shows it; -53797 is 14-09-1752. Empty for a serial that
+// names no day at all.
+QString calendarText(double serial, bool epoch1904);
 
 // A number as a cell of that format reads: a date (and a date with a time)
 // as "dd-MM-yyyy", a time as "hh:mm:ss" of the day, a number as numberText.

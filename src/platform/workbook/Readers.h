@@ -38,6 +38,11 @@ QString cellReference(int row, int column);
 // Files that are whole but that this program does not read, with what the
 // person can do about them.
 [[noreturn]] void throwEncrypted(const QString& path);
+// A file of another kind than an Excel workbook: what it is ("an OpenDocument
+// spreadsheet (.ods)") and what the person saves it as to import it.
+[[noreturn]] void throwOtherKind(const QString& path, const QString& kind, const QString& remedy);
+// The same for a file of a kind that a spreadsheet program opens: save it as .xlsx.
+[[noreturn]] void throwSpreadsheetKind(const QString& path, const QString& kind);
 [[noreturn]] void throwOlderExcel(const QString& path);
 
 // Whether a record that starts a workbook stream is the BOF of Excel 2, 3 or 4:

@@ -113,7 +113,18 @@ std::pair<const Sheet::Cell*, const Sheet::Cell*> Sheet::rowCells(int row, int l
 
 bool Sheet::rowIsEmpty(int row, int lastColumn) const {
     const auto [from, to] = rowCells(row, lastColumn);
-    return from == to;
+    // A cell of blanks shows nothing either.
+    for (const Cell* c = from; c != to; ++c) {
+        if (c->flags & (Number | Error))
+            return false;
+        const char* text = texts_.constData() + quint32(c->value);
+        const qsizetype size = qsizetype(c->value >> 32);
+        const char* first = std::find_if(text, text + size, [](char b) { return b != ' ' && b != '\t' && b != '\n' && b != '\r'; });
+        // Past the ASCII blanks, a character of more bytes may be a blank too (a no-break space).
+        if (first != text + size && (uchar(*first) < 0x80 || !QString::fromUtf8(first, text + size - first).trimmed().isEmpty()))
+            return false;
+    }
+    return true;
 }
 
 int Sheet::errorColumn(int row, int lastColumn) const {
@@ -144,7 +155,7 @@ QString Sheet::cell(int row, int column) const {
     const Cell* c = find(row, column);
     if (!c)
         return {};
-    if (c->flags & Number) {
+    if ((c->flags & Number) && !(c->flags & Padded)) {
         const double value = std::bit_cast<double>(c->value);
         if (c->flags & (ShowsDate | ShowsDateTime | ShowsTime)) {
             const cell::Shows shows = (c->flags & ShowsDate) ? cell::Shows::Date
@@ -183,11 +194,51 @@ void Sheet::setShownNumber(int row, int column, double value, cell::Shows shows,
     place(Cell{quint32(row), quint16(column), flags, std::bit_cast<quint64>(value)});
 }
 
+void Sheet::setShownNumber(int row, int column, double value, const cell::NumberFormat& format, bool epoch1904) {
+    const QString padded = cell::paddedText(value, format);
+    if (padded.isNull())
+        return setShownNumber(row, column, value, format.shows, epoch1904);
+    if (!inSheet(row, column))
+        return;
+    const QByteArray text = padded.toLatin1();
+    char* room = textRoom(qsizetype(sizeof value) + text.size());
+    std::memcpy(room, &value, sizeof value);
+    textsUsed_ += qsizetype(sizeof value);
+    std::memcpy(room + sizeof value, text.constData(), size_t(text.size()));
+    const Text kept = keepText(text.size());
+    place(Cell{quint32(row), quint16(column), Number | Padded, kept.offset | (quint64(kept.size) << 32)});
+}
+
+bool Sheet::isUncalculated(int row, int column) const {
+    const Cell* c = find(row, column);
+    return c && (c->flags & Uncalculated);
+}
+
 std::optional<double> Sheet::number(int row, int column) const {
     const Cell* c = find(row, column);
     if (!c || !(c->flags & Number) || (c->flags & Error))
         return std::nullopt;
+    if (c->flags & Padded) {
+        double value;
+        std::memcpy(&value, texts_.constData() + quint32(c->value) - sizeof value, sizeof value);
+        return value;
+    }
     return std::bit_cast<double>(c->value);
+}
+
+std::optional<double> Sheet::plainNumber(int row, int column) const {
+    const Cell* c = find(row, column);
+    if (!c || (c->flags & (ShowsDate | ShowsDateTime | ShowsTime)))
+        return std::nullopt;
+    return number(row, column);
+}
+
+QString Sheet::shownText(int row, int column) const {
+    const QString text = cell(row, column);
+    const Cell* c = find(row, column);
+    if (!text.isEmpty() || !c || !(c->flags & Number) || !(c->flags & (ShowsDate | ShowsDateTime)))
+        return text;
+    return cell::calendarText(std::bit_cast<double>(c->value), c->flags & Epoch1904);
 }
 
 QString Sheet::valueText(int row, int column) const {

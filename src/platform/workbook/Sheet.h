@@ -61,6 +61,17 @@ public:
     // of the calendar reads as empty text, but keeps its number too: an
     // import refuses it where it wants a date rather than take it for none.
     void setShownNumber(int row, int column, double value, cell::Shows shows, bool epoch1904);
+    // The same for a number format that may also pad a number with zeros:
+    // such a number reads as the format shows it ("00123") and keeps its number.
+    void setShownNumber(int row, int column, double value, const cell::NumberFormat& format, bool epoch1904);
+    // A formula whose result the file does not hold (its writer left the
+    // calculation to the spreadsheet): it reads as empty text, but it is not
+    // empty, and an import refuses its row rather than store a blank for it.
+    void setUncalculated(int row, int column) {
+        if (inSheet(row, column))
+            place(Cell{quint32(row), quint16(column), Error | Uncalculated, 0});
+    }
+    bool isUncalculated(int row, int column) const;
     // Keeps a text (at most MaxCellChars characters of it).
     Text addText(QByteArrayView utf8);
     // Room for a text of at most `most` bytes at the end of the store, for a
@@ -85,7 +96,8 @@ public:
     // the cells in order first.
     void markError(int row, int column);
     bool isError(int row, int column) const;
-    // The first of columns 1 to `lastColumn` of a row that holds an error value; 0 when none does.
+    // The first of columns 1 to `lastColumn` of a row that holds an error
+    // value or an uncalculated formula; 0 when none does.
     int errorColumn(int row, int lastColumn) const;
     // The columns, 1 to `lastColumn`, of a row whose text was longer than a cell holds and kept only its first MaxCellChars.
     QList<int> cutColumns(int row, int lastColumn) const;
@@ -97,10 +109,20 @@ public:
     // value or an empty cell, and for a general whole number a reader kept as
     // its digits (its text reads as the same number).
     std::optional<double> number(int row, int column) const;
+    // The number of a cell that shows it as a number, not as a date or a time.
+    std::optional<double> plainNumber(int row, int column) const;
+    // What a spreadsheet shows in the cell: its text, or for a date cell that
+    // names no day the program keeps (-53797), the day it names (14-09-1752).
+    QString shownText(int row, int column) const;
 
 private:
     // A number cell shown as a date or a time has one of the Shows flags.
-    enum Flag : quint16 { Error = 1, Number = 2, ShowsDate = 4, ShowsDateTime = 8, ShowsTime = 16, Epoch1904 = 32 };
+    // A number with a text of its own (Padded) keeps the text's place in its
+    // value and its number in the eight bytes before the text.
+    enum Flag : quint16 {
+        Error = 1, Number = 2, ShowsDate = 4, ShowsDateTime = 8, ShowsTime = 16, Epoch1904 = 32,
+        Uncalculated = 64, Padded = 128,
+    };
     struct Cell {
         quint32 row;
         quint16 column;

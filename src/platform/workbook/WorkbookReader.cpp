@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace wb {
 
@@ -28,6 +31,16 @@ void throwEncrypted(const QString& path) {
     throwDamaged(path, QStringLiteral("it is protected by a password; save it again without a password and it can be read"));
 }
 
+void throwOtherKind(const QString& path, const QString& kind, const QString& remedy) {
+    throw AppError(NotAWorkbook, QStringLiteral("The file \"%1\" is %2, not an Excel workbook (.xlsx or .xls): %3.")
+                                     .arg(QDir::toNativeSeparators(path), kind, remedy));
+}
+
+void throwSpreadsheetKind(const QString& path, const QString& kind) {
+    throwOtherKind(path, kind, QStringLiteral("open it in a spreadsheet program, save it as an Excel workbook (.xlsx) "
+                                              "and import that file"));
+}
+
 void throwOlderExcel(const QString& path) {
     throwDamaged(path, QStringLiteral("it was saved by a version of Excel older than 5.0, which this program does not "
                                       "read; save it again as .xlsx and it can be read"));
@@ -39,12 +52,49 @@ namespace {
 
 enum class FileKind { Xlsx, Xls };
 
+// What a file that is no workbook is, told by its first bytes, when it is a
+// kind that people take for one: a web site's "Excel" export is often a web
+// page or a text of comma-separated values named .xls.
+[[noreturn]] void throwNotAWorkbook(const QString& path, const QByteArray& head) {
+    if (head.isEmpty())
+        detail::throwDamaged(path, QStringLiteral("it is empty"));
+    if (head.startsWith("%PDF"))
+        detail::throwOtherKind(path, QStringLiteral("a PDF document"),
+                               QStringLiteral("import the workbook it was made from, saved as an Excel workbook (.xlsx)"));
+    if (head.startsWith("{\\rtf"))
+        detail::throwSpreadsheetKind(path, QStringLiteral("a rich text document (.rtf)"));
+    QByteArray text = head;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    // Text saved as UTF-16 ("Unicode Text") is told by what it reads as.
+    if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(QStringConverter::Utf16);
+        text = QString(utf16(text)).toUtf8();
+    }
+    const QByteArray lower = text.left(4096).trimmed().toLower();
+    if (lower.contains("urn:schemas-microsoft-com:office:spreadsheet"))
+        detail::throwSpreadsheetKind(path, QStringLiteral("an XML spreadsheet (Excel 2003 XML)"));
+    if (lower.startsWith("<!doctype html") || lower.startsWith("<html") || lower.startsWith("<table")
+        || (lower.startsWith("<") && (lower.contains("<html") || lower.contains("<table"))))
+        detail::throwSpreadsheetKind(path, QStringLiteral("a web page (HTML) named like a workbook"));
+    // Text has no bytes of control but tabs and line breaks; a binary file has many.
+    const bool plainText = std::none_of(text.cbegin(), text.cend(), [](char c) {
+        const uchar b = uchar(c);
+        return b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f';
+    });
+    if (plainText)
+        detail::throwSpreadsheetKind(path, QStringLiteral("a text file (comma- or tab-separated values, such as .csv)"));
+    throw AppError(NotAWorkbook, QStringLiteral("The file \"%1\" is not an Excel workbook (.xlsx or .xls): save it as an "
+                                                "Excel workbook (.xlsx) in the program that made it and import that file.")
+                                     .arg(QDir::toNativeSeparators(path)));
+}
+
 // Tells the two formats by their first bytes; throws for a missing file and for any other kind.
 FileKind fileKindOf(const QString& path) {
     QFile file(path);
     if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         throw AppError(err::FileNotFound, QStringLiteral("File not found: \"%1\"").arg(QDir::toNativeSeparators(path)));
-    const QByteArray head = file.read(8);
+    const QByteArray head = file.read(8192);
     file.close();
     if (head.startsWith("PK\x03\x04"))
         return FileKind::Xlsx;
@@ -57,8 +107,7 @@ FileKind fileKindOf(const QString& path) {
         if (length >= 4 && length <= 20 && detail::isOlderExcelBof(type, qFromLittleEndian<quint16>(head.constData() + 4)))
             detail::throwOlderExcel(path);
     }
-    throw AppError(NotAWorkbook, QStringLiteral("The file \"%1\" is not an Excel workbook (.xlsx or .xls).")
-                                     .arg(QDir::toNativeSeparators(path)));
+    throwNotAWorkbook(path, head);
 }
 
 }

@@ -51,6 +51,7 @@ enum RecordType : quint16 {
     StringResult = 0x0207,
     ArrayFormula = 0x0221,
     DataTable = 0x0236,
+    RecalcId = 0x01C1,
     Rk = 0x027E,
     Format = 0x041E,
     SharedFormula = 0x04BC,
@@ -441,8 +442,6 @@ private:
     bool padded_ = false;   // the record read last holds more than its one value
 };
 
-using cell::Shows;
-
 double rkValue(quint32 rk) {
     double value;
     if (rk & 0x02) {
@@ -608,18 +607,19 @@ private:
             fail(QStringLiteral("it has no sheet"));
         if (!biff8_)
             decodeEightBitTexts();
-        // Each cell style to what its number format shows (the workbook's own
-        // FORMAT of that id, else the built-in one); each format is told once,
-        // however many styles name it.
-        QHash<int, Shows> told;
-        for (quint16& shows : xfShows_) {
-            auto known = told.constFind(shows);
+        // Each cell style to what its number format makes of a number (the
+        // workbook's own FORMAT of that id, else the built-in one); each
+        // format is told once, however many styles name it.
+        QHash<int, quint16> told;
+        for (quint16& style : xfFormats_) {
+            auto known = told.constFind(style);
             if (known == told.cend()) {
-                const auto format = formats_.constFind(shows);
-                known = told.insert(shows, cell::formatShows(shows, format != formats_.cend() ? std::optional<QStringView>(*format)
-                                                                                             : std::nullopt));
+                const auto format = formats_.constFind(style);
+                numberFormats_.append(cell::formatOf(style, format != formats_.cend() ? std::optional<QStringView>(*format)
+                                                                                      : std::nullopt));
+                known = told.insert(style, quint16(numberFormats_.size() - 1));
             }
-            shows = quint16(*known);
+            style = *known;
         }
     }
 
@@ -679,11 +679,12 @@ private:
             break;
         }
         case Xf: {
-            quint16& shows = xfShows_.emplace_back(0);
+            quint16& format = xfFormats_.emplace_back(0);
             p.u16();   // font
-            shows = p.u16();
+            format = p.u16();
             break;
         }
+        case RecalcId: calculated_ = true; break;
         case Format: {
             // An older workbook's are decoded once its code page is known.
             const quint16 id = p.u16();
@@ -732,7 +733,10 @@ private:
         }
     }
 
-    Shows showsOf(quint16 xf) const { return xf < xfShows_.size() ? Shows(xfShows_[xf]) : Shows::Number; }
+    const cell::NumberFormat& formatOf(quint16 xf) const {
+        static const cell::NumberFormat General;
+        return xf < xfFormats_.size() ? numberFormats_[xfFormats_[xf]] : General;
+    }
 
     Sheet readSheet(const SheetEntry& entry) {
         reading_ = &entry;
@@ -754,6 +758,7 @@ private:
                     readCell(record.type, p);
                 }
             }
+            textNotWritten();
         } catch (const Malformed& damage) {
             failInSheet(QStringLiteral("is damaged %1 (%2)").arg(placeInSheet(), QLatin1String(damage.why)));
         } catch (const ShortRecord&) {
@@ -793,7 +798,7 @@ private:
     void readCell(quint16 type, Pieces& p) {
         // Only a formula's shared or array definition may come between it and its text.
         if (type != StringResult && type != SharedFormula && type != ArrayFormula && type != DataTable)
-            awaitingRow_ = -1;
+            textNotWritten();
         switch (type) {
         case LabelSst: {
             const quint16 row = p.u16(), column = p.u16();
@@ -867,15 +872,24 @@ private:
     }
 
     // A formula's last result; a text one comes in the STRING record after it.
+    // Writers that leave the calculation to the spreadsheet put a placeholder
+    // there: an empty text, where no spreadsheet program saved the workbook
+    // (one says which engine calculated it last), or a 0 marked to be
+    // calculated when the workbook opens. Neither is the formula's value.
     void readFormula(Pieces& p) {
         const quint16 row = p.u16(), column = p.u16(), xf = p.u16();
         const QByteArray result = p.bytes(8);
         if (result.size() < 8)
             throw ShortRecord();
+        constexpr quint16 CalculateOnOpening = 0x0002;
+        const bool toCalculate = p.u16() & CalculateOnOpening;
         if (quint8(result[6]) != 0xFF || quint8(result[7]) != 0xFF) {
             double value;
             std::memcpy(&value, result.constData(), sizeof value);
-            putNumber(row, column, value, xf);
+            if (toCalculate && value == 0)
+                putUncalculated(row, column);
+            else
+                putNumber(row, column, value, xf);
         } else if (result[0] == 0) {
             awaitingRow_ = row;
             awaitingColumn_ = column;
@@ -883,7 +897,17 @@ private:
             put(row, column, cell::booleanText(result[2]));
         } else if (result[0] == 2) {
             putError(row, column, quint8(result[2]));
+        } else if (result[0] == 3 && (toCalculate || !calculated_)) {
+            putUncalculated(row, column);
         }
+    }
+
+    // A formula whose result is a text that no STRING record followed: the
+    // file does not hold it.
+    void textNotWritten() {
+        if (awaitingRow_ >= 0)
+            putUncalculated(quint16(awaitingRow_), awaitingColumn_);
+        awaitingRow_ = -1;
     }
 
     // The sheet's size is only a claim: the cells are stored as they come, so
@@ -907,7 +931,11 @@ private:
         placed(row, column);
     }
     void putNumber(quint16 row, quint16 column, double value, quint16 xf) {
-        sheet_.setShownNumber(int(row) + 1, int(column) + 1, value, showsOf(xf), epoch1904_);
+        sheet_.setShownNumber(int(row) + 1, int(column) + 1, value, formatOf(xf), epoch1904_);
+        placed(row, column);
+    }
+    void putUncalculated(quint16 row, quint16 column) {
+        sheet_.setUncalculated(int(row) + 1, int(column) + 1);
         placed(row, column);
     }
     void placed(quint16 row, quint16 column) {
@@ -926,7 +954,11 @@ private:
     qsizetype activeTab_ = 0;
     mutable QStringDecoder decoder_{QStringDecoder(QStringDecoder::Latin1)};
     QVector<SheetEntry> sheets_;
-    QVector<quint16> xfShows_;   // a format id until the globals are read
+    // Each cell style's format id; once the globals are read, the place in
+    // numberFormats_ of what that format makes of a number.
+    QVector<quint16> xfFormats_;
+    QVector<cell::NumberFormat> numberFormats_;
+    bool calculated_ = false;   // a spreadsheet program calculated the workbook (RECALCID)
     QHash<int, QString> formats_;
     QHash<int, QByteArray> eightBitFormats_;   // an Excel 5.0/95 workbook's, undecoded
     std::optional<quint16> codePage_;           // of its CODEPAGE record
@@ -966,6 +998,11 @@ NamedSheet readXls(const QString& path, const std::function<bool(const Sheet&)>&
         // An encrypted .xlsx travels in a compound document of its own.
         if (!stream && compound.contains(QStringLiteral("EncryptedPackage")))
             throwEncrypted(path);
+        // Word's and PowerPoint's older files are compound documents too.
+        if (!stream && (compound.contains(QStringLiteral("WordDocument")) || compound.contains(QStringLiteral("PowerPoint Document"))))
+            throwOtherKind(path, QStringLiteral("a Word or PowerPoint document"),
+                           QStringLiteral("copy its table into a spreadsheet program, save it as an Excel workbook (.xlsx) "
+                                          "and import that file"));
     }
     // The stream borrows the file's bytes when they lie in one piece; else it
     // is a copy and the file is let go before the records are read.

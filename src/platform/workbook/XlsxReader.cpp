@@ -424,7 +424,7 @@ private:
 using cell::Shows;
 
 // For each cell style (index of <xf> in <cellXfs>), what its number format
-// shows: the workbook's own <numFmt> of that id, else the built-in format.
+// makes of a number: the workbook's own <numFmt> of that id, else the built-in format.
 // Each number format is told once, however many styles name it.
 class StylesReader : public XmlHandler {
 public:
@@ -439,7 +439,7 @@ public:
             // A number format without its code names the built-in one of its id.
             const char* code = attribute(attributes, "formatCode");
             const QString text = code ? QString::fromUtf8(code, qsizetype(std::min(std::strlen(code), size_t(MaxFormatCode)))) : QString();
-            formats_.insert(id, cell::formatShows(id, code ? std::optional<QStringView>(text) : std::nullopt));
+            formats_.insert(id, cell::formatOf(id, code ? std::optional<QStringView>(text) : std::nullopt));
         } else if (name.local == "cellXfs") {
             inCellXfs_ = true;
         } else if (inCellXfs_ && name.local == "xf") {
@@ -448,17 +448,17 @@ public:
             if (idText)
                 parseInt(idText, id);
             const auto known = formats_.constFind(id);
-            styleShows.append(known != formats_.cend() ? *known : cell::formatShows(id, std::nullopt));
+            styleFormats.append(known != formats_.cend() ? *known : cell::formatOf(id, std::nullopt));
         }
     }
     void end(const Name& name) override {
         if (name.local == "cellXfs" && isMain(name))
             inCellXfs_ = false;
     }
-    QList<Shows> styleShows;
+    QList<cell::NumberFormat> styleFormats;
 
 private:
-    QHash<int, Shows> formats_;
+    QHash<int, cell::NumberFormat> formats_;
     bool inCellXfs_ = false;
 };
 
@@ -487,8 +487,11 @@ bool parseReference(std::string_view ref, int& row, int& column) {
 
 struct Styles {
     QList<Sheet::Text> sharedStrings;
-    QList<Shows> styleShows;
+    QList<cell::NumberFormat> styleFormats;
     bool epoch1904 = false;
+    // The workbook asks to be calculated when it opens: its writer left the
+    // formulas' results at a placeholder (0, or nothing).
+    bool calcOnLoad = false;
 };
 
 // A whole number as a general cell shows it already: up to 15 digits, no leading zero.
@@ -511,6 +514,8 @@ public:
         } else if (!isMain(name)) {
             return;
         } else if (inCell_) {
+            if (name.local == "f")
+                hasFormula_ = true;
             if (name.local == "v") {
                 inValue_ = hasValue_ = true;
                 value_.clear();
@@ -577,7 +582,7 @@ private:
         row_ = r;
         column_ = c;
         inCell_ = true;
-        hasInline_ = inValue_ = hasValue_ = false;
+        hasInline_ = inValue_ = hasValue_ = hasFormula_ = false;
         value_.clear();
     }
 
@@ -591,6 +596,10 @@ private:
             return;
         }
         const std::string_view value = trimmed(value_);
+        if (hasFormula_ && notCalculated(value)) {
+            sheet_.setUncalculated(row_, column_);
+            return;
+        }
         switch (type_) {
         case Type::Shared: {
             int index = -1;
@@ -618,8 +627,9 @@ private:
             return;
         case Type::Number: break;
         }
-        const Shows shows = style_ >= 0 && style_ < styles_.styleShows.size() ? styles_.styleShows[style_] : Shows::Number;
-        if (shows == Shows::Number && plainWholeNumber(value)) {
+        static const cell::NumberFormat General;
+        const cell::NumberFormat& format = style_ >= 0 && style_ < styles_.styleFormats.size() ? styles_.styleFormats[style_] : General;
+        if (format.shows == Shows::Number && !format.wholeDigits && plainWholeNumber(value)) {
             put(value);
             return;
         }
@@ -627,12 +637,24 @@ private:
         const double number = QByteArray::fromRawData(value.data(), qsizetype(value.size())).toDouble(&ok);
         if (!ok) {
             put(value_);
-        } else if (shows != Shows::Number) {
-            sheet_.setShownNumber(row_, column_, number, shows, styles_.epoch1904);
+        } else if (format.shows != Shows::Number || format.wholeDigits) {
+            sheet_.setShownNumber(row_, column_, number, format, styles_.epoch1904);
         } else {
             char text[cell::MaxNumberChars];
             put(std::string_view(text, size_t(cell::numberChars(number, text))));
         }
+    }
+
+    // A formula's result that its writer did not calculate: none, an empty
+    // one of a kind that has no empty value, or the 0 that generators put
+    // in a workbook they ask to be calculated when it opens (a number, or a
+    // text: an empty text then stands for no result either).
+    bool notCalculated(std::string_view value) const {
+        if (!hasValue_)
+            return true;
+        if (type_ == Type::Text)
+            return value.empty() && styles_.calcOnLoad;
+        return value.empty() || (styles_.calcOnLoad && type_ == Type::Number && value == "0");
     }
 
     Sheet& sheet_;
@@ -642,6 +664,7 @@ private:
     int row_ = 0, column_ = 0, style_ = -1;
     Type type_ = Type::Number;
     bool inCell_ = false, inValue_ = false, inInline_ = false, hasInline_ = false;
+    bool hasFormula_ = false;   // the cell has an <f>
     bool hasValue_ = false;   // the cell has a <v>, however empty
     std::string value_;
     StringItem item_;
@@ -661,6 +684,9 @@ public:
         if (name.local == "workbookPr") {
             const std::string_view v = attribute(attributes, "date1904") ? attribute(attributes, "date1904") : "";
             epoch1904 = v == "1" || v == "true";
+        } else if (name.local == "calcPr") {
+            const char* full = attribute(attributes, "fullCalcOnLoad");
+            calcOnLoad = full && (std::string_view(full) == "1" || std::string_view(full) == "true");
         } else if (name.local == "workbookView") {
             if (const char* tab = attribute(attributes, "activeTab"); tab && !parseInt(tab, activeTab))
                 activeTab = 0;
@@ -673,6 +699,7 @@ public:
     void end(const Name&) override {}
 
     bool epoch1904 = false;
+    bool calcOnLoad = false;
     int activeTab = 0;
     QStringList sheetIds;
     QStringList sheetNames;   // as their tabs show them, beside their ids
@@ -700,10 +727,46 @@ private:
 
 }
 
+namespace {
+
+// The kind of a zip package that holds no Excel workbook, told by its parts,
+// with what to save it as; nothing when it has none of those.
+void refuseOtherPackage(Package& package, const QString& documentPart) {
+    const QString& path = package.path();
+    QByteArray mimetype;
+    package.stream(QStringLiteral("mimetype"), 256, [&](const char* bytes, int n) { mimetype.append(bytes, n); });
+    mimetype = mimetype.trimmed();
+    if (mimetype.startsWith("application/vnd.oasis.opendocument.spreadsheet"))
+        throwOtherKind(path, QStringLiteral("an OpenDocument spreadsheet (.ods), as LibreOffice saves one"),
+                       QStringLiteral("open it in LibreOffice, save it with File, Save As as \"Excel 2007-365 (.xlsx)\" "
+                                      "and import that file"));
+    if (mimetype.startsWith("application/vnd.oasis.opendocument."))
+        throwOtherKind(path, QStringLiteral("an OpenDocument file that is no spreadsheet"),
+                       QStringLiteral("copy its table into a spreadsheet program, save it as an Excel workbook (.xlsx) "
+                                      "and import that file"));
+    const QString document = documentPart.toLower();
+    if (document.endsWith(QLatin1String(".bin")))
+        throwOtherKind(path, QStringLiteral("an Excel binary workbook (.xlsb)"),
+                       QStringLiteral("open it in Excel, save it as an Excel workbook (.xlsx) and import that file"));
+    if (document.startsWith(QLatin1String("word/")) || document.startsWith(QLatin1String("ppt/")))
+        throwOtherKind(path, QStringLiteral("a Word or PowerPoint document"),
+                       QStringLiteral("copy its table into a spreadsheet program, save it as an Excel workbook (.xlsx) "
+                                      "and import that file"));
+    if (package.has(QStringLiteral("Index/Document.iwa")))
+        throwOtherKind(path, QStringLiteral("a Numbers spreadsheet"),
+                       QStringLiteral("export it from Numbers to Excel (.xlsx) and import that file"));
+}
+
+}
+
 NamedSheet readXlsx(const QString& path, const std::function<bool(const Sheet&)>& wanted) {
     Package package(path);
     const auto rootRels = readRelationships(package, QString());
     const QString workbookPart = partOfType(rootRels, QStringLiteral("officeDocument"), QStringLiteral("xl/workbook.xml"));
+    refuseOtherPackage(package, workbookPart);
+    if (!package.has(workbookPart) && !package.has(QStringLiteral("[Content_Types].xml")))
+        throwOtherKind(path, QStringLiteral("a zip archive"),
+                       QStringLiteral("take the workbook out of it and import that file, saved as an Excel workbook (.xlsx)"));
     if (!package.has(workbookPart))
         throwDamaged(path, QStringLiteral("it holds no workbook"));
     const auto rels = readRelationships(package, workbookPart);
@@ -732,12 +795,13 @@ NamedSheet readXlsx(const QString& path, const std::function<bool(const Sheet&)>
 
     Styles styles;
     styles.epoch1904 = workbook.epoch1904;
+    styles.calcOnLoad = workbook.calcOnLoad;
     const QString folder = folderOf(workbookPart);
     const QString prefix = folder.isEmpty() ? QString() : folder + QLatin1Char('/');
     const QString stringsPart = partOfType(rels, QStringLiteral("sharedStrings"), prefix + QStringLiteral("sharedStrings.xml"));
-    StylesReader styleShows;
-    parsePart(package, partOfType(rels, QStringLiteral("styles"), prefix + QStringLiteral("styles.xml")), MaxPartBytes, styleShows);
-    styles.styleShows = std::move(styleShows.styleShows);
+    StylesReader styleFormats;
+    parsePart(package, partOfType(rels, QStringLiteral("styles"), prefix + QStringLiteral("styles.xml")), MaxPartBytes, styleFormats);
+    styles.styleFormats = std::move(styleFormats.styleFormats);
 
     const auto readTab = [&](qsizetype tab) {
         const QString sheetPart = rels.value(workbook.sheetIds[tab]).target;
