@@ -89,6 +89,17 @@ TEST_F(WordIndexBatchTest, ABatchIntoADamagedIndexSavesItsRowsWithoutIt) {
     EXPECT_EQ(named("quokka"), (std::vector<qint64>{3, 99}));
 }
 
+// A search that meets the word index damaged marks it so in the file:
+// another desk then reads the rows themselves, and the next start makes it
+// afresh.
+TEST_F(WordIndexBatchTest, ASearchThatMeetsTheIndexDamagedMarksItForEveryDesk) {
+    ASSERT_TRUE(trustedElsewhere().contains("Card"));
+    db->execute("DELETE FROM words_Card_data WHERE id > 10");   // its pages
+    EXPECT_FALSE(db::WordSearch::holdingFew(*db, "Card", "CardID", {{"Name", "*kumar"}}, 0.5).has_value());
+    EXPECT_FALSE(schema::wordIndexTrusted(*db, "Card"));
+    EXPECT_FALSE(trustedElsewhere().contains("Card"));
+}
+
 // Rows added, changed, given another key, removed and added again within a
 // batch are given to the index as one set at its end: the index then holds
 // exactly what the rows give it, and the file has its triggers again, as
