@@ -409,9 +409,17 @@ MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword,
     if (!QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(SchoolTemplateFile))) {
         makeSchoolTemplate(folder, passwordSetting(folder, MainPasswordKey, 10, letters));
         made.schoolTemplate = folder + QLatin1Char('/') + QLatin1String(SchoolTemplateFile);
-    } else if (refreshSchoolTemplate(folder, storedPassword(folder, MainPasswordKey))) {
-        made.upgraded << QStringLiteral("%1 (the new-school template, brought up to this version)")
-                             .arg(folder + QLatin1Char('/') + QLatin1String(SchoolTemplateFile));
+    } else {
+        // One that cannot be written now stays as it is: a new school made
+        // from it is brought up to this version all the same.
+        bool refreshed = false;
+        try {
+            refreshed = refreshSchoolTemplate(folder, storedPassword(folder, MainPasswordKey));
+        } catch (const AppError&) {
+        }
+        if (refreshed)
+            made.upgraded << QStringLiteral("%1 (the new-school template, brought up to this version)")
+                                 .arg(folder + QLatin1Char('/') + QLatin1String(SchoolTemplateFile));
     }
     // A copy, not the shipped file: the panes send the staff to the program's
     // folder, and a school may keep its own filled-in sample there.
