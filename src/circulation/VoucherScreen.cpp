@@ -141,7 +141,9 @@ void VoucherScreen::setUpSharedKeys() {
     fraSearch->installKeys(keys_);
     for (QLineEdit* box : {txtSrNo, txtCardNo})
         keys_->onKeyPress(box, [](int& k) { core::KeyPressDecimal(k); });
-    keys_->onScan([this](QWidget* control, const QString& scanned) { takeScan(control, scanned); });
+    keys_->onScan([this](QWidget* control, const QString& scanned, const std::function<void()>& undo) {
+        return takeScan(control, scanned, undo);
+    });
     connect(txtCardNo, &QLineEdit::textEdited, this, [this] { cardTyped_ = true; });
     connect(txtAccessionNo, &QLineEdit::textEdited, this, [this] { copyTyped_ = true; });
     // Tab or a click out of the box finds what was typed, as Return does.
@@ -261,9 +263,6 @@ QString VoucherScreen::entryWord() const {
 }
 
 QLineEdit* VoucherScreen::boxForScan(QWidget* control) {
-    // Scanned into its own box, a card or a copy replaces what the box held.
-    if (control == txtCardNo || control == txtAccessionNo)
-        return static_cast<QLineEdit*>(control);
     const QString mode = cmdAdd->text();
     if (mode == members::AddCaption) {
         cmdAdd_Click();
@@ -278,7 +277,12 @@ QLineEdit* VoucherScreen::boxForScan(QWidget* control) {
     return nullptr;
 }
 
-void VoucherScreen::takeScan(QWidget* control, const QString& scanned) {
+bool VoucherScreen::takeScan(QWidget* control, const QString& scanned, const std::function<void()>& undo) {
+    // Scanned into its own box, a card or a copy is typed there (a refusal
+    // left the box's text selected, so it replaces it).
+    if (control == txtCardNo || control == txtAccessionNo)
+        return false;
+    undo();
     ui::errorTrap([&] {
         const QString mode = cmdAdd->text();
         QLineEdit* box = boxForScan(control);
@@ -318,6 +322,7 @@ void VoucherScreen::takeScan(QWidget* control, const QString& scanned) {
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QApplication::sendEvent(box, &enter);
     });
+    return true;
 }
 
 bool VoucherScreen::datesAgreed(const QDate& issuedOn) {

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QWidget>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -99,7 +100,8 @@ protected:
     // A scanner's burst is a card or a copy: it goes to the box that awaits
     // one, the entry begun as Add begins it when the screen is idle; where
     // none is awaited it is refused, naming the control it went into.
-    void takeScan(QWidget* control, const QString& scanned);
+    // False when the scan stands as typed: in the box that takes it.
+    bool takeScan(QWidget* control, const QString& scanned, const std::function<void()>& undo);
     QLineEdit* boxForScan(QWidget* control);
     // What the screen calls a new voucher of its kind in its notices ("issue").
     QString entryWord() const;

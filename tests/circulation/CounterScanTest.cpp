@@ -163,6 +163,7 @@ TEST_F(CounterScan, ARefusalLeavesItsBoxReadyForTheRescanAndClearsTheCardRefused
         scan("12");   // a card shown before the refused one
         responder->clear();
         box("txtCardNo")->setFocus();
+        box("txtCardNo")->selectAll();   // scanned over, as after a click and Shift+Home
         scan(c.card);
         if (c.copy)
             scan(c.copy);

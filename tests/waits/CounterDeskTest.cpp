@@ -14,6 +14,7 @@
 #include "support/Pictures.h"
 
 #include <QDir>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -43,7 +44,10 @@ public:
     explicit BusyLoops(int count) {
         for (int i = 0; i < count; ++i) {
             auto* loop = new QProcess;
-            loop->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            // Below the desktop's priority, as a machine's background work:
+            // the test's own keys still leave it as a scanner's burst.
+            loop->start(QStringLiteral("nice"), {QStringLiteral("-n"), QStringLiteral("19"), QStringLiteral("sh"),
+                                                 QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
             loops_.push_back(loop);
         }
     }
@@ -59,6 +63,21 @@ public:
 
 private:
     std::vector<QProcess*> loops_;
+};
+
+// The texts of the boxes shown for real, as they come up.
+class ShownBoxes : public QObject {
+public:
+    ShownBoxes() { qApp->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(watched))
+                texts << box->text();
+        return false;
+    }
 };
 
 class CounterDeskTest : public WaitTest {
@@ -266,6 +285,7 @@ TEST_F(CounterDeskTest, ScansAfterEachSavedIssueGoToTheIssueScreen) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     mustFind<QPushButton>(screen, "cmdAdd")->setFocus();
     ui::setResponder({});   // the boxes come up as they do at a desk
+    const ShownBoxes shown;
     const BusyLoops busy(8);
     drive(
         [&](Person& p) {
@@ -280,7 +300,7 @@ TEST_F(CounterDeskTest, ScansAfterEachSavedIssueGoToTheIssueScreen) {
             p.sync();
         },
         [&] { return boxesShownForReal >= rounds; });
-    EXPECT_EQ(boxesShownForReal, rounds);
+    EXPECT_EQ(shown.texts, QStringList(rounds, QStringLiteral("Book has been issued successfully.\n")));
     EXPECT_EQ(testdata::count("SELECT COUNT(*) FROM Voucher WHERE TransactionType = 'Issue' AND CardNo = 21 "
                               "AND CAST(AccessionNo AS INTEGER) BETWEEN 200 AND 219"),
               rounds);

@@ -233,15 +233,15 @@ bool KeyHelper::tookScan(QWidget* target, const QKeyEvent* event) {
     if (enter && quick) {
         const Run run = run_;
         run_ = Run{};
-        restoreState(target, run.before);
-        if (refused != scans_.constEnd()) {
-            if (auto* box = qobject_cast<QLineEdit*>(target))
-                box->selectAll();
-            if (*refused)
-                (*refused)();
-        } else {
-            scanned_(target, run.typed);
+        if (refused == scans_.constEnd()) {
+            QPointer<QWidget> control(target);
+            return scanned_(target, run.typed, [control, before = run.before] { restoreState(control, before); });
         }
+        restoreState(target, run.before);
+        if (auto* box = qobject_cast<QLineEdit*>(target))
+            box->selectAll();
+        if (*refused)
+            (*refused)();
         return true;
     }
     if (!character || at == 0) {

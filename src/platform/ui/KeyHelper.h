@@ -71,10 +71,13 @@ public:
     // it had before the burst, the Return does nothing else, and `refused` runs.
     static constexpr int ScanKeyGapMs = 35;
     void refuseScans(QWidget* control, std::function<void()> refused);
-    // Every other scan on the screen: the control it went into gets back what
-    // it held before the burst, its Return does nothing else (it presses no
-    // button), and `scanned` gets the control and the characters scanned.
-    void onScan(std::function<void(QWidget* control, const QString& scanned)> scanned) { scanned_ = std::move(scanned); }
+    // Every other scan on the screen: `scanned` gets the control it went
+    // into, the characters scanned, and a step that gives the control back
+    // what it held before the burst. It returns whether it took the scan:
+    // then the Return does nothing else (it presses no button); else the
+    // keys stand as typed and the Return is handled as a typed one.
+    using ScanHandler = std::function<bool(QWidget* control, const QString& scanned, const std::function<void()>& undo)>;
+    void onScan(ScanHandler scanned) { scanned_ = std::move(scanned); }
 
     // Translates a Qt key to the old key code (0 when it has none).
     static int keyCodeOf(int qtKey);
@@ -109,7 +112,7 @@ private:
     QSet<QWidget*> selectOnFocus_;
     QHash<QWidget*, std::function<void()>> leave_;
     QHash<QWidget*, std::function<void()>> scans_;
-    std::function<void(QWidget*, const QString&)> scanned_;
+    ScanHandler scanned_;
     Run run_;
     bool reposting_ = false;
 };
