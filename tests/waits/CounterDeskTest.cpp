@@ -368,4 +368,5 @@ TEST_F(CounterDeskTest, AKeyTypedRightAfterAltSIsNotPartOfTheSave) {
     expectQuietFile();
 }
 
+
 }
