@@ -368,5 +368,4 @@ TEST_F(CounterDeskTest, AKeyTypedRightAfterAltSIsNotPartOfTheSave) {
     expectQuietFile();
 }
 
-
 }
