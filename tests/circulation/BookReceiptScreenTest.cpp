@@ -40,8 +40,8 @@ protected:
     void lend(qint64 voucherId, qint64 card, qint64 book, const QDate& date) {
         testdata::addVoucher(voucherId, "Issue", date, voucherId, card, book);
         const QVariant cardNo = core::mainDb().scalar("SELECT CardNo FROM Card WHERE CardID = ?", {card});
-        core::mainDb().execute("UPDATE Voucher SET CardNo = ? WHERE VoucherID = ?", {cardNo, voucherId});
-        const QVariant name = testdata::voucherField(voucherId, "Name");
+        const QVariant name = core::mainDb().scalar("SELECT Name FROM Card WHERE CardID = ?", {card});
+        core::mainDb().execute("UPDATE Voucher SET CardNo = ?, Name = ? WHERE VoucherID = ?", {cardNo, name, voucherId});
         circulation::markCopyIssued(core::mainDb(), book, voucherId, name.toString(), "", card, cardNo.toLongLong(), date);
     }
     void lookUp(const QString& cardNo, const QString& accession) {
@@ -58,25 +58,6 @@ protected:
         responder->clear();
     }
     QDateEdit* date() { return mustFind<QDateEdit>(screen, "dtpDate"); }
-    // Keys as they reach the focused control with the window system's times,
-    // `gapMs` apart from `startMs` on ("\r" is Return): a scanner's burst, or
-    // a person's typing with the loop's turns between the keys.
-    static void keysAt(const QString& keys, quint64 startMs, int gapMs) {
-        QApplication::processEvents();
-        quint64 at = startMs;
-        for (const QChar c : keys) {
-            const int key = c == u'\r' ? int(Qt::Key_Return) : int(QTest::asciiToKey(c.toLatin1()));
-            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-                QKeyEvent event(type, key, Qt::NoModifier, QString(c));
-                event.setTimestamp(at);
-                QApplication::sendEvent(QApplication::focusWidget(), &event);
-            }
-            if (gapMs > ui::KeyHelper::ScanKeyGapMs)
-                QApplication::processEvents();
-            at += quint64(gapMs);
-        }
-        QApplication::processEvents();
-    }
     static QString fineQuestion(const QStringList& named) {
         return named.join("\n\n") + "\n\nDo you want to Save the values on the screen?\n"
                                      "No saves those of the dates and the group's rule.";
@@ -199,7 +180,7 @@ TEST_F(BookReceiptScreen, LeavingTheBoxesOrSavingLooksUpWhatWasTyped) {
     leave("txtCardNo", Leaving::ByTab, "");
     type("txtAccessionNo", "103");
     leave("txtAccessionNo", Leaving::ByTab, "");
-    EXPECT_EQ(responder->texts(), QStringList{"Book has not been issued to this person"});
+    EXPECT_EQ(responder->texts(), QStringList{"Book has not been issued to this person.\nIt is issued to Asha (Card No. 11)."});
     EXPECT_EQ(focused(), "txtCardNo");
     type("txtCardNo", "11");
     leave("txtCardNo", Leaving::BySave, "");
@@ -239,9 +220,17 @@ TEST_F(BookReceiptScreen, DaysOrAFineOtherThanTheRulesAreStoredOnlyWhenConfirmed
         lookUp("11", "100");
         c.edit();
         responder->clear();
+        const bool dated = date()->date() != QDate(2026, 3, 5);
+        if (dated)
+            responder->answer(ui::Yes);   // the date is asked about first
         if (c.answer)
             responder->answer(c.answer);
         click("cmdAdd");
+        if (dated) {
+            ASSERT_FALSE(responder->boxes.isEmpty());
+            EXPECT_TRUE(responder->boxes[0].text.startsWith("The Date Of Return, 20-02-2026, is not today's date"));
+            responder->boxes.removeFirst();
+        }
         if (c.answer) {
             ASSERT_EQ(responder->boxes.size(), 2);
             EXPECT_EQ(responder->boxes[0].text, fineQuestion(c.named));
@@ -358,7 +347,7 @@ TEST_F(BookReceiptScreen, RefusesCopiesThatAreNotOutToThatCard) {
     responder->clear();
     enter("txtCardNo", "12");
     enter("txtAccessionNo", "100");   // out to Asha, Ravi on the screen
-    EXPECT_EQ(responder->texts(), QStringList{"Book has not been issued to this person"});
+    EXPECT_EQ(responder->texts(), QStringList{"Book has not been issued to this person.\nIt is issued to Asha (Card No. 11)."});
     EXPECT_EQ(focused(), "txtCardNo");
 
     responder->clear();
@@ -477,6 +466,7 @@ TEST_F(BookReceiptScreen, ADateRefusedBeforeCancelHoldsNoLaterAddBack) {
     enter("txtCardNo", "11");
     enter("txtAccessionNo", "100");
     responder->clear();
+    responder->answer(ui::Yes);   // dated other than today
     click("cmdAdd");
     EXPECT_EQ(receipts(), 1);
     EXPECT_EQ(testdata::voucherField(2, "Date").toString(), "2026-02-10");
@@ -498,7 +488,7 @@ TEST_F(BookReceiptScreen, ARegisterOpensAStoredVoucherInItsOwnScreen) {
     core::ModifyVoucher(1);
     QWidget* issue = ui::openScreen("frmBookIssue");
     ASSERT_TRUE(issue);
-    EXPECT_EQ(mustFind<QLineEdit>(issue, "txtName")->text(), "Name 1");
+    EXPECT_EQ(mustFind<QLineEdit>(issue, "txtName")->text(), "Asha");
     EXPECT_EQ(mustFind<QPushButton>(issue, "cmdAdd")->text(), "&Update");
 }
 
@@ -551,7 +541,8 @@ TEST_F(BookReceiptScreen, AStoredReceiptIsNotMovedToACardOrCopyThatDoesNotHoldTh
         {"another card, the same copy", [&] { enter("txtCardNo", "12"); }, "Book has not been issued to this person", "txtCardNo"},
         {"a copy on the shelf", [&] { enter("txtAccessionNo", "102"); }, "Book has not been issued, hence can not be returned",
          "txtAccessionNo"},
-        {"a copy out to another card", [&] { enter("txtAccessionNo", "101"); }, "Book has not been issued to this person",
+        // The look-up said who holds it and let go of the card refused.
+        {"a copy out to another card", [&] { enter("txtAccessionNo", "101"); }, "Invalid Card No.",
          "txtCardNo"},
         {"a card number typed over without a look-up", [&] { box("txtCardNo")->setText("12"); }, "Invalid Card No.", "txtCardNo"},
     };
