@@ -211,8 +211,10 @@ int waitForOtherDesk(void* data, int count) {
     }
     const Suspension suspended(*shared);
     const sys::StillWait still([] { personLeftWait = true; });
-    if (waited >= BusySilentMs && otherDeskWaiting() && !otherDeskWaiting()(waited, busyTimeoutMs, waitingWorkReads))
+    if (waited >= BusySilentMs && otherDeskWaiting() && !otherDeskWaiting()(waited, busyTimeoutMs, waitingWorkReads)) {
         personLeftWait = true;
+        sys::waitLeft();
+    }
     if (personLeftWait)
         return 0;
     inBusyPause = true;
