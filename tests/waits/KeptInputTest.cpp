@@ -109,6 +109,18 @@ const Case kCases[] = {
          h.turnUntilDone(2);
      },
      {"abc", "xyz"}, "abc"},
+    {"AWindowOfTheWorkItselfRefusesWhatComesWhileItShows",
+     [](Handler& h) {
+         sys::StillWait w;
+         h.turnUntilDone(1);
+         // A long work's progress: no window of the wait's own.
+         QWidget progress;
+         progress.setAttribute(Qt::WA_ShowWithoutActivating);
+         progress.setWindowFlags(Qt::Tool | Qt::WindowDoesNotAcceptFocus);
+         progress.show();
+         h.turnUntilDone(2);
+     },
+     {"abc", "xyz"}, "abc"},
     {"WhatCameAfterTheWaitsLastTurnIsRefused",
      [](Handler& h) {
          sys::StillWait w;
