@@ -186,9 +186,11 @@ TEST_P(KeptInputTest, WhatIsTypedDuringAWaitGoesWhereItsRuleSays) {
         });
     ASSERT_FALSE(box.isNull());
     EXPECT_EQ(box->text(), QString::fromLatin1(c.boxHolds));
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* other = qobject_cast<QLineEdit*>(w); other && other != box)
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (auto* other = qobject_cast<QLineEdit*>(w); other && other != box) {
             EXPECT_FALSE(other->text().contains(QLatin1String("xyz"))) << "it reached another box";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Wait, KeptInputTest, ::testing::ValuesIn(kCases),

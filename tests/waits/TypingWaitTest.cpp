@@ -251,10 +251,11 @@ TEST_F(TypingWaitTest, WhatIsTypedBeforeAWaitsWindowReachesTheBoxWhole) {
         });
     ASSERT_FALSE(box.isNull());
     EXPECT_GT(waitWindowShows, 0) << "the look-up's wait showed no window";
-    if (shownOnceTaken == 0)
+    if (shownOnceTaken == 0) {
         EXPECT_EQ(box->text(), "abcdefg");
-    else   // a loaded machine: the window came before the last keys
+    } else {   // a loaded machine: the window came before the last keys
         EXPECT_TRUE(keepsItsOrder(box->text(), QStringLiteral("abcdefg"))) << box->text().toStdString();
+    }
     EXPECT_EQ(boxTexts(), QStringList{});
     expectQuietFile();
 }
