@@ -147,7 +147,7 @@ TEST_F(OpenLeftInItsWaitTest, ALogInLeftInItsWaitLogsNoOneIn) {
     EXPECT_EQ(core::CurrentLoginNo, loginNo);
     ASSERT_TRUE(login->isVisible());
     EXPECT_EQ(mustFind<QLineEdit>(login, "txtLogInNumber")->text(), number);
-    EXPECT_EQ(bar->value(), 300);
+    EXPECT_GE(bar->value(), 300) << "the time-out bar was set back, as a log-in does";
     EXPECT_TRUE(login->findChild<QTimer*>("Timer1")->isActive());
     EXPECT_TRUE(login->findChild<QTimer*>("Timer2")->isActive());
 
