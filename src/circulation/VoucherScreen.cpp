@@ -217,9 +217,12 @@ void VoucherScreen::cmdAdd_Click() {
         if (!ui::typedDatesStand(this))
             return;
         const QString mode = cmdAdd->text();
-        if (mode == members::AddCaption)
+        if (mode == members::AddCaption) {
             startNewVoucher();
-        else if (!lookUpWhatWasTyped())
+            return;
+        }
+        const db::SaveUnderWay saving;
+        if (!lookUpWhatWasTyped())
             return;
         else if (mode == members::SaveCaption)
             saveVoucher();

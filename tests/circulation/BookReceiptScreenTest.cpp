@@ -12,6 +12,8 @@
 #include "platform/db/Database.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/OtherDeskWait.h"
+#include "platform/system/Clock.h"
 #include "support/Pictures.h"
 #include "support/SecondDesk.h"
 
@@ -325,6 +327,30 @@ TEST_F(BookReceiptScreen, AProposedSerialAnotherDeskTookMeanwhileIsReplacedAtThe
     EXPECT_EQ(smsSerial, "2");
     EXPECT_EQ(testdata::voucherField(41, "SrNo").toString(), "2");
     EXPECT_EQ(testdata::voucherField(41, "TransactionType").toString(), "Receipt");
+}
+
+// Another desk holds the whole file while the save still looks up what was
+// typed; the person leaves the wait: the save is said not done, and the
+// receipt stays on the screen, unsaved.
+TEST_F(BookReceiptScreen, ASaveLeftWhileItStillReadsSaysTheSaveWasNotDone) {
+    lookUp("11", "BC-100");
+    responder->clear();
+    SecondDesk other(core::mainDb().path());
+    other.run("BEGIN EXCLUSIVE");
+    sys::setDelayWatcherForTesting([](int) {
+        if (QWidget* window = ui::otherDeskWaitWindow(); window && window->isVisible())
+            mustFind<QPushButton>(window, "cmdCancel")->click();
+    });
+    click("cmdAdd");
+    sys::setDelayWatcherForTesting({});
+    other.run("ROLLBACK");
+    ASSERT_EQ(responder->texts().size(), 1) << responder->texts().join(" | ").toStdString();
+    EXPECT_TRUE(responder->texts().first().contains(
+        "You stopped waiting for the other desk's save, so this desk's work was not done"))
+        << responder->texts().first().toStdString();
+    EXPECT_EQ(receipts(), 0);
+    EXPECT_EQ(box("txtAccessionNo")->text(), "100");
+    EXPECT_EQ(button("cmdAdd")->text(), "&Save");
 }
 
 TEST_F(BookReceiptScreen, ACopyBackOnTimeOwesNothing) {

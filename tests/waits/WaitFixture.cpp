@@ -89,7 +89,7 @@ public:
         if (atom == takenAtom_) {
             ++taken;
         } else if (atom == deliveredAtom_) {
-            if (!sys::stillWaiting()) {
+            if (!sys::stillWaiting() && !sys::keptInputWaiting()) {
                 ++delivered;
             } else {
                 const quint32 again = quint32(delivered.load()) + 1;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+class AppError;
+
 namespace db {
 
 class Database;
@@ -158,6 +160,26 @@ LayoutSize layoutSize(const QString& path, qint64 maxRows, qint64 maxBytes);
 // Closes every open file's connection, whoever still holds a handle to it;
 // run before the application object goes. Handles left over fail from then on.
 void closeAllConnections();
+
+// Whether `error` says the person left a wait for another desk's save: the
+// step that waited stops there, whatever it would do after a failure it goes
+// on from.
+bool leftTheWait(const AppError& error);
+
+// While one lives and until a transaction commits, a save is under way: its
+// checks and look-ups only read, but a wait for another desk that the person
+// leaves stops a save, and is told so ("this desk's work was not done"), not
+// as a read of what to show. What follows the commit only shows the save.
+class SaveUnderWay {
+public:
+    SaveUnderWay();
+    ~SaveUnderWay();
+    SaveUnderWay(const SaveUnderWay&) = delete;
+    SaveUnderWay& operator=(const SaveUnderWay&) = delete;
+
+private:
+    bool outermost_;
+};
 
 // How long a connection opened from now on waits for another desk's lock
 // (as long as the program's longest operation; 0 restores that) before the
