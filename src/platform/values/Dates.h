@@ -53,8 +53,11 @@ QString monthNumber(const QString& text);
 // form "2027-01-31"), each part apart from the next by one of "-", "/", "."
 // or blanks; a month also by its English name, whole or its first three
 // letters, in any case ("31 Jan 2027", "31 January 2027"), a comma allowed
-// after the name; a year of one or two digits is 2000 plus the number. A time
-// of day after the date ("31-01-2027 10:00", "2027-01-31T10:00:00") is no
+// after the name; a year of one or two digits is 2000 plus the number. Eight
+// digits alone are the parts in `order` with the year whole, or year first
+// when only that gives a day a date box takes ("20270131"); six are the parts
+// in `order` with a two-digit year. A dot may end the date ("15.03.2027."). A
+// time of day after the date ("31-01-2027 10:00", "2027-01-31T10:00:00") is no
 // part of it. Anything else, and a date that does not exist, is no date.
 QDate readDate(const QString& text, QStringView order = u"dMy");
 
