@@ -130,6 +130,7 @@ QWidget* frmLibraryCard::buildEntryFrame() {
     txtContact2 = ui::namedBox(QStringLiteral("txtContact2"), fraForm);
     txtRemarks = ui::namedBox(QStringLiteral("txtRemarks"), fraForm);
     dtpDate = datePicker(QStringLiteral("dtpDate"), QStringLiteral("Click to Choose Start Date"), fraForm);
+    connect(dtpDate, &QDateEdit::dateChanged, this, [this] { validityChanged_ = true; });
     imgPhoto = new QLabel(fraForm);
     imgPhoto->setObjectName(QStringLiteral("imgPhoto"));
     imgPhoto->setFixedSize(PhotoSize);
@@ -409,6 +410,11 @@ Card frmLibraryCard::WriteCardFields() const {
     c.sessionName = core::CurrentSessionName;
     c.photoPath = txtPhoto->text();
     c.validUpto = dtpDate->storedDate();
+    // A stored Valid Upto the box could not show stays as it was unless the person chose a date.
+    if (!unreadValidity_.isEmpty() && !validityChanged_) {
+        c.validUpto = QDate();
+        c.unreadValidUpto = unreadValidity_;
+    }
     return c;
 }
 
@@ -433,9 +439,15 @@ void frmLibraryCard::ShowCard(const Card& card) {
         txtPhoto->setText(card.photoPath);
         // A date stored before the box's range was kept shows as stored, and an update keeps it.
         dtpDate->showStored(card.validUpto.isValid() ? card.validUpto : sys::today().addDays(365));
+        unreadValidity_ = card.unreadValidUpto;
+        validityChanged_ = false;
         ShowPhoto(txtPhoto->text());
         txtCardNo->setFocus();
         txtCardNo->selectAll();
+        if (!unreadValidity_.isEmpty())
+            notice(QStringLiteral("Valid Upto \"%1\" of this card is not a date this screen can show.\n"
+                                  "It is kept as stored unless you choose another date.")
+                       .arg(unreadValidity_));
     });
 }
 
@@ -443,6 +455,7 @@ void frmLibraryCard::ClearCardForm() {
     ui::errorTrap([&] {
         // The SMS panel's message and the import pane's boxes too.
         clearFormKeepingSearch(this, txtSearch, txtSearch1);
+        unreadValidity_.clear();
         // Saves change their one row in place; only a list of expiring cards
         // falls back to the plain search here.
         if (validityListed_)

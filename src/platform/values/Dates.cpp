@@ -33,6 +33,13 @@ QDate dateFromIso(const QVariant& value) {
     return QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
 }
 
+QDate dateFromStored(const QVariant& value) {
+    const QDate iso = dateFromIso(value);
+    if (iso.isValid() || value.isNull() || value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        return iso;
+    return readDate(value.toString());
+}
+
 QDateTime dateTimeFromIso(const QVariant& value) {
     if (value.isNull())
         return {};

@@ -25,6 +25,10 @@ QString displayDate(const QDate& date);          // "dd-MM-yyyy", empty for inva
 // the ISO date it starts with (a time after it does not matter). Null and
 // unreadable text are no date.
 QDate dateFromIso(const QVariant& value);
+// A stored date another tool may have written in its own shape: the ISO
+// date, else the one reading of dates below, day first ("31-03-2028",
+// "2028-2-9"). Null and text of no date are no date.
+QDate dateFromStored(const QVariant& value);
 // The same with its time: "yyyy-MM-dd HH:mm:ss" (or "T" for the blank); a
 // date alone is midnight.
 QDateTime dateTimeFromIso(const QVariant& value);
