@@ -60,6 +60,8 @@ protected:
     }
     int count(const QString& sql) { return db().scalar(sql).toInt(); }
     CardImportOptions options(double rows) { return {rows, 0, QStringLiteral(""), Today}; }
+    // As when the person answered Yes to adding cards under Card Nos. already held.
+    CardImportOptions addingHeld(double rows) { return {rows, 0, QStringLiteral(""), Today, true}; }
     // The rows an import stored, where it should refuse none.
     static int storedBy(db::Database& db, const wb::Sheet& sheet, const CardImportOptions& options) {
         const ImportOutcome outcome = importCards(db, sheet, options);
@@ -230,7 +232,7 @@ TEST_F(CardWorkbookTest, AnImportKeepsEveryRowItReads) {
 
     const wb::Sheet edited = sheetOf({row({{2, "One edited"}, {13, "1"}}), row({{2, "One copied"}, {13, "1"}}),
                                       row({{2, "New"}}), row({{2, "Names the new"}, {13, "5"}})});
-    EXPECT_EQ(storedBy(db(), edited, options(4)), 4);
+    EXPECT_EQ(storedBy(db(), edited, addingHeld(4)), 4);
     EXPECT_EQ(names(), (QStringList{"One edited", "Ten", "Two", "One copied", "New", "Names the new"}));
 }
 
@@ -359,9 +361,9 @@ TEST_F(CardWorkbookTest, EmptyRowsAreNoCardsAndACountBeyondTheSheetEndsThere) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Card WHERE CardNo = 0 AND Name = '' AND Remarks = 'just a note'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Group1 WHERE GroupName = '' AND MaxBooks = 0"), 1);
 
-    EXPECT_EQ(storedBy(db(), sheet, options(2.5)), 1);
-    EXPECT_EQ(storedBy(db(), sheet, options(-4)), 0);
-    EXPECT_EQ(storedBy(db(), sheet, options(1e300)), 2);
+    EXPECT_EQ(storedBy(db(), sheet, addingHeld(2.5)), 1);
+    EXPECT_EQ(storedBy(db(), sheet, addingHeld(-4)), 0);
+    EXPECT_EQ(storedBy(db(), sheet, addingHeld(1e300)), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 5);
 }
 
