@@ -130,7 +130,6 @@ QWidget* frmLibraryCard::buildEntryFrame() {
     txtContact2 = ui::namedBox(QStringLiteral("txtContact2"), fraForm);
     txtRemarks = ui::namedBox(QStringLiteral("txtRemarks"), fraForm);
     dtpDate = datePicker(QStringLiteral("dtpDate"), QStringLiteral("Click to Choose Start Date"), fraForm);
-    connect(dtpDate, &QDateEdit::dateChanged, this, [this] { validityChanged_ = true; });
     imgPhoto = new QLabel(fraForm);
     imgPhoto->setObjectName(QStringLiteral("imgPhoto"));
     imgPhoto->setFixedSize(PhotoSize);
@@ -410,8 +409,8 @@ Card frmLibraryCard::WriteCardFields() const {
     c.sessionName = core::CurrentSessionName;
     c.photoPath = txtPhoto->text();
     c.validUpto = dtpDate->storedDate();
-    // A stored Valid Upto the box could not show stays as it was unless the person chose a date.
-    if (!unreadValidity_.isEmpty() && !validityChanged_) {
+    // A stored Valid Upto that names no day stays as it was unless the person chose a date.
+    if (!unreadValidity_.isEmpty() && dtpDate->holdsStoredText()) {
         c.validUpto = QDate();
         c.unreadValidUpto = unreadValidity_;
     }
@@ -440,7 +439,8 @@ void frmLibraryCard::ShowCard(const Card& card) {
         // A date stored before the box's range was kept shows as stored, and an update keeps it.
         dtpDate->showStored(card.validUpto.isValid() ? card.validUpto : sys::today().addDays(365));
         unreadValidity_ = card.unreadValidUpto;
-        validityChanged_ = false;
+        if (!unreadValidity_.isEmpty())
+            dtpDate->showStoredText(unreadValidity_);
         ShowPhoto(txtPhoto->text());
         txtCardNo->setFocus();
         txtCardNo->selectAll();
@@ -455,7 +455,9 @@ void frmLibraryCard::ClearCardForm() {
     ui::errorTrap([&] {
         // The SMS panel's message and the import pane's boxes too.
         clearFormKeepingSearch(this, txtSearch, txtSearch1);
+        // A stored text is no date a new card could take.
         unreadValidity_.clear();
+        dtpDate->showStoredText(QString());
         // Saves change their one row in place; only a list of expiring cards
         // falls back to the plain search here.
         if (validityListed_)

@@ -156,7 +156,6 @@ private:
     ui::QueryListModel* cards_;
     bool validityListed_ = false;   // the list shows the cards expiring in a range
     QString unreadValidity_;        // the shown card's Valid Upto as stored, when no date the box can show
-    bool validityChanged_ = false;  // the box's date changed since the card was shown
     QLabel* lblV1;
     QLabel* lblV2;
     QCheckBox* chkSelectAll;

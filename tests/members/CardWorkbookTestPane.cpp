@@ -151,7 +151,12 @@ TEST_F(CardImportPaneTest, ASheetImportedAgainAsksBeforeAddingCardNosAlreadyHeld
                       "Card No. 102 is already held by a card of the library (sheet row 3)\n"
                       "Card No. 103 is already held by a card of the library (sheet row 4)");
             EXPECT_EQ(cards(), 3);
-            savePicture(pane.get(), "import-pane-held-card-nos");
+            QMessageBox question;
+            ui::buildMessageBox(question, responder->boxes.at(1));
+            savePicture(&question, "import-pane-held-card-nos-question");
+            QMessageBox closing;
+            ui::buildMessageBox(closing, responder->last());
+            savePicture(&closing, "import-pane-held-card-nos-closing");
         } else {
             EXPECT_EQ(responder->last().text, "3 of 3 records successfully fetched\n\n"
                                               "3 of them were added under Card Nos. the library already held.");

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTextEdit>
 
@@ -206,8 +207,13 @@ TEST_F(frmLibraryCardTest, AStoredDateTheBoxCannotTakeOpensAsStoredAndAnUpdateKe
                 EXPECT_EQ(date->findChild<QLineEdit*>()->text(), QString(c.shown));
             } else {
                 EXPECT_EQ(responder->texts(), QStringList{unshowable.arg(c.stored)});
-                if (!typed)
+                EXPECT_EQ(date->findChild<QLineEdit*>()->text(), QString(c.stored)) << "shown as stored";
+                if (!typed) {
                     savePicture(screen, "card-valid-upto-unshowable");
+                    QMessageBox said;
+                    ui::buildMessageBox(said, responder->boxes.last());
+                    savePicture(&said, "card-valid-upto-unshowable-notice");
+                }
             }
             if (typed) {
                 // A date chosen is the one stored.
@@ -222,6 +228,15 @@ TEST_F(frmLibraryCardTest, AStoredDateTheBoxCannotTakeOpensAsStoredAndAnUpdateKe
                       typed ? QStringLiteral("2029-08-15") : QString(c.kept));
         }
     }
+    // A new card begun after a text was shown takes the box's date, not the text.
+    db().execute(QStringLiteral("UPDATE Card SET OD1 = 'soon' WHERE CardID = 1"));
+    openRow(0);
+    click(screen, "cmdAdd");
+    cardScreenHooks().sendNewMemberSms = [](const NewMember&, const SmsReply& reply) { reply(QString()); };
+    startNewCard(QStringLiteral("Ravi"));
+    EXPECT_EQ(find<QDateEdit>(screen, "dtpDate")->findChild<QLineEdit*>()->text(), "05-03-2027");
+    click(screen, "cmdAdd");
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT OD1 FROM Card WHERE Name = 'Ravi'")).toString(), "2027-03-05");
 }
 
 // The validity search's From shows today - 30, a February here.

@@ -794,6 +794,27 @@ TEST(DateBox, AStoredDateOutsideTheRangeShowsAsStoredAndStays) {
         EXPECT_EQ(s.date->storedDate(), QDate(2026, 1, 1));
         EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
     }
+    // A stored text that names no day shows as stored, and stays held until a date is typed.
+    BoxResponder boxes;
+    Screen s(QDate(2026, 3, 5));
+    s.date->showStoredText("soon");
+    EXPECT_EQ(s.shown(), "soon");
+    EXPECT_TRUE(s.date->holdsStoredText());
+    s.after->setFocus();
+    s.date->setFocus();
+    EXPECT_TRUE(s.date->holdsStoredText()) << "the focus passing changes nothing";
+    s.type("1");
+    QTest::keyClick(s.date, Qt::Key_Escape);
+    EXPECT_EQ(s.shown(), "soon");
+    EXPECT_TRUE(s.date->holdsStoredText());
+    s.type("31-03-2028");
+    EXPECT_FALSE(s.date->holdsStoredText());
+    EXPECT_EQ(s.date->storedDate(), QDate(2028, 3, 31));
+    s.date->showStoredText("soon");
+    s.date->showStoredText(QString());
+    EXPECT_EQ(s.shown(), "31-03-2028");
+    EXPECT_FALSE(s.date->holdsStoredText());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
 // A blank typed before a date or after it is none of it: the date typed next

@@ -121,7 +121,7 @@ bool DateBox::isTyping() const { return typing_ && lineEdit()->text() == shown_;
 // replaces what was typed, even where its text signal is blocked.
 bool DateBox::typingNow() {
     if (typing_ && lineEdit()->text() != shown_) {
-        typing_ = written_ = keysWhole_ = heldTyping_ = false;
+        typing_ = written_ = keysWhole_ = heldTyping_ = heldText_ = false;
         held_ = QDate();
         shown_.clear();
         refused_.clear();
@@ -483,7 +483,7 @@ void DateBox::stopTyping() {
 
 void DateBox::showStored(const QDate& date) {
     held_ = QDate();
-    heldTyping_ = false;
+    heldTyping_ = heldText_ = false;
     if (!date.isValid())
         return;
     if (date >= minimumDate() && date <= maximumDate()) {
@@ -502,8 +502,31 @@ void DateBox::showStored(const QDate& date) {
     heldShown_ = lineEdit()->text();
 }
 
+void DateBox::showStoredText(const QString& text) {
+    held_ = QDate();
+    heldTyping_ = false;
+    if (typing_)
+        stopTyping();
+    const bool shown = holdsStoredText();
+    heldText_ = !text.isEmpty();
+    if (!heldText_ && !shown)
+        return;
+    ownChange_ = true;
+    {
+        // An empty text shows the box's own date again.
+        const QSignalBlocker quiet(lineEdit());
+        lineEdit()->setText(heldText_ ? text : textFromDateTime(dateTime()));
+    }
+    ownChange_ = false;
+    heldShown_ = lineEdit()->text();
+}
+
+bool DateBox::holdsStoredText() const { return heldText_ && holding() && !typing_; }
+
 // Held while the box shows it: a date set, stepped or picked writes its own text.
-bool DateBox::holding() const { return held_.isValid() && (heldTyping_ || lineEdit()->text() == heldShown_); }
+bool DateBox::holding() const {
+    return (held_.isValid() || heldText_) && (heldTyping_ || lineEdit()->text() == heldShown_);
+}
 
 QDate DateBox::storedDate() const { return holding() && !typing_ ? held_ : date(); }
 
@@ -540,7 +563,7 @@ bool DateBox::check(int part, bool cursorAtEnd) {
         return false;
     }
     held_ = QDate();
-    heldTyping_ = false;
+    heldTyping_ = heldText_ = false;
     const QString keys = written_ ? text_ : keysWhole_ ? keys_ : QString();
     const QDate before = date();
     setDate(typed);

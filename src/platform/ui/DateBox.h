@@ -50,8 +50,14 @@ public:
     // before the program refused such dates) is shown as it is stored, and
     // storedDate() keeps it until the person types, steps or picks another.
     void showStored(const QDate& date);
-    // The date to store: the box's date, or the stored one it shows.
+    // The date to store: the box's date, or the stored one it shows (none
+    // while it shows a stored text, below).
     QDate storedDate() const;
+    // Shows a stored text that names no day (written by another tool) as it
+    // is, until the person types, steps or picks a date; the calendar opens
+    // on the box's date. An empty text shows the box's date again.
+    void showStoredText(const QString& text);
+    bool holdsStoredText() const;
 
 protected:
     QValidator::State validate(QString& input, int& pos) const override;
@@ -134,6 +140,7 @@ private:
     bool continued_ = false; // typing goes on from those keys
     QDate held_;           // a stored date outside the range, shown as `heldShown_`
     QString heldShown_;
+    bool heldText_ = false;   // a stored text that names no day, shown as `heldShown_`
     bool heldTyping_ = false; // typing over it: Esc shows it again
 };
 
