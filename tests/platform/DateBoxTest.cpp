@@ -1068,6 +1068,16 @@ struct Reading {
         }
         typing = true;
     }
+    // A key after a date that stood goes on in the parts from the keys that
+    // made it (blanks before them none of it); the box holds the date before.
+    void goOn(char key) {
+        continued = false;
+        date = keptDate;
+        keys += key;
+        text = keys.substr(std::min(keys.find_first_not_of(' '), keys.size()));
+        start = end = int(text.size());
+        movedOn = appended = false;
+    }
     // The keys typed from the start become the text, the cursor at its end.
     void startWritten() {
         text = keys;
@@ -1090,6 +1100,9 @@ struct Reading {
         std::vector<std::string> numbers;
         std::string n;
         std::string plain = text;
+        plain.erase(0, std::min(plain.find_first_not_of(' '), plain.size()));  // blanks around it are none of it
+        while (!plain.empty() && plain.back() == ' ')
+            plain.pop_back();
         if (plain.size() > 1 && plain.back() == '.' && !separator(plain[plain.size() - 2]))
             plain.pop_back();  // a dot ends a date
         for (const char c : plain + '-') {
@@ -1190,14 +1203,14 @@ struct Reading {
             startTyping();
             quoted.clear();
             if (continued && start == end && end == int(text.size())) {
-                date = keptDate;
-                startWritten();
+                goOn(step.key);
+                if (text.size() == 8 && std::none_of(text.begin(), text.end(), separator))
+                    check(2, true);
+                return;
             }
             continued = false;
             if (asTyped) {
                 put(std::string(1, step.key));
-                if (end == int(text.size()) && text.size() == 8 && std::none_of(text.begin(), text.end(), separator))
-                    check(2, true);
                 return;
             }
             typed(step.key);
@@ -1229,10 +1242,9 @@ struct Reading {
             quoted.clear();
             const bool besideMark = whole && !keys.empty() && separator(keys.back()) &&
                                     (step.key == ' ') != (keys.back() == ' ');
-            const bool afterDate = continued && start == end && end == int(text.size());
-            if (afterDate)
-                date = keptDate;
-            if (!asTyped && (afterDate || besideMark))
+            if (continued && start == end && end == int(text.size()))
+                return goOn(step.key);
+            if (!asTyped && besideMark)
                 startWritten();
             continued = false;
             if (asTyped) {

@@ -420,8 +420,9 @@ QDate DateBox::typedDate() const {
         const QDate typed = values::readDate(text_, order());
         return typed.isValid() && typed >= minimumDate() && typed <= maximumDate() ? typed : QDate();
     }
-    // A dot after the last digits ends the date, as it may in any date read ("15.03.2027.").
-    QString text = text_;
+    // Blanks around the date are none of it, and a dot after the last digits
+    // ends it, as in any date read ("31-01-2027 ", "15.03.2027.").
+    QString text = text_.trimmed();
     if (text.size() > 1 && text.endsWith(u'.') && !isSeparator(text.at(text.size() - 2)))
         text.chop(1);
     QStringList numbers;
@@ -761,9 +762,10 @@ bool DateBox::typeKey(char32_t c, int key) {
         startTyping();
     else
         takeSelection();
-    // Keys the parts cannot hold as typed are kept as typed and read whole:
-    // a key after a date that stood ("31-01-2027 10:30", "15.03.2027.",
-    // "20270131"), and a blank beside a separator ("31 - 01 - 2027").
+    // A key after a date that stood by its last digit goes on from the keys
+    // that made it ("20270131", "15.03.2027.", "31-01-2027 10:30"); keys the
+    // parts cannot hold as typed are kept as typed and read whole: a blank
+    // beside a separator ("31 - 01 - 2027"), a month's name, a time.
     const bool atEnd = selStart_ == selEnd_ && selEnd_ == text_.size();
     const bool afterDate = continued_ && atEnd && (digit || separator || other);
     const bool blankBesideMark = separator && keysWhole_ && !keys_.isEmpty() && isSeparator(keys_.back()) &&
@@ -777,15 +779,27 @@ bool DateBox::typeKey(char32_t c, int key) {
         setDate(keptBefore_);
         ownChange_ = false;
     }
-    if (!written_ && (other || afterDate || blankBesideMark))
+    if (!written_ && (other || blankBesideMark))
         startWritten();
+    if (afterDate && !written_) {
+        // Digits and separators go on in the parts, as typed from the start.
+        const QChar key = digit ? QChar(u'0' + QChar::digitValue(c)) : QChar(char16_t(c));
+        keys_ += key;
+        qsizetype lead = 0;
+        while (lead < keys_.size() && keys_.at(lead) == u' ')
+            ++lead;
+        text_ = keys_.mid(lead);
+        selStart_ = selEnd_ = int(text_.size());
+        movedOn_ = appended_ = false;
+        quoted_.clear();
+        showTyped();
+        if (text_.size() == 8 && std::none_of(text_.cbegin(), text_.cend(), isSeparator))
+            check(2, true);
+        return true;
+    }
     if (written_) {
         typeWritten(c, key);
         showTyped();
-        // Eight digits are a whole date, as when typed into the parts.
-        if (digit && selEnd_ == text_.size() && text_.size() == 8 &&
-            std::all_of(text_.cbegin(), text_.cend(), [](QChar d) { return d.isDigit(); }))
-            check(2, true);
         return true;
     }
     bool whole = false;
