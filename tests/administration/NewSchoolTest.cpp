@@ -13,6 +13,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/MdiMain.h"
 #include "shell/ShellScreens.h"
+#include "support/DamagedBackup.h"
 #include "support/Find.h"
 #include "support/Pictures.h"
 
@@ -332,6 +333,14 @@ TEST_F(NewSchoolTest, TheGeneratorMakesTheTemplateOnceAndNeverOverwritesIt) {
     const QString templ = file("DB/Vexmoor12_Backup.bk");
     const QByteArray made = readFile(templ);
     ASSERT_TRUE(made.startsWith("HE3\r")) << "packed by the coder";
+    // Sealed as every backup is, so that a template changed since is refused.
+    ASSERT_GT(made.size(), qsizetype(huffman::SealSize));
+    const std::optional<huffman::Seal> seal =
+        huffman::readSeal(reinterpret_cast<const std::uint8_t*>(made.constData()) + made.size() - huffman::SealSize);
+    ASSERT_TRUE(seal.has_value()) << "the template carries no seal";
+    const QByteArray school = damaged::decoded(made);
+    EXPECT_EQ(seal->size, std::uint64_t(school.size()));
+    EXPECT_EQ(seal->crc, huffman::crc32(0, reinterpret_cast<const std::uint8_t*>(school.constData()), std::size_t(school.size())));
     writeFile(templ, made + "kept");
     EXPECT_TRUE(core::makeDatabases(folder()).schoolTemplate.isEmpty());
     EXPECT_EQ(readFile(templ), made + "kept");

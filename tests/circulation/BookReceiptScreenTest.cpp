@@ -226,6 +226,9 @@ TEST_F(BookReceiptScreen, DaysOrAFineOtherThanTheRulesAreStoredOnlyWhenConfirmed
          {daysNamed("20", "18"), fineNamed("0", "36")}, 20, 0},
         {"the return date moved after the look-up", [&] { date()->setDate(QDate(2026, 2, 20)); }, ui::No,
          {daysNamed("18", "5"), fineNamed("36", "10")}, 5, 10},
+        // however near the computed fine
+        {"a rupee less, kept", [&] { type("txtTotalFine", "35"); }, ui::Yes, {fineNamed("35", "36")}, 18, 35},
+        {"a paisa more, kept", [&] { type("txtTotalFine", "36.01"); }, ui::Yes, {fineNamed("36.01", "36")}, 18, 36.01},
     };
     qint64 issue = 1;
     for (const auto& c : cases) {

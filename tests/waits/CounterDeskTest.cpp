@@ -50,7 +50,7 @@ protected:
         EXPECT_NE(screen, nullptr);
         if (!screen)
             return nullptr;
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main, HungMs));
         mustFind<QPushButton>(screen, "cmdAdd")->click();
         QApplication::processEvents();
         return screen;
@@ -207,7 +207,7 @@ TEST_F(CounterDeskTest, TheMaximisedStickerSheetClosesByEscAndByItsClose) {
 TEST_F(CounterDeskTest, TheBooksListsImportPaneTakesATypedPath) {
     QWidget* screen = ui::showScreen(QStringLiteral("frmBooksList"));
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main, HungMs));
     mustFind<QPushButton>(screen, "cmdImport")->click();
     QApplication::processEvents();
     auto* path = mustFind<QLineEdit>(screen, "txtChallanDBPath");

@@ -86,7 +86,7 @@ TEST_P(TypingWaitTest, WhatIsTypedWhileAnotherDeskSavesArrivesWhole) {
     QLineEdit* found = finder.open();
     ASSERT_NE(found, nullptr) << "the finder did not open";
     QPointer<QLineEdit> box = found;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main, HungMs));
     box->setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(box->hasFocus());
@@ -202,7 +202,7 @@ TEST_F(TypingWaitTest, AClickMadeWhileALookUpWaitsReachesItsControlAfterwards) {
     QLineEdit* found = booksListSearch();
     ASSERT_NE(found, nullptr);
     QPointer<QLineEdit> box = found;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main, HungMs));
     auto* all = mustFind<QCheckBox>(box->window(), "chkSelectAll");
     ASSERT_FALSE(all->isChecked());
     box->setFocus();
