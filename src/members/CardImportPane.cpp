@@ -173,6 +173,20 @@ bool CardImportPane::confirm(double count) {
     return ui::msgBox(text, ui::YesNo | ui::Question, QStringLiteral("Confirm Import")) == ui::Yes;
 }
 
+bool CardImportPane::addHeldCardNos(const QStringList& rows) {
+    constexpr int Named = 5;
+    QString text = rows.size() == 1
+                       ? QStringLiteral("1 row of the sheet would add a card under a Card No. the library already holds:\n")
+                       : QStringLiteral("%1 rows of the sheet would add cards under Card Nos. the library already holds:\n")
+                             .arg(rows.size());
+    text += rows.mid(0, Named).join(QLatin1Char('\n'));
+    if (rows.size() > Named)
+        text += QStringLiteral("\nand %1 more").arg(rows.size() - Named);
+    text += rows.size() == 1 ? QStringLiteral("\n\nAdd it as a new card all the same?")
+                             : QStringLiteral("\n\nAdd them as new cards all the same?");
+    return ui::msgBox(text, ui::YesNo | ui::Question | ui::DefaultButton2, QStringLiteral("Import Data")) == ui::Yes;
+}
+
 void CardImportPane::cmdImportData_Click() {
     infoTrap([&] {
         const double count = db::Val(txtTotalRecords->text());
@@ -194,8 +208,16 @@ void CardImportPane::runImport(const QString& path, double count) {
     const std::optional<ImportOutcome> outcome = importRows(path, count);
     if (!outcome)
         return;   // refused, and said why; the pane stays for another workbook
+    QString held;
+    if (heldAdded_ > 0)
+        held = heldAdded_ == 1 ? QStringLiteral("\n\n1 of them was added under a Card No. the library already held.")
+                               : QStringLiteral("\n\n%1 of them were added under Card Nos. the library already held.").arg(heldAdded_);
+    else if (heldRefused_ > 0)
+        held = heldRefused_ == 1 ? QStringLiteral("\n\n1 row was not stored: its Card No. the library already holds.")
+                                 : QStringLiteral("\n\n%1 rows were not stored: their Card Nos. the library already holds.")
+                                       .arg(heldRefused_);
     ui::msgBox(QStringLiteral("%1 of %2 records successfully fetched").arg(outcome->stored).arg(txtTotalRecords->text()) +
-               notStoredText(outcome->notStored) + cutText(outcome->cutCells, outcome->cutRows, true));
+               held + notStoredText(outcome->notStored) + cutText(outcome->cutCells, outcome->cutRows, true));
     if (hooks_.refillList)
         hooks_.refillList();
     hide();
@@ -223,6 +245,17 @@ std::optional<ImportOutcome> CardImportPane::importRows(const QString& path, dou
             return std::nullopt;
         }
     }
+    // Cards already held under the Card No. of a row that adds one: a sheet
+    // imported again is not silently doubled.
+    heldAdded_ = heldRefused_ = 0;
+    bool addHeld = false;
+    if (!importRows_) {
+        const QStringList held = rowsAddingHeldCardNos(core::mainDb(), sheet, count);
+        if (!held.isEmpty()) {
+            addHeld = addHeldCardNos(held);
+            (addHeld ? heldAdded_ : heldRefused_) = int(held.size());
+        }
+    }
     if (hooks_.clearList)
         hooks_.clearList();
     ImportOutcome outcome;
@@ -243,7 +276,7 @@ std::optional<ImportOutcome> CardImportPane::importRows(const QString& path, dou
         if (importRows_) {
             outcome = importRows_(sheet, count, progress);
         } else {
-            const CardImportOptions options{count, core::CurrentSessionID, core::CurrentSessionName, sys::today()};
+            const CardImportOptions options{count, core::CurrentSessionID, core::CurrentSessionName, sys::today(), addHeld};
             outcome = importCards(core::mainDb(), sheet, options, progress);
         }
         ProgressBar1->hide();

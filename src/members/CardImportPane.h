@@ -43,6 +43,9 @@ private:
     // The path box names a workbook file that is there; otherwise says what is wrong.
     bool pathNamesAFile();
     bool confirm(double count);
+    // Asks whether rows that add cards under Card Nos. the library already
+    // holds add them all the same; No unless the person says Yes.
+    static bool addHeldCardNos(const QStringList& rows);
     void runImport(const QString& path, double count);
     // Nothing when the workbook holds no sheet of this layout (said in a box).
     std::optional<ImportOutcome> importRows(const QString& path, double count);
@@ -54,6 +57,8 @@ private:
     Hooks hooks_;
     const SheetLayout* layout_;
     RowImport importRows_;
+    int heldAdded_ = 0;     // rows of the last import added under a Card No. already held
+    int heldRefused_ = 0;   // and those not stored for it
     QString importWords_ = QStringLiteral("Importing the cards");
     QPushButton* cmdBack;
     QLineEdit* txtChallanDBPath;

@@ -37,7 +37,10 @@ Card readCard(const QSqlQuery& q) {
     c.sessionId = integerOf(q, "SessionID");
     c.sessionName = textOf(q, "SessionName");
     c.photoPath = textOf(q, "OT15");
-    c.validUpto = storedValidity(q.value(QStringLiteral("OD1")));
+    const QVariant od1 = q.value(QStringLiteral("OD1"));
+    c.validUpto = storedValidity(od1);
+    if (!c.validUpto.isValid() && !od1.isNull() && core::dateFromIso(od1) != QDate(1899, 12, 30))
+        c.unreadValidUpto = od1.toString().trimmed();
     return c;
 }
 
@@ -56,7 +59,9 @@ QVariantList values(const Card& c) {
     return {c.cardId, c.cardNo, c.groupId, text(c.groupName), text(c.rollNo), text(c.name),
             text(c.fatherName), text(c.address), text(c.city), text(c.distt), text(c.contact1),
             text(c.contact2), text(c.remarks), c.sessionId, text(c.sessionName), text(c.photoPath),
-            c.validUpto.isValid() ? QVariant(core::isoDate(c.validUpto)) : QVariant()};
+            c.validUpto.isValid()           ? QVariant(core::isoDate(c.validUpto))
+            : c.unreadValidUpto.isEmpty() ? QVariant()
+                                          : QVariant(c.unreadValidUpto)};
 }
 
 struct SearchField {
@@ -81,7 +86,7 @@ QString checkedColumn(const QString& caption) {
 }
 
 QDate storedValidity(const QVariant& od1) {
-    const QDate date = core::dateFromIso(od1);
+    const QDate date = values::dateFromStored(od1);
     return date == QDate(1899, 12, 30) ? QDate() : date;
 }
 

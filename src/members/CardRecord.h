@@ -30,10 +30,15 @@ struct Card {
     QString sessionName;
     QString photoPath;       // OT15, empty when no photo
     QDate validUpto;         // OD1, invalid when none
+    // OD1 as stored when it names no day the program reads (written by
+    // another tool); written back as it was while validUpto is invalid.
+    QString unreadValidUpto;
 };
 
-// OD1 as read back: Null, unreadable text and the old engine's zero date
-// (30 Dec 1899) are all "no date" (an invalid QDate); a stored time is ignored.
+// OD1 as read back: the ISO date, or a date another tool wrote in its own
+// shape ("31-03-2028", "2028-2-9") by the one reading of dates; Null,
+// unreadable text and the old engine's zero date (30 Dec 1899) are all "no
+// date" (an invalid QDate); a stored time is ignored.
 QDate storedValidity(const QVariant& od1);
 
 // Longest photo path the card keeps.

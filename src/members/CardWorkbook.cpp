@@ -18,6 +18,7 @@
 #include "platform/workbook/WorkbookWriter.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <QSet>
 
 #include <algorithm>
@@ -107,25 +108,68 @@ QString unreadableValidUpto(const wb::Sheet& sheet, int row) {
     return QStringLiteral("Valid Upto %1 is not a valid date (sheet row %2)").arg(quotedCell(sheet, row, ColValidUpto), QString::number(row));
 }
 
-// `written` holds the cards this import has stored: only a card that was there
-// before the import is updated, and only once; a row naming a card the import
-// wrote (another row's update, or a card it added under that number) adds one.
+QString heldCardNoRefusal(const wb::Sheet& sheet, int row) {
+    return QStringLiteral("Card No. %1 is already held by a card of the library (sheet row %2)")
+        .arg(quotedCell(sheet, row, ColCardNo), QString::number(row));
+}
+
+// What a row does: why it is not stored, or the card it updates (none: it
+// adds one), its Card No. and its Valid Upto. `written` holds the cards this
+// import has stored: only a card that was there before the import is
+// updated, and only once; a row naming a card the import wrote (another row's
+// update, or a card it added under that number) adds one.
+struct RowPlan {
+    std::optional<QString> refusal;
+    std::optional<Card> existing;
+    qint64 cardNo = 0;
+    std::optional<QDate> valid;
+};
+RowPlan planRow(db::Database& db, const wb::Sheet& sheet, int row, const QSet<qint64>& written) {
+    RowPlan plan;
+    const QStringList& headers = cardWorkbookHeaders();
+    if (const std::optional<QString> why = keyRefusal(sheet, row, ColCardID, headers[ColCardID - 1])) {
+        plan.refusal = why;
+        return plan;
+    }
+    const CellNumber cardNo = numberCell(sheet, row, ColCardNo, headers[ColCardNo - 1], true);
+    if (cardNo.refusal) {
+        plan.refusal = cardNo.refusal;
+        return plan;
+    }
+    plan.cardNo = qint64(cardNo.value);
+    plan.existing = namedCard(db, sheet, row);
+    if (plan.existing && written.contains(plan.existing->cardId))
+        plan.existing.reset();
+    // A date that cannot be read is refused before the row writes anything, its group included.
+    plan.valid = validUptoOf(sheet, row);
+    if (plan.valid && !plan.valid->isValid())
+        plan.refusal = unreadableValidUpto(sheet, row);
+    return plan;
+}
+
+// The card numbers the library holds before an import.
+QSet<qint64> heldCardNos(db::Database& db) {
+    QSet<qint64> held;
+    QSqlQuery q = db.query(QStringLiteral("SELECT DISTINCT CardNo FROM Card WHERE CardNo IS NOT NULL"));
+    while (q.next())
+        held.insert(qint64(std::llround(q.value(0).toDouble())));
+    return held;
+}
+
 // Stores the row, or returns why it was not stored.
 std::optional<QString> storeRow(db::Database& db, const wb::Sheet& sheet, int row, const CardImportOptions& options,
-                                GroupFinder& groups, QSet<qint64>& written) {
+                                GroupFinder& groups, QSet<qint64>& written, const QSet<qint64>& held) {
     const auto cleaned = [&](int column) { return CleanCellText(sheet.valueText(row, column)); };
-    const QStringList& headers = cardWorkbookHeaders();
-    if (const std::optional<QString> why = keyRefusal(sheet, row, ColCardID, headers[ColCardID - 1]))
-        return why;
-    const CellNumber cardNo = numberCell(sheet, row, ColCardNo, headers[ColCardNo - 1], true);
-    if (cardNo.refusal)
-        return cardNo.refusal;
-    std::optional<Card> existing = namedCard(db, sheet, row);
-    if (existing && written.contains(existing->cardId))
-        existing.reset();
+    const RowPlan plan = planRow(db, sheet, row, written);
+    if (plan.refusal)
+        return plan.refusal;
+    if (!plan.existing && !options.addHeldCardNos && held.contains(plan.cardNo))
+        return heldCardNoRefusal(sheet, row);
+    const std::optional<Card>& existing = plan.existing;
+    const std::optional<QDate>& valid = plan.valid;
     Card card = existing.value_or(Card{});
 
-    card.cardNo = qint64(cardNo.value);
+    card.cardNo = plan.cardNo;
     card.rollNo = cleaned(ColRollNo);
     card.name = cleaned(ColName);
     card.fatherName = cleaned(ColFather);
@@ -136,10 +180,6 @@ std::optional<QString> storeRow(db::Database& db, const wb::Sheet& sheet, int ro
     card.contact2 = cleaned(ColContact2);
     card.remarks = cleaned(ColRemarks);
     const QString group = cleaned(ColGroup);
-    // A date that cannot be read is refused before the row writes anything, its group included.
-    const std::optional<QDate> valid = validUptoOf(sheet, row);
-    if (valid && !valid->isValid())
-        return unreadableValidUpto(sheet, row);
     // An unchanged round trip keeps the card in its group even when that group
     // was renamed since: only a changed group text re-links the card.
     if (!existing || group != existing->groupName)
@@ -420,10 +460,33 @@ ImportOutcome importCards(db::Database& db, const wb::Sheet& sheet, const CardIm
     return importAllOrNothing(db, QStringLiteral("Card"), [&] {
         GroupFinder groups(db, options);
         QSet<qint64> written;
+        const QSet<qint64> held = heldCardNos(db);
         return importSheetRows(
             sheet, options.count, cardWorkbookHeaders(),
-            [&](int row) { return storeRow(db, sheet, row, options, groups, written); }, {}, progress);
+            [&](int row) { return storeRow(db, sheet, row, options, groups, written, held); }, {}, progress);
     });
+}
+
+QStringList rowsAddingHeldCardNos(db::Database& db, const wb::Sheet& sheet, double count) {
+    const QSet<qint64> held = heldCardNos(db);
+    QSet<qint64> written;
+    QStringList rows;
+    // The rows read as the import reads them, writing nothing: a row it
+    // would not store asks nothing.
+    importSheetRows(
+        sheet, count, cardWorkbookHeaders(),
+        [&](int row) -> std::optional<QString> {
+            const RowPlan plan = planRow(db, sheet, row, written);
+            if (plan.refusal)
+                return plan.refusal;
+            if (plan.existing)
+                written.insert(plan.existing->cardId);
+            else if (held.contains(plan.cardNo))
+                rows << QStringLiteral("Card No. %1 (sheet row %2)").arg(quotedCell(sheet, row, ColCardNo)).arg(row);
+            return std::nullopt;
+        },
+        {}, {});
+    return rows;
 }
 
 QString importMinutesText(double count) {

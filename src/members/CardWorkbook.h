@@ -148,6 +148,9 @@ struct CardImportOptions {
     qint64 sessionId = 0;    // stamped on every card stored, and on new groups
     QString sessionName;
     QDate today;             // a new card without a date is valid until today + 365
+    // A row that adds a card under a Card No. the library held before the
+    // import is stored only when asked; otherwise it is not stored, and named.
+    bool addHeldCardNos = false;
 };
 
 // Reads the rows into Card (importSheetRows): a row whose CardID names a card
@@ -164,6 +167,12 @@ struct CardImportOptions {
 // sheet row.
 ImportOutcome importCards(db::Database& db, const wb::Sheet& sheet, const CardImportOptions& options,
                           const std::function<void(int done)>& progress = {});
+
+// The rows of an import of `count` rows that would add a card under a Card
+// No. the library already holds, as the import would read them, each named
+// "Card No. 12 (sheet row 3)". A row that updates the card its CardID names is
+// none of them.
+QStringList rowsAddingHeldCardNos(db::Database& db, const wb::Sheet& sheet, double count);
 
 // The estimated minutes for `count` rows at 100 rows a second, rounded to two
 // places (ties to even) and written without trailing zeros: 1000 gives "0.17".

@@ -411,6 +411,11 @@ Card frmLibraryCard::WriteCardFields() const {
     c.sessionName = core::CurrentSessionName;
     c.photoPath = txtPhoto->text();
     c.validUpto = dtpDate->storedDate();
+    // A stored Valid Upto that names no day stays as it was unless the person chose a date.
+    if (!unreadValidity_.isEmpty() && dtpDate->holdsStoredText()) {
+        c.validUpto = QDate();
+        c.unreadValidUpto = unreadValidity_;
+    }
     return c;
 }
 
@@ -435,9 +440,16 @@ void frmLibraryCard::ShowCard(const Card& card) {
         txtPhoto->setText(card.photoPath);
         // A date stored before the box's range was kept shows as stored, and an update keeps it.
         dtpDate->showStored(card.validUpto.isValid() ? card.validUpto : sys::today().addDays(365));
+        unreadValidity_ = card.unreadValidUpto;
+        if (!unreadValidity_.isEmpty())
+            dtpDate->showStoredText(unreadValidity_);
         ShowPhoto(txtPhoto->text());
         txtCardNo->setFocus();
         txtCardNo->selectAll();
+        if (!unreadValidity_.isEmpty())
+            notice(QStringLiteral("Valid Upto \"%1\" of this card is not a date this screen can show.\n"
+                                  "It is kept as stored unless you choose another date.")
+                       .arg(unreadValidity_));
     });
 }
 
@@ -445,6 +457,9 @@ void frmLibraryCard::ClearCardForm() {
     ui::errorTrap([&] {
         // The SMS panel's message and the import pane's boxes too.
         clearFormKeepingSearch(this, txtSearch, txtSearch1);
+        // A stored text is no date a new card could take.
+        unreadValidity_.clear();
+        dtpDate->showStoredText(QString());
         // Saves change their one row in place; only a list of expiring cards
         // falls back to the plain search here.
         if (validityListed_)

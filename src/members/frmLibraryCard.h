@@ -155,6 +155,7 @@ private:
     QTreeView* LV1;
     ui::QueryListModel* cards_;
     bool validityListed_ = false;   // the list shows the cards expiring in a range
+    QString unreadValidity_;        // the shown card's Valid Upto as stored, when no date the box can show
     QLabel* lblV1;
     QLabel* lblV2;
     QCheckBox* chkSelectAll;

@@ -44,7 +44,7 @@ QString cardText(const QSqlRecord& card, int column) {
 // "Valid Upto" as the card prints it; no date (Null, unreadable, or the old
 // engine's zero date) prints nothing.
 QVariant validity(const QVariant& stored) {
-    const QDate date = core::dateFromIso(stored);
+    const QDate date = values::dateFromStored(stored);
     if (!date.isValid() || date == QDate(1899, 12, 30))
         return {};
     return core::displayDate(date);

@@ -95,7 +95,8 @@ QString valueOf(const Name& n, const Record& r) {
     switch (n.source) {
     case Source::Card: {
         const QVariant v = core::CardField(r.cardId, column);
-        return isDate ? dateText(v) : plain(v);
+        // Valid Upto may hold a date another tool wrote in its own shape.
+        return isDate ? core::displayDate(values::dateFromStored(v)) : plain(v);
     }
     case Source::Group: return plain(core::CardGroupField(r.cardId, column));
     case Source::Book: return plain(core::BookField(r.bookId, column));

@@ -60,6 +60,8 @@ protected:
     }
     int count(const QString& sql) { return db().scalar(sql).toInt(); }
     CardImportOptions options(double rows) { return {rows, 0, QStringLiteral(""), Today}; }
+    // As when the person answered Yes to adding cards under Card Nos. already held.
+    CardImportOptions addingHeld(double rows) { return {rows, 0, QStringLiteral(""), Today, true}; }
     // The rows an import stored, where it should refuse none.
     static int storedBy(db::Database& db, const wb::Sheet& sheet, const CardImportOptions& options) {
         const ImportOutcome outcome = importCards(db, sheet, options);
@@ -230,7 +232,7 @@ TEST_F(CardWorkbookTest, AnImportKeepsEveryRowItReads) {
 
     const wb::Sheet edited = sheetOf({row({{2, "One edited"}, {13, "1"}}), row({{2, "One copied"}, {13, "1"}}),
                                       row({{2, "New"}}), row({{2, "Names the new"}, {13, "5"}})});
-    EXPECT_EQ(storedBy(db(), edited, options(4)), 4);
+    EXPECT_EQ(storedBy(db(), edited, addingHeld(4)), 4);
     EXPECT_EQ(names(), (QStringList{"One edited", "Ten", "Two", "One copied", "New", "Names the new"}));
 }
 
@@ -278,8 +280,13 @@ TEST_F(CardWorkbookTest, ValidUptoIsReadAsTheDateBoxesReadOneOrItsRowIsRefused) 
         {DateTimeCell, {}, march31 + 0.5, {2028, 3, 31}},
         {Text, "", 0, Today.addDays(365)},
         {Text, "29-02-2027", 0, {}},
-        {Text, "20280331", 0, {}},
-        {Number, {}, 20280331, {}},
+        {Text, "20280331", 0, {2028, 3, 31}},
+        {Number, {}, 20280331, {2028, 3, 31}},
+        {Text, "31032028", 0, {2028, 3, 31}},
+        {Number, {}, 31032028, {2028, 3, 31}},
+        {Text, "31 - 03 - 2028", 0, {2028, 3, 31}},
+        {Text, "31.03.2028.", 0, {2028, 3, 31}},
+        {Text, "31022028", 0, {}},
         {Number, {}, 2028, {}},
         {Text, "soon", 0, {}},
         {Text, "12/25/2024", 0, {}},
@@ -354,9 +361,9 @@ TEST_F(CardWorkbookTest, EmptyRowsAreNoCardsAndACountBeyondTheSheetEndsThere) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Card WHERE CardNo = 0 AND Name = '' AND Remarks = 'just a note'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Group1 WHERE GroupName = '' AND MaxBooks = 0"), 1);
 
-    EXPECT_EQ(storedBy(db(), sheet, options(2.5)), 1);
-    EXPECT_EQ(storedBy(db(), sheet, options(-4)), 0);
-    EXPECT_EQ(storedBy(db(), sheet, options(1e300)), 2);
+    EXPECT_EQ(storedBy(db(), sheet, addingHeld(2.5)), 1);
+    EXPECT_EQ(storedBy(db(), sheet, addingHeld(-4)), 0);
+    EXPECT_EQ(storedBy(db(), sheet, addingHeld(1e300)), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 5);
 }
 

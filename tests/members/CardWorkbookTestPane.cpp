@@ -117,6 +117,96 @@ TEST_F(CardImportPaneTest, ImportOfALegacyWorkbookReportsTheCountAndClosesThePan
     EXPECT_EQ(box("txtTotalRecords")->text(), "3");
 }
 
+// A card sheet imported a second time asks before it adds cards under Card
+// Nos. the library already holds: No (the default) stores the other rows and
+// names these, Yes adds them; the closing box counts them either way.
+TEST_F(CardImportPaneTest, ASheetImportedAgainAsksBeforeAddingCardNosAlreadyHeld) {
+    const QString path = copyFixture("cards.xls");
+    type("txtChallanDBPath", path);
+    type("txtTotalRecords", "3");
+    responder->answer(ui::Yes);
+    importData();
+    ASSERT_EQ(responder->last().text, "3 of 3 records successfully fetched");
+    ASSERT_EQ(cards(), 3);
+
+    const QString asked = "3 rows of the sheet would add cards under Card Nos. the library already holds:\n"
+                          "Card No. 101 (sheet row 2)\nCard No. 102 (sheet row 3)\nCard No. 103 (sheet row 4)\n\n"
+                          "Add them as new cards all the same?";
+    for (const int answer : {int(ui::No), int(ui::Yes)}) {
+        SCOPED_TRACE(answer == ui::Yes ? "Yes" : "No");
+        pane->show();
+        responder->clear();
+        responder->answer(ui::Yes);   // the estimate
+        responder->answer(answer);
+        importData();
+        ASSERT_EQ(responder->boxes.size(), 3) << responder->texts().join("|").toStdString();
+        EXPECT_EQ(responder->boxes.at(1).text, asked);
+        EXPECT_EQ(responder->boxes.at(1).title, "Import Data");
+        EXPECT_EQ(responder->boxes.at(1).style, int(ui::YesNo | ui::Question | ui::DefaultButton2));
+        if (answer == ui::No) {
+            EXPECT_EQ(responder->last().text,
+                      "0 of 3 records successfully fetched\n\n"
+                      "3 rows were not stored: their Card Nos. the library already holds.\n\nNot stored:\n"
+                      "Card No. 101 is already held by a card of the library (sheet row 2)\n"
+                      "Card No. 102 is already held by a card of the library (sheet row 3)\n"
+                      "Card No. 103 is already held by a card of the library (sheet row 4)");
+            EXPECT_EQ(cards(), 3);
+            QMessageBox question;
+            ui::buildMessageBox(question, responder->boxes.at(1));
+            savePicture(&question, "import-pane-held-card-nos-question");
+            QMessageBox closing;
+            ui::buildMessageBox(closing, responder->last());
+            savePicture(&closing, "import-pane-held-card-nos-closing");
+        } else {
+            EXPECT_EQ(responder->last().text, "3 of 3 records successfully fetched\n\n"
+                                              "3 of them were added under Card Nos. the library already held.");
+            EXPECT_EQ(cards(), 6);
+        }
+    }
+}
+
+// A generator's sheet: a row updating the card its CardID names is not asked
+// about, a new Card No. goes in, and the question names the first five held.
+TEST_F(CardImportPaneTest, OnlyRowsAddingCardsUnderHeldNumbersAreAskedAbout) {
+    for (int no = 1; no <= 7; ++no) {
+        Card c;
+        c.cardNo = no;
+        c.name = QStringLiteral("Held %1").arg(no);
+        addCard(core::mainDb(), c);
+    }
+    std::string rows = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Card No.</t></is></c>)"
+                       R"(<c r="B1" t="inlineStr"><is><t>Name</t></is></c><c r="M1" t="inlineStr"><is><t>CardID</t></is></c></row>)";
+    const auto row = [&](int r, int no, const char* name, int cardId) {
+        const std::string at = std::to_string(r);
+        rows += "<row r=\"" + at + "\"><c r=\"A" + at + "\"><v>" + std::to_string(no) + "</v></c><c r=\"B" + at +
+                "\" t=\"inlineStr\"><is><t>" + name + "</t></is></c>" +
+                (cardId ? "<c r=\"M" + at + "\"><v>" + std::to_string(cardId) + "</v></c>" : std::string()) + "</row>";
+    };
+    row(2, 1, "Updated", 1);
+    for (int no = 1; no <= 7; ++no)
+        row(2 + no, no, "Again", 0);
+    row(10, 8, "New", 0);
+    const QString path = QDir(QDir::tempPath()).filePath("cards-held-again.xlsx");
+    ASSERT_TRUE(xlsxparts::write(path, xlsxparts::oneSheet(rows)));
+    type("txtChallanDBPath", path);
+    type("txtTotalRecords", "9");
+    responder->answer(ui::Yes);
+    responder->answer(ui::No);
+    importData();
+    QFile::remove(path);
+    ASSERT_EQ(responder->boxes.size(), 3) << responder->texts().join("|").toStdString();
+    EXPECT_EQ(responder->boxes.at(1).text, "7 rows of the sheet would add cards under Card Nos. the library already holds:\n"
+                                           "Card No. 1 (sheet row 3)\nCard No. 2 (sheet row 4)\nCard No. 3 (sheet row 5)\n"
+                                           "Card No. 4 (sheet row 6)\nCard No. 5 (sheet row 7)\nand 2 more\n\n"
+                                           "Add them as new cards all the same?");
+    EXPECT_TRUE(responder->last().text.startsWith("2 of 9 records successfully fetched\n\n"
+                                                  "7 rows were not stored: their Card Nos. the library already holds."))
+        << responder->last().text.toStdString();
+    EXPECT_EQ(cards(), 8);
+    EXPECT_EQ(core::mainDb().scalar("SELECT Name FROM Card WHERE CardID = 1").toString(), "Updated");
+    EXPECT_EQ(core::mainDb().scalar("SELECT COUNT(*) FROM Card WHERE CardNo = 8 AND Name = 'New'").toInt(), 1);
+}
+
 TEST_F(CardImportPaneTest, AFileThatIsNoWorkbookChangesNothing) {
     QFile notes(file("notes.xlsx"));
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));

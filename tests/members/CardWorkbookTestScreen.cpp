@@ -181,7 +181,7 @@ TEST_F(CardWorkbookScreenTest, AnUnreadableValidUptoIsRefusedByItsRowInTheClosin
             const char* text;  // none: the number
             double number;
         } rows[] = {{"Asha", "2028-03-31", 0}, {"Ravi", "29-02-2027", 0}, {"Mira", "31 March 2028", 0},
-                    {"Dev", "soon", 0},        {"Noor", nullptr, 20280331}, {"Zoe", nullptr, 46843}};
+                    {"Dev", "soon", 0},        {"Noor", nullptr, 31032028}, {"Zoe", nullptr, 46843}};
         wb::WorkbookWriter writer(path);
         writer.setText(1, 2, QStringLiteral("Name"));
         writer.setText(1, 12, QStringLiteral("Valid Upto"));
@@ -196,14 +196,13 @@ TEST_F(CardWorkbookScreenTest, AnUnreadableValidUptoIsRefusedByItsRowInTheClosin
     }
     importWorkbook(*responder, screen, path, "6");
 
-    EXPECT_EQ(responder->last().text, "3 of 6 records successfully fetched\n\nNot stored:\n"
+    EXPECT_EQ(responder->last().text, "4 of 6 records successfully fetched\n\nNot stored:\n"
                                       "Valid Upto 29-02-2027 is not a valid date (sheet row 3)\n"
-                                      "Valid Upto soon is not a valid date (sheet row 5)\n"
-                                      "Valid Upto 20280331 is not a valid date (sheet row 6)");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Card WHERE OD1 = '2028-03-31'"), 3);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Card WHERE Name IN ('Ravi', 'Dev', 'Noor')"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 4);
-    EXPECT_EQ(list->model()->rowCount(), 4);
+                                      "Valid Upto soon is not a valid date (sheet row 5)");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Card WHERE OD1 = '2028-03-31'"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Card WHERE Name IN ('Ravi', 'Dev')"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Card"), 5);
+    EXPECT_EQ(list->model()->rowCount(), 5);
     EXPECT_FALSE(pane->isVisible());
 }
 

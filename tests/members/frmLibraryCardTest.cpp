@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTextEdit>
 
@@ -178,22 +179,67 @@ TEST_F(frmLibraryCardTest, ValidUptoIsTheDayTypedOrRefusedByName) {
 }
 
 // A Valid Upto stored before the date boxes refused such days (an older
-// import's 0028 or 1800) opens as stored, and a plain Update keeps it.
+// import's 0028 or 1800), or written by another tool in its own shape, opens
+// as stored, and a plain Update keeps it; one that names no day is said to be
+// unshowable and kept, unless a date is chosen. Never today + 365 in its place.
 TEST_F(frmLibraryCardTest, AStoredDateTheBoxCannotTakeOpensAsStoredAndAnUpdateKeepsIt) {
-    for (const char* stored : {"0028-03-31", "1800-03-31"}) {
-        SCOPED_TRACE(stored);
-        db().execute(QStringLiteral("DELETE FROM Card"));
-        card(1, QStringLiteral("Asha"));
-        db().execute(QStringLiteral("UPDATE Card SET OD1 = ? WHERE CardID = 1"), {QString(stored)});
-        openScreen();
-        openRow(0);
-        auto* date = find<QDateEdit>(screen, "dtpDate");
-        EXPECT_EQ(date->findChild<QLineEdit*>()->text(), QDate::fromString(stored, Qt::ISODate).toString("dd-MM-yyyy"));
-        responder->clear();
-        click(screen, "cmdAdd");
-        EXPECT_EQ(responder->texts(), QStringList{QStringLiteral("Card has been Updated Successfully")});
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT OD1 FROM Card WHERE CardID = 1")).toString(), QString(stored));
+    const QString unshowable = QStringLiteral("Valid Upto \"%1\" of this card is not a date this screen can show.\n"
+                                              "It is kept as stored unless you choose another date.");
+    const struct {
+        const char* stored;
+        const char* shown;  // none: said to be unshowable
+        const char* kept;   // OD1 after a plain Update
+    } cases[] = {
+        {"0028-03-31", "31-03-0028", "0028-03-31"}, {"1800-03-31", "31-03-1800", "1800-03-31"},
+        {"2028-2-9", "09-02-2028", "2028-02-09"},   {"31-03-2028", "31-03-2028", "2028-03-31"},
+        {"31/3/2028 10:00", "31-03-2028", "2028-03-31"},
+        {"soon", nullptr, "soon"},                  {"31-31-2028", nullptr, "31-31-2028"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        for (const bool typed : {false, true}) {
+            db().execute(QStringLiteral("DELETE FROM Card"));
+            card(1, QStringLiteral("Asha"));
+            db().execute(QStringLiteral("UPDATE Card SET OD1 = ? WHERE CardID = 1"), {QString(c.stored)});
+            openScreen();
+            responder->clear();
+            openRow(0);
+            auto* date = find<QDateEdit>(screen, "dtpDate");
+            if (c.shown) {
+                EXPECT_TRUE(responder->texts().isEmpty()) << responder->texts().join('|').toStdString();
+                EXPECT_EQ(date->findChild<QLineEdit*>()->text(), QString(c.shown));
+            } else {
+                EXPECT_EQ(responder->texts(), QStringList{unshowable.arg(c.stored)});
+                EXPECT_EQ(date->findChild<QLineEdit*>()->text(), QString(c.stored)) << "shown as stored";
+                if (!typed) {
+                    savePicture(screen, "card-valid-upto-unshowable");
+                    QMessageBox said;
+                    ui::buildMessageBox(said, responder->boxes.last());
+                    savePicture(&said, "card-valid-upto-unshowable-notice");
+                }
+            }
+            if (typed) {
+                // A date chosen is the one stored.
+                date->setFocus();
+                date->setSelectedSection(QDateTimeEdit::DaySection);
+                QTest::keyClicks(date, "15-08-2029");
+            }
+            responder->clear();
+            click(screen, "cmdAdd");
+            EXPECT_EQ(responder->texts(), QStringList{QStringLiteral("Card has been Updated Successfully")});
+            EXPECT_EQ(db().scalar(QStringLiteral("SELECT OD1 FROM Card WHERE CardID = 1")).toString(),
+                      typed ? QStringLiteral("2029-08-15") : QString(c.kept));
+        }
     }
+    // A new card begun after a text was shown takes the box's date, not the text.
+    db().execute(QStringLiteral("UPDATE Card SET OD1 = 'soon' WHERE CardID = 1"));
+    openRow(0);
+    click(screen, "cmdAdd");
+    cardScreenHooks().sendNewMemberSms = [](const NewMember&, const SmsReply& reply) { reply(QString()); };
+    startNewCard(QStringLiteral("Ravi"));
+    EXPECT_EQ(find<QDateEdit>(screen, "dtpDate")->findChild<QLineEdit*>()->text(), "05-03-2027");
+    click(screen, "cmdAdd");
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT OD1 FROM Card WHERE Name = 'Ravi'")).toString(), "2027-03-05");
 }
 
 // The validity search's From shows today - 30, a February here.

@@ -183,6 +183,20 @@ TEST(DateBoxOnDesktop, TheCalendarKeysAndTheWheel) {
     EXPECT_TRUE(until([&] { return is("date", "2027-03-11"); })) << seen.join('\n').toStdString();
     EXPECT_TRUE(is("said", "0")) << seen.join('\n').toStdString();
 
+    // Keys the parts would not hold as typed are read whole, as the same text pasted.
+    const struct {
+        const char* keys;
+        const char* date;
+    } typed[] = {{"20270131", "2027-01-31"}, {"31 - 12 - 2026", "2026-12-31"}, {"15-03-2027 10:30", "2027-03-15"},
+                 {"16.03.2027.", "2027-03-16"}};
+    for (const auto& t : typed) {
+        xdotool({"key", "Home"});
+        xdotool({"type", "--delay", "50", t.keys});
+        xdotool({"key", "Return"});
+        EXPECT_TRUE(until([&] { return is("date", t.date); })) << t.keys << "\n" << seen.join('\n').toStdString();
+    }
+    EXPECT_TRUE(is("said", "0")) << seen.join('\n').toStdString();
+
     child.write("done\n");
     child.closeWriteChannel();
     if (!child.waitForFinished(10000)) {

@@ -1,5 +1,6 @@
 #include "platform/ui/DateBox.h"
 #include "platform/ui/KeyHelper.h"
+#include "platform/values/Dates.h"
 #include "support/BoxResponder.h"
 #include "support/Pictures.h"
 
@@ -555,7 +556,7 @@ TEST(DateBox, WhatTheBoxShowsAsItIsLeftIsReadWhole) {
         const char* named;  // the text refused, as the box shows it
     } cases[] = {
         {"31-01-20277", nullptr, {}, "31-01-20277"},
-        {"310120275", nullptr, {}, "31-01-20275"},
+        {"310120275", nullptr, {}, "310120275"},
         {"31-01-202799", nullptr, {}, "31-01-202799"},
         // The year picked by a click, End, Shift+Tab back or Right: the date typed goes in after the day and month.
         {"Y31-01-2027", nullptr, {}, "10-02-31-01-2027"},
@@ -713,6 +714,20 @@ TEST(DateBox, TypedTextIsReadAsThePastedTextIs) {
         {"11 Mar 1752", nullptr, {}, "11 Mar 1752 is not a valid date."},
         {"March 15, 2027", nullptr, {2027, 3, 15}, nullptr},
         {"15-Mar-2027 10:30", nullptr, {2027, 3, 15}, nullptr},
+        // Keys the parts would not hold as typed: year first without separators,
+        // blanks around separators, a time after the date, a dot after it.
+        {"20270131", nullptr, {2027, 1, 31}, nullptr},
+        {"31012027", nullptr, {2027, 1, 31}, nullptr},
+        {"31 - 01 - 2027", nullptr, {2027, 1, 31}, nullptr},
+        {"31 / 1 / 27", nullptr, {2027, 1, 31}, nullptr},
+        {"31- 01 -2027", nullptr, {2027, 1, 31}, nullptr},
+        {"31-01-2027 10:30", nullptr, {2027, 1, 31}, nullptr},
+        {"31012027 10:30", nullptr, {2027, 1, 31}, nullptr},
+        {"15.03.2027.", nullptr, {2027, 3, 15}, nullptr},
+        {"20270231", nullptr, {}, "20270231 is not a valid date."},
+        {"31 - 04 - 2027", nullptr, {}, "31 - 04 - 2027 is not a valid date."},
+        {"31-01-2027 25:30", nullptr, {}, "31-01-2027 25:30 is not a valid date."},
+        {"15.03.2027..", nullptr, {}, "15.03.2027.. is not a valid date."},
         {"2027-02-30", nullptr, {}, "2027-02-30 is not a valid date."},
         {"15 Marc 2027", nullptr, {}, "15 Marc 2027 is not a valid date."},
         {"11 Mar", nullptr, {}, "11 Mar is not a valid date."},
@@ -720,7 +735,8 @@ TEST(DateBox, TypedTextIsReadAsThePastedTextIs) {
         {"31.04.2027", nullptr, {}, "31.04.2027 is not a valid date."},
         {"31-12-1899", nullptr, {}, "31-12-1899 is not a valid date."},
         {nullptr, "3/15/2027", {}, "3/15/2027 is not a valid date."},
-        {nullptr, "15.03.2027.", {}, "15.03.2027. is not a valid date."},
+        {nullptr, "15.03.2027.", {2027, 3, 15}, nullptr},
+        {nullptr, "20270131", {2027, 1, 31}, nullptr},
         {nullptr, " 31 / 04 / 2027 ", {}, "31 / 04 / 2027 is not a valid date."},
         {"*\b", nullptr, {}, "Please type a date."},
     };
@@ -784,6 +800,27 @@ TEST(DateBox, AStoredDateOutsideTheRangeShowsAsStoredAndStays) {
         EXPECT_EQ(s.date->storedDate(), QDate(2026, 1, 1));
         EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
     }
+    // A stored text that names no day shows as stored, and stays held until a date is typed.
+    BoxResponder boxes;
+    Screen s(QDate(2026, 3, 5));
+    s.date->showStoredText("soon");
+    EXPECT_EQ(s.shown(), "soon");
+    EXPECT_TRUE(s.date->holdsStoredText());
+    s.after->setFocus();
+    s.date->setFocus();
+    EXPECT_TRUE(s.date->holdsStoredText()) << "the focus passing changes nothing";
+    s.type("1");
+    QTest::keyClick(s.date, Qt::Key_Escape);
+    EXPECT_EQ(s.shown(), "soon");
+    EXPECT_TRUE(s.date->holdsStoredText());
+    s.type("31-03-2028");
+    EXPECT_FALSE(s.date->holdsStoredText());
+    EXPECT_EQ(s.date->storedDate(), QDate(2028, 3, 31));
+    s.date->showStoredText("soon");
+    s.date->showStoredText(QString());
+    EXPECT_EQ(s.shown(), "31-03-2028");
+    EXPECT_FALSE(s.date->holdsStoredText());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
 // A blank typed before a date or after it is none of it: the date typed next
@@ -1002,6 +1039,10 @@ struct Reading {
     std::string keys;      // typed from the start of the box, while whole
     bool whole = false;
     std::string quoted;    // a text pasted whole, while it stands
+    bool asTyped = false;  // kept as typed and read whole: keys the parts cannot hold
+    std::string kept;      // the keys of a date that stood by its last digit, while the cursor stays after it
+    bool continued = false; // typing goes on from them
+    QDate keptDate;        // the date before that one stood, which the box holds again then
 
     static std::string written(QDate d) { return d.toString("dd-MM-yyyy").toStdString(); }
     static bool separator(char c) { return c < '0' || c > '9'; }
@@ -1021,18 +1062,56 @@ struct Reading {
         whole = start == 0;
     }
     void startTyping() {
-        if (!typing)
+        if (!typing) {
+            const bool resumed = !kept.empty() && start == end && end == int(text.size());
             restartKeys();
+            continued = resumed;
+            if (resumed) {
+                keys = kept;
+                whole = true;
+            }
+            kept.clear();
+        }
         typing = true;
+    }
+    // A key after a date that stood goes on in the parts from the keys that
+    // made it (blanks before them none of it); the box holds the date before.
+    void goOn(char key) {
+        continued = false;
+        date = keptDate;
+        keys += key;
+        text = keys.substr(std::min(keys.find_first_not_of(' '), keys.size()));
+        start = end = int(text.size());
+        movedOn = appended = false;
+    }
+    // The keys typed from the start become the text, the cursor at its end.
+    void startWritten() {
+        text = keys;
+        start = end = int(text.size());
+        asTyped = true;
+        movedOn = appended = false;
     }
     void select(int part) {
         std::tie(start, end) = range(std::clamp(part, 0, parts() - 1));
     }
-    // Three numbers, day, month and year; or eight or six digits alone.
+    // Three numbers, day, month and year; or eight digits alone, day or year
+    // first, or six; a text kept as typed by the one reading of dates.
     std::optional<QDate> read() const {
+        if (asTyped) {
+            const QDate d = values::readDate(QString::fromStdString(text));
+            if (!d.isValid() || d < lowest || d > highest)
+                return {};
+            return d;
+        }
         std::vector<std::string> numbers;
         std::string n;
-        for (const char c : text + '-') {
+        std::string plain = text;
+        plain.erase(0, std::min(plain.find_first_not_of(' '), plain.size()));  // blanks around it are none of it
+        while (!plain.empty() && plain.back() == ' ')
+            plain.pop_back();
+        if (plain.size() > 1 && plain.back() == '.' && !separator(plain[plain.size() - 2]))
+            plain.pop_back();  // a dot ends a date
+        for (const char c : plain + '-') {
             if (separator(c)) {
                 numbers.push_back(n);
                 n.clear();
@@ -1040,7 +1119,15 @@ struct Reading {
                 n += c;
             }
         }
-        if (numbers.size() == 1 && (numbers[0].size() == 8 || numbers[0].size() == 6)) {
+        if (numbers.size() == 1 && numbers[0].size() == 8) {
+            const std::string d = numbers[0];
+            const QDate dayFirst(std::stoi(d.substr(4)), std::stoi(d.substr(2, 2)), std::stoi(d.substr(0, 2)));
+            if (!dayFirst.isValid() || dayFirst < lowest || dayFirst > highest)
+                numbers = {d.substr(6, 2), d.substr(4, 2), d.substr(0, 4)};
+            else
+                numbers = {d.substr(0, 2), d.substr(2, 2), d.substr(4)};
+        }
+        if (numbers.size() == 1 && numbers[0].size() == 6) {
             const std::string d = numbers[0];
             numbers = {d.substr(0, 2), d.substr(2, 2), d.substr(4)};
         }
@@ -1060,8 +1147,10 @@ struct Reading {
         return d;
     }
     void refuse() {
-        const QString t = QString::fromStdString(quoted.empty() ? text : quoted);
-        if (quoted.empty() && std::all_of(text.begin(), text.end(), separator))
+        const QString typed = QString::fromStdString(text);
+        const QString t = !quoted.empty() ? QString::fromStdString(quoted) : asTyped ? typed.trimmed() : typed;
+        if (quoted.empty() && (asTyped ? QString::fromStdString(text).trimmed().isEmpty()
+                                       : std::all_of(text.begin(), text.end(), separator)))
             said << "Please type a date.";
         else
             said << (t.size() > 30 ? t.left(30) + QChar(0x2026) : t) + " is not a valid date.";
@@ -1073,24 +1162,34 @@ struct Reading {
         const auto d = read();
         if (!d) {
             refuse();
-            if (parts() == 3)
+            if (parts() == 3 && !asTyped)
                 select(0);
             else
                 std::tie(start, end) = std::pair{0, int(text.size())};
             restartKeys();
             return false;
         }
+        const QDate before = date;
         date = *d;
         typing = false;
         refused.clear();
         quoted.clear();
-        text = written(date);
+        const std::string made = asTyped ? text : whole ? keys : std::string();
+        asTyped = false;
+        text = Reading::written(date);
         select(part);
-        if (cursorAtEnd)
+        if (cursorAtEnd) {
             start = end;
+            kept = made;
+            keptDate = before;
+        }
         return true;
     }
     void pick(int part) {
+        if (typing && asTyped) {
+            start = end = range(std::clamp(part, 0, parts() - 1)).first;  // the place clicked
+            return;
+        }
         movedOn = appended = false;
         select(typing ? part : std::clamp(part, 0, 2));
         if (typing)
@@ -1109,6 +1208,17 @@ struct Reading {
         case Digit: {
             startTyping();
             quoted.clear();
+            if (continued && start == end && end == int(text.size())) {
+                goOn(step.key);
+                if (text.size() == 8 && std::none_of(text.begin(), text.end(), separator))
+                    check(2, true);
+                return;
+            }
+            continued = false;
+            if (asTyped) {
+                put(std::string(1, step.key));
+                return;
+            }
             typed(step.key);
             movedOn = appended = false;
             put(std::string(1, step.key));
@@ -1136,6 +1246,17 @@ struct Reading {
         case Separator: {
             startTyping();
             quoted.clear();
+            const bool besideMark = whole && !keys.empty() && separator(keys.back()) &&
+                                    (step.key == ' ') != (keys.back() == ' ');
+            if (continued && start == end && end == int(text.size()))
+                return goOn(step.key);
+            if (!asTyped && besideMark)
+                startWritten();
+            continued = false;
+            if (asTyped) {
+                put(std::string(1, step.key));
+                return;
+            }
             const bool year = whole && keys.size() == 4 && std::none_of(keys.begin(), keys.end(), separator);
             typed(step.key);
             if (year) {
@@ -1160,7 +1281,13 @@ struct Reading {
         case Backspace:
             startTyping();
             quoted.clear();
-            whole = false;
+            whole = continued = false;
+            if (asTyped) {
+                if (start == end && start > 0)
+                    --start;
+                put("");
+                return;
+            }
             if (movedOn) {
                 if (appended)
                     text.erase(size_t(start - 1), 1);
@@ -1177,16 +1304,26 @@ struct Reading {
         case Delete:
             startTyping();
             quoted.clear();
-            whole = false;
+            whole = continued = false;
             if (start == end && end < int(text.size()))
                 ++end;
             put("");
             movedOn = appended = false;
             return;
-        case Left: return pick(partAt(start) - 1);
-        case Right: return pick(partAt(end) + 1);
-        case Home: return pick(0);
-        case End: return pick(parts() - 1);
+        case Left:
+        case Right:
+        case Home:
+        case End:
+            if (typing && asTyped) {
+                // Text kept as typed: the cursor moves by a character.
+                const int size = int(text.size());
+                start = end = step.kind == Home ? 0 : step.kind == End ? size
+                              : step.kind == Left ? (start < end ? start : std::max(0, start - 1))
+                                                  : (start < end ? end : std::min(size, end + 1));
+                return;
+            }
+            return pick(step.kind == Home ? 0 : step.kind == End ? parts() - 1
+                        : step.kind == Left ? partAt(start) - 1 : partAt(end) + 1);
         case Click: return pick(step.part);
         case SelectAll:
             movedOn = appended = false;
@@ -1249,10 +1386,10 @@ struct Reading {
                     joined += plain[i];
             }
             startTyping();
-            whole = false;
+            whole = continued = false;
             movedOn = appended = false;
             const int part = partAt(start);
-            const bool fits = std::none_of(joined.begin(), joined.end(), separator) && part < 3 && part == partAt(end) &&
+            const bool fits = !asTyped && std::none_of(joined.begin(), joined.end(), separator) && part < 3 && part == partAt(end) &&
                               int(joined.size()) <= (part == 2 ? 4 : 2);
             quoted = fits ? std::string() : t;
             if (fits) {
@@ -1262,6 +1399,7 @@ struct Reading {
                 text = joined;
                 start = end = int(text.size());
             }
+            asTyped = false;
             check(fits ? part : 2, true);
             return;
         }
@@ -1289,16 +1427,21 @@ struct Reading {
             for (int m = 0; m < 12; ++m)
                 if (w.toLower() == months[m] || w.toLower() == QString(months[m]).left(3))
                     w = QString::number(m + 1);
-        const std::string kept = text;
+        const std::string before = text;
+        const bool wasTyped = asTyped;
+        asTyped = false;
         text = words.join('-').toStdString();
         const std::optional<QDate> d = text.find_first_not_of("0123456789-") == std::string::npos ? read() : std::nullopt;
         if (!d) {
-            text = kept;
+            text = before;
+            asTyped = wasTyped;
             said << QString::fromStdString(t) + " is not a valid date.";
             return;
         }
         typing = true;
         movedOn = appended = false;
+        asTyped = whole = continued = false;
+        kept.clear();
         text = written(*d);
         start = end = int(text.size());
         check(2, true);
@@ -1309,8 +1452,8 @@ struct Reading {
             return;
         if (const auto d = read()) {
             date = *d;
-            typing = false;
-            text = written(date);
+            typing = asTyped = false;
+            text = Reading::written(date);
         } else if (text != refused) {
             refuse();
         }

@@ -164,7 +164,15 @@ TEST(Values, ADateIsReadByOneRule) {
              Case{"24 Mar 05", "yMd", QDate(2024, 3, 5)}, Case{"05 Mar 24", "dMy", QDate(2024, 3, 5)},
              Case{"Mar 05 24", "Mdy", QDate(2024, 3, 5)}, Case{"5 Mar 2024", "yMd", QDate(2024, 3, 5)},
              // No date: impossible, a part too long or missing, a stray character, a time that is none.
-             Case{"29-02-2027", "dMy", QDate()}, Case{"20280331", "dMy", QDate()}, Case{"soon", "dMy", QDate()},
+             // Digits alone: day first, else year first where only that is a day; six with a short year.
+             Case{"31012027", "dMy", jan31}, Case{"20270131", "dMy", jan31}, Case{"310127", "dMy", jan31},
+             Case{"20011231", "dMy", QDate(2001, 12, 31)}, Case{"12111990", "dMy", QDate(1990, 11, 12)},
+             Case{"20270131", "yMd", jan31}, Case{"31012027", "yMd", jan31}, Case{"01312027", "Mdy", jan31},
+             Case{"31022027", "dMy", QDate()}, Case{"3101202", "dMy", QDate()}, Case{"310120277", "dMy", QDate()},
+             // A dot may end it; no other mark may.
+             Case{"15.03.2027.", "dMy", QDate(2027, 3, 15)}, Case{"31 Jan 2027.", "dMy", jan31},
+             Case{"31-01-2027 .", "dMy", jan31}, Case{"31-01-2027..", "dMy", QDate()}, Case{"31-01-2027/", "dMy", QDate()},
+             Case{"29-02-2027", "dMy", QDate()}, Case{"soon", "dMy", QDate()},
              Case{"31-01-202", "dMy", QDate()}, Case{"311-01-2027", "dMy", QDate()}, Case{"31-01", "dMy", QDate()},
              Case{"31--01-2027", "dMy", QDate()}, Case{"31-01-2027-", "dMy", QDate()}, Case{"1-2-3-4", "dMy", QDate()},
              Case{"31,01,2027", "dMy", QDate()}, Case{"31 Jam 2027", "dMy", QDate()}, Case{"31 Jan Feb", "dMy", QDate()},

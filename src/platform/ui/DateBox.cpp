@@ -121,7 +121,7 @@ bool DateBox::isTyping() const { return typing_ && lineEdit()->text() == shown_;
 // replaces what was typed, even where its text signal is blocked.
 bool DateBox::typingNow() {
     if (typing_ && lineEdit()->text() != shown_) {
-        typing_ = written_ = keysWhole_ = heldTyping_ = false;
+        typing_ = written_ = keysWhole_ = heldTyping_ = heldText_ = false;
         held_ = QDate();
         shown_.clear();
         refused_.clear();
@@ -135,11 +135,14 @@ void DateBox::startTyping() {
     // Nothing selected, and not the cursor left after a date that stood: the
     // part the picker is on, as when the box is given the focus.
     QLineEdit* edit = lineEdit();
-    if (!edit->hasSelectedText() && !(edit->text() == keptText_ && edit->cursorPosition() == keptCursor_)) {
+    const bool resumed = !edit->hasSelectedText() && edit->text() == keptText_ && edit->cursorPosition() == keptCursor_;
+    if (!edit->hasSelectedText() && !resumed) {
         const int current = currentSectionIndex();
         setSelectedSection(sectionAt(current >= 0 && current < 3 ? current : 0));
     }
     keptCursor_ = -1;
+    const QString kept = resumed ? keptKeys_ : QString();
+    keptKeys_.clear();
     // A stored date the box could not take is typed over as it shows.
     heldTyping_ = holding();
     text_ = heldTyping_ ? writtenDate(held_, true) : writtenDate(date());
@@ -150,6 +153,14 @@ void DateBox::startTyping() {
     selStart_ = selEnd_ = -1;
     takeSelection();
     restartKeys();
+    // Keys typed on after a date that stood by its last digit go on from
+    // the keys that made it: "2027013" then "1" is "20270131", not a fifth
+    // digit of the year.
+    continued_ = !kept.isEmpty();
+    if (continued_) {
+        keys_ = kept;
+        keysWhole_ = true;
+    }
 }
 
 // Keys typed from the start of the box are kept as typed, for a date the
@@ -333,6 +344,7 @@ void DateBox::paste(const QString& pasted) {
         startTyping();
     else
         takeSelection();
+    continued_ = false;
     const int part = partAt(selStart_);
     const bool fits = !written_ && !separated && part < 3 && part == partAt(selEnd_) && plain.size() <= layout().widths[part];
     if (fits) {
@@ -408,10 +420,15 @@ QDate DateBox::typedDate() const {
         const QDate typed = values::readDate(text_, order());
         return typed.isValid() && typed >= minimumDate() && typed <= maximumDate() ? typed : QDate();
     }
+    // Blanks around the date are none of it, and a dot after the last digits
+    // ends it, as in any date read ("31-01-2027 ", "15.03.2027.").
+    QString text = text_.trimmed();
+    if (text.size() > 1 && text.endsWith(u'.') && !isSeparator(text.at(text.size() - 2)))
+        text.chop(1);
     QStringList numbers;
     for (qsizetype from = 0;;) {
-        const qsizetype to = nextSeparator(text_, from);
-        numbers << text_.mid(from, to < 0 ? -1 : to - from);
+        const qsizetype to = nextSeparator(text, from);
+        numbers << text.mid(from, to < 0 ? -1 : to - from);
         if (to < 0)
             break;
         from = to + 1;
@@ -419,6 +436,10 @@ QDate DateBox::typedDate() const {
     const int all = l.widths[0] + l.widths[1] + l.widths[2];
     if (numbers.size() == 1) {
         const QString digits = numbers.front();
+        // Eight digits year first, or in the format's order, as dates are read everywhere.
+        const QDate whole = values::readDate(digits, order());
+        if (whole.isValid() && whole >= minimumDate() && whole <= maximumDate())
+            return whole;
         int yearWidth = 0;
         for (int i = 0; i < 3; ++i)
             yearWidth = l.parts[i] == Year ? l.widths[i] : yearWidth;
@@ -447,7 +468,7 @@ QString DateBox::order() const {
 
 // Drops what was typed; the box shows its date again, or the stored date it kept.
 void DateBox::stopTyping() {
-    typing_ = written_ = keysWhole_ = false;
+    typing_ = written_ = keysWhole_ = continued_ = false;
     shown_.clear();
     refused_.clear();
     quoted_.clear();
@@ -463,7 +484,7 @@ void DateBox::stopTyping() {
 
 void DateBox::showStored(const QDate& date) {
     held_ = QDate();
-    heldTyping_ = false;
+    heldTyping_ = heldText_ = false;
     if (!date.isValid())
         return;
     if (date >= minimumDate() && date <= maximumDate()) {
@@ -482,8 +503,31 @@ void DateBox::showStored(const QDate& date) {
     heldShown_ = lineEdit()->text();
 }
 
+void DateBox::showStoredText(const QString& text) {
+    held_ = QDate();
+    heldTyping_ = false;
+    if (typing_)
+        stopTyping();
+    const bool shown = holdsStoredText();
+    heldText_ = !text.isEmpty();
+    if (!heldText_ && !shown)
+        return;
+    ownChange_ = true;
+    {
+        // An empty text shows the box's own date again.
+        const QSignalBlocker quiet(lineEdit());
+        lineEdit()->setText(heldText_ ? text : textFromDateTime(dateTime()));
+    }
+    ownChange_ = false;
+    heldShown_ = lineEdit()->text();
+}
+
+bool DateBox::holdsStoredText() const { return heldText_ && holding() && !typing_; }
+
 // Held while the box shows it: a date set, stepped or picked writes its own text.
-bool DateBox::holding() const { return held_.isValid() && (heldTyping_ || lineEdit()->text() == heldShown_); }
+bool DateBox::holding() const {
+    return (held_.isValid() || heldText_) && (heldTyping_ || lineEdit()->text() == heldShown_);
+}
 
 QDate DateBox::storedDate() const { return holding() && !typing_ ? held_ : date(); }
 
@@ -515,11 +559,14 @@ bool DateBox::check(int part, bool cursorAtEnd) {
         restartKeys();
         showTyped();
         const bool empty = written_ ? text_.trimmed().isEmpty() : std::all_of(text_.cbegin(), text_.cend(), isSeparator);
-        msgBox(refusal(quoted_.isEmpty() ? refused_ : quoted_, empty && quoted_.isEmpty()), OKOnly | Exclamation);
+        const QString named = !quoted_.isEmpty() ? quoted_ : written_ ? refused_.trimmed() : refused_;
+        msgBox(refusal(named, empty && quoted_.isEmpty()), OKOnly | Exclamation);
         return false;
     }
     held_ = QDate();
-    heldTyping_ = false;
+    heldTyping_ = heldText_ = false;
+    const QString keys = written_ ? text_ : keysWhole_ ? keys_ : QString();
+    const QDate before = date();
     setDate(typed);
     stopTyping();
     if (hasFocus()) {
@@ -529,6 +576,8 @@ bool DateBox::check(int part, bool cursorAtEnd) {
             lineEdit()->setCursorPosition(lineEdit()->selectionEnd());
             keptText_ = lineEdit()->text();
             keptCursor_ = lineEdit()->cursorPosition();
+            keptKeys_ = keys;
+            keptBefore_ = before;
         }
     }
     return true;
@@ -713,8 +762,41 @@ bool DateBox::typeKey(char32_t c, int key) {
         startTyping();
     else
         takeSelection();
-    if (other && !written_)
+    // A key after a date that stood by its last digit goes on from the keys
+    // that made it ("20270131", "15.03.2027.", "31-01-2027 10:30"); keys the
+    // parts cannot hold as typed are kept as typed and read whole: a blank
+    // beside a separator ("31 - 01 - 2027"), a month's name, a time.
+    const bool atEnd = selStart_ == selEnd_ && selEnd_ == text_.size();
+    const bool afterDate = continued_ && atEnd && (digit || separator || other);
+    const bool blankBesideMark = separator && keysWhole_ && !keys_.isEmpty() && isSeparator(keys_.back()) &&
+                                 (c == U' ') != (keys_.back() == u' ');
+    continued_ = false;
+    if (afterDate) {
+        // The date that stood by the last digit was not the one meant: the
+        // box holds the date before it until the keys are read whole.
+        const QSignalBlocker quiet(this);
+        ownChange_ = true;
+        setDate(keptBefore_);
+        ownChange_ = false;
+    }
+    if (!written_ && (other || blankBesideMark))
         startWritten();
+    if (afterDate && !written_) {
+        // Digits and separators go on in the parts, as typed from the start.
+        const QChar key = digit ? QChar(u'0' + QChar::digitValue(c)) : QChar(char16_t(c));
+        keys_ += key;
+        qsizetype lead = 0;
+        while (lead < keys_.size() && keys_.at(lead) == u' ')
+            ++lead;
+        text_ = keys_.mid(lead);
+        selStart_ = selEnd_ = int(text_.size());
+        movedOn_ = appended_ = false;
+        quoted_.clear();
+        showTyped();
+        if (text_.size() == 8 && std::none_of(text_.cbegin(), text_.cend(), isSeparator))
+            check(2, true);
+        return true;
+    }
     if (written_) {
         typeWritten(c, key);
         showTyped();

@@ -21,7 +21,9 @@ namespace ui {
 // locale's own digits are digits. A text pasted, by key, from the box's menu or
 // by an input method, replaces the part it is pasted in when it is digits that
 // fit there, else the whole text; one with a month's name or a time in it is
-// read whole or refused. What the box shows is read whole by the one reading
+// read whole or refused. Keys the parts cannot hold as typed (a key after the
+// last part, a blank beside a separator, a month's name, a time) are shown and
+// kept as typed and read whole. What the box shows is read whole by the one reading
 // of dates (values::readDate in the format's order, or the format's digits
 // without separators): when the last part is typed to its full width at the
 // end, after a paste, when the box is left, on Enter and when the screen acts
@@ -48,8 +50,14 @@ public:
     // before the program refused such dates) is shown as it is stored, and
     // storedDate() keeps it until the person types, steps or picks another.
     void showStored(const QDate& date);
-    // The date to store: the box's date, or the stored one it shows.
+    // The date to store: the box's date, or the stored one it shows (none
+    // while it shows a stored text, below).
     QDate storedDate() const;
+    // Shows a stored text that names no day (written by another tool) as it
+    // is, until the person types, steps or picks a date; the calendar opens
+    // on the box's date. An empty text shows the box's date again.
+    void showStoredText(const QString& text);
+    bool holdsStoredText() const;
 
 protected:
     QValidator::State validate(QString& input, int& pos) const override;
@@ -126,9 +134,13 @@ private:
     bool ownChange_ = false;
     QString refused_;      // the text last refused
     QString keptText_;     // the text of a date that stood by its last digit or a paste,
-    int keptCursor_ = -1;  // and the cursor left after it
+    int keptCursor_ = -1;  // and the cursor left after it,
+    QString keptKeys_;     // and the keys typed from the start that made it,
+    QDate keptBefore_;     // and the date before it
+    bool continued_ = false; // typing goes on from those keys
     QDate held_;           // a stored date outside the range, shown as `heldShown_`
     QString heldShown_;
+    bool heldText_ = false;   // a stored text that names no day, shown as `heldShown_`
     bool heldTyping_ = false; // typing over it: Esc shows it again
 };
 

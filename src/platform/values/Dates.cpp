@@ -33,6 +33,13 @@ QDate dateFromIso(const QVariant& value) {
     return QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
 }
 
+QDate dateFromStored(const QVariant& value) {
+    const QDate iso = dateFromIso(value);
+    if (iso.isValid() || value.isNull() || value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        return iso;
+    return readDate(value.toString());
+}
+
 QDateTime dateTimeFromIso(const QVariant& value) {
     if (value.isNull())
         return {};
@@ -168,6 +175,9 @@ std::optional<QList<DateToken>> dateTokens(const QString& text) {
                 else if (!c.isSpace())
                     return std::nullopt;
             }
+            // A dot after the year ends a date as a sentence ends ("15.03.2027.").
+            if (i == text.size() && marks == 1 && !comma && text.at(i - 1) == u'.')
+                break;
             if (i == from || marks + int(comma) > 1 || i == text.size())
                 return std::nullopt;
             commas = commas || comma;
@@ -186,6 +196,31 @@ std::optional<QList<DateToken>> dateTokens(const QString& text) {
     return tokens;
 }
 
+// Digits alone: eight in `order`, the year whole ("31012027"), or else year
+// first ("20270131") when only that is a day a date box takes; six in
+// `order` with the year's last two digits ("310127").
+QDate digitsDate(const QString& digits, QStringView order) {
+    const auto split = [&](QStringView parts, int yearWidth) {
+        int day = 0, month = 0, year = 0, at = 0;
+        for (const QChar p : parts) {
+            const int width = p == u'y' ? yearWidth : 2;
+            const int n = digits.mid(at, width).toInt();
+            (p == u'd' ? day : p == u'M' ? month : year) = n;
+            at += width;
+        }
+        return QDate(yearWidth == 2 ? 2000 + year : year, month, day);
+    };
+    if (digits.size() == 6)
+        return split(order, 2);
+    if (digits.size() != 8)
+        return {};
+    const QDate inOrder = split(order, 4);
+    if (isStorableDay(inOrder))
+        return inOrder;
+    const QDate other = split(order.startsWith(u'y') ? u"dMy" : u"yMd", 4);
+    return isStorableDay(other) ? other : inOrder;
+}
+
 }  // namespace
 
 QDate readDate(const QString& text, QStringView order) {
@@ -202,8 +237,12 @@ QDate readDate(const QString& text, QStringView order) {
             return {};
         plain = plain.left(at - 1).trimmed();
     }
-    const std::optional<QList<DateToken>> tokens = dateTokens(plain);
-    if (!tokens || tokens->size() != 3 || order.size() != 3)
+    std::optional<QList<DateToken>> tokens = dateTokens(plain);
+    if (!tokens || order.size() != 3)
+        return {};
+    if (tokens->size() == 1 && !tokens->front().word)
+        return digitsDate(tokens->front().text, order);
+    if (tokens->size() != 3)
         return {};
     QString day, month, year;
     QStringList numbers;

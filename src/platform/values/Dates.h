@@ -25,6 +25,10 @@ QString displayDate(const QDate& date);          // "dd-MM-yyyy", empty for inva
 // the ISO date it starts with (a time after it does not matter). Null and
 // unreadable text are no date.
 QDate dateFromIso(const QVariant& value);
+// A stored date another tool may have written in its own shape: the ISO
+// date, else the one reading of dates below, day first ("31-03-2028",
+// "2028-2-9"). Null and text of no date are no date.
+QDate dateFromStored(const QVariant& value);
 // The same with its time: "yyyy-MM-dd HH:mm:ss" (or "T" for the blank); a
 // date alone is midnight.
 QDateTime dateTimeFromIso(const QVariant& value);
@@ -53,8 +57,11 @@ QString monthNumber(const QString& text);
 // form "2027-01-31"), each part apart from the next by one of "-", "/", "."
 // or blanks; a month also by its English name, whole or its first three
 // letters, in any case ("31 Jan 2027", "31 January 2027"), a comma allowed
-// after the name; a year of one or two digits is 2000 plus the number. A time
-// of day after the date ("31-01-2027 10:00", "2027-01-31T10:00:00") is no
+// after the name; a year of one or two digits is 2000 plus the number. Eight
+// digits alone are the parts in `order` with the year whole, or year first
+// when only that gives a day a date box takes ("20270131"); six are the parts
+// in `order` with a two-digit year. A dot may end the date ("15.03.2027."). A
+// time of day after the date ("31-01-2027 10:00", "2027-01-31T10:00:00") is no
 // part of it. Anything else, and a date that does not exist, is no date.
 QDate readDate(const QString& text, QStringView order = u"dMy");
 
