@@ -265,7 +265,7 @@ QString VoucherScreen::entryWord() const {
     return kind_ == ReceiptKind ? QStringLiteral("receipt") : QStringLiteral("issue");
 }
 
-QLineEdit* VoucherScreen::boxForScan(QWidget* control) {
+QLineEdit* VoucherScreen::boxForScan() {
     const QString mode = cmdAdd->text();
     if (mode == members::AddCaption) {
         cmdAdd_Click();
@@ -288,7 +288,7 @@ bool VoucherScreen::takeScan(QWidget* control, const QString& scanned, const std
     undo();
     ui::errorTrap([&] {
         const QString mode = cmdAdd->text();
-        QLineEdit* box = boxForScan(control);
+        QLineEdit* box = boxForScan();
         if (!box) {
             if (mode == members::AddCaption)
                 return;   // the entry could not begin; what stopped it has been said

@@ -102,7 +102,7 @@ protected:
     // none is awaited it is refused, naming the control it went into.
     // False when the scan stands as typed: in the box that takes it.
     bool takeScan(QWidget* control, const QString& scanned, const std::function<void()>& undo);
-    QLineEdit* boxForScan(QWidget* control);
+    QLineEdit* boxForScan();
     // What the screen calls a new voucher of its kind in its notices ("issue").
     QString entryWord() const;
     // A voucher dated other than today, or a return dated before its issue
