@@ -76,6 +76,13 @@ public:
     // Writes the password verifier into this file (replacing an earlier one).
     void setPassword(const QString& password);
 
+    // While on, this connection's statements leave the word indexes out of
+    // what they write (their triggers' writes into them are skipped), the
+    // file's layout untouched: for a run that met an index damaged, which
+    // the next start makes afresh.
+    void keepOffWordIndexes(bool off);
+    bool keepsOffWordIndexes() const;
+
     struct Shared;   // the connection shared by every handle of one file
 
 private:
@@ -84,7 +91,7 @@ private:
     // The connection's kept statement for `sql`, prepared on first use.
     QSqlQuery& prepared(const QString& sql);
     template <typename F>
-    auto guarded(F&& body) -> decltype(body());
+    auto guarded(const QString& sql, const QVariantList& params, F&& body) -> decltype(body());
     void executeUnguarded(const QString& sql, const QVariantList& params);
     QSqlQuery& runKeptUnguarded(const QString& sql, const QVariantList& params);
     QString path_;

@@ -253,17 +253,10 @@ void WordIndexBatch::write() {
     stopNoting();
     const std::unique_ptr<WordIndexNotes> notes = std::move(notes_);
     const WordIndex& index = *index_;
-    try {
-        giveIndex(*notes);
-    } catch (const AppError& e) {
-        if (!isWordIndexDamage(e))
-            throw;
-        // The index is damaged: the rows are saved without it, and it is
-        // marked, its triggers left out, for the next start to make afresh.
-        db_.execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoted(notesName(index))));
-        markWordIndexesDamaged(db_, true);
-        return;
-    }
+    // An index met damaged here is left out by the connection from then on
+    // (db::Database), its triggers put back all the same: the file's layout
+    // stays the program's.
+    giveIndex(*notes);
     for (const QString& sql : wordIndexTriggers(index))
         db_.execute(sql);
 }
