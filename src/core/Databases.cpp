@@ -3,6 +3,7 @@
 #include "core/ShownFileWork.h"
 
 #include "platform/db/Schema.h"
+#include "platform/db/WordIndexCheck.h"
 #include "platform/system/AppError.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Settings.h"
@@ -11,6 +12,8 @@
 
 #include <QDir>
 #include <QSet>
+
+#include <optional>
 
 #include <vector>
 
@@ -46,13 +49,21 @@ db::DatabasePtr openUpToDate(const QString& path, const QString& password, schem
     static QSet<QString> upToDate;
     db::DatabasePtr opened = db::Database::open(path, password);
     const QString name = QDir::toNativeSeparators(QDir(sys::programFolder()).relativeFilePath(path));
+    // One window from the first step to the last, each counted in it: a
+    // screen left without a window between them looks like a program closed.
+    std::optional<ShownFileWork> shown;
+    const auto showing = [&shown](const QString& title) -> ShownFileWork& {
+        if (!shown)
+            shown.emplace(title);
+        return *shown;
+    };
     if (!upToDate.contains(path)) {
         if (schema::storedVersion(*opened) < schema::currentVersion()) {
             // A school's word indexes take tens of seconds to fill.
-            ShownFileWork shown(QStringLiteral("Bringing the library up to this version"));
-            shown.file(name, QStringLiteral("bringing it up to this version"));
-            const schema::IndexFillWatch watch(shown.fillTicks(), shown.copyTicks());
-            const db::StatementTicks ticks(*opened, [&shown] { shown.tick(); });
+            ShownFileWork& work = showing(QStringLiteral("Bringing the library up to this version"));
+            work.file(name, QStringLiteral("bringing it up to this version"));
+            const schema::IndexFillWatch watch(work.fillTicks(), work.copyTicks());
+            const db::StatementTicks ticks(*opened, [&work] { work.tick(); });
             schema::upgradeSchema(*opened, file);
         } else {
             schema::upgradeSchema(*opened, file);
@@ -62,12 +73,15 @@ db::DatabasePtr openUpToDate(const QString& path, const QString& password, schem
         // cannot take them (read-only) still works, only slower.
         try {
             if (const QStringList missing = schema::missingIndexes(*opened, file); !missing.isEmpty()) {
-                ShownFileWork shown(QStringLiteral("Bringing the library up to this version"));
-                shown.file(name, QStringLiteral("adding its indexes"));
-                const db::StatementTicks ticks(*opened, [&shown] { shown.tick(); });
+                ShownFileWork& work = showing(QStringLiteral("Bringing the library up to this version"));
+                work.file(name, QStringLiteral("adding its indexes"));
+                work.count(0, missing.size());
+                const db::StatementTicks ticks(*opened, [&work] { work.tick(); });
                 db::Transaction tx(*opened);
-                for (const QString& sql : missing)
-                    opened->execute(sql);
+                for (qsizetype i = 0; i < missing.size(); ++i) {
+                    opened->execute(missing[i]);
+                    work.count(i + 1, missing.size());
+                }
                 tx.commit();
             }
         } catch (const AppError&) {
@@ -78,18 +92,39 @@ db::DatabasePtr openUpToDate(const QString& path, const QString& password, schem
     // short of rows or pages, changed behind its triggers' back) or marked by
     // a search or save that met it damaged would miss rows: at every open (a
     // look of a millisecond or two) it is made afresh before any screen reads
-    // the file. One that cannot be is said, and the file still opens.
+    // the file. One whose only want is the mark (a school an earlier version
+    // saved) is checked and marked instead. One that cannot be is said, and
+    // the file still opens.
     if (file == schema::DbFile::Main && !schema::wordIndexesLookWhole(*opened)) {
         try {
-            ShownFileWork shown(QStringLiteral("Mending the search index"));
-            shown.file(name, QStringLiteral("making its search index afresh"));
-            const db::StatementTicks ticks(*opened, [&shown] { shown.tick(); });
-            if (schema::repairWordIndexes(*opened, shown.fillTicks()))
-                qInfo("Tomevale: made the word indexes of %s afresh", qPrintable(path));
+            ShownFileWork& work = showing(QStringLiteral("Mending the search index"));
+            const db::StatementTicks ticks(*opened, [&work] { work.tick(); });
+            if (schema::wordIndexesShapedWholeButUnmarked(*opened)) {
+                work.file(name, QStringLiteral("checking its search index"));
+                const auto checked = [&work](const schema::WordIndex&, qint64 done, qint64 total) { work.count(done, total); };
+                if (schema::markWordIndexesFoundWhole(*opened, checked))
+                    qInfo("Tomevale: found the word indexes of %s whole", qPrintable(path));
+            }
+            if (!schema::wordIndexesLookWhole(*opened)) {
+                work.file(name, QStringLiteral("making its search index afresh"));
+                if (schema::repairWordIndexes(*opened, work.fillTicks()))
+                    qInfo("Tomevale: made the word indexes of %s afresh", qPrintable(path));
+            }
         } catch (const AppError& e) {
             ui::showStandardError(e);
         }
     }
+    // What the look cannot see (rows an outside tool took out of an index or
+    // put back with other text, an index copied from an older file with its
+    // mark) FTS5's own check finds, beside the person's work; an index that
+    // fails it is marked, so that searches read the rows and the next start
+    // makes it afresh.
+    if (file == schema::DbFile::Main)
+        schema::checkWordIndexesBeside(path, [path, password] {
+            const db::DatabasePtr database = db::Database::open(path, password);
+            schema::markWordIndexesDamaged(*database);
+            qInfo("Tomevale: the word indexes of %s failed their check; the next start makes them afresh", qPrintable(path));
+        });
     return opened;
 }
 
@@ -149,6 +184,7 @@ std::vector<std::function<void()>>& closingSteps() {
 void beforeDatabasesClose(std::function<void()> step) { closingSteps().push_back(std::move(step)); }
 
 void ReleaseDatabases() {
+    schema::stopWordIndexChecks();
     for (const auto& step : closingSteps()) {
         try {
             step();

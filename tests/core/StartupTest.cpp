@@ -1192,6 +1192,75 @@ TEST_F(GeneratorTest, IndexesAddedSinceAreMadeAtTheFirstOpenUnderTheWindow) {
     sys::setClockForTesting({});
 }
 
+// How often the work's window came up: once for work in one piece.
+class WindowShows : public QObject {
+public:
+    WindowShows() { qApp->installEventFilter(this); }
+    ~WindowShows() override { qApp->removeEventFilter(this); }
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Show && object->objectName() == QLatin1String("WorkProgress"))
+            ++shows;
+        return false;
+    }
+};
+
+// A school the earlier version saved: its indexes added since are made and
+// its word indexes, whole but never marked, are checked and marked rather
+// than made afresh, in one window that stays from the first step to the
+// last; what is wrong with one unmarked is still made afresh.
+TEST_F(GeneratorTest, AnEarlierSchoolsFirstStartShowsOneWindowAndMarksWholeIndexes) {
+    sys::setClockForTesting([] { return QDateTime(QDate(2026, 3, 5), QTime(10, 0)); });
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    core::makeDatabases(folder(), "Admin's pass");
+    for (const bool stale : {false, true}) {
+        SCOPED_TRACE(stale ? "an index out of step with its rows" : "whole indexes");
+        {
+            const db::DatabasePtr database = db::Database::open(file("Vexmoor12.mdb"), core::mainDatabasePassword());
+            if (!stale)
+                database->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                  "INSERT INTO Book (BookID, AccessionNo, Title) SELECT i, 'A-' || i, 'Monsoon Garden ' || i FROM n");
+            else
+                for (const char* sql : {"INSERT INTO words_Book(words_Book, rowid, AccessionNo, Title) VALUES ('delete', 7, 'A-7', "
+                                        "'Monsoon Garden 7')",
+                                        "INSERT INTO words_Book(rowid, Title) VALUES (7, 'Nothing of note')"})
+                    database->execute(sql);
+            for (const schema::WordIndex& index : schema::wordIndexes()) {
+                database->execute(QStringLiteral("DROP INDEX \"idx_%1_%2\"").arg(index.table, index.key));
+                database->execute(QStringLiteral("DELETE FROM words_%1_config WHERE k = 'tomevale-whole-at'").arg(index.table));
+            }
+        }
+        db::closeAllConnections();
+        bool started = false;
+        {
+            WindowShows windows;
+            WorkWatch watch(600);
+            started = core::Main();
+            EXPECT_EQ(windows.shows, 1);
+            // The indexes are added at the run's first open of the file.
+            const QString title = stale ? "Mending the search index" : "Bringing the library up to this version";
+            EXPECT_TRUE(std::all_of(watch.titles.begin(), watch.titles.end(), [&](const QString& t) { return t == title; }));
+            const QString said = watch.words.join("|");
+            EXPECT_EQ(said.contains("Vexmoor12.mdb: adding its indexes: 3 of 3"), !stale) << said.toStdString();
+            EXPECT_TRUE(said.contains("Vexmoor12.mdb: checking its search index: ")) << said.toStdString();
+            EXPECT_EQ(said.contains("indexed for searching"), stale) << said.toStdString();
+        }
+        EXPECT_TRUE(started);
+        EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+        EXPECT_TRUE(schema::wordIndexesLookWhole(core::mainDb()));
+        EXPECT_TRUE(schema::wordIndexesMatchTheirRows(core::mainDb()));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<core::frmSplash*>(w))
+                delete w;
+        core::ReleaseDatabases();
+        responder->clear();
+    }
+    core::setMainWindowFactory({});
+    sys::setClockForTesting({});
+}
+
 // The window of the index's making shows its whole text, a file's name and
 // the rows done of a large school, at every size of the program's font, and
 // within the screen.

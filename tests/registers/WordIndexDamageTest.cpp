@@ -4,6 +4,7 @@
 #include "core/frmSplash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "platform/db/WordIndexCheck.h"
 #include "registers/RegisterQuery.h"
 #include "support/ProgramFolderFixture.h"
 #include "support/WorkWatch.h"
@@ -285,5 +286,37 @@ TEST_F(WordIndexDamage, EachDamageIsFoundAndMadeAfreshByTheSecondStart) {
         EXPECT_TRUE(start("a third start").isEmpty());
         core::ReleaseDatabases();
     }
+    core::setMainWindowFactory({});
+}
+
+// Damage the look at the start cannot see (a row taken out of the index and
+// put back with other text, the mark still holding) is found by FTS5's own
+// check, which runs beside the person's work after the start: the index is
+// marked, the lists read the rows, and the next start makes it afresh.
+TEST_F(WordIndexDamage, TheCheckBesideTheWorkFindsWhatTheLookCannot) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    holdSchool();
+    core::ReleaseDatabases();
+    schema::forgetWordIndexChecksForTesting();
+    outsideTool(school(), {"INSERT INTO words_Book(words_Book, rowid, AccessionNo, Title, Author) "
+                           "SELECT 'delete', BookID, AccessionNo, Title, Author FROM Book WHERE BookID = 5",
+                           "INSERT INTO words_Book(rowid, Title) VALUES (5, 'Nothing of note')"});
+    EXPECT_TRUE(core::Main());
+    EXPECT_TRUE(schema::wordIndexesLookWhole(core::mainDb()));
+    schema::waitForWordIndexChecksForTesting();
+    EXPECT_FALSE(schema::wordIndexesLookWhole(core::mainDb()));
+    expectListsAsTheLike("after the check");
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    core::ReleaseDatabases();
+    schema::forgetWordIndexChecksForTesting();
+    EXPECT_TRUE(core::Main());
+    EXPECT_TRUE(schema::wordIndexesMatchTheirRows(core::mainDb()));
+    schema::waitForWordIndexChecksForTesting();
+    EXPECT_TRUE(schema::wordIndexesLookWhole(core::mainDb()));
+    expectListsAsTheLike("after the next start");
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<core::frmSplash*>(w))
+            delete w;
+    core::ReleaseDatabases();
     core::setMainWindowFactory({});
 }

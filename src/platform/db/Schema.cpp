@@ -571,6 +571,37 @@ WordIndexLook lookAtWordIndexes(db::Database& database) {
     return lookAt(database, true);
 }
 
+bool wordIndexesShapedWholeButUnmarked(db::Database& database) {
+    return !metDamaged().contains(database.path()) && lookAt(database, false) == WordIndexLook::Whole &&
+           lookAt(database, true) != WordIndexLook::Whole;
+}
+
+bool markWordIndexesFoundWhole(db::Database& database, const IndexFillTicks& ticks) {
+    if (!wordIndexesShapedWholeButUnmarked(database))
+        return false;
+    const MindingIndexes minding;
+    const LettingInIndexes lettingIn(database);
+    db::Transaction tx(database);
+    QStringList whole;
+    const qint64 total = wordIndexes().size();
+    for (const WordIndex& index : wordIndexes()) {
+        if (ticks)
+            ticks(index, whole.size(), total);
+        try {
+            database.execute(wordIndexCheck(index));
+            whole << index.table;
+        } catch (const AppError&) {
+            break;
+        }
+    }
+    if (ticks && whole.size() == total)
+        ticks(wordIndexes().last(), total, total);
+    if (whole.size() == wordIndexes().size())
+        markWordIndexesWhole(database, whole);
+    tx.commit();
+    return whole.size() == wordIndexes().size();
+}
+
 bool wordIndexesLookWhole(db::Database& database) { return lookAtWordIndexes(database) == WordIndexLook::Whole; }
 
 namespace {

@@ -116,6 +116,14 @@ bool wordIndexesLookWhole(db::Database& database);
 // (db::storedText), and damaged indexes are made afresh with their triggers
 // and filled. Returns whether it changed anything.
 bool repairWordIndexes(db::Database& database, const IndexFillTicks& ticks = {});
+// Whether the word indexes look whole but for the program's mark (a school
+// an earlier version saved, or a layout an outside tool changed): their
+// triggers, format, rows, segments and key index as the look wants them.
+bool wordIndexesShapedWholeButUnmarked(db::Database& database);
+// Checks such indexes against their tables' rows (FTS5's own check, telling
+// `ticks` how many are checked) and marks those that hold exactly what the rows give
+// them, rather than making them afresh. Returns whether every one is marked.
+bool markWordIndexesFoundWhole(db::Database& database, const IndexFillTicks& ticks = {});
 // Whether a search may read `table`'s word index: it carries the mark of
 // the current layout and no search of this run met it damaged.
 bool wordIndexTrusted(db::Database& database, const QString& table);
