@@ -640,6 +640,8 @@ auto Database::guarded(const QString& sql, const QVariantList& params, F&& body)
                 }
                 shared_->ranInTransaction = again;
             }
+            if (e.description().contains(QLatin1String("no such table")))
+                schema::putBackMissingWordIndexes(*this);
             if constexpr (std::is_void_v<Result>) {
                 body();
                 ran();

@@ -783,6 +783,27 @@ void markWordIndexesDamaged(db::Database& database) {
 
 bool wordIndexesMetDamaged(const QString& path) { return metDamaged().contains(path); }
 
+void putBackMissingWordIndexes(db::Database& database) {
+    const MindingIndexes minding;
+    const QStringList statements = wordIndexStatements();
+    qsizetype at = 0;
+    for (const WordIndex& index : wordIndexes()) {
+        const QString create = statements.value(at);
+        at += 4;   // the index and its three triggers
+        if (database.tableExists(index.name()))
+            continue;
+        try {
+            // Empty, and unmarked: the next start fills it.
+            database.execute(create);
+            database.execute(QStringLiteral("DELETE FROM %1 WHERE k = '%2'").arg(configTable(index), QLatin1String(WholeAtKey)));
+        } catch (const AppError&) {
+            // Its tables are in the way: the saves go on without its triggers.
+            for (const char* event : {"insert", "delete", "update"})
+                database.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(index.trigger(event)));
+        }
+    }
+}
+
 QStringList wordIndexesMarkedWhole(db::Database& database) {
     QStringList held;
     if (metDamaged().contains(database.path()))

@@ -142,6 +142,11 @@ bool mayBeWordIndexFault(const AppError& e);
 // transaction, where there is one; this run keeps off them even if that is
 // rolled back.
 void markWordIndexesDamaged(db::Database& database);
+// A word index an outside tool dropped fails every save of its table before
+// any of it runs: it is made again, empty and unmarked, so that the file's
+// layout is the program's again (or, where its tables are in the way, its
+// triggers go). For a save that met it missing.
+void putBackMissingWordIndexes(db::Database& database);
 // Whether a search or a save of this run met the word indexes of the file
 // at `path` damaged, and no start has made them afresh since.
 bool wordIndexesMetDamaged(const QString& path);

@@ -22,6 +22,18 @@ namespace schema {
 namespace {
 
 struct Check {
+    ~Check() {
+        // A program that ends without closing its files stops its checks.
+        if (!thread.joinable())
+            return;
+        {
+            const std::lock_guard lock(mutex);
+            stopping = true;
+            for (sqlite3* connection : open)
+                sqlite3_interrupt(connection);
+        }
+        thread.join();
+    }
     std::thread thread;
     std::mutex mutex;
     std::vector<sqlite3*> open;   // its connections, for a stop to interrupt
