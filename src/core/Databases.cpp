@@ -72,7 +72,7 @@ db::DatabasePtr openUpToDate(const QString& path, const QString& password, schem
         // for a large school, under the upgrade's window): a file that
         // cannot take them (read-only) still works, only slower.
         try {
-            if (const QStringList missing = schema::missingIndexes(*opened, file); !missing.isEmpty()) {
+            if (const QStringList missing = schema::missingIndexes(*opened, file); !missing.isEmpty() && !opened->isReadOnly()) {
                 ShownFileWork& work = showing(QStringLiteral("Bringing the library up to this version"));
                 work.file(name, QStringLiteral("adding its indexes"));
                 work.count(0, missing.size());
@@ -95,7 +95,25 @@ db::DatabasePtr openUpToDate(const QString& path, const QString& password, schem
     // the file. One whose only want is the mark (a school an earlier version
     // saved) is checked and marked instead. One that cannot be is said, and
     // the file still opens.
-    if (file == schema::DbFile::Main && !schema::wordIndexesLookWhole(*opened)) {
+    // A school the system will not let this desk write (a folder shared for
+    // reading, a read-only disk) is opened for reading, said once a run;
+    // its search index, which could not be mended, is left aside, and the
+    // lists read the rows themselves.
+    const bool readOnly = file == schema::DbFile::Main && opened->isReadOnly();
+    if (readOnly) {
+        static QSet<QString> told;
+        if (!told.contains(path)) {
+            told.insert(path);
+            ui::msgBox(QStringLiteral("The school's database %1 cannot be written from this desk (the system lets it "
+                                      "only be read), so it is opened for reading: its lists, registers and reports "
+                                      "can be seen, but nothing can be saved in it.")
+                           .arg(QDir::toNativeSeparators(path)),
+                       ui::OKOnly | ui::Information, QStringLiteral("Opened for reading"));
+        }
+        if (!schema::wordIndexesLookWhole(*opened))
+            schema::markWordIndexesDamaged(*opened);
+    }
+    if (file == schema::DbFile::Main && !readOnly && !schema::wordIndexesLookWhole(*opened)) {
         try {
             ShownFileWork& work = showing(QStringLiteral("Mending the search index"));
             const db::StatementTicks ticks(*opened, [&work] { work.tick(); });

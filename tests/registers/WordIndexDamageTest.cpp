@@ -320,3 +320,32 @@ TEST_F(WordIndexDamage, TheCheckBesideTheWorkFindsWhatTheLookCannot) {
     core::ReleaseDatabases();
     core::setMainWindowFactory({});
 }
+
+// A school the system lets this desk only read, its search index damaged, is
+// opened for reading, said once a run; its lists read the rows themselves.
+TEST_F(WordIndexDamage, AReadOnlySchoolIsOpenedForReadingAndSaidOnce) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    holdSchool();
+    core::ReleaseDatabases();
+    outsideTool(school(), {"DELETE FROM words_Book_data WHERE id > 10"});
+    db::openReadOnlyForTesting(school());
+    for (const int start : {1, 2}) {
+        SCOPED_TRACE(start);
+        responder->clear();
+        EXPECT_TRUE(core::Main());
+        ASSERT_EQ(responder->boxes.size(), start == 1 ? 1 : 0) << responder->texts().join("|").toStdString();
+        if (start == 1) {
+            EXPECT_EQ(responder->last().title, "Opened for reading");
+            EXPECT_TRUE(responder->last().text.contains("so it is opened for reading")) << responder->last().text.toStdString();
+        }
+        EXPECT_TRUE(core::mainDb().isReadOnly());
+        expectListsAsTheLike("read-only");
+        EXPECT_TRUE(responder->boxes.size() <= 1);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<core::frmSplash*>(w))
+                delete w;
+        core::ReleaseDatabases();
+    }
+    db::openReadOnlyForTesting({});
+    core::setMainWindowFactory({});
+}

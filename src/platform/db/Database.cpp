@@ -33,6 +33,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -389,6 +390,13 @@ int skipWordIndexWrites(void*, int action, const char* table, const char*, const
 
 }
 
+static QString& readOnlyForTesting() {
+    static QString path;
+    return path;
+}
+
+void openReadOnlyForTesting(const QString& path) { readOnlyForTesting() = path; }
+
 static std::shared_ptr<Database::Shared> openConnection(const QString& path) {
     const QString key = fileKey(path);
     if (auto existing = openFiles().value(key).lock())
@@ -397,6 +405,8 @@ static std::shared_ptr<Database::Shared> openConnection(const QString& path) {
     shared->connectionName = QStringLiteral("db-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), shared->connectionName);
     c.setDatabaseName(path);
+    if (!readOnlyForTesting().isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(readOnlyForTesting()).absoluteFilePath())
+        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!c.open()) {
         const QSqlError e = c.lastError();
         throwSqlError(e);
@@ -567,6 +577,13 @@ void Database::keepOffWordIndexes(bool off) {
 }
 
 bool Database::keepsOffWordIndexes() const { return shared_->offWordIndexes; }
+
+bool Database::isReadOnly() {
+    sqlite3* handle = sqliteHandle(connection());
+    if (handle && sqlite3_db_readonly(handle, "main") == 1)
+        return true;
+    return ::access(QFile::encodeName(QFileInfo(path_).absolutePath()).constData(), W_OK) != 0;
+}
 
 namespace {
 // A transaction of more statements than this (an import) is not run again.

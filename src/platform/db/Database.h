@@ -81,6 +81,10 @@ public:
     // file's layout untouched: for a run that met an index damaged, which
     // the next start makes afresh.
     void keepOffWordIndexes(bool off);
+    // Whether nothing can be written to the file from here (SQLite opened it
+    // for reading, as it does a file the system will not let it write, or
+    // its folder takes no journal).
+    bool isReadOnly();
     bool keepsOffWordIndexes() const;
 
     struct Shared;   // the connection shared by every handle of one file
@@ -165,6 +169,11 @@ LayoutSize layoutSize(const QString& path, qint64 maxRows, qint64 maxBytes);
 // Closes every open file's connection, whoever still holds a handle to it;
 // run before the application object goes. Handles left over fail from then on.
 void closeAllConnections();
+
+// Test seam: files at `path` are opened from now on as SQLite opens a file the
+// system will not let it write (empty: none), which a test run as root cannot
+// otherwise make.
+void openReadOnlyForTesting(const QString& path);
 
 // How long a connection opened from now on waits for another desk's lock
 // (as long as the program's longest operation; 0 restores that) before the
