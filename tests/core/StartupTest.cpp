@@ -42,6 +42,8 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include <sqlite3.h>
+
 namespace {
 QStringList pathColumns(const QString& folder) {
     auto list = db::Database::open(folder + "/Companies12.mdb", core::mainDatabasePassword());
@@ -1184,6 +1186,55 @@ TEST_F(GeneratorTest, IndexesAddedSinceAreMadeAtTheFirstOpenUnderTheWindow) {
     EXPECT_TRUE(schema::missingIndexes(core::mainDb(), schema::DbFile::Main).isEmpty());
     EXPECT_TRUE(schema::wordIndexesLookWhole(core::mainDb()));
     EXPECT_TRUE(schema::hasExactSchema(core::mainDb(), schema::DbFile::Main));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<core::frmSplash*>(w))
+            delete w;
+    core::ReleaseDatabases();
+    core::setMainWindowFactory({});
+    sys::setClockForTesting({});
+}
+
+// A change cut short by a kill leaves its journal: the start's first read of
+// the file rolls it back, in one step of SQLite's, under the start's window.
+TEST_F(GeneratorTest, ARollbackAtTheStartShowsItsWindow) {
+    sys::setClockForTesting([] { return QDateTime(QDate(2026, 3, 5), QTime(10, 0)); });
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    core::makeDatabases(folder(), "Admin's pass");
+    const QString school = file("Vexmoor12.mdb");
+    {
+        // A desk killed in the middle of a large change: its pages already
+        // in the file, the journal that undoes them beside it.
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(school).constData(), &writer), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(writer, "PRAGMA cache_size = 10; BEGIN IMMEDIATE; CREATE TABLE Half (a); "
+                                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                                       "INSERT INTO Half SELECT randomblob(200) FROM n;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        const QString journal = school + "-journal";
+        ASSERT_GT(QFileInfo(journal).size(), 0);
+        QFile::copy(school, school + ".killed");
+        QFile::copy(journal, journal + ".killed");
+        sqlite3_close_v2(writer);   // rolled back: the copies are what a kill leaves
+        QFile::remove(school);
+        QFile::rename(school + ".killed", school);
+        QFile::rename(journal + ".killed", journal);
+    }
+    core::setRollbackDelayForTesting(300);
+    bool started = false;
+    {
+        WorkWatch watch(600);
+        started = core::Main();
+        EXPECT_TRUE(watch.titles.contains("Opening the library")) << watch.titles.join("|").toStdString();
+        EXPECT_TRUE(watch.words.contains("Vexmoor12.mdb: undoing a change that was cut short..."))
+            << watch.words.join("|").toStdString();
+    }
+    core::setRollbackDelayForTesting(0);
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    EXPECT_FALSE(core::mainDb().tableExists("Half"));
+    EXPECT_FALSE(QFileInfo::exists(school + "-journal"));
+    EXPECT_TRUE(schema::isIntact(core::mainDb()));
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<core::frmSplash*>(w))
             delete w;
