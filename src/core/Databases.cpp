@@ -132,17 +132,6 @@ db::DatabasePtr openUpToDate(const QString& path, const QString& password, schem
             ui::showStandardError(e);
         }
     }
-    // What the look cannot see (rows an outside tool took out of an index or
-    // put back with other text, an index copied from an older file with its
-    // mark) FTS5's own check finds, beside the person's work; an index that
-    // fails it is marked, so that searches read the rows and the next start
-    // makes it afresh.
-    if (file == schema::DbFile::Main)
-        schema::checkWordIndexesBeside(path, [path, password] {
-            const db::DatabasePtr database = db::Database::open(path, password);
-            schema::markWordIndexesDamaged(*database);
-            qInfo("Tomevale: the word indexes of %s failed their check; the next start makes them afresh", qPrintable(path));
-        });
     return opened;
 }
 
@@ -158,6 +147,18 @@ void openInto(db::DatabasePtr& handle, const QString& path, schema::DbFile file)
 
 QString mainDatabasePassword() { return sys::setting(QLatin1String(MainPasswordKey)).toString(); }
 QString barcodeDatabasePassword() { return sys::setting(QLatin1String(BarcodePasswordKey)).toString(); }
+
+void checkMainDatabaseBeside() {
+    if (!MainDatabase)
+        return;
+    const QString path = MainDatabase->path();
+    const QString password = mainDatabasePassword();
+    schema::checkWordIndexesBeside(path, [path, password] {
+        const db::DatabasePtr database = db::Database::open(path, password);
+        schema::markWordIndexesDamaged(*database);
+        qInfo("Tomevale: the word indexes of %s failed their check; the next start makes them afresh", qPrintable(path));
+    });
+}
 
 void OpenMainDatabase() {
     openInto(MainDatabase, sys::programFile(schema::fileName(schema::DbFile::Main)), schema::DbFile::Main);

@@ -356,6 +356,7 @@ bool Main() {
     for (const schema::DbFile file : {schema::DbFile::Main, schema::DbFile::CompanyList})
         db::Database::verifyAhead(sys::programFile(schema::fileName(file)), mainDatabasePassword());
     OpenMainDatabase();
+    checkMainDatabaseBeside();
     try {
         UpdateDatabaseSchema();
     } catch (const AppError& e) {
