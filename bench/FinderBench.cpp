@@ -394,6 +394,32 @@ void runAt(int copies) {
         keystrokeLines(QStringLiteral("member-finder"), suffix(copies), {"Pri", "Rah", "Ani", "Sun", "Kav"}, 3,
                        typing(members->findChild<QLineEdit*>(QStringLiteral("txtSrch_0"))), memberView, cards, true);
         members->findChild<QLineEdit*>(QStringLiteral("txtSrch_0"))->clear();
+        // Starts typed into each other box, one key of a roll number among
+        // them: the bare walks the names' index testing the box's column, or
+        // reads the start's range of the column's own index and sorts it by
+        // name, the faster for each start.
+        struct Start {
+            const char* line;
+            int box;
+            const char* column;
+            QStringList words;
+            int lengths;
+        };
+        for (const Start& b : {Start{"member-finder-rollno", 3, "RollNo", {"1", "2", "3", "4", "5"}, 1},
+                               Start{"member-finder-group", 1, "GroupName", {"Cla", "Tea", "Sta"}, 3},
+                               Start{"member-finder-father", 2, "OT11", {"Pri", "Rah", "Sun", "Kav"}, 3},
+                               Start{"member-finder-city", 4, "OT13", {"Pun", "Nag", "Luc"}, 3}}) {
+            const QByteArray fields = "SELECT CardID, Name, GroupName, RollNo, CardNo, OT11, OT12, OT13 FROM Card ";
+            const QByteArray c = b.column;
+            const QByteArray walkSql = fields + "WHERE +" + c + " >= ?1 AND +" + c + " < ?2 ORDER BY Name, CardID LIMIT 64";
+            const QByteArray sortSql = fields + "INDEXED BY idx_Card_" + c + " WHERE " + c + " >= ?1 AND " + c +
+                                       " < ?2 ORDER BY +Name, CardID LIMIT 64";
+            BareFinder starts(bare, walkSql.constData(), sortSql.constData(), nullptr);
+            auto* box = members->findChild<QLineEdit*>(QStringLiteral("txtSrch_%1").arg(b.box));
+            keystrokeLines(QLatin1String(b.line), suffix(copies), b.words, b.lengths, typing(box), memberView, starts, true);
+            box->clear();
+            bench::untilIdle();
+        }
         // A word anywhere in each other box: few cards hold some, many others.
         struct Box {
             const char* line;

@@ -281,27 +281,63 @@ std::vector<Group> groups(int count) {
 }
 
 std::vector<Member> members(int count, int groupCount) {
+    // As a school's cards pile up over the years: each year a class section of
+    // 30 to 60 pupils gets its roll numbers 1, 2, 3 ... in the order of their
+    // names, so the first numbers go to names early in the alphabet; some
+    // sections number as the school office does ("7B-12"); staff have none or
+    // a staff number. Names are a first name and a surname, often with the
+    // father's name between, some surname first, so that few names repeat.
     std::vector<Member> out;
     out.reserve(std::size_t(count));
     Dice d(2);
-    std::vector<int> roll(std::size_t(groupCount) + 1, 0);
-    for (int i = 1; i <= count; ++i) {
-        Member m;
-        m.cardId = m.cardNo = i;
-        m.groupId = 1 + d.below(groupCount);
-        m.groupName = groupName(int(m.groupId));
-        m.rollNo = QString::number(++roll[std::size_t(m.groupId)]);
-        const QString surname = QLatin1String(d.pick(Surnames));
-        m.name = QLatin1String(d.pick(FirstNames)) + QLatin1Char(' ') + surname;
-        m.father = QLatin1String(d.pick(FirstNames)) + QLatin1Char(' ') + surname;
-        m.address = QStringLiteral("%1, %2").arg(d.between(1, 250)).arg(QLatin1String(d.pick(Streets)));
-        m.city = QLatin1String(d.pick(Cities));
-        m.district = m.city;
-        m.contact1 = QStringLiteral("9%1").arg(d.between(100000000, 999999999));
-        m.contact2 = d.below(3) == 0 ? QStringLiteral("9%1").arg(d.between(100000000, 999999999)) : QString();
-        m.remarks = QString();
-        m.validUpto = QStringLiteral("2027-03-31");
-        out.push_back(std::move(m));
+    int next = 1;
+    while (next <= count) {
+        const qint64 groupId = 1 + d.below(groupCount);
+        const bool staff = groupId > 48;
+        const int size = std::min(count - next + 1, staff ? d.between(5, 20) : d.between(30, 60));
+        const int style = d.below(10);   // 0: office numbers, else plain
+        std::vector<Member> section;
+        for (int k = 0; k < size; ++k) {
+            Member m;
+            m.groupId = groupId;
+            m.groupName = groupName(int(groupId));
+            const QString surname = QLatin1String(d.pick(Surnames));
+            const QString first = QLatin1String(d.pick(FirstNames));
+            const QString fathers = QLatin1String(d.pick(FirstNames));
+            const int form = d.below(20);
+            m.name = form < 11   ? first + QLatin1Char(' ') + surname
+                     : form < 17 ? first + QLatin1Char(' ') + fathers + QLatin1Char(' ') + surname
+                     : form < 19 ? surname + QLatin1Char(' ') + first + QLatin1Char(' ') + fathers
+                                 : first + QLatin1Char(' ') + fathers.left(1) + QStringLiteral(". ") + surname;
+            m.father = fathers + QLatin1Char(' ') + surname;
+            m.address = QStringLiteral("%1, %2").arg(d.between(1, 250)).arg(QLatin1String(d.pick(Streets)));
+            m.city = QLatin1String(d.pick(Cities));
+            m.district = m.city;
+            m.contact1 = QStringLiteral("9%1").arg(d.between(100000000, 999999999));
+            m.contact2 = d.below(3) == 0 ? QStringLiteral("9%1").arg(d.between(100000000, 999999999)) : QString();
+            m.remarks = QString();
+            m.validUpto = QStringLiteral("2027-03-31");
+            section.push_back(std::move(m));
+        }
+        std::sort(section.begin(), section.end(), [](const Member& a, const Member& b) {
+            return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
+        });
+        for (int k = 0; k < size; ++k) {
+            Member& m = section[std::size_t(k)];
+            if (staff)
+                m.rollNo = d.below(2) == 0 ? QString() : QStringLiteral("S%1").arg(d.between(1, 400));
+            else if (style == 0)
+                m.rollNo = QStringLiteral("%1%2-%3").arg((groupId - 1) / 4 + 1).arg(QChar(char16_t(u'A' + (groupId - 1) % 4))).arg(k + 1);
+            else
+                m.rollNo = QString::number(k + 1);
+        }
+        // Cards are numbered as the pupils come to the desk, not by name.
+        for (int k = size - 1; k > 0; --k)
+            std::swap(section[std::size_t(k)], section[std::size_t(d.below(k + 1))]);
+        for (Member& m : section) {
+            m.cardId = m.cardNo = next++;
+            out.push_back(std::move(m));
+        }
     }
     return out;
 }

@@ -38,6 +38,10 @@ test_packages=(
     # (The waits' tests ask the program's windows to close as the window
     # manager does, and mark their input, through libxcb1-dev above.)
     xvfb openbox xdotool x11-utils
+    # A second window manager, which gives a window the keyboard whenever it
+    # asks where openbox may refuse one that asks while the person types
+    # elsewhere: the keyboard's return is tested under both.
+    jwm
     # The tests open the exported workbooks in another spreadsheet program
     # and read back what it saves, as a school edits an export.
     libreoffice-calc-nogui

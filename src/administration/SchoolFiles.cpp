@@ -6,6 +6,7 @@
 #include "platform/system/AppError.h"
 #include "platform/system/FolderSharing.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/ui/ErrorTrap.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,10 +132,13 @@ SchoolDatabaseRelease::SchoolDatabaseRelease(const QString& folder) {
 }
 
 SchoolDatabaseRelease::~SchoolDatabaseRelease() {
-    if (main_)
-        core::OpenMainDatabase();
-    if (company_)
-        core::OpenCompanyDatabase();
+    // Nothing may leave a destructor: a wait the person left is told here.
+    ui::errorTrap([&] {
+        if (main_)
+            core::OpenMainDatabase();
+        if (company_)
+            core::OpenCompanyDatabase();
+    });
 }
 
 }

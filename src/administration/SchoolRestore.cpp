@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryFile>
 
 #include <cstring>
@@ -153,6 +154,97 @@ void dropStatistics(db::Database& candidate) {
     tx.commit();
 }
 
+// What follows a trigger's name in its text.
+QString afterTheName(const QString& sql) {
+    const qsizetype at = sql.indexOf(QLatin1String(" AFTER "), 0, Qt::CaseInsensitive);
+    return at < 0 ? QString() : sql.mid(at).simplified();
+}
+
+// Whether a row of the layout belongs to a word index: an FTS5 table (under
+// whatever name) with the tables it keeps, any table whose name says it is a
+// word index's, and the triggers that keep one, under their names or, with
+// their text, under another.
+bool isWordIndexObject(const QString& type, const QString& name, const QString& table, const QString& sql,
+                       const QStringList& fullText) {
+    const auto named = [](const QString& n) { return n.startsWith(QLatin1String("words_"), Qt::CaseInsensitive); };
+    if (named(name) || named(table))
+        return true;
+    for (const QString& index : fullText)
+        if (name.compare(index, Qt::CaseInsensitive) == 0 || name.startsWith(index + QLatin1Char('_'), Qt::CaseInsensitive) ||
+            table.compare(index, Qt::CaseInsensitive) == 0)
+            return true;
+    if (type != QLatin1String("trigger"))
+        return false;
+    static const auto ours = [] {
+        QStringList names, texts;
+        for (const schema::WordIndex& index : schema::wordIndexes())
+            for (const char* event : {"insert", "delete", "update"})
+                names << index.trigger(event);
+        for (const QString& made : schema::wordIndexStatements())
+            if (made.startsWith(QLatin1String("CREATE TRIGGER")))
+                texts << afterTheName(made);
+        return std::pair{names, texts};
+    }();
+    return ours.first.contains(name, Qt::CaseInsensitive) || ours.second.contains(afterTheName(sql));
+}
+
+// The word indexes come from the rows: a backup whose only fault is in their
+// own objects (their settings table dropped, a trigger dropped or renamed, the
+// index renamed, stray tables of one, a format this SQLite does not read) has
+// them made afresh, as a start mends the same damage in a school's file, not
+// refused. Nothing of what is there runs: an index's own row leaves the layout
+// as text (FTS5 would open what it names), then its tables and triggers are
+// dropped, which runs none of them. The indexes of this layout are made again
+// empty (an older layout gains them in the upgrade); the caller fills them.
+void makeWordIndexObjectsAfresh(db::Database& candidate, bool makeAgain) {
+    struct Row {
+        QString type, name;
+    };
+    QList<Row> rows;
+    QStringList fullText;
+    {
+        QSqlQuery q = candidate.query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"));
+        QList<QStringList> all;
+        while (q.next()) {
+            all.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+            if (all.last()[0] == QLatin1String("table") &&
+                all.last()[3].simplified().startsWith(QLatin1String("CREATE VIRTUAL TABLE"), Qt::CaseInsensitive))
+                fullText << all.last()[1];
+        }
+        q.finish();
+        for (const QStringList& r : all)
+            if (isWordIndexObject(r[0], r[1], r[2], r[3], fullText))
+                rows.append({r[0], r[1]});
+    }
+    const auto quoted = [](const QString& name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); };
+    db::Transaction tx(candidate);
+    if (!fullText.isEmpty()) {
+        const int cookie = candidate.scalar(QStringLiteral("PRAGMA schema_version")).toInt();
+        candidate.execute(QStringLiteral("PRAGMA writable_schema = ON"));
+        for (const QString& name : fullText)
+            candidate.execute(QStringLiteral("DELETE FROM sqlite_master WHERE type = 'table' AND name = ?"), {name});
+        // Read afresh: the layout changed under the connection.
+        candidate.execute(QStringLiteral("PRAGMA schema_version = %1").arg(cookie + 1));
+        candidate.execute(QStringLiteral("PRAGMA writable_schema = OFF"));
+    }
+    for (const Row& r : rows)
+        if (r.type == QLatin1String("trigger"))
+            candidate.execute(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(quoted(r.name)));
+    for (const Row& r : rows)
+        if (r.type == QLatin1String("table") && !fullText.contains(r.name))
+            candidate.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(r.name)));
+    for (const Row& r : rows)
+        if (r.type == QLatin1String("index") && !r.name.startsWith(QLatin1String("sqlite_autoindex_")))
+            candidate.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(r.name)));
+    for (const Row& r : rows)
+        if (r.type == QLatin1String("view"))
+            candidate.execute(QStringLiteral("DROP VIEW IF EXISTS %1").arg(quoted(r.name)));
+    if (makeAgain)
+        for (const QString& sql : schema::wordIndexStatements())
+            candidate.execute(sql);
+    tx.commit();
+}
+
 // The part of the check of a backup's file under way, with the units of its share.
 QString checkPartName(db::CheckReads::Part part) {
     switch (part) {
@@ -226,8 +318,19 @@ bool checkBackupDatabase(const QString& path, const QString& backup, const std::
         // No version writes a stamp below 0.
         if (version < 0)
             refuse(backup, Refusal::NotOurs);
-        if (!schema::hasLayoutOfVersions(*candidate, schema::DbFile::Main, version))
-            refuse(backup, Refusal::ChangedLayout);
+        if (!schema::hasLayoutOfVersions(*candidate, schema::DbFile::Main, version)) {
+            // Dropping a table reads the statistics tables, which a file may
+            // have made its own: one it cannot drop is not the program's layout.
+            try {
+                makeWordIndexObjectsAfresh(*candidate, version == schema::currentVersion());
+            } catch (const AppError& e) {
+                if (e.number() == err::DatabaseInUse || e.number() == err::DiskFull)
+                    throw;
+                refuse(backup, Refusal::ChangedLayout);
+            }
+            if (!schema::hasLayoutOfVersions(*candidate, schema::DbFile::Main, version))
+                refuse(backup, Refusal::ChangedLayout);
+        }
         enter(QStringLiteral("Checking the backup for damage ..."));
         // On a connection of its own, on a worker: the check of a large file's
         // structure would otherwise hold the window without a repaint. The
@@ -251,6 +354,8 @@ bool checkBackupDatabase(const QString& path, const QString& backup, const std::
         if (!found.intact)
             refuse(backup, Refusal::Damaged);
         if (latest && !found.wordIndexesMatch) {
+            // Made afresh whole: one FTS5 cannot read (another format) it could not fill.
+            makeWordIndexObjectsAfresh(*candidate, true);
             // By ranges of rows, so that the screen repaints between them and shows the share.
             db::Transaction tx(*candidate);
             schema::rebuildWordIndexes(*candidate, [&](const schema::WordIndex& index, qint64 rows, qint64 of) {
@@ -264,9 +369,6 @@ bool checkBackupDatabase(const QString& path, const QString& backup, const std::
             });
             tx.commit();
             done = -1;
-        } else if (latest) {
-            // Found whole by the whole check: marked so for the starts' quick look.
-            schema::markWordIndexesWhole(*candidate, schema::wordIndexTables());
         }
         if (version < schema::currentVersion())
             enter(QStringLiteral("Bringing the backup up to this version ..."));
@@ -280,7 +382,13 @@ bool checkBackupDatabase(const QString& path, const QString& backup, const std::
         candidate->execute(QStringLiteral("PRAGMA synchronous = OFF"));
         // The container is the copy of the old version.
         schema::upgradeSchema(*candidate, schema::DbFile::Main, false);
+        // The indexes this version adds at a school's first open, which a
+        // backup of the same layout written by an earlier version lacks.
+        schema::ensureIndexes(*candidate, schema::DbFile::Main);
         dropStatistics(*candidate);
+        // Found whole or made afresh above (or by the upgrade), and marked so
+        // at the layout it is installed with, for the starts' quick look.
+        schema::markWordIndexesWhole(*candidate, schema::wordIndexTables());
 
         if (!schema::hasExactSchema(*candidate, schema::DbFile::Main))
             refuse(backup, Refusal::ChangedLayout);

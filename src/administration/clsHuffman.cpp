@@ -181,8 +181,20 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile, 
             bool first = true;
             std::uint64_t written = 0;
             std::int16_t stored = 0;
+            // The coder stores a source unchanged only when it is empty or holds
+            // one byte value; a stored container of any other without a seal
+            // was not written by it, and nothing would tell its bytes changed.
+            const bool storedUnsealed = !decoder.coded() && !seal;
+            std::optional<std::uint8_t> storedValue;
             decoder.decode(
                 [&](const std::uint8_t* bytes, std::size_t count) {
+                    if (storedUnsealed)
+                        for (std::size_t i = 0; i < count; ++i) {
+                            if (!storedValue)
+                                storedValue = bytes[i];
+                            else if (bytes[i] != *storedValue)
+                                throw huffman::Error("clsHuffman.DecodeFile()", huffman::StoredFormError);
+                        }
                     if (first && checks.head)
                         checks.head(bytes, count, size);
                     first = false;

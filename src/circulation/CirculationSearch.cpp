@@ -42,22 +42,34 @@ FinderQuery memberFinder(const QStringList& boxes, db::Database* db) {
     if (db && db::WordSearch::serves(card, filters))
         few = db::WordSearch::fewFound(*db, {card, QStringLiteral("CardID"), QStringLiteral("1"), {}}, filters,
                              ui::QueryListModel::firstReadRows(), namesOnly ? db::Walk::ReadsEntries : db::Walk::ReadsRows);
+    // A start typed in another box that few cards have: its range is read
+    // and sorted by name; a common one is told card by card along the names'
+    // index until the page is full. Left to itself, the planner takes a
+    // box's index whatever the start and sorts every card it finds.
+    std::vector<db::PrefixCondition> criteria;
+    for (const db::WordSearch::Filter& f : filters)
+        criteria.push_back(db::prefixCondition(f.column, f.text, db::columnKind(card, f.column)));
+    int driving = few ? -1 : 0;
+    for (int i = 1; i < 5 && db && driving == 0; ++i)
+        if (db::fewEnoughToSort(*db, card, criteria[size_t(i)], ui::QueryListModel::firstReadRows(), db::Walk::ReadsRows))
+            driving = i;
     QStringList conditions;
     QVariantList params;
     if (few) {
         conditions << few->sql;
         params << few->params;
     }
-    for (const db::WordSearch::Filter& f : filters) {
-        const db::PrefixCondition c = db::prefixCondition(f.column, f.text, db::columnKind(card, f.column));
-        conditions << (few ? c.filterSql : c.sql);
+    for (int i = 0; i < 5; ++i) {
+        const db::PrefixCondition& c = criteria[size_t(i)];
+        // The name's range is the walk's own: it stays usable by the names' index.
+        conditions << (i == driving || (i == 0 && driving == 0) ? c.sql : c.filterSql);
         params << c.params;
     }
     return {{QStringLiteral("SELECT CardID, Name, GroupName, RollNo, CardNo, OT11, OT12, OT13 FROM Card WHERE %1")
                  .arg(conditions.join(QStringLiteral(" AND "))),
              params},
             QStringLiteral("CardID"),
-            {{QStringLiteral("Name"), Qt::AscendingOrder, few.has_value()}}};
+            {{QStringLiteral("Name"), Qt::AscendingOrder, few.has_value() || driving > 0}}};
 }
 
 QList<ui::ListColumn> bookFinderColumns() {

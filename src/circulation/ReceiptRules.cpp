@@ -21,10 +21,22 @@ VoucherRow rowFrom(const ReceiptForm& f, qint64 voucherId) {
     return r;
 }
 
+// Where the book is, so that it is not shelved while another card holds it.
+Notice heldBy(const QString& name, qint64 cardNo) {
+    Notice refusal = NotThisPerson;
+    refusal.text += QStringLiteral(".\nIt is issued to %1 (Card No. %2).").arg(name).arg(cardNo);
+    return refusal;
+}
+
 // The copy must still be out to that card under the issue the look-up found.
 std::optional<Notice> stillOut(const KeyedVoucher& keyed, const ReceiptForm& form) {
     if (keyed.refusal)
         return keyed.refusal;
+    // Where the book is comes first: the look-up may have refused the card.
+    if (keyed.copy.status == QLatin1String("Issue") && keyed.copy.holderCardId != keyed.card.cardId)
+        return heldBy(keyed.copy.holderName, keyed.copy.holderCardNo);
+    if (form.issueId.isEmpty())
+        return NotIssuedToAnybody;
     if (auto refusal = returnable(keyed.copy, keyed.card.cardId))
         return refusal;
     if (keyed.copy.issueId != numericValue(form.issueId))
@@ -69,17 +81,11 @@ std::optional<Notice> returnable(const CopyInfo& copy, qint64 cardId) {
     if (copy.status != QLatin1String("Issue"))
         return NotIssued;
     if (copy.holderCardId != cardId)
-        return NotThisPerson;
+        return heldBy(copy.holderName, copy.holderCardNo);
     return std::nullopt;
 }
 
-std::optional<Notice> receiptChecks(const ReceiptForm& form) {
-    if (auto refusal = cardAndCopyFilled(form))
-        return refusal;
-    if (form.issueId.isEmpty())
-        return NotIssuedToAnybody;
-    return std::nullopt;
-}
+std::optional<Notice> receiptChecks(const ReceiptForm& form) { return cardAndCopyFilled(form); }
 
 std::optional<Notice> saveRefusal(db::Database& db, const ReceiptForm& form) {
     if (auto refusal = receiptChecks(form))
@@ -90,6 +96,8 @@ std::optional<Notice> saveRefusal(db::Database& db, const ReceiptForm& form) {
 std::optional<Notice> updateRefusal(db::Database& db, const ReceiptForm& form) {
     if (auto refusal = receiptChecks(form))
         return refusal;
+    if (form.issueId.isEmpty())
+        return NotIssuedToAnybody;
     const auto stored = voucherById(db, numericValue(form.voucherId));
     if (!stored)
         throw err::noCurrentRecord();

@@ -23,7 +23,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QApplication>
+#include <QAbstractButton>
 #include <QPushButton>
 
 namespace circulation {
@@ -52,6 +55,7 @@ void VoucherScreen::showSavedVoucher(const VoucherResult& saved) {
 }
 
 QGridLayout* VoucherScreen::buildEntryGrid(const QString& dateCaption) {
+    dateCaption_ = dateCaption;
     fraForm = newFrame(QString(), QStringLiteral("fraForm"), this);
     entryFrames_ << fraForm;
     auto* grid = new QGridLayout(fraForm);
@@ -137,6 +141,9 @@ void VoucherScreen::setUpSharedKeys() {
     fraSearch->installKeys(keys_);
     for (QLineEdit* box : {txtSrNo, txtCardNo})
         keys_->onKeyPress(box, [](int& k) { core::KeyPressDecimal(k); });
+    keys_->onScan([this](QWidget* control, const QString& scanned, const std::function<void()>& undo) {
+        return takeScan(control, scanned, undo);
+    });
     connect(txtCardNo, &QLineEdit::textEdited, this, [this] { cardTyped_ = true; });
     connect(txtAccessionNo, &QLineEdit::textEdited, this, [this] { copyTyped_ = true; });
     // Tab or a click out of the box finds what was typed, as Return does.
@@ -210,9 +217,12 @@ void VoucherScreen::cmdAdd_Click() {
         if (!ui::typedDatesStand(this))
             return;
         const QString mode = cmdAdd->text();
-        if (mode == members::AddCaption)
+        if (mode == members::AddCaption) {
             startNewVoucher();
-        else if (!lookUpWhatWasTyped())
+            return;
+        }
+        const db::SaveUnderWay saving;
+        if (!lookUpWhatWasTyped())
             return;
         else if (mode == members::SaveCaption)
             saveVoucher();
@@ -249,6 +259,91 @@ std::optional<CopyInfo> VoucherScreen::showCopyOfBox() {
     }
     showCopy(this, *copy);
     return copy;
+}
+
+QString VoucherScreen::entryWord() const {
+    return kind_ == ReceiptKind ? QStringLiteral("receipt") : QStringLiteral("issue");
+}
+
+QLineEdit* VoucherScreen::boxForScan(QWidget* control) {
+    const QString mode = cmdAdd->text();
+    if (mode == members::AddCaption) {
+        cmdAdd_Click();
+        return cmdAdd->text() == members::SaveCaption ? txtCardNo : nullptr;
+    }
+    if (mode != members::SaveCaption)
+        return nullptr;
+    if (txtCardID->text().isEmpty())
+        return txtCardNo;
+    if (txtBookID->text().isEmpty())
+        return txtAccessionNo;
+    return nullptr;
+}
+
+bool VoucherScreen::takeScan(QWidget* control, const QString& scanned, const std::function<void()>& undo) {
+    // Scanned into its own box, a card or a copy is typed there (a refusal
+    // left the box's text selected, so it replaces it).
+    if (control == txtCardNo || control == txtAccessionNo)
+        return false;
+    undo();
+    ui::errorTrap([&] {
+        const QString mode = cmdAdd->text();
+        QLineEdit* box = boxForScan(control);
+        if (!box) {
+            if (mode == members::AddCaption)
+                return;   // the entry could not begin; what stopped it has been said
+            QString caption = scanCaptions_.value(control);
+            if (caption.isEmpty()) {
+                if (control == dtpDate)
+                    caption = dateCaption_;
+                else if (control == txtSrNo)
+                    caption = QStringLiteral("Sr No.");
+                else if (auto* button = qobject_cast<QAbstractButton*>(control))
+                    caption = button->text().remove(QLatin1Char('&'));
+                else
+                    caption = QStringLiteral("This place");
+            }
+            ui::msgBox(caption + QStringLiteral(" does not take a scan.\n%1 this %2 first, then scan the next card or book.")
+                                     .arg(mode == members::SaveCaption ? QStringLiteral("Save") : QStringLiteral("Update"),
+                                          entryWord()),
+                       ui::Information);
+            return;
+        }
+        // What the box's own filter would have let through of the keys.
+        QString text;
+        for (const QChar c : scanned) {
+            int key = c.unicode();
+            if (box == txtCardNo)
+                core::KeyPressDecimal(key);
+            if (key != 0)
+                text += c;
+        }
+        box->setFocus(Qt::OtherFocusReason);
+        box->setText(text);
+        (box == txtCardNo ? cardTyped_ : copyTyped_) = true;
+        // Then the scanner's Return, as the box takes a typed one.
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(box, &enter);
+    });
+    return true;
+}
+
+bool VoucherScreen::datesAgreed(const QDate& issuedOn) {
+    const QDate date = dtpDate->date(), today = sys::today();
+    const auto shown = [](const QDate& d) { return d.toString(QStringLiteral("dd-MM-yyyy")); };
+    QStringList named;
+    if (issuedOn.isValid() && date < issuedOn)
+        named << QStringLiteral("The Date Of Return, %1, is before the Date Of Issue, %2.").arg(shown(date), shown(issuedOn));
+    if (date != today)
+        named << QStringLiteral("The %1, %2, is not today's date, %3.").arg(dateCaption_, shown(date), shown(today));
+    if (named.isEmpty())
+        return true;
+    if (ui::msgBox(named.join(QLatin1Char('\n')) + QStringLiteral("\n\nDo you want to Save this %1 with the date %2?")
+                                                      .arg(entryWord(), shown(date)),
+                   ui::YesNo | ui::Question | ui::DefaultButton2, dateCaption_) == ui::Yes)
+        return true;
+    dtpDate->setFocus();
+    return false;
 }
 
 void VoucherScreen::openMemberSearch() {

@@ -3,8 +3,11 @@
 #include "circulation/VoucherNavigation.h"
 #include "platform/db/Database.h"
 
+#include <QDate>
+#include <QHash>
 #include <QList>
 #include <QWidget>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -94,6 +97,18 @@ protected:
     void forgetTyping();
     // Another card is shown on a new voucher: the copy in the box is looked up again with it.
     void copyToCheckAgain();
+    // A scanner's burst is a card or a copy: it goes to the box that awaits
+    // one, the entry begun as Add begins it when the screen is idle; where
+    // none is awaited it is refused, naming the control it went into.
+    // False when the scan stands as typed: in the box that takes it.
+    bool takeScan(QWidget* control, const QString& scanned, const std::function<void()>& undo);
+    QLineEdit* boxForScan(QWidget* control);
+    // What the screen calls a new voucher of its kind in its notices ("issue").
+    QString entryWord() const;
+    // A voucher dated other than today, or a return dated before its issue
+    // (`issuedOn`, when known), is named with both dates at the save and
+    // stored only when the person says Yes; on No the date takes the keyboard.
+    bool datesAgreed(const QDate& issuedOn = {});
     // F4 in the Card No. box: the member search, its first box focused.
     void openMemberSearch();
     // Asks before deleting the voucher on the screen with `remove`; true once deleted.
@@ -112,8 +127,11 @@ protected:
     static qint64 num(const QLineEdit* box);
 
     const QString kind_;
+    QString dateCaption_;
     QString proposedSrNo_;
     bool cardTyped_ = false, copyTyped_ = false;
+    // The captions a refused scan names its control by, beyond the shared boxes.
+    QHash<QWidget*, QString> scanCaptions_;
     // The frames the user types in while a voucher is open.
     QList<QGroupBox*> entryFrames_;
 

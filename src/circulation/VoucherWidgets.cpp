@@ -179,10 +179,22 @@ bool showNotice(QWidget* screen, const std::optional<Notice>& notice) {
     if (!notice)
         return false;
     ui::msgBox(notice->text, notice->informationIcon ? ui::Information : ui::OKOnly);
-    if (notice->focus == FocusBox::CardNo)
-        boxOf(screen, "txtCardNo")->setFocus();
-    else if (notice->focus == FocusBox::AccessionNo)
-        boxOf(screen, "txtAccessionNo")->setFocus();
+    QLineEdit* named = nullptr;
+    if (notice->focus == FocusBox::CardNo) {
+        named = boxOf(screen, "txtCardNo");
+        // The card refused is not the card of the voucher: nothing of it may
+        // stay to be saved or taken for the next scan's.
+        for (const char* box : {"txtCardID", "txtGroupID", "txtName", "txtGroupName", "txtRollNo", "txtContact1",
+                                "txtContact2", "txtRemarks"})
+            boxOf(screen, box)->clear();
+    } else if (notice->focus == FocusBox::AccessionNo) {
+        named = boxOf(screen, "txtAccessionNo");
+    }
+    if (named) {
+        // Selected, so that the number scanned or typed again replaces it.
+        named->setFocus();
+        named->selectAll();
+    }
     return true;
 }
 

@@ -162,7 +162,11 @@ void frmBookIssue::startNewVoucher() {
 IssueForm frmBookIssue::readForm() const { return voucherBoxes(); }
 
 void frmBookIssue::saveVoucher() {
-    const IssueResult saved = saveIssue(core::mainDb(), readForm());
+    const IssueForm form = readForm();
+    // A refused issue is said before any question about its date.
+    if (showNotice(this, issueChecks(core::mainDb(), form)) || !datesAgreed())
+        return;
+    const IssueResult saved = saveIssue(core::mainDb(), form);
     if (showNotice(this, saved.refusal))
         return;
     showSavedVoucher(saved);

@@ -119,15 +119,10 @@ void frmBookReceipt::setKeys() {
     keys_->onKeyDown(txtAccessionNo, [this](int& k, int s) { txtAccessionNo_KeyDown(k, s); });
     for (QLineEdit* box : {txtDaysDelayed, txtTotalFine, txtFineReceiptNo, txtRemarks})
         keys_->setSelectOnFocus(box);
-    // The next card or book scanned before the save would land here, the
-    // value selected, and be stored as days or money.
-    keys_->refuseScans(txtDaysDelayed, [this] { refuseScan(QStringLiteral("No. of Days Delayed")); });
-    keys_->refuseScans(txtTotalFine, [this] { refuseScan(QStringLiteral("Total Fine")); });
-}
-
-void frmBookReceipt::refuseScan(const QString& caption) {
-    ui::msgBox(caption + QStringLiteral(" does not take a scan.\nSave this receipt first, then scan the next card or book."),
-               ui::Information);
+    scanCaptions_ = {{txtDaysDelayed, QStringLiteral("No. of Days Delayed")},
+                     {txtTotalFine, QStringLiteral("Total Fine")},
+                     {txtFineReceiptNo, QStringLiteral("Fine Receipt No.")},
+                     {txtRemarks1, QStringLiteral("Remarks")}};
 }
 
 void frmBookReceipt::setTabOrder() {
@@ -188,6 +183,11 @@ bool frmBookReceipt::fineAgreed(ReceiptForm& form, bool typedOnly) {
     return true;
 }
 
+QDate frmBookReceipt::issuedOn(const ReceiptForm& form) {
+    const auto issue = voucherById(core::mainDb(), numericValue(form.issueId));
+    return issue ? issue->date : QDate();
+}
+
 void frmBookReceipt::NextReceiptSrNo() { proposeSrNo(); }
 
 void frmBookReceipt::startNewVoucher() {
@@ -221,7 +221,7 @@ void frmBookReceipt::backToIdle() {
 void frmBookReceipt::saveVoucher() {
     ReceiptForm form = WriteReceiptFields();
     // A refused receipt is said before any question about its fine.
-    if (showNotice(this, saveRefusal(core::mainDb(), form)) || !fineAgreed(form, false))
+    if (showNotice(this, saveRefusal(core::mainDb(), form)) || !datesAgreed(issuedOn(form)) || !fineAgreed(form, false))
         return;
     const ReceiptResult saved = saveReceipt(core::mainDb(), form);
     if (showNotice(this, saved.refusal))

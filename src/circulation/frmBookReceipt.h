@@ -53,7 +53,8 @@ private:
     // are named with both values: kept when the person says Yes, the computed
     // ones taken on No (the default). False on Cancel: nothing is stored.
     bool fineAgreed(ReceiptForm& form, bool typedOnly);
-    void refuseScan(const QString& caption);
+    // The date of the issue the receipt closes; none when it names none.
+    static QDate issuedOn(const ReceiptForm& form);
 
     QGroupBox* Frame6 = nullptr;
     QLabel* lblIssuedOn = nullptr;

@@ -84,7 +84,9 @@ db::DatabasePtr openUpToDate(const QString& path, const QString& password, schem
                 }
                 tx.commit();
             }
-        } catch (const AppError&) {
+        } catch (const AppError& e) {
+            if (db::leftTheWait(e))
+                throw;
         }
         upToDate.insert(path);
     }
@@ -129,16 +131,23 @@ db::DatabasePtr openUpToDate(const QString& path, const QString& password, schem
                     qInfo("Tomevale: made the word indexes of %s afresh", qPrintable(path));
             }
         } catch (const AppError& e) {
+            if (db::leftTheWait(e))
+                throw;
             ui::showStandardError(e);
         }
     }
     return opened;
 }
 
+// A failure shows its box and the caller goes on with the handle as it was;
+// the person leaving a wait for another desk stops the caller too: its own
+// handler shows why.
 void openInto(db::DatabasePtr& handle, const QString& path, schema::DbFile file) {
     try {
         handle = openUpToDate(path, mainDatabasePassword(), file);
     } catch (const AppError& e) {
+        if (db::leftTheWait(e))
+            throw;
         ui::showStandardError(e);
     }
 }

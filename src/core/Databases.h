@@ -12,6 +12,8 @@ namespace core {
 // The program-wide handles live in Databases.cpp; code reaches them through
 // the accessors below and passes `db::Database&` on. Each opener opens its file
 // anew; a failure shows the standard error box and leaves the handle as it was.
+// A wait for another desk that the person leaves is not shown there: the
+// opener throws it (db::leftTheWait), so that the step that opened stops.
 enum class Handle { Main, CompanyList, Company, Barcode };
 inline QString CompanyFolder;
 

@@ -21,6 +21,8 @@
 #include <QRandomGenerator>
 #include <QSettings>
 
+#include <optional>
+
 #include <sqlite3.h>
 
 #include <atomic>
@@ -142,6 +144,76 @@ void makeSchoolTemplate(const QString& folder, const QString& password) {
     std::vector<std::uint8_t> buffer(bytes.begin(), bytes.end());
     huffman::encodeSealed(buffer, std::int32_t(buffer.size()));
     sys::replaceFile(target, QByteArrayView(reinterpret_cast<const char*>(buffer.data()), qsizetype(buffer.size())));
+}
+
+// A template an earlier version wrote may lack what this version makes at a
+// school's first open (the indexes added since its layout was stamped): it is
+// brought up to this version with the rows it holds and written again, so that
+// every new school starts as this version makes it. One that cannot be read,
+// or holds another layout, is left as it is for the new-school step to name.
+// Returns whether it was written.
+bool refreshSchoolTemplate(const QString& folder, const QString& password) {
+    const QString target = folder + QLatin1Char('/') + QLatin1String(SchoolTemplateFile);
+    QFile packed(target);
+    if (!packed.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray whole = packed.readAll();
+    packed.close();
+    std::vector<std::uint8_t> buffer(whole.begin(), whole.end());
+    std::optional<huffman::Seal> seal;
+    if (buffer.size() >= 4 + huffman::SealSize) {
+        seal = huffman::readSeal(buffer.data() + buffer.size() - huffman::SealSize);
+        if (seal)
+            buffer.resize(buffer.size() - huffman::SealSize);
+    }
+    // A database is never stored unchanged by the coder: such a file without a seal is not its.
+    if (!seal && whole.startsWith("HE0\r"))
+        return false;
+    try {
+        huffman::decode(buffer, std::int32_t(buffer.size()));
+    } catch (const huffman::Error&) {
+        return false;
+    }
+    if (seal && (seal->size != buffer.size() || seal->crc != huffman::crc32(0, buffer.data(), buffer.size())))
+        return false;
+    const QString scratch = target + QStringLiteral(".db");
+    QFile::remove(scratch);
+    struct Scratch {
+        QString path;
+        ~Scratch() {
+            QFile::remove(path);
+            QFile::remove(path + QStringLiteral("-journal"));
+        }
+    } gone{scratch};
+    sys::replaceFile(scratch, QByteArrayView(reinterpret_cast<const char*>(buffer.data()), qsizetype(buffer.size())),
+                     sys::Durable::No);
+    try {
+        {
+            const db::DatabasePtr database = db::Database::open(scratch, password);
+            const int version = schema::storedVersion(*database);
+            if (version == schema::currentVersion() && schema::hasExactSchema(*database, schema::DbFile::Main))
+                return false;
+            if (version < 0 || version > schema::currentVersion() ||
+                !schema::hasLayoutOfVersions(*database, schema::DbFile::Main, version))
+                return false;
+            schema::upgradeSchema(*database, schema::DbFile::Main, false);
+            schema::ensureIndexes(*database, schema::DbFile::Main);
+            if (!schema::hasExactSchema(*database, schema::DbFile::Main))
+                return false;
+            if (schema::wordIndexesMatchTheirRows(*database))
+                schema::markWordIndexesWhole(*database, schema::wordIndexTables());
+        }
+        QFile file(scratch);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        buffer.assign(bytes.begin(), bytes.end());
+    } catch (const AppError&) {
+        return false;
+    }
+    huffman::encodeSealed(buffer, std::int32_t(buffer.size()));
+    sys::replaceFile(target, QByteArrayView(reinterpret_cast<const char*>(buffer.data()), qsizetype(buffer.size())));
+    return true;
 }
 
 }
@@ -367,6 +439,17 @@ MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword,
     if (!QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(SchoolTemplateFile))) {
         makeSchoolTemplate(folder, passwordSetting(folder, MainPasswordKey, 10, letters));
         made.schoolTemplate = folder + QLatin1Char('/') + QLatin1String(SchoolTemplateFile);
+    } else {
+        // One that cannot be written now stays as it is: a new school made
+        // from it is brought up to this version all the same.
+        bool refreshed = false;
+        try {
+            refreshed = refreshSchoolTemplate(folder, storedPassword(folder, MainPasswordKey));
+        } catch (const AppError&) {
+        }
+        if (refreshed)
+            made.upgraded << QStringLiteral("%1 (the new-school template, brought up to this version)")
+                                 .arg(folder + QLatin1Char('/') + QLatin1String(SchoolTemplateFile));
     }
     // A copy, not the shipped file: the panes send the staff to the program's
     // folder, and a school may keep its own filled-in sample there.

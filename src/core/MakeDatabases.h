@@ -30,7 +30,8 @@ inline const char* SchoolTemplateFile = "DB/Vexmoor12_Backup.bk";
 // container format) when it is missing; and a copy of the shipped sample
 // workbook (SampleWorkbookFile) when the folder has none. Never overwrites an existing file; one
 // made by an earlier version is upgraded (a copy of it kept beside it), one of
-// a newer version refused. Writes the database passwords it used into the settings store when
+// a newer version refused; a template an earlier version wrote is brought up
+// to this version's layout with what it holds (listed in `upgraded`). Writes the database passwords it used into the settings store when
 // the store has none. Throws AppError when the folder cannot be written.
 MadeDatabases makeDatabases(const QString& folder, const QString& adminPassword = {},
                             const QString& adminUser = QStringLiteral("admin"));

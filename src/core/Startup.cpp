@@ -14,6 +14,7 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Stillness.h"
 #include "platform/system/WorkingFiles.h"
+#include "platform/ui/ErrorTrap.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCloseEvent>
@@ -355,7 +356,10 @@ bool Main() {
     // by side on other threads; each open below waits only for what is left of its own.
     for (const schema::DbFile file : {schema::DbFile::Main, schema::DbFile::CompanyList})
         db::Database::verifyAhead(sys::programFile(schema::fileName(file)), mainDatabasePassword());
-    OpenMainDatabase();
+    // The person may leave the start's wait for another desk: the program
+    // then does not start.
+    if (!ui::errorTrap([] { OpenMainDatabase(); }))
+        return false;
     checkMainDatabaseBeside();
     try {
         UpdateDatabaseSchema();

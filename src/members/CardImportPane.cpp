@@ -268,7 +268,12 @@ void exportWorkbook(const std::function<ExportOutcome(const QString& path)>& wri
             return;
         if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
             path += QStringLiteral(".xlsx");
-        const ExportOutcome outcome = write(path);
+        ExportOutcome outcome;
+        try {
+            outcome = write(path);
+        } catch (const ui::WorkStopped&) {
+            return;   // the person stopped it: nothing was saved, and that is all
+        }
         // Said as soon as the file is in place. Whether a program shows it is
         // not waited for: the desktop's opener tells only after it has tried
         // every program it knows, seconds later.

@@ -11,6 +11,7 @@
 #include "platform/db/SqlFunctions.h"
 #include "platform/db/WordIndexBatch.h"
 #include "platform/system/AppError.h"
+#include "platform/ui/WorkProgress.h"
 #include "platform/values/Dates.h"
 #include "platform/workbook/CellText.h"
 #include "platform/workbook/Sheet.h"
@@ -185,7 +186,33 @@ void noteCutCells(ExportOutcome& outcome, const wb::WorkbookWriter& writer, qsiz
     outcome.cutRecords << record + QStringLiteral(": ") + columns.join(QStringLiteral(", "));
 }
 
+struct ExportProgress::Work {
+    ui::WorkProgress progress{QStringLiteral("Export to Excel")};
+    qint64 rows = 0;
+};
+
+ExportProgress::ExportProgress(qint64 rows) : work_(std::make_unique<Work>()) {
+    work_->rows = rows;
+    work_->progress.allowStop();
+    work_->progress.stage(QStringLiteral("Writing the workbook"), rows, QStringLiteral("rows"));
+}
+
+ExportProgress::~ExportProgress() = default;
+
+void ExportProgress::row(qint64 written) {
+    work_->progress.step(written);
+    work_->progress.throwIfStopped();
+}
+
+void ExportProgress::save(wb::WorkbookWriter& writer) {
+    row(work_->rows);
+    writer.fitColumns();
+    writer.save([this] { row(work_->rows); });
+}
+
 ExportOutcome exportCards(db::Database& db, const QString& path, const QDate& today) {
+    const qint64 count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Card")).toLongLong();
+    ExportProgress progress(count);
     wb::WorkbookWriter writer(path);
     const QStringList& headers = cardWorkbookHeaders();
     for (int c = 0; c < headers.size(); ++c)
@@ -210,9 +237,9 @@ ExportOutcome exportCards(db::Database& db, const QString& path, const QDate& to
         writeStoredValue(writer, row, ColCardID, rows, cardId);
         if (writer.cutCells().size() > cutBefore)
             noteCutCells(outcome, writer, cutBefore, QStringLiteral("Card No."), storedValue(rows, ColCardNo - 1).toString(), headers);
+        progress.row(row - 1);
     }
-    writer.fitColumns();
-    writer.save();
+    progress.save(writer);
     return outcome;
 }
 

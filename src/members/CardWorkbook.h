@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace db {
@@ -41,6 +42,26 @@ struct ExportOutcome {
 // by its sheet row alone.
 void noteCutCells(ExportOutcome& outcome, const wb::WorkbookWriter& writer, qsizetype cutBefore, const QString& caption,
                   const QString& value, const QStringList& headers);
+
+// What a workbook export shows while it works: "Writing the workbook: N of M
+// rows" once it has run half a second (ui::WorkProgress), with a Cancel. A
+// stopped export throws ui::WorkStopped from row() or save(), and leaves no
+// file under the chosen name (an older one stays as it was).
+class ExportProgress {
+public:
+    explicit ExportProgress(qint64 rows);
+    ~ExportProgress();
+    ExportProgress(const ExportProgress&) = delete;
+    ExportProgress& operator=(const ExportProgress&) = delete;
+    // Rows of data written so far.
+    void row(qint64 written);
+    // Fits the columns and puts the file in place, the window counting on.
+    void save(wb::WorkbookWriter& writer);
+
+private:
+    struct Work;
+    std::unique_ptr<Work> work_;
+};
 
 // Writes every card of every session, by card number, to a new workbook at
 // `path`. A card without a validity date shows `today` plus 365 days.

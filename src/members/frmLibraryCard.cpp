@@ -262,6 +262,7 @@ void frmLibraryCard::cmdAdd_Click() {
             txtCardNo->setText(QString::number(proposedCardNo(core::mainDb())));
             return;
         }
+        const db::SaveUnderWay saving;
         if (!entryChecksPass())
             return;
         if (cmdAdd->text() == SaveCaption)
@@ -348,6 +349,7 @@ void frmLibraryCard::backToIdle() {
 
 void frmLibraryCard::cmdDelete_Click() {
     ui::errorTrap([&] {
+        const db::SaveUnderWay saving;
         if (txtCardID->text().isEmpty()) {
             notice(QStringLiteral("No Card to delete."));
             return;

@@ -160,6 +160,7 @@ QStringList bookWorkbookHeaders(const QString& isbnCaption) {
 }
 
 members::ExportOutcome exportBooks(db::Database& db, const QString& path, const QString& isbnCaption) {
+    members::ExportProgress progress(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Book")).toLongLong());
     wb::WorkbookWriter writer(path);
     const QStringList headers = bookWorkbookHeaders(isbnCaption);
     for (int c = 0; c < headers.size(); ++c)
@@ -179,9 +180,9 @@ members::ExportOutcome exportBooks(db::Database& db, const QString& path, const 
         if (writer.cutCells().size() > cutBefore)
             members::noteCutCells(outcome, writer, cutBefore, QStringLiteral("Accession No."),
                                   members::storedValue(rows, 0).toString(), headers);
+        progress.row(row - 1);
     }
-    writer.fitColumns();
-    writer.save();
+    progress.save(writer);
     return outcome;
 }
 

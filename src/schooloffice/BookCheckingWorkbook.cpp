@@ -34,6 +34,7 @@ QString quotedColumns() {
 }
 
 members::ExportOutcome exportCheckedBooks(db::Database& db, const QString& path, const QList<qint64>& bookIds) {
+    members::ExportProgress progress(bookIds.size());
     wb::WorkbookWriter writer(path);
     QStringList headers;
     for (int c = 0; c < kColumnCount; ++c) {
@@ -55,9 +56,9 @@ members::ExportOutcome exportCheckedBooks(db::Database& db, const QString& path,
                 writer.setValue(row, c + 1, q.value(c));
             members::noteCutCells(outcome, writer, cutBefore, QStringLiteral("Accession No."), q.value(0).toString(), headers);
         }
+        progress.row(row - 2);
     }
-    writer.fitColumns();
-    writer.save();
+    progress.save(writer);
     return outcome;
 }
 

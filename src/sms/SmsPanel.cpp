@@ -10,6 +10,7 @@
 #include "members/frmLibraryCard.h"
 #include "platform/system/AppError.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/system/Stillness.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/QueryListModel.h"
@@ -215,7 +216,10 @@ void SmsPanel::buildProgress() {
     prgSend->setMinimumDuration(0);
     prgSend->reset();
     prgSend->hide();
-    connect(prgSend, &QProgressDialog::canceled, this, [this] { cancel_ = true; });
+    connect(prgSend, &QProgressDialog::canceled, this, [this] {
+        cancel_ = true;
+        sys::waitLeft();
+    });
 }
 
 void SmsPanel::buildTemplateList() {

@@ -1,3 +1,4 @@
+#include "EarlierBackups.h"
 #include "SchoolScreenFixture.h"
 
 #include "administration/SchoolFiles.h"
@@ -344,16 +345,29 @@ TEST_F(BackupRestoreTest, EachScreenActsOnItsOwnPick) {
     EXPECT_EQ(readFile(river + "/Vexmoor12.mdb"), riverBefore);
 }
 
-TEST_F(BackupRestoreTest, AStoredContainerNeverShowsSaving) {
+// A database behind "HE0" without a seal is no backup the coder writes, and
+// nothing would tell a change in it ("Elephant" as "ElephaNt"): it is refused
+// by its name, and never shows "Saving Compressed File ...".
+TEST_F(BackupRestoreTest, AStoredDatabaseWithoutASealIsRefused) {
+    db::Database::open(green + "/Vexmoor12.mdb", core::mainDatabasePassword())
+        ->execute("INSERT INTO Voucher (VoucherID, TransactionType, Title) VALUES (1, 'Issue', 'Elephant')");
     QByteArray stored("HE0\r");
-    stored.append(readFile(green + "/Vexmoor12.mdb"));
+    stored.append(readFile(green + "/Vexmoor12.mdb").replace("Elephant", "ElephaNt"));
     writeFile(saves + "/stored.bk", stored);
-    changeSchool(green, "Gone after restore");
+    changeSchool(green, "Kept");
+    const QByteArray before = readFile(green + "/Vexmoor12.mdb");
     frmRestore* screen = restoreScreen(0, saves + "/stored.bk");
     const auto shown = labelsShown(screen);
     click(screen, "cmdRestore");
     EXPECT_FALSE(shown->contains("Saving Compressed File ...")) << shown->join("|").toStdString();
-    EXPECT_TRUE(titles(green).isEmpty());
+    ASSERT_EQ(responder->boxes.size(), 1);
+    EXPECT_TRUE(responder->last().text.startsWith(
+        QString("Error No. : -2147221504\nThe backup '%1' cannot be restored: it is no backup of this program, or a "
+                "damaged one (%2). The school's data were left as they were.\n")
+            .arg(saves + "/stored.bk", huffman::StoredFormError)))
+        << responder->last().text.toStdString();
+    EXPECT_EQ(readFile(green + "/Vexmoor12.mdb"), before);
+    EXPECT_TRUE(filesIn(sys::workingFolder()).isEmpty()) << filesIn(sys::workingFolder()).join(" ").toStdString();
 }
 
 TEST_F(BackupRestoreTest, TheFileListFollowsTheFolders) {
@@ -687,8 +701,14 @@ TEST_F(BackupRestoreTest, TheChecksKeepTheScreenPainted) {
         out.write("HE0\r");
         QFile in(plain);
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        while (!in.atEnd())
-            out.write(in.read(1 << 20));
+        std::uint32_t crc = 0;
+        while (!in.atEnd()) {
+            const QByteArray block = in.read(1 << 20);
+            crc = huffman::crc32(crc, reinterpret_cast<const std::uint8_t*>(block.constData()), std::size_t(block.size()));
+            out.write(block);
+        }
+        // Sealed: the stored form of a file of many byte values is read only so.
+        out.write(damaged::sealOf(std::uint64_t(in.size()), crc));
         QFile::remove(plain);
     }
     const QString older = saves + "/older.bk";
@@ -984,6 +1004,89 @@ TEST_F(BackupRestoreTest, ABackupsWordIndexThatMissesItsRowsIsMadeAfresh) {
     EXPECT_EQ(holding("soo"), 0);
     EXPECT_EQ(holding("int"), 1);
     EXPECT_TRUE(schema::wordIndexesMatchTheirRows(*installed));
+}
+
+// Backups the earlier version wrote lack the indexes this version adds at a
+// school's first open; they restore with them, their rows and search index
+// whole, so that the next start has nothing to mend.
+TEST_F(BackupRestoreTest, BackupsTheEarlierVersionWroteRestore) {
+    takeEarlierPassword({green, river});
+    struct Case {
+        const char* file;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {"Vexmoor12_Backup.bk", {}},
+        {"filled-school.bk",
+         {"Elephant tales", "Monsoon garden", "History of the Deccan", "Birds of the forest", "Algebra for class six"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString container = saves + "/" + c.file;
+        QFile::remove(container);
+        ASSERT_TRUE(QFile::copy(earlierFile(c.file), container));
+        responder->clear();
+        click(restoreScreen(0, container), "cmdRestore");
+        EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+        EXPECT_FALSE(isOpen("frmRestore"));
+        EXPECT_EQ(titles(green), c.titles);
+        const auto installed = db::Database::open(green + "/Vexmoor12.mdb", core::mainDatabasePassword());
+        EXPECT_TRUE(schema::hasExactSchema(*installed, schema::DbFile::Main));
+        EXPECT_TRUE(schema::missingIndexes(*installed, schema::DbFile::Main).isEmpty());
+        EXPECT_TRUE(schema::wordIndexesLookWhole(*installed));
+        EXPECT_EQ(installed->scalar("SELECT count(*) FROM words_Book WHERE words_Book MATCH 'Title : \"lep\"'").toInt(),
+                  c.titles.isEmpty() ? 0 : 1);
+    }
+}
+
+// A backup whose only fault is in its word index has the index made afresh
+// from its rows, as a start mends the same damage in a school's file: none
+// is refused, and what is installed is this version's layout exactly.
+TEST_F(BackupRestoreTest, ABackupWhoseOnlyFaultIsInItsWordIndexHasItMadeAfresh) {
+    changeSchool(green, "Stale Monsoon");
+    db::Database::open(green + "/Vexmoor12.mdb", core::mainDatabasePassword())
+        ->execute("INSERT INTO Card (CardID, CardNo, Name) VALUES (1, 101, 'Asha Rao')");
+    // The update trigger of the books' index, taken out and put back under another name.
+    const auto renamedTrigger = [](const QString& path) {
+        const db::DatabasePtr database = db::Database::open(path, core::mainDatabasePassword());
+        const QString sql = database->scalar("SELECT sql FROM sqlite_master WHERE name = 'trg_Book_words_update'").toString();
+        ASSERT_FALSE(sql.isEmpty());
+        database->execute("DROP TRIGGER trg_Book_words_update");
+        database->execute(QString(sql).replace("trg_Book_words_update", "trg_renamed"));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> change;
+    };
+    const Case cases[] = {
+        {"settings table dropped", running("DROP TABLE words_Book_config")},
+        {"trigger dropped", running("DROP TRIGGER trg_Card_words_insert")},
+        {"trigger renamed", renamedTrigger},
+        {"index renamed", running("ALTER TABLE words_Book RENAME TO words_Old")},
+        {"index renamed out of its names", running("ALTER TABLE words_Card RENAME TO card_search")},
+        {"index for texts with U+0000 dropped", running("DROP INDEX idx_Book_BookID")},
+        {"stray tables", running("CREATE TABLE words_Magazine_data(id INTEGER PRIMARY KEY, block BLOB)")},
+        {"format 99", running("INSERT OR REPLACE INTO words_Book_config(k, v) VALUES ('version', 99)")},
+        {"index dropped", running("DROP TABLE words_Book")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString container = alteredBackup(c.name, c.change);
+        changeSchool(green, "Dropped");
+        click(restoreScreen(0, container), "cmdRestore");
+        EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+        EXPECT_EQ(titles(green), QStringList{"Stale Monsoon"});
+        const auto installed = db::Database::open(green + "/Vexmoor12.mdb", core::mainDatabasePassword());
+        EXPECT_TRUE(schema::hasExactSchema(*installed, schema::DbFile::Main));
+        EXPECT_TRUE(schema::wordIndexesMatchTheirRows(*installed));
+        EXPECT_TRUE(schema::wordIndexesLookWhole(*installed));
+        EXPECT_EQ(installed->scalar("SELECT count(*) FROM words_Book WHERE words_Book MATCH 'Title : \"soo\"'").toInt(), 1);
+        EXPECT_EQ(installed->scalar("SELECT count(*) FROM words_Card WHERE words_Card MATCH 'Name : \"sha\"'").toInt(), 1);
+        // Its triggers keep it.
+        installed->execute("UPDATE Book SET Title = 'Winter' WHERE Title = 'Stale Monsoon'");
+        EXPECT_EQ(installed->scalar("SELECT count(*) FROM words_Book WHERE words_Book MATCH 'Title : \"int\"'").toInt(), 1);
+        installed->execute("UPDATE Book SET Title = 'Stale Monsoon' WHERE Title = 'Winter'");
+    }
 }
 
 // A large backup's index is made afresh by ranges of rows: the screen shows

@@ -1,3 +1,4 @@
+#include "EarlierBackups.h"
 #include "SchoolScreenFixture.h"
 
 #include "administration/SchoolRestore.h"
@@ -8,9 +9,11 @@
 #include "core/Globals.h"
 #include "core/MakeDatabases.h"
 #include "platform/db/Database.h"
+#include "platform/db/Schema.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/MdiMain.h"
 #include "shell/ShellScreens.h"
+#include "support/DamagedBackup.h"
 #include "support/Find.h"
 #include "support/Pictures.h"
 
@@ -287,10 +290,57 @@ TEST_F(NewSchoolTest, TheNewSuperUserLogsInAndTheSchoolSurvivesABackup) {
 
 namespace {
 
+// A data folder an earlier version made keeps that version's template: a new
+// school made from it is this version's layout all the same, and this
+// version's generator brings the template itself up to this version, once.
+TEST_F(NewSchoolTest, AnEarlierVersionsTemplateMakesThisVersionsSchoolAndIsBroughtUpToIt) {
+    takeEarlierPassword();
+    const QString templ = file("DB/Vexmoor12_Backup.bk");
+    QFile::remove(templ);
+    ASSERT_TRUE(QFile::copy(earlierFile("Vexmoor12_Backup.bk"), templ));
+    QFile::setPermissions(templ, QFile::permissions(templ) | QFileDevice::WriteOwner);
+
+    click(startEntry(), "cmdAdd");
+    ASSERT_EQ(responder->boxes.size(), 1) << responder->texts().join("|").toStdString();
+    EXPECT_EQ(responder->last().title, "Company Created Successfully");
+    {
+        const auto school = db::Database::open(schoolFolder(1) + "/Vexmoor12.mdb", core::mainDatabasePassword());
+        EXPECT_TRUE(schema::hasExactSchema(*school, schema::DbFile::Main));
+        EXPECT_TRUE(schema::wordIndexesLookWhole(*school));
+    }
+
+    const core::MadeDatabases made = core::makeDatabases(folder());
+    ASSERT_EQ(made.upgraded.size(), 1) << made.upgraded.join("|").toStdString();
+    EXPECT_TRUE(made.upgraded[0].startsWith(templ + " (the new-school template")) << made.upgraded[0].toStdString();
+    const QByteArray refreshed = readFile(templ);
+    EXPECT_NE(refreshed, readFile(earlierFile("Vexmoor12_Backup.bk")));
+    // Decoded, it holds this version's layout; the generator leaves it so.
+    const QString decoded = file("decoded");
+    QDir().mkpath(decoded);
+    administration::clsHuffman coder;
+    administration::SchoolRestore(coder).restore(templ, decoded);
+    {
+        const auto school = db::Database::open(decoded + "/Vexmoor12.mdb", core::mainDatabasePassword());
+        EXPECT_TRUE(schema::hasExactSchema(*school, schema::DbFile::Main));
+        EXPECT_TRUE(schema::wordIndexesLookWhole(*school));
+        EXPECT_EQ(school->scalar("SELECT Count(*) FROM Users").toInt(), 0);
+    }
+    EXPECT_TRUE(core::makeDatabases(folder()).upgraded.isEmpty());
+    EXPECT_EQ(readFile(templ), refreshed);
+}
+
 TEST_F(NewSchoolTest, TheGeneratorMakesTheTemplateOnceAndNeverOverwritesIt) {
     const QString templ = file("DB/Vexmoor12_Backup.bk");
     const QByteArray made = readFile(templ);
     ASSERT_TRUE(made.startsWith("HE3\r")) << "packed by the coder";
+    // Sealed as every backup is, so that a template changed since is refused.
+    ASSERT_GT(made.size(), qsizetype(huffman::SealSize));
+    const std::optional<huffman::Seal> seal =
+        huffman::readSeal(reinterpret_cast<const std::uint8_t*>(made.constData()) + made.size() - huffman::SealSize);
+    ASSERT_TRUE(seal.has_value()) << "the template carries no seal";
+    const QByteArray school = damaged::decoded(made);
+    EXPECT_EQ(seal->size, std::uint64_t(school.size()));
+    EXPECT_EQ(seal->crc, huffman::crc32(0, reinterpret_cast<const std::uint8_t*>(school.constData()), std::size_t(school.size())));
     writeFile(templ, made + "kept");
     EXPECT_TRUE(core::makeDatabases(folder()).schoolTemplate.isEmpty());
     EXPECT_EQ(readFile(templ), made + "kept");

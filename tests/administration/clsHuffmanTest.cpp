@@ -236,6 +236,38 @@ TEST_F(HuffmanFileTest, EveryBackupIsSealedAndAChangeAnywhereInItIsRefused) {
     EXPECT_EQ(readFile(file("decoded.bin")), QByteArray(5000, 'x'));
 }
 
+// Without a seal, the stored form is read only as the coder writes it: empty,
+// or of a single byte value; any other (a database behind "HE0", whose change
+// nothing would tell) is refused at its first such byte, before anything is written.
+TEST_F(HuffmanFileTest, AStoredFormWithoutASealIsReadOnlyAsTheCoderWritesIt) {
+    clsHuffman coder;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool read;
+    } cases[] = {
+        {"empty", "HE0\r", true},
+        {"one byte value", "HE0\r" + QByteArray(5000, 'x'), true},
+        {"two byte values", "HE0\rxxxy", false},
+        {"a database", "HE0\r" + readFile(database()), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(file("stored.bk"), c.bytes);
+        QFile::remove(file("decoded.bin"));
+        try {
+            coder.DecodeFile(file("stored.bk"), file("decoded.bin"));
+            EXPECT_TRUE(c.read);
+            EXPECT_EQ(readFile(file("decoded.bin")), c.bytes.mid(4));
+        } catch (const AppError& e) {
+            EXPECT_FALSE(c.read);
+            EXPECT_EQ(e.number(), huffman::ErrorNumber);
+            EXPECT_EQ(e.description(), QString::fromLatin1(huffman::StoredFormError));
+            EXPECT_FALSE(QFileInfo::exists(file("decoded.bin")));
+        }
+    }
+}
+
 // A backup written before seals (the container alone) restores as it did.
 // A version before seals reads a sealed coded backup whole: its decoder stops
 // at the container's end and never reaches the seal.
@@ -415,7 +447,8 @@ TEST_F(HuffmanFileTest, ContainersAreRefusedFromTheirHead) {
         {"good.bk", 1000, 61, "Disk full: restoring the backup '"},
         {"longer.bk", plenty, 3343, "The backup '"},
         {"stored.bk", plenty, 3343, "The backup '"},
-        {"tiny.bk", plenty, 3343, "The backup '"},
+        // Stored without a seal though of many byte values: no file of the coder.
+        {"tiny.bk", plenty, huffman::ErrorNumber, "The backup '"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " with " + std::to_string(c.room) + " bytes free");
@@ -471,7 +504,7 @@ TEST_F(HuffmanFileTest, ALengthFieldOutOfReachNamesTheBackup) {
 // A stored container is only copied, yet its copy is reported as it goes,
 // short of the 100 that tells of a coded one.
 TEST_F(HuffmanFileTest, AStoredBackupReportsItsProgress) {
-    writeFile(file("stored.bk"), QByteArray("HE0\r") + readFile(database()));
+    writeFile(file("stored.bk"), damaged::storedSealed(readFile(database())));
     clsHuffman coder;
     QList<int> seen;
     QObject::connect(&coder, &clsHuffman::Progress, [&](qint16& p) { seen << p; });

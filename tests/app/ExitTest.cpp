@@ -132,22 +132,33 @@ TEST_F(ExitTest, TwoDesksStartingTogetherBesideAnEarlierLibraryMoveItOnce) {
         SCOPED_TRACE(round);
         const QString data = disk.filePath(QStringLiteral("data%1").arg(round));
         writeOldLibrary(earlier.path(), Books);
-        const auto startDesk = [&] {
+        // The second desk's steady clock stands still: however slowly a loaded
+        // machine moves the library, its 30 s without progress never pass.
+        const QString clock = earlier.filePath(QStringLiteral("clock"));
+        {
+            QFile still(clock);
+            ASSERT_TRUE(still.open(QIODevice::WriteOnly) && still.write("1000\n") == 5);
+        }
+        const auto startDesk = [&](bool clockStill) {
             auto desk = std::make_unique<QProcess>();
             desk->setProcessChannelMode(QProcess::SeparateChannels);
+            if (clockStill) {
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert(QStringLiteral("TOMEVALE_DESK_CLOCK"), clock);
+                desk->setProcessEnvironment(env);
+            }
             desk->start(program, {"exit", "admin", "Exit pass", "--data", data});
             return desk;
         };
         std::unique_ptr<QProcess> desks[2];
-        desks[0] = startDesk();
+        desks[0] = startDesk(false);
         // The second desk starts once the first is moving (or, on a fast
         // disk, has already moved) the library.
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFileInfo::exists(data + "/" + sys::MoveWorkingFolder) && !desks[0]->waitForFinished(5) &&
-               waited.elapsed() < 60000) {
+        for (int looks = 0; looks < 36000 && !QFileInfo::exists(data + "/" + sys::MoveWorkingFolder) &&
+                            !desks[0]->waitForFinished(5);
+             ++looks) {
         }
-        desks[1] = startDesk();
+        desks[1] = startDesk(true);
         int toldOfTheMove = 0;
         for (auto& desk : desks) {
             const bool finished = desk->waitForFinished(180000);

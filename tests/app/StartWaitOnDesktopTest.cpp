@@ -52,8 +52,7 @@ constexpr int LeftWithinMs = 60000;
 
 TEST_F(StartWaitOnDesktopTest, ThePersonLeavesTheWaitAndTheFolderStaysAsItWas) {
     Desktop desktop;
-    if (!desktop.started())
-        GTEST_SKIP() << "no X server could be started here (the Debian package xvfb provides Xvfb)";
+    ASSERT_TRUE(desktop.started()) << Desktop::NoServer;
     ASSERT_TRUE(desktop.startManager()) << "the window manager openbox did not start (scripts/deps.sh --tests installs it)";
     ASSERT_FALSE(desktop.run({"xdotool", "version"}).isEmpty()) << "xdotool is missing (scripts/deps.sh --tests installs it)";
     core::ReleaseDatabases();
@@ -92,7 +91,7 @@ TEST_F(StartWaitOnDesktopTest, ThePersonLeavesTheWaitAndTheFolderStaysAsItWas) {
         program.setProcessEnvironment(desktop.environment());
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(QStringLiteral(TOMEVALE_PROGRAM), {QStringLiteral("--data"), folder()});
-        ASSERT_TRUE(program.waitForStarted(5000));
+        ASSERT_TRUE(program.waitForStarted(HungMs));
         QString window;
         ASSERT_TRUE(whileRunning([&] { return stillRunning(program); }, [&] {
             window = QString::fromLatin1(
@@ -136,8 +135,7 @@ TEST_F(StartWaitOnDesktopTest, ThePersonLeavesTheWaitAndTheFolderStaysAsItWas) {
 // for what it does, before any other window of the program.
 TEST_F(StartWaitOnDesktopTest, TheFirstStartsUpgradeShowsItsWindow) {
     Desktop desktop;
-    if (!desktop.started())
-        GTEST_SKIP() << "no X server could be started here (the Debian package xvfb provides Xvfb)";
+    ASSERT_TRUE(desktop.started()) << Desktop::NoServer;
     ASSERT_TRUE(desktop.startManager()) << "the window manager openbox did not start (scripts/deps.sh --tests installs it)";
     core::ExecuteSQL("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
                      "INSERT INTO Book (BookID, Title, Author) SELECT i, CASE i % 4 WHEN 0 THEN 'Monsoon garden ' "
@@ -156,7 +154,7 @@ TEST_F(StartWaitOnDesktopTest, TheFirstStartsUpgradeShowsItsWindow) {
     program.setProcessEnvironment(desktop.environment());
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QStringLiteral(TOMEVALE_PROGRAM), {QStringLiteral("--data"), folder()});
-    ASSERT_TRUE(program.waitForStarted(5000));
+    ASSERT_TRUE(program.waitForStarted(HungMs));
     QStringList titles;
     const auto shown = [&] {
         const QByteArray ids =

@@ -37,10 +37,22 @@ protected:
         enter("txtCardNo", cardNo);
         enter("txtAccessionNo", accession);
     }
+    // Save, its date (other than today) confirmed; the question is left out of the boxes seen.
+    void saveConfirmingTheDate() {
+        responder->answer(ui::Yes);
+        const qsizetype before = responder->boxes.size();
+        click("cmdAdd");
+        ASSERT_GT(responder->boxes.size(), before);
+        EXPECT_TRUE(responder->boxes[before].text.startsWith("The Date Of Issue, ")) << responder->boxes[before].text.toStdString();
+        responder->boxes.removeAt(before);
+    }
     qint64 issueTo(qint64 cardNo, const QString& accession) {
         startWith(QString::number(cardNo), accession);
         responder->clear();
-        click("cmdAdd");
+        if (mustFind<QDateEdit>(screen, "dtpDate")->date() != QDate(2026, 3, 5))
+            saveConfirmingTheDate();
+        else
+            click("cmdAdd");
         return core::mainDb().scalar("SELECT Max(VoucherID) FROM Voucher").toLongLong();
     }
     qint64 vouchers() { return testdata::count("SELECT COUNT(*) FROM Voucher"); }
@@ -66,7 +78,7 @@ TEST_F(BookIssueScreen, ADateTypedAfterAddIsTheDayTypedWithOrWithoutItsSeparator
     enter("txtCardNo", "11");
     enter("txtAccessionNo", "100");
     responder->clear();
-    click("cmdAdd");
+    saveConfirmingTheDate();
     EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});
     EXPECT_EQ(testdata::voucherField(1, "Date").toString(), "2026-02-20");
 }
@@ -103,7 +115,7 @@ TEST_F(BookIssueScreen, ATypedDateIsStoredAsTypedWhateverMonthThePickerShowed) {
         enter("txtCardNo", QString::number(copy));
         enter("txtAccessionNo", accession);
         responder->clear();
-        click("cmdAdd");
+        saveConfirmingTheDate();
         EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"}) << c.keys;
         const qint64 id = core::mainDb().scalar("SELECT Max(VoucherID) FROM Voucher").toLongLong();
         EXPECT_EQ(testdata::voucherField(id, "Date").toString(), c.stored) << c.keys;
@@ -151,7 +163,7 @@ TEST_F(BookIssueScreen, APastedDateOrAPartPickedWithLeftIsTheDayStored) {
     date->setFocus();
     paste(date, "1/3/26");
     responder->clear();
-    click("cmdAdd");
+    saveConfirmingTheDate();
     EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});
     EXPECT_EQ(testdata::voucherField(1, "Date").toString(), "2026-03-01");
 
@@ -163,7 +175,7 @@ TEST_F(BookIssueScreen, APastedDateOrAPartPickedWithLeftIsTheDayStored) {
     enter("txtCardNo", "12");
     enter("txtAccessionNo", "101");
     responder->clear();
-    click("cmdAdd");
+    saveConfirmingTheDate();
     EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});
     EXPECT_EQ(testdata::voucherField(2, "Date").toString(), "2026-10-20") << "Left picked the month, not the year's end";
 }
@@ -190,7 +202,7 @@ TEST_F(BookIssueScreen, AYearWithADigitTooManyIsRefusedAndAPastedYearLandsInTheY
     QTest::keyClick(date, Qt::Key_End);
     QTest::keyClicks(date, "2027");
     responder->clear();
-    click("cmdAdd");
+    saveConfirmingTheDate();
     EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});
     EXPECT_EQ(testdata::voucherField(1, "Date").toString(), "2027-01-31");
 
@@ -201,7 +213,7 @@ TEST_F(BookIssueScreen, AYearWithADigitTooManyIsRefusedAndAPastedYearLandsInTheY
     enter("txtCardNo", "12");
     enter("txtAccessionNo", "101");
     responder->clear();
-    click("cmdAdd");
+    saveConfirmingTheDate();
     EXPECT_EQ(responder->texts(), QStringList{"Book has been issued successfully.\n"});
     EXPECT_EQ(testdata::voucherField(2, "Date").toString(), "2027-03-05");
 }

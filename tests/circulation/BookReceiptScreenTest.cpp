@@ -12,6 +12,8 @@
 #include "platform/db/Database.h"
 #include "platform/ui/KeyHelper.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/OtherDeskWait.h"
+#include "platform/system/Clock.h"
 #include "support/Pictures.h"
 #include "support/SecondDesk.h"
 
@@ -40,8 +42,8 @@ protected:
     void lend(qint64 voucherId, qint64 card, qint64 book, const QDate& date) {
         testdata::addVoucher(voucherId, "Issue", date, voucherId, card, book);
         const QVariant cardNo = core::mainDb().scalar("SELECT CardNo FROM Card WHERE CardID = ?", {card});
-        core::mainDb().execute("UPDATE Voucher SET CardNo = ? WHERE VoucherID = ?", {cardNo, voucherId});
-        const QVariant name = testdata::voucherField(voucherId, "Name");
+        const QVariant name = core::mainDb().scalar("SELECT Name FROM Card WHERE CardID = ?", {card});
+        core::mainDb().execute("UPDATE Voucher SET CardNo = ?, Name = ? WHERE VoucherID = ?", {cardNo, name, voucherId});
         circulation::markCopyIssued(core::mainDb(), book, voucherId, name.toString(), "", card, cardNo.toLongLong(), date);
     }
     void lookUp(const QString& cardNo, const QString& accession) {
@@ -58,25 +60,6 @@ protected:
         responder->clear();
     }
     QDateEdit* date() { return mustFind<QDateEdit>(screen, "dtpDate"); }
-    // Keys as they reach the focused control with the window system's times,
-    // `gapMs` apart from `startMs` on ("\r" is Return): a scanner's burst, or
-    // a person's typing with the loop's turns between the keys.
-    static void keysAt(const QString& keys, quint64 startMs, int gapMs) {
-        QApplication::processEvents();
-        quint64 at = startMs;
-        for (const QChar c : keys) {
-            const int key = c == u'\r' ? int(Qt::Key_Return) : int(QTest::asciiToKey(c.toLatin1()));
-            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-                QKeyEvent event(type, key, Qt::NoModifier, QString(c));
-                event.setTimestamp(at);
-                QApplication::sendEvent(QApplication::focusWidget(), &event);
-            }
-            if (gapMs > ui::KeyHelper::ScanKeyGapMs)
-                QApplication::processEvents();
-            at += quint64(gapMs);
-        }
-        QApplication::processEvents();
-    }
     static QString fineQuestion(const QStringList& named) {
         return named.join("\n\n") + "\n\nDo you want to Save the values on the screen?\n"
                                      "No saves those of the dates and the group's rule.";
@@ -199,7 +182,7 @@ TEST_F(BookReceiptScreen, LeavingTheBoxesOrSavingLooksUpWhatWasTyped) {
     leave("txtCardNo", Leaving::ByTab, "");
     type("txtAccessionNo", "103");
     leave("txtAccessionNo", Leaving::ByTab, "");
-    EXPECT_EQ(responder->texts(), QStringList{"Book has not been issued to this person"});
+    EXPECT_EQ(responder->texts(), QStringList{"Book has not been issued to this person.\nIt is issued to Asha (Card No. 11)."});
     EXPECT_EQ(focused(), "txtCardNo");
     type("txtCardNo", "11");
     leave("txtCardNo", Leaving::BySave, "");
@@ -226,6 +209,9 @@ TEST_F(BookReceiptScreen, DaysOrAFineOtherThanTheRulesAreStoredOnlyWhenConfirmed
          {daysNamed("20", "18"), fineNamed("0", "36")}, 20, 0},
         {"the return date moved after the look-up", [&] { date()->setDate(QDate(2026, 2, 20)); }, ui::No,
          {daysNamed("18", "5"), fineNamed("36", "10")}, 5, 10},
+        // however near the computed fine
+        {"a rupee less, kept", [&] { type("txtTotalFine", "35"); }, ui::Yes, {fineNamed("35", "36")}, 18, 35},
+        {"a paisa more, kept", [&] { type("txtTotalFine", "36.01"); }, ui::Yes, {fineNamed("36.01", "36")}, 18, 36.01},
     };
     qint64 issue = 1;
     for (const auto& c : cases) {
@@ -236,9 +222,17 @@ TEST_F(BookReceiptScreen, DaysOrAFineOtherThanTheRulesAreStoredOnlyWhenConfirmed
         lookUp("11", "100");
         c.edit();
         responder->clear();
+        const bool dated = date()->date() != QDate(2026, 3, 5);
+        if (dated)
+            responder->answer(ui::Yes);   // the date is asked about first
         if (c.answer)
             responder->answer(c.answer);
         click("cmdAdd");
+        if (dated) {
+            ASSERT_FALSE(responder->boxes.isEmpty());
+            EXPECT_TRUE(responder->boxes[0].text.startsWith("The Date Of Return, 20-02-2026, is not today's date"));
+            responder->boxes.removeFirst();
+        }
         if (c.answer) {
             ASSERT_EQ(responder->boxes.size(), 2);
             EXPECT_EQ(responder->boxes[0].text, fineQuestion(c.named));
@@ -335,6 +329,30 @@ TEST_F(BookReceiptScreen, AProposedSerialAnotherDeskTookMeanwhileIsReplacedAtThe
     EXPECT_EQ(testdata::voucherField(41, "TransactionType").toString(), "Receipt");
 }
 
+// Another desk holds the whole file while the save still looks up what was
+// typed; the person leaves the wait: the save is said not done, and the
+// receipt stays on the screen, unsaved.
+TEST_F(BookReceiptScreen, ASaveLeftWhileItStillReadsSaysTheSaveWasNotDone) {
+    lookUp("11", "BC-100");
+    responder->clear();
+    SecondDesk other(core::mainDb().path());
+    other.run("BEGIN EXCLUSIVE");
+    sys::setDelayWatcherForTesting([](int) {
+        if (QWidget* window = ui::otherDeskWaitWindow(); window && window->isVisible())
+            mustFind<QPushButton>(window, "cmdCancel")->click();
+    });
+    click("cmdAdd");
+    sys::setDelayWatcherForTesting({});
+    other.run("ROLLBACK");
+    ASSERT_EQ(responder->texts().size(), 1) << responder->texts().join(" | ").toStdString();
+    EXPECT_TRUE(responder->texts().first().contains(
+        "You stopped waiting for the other desk's save, so this desk's work was not done"))
+        << responder->texts().first().toStdString();
+    EXPECT_EQ(receipts(), 0);
+    EXPECT_EQ(box("txtAccessionNo")->text(), "100");
+    EXPECT_EQ(button("cmdAdd")->text(), "&Save");
+}
+
 TEST_F(BookReceiptScreen, ACopyBackOnTimeOwesNothing) {
     lend(2, ravi, botany, QDate(2026, 2, 19));   // 14 days: the last day of the loan
     lookUp("12", "101");
@@ -355,7 +373,7 @@ TEST_F(BookReceiptScreen, RefusesCopiesThatAreNotOutToThatCard) {
     responder->clear();
     enter("txtCardNo", "12");
     enter("txtAccessionNo", "100");   // out to Asha, Ravi on the screen
-    EXPECT_EQ(responder->texts(), QStringList{"Book has not been issued to this person"});
+    EXPECT_EQ(responder->texts(), QStringList{"Book has not been issued to this person.\nIt is issued to Asha (Card No. 11)."});
     EXPECT_EQ(focused(), "txtCardNo");
 
     responder->clear();
@@ -474,6 +492,7 @@ TEST_F(BookReceiptScreen, ADateRefusedBeforeCancelHoldsNoLaterAddBack) {
     enter("txtCardNo", "11");
     enter("txtAccessionNo", "100");
     responder->clear();
+    responder->answer(ui::Yes);   // dated other than today
     click("cmdAdd");
     EXPECT_EQ(receipts(), 1);
     EXPECT_EQ(testdata::voucherField(2, "Date").toString(), "2026-02-10");
@@ -495,7 +514,7 @@ TEST_F(BookReceiptScreen, ARegisterOpensAStoredVoucherInItsOwnScreen) {
     core::ModifyVoucher(1);
     QWidget* issue = ui::openScreen("frmBookIssue");
     ASSERT_TRUE(issue);
-    EXPECT_EQ(mustFind<QLineEdit>(issue, "txtName")->text(), "Name 1");
+    EXPECT_EQ(mustFind<QLineEdit>(issue, "txtName")->text(), "Asha");
     EXPECT_EQ(mustFind<QPushButton>(issue, "cmdAdd")->text(), "&Update");
 }
 
@@ -548,7 +567,8 @@ TEST_F(BookReceiptScreen, AStoredReceiptIsNotMovedToACardOrCopyThatDoesNotHoldTh
         {"another card, the same copy", [&] { enter("txtCardNo", "12"); }, "Book has not been issued to this person", "txtCardNo"},
         {"a copy on the shelf", [&] { enter("txtAccessionNo", "102"); }, "Book has not been issued, hence can not be returned",
          "txtAccessionNo"},
-        {"a copy out to another card", [&] { enter("txtAccessionNo", "101"); }, "Book has not been issued to this person",
+        // The look-up said who holds it and let go of the card refused.
+        {"a copy out to another card", [&] { enter("txtAccessionNo", "101"); }, "Invalid Card No.",
          "txtCardNo"},
         {"a card number typed over without a look-up", [&] { box("txtCardNo")->setText("12"); }, "Invalid Card No.", "txtCardNo"},
     };

@@ -337,6 +337,59 @@ TEST_F(SearchPanels, CommonAndRareStartsListTheSameCopiesInTheSameOrder) {
     }
 }
 
+// A start in the member finder's other boxes that few cards have is read by
+// that box's index and sorted by name; one that many have walks the names,
+// rather than reading and sorting every card it finds. The list is the same.
+TEST_F(SearchPanels, AMemberFinderStartThatManyCardsHaveWalksTheNames) {
+    {
+        db::Transaction t(core::mainDb());
+        for (int i = 0; i < 3000; ++i) {
+            const qint64 card = testdata::addCard(5000 + i, QString("Pupil %1").arg((i * 7919) % 3000), group);
+            core::mainDb().execute("UPDATE Card SET RollNo = ?, OT13 = ? WHERE CardID = ?",
+                                   {i % 500 ? QString("1%1").arg(i % 60) : QString("R-%1").arg(i),
+                                    i % 500 ? "Pune" : "Nashik", card});
+        }
+        t.commit();
+    }
+    open<circulation::frmBookIssue>();
+    click("cmdAdd");
+    box("txtCardNo")->setFocus();
+    QTest::keyClick(box("txtCardNo"), Qt::Key_F4);
+    const auto indexOf = [](const circulation::FinderQuery& q) {
+        QSqlQuery plan = core::mainDb().query("EXPLAIN QUERY PLAN " + q.statement.select + " ORDER BY Name, CardID LIMIT 64",
+                                              q.statement.params);
+        QString used;
+        while (plan.next())
+            used += plan.value(3).toString() + "; ";
+        return used;
+    };
+    const struct {
+        int box;
+        QString start;
+        const char* index;
+    } cases[] = {{3, "1", "idx_Card_Name"}, {3, "R", "idx_Card_RollNo"}, {4, "P", "idx_Card_Name"}, {4, "Na", "idx_Card_OT13"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start.toStdString());
+        QStringList boxes(5);
+        boxes[c.box] = c.start;
+        for (int i = 0; i < 5; ++i)
+            box(QString("txtSrch_%1").arg(i).toLatin1())->clear();
+        QTest::keyClicks(box(QString("txtSrch_%1").arg(c.box).toLatin1()), c.start);
+        const circulation::FinderQuery query = circulation::memberFinder(boxes, &core::mainDb());
+        EXPECT_TRUE(indexOf(query).contains(c.index)) << indexOf(query).toStdString();
+        // As the planner lists it, left to itself.
+        ui::QueryListModel plain;
+        plain.setColumns(circulation::memberFinderColumns());
+        circulation::runFinder(plain, core::mainDb(), circulation::memberFinder(boxes));
+        plain.fetchAll();
+        QStringList expected;
+        for (int r = 0; r < plain.rowCount(); ++r)
+            expected << QString::number(plain.keyAt(r));
+        EXPECT_EQ(column("lvSearch", 0), expected.mid(0, column("lvSearch", 0).size()));
+        EXPECT_FALSE(column("lvSearch", 0).isEmpty());
+    }
+}
+
 // A word anywhere in a finder's box is looked up in the cards' or copies'
 // word index: few found are read by key and sorted, many walk the list's
 // order; the rows and their order are the finder's own either way, and

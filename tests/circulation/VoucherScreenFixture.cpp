@@ -1,6 +1,9 @@
 #include "VoucherScreenFixture.h"
 
 #include "CirculationData.h"
+#include "platform/ui/KeyHelper.h"
+
+#include <QKeyEvent>
 
 void VoucherScreenTest::SetUp() {
     ProgramFolderTest::SetUp();
@@ -23,6 +26,24 @@ void VoucherScreenTest::enter(const QString& name, const QString& text) {
     b->clear();
     QTest::keyClicks(b, text);
     pressEnter(b);
+}
+
+void VoucherScreenTest::keysAt(const QString& keys, quint64 startMs, int gapMs) {
+    QApplication::processEvents();
+    quint64 at = startMs;
+    for (const QChar c : keys) {
+        const int key = c == u'\r' ? int(Qt::Key_Return) : int(QTest::asciiToKey(c.toLatin1()));
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, Qt::NoModifier, QString(c));
+            event.setTimestamp(at);
+            if (QWidget* focus = QApplication::focusWidget())
+                QApplication::sendEvent(focus, &event);
+        }
+        if (gapMs > ui::KeyHelper::ScanKeyGapMs)
+            QApplication::processEvents();
+        at += quint64(gapMs);
+    }
+    QApplication::processEvents();
 }
 
 QString VoucherScreenTest::focused() const {

@@ -40,6 +40,10 @@ protected:
     // the card's box was left (none when Save left it).
     QString typeAndLeave(Leaving way, const QString& card, const QString& copy);
     void pressEnter(QWidget* w);
+    // Keys as they reach the focused control with the window system's times,
+    // `gapMs` apart from `startMs` on ("\r" is Return): a scanner's burst, or
+    // a person's typing with the loop's turns between the keys.
+    static void keysAt(const QString& keys, quint64 startMs, int gapMs);
     QString focused() const;
 
     QWidget* screen = nullptr;

@@ -38,13 +38,47 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <memory>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <sqlite3.h>
 
 namespace {
+
+// Sums the sleeps SQLite itself takes (a busy timeout's) on connections
+// opened while one stands: the default file system with a counted sleep,
+// which stays registered for connections still open after.
+class SqliteSleeps {
+public:
+    SqliteSleeps() {
+        static sqlite3_vfs* const base = sqlite3_vfs_find(nullptr);
+        static std::atomic<qint64> total{0};
+        static sqlite3_vfs shim = [] {
+            sqlite3_vfs v = *base;
+            v.zName = "counted-sleeps";
+            v.xSleep = [](sqlite3_vfs*, int microseconds) {
+                total += microseconds / 1000;
+                return base->xSleep(base, microseconds);
+            };
+            return v;
+        }();
+        base_ = base;
+        total_ = &total;
+        from_ = total;
+        sqlite3_vfs_register(&shim, 1);
+    }
+    ~SqliteSleeps() { sqlite3_vfs_register(base_, 1); }
+    qint64 slept() const { return *total_ - from_; }
+
+private:
+    sqlite3_vfs* base_;
+    std::atomic<qint64>* total_;
+    qint64 from_;
+};
+
 QStringList pathColumns(const QString& folder) {
     auto list = db::Database::open(folder + "/Companies12.mdb", core::mainDatabasePassword());
     return list->columnNames("Path");
@@ -363,17 +397,15 @@ TEST_F(StartupTest, TheWaitSaysWhatItWaitsForAndKeepsItsLimit) {
                     savePicture(startWait(), QStringLiteral("start-wait-%1").arg(int(&c - cases)));
                 }
             });
-            QElapsedTimer real;
-            real.start();
+            SqliteSleeps sleeps;
             EXPECT_FALSE(core::Main());
-            const qint64 took = real.elapsed();
             sys::setDelayWatcherForTesting({});
             saving.run("ROLLBACK");
             EXPECT_TRUE(said.startsWith(c.says)) << said.toStdString();
             EXPECT_TRUE(said.contains("(up to 30 seconds)")) << said.toStdString();
             EXPECT_GE(waited, sys::RestoreWaitMs);
             EXPECT_LE(waited, sys::RestoreWaitMs + 200);
-            EXPECT_LT(took, 15000) << "a busy file is not waited for at every round";
+            EXPECT_LT(sleeps.slept(), 1000) << "a busy file is not waited for at every round";
             ASSERT_EQ(responder->boxes.size(), 1);
             EXPECT_TRUE(responder->last().text.startsWith(c.refusal)) << responder->last().text.toStdString();
             EXPECT_EQ(startWait(), nullptr);

@@ -255,6 +255,23 @@ TEST_F(CardWorkbookScreenTest, CloseWithThePaneOpenClosesOnlyThePane) {
     EXPECT_FALSE(pane->isVisible());
 }
 
+// A long export of the cards counts them, and its Cancel saves nothing.
+TEST_F(CardWorkbookScreenTest, ALongExportCountsTheCardsAndCancelSavesNothing) {
+    db().execute("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 2400) "
+                 "INSERT INTO Card (CardNo, Name) SELECT i, 'Pupil ' || i FROM n");
+    const QString path = file("cards.xlsx");
+    WorkWatch watch(1);
+    watch.cancelOnceShowing = "Writing the workbook";
+    responder->answerText(path);
+    click(screen, "cmdExport");
+    ASSERT_FALSE(watch.words.isEmpty()) << "the export showed nothing";
+    EXPECT_TRUE(watch.words.front().startsWith("Writing the workbook: ")) << watch.words.front().toStdString();
+    EXPECT_TRUE(watch.words.front().endsWith(" of 2,400 rows")) << watch.words.front().toStdString();
+    EXPECT_TRUE(watch.cancelOnceShowing.isEmpty()) << "no Cancel to click";
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(screenOpened.isEmpty());
+}
+
 TEST_F(CardWorkbookScreenTest, ExportButtonWritesEveryCard) {
     responder->answerText(file("all cards.xlsx"));
     click(screen, "cmdExport");

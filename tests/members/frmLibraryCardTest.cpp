@@ -9,6 +9,8 @@
 #include "platform/system/AppError.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/OtherDeskWait.h"
+#include "platform/system/Clock.h"
 #include "support/InputBurst.h"
 #include "support/Pictures.h"
 #include "support/SecondDesk.h"
@@ -22,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTextEdit>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace members;
@@ -373,6 +376,46 @@ TEST_F(frmLibraryCardTest, ACardIssuedOnAtAnotherDeskWhileTheQuestionIsOpenIsNot
     EXPECT_TRUE(findCard(db(), 1));
     EXPECT_EQ(count("SELECT count(*) FROM Voucher WHERE CardID = 1"), 1);
     EXPECT_EQ(addCaption(), QStringLiteral("&Update")) << "the card stays on the screen";
+}
+
+// Another desk holds the whole file while a save still checks and looks up
+// what was typed; the person leaves the wait: the box says the work was not
+// done, and nothing is stored.
+TEST_F(frmLibraryCardTest, ASaveLeftWhileItStillReadsSaysTheSaveWasNotDone) {
+    card(1, QStringLiteral("Asha"));
+    struct Case {
+        const char* name;
+        std::function<void()> ready;   // the screen as the person leaves it
+        const char* button;
+    };
+    const Case cases[] = {
+        {"a new card", [&] { startNewCard(QStringLiteral("Ravi")); }, "cmdAdd"},
+        {"a card changed", [&] { openRow(0); find(screen, "txtName")->setText(QStringLiteral("Asha K")); }, "cmdAdd"},
+        {"a card deleted", [&] { openRow(0); }, "cmdDelete"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openScreen();
+        c.ready();
+        responder->clear();
+        SecondDesk other(file("Vexmoor12.mdb"));
+        other.run(QStringLiteral("BEGIN EXCLUSIVE"));
+        sys::setDelayWatcherForTesting([this](int) {
+            if (QWidget* window = ui::otherDeskWaitWindow(); window && window->isVisible())
+                find<QPushButton>(window, "cmdCancel")->click();
+        });
+        click(screen, c.button);
+        sys::setDelayWatcherForTesting({});
+        other.run(QStringLiteral("ROLLBACK"));
+        ASSERT_EQ(responder->texts().size(), 1) << responder->texts().join(" | ").toStdString();
+        EXPECT_TRUE(responder->texts().first().contains(
+            QStringLiteral("You stopped waiting for the other desk's save, so this desk's work was not done")))
+            << responder->texts().first().toStdString();
+        EXPECT_EQ(count("SELECT count(*) FROM Card"), 1);
+        EXPECT_EQ(count("SELECT count(*) FROM Card WHERE Name = 'Asha'"), 1);
+        ui::closeScreen(QStringLiteral("frmLibraryCard"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(frmLibraryCardTest, SearchCountsAndCheckMarks) {

@@ -538,12 +538,21 @@ TEST_F(DatabaseTest, ACellAtThePagesEndIsDamageAndNothingPastThePageIsRead) {
 TEST_F(DatabaseTest, ALayoutTreeOfFullPagesIsRefusedAtOnceInLittleMemory) {
     const QString file = dir.filePath("chain.mdb");
     ASSERT_TRUE(crafted::writeChainOfFullPages(file, 65536, 2002));
-    QElapsedTimer clock;
-    clock.start();
+    // What the process reads meanwhile (the kernel's count): a few pages;
+    // walking the chain would read all 131 MB of it.
+    const auto bytesRead = [] {
+        QFile io(QStringLiteral("/proc/self/io"));
+        if (!io.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray& line : io.readAll().split('\n'))
+            if (line.startsWith("rchar:"))
+                return line.mid(6).trimmed().toLongLong();
+        return qint64(-1);
+    };
+    const qint64 before = bytesRead();
+    ASSERT_GE(before, 0);
     EXPECT_EQ(db::layoutSize(file, 1000, 1 << 20), db::LayoutSize::Unreadable);
-    // A tenth of a second alone, half a second on a loaded machine; reading
-    // every page of the chain would take minutes.
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(bytesRead() - before, 4 << 20);
 #if !defined(__SANITIZE_ADDRESS__)   // its shadow memory takes the whole address space
     // Again in a process whose address space may grow by 32 MB at most.
     EXPECT_TRUE(endedInChildProcess([&] {

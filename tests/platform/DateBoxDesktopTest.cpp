@@ -94,8 +94,7 @@ TEST(DateBoxOnDesktop, Child) {
 
 TEST(DateBoxOnDesktop, TheCalendarKeysAndTheWheel) {
     Desktop desktop;
-    if (!desktop.started())
-        GTEST_SKIP() << "no X server could be started here (the Debian package xvfb provides Xvfb)";
+    ASSERT_TRUE(desktop.started()) << Desktop::NoServer;
     ASSERT_TRUE(desktop.startManager()) << "the window manager openbox did not start (scripts/deps.sh --tests installs it)";
     ASSERT_FALSE(desktop.run({"xdotool", "version"}).isEmpty()) << "xdotool is missing (scripts/deps.sh --tests installs it)";
 
@@ -110,7 +109,7 @@ TEST(DateBoxOnDesktop, TheCalendarKeysAndTheWheel) {
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DateBoxOnDesktop.Child")});
-    ASSERT_TRUE(child.waitForStarted(5000));
+    ASSERT_TRUE(child.waitForStarted(HungMs));
     QString state;
     QStringList seen;
     // Waits for the child's box to show what `holds` asks; false after a long while.

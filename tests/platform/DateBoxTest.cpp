@@ -109,8 +109,12 @@ struct Screen {
     }
     // Keys of any script, as a keyboard of that language sends them.
     void typeText(const QString& keys) {
-        for (const QChar c : keys)
-            QTest::sendKeyEvent(QTest::Click, date, Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
+        for (const QChar c : keys) {
+            if (c == u'\b')
+                QTest::keyClick(date, Qt::Key_Backspace);
+            else
+                QTest::sendKeyEvent(QTest::Click, date, Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
+        }
         QApplication::processEvents();
     }
     void paste(const QString& text) {
@@ -705,6 +709,8 @@ TEST(DateBox, TypedTextIsReadAsThePastedTextIs) {
         {"2012-03-15", nullptr, {2012, 3, 15}, nullptr},
         {"2027/3/5", nullptr, {2027, 3, 5}, nullptr},
         {"11 Mar 2027", nullptr, {2027, 3, 11}, nullptr},
+        {"11 Max\br 20277\b", nullptr, {2027, 3, 11}, nullptr},
+        {"11 Mar 1752", nullptr, {}, "11 Mar 1752 is not a valid date."},
         {"March 15, 2027", nullptr, {2027, 3, 15}, nullptr},
         {"15-Mar-2027 10:30", nullptr, {2027, 3, 15}, nullptr},
         {"2027-02-30", nullptr, {}, "2027-02-30 is not a valid date."},

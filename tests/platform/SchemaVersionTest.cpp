@@ -652,10 +652,15 @@ TEST_F(SchemaVersions, ADamagedWordIndexIsSeenAndMadeAfresh) {
                                           "CREATE TRIGGER trg_Voucher_words_insert AFTER INSERT ON Voucher BEGIN "
                                           "SELECT 1; END"}},
     };
+    // One school, copied for each damage.
+    const QString whole = path("whole.mdb");
+    schoolWithRows(whole, 5000);
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const db::DatabasePtr database = schoolWithRows(path(QStringLiteral("damaged%1.mdb").arg(n++)), 5000);
+        const QString file = path(QStringLiteral("damaged%1.mdb").arg(n++));
+        ASSERT_TRUE(QFile::copy(whole, file));
+        const db::DatabasePtr database = db::Database::open(file, "pass");
         EXPECT_TRUE(schema::wordIndexesLookWhole(*database));
         EXPECT_FALSE(schema::repairWordIndexes(*database)) << "a whole index is left byte for byte";
         for (const QString& sql : c.damage)
@@ -709,10 +714,22 @@ TEST_F(SchemaVersions, TheFileCheckFindsEachFaultWhereverTheFileLiesAndTellsItsS
         ASSERT_TRUE(root > 1 && f.open(QIODevice::ReadWrite) && f.seek((root - 1) * pageSize));
         f.write(QByteArray(pageSize, '\xff'));
     };
+    // A row changed while its index's trigger was away: the index keeps its
+    // shape and misses the change, which only FTS5's check sees.
+    const auto staleVoucherIndex = [](const QString& file) {
+        const db::DatabasePtr database = db::Database::open(file, "pass");
+        const QString trigger =
+            database->scalar("SELECT sql FROM sqlite_master WHERE name = 'trg_Voucher_words_update'").toString();
+        ASSERT_FALSE(trigger.isEmpty());
+        database->execute("DROP TRIGGER trg_Voucher_words_update");
+        database->execute("UPDATE Voucher SET Name = 'Okapi reader' WHERE VoucherID = 1");
+        database->execute(trigger);
+    };
     const Case cases[] = {
         {"plain", {}, true, true, 400},
         {"a school? #3 at 100% ünd more", {}, true, true},
         {"emptied index", running("INSERT INTO words_Card(words_Card) VALUES ('delete-all')"), true, false},
+        {"stale voucher index", staleVoucherIndex, true, false},
         {"damaged #page?", damagingBook, false, false},
     };
     for (const Case& c : cases) {
@@ -773,6 +790,13 @@ TEST_F(SchemaVersions, ASaveGoesPastADamagedIndexWhichTheNextStartMakesAfresh) {
             tx.commit();
         }
         EXPECT_EQ(database->scalar("SELECT group_concat(BookID) FROM Book WHERE substr(Title, 1, 5) = 'Okapi'").toString(), "4,99999");
+        if (!schema::wordIndexTrusted(*database, "Book")) {
+            // Met damaged: another desk (a file this run never met) trusts it no more.
+            const QString elsewhere = path("elsewhere.mdb");
+            QFile::remove(elsewhere);
+            ASSERT_TRUE(QFile::copy(file, elsewhere));
+            EXPECT_FALSE(schema::wordIndexesMarkedWhole(*db::Database::open(elsewhere, "pass")).contains("Book"));
+        }
         EXPECT_FALSE(schema::wordIndexesLookWhole(*database));
         EXPECT_TRUE(schema::repairWordIndexes(*database));
         EXPECT_TRUE(schema::wordIndexesLookWhole(*database));

@@ -90,6 +90,9 @@ TEST(Like, AWordAnywhereMatchesAsTheFullMatchDoes) {
                           Case{"*#?v*", "x1\u00e9v", true}, Case{"*#??v*", "1\u00e9xv", true}, Case{"*#??v*", "\u00e9xv", false},
                           Case{"*s#*", "S1", true}, Case{"*s#*", "s\u0661", false}, Case{"*??*", "\u00e9\u00e9", true},
                           Case{"*?\u00e9*", "x\u00e9", true},
+                          // "#" holds every digit, the first and last too, and only digits
+                          Case{"*#9*", "Class 99", true}, Case{"*1#*", "Part 19", true}, Case{"*1#*", "Part 10", true},
+                          Case{"*#9*", "Class :9", false}, Case{"*1#*", "Part 1/", false},
                           // other wildcards: the full match only
                           Case{"*sc", "disc", true}, Case{"*sc", "discs", false}, Case{"*s[a-c]*", "sb", true}});
     // A broken byte reads as one replacement character on both sides.
@@ -130,7 +133,13 @@ TEST(SqlFunctions, ALongSearchTextFindsItsRowWithoutAWarningPerRow) {
     QTemporaryDir dir;
     auto database = db::Database::create(dir.filePath("t.db"));
     database->execute("CREATE TABLE T (Name TEXT COLLATE NOCASE)");
-    const QString longName = QString("Ab?").repeated(15000) + "[end]";   // 45,005 characters
+    // Varied as a real title is, wildcards among its letters: a search from
+    // each place in it fails within a few characters.
+    QString longName;
+    for (int i = 0; longName.size() < 45000; ++i)
+        longName += QStringLiteral("Ab?%1 ").arg(i);
+    longName.truncate(45000);
+    longName += "[end]";   // 45,005 characters
     {
         db::Transaction tx(*database);
         database->execute("INSERT INTO T VALUES (?)", {longName});

@@ -5,6 +5,7 @@
 #include "platform/db/WordSearch.h"
 #include "platform/system/AppError.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -48,11 +49,55 @@ protected:
         return keys;
     }
 
+    // The indexes another desk trusts in the file as it is: a copy is a file
+    // this run never met.
+    QStringList trustedElsewhere() {
+        const QString copy = dir.filePath("elsewhere.mdb");
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(dir.filePath("w.mdb"), copy));
+        return schema::wordIndexesMarkedWhole(*db::Database::open(copy));
+    }
+
     QTemporaryDir dir;
     db::DatabasePtr db;
     QStringList triggers;
 };
 
+}
+
+// A batch that finds its index damaged as it gives it the rows (an outside
+// tool cut the index's pages) saves the rows all the same: the index is left
+// out, marked in the file so that no desk reads it and the next start makes
+// it afresh.
+TEST_F(WordIndexBatchTest, ABatchIntoADamagedIndexSavesItsRowsWithoutIt) {
+    ASSERT_TRUE(trustedElsewhere().contains("Card"));
+    {
+        db::Transaction tx(*db);
+        schema::WordIndexBatch batch(*db, "Card");
+        db->execute("DELETE FROM words_Card_data WHERE id = 1 OR id >= 10");   // its counts and its pages
+        db->execute("UPDATE Card SET Name = 'Renamed Quokka' WHERE CardID = 3");
+        db->execute("INSERT INTO Card (CardID, CardNo, Name) VALUES (99, 99, 'Newcomer Quokka')");
+        EXPECT_NO_THROW(batch.write());
+        tx.commit();
+    }
+    EXPECT_EQ(db->scalar("SELECT group_concat(CardID) FROM (SELECT CardID FROM Card WHERE Name LIKE '*Quokka' ORDER BY CardID)")
+                  .toString(),
+              "3,99");
+    EXPECT_FALSE(schema::wordIndexesLookWhole(*db));
+    EXPECT_EQ(trustedElsewhere(), QStringList{});
+    EXPECT_TRUE(schema::repairWordIndexes(*db));
+    EXPECT_EQ(named("quokka"), (std::vector<qint64>{3, 99}));
+}
+
+// A search that meets the word index damaged marks it so in the file:
+// another desk then reads the rows themselves, and the next start makes it
+// afresh.
+TEST_F(WordIndexBatchTest, ASearchThatMeetsTheIndexDamagedMarksItForEveryDesk) {
+    ASSERT_TRUE(trustedElsewhere().contains("Card"));
+    db->execute("DELETE FROM words_Card_data WHERE id > 10");   // its pages
+    EXPECT_FALSE(db::WordSearch::holdingFew(*db, "Card", "CardID", {{"Name", "*kumar"}}, 0.5).has_value());
+    EXPECT_FALSE(schema::wordIndexTrusted(*db, "Card"));
+    EXPECT_FALSE(trustedElsewhere().contains("Card"));
 }
 
 // Rows added, changed, given another key, removed and added again within a

@@ -113,6 +113,50 @@ TEST_F(BookWorkbookTest, ExportAsksFirstThenWritesEveryCopyInAccessionTextOrder)
     EXPECT_EQ(sheet.cell(3, 26), "1");
 }
 
+// A long export counts its rows in a window, and its Cancel leaves the file
+// that was under the chosen name as it was, with nothing half written beside it.
+TEST_F(BookWorkbookTest, ALongExportCountsItsRowsAndCancelLeavesTheOldFile) {
+    core::mainDb().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                           "INSERT INTO Book (BookID, AccessionNo, Title, Status) SELECT 100 + i, 'A' || i, "
+                           "'Title ' || i, 'Available' FROM n");
+    const QString path = file("books.xlsx");
+    {
+        WorkWatch watch(1);
+        watch.picture = "book-export-progress";
+        exportTo(path);
+        ASSERT_FALSE(watch.paintedAt.empty()) << "the export showed nothing";
+        EXPECT_LE(watch.paintedAt.front(), 1000);
+        EXPECT_TRUE(watch.words.front().startsWith("Writing the workbook: ")) << watch.words.front().toStdString();
+        EXPECT_TRUE(watch.words.front().endsWith(" of 3,003 rows")) << watch.words.front().toStdString();
+        EXPECT_LT(watch.shares.front(), watch.shares.back());
+    }
+    EXPECT_FALSE(ui::WorkProgress::shownForTesting());
+    ASSERT_EQ(openedFiles, QStringList{path});
+    const QByteArray whole = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    ASSERT_EQ(wb::readActiveSheet(path).rowCount(), 3004);
+
+    core::mainDb().execute("DELETE FROM Book WHERE BookID > 2000");
+    const auto folder = [&] { return QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden); };
+    const QStringList filesBefore = folder();
+    responder->clear();
+    openedFiles.clear();
+    {
+        WorkWatch watch(1);
+        watch.cancelOnceShowing = "Writing the workbook";
+        exportTo(path);
+        ASSERT_FALSE(watch.paintedAt.empty());
+        EXPECT_TRUE(watch.cancelOnceShowing.isEmpty()) << "no Cancel to click";
+    }
+    EXPECT_FALSE(ui::WorkProgress::shownForTesting());
+    EXPECT_TRUE(openedFiles.isEmpty());
+    EXPECT_EQ(responder->texts().size(), 2) << "only the question and the file's name before it: "
+                                            << responder->texts().join("|").toStdString();
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(after.readAll() == whole) << "the older workbook was changed";
+    EXPECT_EQ(folder(), filesBefore) << "something was left beside it";
+}
+
 TEST_F(BookWorkbookTest, ExportThenImportChangesNothingAndALoanStaysOpen) {
     const QList<QVariantMap> before = books();
     const QString path = exportTo(file("round.xlsx"));

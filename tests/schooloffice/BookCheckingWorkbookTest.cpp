@@ -2,6 +2,7 @@
 
 #include "support/SecondDesk.h"
 #include "support/WorkbookPane.h"
+#include "support/WorkWatch.h"
 
 #include "core/Databases.h"
 #include "core/Globals.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QFileInfo>
 
 namespace {
 QStringList openedFiles;
@@ -72,6 +74,24 @@ TEST_F(BookCheckingWorkbookTest, ExportWritesTheListedCopiesInListOrder) {
     button("cmdOK")->click();
     const wb::Sheet empty = wb::readActiveSheet(exportTo(file("empty.xlsx")));
     EXPECT_EQ(empty.rowCount(), 1);
+}
+
+// A long export of the listed copies counts them, and its Cancel saves nothing.
+TEST_F(BookCheckingWorkbookTest, ALongExportCountsTheListedCopiesAndCancelSavesNothing) {
+    core::mainDb().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
+                           "INSERT INTO Book (AccessionNo, Title, Status, SessionID) SELECT 'C' || i, 'Title ' || i, "
+                           "'Available', 1 FROM n");
+    button("cmdOK")->click();
+    const QString path = file("checked.xlsx");
+    WorkWatch watch(1);
+    watch.cancelOnceShowing = "Writing the workbook";
+    exportTo(path);
+    ASSERT_FALSE(watch.words.isEmpty()) << "the export showed nothing";
+    EXPECT_TRUE(watch.words.front().startsWith("Writing the workbook: ")) << watch.words.front().toStdString();
+    EXPECT_TRUE(watch.words.front().endsWith(" of 2,503 rows")) << watch.words.front().toStdString();
+    EXPECT_TRUE(watch.cancelOnceShowing.isEmpty()) << "no Cancel to click";
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(openedFiles.isEmpty());
 }
 
 TEST_F(BookCheckingWorkbookTest, ExportThenImportAddsASecondCopyOfEachBook) {

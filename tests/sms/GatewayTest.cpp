@@ -10,6 +10,10 @@
 #include <QFile>
 #include <QTimer>
 
+#include <zlib.h>
+
+#include <string>
+
 using namespace sms;
 
 namespace {
@@ -301,6 +305,72 @@ TEST_F(SmsTest, ALargeOrEndlessAnswerIsCutAtAFewKilobytes) {
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0][1], large.text);
     EXPECT_EQ(rows[1][1], endless.text);
+}
+
+namespace {
+// `text` compressed as zlib makes it: with its gzip header (windowBits 31),
+// zlib's wrapper (15) or bare (-15).
+std::string compressed(const std::string& text, int windowBits) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, uLong(text.size())) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = uInt(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string codedReply(const std::string& coding, const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Encoding: " + coding +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+}
+
+// A gateway may compress its answer though the request asks for no coding:
+// gzip and deflate (with zlib's wrapper, or bare) are read as text, to the same
+// cap (a small answer that unpacks to megabytes is cut there); a coding the
+// program does not read, or damaged or cut compressed bytes, are named; the
+// bytes themselves are never shown or logged.
+TEST_F(SmsTest, ACompressedAnswerIsReadOrNamed) {
+    const std::string accepted = "Accepted: 1 message \xE2\x82\xB9";   // a rupee sign: read in its charset
+    const QString acceptedText = QString::fromUtf8(accepted);
+    const std::string huge(8 << 20, 'z');
+    const std::string whole = compressed(accepted, 31);
+    struct Case {
+        const char* name;
+        std::string reply;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"gzip", codedReply("gzip", whole), acceptedText},
+        {"x-gzip, upper case", codedReply("X-GZIP", whole), acceptedText},
+        {"deflate", codedReply("deflate", compressed(accepted, 15)), acceptedText},
+        {"bare deflate", codedReply("deflate", compressed(accepted, -15)), acceptedText},
+        {"identity and gzip", codedReply("identity, gzip", whole), acceptedText},
+        {"megabytes unpacked", codedReply("gzip", compressed(huge, 31)), QString(net::MaxAnswerBytes, QLatin1Char('z'))},
+        {"brotli", codedReply("br", whole),
+         "The gateway answered in a compressed form this program does not read (Content-Encoding: br)."},
+        {"twice", codedReply("gzip, gzip", compressed(whole, 31)),
+         "The gateway answered in a compressed form this program does not read (Content-Encoding: gzip, gzip)."},
+        {"not compressed", codedReply("gzip", accepted),
+         "The gateway's answer was compressed (Content-Encoding: gzip) but is damaged: it could not be read."},
+        {"cut short", codedReply("gzip", whole.substr(0, whole.size() - 6)),
+         "The gateway's answer was compressed (Content-Encoding: gzip) but is damaged: it could not be read."},
+    };
+    int logged = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawGateway raw(c.reply);
+        setGateway(raw.base() + QStringLiteral("/send?to="), QStringLiteral("&msg="));
+        EXPECT_EQ(send(QStringLiteral("97"), QString::fromLatin1(c.name)).text, c.shown);
+        const auto rows = logRows();
+        ASSERT_EQ(rows.size(), ++logged);
+        EXPECT_EQ(rows.last()[1], c.shown);
+    }
 }
 
 TEST_F(SmsTest, AnAddressWithAControlCharacterNeverReachesTheGateway) {

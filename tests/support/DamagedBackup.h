@@ -27,6 +27,25 @@ inline QByteArray decoded(const QByteArray& file) {
     return QByteArray(reinterpret_cast<const char*>(buffer.data()), qsizetype(buffer.size()));
 }
 
+// The seal a backup file ends in for `size` decoded bytes whose CRC-32 is `crc`:
+// "HECRC32", a carriage return, the count (8 bytes) and the CRC (4), little-endian.
+inline QByteArray sealOf(std::uint64_t size, std::uint32_t crc) {
+    QByteArray seal("HECRC32\r");
+    for (int i = 0; i < 8; ++i)
+        seal.append(char(size >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        seal.append(char(crc >> (8 * i)));
+    return seal;
+}
+
+// `bytes` in the stored form, sealed: a form the coder writes only for one
+// byte value, which the seal still guards for a crafted file of any.
+inline QByteArray storedSealed(const QByteArray& bytes) {
+    return "HE0\r" + bytes +
+           sealOf(std::uint64_t(bytes.size()),
+                  huffman::crc32(0, reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
+}
+
 // The coded backup `file` with its decoded bytes at `at` and `at + 1` traded:
 // their codes swap places in the data section, so every later code stays
 // where it was and the container still decodes, to the bytes swapped.

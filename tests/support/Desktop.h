@@ -55,24 +55,29 @@ inline bool stillRunning(QProcess& program) {
 class Desktop {
 public:
     Desktop() {
-        server_.setProgram(QStringLiteral("Xvfb"));
-        // -displayfd: the server picks a free display and writes its number.
-        server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                              QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp")});
-        server_.setProcessChannelMode(QProcess::SeparateChannels);
-        server_.start();
-        if (!server_.waitForStarted(5000))
-            return;
-        QByteArray number;
-        whileRunning([&] { return stillRunning(server_); }, [&] {
-            server_.waitForReadyRead(20);
-            number += server_.readAllStandardOutput();
-            return number.contains('\n');
-        });
-        if (!number.contains('\n'))
-            return;
-        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        // A display picked free may be taken by a neighbour before its server
+        // binds it, which ends the server: another is started then.
+        for (int tries = 0; tries < 3 && display_.isEmpty(); ++tries) {
+            server_.setProgram(QStringLiteral("Xvfb"));
+            // -displayfd: the server picks a free display and writes its number.
+            server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                  QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                                  QStringLiteral("tcp")});
+            server_.setProcessChannelMode(QProcess::SeparateChannels);
+            server_.start();
+            if (!server_.waitForStarted(HungMs))
+                return;
+            QByteArray number;
+            whileRunning([&] { return stillRunning(server_); }, [&] {
+                server_.waitForReadyRead(20);
+                number += server_.readAllStandardOutput();
+                return number.contains('\n');
+            });
+            if (number.contains('\n'))
+                display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+            else if (stillRunning(server_))
+                return;   // hung
+        }
     }
     ~Desktop() {
         for (QProcess* p : {&manager_, &server_}) {
@@ -86,13 +91,16 @@ public:
         }
     }
     bool started() const { return !display_.isEmpty(); }
+    // Why a test that needs this desktop cannot run.
+    static constexpr const char* NoServer =
+        "no X server could be started here (scripts/deps.sh --tests installs Xvfb from the package xvfb)";
 
     // False when the window manager did not come up.
-    bool startManager() {
+    bool startManager(const QString& name = QStringLiteral("openbox")) {
         manager_.setProcessEnvironment(environment());
         manager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        manager_.start(QStringLiteral("openbox"), {});
-        if (!manager_.waitForStarted(5000))
+        manager_.start(name, {});
+        if (!manager_.waitForStarted(HungMs))
             return false;
         // The manager is up once it has named itself on the root window, as
         // long as it runs: beside busy processors a minute was once too short.

@@ -9,10 +9,13 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 #include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 // Long work as the person sees it: while it lives, the steady clock of the
@@ -67,9 +70,18 @@ public:
     std::vector<int> shares;         // its bar, in thousandths (-1: moving, no end known)
     std::vector<qint64> watchedPaintedAt;
     QString picture;
+    // Clicks the window's Cancel, as the person would, once it has shown
+    // words that begin so.
+    QString cancelOnceShowing;
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
+        // Clicked once the paint that showed the words is over.
+        if (cancel_ && event->type() != QEvent::Paint && event->type() != QEvent::UpdateRequest) {
+            QPointer<QPushButton> cancel = std::exchange(cancel_, nullptr);
+            if (cancel)
+                QTest::mouseClick(cancel, Qt::LeftButton);
+        }
         if (event->type() != QEvent::Paint)
             return false;
         auto* widget = qobject_cast<QWidget*>(object);
@@ -87,6 +99,12 @@ protected:
         words << (label ? label->text() : QString());
         const int share = bar && bar->maximum() > 0 ? bar->value() : -1;
         shares.push_back(share);
+        if (!cancelOnceShowing.isEmpty() && words.last().startsWith(cancelOnceShowing)) {
+            if (auto* cancel = window->findChild<QPushButton*>(QStringLiteral("cmdCancel"))) {
+                cancelOnceShowing.clear();
+                cancel_ = cancel;
+            }
+        }
         if (!picture.isEmpty() && share > 333) {
             // Taken once this paint is over, at the work's next repaint.
             QMetaObject::invokeMethod(
@@ -102,5 +120,6 @@ protected:
 
 private:
     QPointer<QWidget> watched_;
+    QPointer<QPushButton> cancel_;
     bool ticking_;
 };

@@ -14,6 +14,10 @@
 #include "support/Pictures.h"
 
 #include <QDir>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTextEdit>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -33,6 +37,49 @@ void scan(const QString& digits) {
 }
 void press(const char* key) { runTool({"xdotool", "key", QLatin1String(key)}); }
 
+// Processors kept busy beside the program, as on a loaded machine; stopped
+// (each by its own id) when it goes.
+class BusyLoops {
+public:
+    explicit BusyLoops(int count) {
+        for (int i = 0; i < count; ++i) {
+            auto* loop = new QProcess;
+            // Below the desktop's priority, as a machine's background work:
+            // the test's own keys still leave it as a scanner's burst.
+            loop->start(QStringLiteral("nice"), {QStringLiteral("-n"), QStringLiteral("19"), QStringLiteral("sh"),
+                                                 QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            loops_.push_back(loop);
+        }
+    }
+    ~BusyLoops() {
+        for (QProcess* loop : loops_) {
+            loop->kill();
+            loop->waitForFinished(5000);
+            delete loop;
+        }
+    }
+    BusyLoops(const BusyLoops&) = delete;
+    BusyLoops& operator=(const BusyLoops&) = delete;
+
+private:
+    std::vector<QProcess*> loops_;
+};
+
+// The texts of the boxes shown for real, as they come up.
+class ShownBoxes : public QObject {
+public:
+    ShownBoxes() { qApp->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(watched))
+                texts << box->text();
+        return false;
+    }
+};
+
 class CounterDeskTest : public WaitTest {
 protected:
     void SetUp() override {
@@ -50,7 +97,7 @@ protected:
         EXPECT_NE(screen, nullptr);
         if (!screen)
             return nullptr;
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main, HungMs));
         mustFind<QPushButton>(screen, "cmdAdd")->click();
         QApplication::processEvents();
         return screen;
@@ -207,7 +254,7 @@ TEST_F(CounterDeskTest, TheMaximisedStickerSheetClosesByEscAndByItsClose) {
 TEST_F(CounterDeskTest, TheBooksListsImportPaneTakesATypedPath) {
     QWidget* screen = ui::showScreen(QStringLiteral("frmBooksList"));
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main, HungMs));
     mustFind<QPushButton>(screen, "cmdImport")->click();
     QApplication::processEvents();
     auto* path = mustFind<QLineEdit>(screen, "txtChallanDBPath");
@@ -220,6 +267,105 @@ TEST_F(CounterDeskTest, TheBooksListsImportPaneTakesATypedPath) {
     drive([&](Person& p) { p.click(importAt); p.sync(); }, [] { return true; });
     EXPECT_TRUE(soon([&] { return !seen.empty(); }));
     EXPECT_EQ(boxTexts(), QStringList{"Excel File Path is empty"});
+}
+
+// Scanning on after each save, the success box shown for real and closed by
+// Return beside busy processors: the next card and book go to the issue
+// screen that showed the box, never to the home screen behind it.
+TEST_F(CounterDeskTest, ScansAfterEachSavedIssueGoToTheIssueScreen) {
+    core::mainDb().execute("UPDATE Options SET OT5 = 'N'");
+    const qint64 open = testdata::addGroup("Open shelf", 50, 14, 1);
+    testdata::addCard(21, "Kiran", open);
+    const int rounds = 20;
+    for (int i = 0; i < rounds; ++i)
+        testdata::addBook(QString::number(200 + i), QStringLiteral("Reader %1").arg(i));
+    const qint64 books = testdata::count("SELECT COUNT(*) FROM Book");
+    QPointer<QWidget> screen = ui::showScreen(QStringLiteral("frmBookIssue"));
+    ASSERT_FALSE(screen.isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    mustFind<QPushButton>(screen, "cmdAdd")->setFocus();
+    ui::setResponder({});   // the boxes come up as they do at a desk
+    const ShownBoxes shown;
+    const BusyLoops busy(8);
+    drive(
+        [&](Person& p) {
+            p.waitForMainWindow();
+            for (int i = 0; i < rounds; ++i) {
+                scan(QStringLiteral("21"));
+                scan(QString::number(200 + i));
+                press("alt+s");
+                p.answerBox(i + 1, "Return");   // "Book has been issued successfully."
+                p.waitForMainWindow();          // as a person looks before the next scan
+            }
+            p.sync();
+        },
+        [&] { return boxesShownForReal >= rounds; });
+    EXPECT_EQ(shown.texts, QStringList(rounds, QStringLiteral("Book has been issued successfully.\n")));
+    EXPECT_EQ(testdata::count("SELECT COUNT(*) FROM Voucher WHERE TransactionType = 'Issue' AND CardNo = 21 "
+                              "AND CAST(AccessionNo AS INTEGER) BETWEEN 200 AND 219"),
+              rounds);
+    EXPECT_EQ(testdata::count("SELECT COUNT(*) FROM Book"), books) << "no scan reached the home screen's book entry";
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_EQ(front(), screen.data());
+    expectQuietFile();
+}
+
+// The SMS Template screen's box, closed by Return: the template screen is in
+// front with the keyboard, not the home screen.
+TEST_F(CounterDeskTest, TheSmsTemplateScreenKeepsTheKeyboardAfterItsBox) {
+    QPointer<QWidget> screen = ui::showScreen(QStringLiteral("frmSMSTemplate"));
+    ASSERT_FALSE(screen.isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    auto* list = mustFind<QTreeWidget>(screen, "LV1");
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(2));
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+    mustFind<QTextEdit>(screen, "txtMessage")->setPlainText(QStringLiteral("Dear {Member Name}"));
+    const QPoint ok = centre(mustFind<QPushButton>(screen, "cmdOK"));
+    ui::setResponder({});
+    const BusyLoops busy(8);
+    drive(
+        [&](Person& p) {
+            p.waitForMainWindow();
+            p.click(ok);
+            p.answerBox(1, "Return");   // "SMS Template has been saved."
+            p.waitForMainWindow();
+            p.sync();
+        },
+        [&] { return boxesShownForReal >= 1; });
+    ASSERT_TRUE(soon([&] {
+        QWidget* focus = QApplication::focusWidget();
+        return !screen.isNull() && front() == screen.data() && focus && screen->isAncestorOf(focus);
+    })) << (front() ? front()->objectName().toStdString() : "none");
+}
+
+// Alt+S saves at once: a key typed 30 ms after it does not reach the days.
+TEST_F(CounterDeskTest, AKeyTypedRightAfterAltSIsNotPartOfTheSave) {
+    testdata::addVoucher(1, "Issue", QDate(2026, 2, 1), 1, asha, atlas);
+    circulation::markCopyIssued(core::mainDb(), atlas, 1, "Asha", "R-11", asha, 11, QDate(2026, 2, 1));
+    QWidget* screen = begin("frmBookReceipt");
+    ASSERT_NE(screen, nullptr);
+    const QPoint card = centre(mustFind<QLineEdit>(screen, "txtCardNo"));
+    drive(
+        [&](Person& p) {
+            p.click(card);
+            typeAtAPersonsPace(QStringLiteral("11"));
+            press("Return");
+            typeAtAPersonsPace(QStringLiteral("100"));
+            press("Return");
+            p.sync();
+        },
+        [] { return true; });
+    ASSERT_TRUE(soon([&] { return text(screen, "txtDaysDelayed") == QLatin1String("18"); }));
+    ASSERT_EQ(QApplication::focusWidget(), mustFind<QLineEdit>(screen, "txtDaysDelayed"));
+    seen.clear();
+    drive([&](Person& p) { runTool({"xdotool", "key", "--delay", "30", "alt+s", "9"}); p.sync(); },
+          [&] { return !seen.empty(); });
+    EXPECT_EQ(boxTexts(), QStringList{"Book has been received successfully\n"});
+    const qint64 receipt = core::mainDb().scalar("SELECT Max(VoucherID) FROM Voucher").toLongLong();
+    EXPECT_EQ(testdata::voucherField(receipt, "DaysDelayed").toLongLong(), 18);
+    expectQuietFile();
 }
 
 }

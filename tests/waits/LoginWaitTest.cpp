@@ -35,7 +35,7 @@ TEST_F(LoginWaitTest, TheCountdownWaitsForTheLogInAndTheLogInIsDone) {
     QWidget* opened = ui::showScreen(QStringLiteral("frmLogin"));
     ASSERT_NE(opened, nullptr);
     QPointer<QWidget> login = opened;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main, HungMs));
     mustFind<QLineEdit>(login, "txtUserName")->setText("admin");
     mustFind<QLineEdit>(login, "txtPassword")->setText(AdminPassword);
     // The countdown runs as it does, from half a second before its end.

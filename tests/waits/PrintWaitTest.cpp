@@ -30,7 +30,7 @@ TEST_F(PrintWaitTest, InputDuringALongPrintIsRefusedAndOnePrintIsShown) {
     QWidget* opened = ui::showScreen(QStringLiteral("frmBooksList"));
     ASSERT_NE(opened, nullptr);
     QPointer<QWidget> screen = opened;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main, HungMs));
     mustFind<QPushButton>(screen, "cmdOK")->click();
     auto* list = mustFind<QAbstractItemView>(screen, "LV1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->model() && list->model()->rowCount() > 0; }, 60000));

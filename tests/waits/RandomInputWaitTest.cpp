@@ -34,7 +34,7 @@ TEST_F(RandomInputWaitTest, TheProgramComesOutWholeWhateverThePersonDoes) {
     QWidget* opened = ui::showScreen(QStringLiteral("frmGroup"));
     ASSERT_NE(opened, nullptr);
     QPointer<QWidget> screen = opened;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main, HungMs));
     auto* save = mustFind<QPushButton>(screen, "cmdAdd");
     save->click();
     QTest::keyClicks(mustFind<QLineEdit>(screen, "txtGroupName"), "Random Group");

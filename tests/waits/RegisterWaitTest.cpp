@@ -25,7 +25,7 @@ protected:
         screen = ui::showScreen(QStringLiteral("frmBookChecking"));
         ASSERT_FALSE(screen.isNull());
         ASSERT_TRUE(screen->isWindow());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen, HungMs));
     }
 };
 
@@ -39,7 +39,7 @@ TEST_F(RegisterWaitTest, TheListIsReadWholeOnceTheOtherDeskIsDone) {
     QWidget* opened = ui::showScreen(QStringLiteral("frmBookIssueRegister"));
     ASSERT_NE(opened, nullptr);
     QPointer<QWidget> screen = opened;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main, HungMs));
     auto* list = mustFind<QAbstractItemView>(screen, "LV1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->model() && list->model()->rowCount() > 0; }, 60000))
         << "the register lists nothing to begin with";

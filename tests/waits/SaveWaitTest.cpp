@@ -120,7 +120,7 @@ TEST_P(GroupSaveWaitTest, EverySuccessIsStoredAndNothingRunsInsideTheWait) {
     QWidget* opened = ui::showScreen(QStringLiteral("frmGroup"));
     ASSERT_NE(opened, nullptr);
     QPointer<QWidget> screen = opened;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main, HungMs));
     auto* save = mustFind<QPushButton>(screen, "cmdAdd");
     save->click();
     ASSERT_EQ(save->text(), "&Save");

@@ -52,7 +52,7 @@ TEST_F(SmsAnswerWaitTest, TheAnswerWaitsForTheSaveAndTheSaveIsStored) {
     // Then a group, saved while another desk saves; the answer comes meanwhile.
     QWidget* screen = ui::showScreen(QStringLiteral("frmGroup"));
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main, HungMs));
     auto* save = mustFind<QPushButton>(screen, "cmdAdd");
     save->click();
     QTest::keyClicks(mustFind<QLineEdit>(screen, "txtGroupName"), "Waiting Group");

@@ -110,7 +110,7 @@ ToolRun runTool(const QStringList& command, const QByteArray& input) {
     return run;
 }
 
-bool& desktopUp() {
-    static bool up = false;
-    return up;
+QString& desktopMissing() {
+    static QString missing;
+    return missing;
 }

@@ -28,6 +28,6 @@ struct Started {
 Started startTool(const QStringList& command, bool withInput, bool withOutput);
 void stopTool(Started& tool);   // ends it (SIGTERM) and waits for it
 
-// The X server and window manager the tests' program runs on; false when
-// there is none here (no Xvfb). Set by main() before the application starts.
-bool& desktopUp();
+// What the tests' program lacks of its X server and window manager (empty
+// when both are up). Set by main() before the application starts.
+QString& desktopMissing();

@@ -3,6 +3,7 @@
 // progress window and then its closing box come up over their own window, as
 // the window manager shows a window that is not in use, and never take the
 // keyboard: every key typed meanwhile reaches the other window.
+#include "CirculationData.h"
 #include "WaitFixture.h"
 
 #include "platform/ui/MessageBox.h"
@@ -49,10 +50,10 @@ public:
     }
 
 private:
-    // Its next line, given a minute.
+    // Its next line, given as long as only a hung program takes.
     QByteArray line() {
         QByteArray text;
-        for (int waited = 0; waited < 60000 && tool_.out >= 0; waited += 50) {
+        for (int waited = 0; waited < HungMs && tool_.out >= 0; waited += 50) {
             pollfd p{tool_.out, POLLIN, 0};
             if (::poll(&p, 1, 50) <= 0)
                 continue;
@@ -86,16 +87,22 @@ protected:
     // have come up and a few more words after; returns what was sent, and
     // `arrived`: what the other window took of it.
     QString typeInto(OtherWindow& other, Person& p, int boxes, QString& arrived) {
+        const QString sent = typeUntil(p, [&] { return boxesShownForReal >= boxes; });
+        arrived = other.typed();
+        return sent;
+    }
+    // Types into the window that has the keyboard until `happened` holds and
+    // a few words after; what was sent.
+    QString typeUntil(Person& p, const std::function<bool()>& happened) {
         const QString words = QStringLiteral("the quick brown fox jumps over the lazy dog ");
         QString sent;
         for (int after = 0, chunks = 0; after < 3 && chunks < 200; ++chunks) {
             const QString next = words.mid(sent.size() % words.size(), 4);
             p.type(next, 60);
             sent += next;
-            if (boxesShownForReal >= boxes)
+            if (happened())
                 ++after;
         }
-        arrived = other.typed();
         return sent;
     }
 
@@ -125,7 +132,7 @@ TEST_F(TwoWindowsTest, TheImportsWindowsTakeNoKeyTypedInTheOtherWindow) {
     QWidget* opened = ui::showScreen(QStringLiteral("frmLibraryCard"));
     ASSERT_NE(opened, nullptr);
     QPointer<QWidget> cards = opened;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main, HungMs));
     mustFind<QPushButton>(cards, "cmdImport")->click();
     mustFind<QLineEdit>(cards, "txtChallanDBPath")->setText(workbook);
     mustFind<QLineEdit>(cards, "txtTotalRecords")->setText(QStringLiteral("20000"));
@@ -169,7 +176,7 @@ TEST_F(TwoWindowsTest, ABoxAfterWorkThatHeardNothingMeanwhileTakesNoKey) {
     ASSERT_NE(other.window(), 0u) << "the other window did not come up";
     const QString mainWindow = QString::number((unsigned long)main->winId());
     runTool({"xdotool", "windowactivate", "--sync", mainWindow});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main->isActiveWindow(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->isActiveWindow(); }, HungMs));
     ui::setResponder({});
 
     std::atomic<bool> gone{false};
@@ -193,6 +200,45 @@ TEST_F(TwoWindowsTest, ABoxAfterWorkThatHeardNothingMeanwhileTakesNoKey) {
 
     EXPECT_EQ(arrived.toStdString(), sent.toStdString()) << "keys meant for the other window were lost";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box was not answered";
+}
+
+// A save in this window that waits for another desk while the person types in
+// the other window: the wait's own window comes up over this one without the
+// keyboard, and so does the save's box once the other desk is done.
+TEST_F(TwoWindowsTest, AWaitForAnotherDeskTakesNoKeyTypedInTheOtherWindow) {
+    const qint64 group = testdata::addGroup("Class 5", 2, 14, 2);
+    testdata::addCard(11, "Asha", group);
+    testdata::addBook("100", "Atlas", "BC-100");
+    const std::unique_ptr<OtherWindow> started = otherWindow();
+    ASSERT_NE(started, nullptr) << "the school could not be copied for the other window";
+    OtherWindow& other = *started;
+    ASSERT_NE(other.window(), 0u) << "the other window did not come up";
+    QPushButton* save = issueReadyToSave(QStringLiteral("11"), QStringLiteral("100"));
+    ASSERT_NE(save, nullptr);
+    const QPoint saveAt = centre(save);
+    ui::setResponder({});
+    ASSERT_NO_FATAL_FAILURE(hold());
+
+    QString sent;
+    QString arrived;
+    const QString mainWindow = QString::number((unsigned long)main->winId());
+    drive(
+        [&](Person& p) {
+            runTool({"xdotool", "windowactivate", "--sync", mainWindow});
+            p.click(saveAt);
+            runTool({"xdotool", "windowactivate", "--sync", QString::number(other.window())});
+            sent = typeUntil(p, [&] { return waitWindowShows > 0; });
+            p.release();
+            sent += typeUntil(p, [&] { return boxesShownForReal >= 1; });
+            arrived = other.typed();
+            runTool({"xdotool", "windowactivate", mainWindow});
+            p.answerBox(1, "Return");
+        },
+        [&] { return boxesShownForReal >= 1 && !QApplication::activeModalWidget(); });
+
+    EXPECT_EQ(arrived.toStdString(), sent.toStdString()) << "keys meant for the other window were lost";
+    EXPECT_GE(waitWindowShows, 1) << "the save did not wait for the other desk";
+    EXPECT_EQ(storedCount(schoolFile(), "SELECT COUNT(*) FROM Voucher"), 1);
 }
 
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,6 +66,19 @@ const DeskLoad kLoads[] = {
     {"ExclusiveEvery50ms", "BEGIN EXCLUSIVE", 50},
 };
 
+// Whether `arrived` is `typed` with some characters left out, none added or
+// moved.
+bool keepsItsOrder(const QString& arrived, const QString& typed) {
+    qsizetype at = 0;
+    for (const QChar c : arrived) {
+        at = typed.indexOf(c, at);
+        if (at < 0)
+            return false;
+        ++at;
+    }
+    return true;
+}
+
 class TypingWaitTest : public WaitTest, public ::testing::WithParamInterface<std::tuple<Finder, DeskLoad>> {
 protected:
     void TearDown() override {
@@ -86,7 +100,7 @@ TEST_P(TypingWaitTest, WhatIsTypedWhileAnotherDeskSavesArrivesWhole) {
     QLineEdit* found = finder.open();
     ASSERT_NE(found, nullptr) << "the finder did not open";
     QPointer<QLineEdit> box = found;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main, HungMs));
     box->setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(box->hasFocus());
@@ -106,6 +120,9 @@ TEST_P(TypingWaitTest, WhatIsTypedWhileAnotherDeskSavesArrivesWhole) {
     // past its silent second (a slow machine), and by its rule refused what
     // came meanwhile.
     std::vector<bool> windowShowed(count, false);
+    // Whether no window was up from the string's first key until the program
+    // had taken its last: all of it came before any window, and is kept.
+    std::vector<bool> beforeAnyWindow(count, false);
     // The person and the program take turns: the program empties the box and
     // gives it the keyboard, the person types a string, then asks until the
     // program has taken all of it, or the box has stayed the same three times.
@@ -151,6 +168,8 @@ TEST_P(TypingWaitTest, WhatIsTypedWhileAnotherDeskSavesArrivesWhole) {
                 const bool up = waitWindowUp();
                 p.type(QString::fromLatin1(kStrings[i].text), kStrings[i].msApart);
                 p.keys({"Return"});
+                p.sync();
+                beforeAnyWindow[i] = !up && waitWindowShows == shown;
                 while (done <= i) {
                     p.syncDelivered();
                     const int question = ++asked;
@@ -167,12 +186,17 @@ TEST_P(TypingWaitTest, WhatIsTypedWhileAnotherDeskSavesArrivesWhole) {
     ASSERT_FALSE(box.isNull()) << "the finder went away";
     int whole = 0;
     for (int i = 0; i < count; ++i) {
-        if (windowShowed[i])
+        const QString typed = QString::fromLatin1(kStrings[i].text);
+        if (!beforeAnyWindow[i]) {
+            // What came while a window was up is refused; the rest keeps its order.
+            EXPECT_TRUE(keepsItsOrder(arrived[i], typed)) << arrived[i].toStdString() << " of " << kStrings[i].text;
             continue;
-        EXPECT_EQ(arrived[i].toStdString(), kStrings[i].text) << "typed " << kStrings[i].msApart << " ms apart";
+        }
+        EXPECT_EQ(arrived[i].toStdString(), kStrings[i].text)
+            << "typed " << kStrings[i].msApart << " ms apart" << (windowShowed[i] ? ", before a wait's window" : "");
         ++whole;
     }
-    EXPECT_GT(whole, 0) << "every string met a wait of over a second: the test saw no silent wait";
+    EXPECT_GT(whole, 0) << "a window was up as every string was typed: the test saw no string typed before one";
     EXPECT_GT(desk.commits(), 0);
     // A save once a second may fall between the look-ups.
     if (load.everyMs <= 50) {
@@ -195,6 +219,47 @@ INSTANTIATE_TEST_SUITE_P(Finder, TypingWaitTest, ::testing::Combine(::testing::V
 
 namespace {
 
+// Another desk holds the whole file 1.6 s, and keys come 100 ms apart into the
+// Books List's first box from 50 ms on: the first key's look-up waits past its
+// silent second and shows its window; what came before the window reaches the
+// box whole, in order, once the other desk is done.
+TEST_F(TypingWaitTest, WhatIsTypedBeforeAWaitsWindowReachesTheBoxWhole) {
+    QLineEdit* found = booksListSearch();
+    ASSERT_NE(found, nullptr);
+    QPointer<QLineEdit> box = found;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    box->setFocus();
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(hold("BEGIN EXCLUSIVE"));
+    QElapsedTimer held;
+    held.start();
+    std::atomic<int> shownOnceTaken{-1};
+    drive(
+        [&](Person& p) {
+            p.pause(50);
+            p.type(QStringLiteral("abcdefg"), 100);
+            p.sync();
+            shownOnceTaken = waitWindowShows.load();
+            p.waitForWaitWindow();
+            if (const qint64 left = 1600 - held.elapsed(); left > 0)
+                p.pause(int(left));
+            p.release();
+            p.syncDelivered();
+        },
+        [&, turns = 0]() mutable {
+            return box.isNull() || box->text() == QLatin1String("abcdefg") || (!sys::stillWaiting() && ++turns > 500);
+        });
+    ASSERT_FALSE(box.isNull());
+    EXPECT_GT(waitWindowShows, 0) << "the look-up's wait showed no window";
+    if (shownOnceTaken == 0) {
+        EXPECT_EQ(box->text(), "abcdefg");
+    } else {   // a loaded machine: the window came before the last keys
+        EXPECT_TRUE(keepsItsOrder(box->text(), QStringLiteral("abcdefg"))) << box->text().toStdString();
+    }
+    EXPECT_EQ(boxTexts(), QStringList{});
+    expectQuietFile();
+}
+
 // Keys and a click made while a look-up waits a moment for another desk (less
 // than the second after which a wait says so): all are kept and reach their
 // controls, in order, once the look-up is done.
@@ -202,7 +267,7 @@ TEST_F(TypingWaitTest, AClickMadeWhileALookUpWaitsReachesItsControlAfterwards) {
     QLineEdit* found = booksListSearch();
     ASSERT_NE(found, nullptr);
     QPointer<QLineEdit> box = found;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main, HungMs));
     auto* all = mustFind<QCheckBox>(box->window(), "chkSelectAll");
     ASSERT_FALSE(all->isChecked());
     box->setFocus();

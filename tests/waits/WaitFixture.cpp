@@ -89,7 +89,7 @@ public:
         if (atom == takenAtom_) {
             ++taken;
         } else if (atom == deliveredAtom_) {
-            if (!sys::stillWaiting()) {
+            if (!sys::stillWaiting() && !sys::keptInputWaiting()) {
                 ++delivered;
             } else {
                 const quint32 again = quint32(delivered.load()) + 1;
@@ -187,7 +187,7 @@ void SqliteDesk::release() {
 }
 
 CommittingDesk::CommittingDesk(const QString& file, const QString& sql, const DeskLoad& load) {
-    tool_ = startTool({QStringLiteral("sqlite3"), file}, true, false);
+    tool_ = startTool({QStringLiteral("sqlite3"), file}, true, true);
     if (tool_.pid <= 0)
         return;
     writeAll(tool_.in, ".timeout 10000\n");
@@ -198,7 +198,20 @@ CommittingDesk::CommittingDesk(const QString& file, const QString& sql, const De
             seed = seed * 1664525u + 1013904223u;
             const unsigned long held = 10 + (seed >> 16) % 31;
             QThread::msleep(held);
-            writeAll(tool_.in, "COMMIT;\n");
+            // The pause between saves runs from when the commit is over: a
+            // loaded machine's slow saves would otherwise queue up behind
+            // each other and hold the file for good.
+            writeAll(tool_.in, "COMMIT;\n.print committed\n");
+            QByteArray said;
+            char c;
+            while (!said.endsWith("committed\n")) {
+                const ssize_t n = ::read(tool_.out, &c, 1);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return;   // the desk is gone
+                said += c;
+            }
             ++commits_;
             QThread::msleep(ulong(every) - held);
         }
@@ -213,6 +226,8 @@ void CommittingDesk::stop() {
     stop_ = true;
     saver_.join();
     quitDesk(tool_, {});
+    ::close(tool_.out);
+    tool_.out = -1;
 }
 
 bool lockFree(const QString& file) {
@@ -349,15 +364,14 @@ void WaitTest::SetUp() {
     LoggedInWorkspaceTest::SetUp();
     if (HasFatalFailure())
         return;
-    if (!desktopUp())
-        GTEST_SKIP() << "no X server with a window manager here (scripts/deps.sh --tests installs xvfb and openbox)";
+    ASSERT_TRUE(desktopMissing().isEmpty()) << desktopMissing().toStdString();
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     ASSERT_EQ(runTool({"xdotool", "version"}).exitCode, 0) << "xdotool is missing (scripts/deps.sh --tests installs it)";
     ASSERT_EQ(runTool({"sqlite3", "-version"}).exitCode, 0) << "sqlite3 is missing (scripts/deps.sh installs it)";
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main, HungMs));
     mainWindow_ = (unsigned long)main->winId();
     runTool({"xdotool", "windowactivate", "--sync", QString::number(mainWindow_)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main->isActiveWindow(); }, GenerousMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->isActiveWindow(); }, HungMs));
 
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     ASSERT_NE(x11, nullptr);
@@ -407,7 +421,7 @@ QString WaitTest::schoolFile() const { return core::mainDb().path(); }
 
 QPushButton* WaitTest::issueReadyToSave(const QString& card, const QString& copy) {
     QWidget* screen = openIssueEntry(card, copy);
-    if (!screen || !QTest::qWaitForWindowExposed(screen->window()))
+    if (!screen || !QTest::qWaitForWindowExposed(screen->window(), HungMs))
         return nullptr;
     auto* save = screen->findChild<QPushButton*>(QStringLiteral("cmdAdd"));
     if (!save)

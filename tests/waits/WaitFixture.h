@@ -2,6 +2,7 @@
 
 #include "Tools.h"
 #include "app/ProgramWindowFixture.h"
+#include "support/Desktop.h"
 
 #include <QPoint>
 #include <QPointer>

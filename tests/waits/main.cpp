@@ -42,17 +42,33 @@ bool managerUp(pid_t manager) {
 }
 
 int main(int argc, char** argv) {
-    Started server = startTool({"Xvfb", "-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, false, true);
-    Started manager;
-    const QByteArray number = server.pid > 0 ? displayNumber(server.out) : QByteArray();
-    if (!number.isEmpty()) {
+    // The window manager the desktop runs: openbox, or another command the
+    // run names.
+    const QStringList managerCommand = qEnvironmentVariableIsEmpty("TOMEVALE_WINDOW_MANAGER")
+                                           ? QStringList{QStringLiteral("openbox")}
+                                           : QProcess::splitCommand(qEnvironmentVariable("TOMEVALE_WINDOW_MANAGER"));
+    Started server, manager;
+    QByteArray number;
+    // A display picked free may be taken by a neighbour before its server
+    // binds it, which ends the server: another is started then.
+    for (int tries = 0; tries < 3 && number.isEmpty(); ++tries) {
+        stopTool(server);
+        server = startTool({"Xvfb", "-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, false, true);
+        if (server.pid > 0)
+            number = displayNumber(server.out);
+    }
+    if (number.isEmpty()) {
+        desktopMissing() = "no X server could be started here (scripts/deps.sh --tests installs Xvfb from the package xvfb)";
+    } else {
         ::setenv("DISPLAY", (":" + number).constData(), 1);
-        manager = startTool({"openbox"}, false, false);
+        manager = startTool(managerCommand, false, false);
         if (manager.pid > 0 && managerUp(manager.pid)) {
             ::setenv("QT_QPA_PLATFORM", "xcb", 1);
             ::unsetenv("QT_NO_GLIB");
             ::unsetenv("WAYLAND_DISPLAY");
-            desktopUp() = true;
+        } else {
+            desktopMissing() = QStringLiteral("the window manager %1 did not start (scripts/deps.sh --tests installs it)")
+                                   .arg(managerCommand.value(0));
         }
     }
     const int result = runTests(argc, argv);

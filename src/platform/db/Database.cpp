@@ -148,6 +148,12 @@ bool inBusyPause = false;
 bool personLeftWait = false;
 // The work that waits (or waited last) only reads: a list or a look-up.
 bool waitingWorkReads = false;
+// The outermost save under way (SaveUnderWay) began when this many
+// transactions had been committed: what it reads is part of the save until
+// one more commits (the save itself; what follows only shows it).
+std::optional<quint64> saveFromCommit;
+quint64 commitsMade = 0;
+bool saveUnderWay() { return saveFromCommit && *saveFromCommit == commitsMade; }
 
 // Whether a connection's work only reads: none of its statements under way
 // writes, and it has no transaction open.
@@ -197,7 +203,7 @@ int waitForOtherDesk(void* data, int count) {
     if (count == 0) {
         shared->busySince = sys::steadyMs();
         personLeftWait = false;
-        waitingWorkReads = onlyReads(shared->handle);
+        waitingWorkReads = !saveUnderWay() && onlyReads(shared->handle);
     }
     const qint64 waited = sys::steadyMs() - shared->busySince;
     if (waited >= busyTimeoutMs || personLeftWait)
@@ -212,8 +218,10 @@ int waitForOtherDesk(void* data, int count) {
     }
     const Suspension suspended(*shared);
     const sys::StillWait still([] { personLeftWait = true; });
-    if (waited >= BusySilentMs && otherDeskWaiting() && !otherDeskWaiting()(waited, busyTimeoutMs, waitingWorkReads))
+    if (waited >= BusySilentMs && otherDeskWaiting() && !otherDeskWaiting()(waited, busyTimeoutMs, waitingWorkReads)) {
         personLeftWait = true;
+        sys::waitLeft();
+    }
     if (personLeftWait)
         return 0;
     inBusyPause = true;
@@ -278,16 +286,18 @@ QString storedText(QString text) { return text.replace(QChar(0), QChar(QChar::Re
 
 namespace {
 
+const QString LeftWaitStart = QStringLiteral("You stopped waiting for the other desk's save");
+
 [[noreturn]] void throwDatabaseInUse() {
     if (personLeftWait) {
         personLeftWait = false;
         if (waitingWorkReads)
             throw AppError(err::DatabaseInUse,
-                           QStringLiteral("You stopped waiting for the other desk's save, so this desk did not read what "
+                           LeftWaitStart + QStringLiteral(", so this desk did not read what "
                                           "it was to show; nothing was changed. Try again once the other desk has "
                                           "finished."));
         throw AppError(err::DatabaseInUse,
-                       QStringLiteral("You stopped waiting for the other desk's save, so this desk's work was not done "
+                       LeftWaitStart + QStringLiteral(", so this desk's work was not done "
                                       "and nothing of it was saved. What you typed is still on the screen: try again "
                                       "once the other desk has finished."));
     }
@@ -327,6 +337,19 @@ void leaveWal(const QSqlDatabase& c, Database::Shared* shared) {
     waitForOtherDesks(c, shared);
 }
 
+}
+
+SaveUnderWay::SaveUnderWay() : outermost_(!saveFromCommit) {
+    if (outermost_)
+        saveFromCommit = commitsMade;
+}
+SaveUnderWay::~SaveUnderWay() {
+    if (outermost_)
+        saveFromCommit.reset();
+}
+
+bool leftTheWait(const AppError& error) {
+    return error.number() == err::DatabaseInUse && error.description().startsWith(LeftWaitStart);
 }
 
 [[noreturn]] void throwSqlError(const QSqlError& error, const QString& file) {
@@ -876,6 +899,7 @@ void Transaction::commit() {
         }
         db_.shared_->ranInTransaction.clear();
         db_.shared_->tooManyToRunAgain = false;
+        ++commitsMade;
     }
     --db_.shared_->transactionDepth;
     done_ = true;

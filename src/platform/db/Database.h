@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+class AppError;
+
 namespace db {
 
 class Database;
@@ -174,6 +176,26 @@ void closeAllConnections();
 // system will not let it write (empty: none), which a test run as root cannot
 // otherwise make.
 void openReadOnlyForTesting(const QString& path);
+
+// Whether `error` says the person left a wait for another desk's save: the
+// step that waited stops there, whatever it would do after a failure it goes
+// on from.
+bool leftTheWait(const AppError& error);
+
+// While one lives and until a transaction commits, a save is under way: its
+// checks and look-ups only read, but a wait for another desk that the person
+// leaves stops a save, and is told so ("this desk's work was not done"), not
+// as a read of what to show. What follows the commit only shows the save.
+class SaveUnderWay {
+public:
+    SaveUnderWay();
+    ~SaveUnderWay();
+    SaveUnderWay(const SaveUnderWay&) = delete;
+    SaveUnderWay& operator=(const SaveUnderWay&) = delete;
+
+private:
+    bool outermost_;
+};
 
 // How long a connection opened from now on waits for another desk's lock
 // (as long as the program's longest operation; 0 restores that) before the

@@ -22,6 +22,8 @@ inline constexpr const char* IdentificationError =
     "The data either was not compressed with HE3 or is corrupt (identification string not found)";
 inline constexpr const char* ChecksumError = "The data might be corrupted (checksum did not match expected value)";
 inline constexpr const char* CorruptError = "The data is corrupt (damaged or truncated container)";
+inline constexpr const char* StoredFormError =
+    "The data were not written by this coder (stored unchanged without their checksum, though they hold more than one byte value)";
 inline constexpr const char* SealError = "The data are damaged (they differ from the checksum written with them)";
 
 class Error : public std::runtime_error {

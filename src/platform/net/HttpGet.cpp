@@ -8,11 +8,13 @@
 #include <QThread>
 
 #include <curl/curl.h>
+#include <zlib.h>
 
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace net {
 namespace {
@@ -24,25 +26,6 @@ constexpr int CancelPollMs = 50;
 std::atomic<long> connectMs{DefaultConnectMs};
 std::atomic<long> totalMs{DefaultTotalMs};
 
-struct Body {
-    QByteArray bytes;
-    bool cut = false;
-};
-
-// Keeps the first MaxAnswerBytes; anything beyond ends the transfer.
-size_t appendBody(char* data, size_t size, size_t count, void* target) {
-    auto* body = static_cast<Body*>(target);
-    const qsizetype incoming = qsizetype(size * count);
-    const qsizetype room = MaxAnswerBytes - body->bytes.size();
-    if (incoming <= room) {
-        body->bytes.append(data, incoming);
-        return size * count;
-    }
-    body->bytes.append(data, room);
-    body->cut = true;
-    return 0;
-}
-
 // Follows the header lines as they come: an answer is whole only once a status
 // line and the empty line that ends its header were read. A server that
 // drops the connection before that is not answering (curl itself lets a
@@ -50,7 +33,8 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
 struct Header {
     bool statusLine = false;
     bool complete = false;
-    QByteArray contentType;   // of the final answer
+    QByteArray contentType;       // of the final answer
+    QByteArray contentEncoding;   // of the final answer
 };
 
 size_t noteHeaderLine(char* data, size_t size, size_t count, void* target) {
@@ -61,12 +45,160 @@ size_t noteHeaderLine(char* data, size_t size, size_t count, void* target) {
         header->statusLine = line.endsWith('\n');
         header->complete = false;
         header->contentType.clear();
+        header->contentEncoding.clear();
+    } else if (line.size() > 17 && QByteArrayView(line.first(17)).compare("content-encoding:", Qt::CaseInsensitive) == 0) {
+        header->contentEncoding = line.sliced(17).trimmed().toByteArray();
     } else if (line == "\r\n" || line == "\n") {
         header->complete = header->statusLine;
     } else if (line.size() > 13 && QByteArrayView(line.first(13)).compare("content-type:", Qt::CaseInsensitive) == 0) {
         header->contentType = line.sliced(13).trimmed().toByteArray();
     }
     return size * count;
+}
+
+// How an answer's bytes are coded, by its Content-Encoding. The request asks
+// for none, but a gateway may compress its answer all the same.
+enum class Coding { None, Gzip, Deflate, Other };
+
+Coding codingOf(const QByteArray& value) {
+    Coding found = Coding::None;
+    for (const QByteArray& part : value.split(',')) {
+        const QByteArray name = part.trimmed().toLower();
+        if (name.isEmpty() || name == "identity")
+            continue;
+        // One coding at most: an answer coded twice is not read.
+        if (found != Coding::None)
+            return Coding::Other;
+        found = name == "gzip" || name == "x-gzip" ? Coding::Gzip : name == "deflate" ? Coding::Deflate : Coding::Other;
+    }
+    return found;
+}
+
+// The answer as it arrives: its first MaxAnswerBytes (decoded, where the
+// gateway compressed it) are kept, and anything beyond ends the transfer,
+// however little of the compressed bytes that took.
+struct Body {
+    explicit Body(const Header& h) : header(h) {}
+    ~Body() {
+        if (inflating)
+            inflateEnd(&stream);
+    }
+    Body(const Body&) = delete;
+    Body& operator=(const Body&) = delete;
+
+    const Header& header;
+    QByteArray bytes;
+    bool cut = false;
+    bool started = false;
+    Coding coding = Coding::None;
+    QByteArray codingName;
+    bool damaged = false;     // compressed bytes that do not decode
+    bool ended = false;       // the compressed stream is whole
+    QByteArray held;          // the first byte of a deflate answer, until the second tells its form
+    z_stream stream{};
+    bool inflating = false;
+
+    // Whether the transfer goes on.
+    bool take(const char* data, qsizetype size) {
+        if (!started) {
+            started = true;
+            codingName = header.contentEncoding;
+            coding = codingOf(codingName);
+            if (coding == Coding::Other)
+                return false;
+            if (coding == Coding::Gzip && !startInflating(16 + MAX_WBITS))
+                return false;
+        }
+        if (coding == Coding::None)
+            return keep(data, size);
+        if (coding == Coding::Deflate && !inflating) {
+            // "deflate" is meant with zlib's wrapper; some servers send the bare stream.
+            held.append(data, size);
+            if (held.size() < 2)
+                return true;
+            const auto b0 = quint8(held[0]);
+            const auto b1 = quint8(held[1]);
+            const bool wrapped = (b0 & 0x0f) == 8 && (b0 * 256 + b1) % 31 == 0;
+            if (!startInflating(wrapped ? MAX_WBITS : -MAX_WBITS))
+                return false;
+            const QByteArray first = std::exchange(held, {});
+            return inflateSome(first.constData(), first.size());
+        }
+        return inflateSome(data, size);
+    }
+
+    bool keep(const char* data, qsizetype size) {
+        const qsizetype room = MaxAnswerBytes - bytes.size();
+        if (size <= room) {
+            bytes.append(data, size);
+            return true;
+        }
+        bytes.append(data, room);
+        cut = true;
+        return false;
+    }
+
+    bool startInflating(int windowBits) {
+        if (inflateInit2(&stream, windowBits) != Z_OK) {
+            damaged = true;
+            return false;
+        }
+        inflating = true;
+        return true;
+    }
+
+    bool inflateSome(const char* data, qsizetype size) {
+        if (ended)
+            return true;   // what follows the stream is not the answer's
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        stream.avail_in = uInt(size);
+        char out[4096];
+        while (stream.avail_in > 0) {
+            stream.next_out = reinterpret_cast<Bytef*>(out);
+            stream.avail_out = sizeof out;
+            const int rc = inflate(&stream, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+                damaged = true;
+                return false;
+            }
+            if (!keep(out, qsizetype(sizeof out - stream.avail_out)))
+                return false;
+            if (rc == Z_STREAM_END) {
+                ended = true;
+                return true;
+            }
+            if (rc == Z_BUF_ERROR)
+                break;
+        }
+        return true;
+    }
+
+    // Once the transfer is over: an answer said to be compressed that is
+    // not, or stops short, is named rather than shown as bytes.
+    void finish() {
+        if (coding == Coding::Deflate && !inflating && !held.isEmpty())
+            damaged = true;
+        if ((coding == Coding::Gzip || coding == Coding::Deflate) && started && !cut && !ended)
+            damaged = true;
+    }
+
+    // Why the answer cannot be shown, empty when it can.
+    QString refusal() const {
+        const QString name = QString::fromLatin1(codingName.left(40));
+        if (coding == Coding::Other)
+            return QStringLiteral("The gateway answered in a compressed form this program does not read "
+                                  "(Content-Encoding: %1).").arg(name);
+        if (damaged)
+            return QStringLiteral("The gateway's answer was compressed (Content-Encoding: %1) but is damaged: it "
+                                  "could not be read.").arg(name);
+        return {};
+    }
+};
+
+// Keeps the answer's first MaxAnswerBytes; anything beyond ends the transfer.
+size_t appendBody(char* data, size_t size, size_t count, void* target) {
+    auto* body = static_cast<Body*>(target);
+    return body->take(data, qsizetype(size * count)) ? size * count : 0;
 }
 
 // The charset a Content-Type value declares ("text/plain; charset=ISO-8859-1"), empty when none.
@@ -195,8 +327,8 @@ HttpResponse curlTransfer(const QByteArray& url, const std::atomic<bool>* cancel
         result.error = QStringLiteral("The request could not be created.");
         return result;
     }
-    Body body;
     Header header;
+    Body body(header);
     char errorText[CURL_ERROR_SIZE] = {};
     CURL* c = curl.get();
     lib.easy_setopt(c, CURLOPT_URL, url.constData());
@@ -244,7 +376,8 @@ HttpResponse curlTransfer(const QByteArray& url, const std::atomic<bool>* cancel
         result.error = QStringLiteral("Cancelled.");
         return result;
     }
-    if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && body.cut)) {
+    const bool refused = code == CURLE_WRITE_ERROR && (body.coding == Coding::Other || body.damaged);
+    if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && body.cut) && !refused) {
         result.timedOut = code == CURLE_OPERATION_TIMEDOUT;
         result.error = QString::fromUtf8(errorText[0] ? errorText : lib.easy_strerror(code));
         return result;
@@ -255,7 +388,9 @@ HttpResponse curlTransfer(const QByteArray& url, const std::atomic<bool>* cancel
     }
     lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
     result.ok = true;
-    result.body = answerText(body.bytes, header.contentType, body.cut);
+    body.finish();
+    const QString refusal = body.refusal();
+    result.body = refusal.isEmpty() ? answerText(body.bytes, header.contentType, body.cut) : refusal;
     return result;
 }
 

@@ -13,6 +13,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <deque>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,13 @@ std::vector<QPointer<QObject>>& boxesShownInWait() {
 struct InputRule {
     // The outermost wait under way refuses input.
     bool refusing = false;
+    // A window is coming up during a wait: what was queued before it is kept
+    // for the control it was aimed at, not refused.
+    bool keeping = false;
+    // Kept input is being handed to its controls.
+    bool handing = false;
+    // How often the person left a wait.
+    quint64 leaves = 0;
     // A silent wait may have left input queued in the window system, which
     // goes where it was aimed once the handler has returned.
     bool kept = false;
@@ -57,6 +66,34 @@ struct InputRule {
 InputRule& rule() {
     static InputRule r;
     return r;
+}
+
+// Input that came before a wait's window, in order, each with the window it
+// was aimed at. It goes there once the handler that waited has returned,
+// unless the person left the wait or another window came up meanwhile: the
+// window hands a key to its control with the keyboard then, as it does a key
+// typed then (a Return or a Tab among the keys moves on as typed), and a
+// click to the control under it.
+struct KeptEvent {
+    QPointer<QObject> target;
+    std::unique_ptr<QEvent> event;
+};
+std::deque<KeptEvent>& keptEvents() {
+    static std::deque<KeptEvent> events;
+    return events;
+}
+
+// Keys, clicks, drags of the mouse and wheel turns; a drop's data, a touch's
+// or a tablet's do not outlast their moment.
+void keep(QObject* watched, const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: case QEvent::MouseMove: case QEvent::Wheel:
+        keptEvents().push_back({watched, std::unique_ptr<QEvent>(event->clone())});
+        break;
+    default:
+        break;
+    }
 }
 
 std::function<QObject*(QObject*)>& widgetWindow() {
@@ -154,12 +191,53 @@ public:
             return;
         // The input a wait kept now goes where it was aimed.
         rule().kept = false;
+        handKeptInput();
         for (const QPointer<QObject>& object : std::exchange(deletes_, {}))
             if (object)
                 object->deleteLater();
         for (Deferred& d : std::exchange(deferred_, {}))
             if (!d.hasContext || d.context)
                 later(d.context, std::move(d.step));
+    }
+
+    // A button pressed before a window came up and let go while it showed
+    // (the release refused) is not pressed afterwards: a control would stay
+    // held down.
+    static void dropPressesNeverReleased() {
+        auto& kept = keptEvents();
+        Qt::MouseButtons released;
+        for (auto it = kept.rbegin(); it != kept.rend();) {
+            const QEvent::Type type = it->event->type();
+            if (type == QEvent::MouseButtonRelease) {
+                released |= static_cast<QMouseEvent*>(it->event.get())->button();
+            } else if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+                const Qt::MouseButton button = static_cast<QMouseEvent*>(it->event.get())->button();
+                if (!(released & button)) {
+                    it = decltype(it)(kept.erase(std::next(it).base()));
+                    continue;
+                }
+                released &= ~Qt::MouseButtons(button);
+            }
+            ++it;
+        }
+    }
+
+    // Hands what a wait kept to the controls it was aimed at, in order, once
+    // no handler waits; a control gone takes nothing. What a handler run by
+    // it keeps in turn comes after what is left.
+    void handKeptInput() {
+        InputRule& r = rule();
+        if (r.handing)
+            return;
+        r.handing = true;
+        dropPressesNeverReleased();
+        while (!keptEvents().empty() && frames().empty()) {
+            KeptEvent kept = std::move(keptEvents().front());
+            keptEvents().pop_front();
+            if (kept.target)
+                QCoreApplication::sendEvent(kept.target, kept.event.get());
+        }
+        r.handing = false;
     }
 
 protected:
@@ -172,19 +250,34 @@ protected:
                 rule().refusing = true;
                 if (watched->isWindowType() && static_cast<QWindow*>(watched)->modality() != Qt::NonModal)
                     boxesShownInWait().emplace_back(watched);
-                // Before the window blocks the others: an Esc kept meanwhile
-                // then still leaves the wait.
-                if (wasKeeping)
+                // Before the window blocks the others, what came before it is
+                // taken from the window system and kept for its controls; an
+                // Esc among it still leaves the wait.
+                if (wasKeeping) {
+                    rule().keeping = true;
                     refuseQueuedInput();
+                    rule().keeping = false;
+                }
             } else {
                 refuseKeptInput();
             }
             return false;
         }
         const bool waiting = !frames().empty();
-        if (!waiting && !rule().refusingKept)
+        const bool personsInput =
+            isPersonsInput(type) || (type == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->buttons());
+        if (!waiting && !rule().refusingKept) {
+            // What a wait kept comes before anything newer.
+            if (personsInput && event->spontaneous() && !keptEvents().empty() &&
+                QThread::currentThread()->loopLevel() <= 1) {
+                const quint64 leaves = rule().leaves;
+                handKeptInput();
+                // A wait it ran was left: what came after is refused with it.
+                return rule().leaves != leaves;
+            }
             return false;
-        if (isPersonsInput(type) || (type == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->buttons())) {
+        }
+        if (personsInput) {
             if (!event->spontaneous())
                 return false;
             // Esc leaves the wait as its Cancel does, wherever it is pressed
@@ -192,7 +285,11 @@ protected:
             if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
                 (isNamedOwn(watched) || !isOwn(watched)) && leaveInnermost())
                 return true;
-            return !isOwn(watched);
+            if (isOwn(watched))
+                return false;
+            if (waiting && rule().keeping)
+                keep(watched, event);
+            return true;
         }
         if (!waiting && type != QEvent::ShortcutOverride && type != QEvent::Close)
             return false;
@@ -236,6 +333,7 @@ private:
         for (auto it = frames().rbegin(); it != frames().rend(); ++it)
             if (*it) {
                 (*it)();
+                waitLeft();
                 return true;
             }
         return false;
@@ -320,9 +418,22 @@ void stillPause(int milliseconds, const std::function<bool()>& over) {
 
 quint64 windowsCameUp() { return rule().windowsUp; }
 
+bool keptInputWaiting() { return !keptEvents().empty(); }
+
+void waitLeft() {
+    InputRule& r = rule();
+    ++r.leaves;
+    // What comes after the Esc that left is refused too.
+    r.keeping = false;
+    keptEvents().clear();
+}
+
 void refuseKeptInput() {
     InputRule& r = rule();
-    if (!frames().empty() || !r.kept || r.refusingKept)
+    if (!frames().empty() || r.refusingKept)
+        return;
+    keptEvents().clear();
+    if (!r.kept)
         return;
     r.kept = false;
     // No wait: what else is due runs as it would in the box's own loop.

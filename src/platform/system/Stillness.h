@@ -19,10 +19,14 @@ constexpr int SilentWaitMs = 1000;
 // else runs. What the person does meanwhile is kept while the wait shows
 // nothing: it stays queued in the window system, in order, and goes where it
 // was aimed once the handler has returned. Once a window comes up (the wait's
-// own, a box, a progress, a screen), what was kept is refused, and so are
-// keys, clicks, wheel turns and window closes aimed at any window but the
-// wait's own until the wait ends, as a modal window refuses them: never handed
-// on later, where they could land on a window that came up meanwhile. Timers
+// own, a box, a progress, a screen), what was kept is taken from the window
+// system and kept for the controls it was aimed at, which get it in order
+// once the wait has ended by itself and the handler has returned; it is
+// refused when the person leaves the wait, or when another window comes up
+// before it is handed on. Keys, clicks, wheel turns and window closes that
+// come while the window is up and are aimed at any window but the wait's own
+// are refused until the wait ends, as a modal window refuses them: never
+// handed on later, where they could land on a window that came up meanwhile. Timers
 // and deferred deletes of the program's windows wait until the outermost
 // waiting handler has returned to the event loop; queued calls of the
 // program's own go through sys::whenStillOver.
@@ -51,6 +55,14 @@ void stillPause(int milliseconds, const std::function<bool()>& over = {});
 // were, and is refused. Windows shown call it themselves; a box a test
 // answers without showing it calls it too.
 void refuseKeptInput();
+
+// Whether input a wait kept before its window came up waits to be handed to
+// its windows.
+bool keptInputWaiting();
+
+// The person left the wait under way (its Cancel, Esc, its window's close):
+// what they did before its window came up is refused with the rest.
+void waitLeft();
 
 // How many windows have come up (top-level windows but popups and tips, and
 // screens in the workspace): a step put off for a while that would bring a

@@ -32,9 +32,7 @@ void KeyHelper::onKeyPress(QWidget* control, KeyPressHandler h) { keyPress_.inse
 void KeyHelper::setMaxLength(QWidget* control, int length) { maxLength_.insert(control, length); }
 void KeyHelper::setSelectOnFocus(QWidget* control) { selectOnFocus_.insert(control); }
 void KeyHelper::onLeave(QWidget* control, std::function<void()> h) { leave_.insert(control, std::move(h)); }
-void KeyHelper::refuseScans(QWidget* control, std::function<void()> refused) {
-    scans_.insert(control, ScanWatch{std::move(refused), {}, 0, 0});
-}
+void KeyHelper::refuseScans(QWidget* control, std::function<void()> refused) { scans_.insert(control, std::move(refused)); }
 
 int KeyHelper::keyCodeOf(int qtKey) {
     if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
@@ -192,44 +190,76 @@ bool KeyHelper::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-bool KeyHelper::refusedScan(QWidget* target, const QKeyEvent* event) {
-    const auto found = scans_.find(target);
-    if (found == scans_.end())
+namespace {
+// What a control holds that a burst of keys may change.
+QVariant stateOf(QWidget* w) {
+    if (auto* d = qobject_cast<QDateTimeEdit*>(w)) return d->dateTime();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->isEditable() ? QVariant(c->currentText()) : QVariant(c->currentIndex());
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) return textOf(w);
+    return {};
+}
+
+void restoreState(QWidget* w, const QVariant& state) {
+    if (!w || !state.isValid())
+        return;
+    if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
+        // A date set from code drops what was typed into a date box.
+        d->setDateTime(state.toDateTime());
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        c->isEditable() ? c->setEditText(state.toString()) : c->setCurrentIndex(state.toInt());
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(state.toString());
+    } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+        t->setPlainText(state.toString());
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+        p->setPlainText(state.toString());
+    }
+}
+}
+
+bool KeyHelper::tookScan(QWidget* target, const QKeyEvent* event) {
+    const auto refused = scans_.constFind(target);
+    if (refused == scans_.constEnd() && !scanned_)
         return false;
-    ScanWatch& watch = *found;
     const quint64 at = event->timestamp();
     // Without the window system's time (keys sent by the program itself)
     // nothing tells a scan from typing.
-    const bool quick = at != 0 && watch.characters > 0 && at >= watch.lastKeyAt && at - watch.lastKeyAt <= ScanKeyGapMs;
+    const bool quick = at != 0 && run_.control == target && !run_.typed.isEmpty() && at >= run_.lastKeyAt &&
+                       at - run_.lastKeyAt <= ScanKeyGapMs;
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const QString text = event->text();
     const bool character = !enter && !text.isEmpty() && text.at(0).isPrint() &&
                            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (enter && quick) {
-        watch.characters = 0;
-        if (auto* box = qobject_cast<QLineEdit*>(target)) {
-            box->setText(watch.before);
-            box->selectAll();
+        const Run run = run_;
+        run_ = Run{};
+        if (refused == scans_.constEnd()) {
+            QPointer<QWidget> control(target);
+            return scanned_(target, run.typed, [control, before = run.before] { restoreState(control, before); });
         }
-        if (watch.refused)
-            watch.refused();
+        restoreState(target, run.before);
+        if (auto* box = qobject_cast<QLineEdit*>(target))
+            box->selectAll();
+        if (*refused)
+            (*refused)();
         return true;
     }
     if (!character || at == 0) {
-        watch.characters = 0;
+        run_ = Run{};
         return false;
     }
     if (!quick) {
-        watch.before = textOf(target);
-        watch.characters = 0;
+        run_.control = target;
+        run_.before = stateOf(target);
+        run_.typed.clear();
     }
-    ++watch.characters;
-    watch.lastKeyAt = at;
+    run_.typed += text;
+    run_.lastKeyAt = at;
     return false;
 }
 
 bool KeyHelper::handleKey(QWidget* target, QKeyEvent* event) {
-    if (refusedScan(target, event))
+    if (tookScan(target, event))
         return true;
     QPointer<QWidget> guard(target);
     QPointer<QWidget> form = form_;
@@ -246,6 +276,13 @@ bool KeyHelper::handleKey(QWidget* target, QKeyEvent* event) {
             keyDown_.value(target)(keyCode, shift);
         if (keyCode == 0 || !guard || !form)
             return true;
+    }
+
+    // Esc is the cancel button's before it is a character: a box's filter
+    // (digits only) never keeps it from the screen.
+    if (keyCode == vbKeyEscape && cancelButton_ && cancelButton_->isEnabled() && cancelButton_->isVisible()) {
+        cancelButton_->click();
+        return true;
     }
 
     // An Alt chord that no access key took is not typing, as on the old
@@ -284,10 +321,6 @@ bool KeyHelper::handleKey(QWidget* target, QKeyEvent* event) {
             button->click();
             return true;
         }
-    }
-    if (keyCode == vbKeyEscape && cancelButton_ && cancelButton_->isEnabled() && cancelButton_->isVisible()) {
-        cancelButton_->click();
-        return true;
     }
     return false;
 }

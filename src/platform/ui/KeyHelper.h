@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QString>
+#include <QVariant>
 #include <functional>
 
 class QWidget;
@@ -69,6 +71,13 @@ public:
     // it had before the burst, the Return does nothing else, and `refused` runs.
     static constexpr int ScanKeyGapMs = 35;
     void refuseScans(QWidget* control, std::function<void()> refused);
+    // Every other scan on the screen: `scanned` gets the control it went
+    // into, the characters scanned, and a step that gives the control back
+    // what it held before the burst. It returns whether it took the scan:
+    // then the Return does nothing else (it presses no button); else the
+    // keys stand as typed and the Return is handled as a typed one.
+    using ScanHandler = std::function<bool(QWidget* control, const QString& scanned, const std::function<void()>& undo)>;
+    void onScan(ScanHandler scanned) { scanned_ = std::move(scanned); }
 
     // Translates a Qt key to the old key code (0 when it has none).
     static int keyCodeOf(int qtKey);
@@ -81,15 +90,15 @@ protected:
 private:
     void watch(QObject* object);
     bool handleKey(QWidget* target, QKeyEvent* event);
-    // Whether the key ends a scan into a control that refuses them (then handled).
-    bool refusedScan(QWidget* target, const QKeyEvent* event);
+    // Whether the key ends a scan (then handled).
+    bool tookScan(QWidget* target, const QKeyEvent* event);
 
-    // The keys of a run typed into a control that refuses scans.
-    struct ScanWatch {
-        std::function<void()> refused;
-        QString before;        // the control's text before the run
+    // The keys of a quick run typed into one control.
+    struct Run {
+        QPointer<QWidget> control;
+        QVariant before;       // what the control held before the run
+        QString typed;         // the characters of the run so far
         quint64 lastKeyAt = 0; // the window system's time of its last key
-        int characters = 0;    // characters in the run so far
     };
 
     QPointer<QWidget> form_;
@@ -102,7 +111,9 @@ private:
     QPointer<QAbstractButton> cancelButton_;
     QSet<QWidget*> selectOnFocus_;
     QHash<QWidget*, std::function<void()>> leave_;
-    QHash<QWidget*, ScanWatch> scans_;
+    QHash<QWidget*, std::function<void()>> scans_;
+    ScanHandler scanned_;
+    Run run_;
     bool reposting_ = false;
 };
 

@@ -81,8 +81,10 @@ public:
         }
         // The window comes back to the front a little later; only then may the
         // child window be chosen, after the workspace has chosen its own. One
-        // the person has left meanwhile stays as it is.
-        if (!programInUse())
+        // the person has left meanwhile stays as it is; a busy X server may
+        // still name the box just closed, or no window, and neither is a
+        // window the person went to.
+        if (keyboardElsewhere())
             return;
         window->installEventFilter(new Reactivate(sub_, window));
         window->activateWindow();

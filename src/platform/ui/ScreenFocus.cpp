@@ -2,6 +2,7 @@
 
 #include "platform/ui/InputOrder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
@@ -40,6 +41,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Shortcut)
+            return clickAtOnce(watched, static_cast<QShortcutEvent*>(event));
         if (event->type() == QEvent::KeyPress)
             return tabOutOfDatePicker(watched, static_cast<QKeyEvent*>(event));
         if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
@@ -69,6 +72,18 @@ protected:
     }
 
 private:
+    // A button's access key presses it at once, as on the old platform: Qt
+    // shows the press for a tenth of a second first, and keys typed meanwhile
+    // would go into the form before the button's handler reads it.
+    static bool clickAtOnce(QObject* watched, QShortcutEvent* shortcut) {
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || shortcut->isAmbiguous() || button->shortcut() != shortcut->key() || !button->isEnabled() ||
+            !button->isVisible())
+            return false;
+        button->click();
+        return true;
+    }
+
     // Tab leaves a date picker as it leaves every other box; the arrow keys
     // move between its day, month and year.
     static bool tabOutOfDatePicker(QObject* watched, QKeyEvent* key) {

@@ -1,6 +1,7 @@
 #include "platform/ui/WorkProgress.h"
 
 #include "platform/system/Clock.h"
+#include "platform/system/InputThrough.h"
 #include "platform/system/Stillness.h"
 #include "platform/ui/MessageBox.h"
 
@@ -10,8 +11,10 @@
 #include <QLocale>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -20,16 +23,21 @@ namespace ui {
 struct WorkProgress::Shared {
     QString title;
     QString what;
+    QString unit;
     qint64 steps = 0;
     qint64 done = 0;
     qint64 started = 0;
     qint64 shownAt = -1;   // when the window last showed the work; -1 before it first did
+    bool stoppable = false;
+    bool stopped = false;
     std::unique_ptr<sys::StillWait> still;
+    std::unique_ptr<sys::InputThrough> through;
     QPointer<QDialog> window;
     QLabel* label = nullptr;
     QProgressBar* bar = nullptr;
 
     ~Shared() {
+        through.reset();
         delete window;
         still.reset();
     }
@@ -38,7 +46,9 @@ struct WorkProgress::Shared {
         if (steps <= 0)
             return what + QStringLiteral("...");
         const QLocale numbers(QLocale::English);
-        return QStringLiteral("%1: %2 of %3").arg(what, numbers.toString(std::min(done, steps)), numbers.toString(steps));
+        const QString count =
+            QStringLiteral("%1: %2 of %3").arg(what, numbers.toString(std::min(done, steps)), numbers.toString(steps));
+        return unit.isEmpty() ? count : count + QLatin1Char(' ') + unit;
     }
 
     void makeWindow() {
@@ -62,11 +72,26 @@ struct WorkProgress::Shared {
         bar->setObjectName(QStringLiteral("barWork"));
         bar->setTextVisible(false);
         layout->addWidget(bar);
+        if (stoppable) {
+            // No default button: a Return meant for the screen behind must
+            // not throw the work away.
+            auto* cancel = new QPushButton(QStringLiteral("Cancel"), window);
+            cancel->setObjectName(QStringLiteral("cmdCancel"));
+            cancel->setAutoDefault(false);
+            QObject::connect(cancel, &QPushButton::clicked, window, [this] { stopped = true; });
+            layout->addWidget(cancel, 0, Qt::AlignCenter);
+            // Its close, and Esc, which a dialog takes as its close.
+            QObject::connect(window, &QDialog::rejected, window, [this] { stopped = true; });
+        }
     }
 
     void show() {
-        if (!still)
-            still = std::make_unique<sys::StillWait>();
+        if (!still) {
+            if (stoppable)
+                still = std::make_unique<sys::StillWait>([this] { stopped = true; });
+            else
+                still = std::make_unique<sys::StillWait>();
+        }
         if (!window)
             makeWindow();
         label->setText(text());
@@ -83,6 +108,9 @@ struct WorkProgress::Shared {
         if (!window->isVisible()) {
             keepKeyboardWhereItIs(window);
             window->show();
+            // Its Cancel takes clicks while everything else is refused.
+            if (stoppable && !through)
+                through = std::make_unique<sys::InputThrough>(window->windowHandle());
         }
         // Every window paints what is due, this one's new numbers among it;
         // nothing else runs, and the person's keys and clicks are refused.
@@ -106,8 +134,9 @@ WorkProgress::WorkProgress(const QString& title) : shared_(current().lock()) {
 
 WorkProgress::~WorkProgress() = default;
 
-void WorkProgress::stage(const QString& what, qint64 steps) {
+void WorkProgress::stage(const QString& what, qint64 steps, const QString& unit) {
     shared_->what = what;
+    shared_->unit = unit;
     shared_->steps = steps;
     shared_->done = 0;
 }
@@ -127,6 +156,15 @@ void WorkProgress::step(qint64 done) {
 void WorkProgress::pause(const QString& what, int milliseconds) {
     stage(what, 0);
     sys::delay(milliseconds, [this] { step(0); });
+}
+
+void WorkProgress::allowStop() { shared_->stoppable = true; }
+
+bool WorkProgress::stopped() const { return shared_->stopped; }
+
+void WorkProgress::throwIfStopped() const {
+    if (shared_->stopped)
+        throw WorkStopped{};
 }
 
 bool WorkProgress::shownForTesting() {

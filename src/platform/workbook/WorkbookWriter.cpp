@@ -14,6 +14,9 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
+#include <chrono>
+#include <future>
+#include <utility>
 #include <limits>
 #include <optional>
 
@@ -229,13 +232,31 @@ void WorkbookWriter::fitColumns() {
     }
 }
 
-void WorkbookWriter::save() {
+void WorkbookWriter::save(const std::function<void()>& meanwhile) {
     lxw_workbook* workbook = std::exchange(workbook_, nullptr);
-    errno = 0;
-    const lxw_error rc = xlsx().workbook_close(workbook);
     // The library's own codes do not tell a full disk from other faults; the
-    // write it gave up on does.
-    const int failedWrite = errno;
+    // write it gave up on does (errno is the packing thread's own).
+    const auto close = [workbook] {
+        errno = 0;
+        const lxw_error rc = xlsx().workbook_close(workbook);
+        return std::pair<lxw_error, int>(rc, errno);
+    };
+    std::pair<lxw_error, int> closed;
+    if (!meanwhile) {
+        closed = close();
+    } else {
+        auto packing = std::async(std::launch::async, close);
+        try {
+            while (packing.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+                meanwhile();
+        } catch (...) {
+            packing.wait();
+            QFile::remove(tempPath_);
+            throw;
+        }
+        closed = packing.get();
+    }
+    const auto [rc, failedWrite] = closed;
     if (rc != LXW_NO_ERROR) {
         QFile::remove(tempPath_);
         if (sys::isNoRoom(failedWrite))

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 struct lxw_workbook;
 struct lxw_worksheet;
 
@@ -39,7 +41,10 @@ public:
     // Widens every column to its longest text.
     void fitColumns();
     // Finishes the file and puts it in place; throws AppError on failure.
-    void save();
+    // The file is packed on a thread of its own; `meanwhile` is called every
+    // few milliseconds until it is done (a progress window's turn), and may
+    // throw, in which case the file is dropped once packed.
+    void save(const std::function<void()>& meanwhile = {});
 
     // A cell whose text was cut to what a cell holds.
     struct Cell {

@@ -3,9 +3,13 @@
 // Usage: tomevale_exit_driver MODE USER PASSWORD [PROGRAM ARGUMENTS...]
 //   exit    log in, then the Exit menu item
 //   timeup  leave the login screen until its time is up
+// With TOMEVALE_DESK_CLOCK naming a file, the program's steady clock reads the
+// milliseconds written there: the test moves it on when it chooses.
 #include "DriverSupport.h"
+#include "platform/system/Clock.h"
 
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -30,6 +34,11 @@ int main(int argc, char* argv[]) {
     const QString mode = own[0];
     const QString user = own[1];
     const QString password = own[2];
+    if (const QString clock = qEnvironmentVariable("TOMEVALE_DESK_CLOCK"); !clock.isEmpty())
+        sys::setSteadyClockForTesting([clock] {
+            QFile file(clock);
+            return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+        });
     return driver::runDriven(argc, argv, [=] {
         auto* step = new QTimer(qApp);
         auto stage = std::make_shared<int>(0);
