@@ -662,7 +662,8 @@ auto Database::guarded(const QString& sql, const QVariantList& params, F&& body)
             // unable to write (SQLite took back only the statement
             // otherwise): it runs again from its start, so that no half of
             // a save is kept.
-            const bool malformed = e.number() == 11 || e.number() == 267 || e.number() == 523 || e.number() == 779;
+            // (FTS5's own "corruption", 267, leaves SQLite's pages and the transaction as they were.)
+            const bool malformed = e.number() == 11 || e.number() == 523 || e.number() == 779;
             if (shared_->transactionDepth > 0 && handle && (sqlite3_get_autocommit(handle) || malformed)) {
                 if (!sqlite3_get_autocommit(handle))
                     QSqlQuery(connection()).exec(QStringLiteral("ROLLBACK"));
