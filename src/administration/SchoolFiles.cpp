@@ -62,6 +62,16 @@ void snapshotDatabase(const QString& source, const QString& target) {
     }
 }
 
+void mendWordIndexesOfCopy(const QString& path) {
+    try {
+        const db::DatabasePtr database = db::Database::open(path, core::mainDatabasePassword());
+        if (!schema::wordIndexesLookWhole(*database))
+            schema::repairWordIndexes(*database);
+    } catch (const AppError&) {
+        // the quick check that follows says what is wrong
+    }
+}
+
 bool passesQuickCheck(const QString& path) {
     const db::DatabasePtr database = db::Database::open(path, core::mainDatabasePassword());
     return schema::isIntact(*database, true);

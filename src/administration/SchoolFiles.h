@@ -18,6 +18,11 @@ QString backupFileName(const QString& folder, const QString& number, const QStri
 // Copies a database page by page into a new file (SQLite's online backup), so a
 // backup never sees a half-written save. Throws AppError.
 void snapshotDatabase(const QString& source, const QString& target);
+// Makes the word indexes of a copy of a school's database (a backup's
+// snapshot) afresh when the start's look finds them damaged: the school's
+// records are whole, and a backup holds no damage the start would mend. A
+// copy whose records SQLite cannot read is left for the check to refuse.
+void mendWordIndexesOfCopy(const QString& path);
 // Whether SQLite's quick check finds the database whole. Throws AppError when it cannot be opened.
 bool passesQuickCheck(const QString& path);
 

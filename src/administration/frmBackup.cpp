@@ -156,6 +156,7 @@ void frmBackup::cmdCreateBackup_Click() {
         if (QFileInfo(database).isFile()) {
             const sys::WorkingFile snapshot(QStringLiteral("backup"));
             snapshotDatabase(database, snapshot.path());
+            mendWordIndexesOfCopy(snapshot.path());
             // A damaged database would restore damaged: better no backup than one that looks good.
             if (!passesQuickCheck(snapshot.path())) {
                 ui::msgBox(QStringLiteral("The school's database is damaged (SQLite's check finds faults in it), so no "

@@ -3,6 +3,7 @@
 #include "core/ShownFileWork.h"
 
 #include "platform/db/Schema.h"
+#include "platform/db/WordIndexCheck.h"
 #include "platform/system/AppError.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Settings.h"
@@ -11,6 +12,8 @@
 
 #include <QDir>
 #include <QSet>
+
+#include <optional>
 
 #include <vector>
 
@@ -46,13 +49,21 @@ db::DatabasePtr openUpToDate(const QString& path, const QString& password, schem
     static QSet<QString> upToDate;
     db::DatabasePtr opened = db::Database::open(path, password);
     const QString name = QDir::toNativeSeparators(QDir(sys::programFolder()).relativeFilePath(path));
+    // One window from the first step to the last, each counted in it: a
+    // screen left without a window between them looks like a program closed.
+    std::optional<ShownFileWork> shown;
+    const auto showing = [&shown](const QString& title) -> ShownFileWork& {
+        if (!shown)
+            shown.emplace(title);
+        return *shown;
+    };
     if (!upToDate.contains(path)) {
         if (schema::storedVersion(*opened) < schema::currentVersion()) {
             // A school's word indexes take tens of seconds to fill.
-            ShownFileWork shown(QStringLiteral("Bringing the library up to this version"));
-            shown.file(name, QStringLiteral("bringing it up to this version"));
-            const schema::IndexFillWatch watch(shown.fillTicks(), shown.copyTicks());
-            const db::StatementTicks ticks(*opened, [&shown] { shown.tick(); });
+            ShownFileWork& work = showing(QStringLiteral("Bringing the library up to this version"));
+            work.file(name, QStringLiteral("bringing it up to this version"));
+            const schema::IndexFillWatch watch(work.fillTicks(), work.copyTicks());
+            const db::StatementTicks ticks(*opened, [&work] { work.tick(); });
             schema::upgradeSchema(*opened, file);
         } else {
             schema::upgradeSchema(*opened, file);
@@ -61,13 +72,16 @@ db::DatabasePtr openUpToDate(const QString& path, const QString& password, schem
         // for a large school, under the upgrade's window): a file that
         // cannot take them (read-only) still works, only slower.
         try {
-            if (const QStringList missing = schema::missingIndexes(*opened, file); !missing.isEmpty()) {
-                ShownFileWork shown(QStringLiteral("Bringing the library up to this version"));
-                shown.file(name, QStringLiteral("adding its indexes"));
-                const db::StatementTicks ticks(*opened, [&shown] { shown.tick(); });
+            if (const QStringList missing = schema::missingIndexes(*opened, file); !missing.isEmpty() && !opened->isReadOnly()) {
+                ShownFileWork& work = showing(QStringLiteral("Bringing the library up to this version"));
+                work.file(name, QStringLiteral("adding its indexes"));
+                work.count(0, missing.size());
+                const db::StatementTicks ticks(*opened, [&work] { work.tick(); });
                 db::Transaction tx(*opened);
-                for (const QString& sql : missing)
-                    opened->execute(sql);
+                for (qsizetype i = 0; i < missing.size(); ++i) {
+                    opened->execute(missing[i]);
+                    work.count(i + 1, missing.size());
+                }
                 tx.commit();
             }
         } catch (const AppError& e) {
@@ -80,14 +94,42 @@ db::DatabasePtr openUpToDate(const QString& path, const QString& password, schem
     // short of rows or pages, changed behind its triggers' back) or marked by
     // a search or save that met it damaged would miss rows: at every open (a
     // look of a millisecond or two) it is made afresh before any screen reads
-    // the file. One that cannot be is said, and the file still opens.
-    if (file == schema::DbFile::Main && !schema::wordIndexesLookWhole(*opened)) {
+    // the file. One whose only want is the mark (a school an earlier version
+    // saved) is checked and marked instead. One that cannot be is said, and
+    // the file still opens.
+    // A school the system will not let this desk write (a folder shared for
+    // reading, a read-only disk) is opened for reading, said once a run;
+    // its search index, which could not be mended, is left aside, and the
+    // lists read the rows themselves.
+    const bool readOnly = file == schema::DbFile::Main && opened->isReadOnly();
+    if (readOnly) {
+        static QSet<QString> told;
+        if (!told.contains(path)) {
+            told.insert(path);
+            ui::msgBox(QStringLiteral("The school's database %1 cannot be written from this desk (the system lets it "
+                                      "only be read), so it is opened for reading: its lists, registers and reports "
+                                      "can be seen, but nothing can be saved in it.")
+                           .arg(QDir::toNativeSeparators(path)),
+                       ui::OKOnly | ui::Information, QStringLiteral("Opened for reading"));
+        }
+        if (!schema::wordIndexesLookWhole(*opened))
+            schema::markWordIndexesDamaged(*opened);
+    }
+    if (file == schema::DbFile::Main && !readOnly && !schema::wordIndexesLookWhole(*opened)) {
         try {
-            ShownFileWork shown(QStringLiteral("Mending the search index"));
-            shown.file(name, QStringLiteral("making its search index afresh"));
-            const db::StatementTicks ticks(*opened, [&shown] { shown.tick(); });
-            if (schema::repairWordIndexes(*opened, shown.fillTicks()))
-                qInfo("Tomevale: made the word indexes of %s afresh", qPrintable(path));
+            ShownFileWork& work = showing(QStringLiteral("Mending the search index"));
+            const db::StatementTicks ticks(*opened, [&work] { work.tick(); });
+            if (schema::wordIndexesShapedWholeButUnmarked(*opened)) {
+                work.file(name, QStringLiteral("checking its search index"));
+                const auto checked = [&work](const schema::WordIndex&, qint64 done, qint64 total) { work.count(done, total); };
+                if (schema::markWordIndexesFoundWhole(*opened, checked))
+                    qInfo("Tomevale: found the word indexes of %s whole", qPrintable(path));
+            }
+            if (!schema::wordIndexesLookWhole(*opened)) {
+                work.file(name, QStringLiteral("making its search index afresh"));
+                if (schema::repairWordIndexes(*opened, work.fillTicks()))
+                    qInfo("Tomevale: made the word indexes of %s afresh", qPrintable(path));
+            }
         } catch (const AppError& e) {
             if (db::leftTheWait(e))
                 throw;
@@ -114,6 +156,18 @@ void openInto(db::DatabasePtr& handle, const QString& path, schema::DbFile file)
 
 QString mainDatabasePassword() { return sys::setting(QLatin1String(MainPasswordKey)).toString(); }
 QString barcodeDatabasePassword() { return sys::setting(QLatin1String(BarcodePasswordKey)).toString(); }
+
+void checkMainDatabaseBeside() {
+    if (!MainDatabase)
+        return;
+    const QString path = MainDatabase->path();
+    const QString password = mainDatabasePassword();
+    schema::checkWordIndexesBeside(path, [path, password] {
+        const db::DatabasePtr database = db::Database::open(path, password);
+        schema::markWordIndexesDamaged(*database);
+        qInfo("Tomevale: the word indexes of %s failed their check; the next start makes them afresh", qPrintable(path));
+    });
+}
 
 void OpenMainDatabase() {
     openInto(MainDatabase, sys::programFile(schema::fileName(schema::DbFile::Main)), schema::DbFile::Main);
@@ -158,6 +212,7 @@ std::vector<std::function<void()>>& closingSteps() {
 void beforeDatabasesClose(std::function<void()> step) { closingSteps().push_back(std::move(step)); }
 
 void ReleaseDatabases() {
+    schema::stopWordIndexChecks();
     for (const auto& step : closingSteps()) {
         try {
             step();

@@ -17,6 +17,13 @@ namespace core {
 enum class Handle { Main, CompanyList, Company, Barcode };
 inline QString CompanyFolder;
 
+// After the start: FTS5's own check of the main database's word indexes
+// runs beside the person's work (schema::checkWordIndexesBeside). What the
+// look at the open cannot see (rows an outside tool took out of an index or
+// put back with other text, an index copied from an older file with its
+// mark) it finds; an index that fails it is marked, so that searches read
+// the rows and the next start makes it afresh.
+void checkMainDatabaseBeside();
 void OpenMainDatabase();
 void OpenCompanyList();
 void OpenCompanyDatabase();

@@ -25,6 +25,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <future>
 #include <vector>
 
 namespace core {
@@ -74,7 +78,31 @@ db::DatabasePtr openWithFolderPassword(const QString& folder, schema::DbFile fil
 // header is read through the same connection, at once: a desk waiting for
 // another desk asks again at every pause, and its wait keeps its limit. -1
 // when it cannot be read.
+int readStoredLayout(const QString& path);
+std::atomic<int> rollbackDelayMs = 0;
+
+// A journal a kill left beside the file (an upgrade or a mend cut short) is
+// rolled back by the first read, in one step that tells nothing, for seconds
+// at a large school: it runs on a thread of its own while the start's window
+// says so and repaints.
 int storedLayout(const QString& path) {
+    if (QFileInfo(path + QStringLiteral("-journal")).size() <= 0)
+        return readStoredLayout(path);
+    auto read = std::async(std::launch::async, [path] {
+        if (rollbackDelayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(rollbackDelayMs));
+        return readStoredLayout(path);
+    });
+    if (read.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready)
+        return read.get();
+    ShownFileWork shown(QStringLiteral("Opening the library"));
+    shown.file(QDir::toNativeSeparators(QFileInfo(path).fileName()), QStringLiteral("undoing a change that was cut short"));
+    while (read.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        shown.tick();
+    return read.get();
+}
+
+int readStoredLayout(const QString& path) {
     sqlite3* handle = nullptr;
     int layout = -1;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
@@ -276,6 +304,8 @@ QList<UpgradedFile> upgradeLibrary(const QString& folder) {
     }
     return done;
 }
+
+void setRollbackDelayForTesting(int ms) { rollbackDelayMs = ms; }
 
 bool libraryNeedsUpgrade(const QString& folder) {
     for (const schema::DbFile file : MadeFiles) {

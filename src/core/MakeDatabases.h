@@ -59,6 +59,9 @@ QList<UpgradedFile> upgradeLibrary(const QString& folder);
 // Whether a delivered file in `folder` is at an earlier layout, read as SQLite
 // sees it (a journal a kill left rolled back).
 bool libraryNeedsUpgrade(const QString& folder);
+// Test seam: the read of a file's layout that rolls back a journal a kill
+// left takes `ms` longer (0: as it is).
+void setRollbackDelayForTesting(int ms);
 
 // A desk's hold on the library of the program folder at its start: its desk
 // lock (sys::holdDeskLock, `waiting` as there). While this desk holds the

@@ -34,6 +34,8 @@ schema::CopyTicks ShownFileWork::copyTicks() {
     };
 }
 
+void ShownFileWork::count(qint64 done, qint64 total) { say(what_, done, total); }
+
 void ShownFileWork::tick() { progress_.step(done_); }
 
 void ShownFileWork::say(const QString& what, qint64 done, qint64 total) {

@@ -24,6 +24,8 @@ public:
     schema::IndexFillTicks fillTicks();
     // Ticks for the upgrade's copy of the current file as it was.
     schema::CopyTicks copyTicks();
+    // Steps of the current file's work done, of `total` (its indexes added).
+    void count(qint64 done, qint64 total);
     // Repaints with what it knows: for statements that run long in one piece.
     void tick();
 

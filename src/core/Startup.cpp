@@ -360,6 +360,7 @@ bool Main() {
     // then does not start.
     if (!ui::errorTrap([] { OpenMainDatabase(); }))
         return false;
+    checkMainDatabaseBeside();
     try {
         UpdateDatabaseSchema();
     } catch (const AppError& e) {

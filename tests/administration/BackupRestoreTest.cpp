@@ -1282,6 +1282,41 @@ TEST_F(BackupRestoreTest, ADamagedDatabaseIsNotBackedUp) {
     EXPECT_NE(ui::openScreen("frmBackup"), nullptr) << "a refused backup closes the screen as a made one does";
 }
 
+// Pages of a word index that SQLite finds malformed are no damage of the
+// school's records: the backup is written, its index made afresh.
+TEST_F(BackupRestoreTest, ASchoolWhoseSearchIndexIsDamagedIsBackedUpWhole) {
+    const QString school = green + "/Vexmoor12.mdb";
+    qint64 root = 0, pageSize = 0;
+    {
+        auto db = db::Database::open(school, core::mainDatabasePassword());
+        db->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) INSERT INTO Book "
+                    "(BookID, AccessionNo, Title) SELECT i, 'A-' || i, 'Monsoon garden ' || (i * 7919 % 10007) FROM n");
+        root = db->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'words_Book_idx'").toLongLong();
+        pageSize = db->scalar("PRAGMA page_size").toLongLong();
+    }
+    db::closeAllConnections();
+    {
+        QFile f(school);
+        ASSERT_TRUE(root > 1 && f.open(QIODevice::ReadWrite) && f.seek((root - 1) * pageSize));
+        f.write(QByteArray(int(pageSize), '\0'));
+    }
+    backup(0);
+    EXPECT_EQ(responder->texts().last(),
+              "Your database is now Backed up and saved.\r\nRemember to Back your database everyday");
+    const QString copy = file("decoded.mdb");
+    {
+        QFile out(copy);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(damaged::decoded(readFile(saves + "/3_Green Hill_Backup.bk")));
+    }
+    auto db = db::Database::open(copy, core::mainDatabasePassword());
+    EXPECT_TRUE(schema::isIntact(*db));
+    EXPECT_TRUE(schema::hasExactSchema(*db, schema::DbFile::Main));
+    EXPECT_TRUE(schema::wordIndexesLookWhole(*db));
+    EXPECT_TRUE(schema::wordIndexesMatchTheirRows(*db));
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Book").toInt(), 2000);
+}
+
 // A full disk is named as such; the earlier backup stays whole.
 TEST_F(BackupRestoreTest, AFullDiskIsNamedAndKeepsTheEarlierBackup) {
     backup(0);

@@ -44,6 +44,8 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <sqlite3.h>
+
 namespace {
 
 // Sums the sleeps SQLite itself takes (a busy timeout's) on connections
@@ -1220,6 +1222,124 @@ TEST_F(GeneratorTest, IndexesAddedSinceAreMadeAtTheFirstOpenUnderTheWindow) {
         if (qobject_cast<core::frmSplash*>(w))
             delete w;
     core::ReleaseDatabases();
+    core::setMainWindowFactory({});
+    sys::setClockForTesting({});
+}
+
+// A change cut short by a kill leaves its journal: the start's first read of
+// the file rolls it back, in one step of SQLite's, under the start's window.
+TEST_F(GeneratorTest, ARollbackAtTheStartShowsItsWindow) {
+    sys::setClockForTesting([] { return QDateTime(QDate(2026, 3, 5), QTime(10, 0)); });
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    core::makeDatabases(folder(), "Admin's pass");
+    const QString school = file("Vexmoor12.mdb");
+    {
+        // A desk killed in the middle of a large change: its pages already
+        // in the file, the journal that undoes them beside it.
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(school).constData(), &writer), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(writer, "PRAGMA cache_size = 10; BEGIN IMMEDIATE; CREATE TABLE Half (a); "
+                                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                                       "INSERT INTO Half SELECT randomblob(200) FROM n;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        const QString journal = school + "-journal";
+        ASSERT_GT(QFileInfo(journal).size(), 0);
+        QFile::copy(school, school + ".killed");
+        QFile::copy(journal, journal + ".killed");
+        sqlite3_close_v2(writer);   // rolled back: the copies are what a kill leaves
+        QFile::remove(school);
+        QFile::rename(school + ".killed", school);
+        QFile::rename(journal + ".killed", journal);
+    }
+    core::setRollbackDelayForTesting(300);
+    bool started = false;
+    {
+        WorkWatch watch(600);
+        started = core::Main();
+        EXPECT_TRUE(watch.titles.contains("Opening the library")) << watch.titles.join("|").toStdString();
+        EXPECT_TRUE(watch.words.contains("Vexmoor12.mdb: undoing a change that was cut short..."))
+            << watch.words.join("|").toStdString();
+    }
+    core::setRollbackDelayForTesting(0);
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    EXPECT_FALSE(core::mainDb().tableExists("Half"));
+    EXPECT_FALSE(QFileInfo::exists(school + "-journal"));
+    EXPECT_TRUE(schema::isIntact(core::mainDb()));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<core::frmSplash*>(w))
+            delete w;
+    core::ReleaseDatabases();
+    core::setMainWindowFactory({});
+    sys::setClockForTesting({});
+}
+
+// How often the work's window came up: once for work in one piece.
+class WindowShows : public QObject {
+public:
+    WindowShows() { qApp->installEventFilter(this); }
+    ~WindowShows() override { qApp->removeEventFilter(this); }
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Show && object->objectName() == QLatin1String("WorkProgress"))
+            ++shows;
+        return false;
+    }
+};
+
+// A school the earlier version saved: its indexes added since are made and
+// its word indexes, whole but never marked, are checked and marked rather
+// than made afresh, in one window that stays from the first step to the
+// last; what is wrong with one unmarked is still made afresh.
+TEST_F(GeneratorTest, AnEarlierSchoolsFirstStartShowsOneWindowAndMarksWholeIndexes) {
+    sys::setClockForTesting([] { return QDateTime(QDate(2026, 3, 5), QTime(10, 0)); });
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    core::makeDatabases(folder(), "Admin's pass");
+    for (const bool stale : {false, true}) {
+        SCOPED_TRACE(stale ? "an index out of step with its rows" : "whole indexes");
+        {
+            const db::DatabasePtr database = db::Database::open(file("Vexmoor12.mdb"), core::mainDatabasePassword());
+            if (!stale)
+                database->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                  "INSERT INTO Book (BookID, AccessionNo, Title) SELECT i, 'A-' || i, 'Monsoon Garden ' || i FROM n");
+            else
+                for (const char* sql : {"INSERT INTO words_Book(words_Book, rowid, AccessionNo, Title) VALUES ('delete', 7, 'A-7', "
+                                        "'Monsoon Garden 7')",
+                                        "INSERT INTO words_Book(rowid, Title) VALUES (7, 'Nothing of note')"})
+                    database->execute(sql);
+            for (const schema::WordIndex& index : schema::wordIndexes()) {
+                database->execute(QStringLiteral("DROP INDEX \"idx_%1_%2\"").arg(index.table, index.key));
+                database->execute(QStringLiteral("DELETE FROM words_%1_config WHERE k = 'tomevale-whole-at'").arg(index.table));
+            }
+        }
+        db::closeAllConnections();
+        bool started = false;
+        {
+            WindowShows windows;
+            WorkWatch watch(600);
+            started = core::Main();
+            EXPECT_EQ(windows.shows, 1);
+            // The indexes are added at the run's first open of the file.
+            const QString title = stale ? "Mending the search index" : "Bringing the library up to this version";
+            EXPECT_TRUE(std::all_of(watch.titles.begin(), watch.titles.end(), [&](const QString& t) { return t == title; }));
+            const QString said = watch.words.join("|");
+            EXPECT_EQ(said.contains("Vexmoor12.mdb: adding its indexes: 3 of 3"), !stale) << said.toStdString();
+            EXPECT_TRUE(said.contains("Vexmoor12.mdb: checking its search index: ")) << said.toStdString();
+            EXPECT_EQ(said.contains("indexed for searching"), stale) << said.toStdString();
+        }
+        EXPECT_TRUE(started);
+        EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+        EXPECT_TRUE(schema::wordIndexesLookWhole(core::mainDb()));
+        EXPECT_TRUE(schema::wordIndexesMatchTheirRows(core::mainDb()));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<core::frmSplash*>(w))
+                delete w;
+        core::ReleaseDatabases();
+        responder->clear();
+    }
     core::setMainWindowFactory({});
     sys::setClockForTesting({});
 }

@@ -2,12 +2,15 @@
 #include "core/Databases.h"
 #include "core/Startup.h"
 #include "core/frmSplash.h"
+#include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "platform/db/WordIndexCheck.h"
 #include "registers/RegisterQuery.h"
 #include "support/ProgramFolderFixture.h"
 #include "support/WorkWatch.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMainWindow>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -55,6 +58,36 @@ void holdSchool() {
                      "'Pune' FROM n");
     core::ExecuteSQL("INSERT INTO Voucher (VoucherID, SessionID, TransactionType, Date, Name, Title) "
                      "SELECT CardID, 0, 'Issue', '2026-03-01', Name, RollNo FROM Card");
+}
+
+// A disk fault: the page of `table`'s root zeroed, behind SQLite's back; the
+// header's change counter moved on, as any writer does, so that a running
+// desk reads the pages again.
+void zeroRootPage(const QString& path, const QString& table) {
+    qint64 root = 0, pageSize = 0, version = 0;
+    const QString name = QStringLiteral("outside-reader");
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        c.setDatabaseName(path);
+        ASSERT_TRUE(c.open());
+        QSqlQuery q(c);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT (SELECT rootpage FROM sqlite_master WHERE name = '%1'), "
+                                          "(SELECT page_size FROM pragma_page_size), (SELECT user_version FROM pragma_user_version)")
+                               .arg(table)) &&
+                    q.next());
+        root = q.value(0).toLongLong();
+        pageSize = q.value(1).toLongLong();
+        version = q.value(2).toLongLong();
+        q.finish();
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QFile file(path);
+    ASSERT_TRUE(root > 1 && file.open(QIODevice::ReadWrite));
+    file.seek((root - 1) * pageSize);
+    file.write(QByteArray(int(pageSize), '\0'));
+    file.close();
+    outsideTool(path, {QStringLiteral("PRAGMA user_version = %1").arg(version)});
 }
 
 QList<qint64> sorted(QList<qint64> keys) {
@@ -165,7 +198,10 @@ TEST_F(WordIndexDamage, EachDamageIsFoundAndMadeAfreshByTheSecondStart) {
         const char* name;
         QStringList damage;
         bool whileRunning = false;   // done while the program runs, not between starts
+        std::function<void(const QString&)> onDisk = {};
     };
+    const auto rootZeroed = [](const QString& path) { zeroRootPage(path, "words_Book_idx"); };
+    const QString structureHalved = "UPDATE words_Book_data SET block = substr(block, 1, length(block) / 2) WHERE id = 10";
     const Case cases[] = {
         {"leaf rows of the book index deleted", {"DELETE FROM words_Book_data WHERE id > 10"}},
         {"its first three leaf rows deleted",
@@ -188,6 +224,11 @@ TEST_F(WordIndexDamage, EachDamageIsFoundAndMadeAfreshByTheSecondStart) {
           "UPDATE Book SET Subject = x'00ff7a6562726166697368' WHERE BookID = 6",
           "INSERT INTO words_Book(words_Book) VALUES ('delete-all')"}},
         {"a NUL written into a value", {"UPDATE Book SET Title = 'Atlas ' || char(0) || ' okapi history' WHERE BookID = 8"}},
+        // SQLite's "malformed" in the index's own pages, and FTS5 unable to open it.
+        {"the root page of the book index's key index zeroed", {}, false, rootZeroed},
+        {"the root page of the book index's key index zeroed while the program runs", {}, true, rootZeroed},
+        {"the book index's structure record cut in half", {structureHalved}},
+        {"the book index's structure record cut in half while the program runs", {structureHalved}, true},
     };
     const auto start = [&](const char* which) {
         SCOPED_TRACE(which);
@@ -203,28 +244,108 @@ TEST_F(WordIndexDamage, EachDamageIsFoundAndMadeAfreshByTheSecondStart) {
     int saved = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.whileRunning)
+        const auto damage = [&] {
             outsideTool(school(), c.damage);
+            if (c.onDisk)
+                c.onDisk(school());
+        };
+        if (!c.whileRunning)
+            damage();
         start("the first start");
         if (c.whileRunning)
-            outsideTool(school(), c.damage);
-        expectListsAsTheLike("after the first start");
-        // Saves go through whatever the index's state: a title, a card's name.
+            damage();
+        // Saves go through whatever the index's state: a title, a card's
+        // name, and two titles in one transaction, which a fault FTS5 meets
+        // in the middle of a write takes back whole.
         saved += 7;
         EXPECT_NO_THROW(core::ExecuteSQL("UPDATE Book SET Title = 'An okapi history' WHERE BookID = ?", {saved}));
         EXPECT_NO_THROW(core::ExecuteSQL("UPDATE Card SET Name = 'Qzxwend Iyer' WHERE CardID = ?", {saved}));
         EXPECT_NO_THROW(core::ExecuteSQL("UPDATE Voucher SET Name = 'Qzxwend Iyer' WHERE VoucherID = ?", {saved}));
+        EXPECT_NO_THROW({
+            db::Transaction tx(core::mainDb());
+            core::ExecuteSQL("UPDATE Book SET Author = 'Okapi Rao' WHERE BookID = ?", {saved + 1});
+            core::ExecuteSQL("UPDATE Book SET Title = 'Zebrafish history ' || BookID WHERE BookID = ?", {saved + 2});
+            tx.commit();
+        });
+        EXPECT_EQ(core::mainDb().scalar("SELECT Author FROM Book WHERE BookID = ?", {saved + 1}).toString(), "Okapi Rao");
+        EXPECT_EQ(core::mainDb().scalar("SELECT Title FROM Book WHERE BookID = ?", {saved + 2}).toString(),
+                  QStringLiteral("Zebrafish history %1").arg(saved + 2));
         expectListsAsTheLike("after a save");
         EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+        // Damage met while running leaves the file's layout the program's:
+        // a backup written now restores.
+        EXPECT_TRUE(schema::hasExactSchema(core::mainDb(), schema::DbFile::Main));
         core::ReleaseDatabases();
         start("the second start");
         EXPECT_TRUE(schema::wordIndexesLookWhole(core::mainDb()));
         EXPECT_TRUE(schema::wordIndexesMatchTheirRows(core::mainDb()));
+        EXPECT_TRUE(schema::isIntact(core::mainDb()));
         expectListsAsTheLike("after the second start");
         // Whole again, the next start reads nothing more and shows no window.
         core::ReleaseDatabases();
         EXPECT_TRUE(start("a third start").isEmpty());
         core::ReleaseDatabases();
     }
+    core::setMainWindowFactory({});
+}
+
+// Damage the look at the start cannot see (a row taken out of the index and
+// put back with other text, the mark still holding) is found by FTS5's own
+// check, which runs beside the person's work after the start: the index is
+// marked, the lists read the rows, and the next start makes it afresh.
+TEST_F(WordIndexDamage, TheCheckBesideTheWorkFindsWhatTheLookCannot) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    holdSchool();
+    core::ReleaseDatabases();
+    schema::forgetWordIndexChecksForTesting();
+    outsideTool(school(), {"INSERT INTO words_Book(words_Book, rowid, AccessionNo, Title, Author) "
+                           "SELECT 'delete', BookID, AccessionNo, Title, Author FROM Book WHERE BookID = 5",
+                           "INSERT INTO words_Book(rowid, Title) VALUES (5, 'Nothing of note')"});
+    EXPECT_TRUE(core::Main());
+    EXPECT_TRUE(schema::wordIndexesLookWhole(core::mainDb()));
+    schema::waitForWordIndexChecksForTesting();
+    EXPECT_FALSE(schema::wordIndexesLookWhole(core::mainDb()));
+    expectListsAsTheLike("after the check");
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+    core::ReleaseDatabases();
+    schema::forgetWordIndexChecksForTesting();
+    EXPECT_TRUE(core::Main());
+    EXPECT_TRUE(schema::wordIndexesMatchTheirRows(core::mainDb()));
+    schema::waitForWordIndexChecksForTesting();
+    EXPECT_TRUE(schema::wordIndexesLookWhole(core::mainDb()));
+    expectListsAsTheLike("after the next start");
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<core::frmSplash*>(w))
+            delete w;
+    core::ReleaseDatabases();
+    core::setMainWindowFactory({});
+}
+
+// A school the system lets this desk only read, its search index damaged, is
+// opened for reading, said once a run; its lists read the rows themselves.
+TEST_F(WordIndexDamage, AReadOnlySchoolIsOpenedForReadingAndSaidOnce) {
+    core::setMainWindowFactory([] { return new QMainWindow; });
+    holdSchool();
+    core::ReleaseDatabases();
+    outsideTool(school(), {"DELETE FROM words_Book_data WHERE id > 10"});
+    db::openReadOnlyForTesting(school());
+    for (const int start : {1, 2}) {
+        SCOPED_TRACE(start);
+        responder->clear();
+        EXPECT_TRUE(core::Main());
+        ASSERT_EQ(responder->boxes.size(), start == 1 ? 1 : 0) << responder->texts().join("|").toStdString();
+        if (start == 1) {
+            EXPECT_EQ(responder->last().title, "Opened for reading");
+            EXPECT_TRUE(responder->last().text.contains("so it is opened for reading")) << responder->last().text.toStdString();
+        }
+        EXPECT_TRUE(core::mainDb().isReadOnly());
+        expectListsAsTheLike("read-only");
+        EXPECT_TRUE(responder->boxes.size() <= 1);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<core::frmSplash*>(w))
+                delete w;
+        core::ReleaseDatabases();
+    }
+    db::openReadOnlyForTesting({});
     core::setMainWindowFactory({});
 }

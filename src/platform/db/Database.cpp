@@ -29,9 +29,11 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <type_traits>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -45,6 +47,11 @@ struct Database::Shared : std::enable_shared_from_this<Database::Shared> {
     // connection until it is done, and nothing may close it.
     bool suspended = false;
     bool releaseWhenResumed = false;
+    bool offWordIndexes = false;   // keepOffWordIndexes()
+    // The statements the open transaction ran so far, to run again should a
+    // word index's fault take it back; none once it holds too many.
+    std::vector<std::pair<QString, QVariantList>> ranInTransaction;
+    bool tooManyToRunAgain = false;
     qint64 busySince = 0;   // on the clock service's steady clock, since the file was found busy
     sqlite3* handle = nullptr;   // for what the busy handler may look at, never to use
     QHash<QString, QStringList> columns;   // by lower-case table name; cleared by any schema change
@@ -389,6 +396,30 @@ void Database::refuseWhileSuspended() const {
                            .arg(QDir::toNativeSeparators(path_)));
 }
 
+namespace {
+
+// The authorizer of a connection that keeps off the word indexes: a write
+// into one is left out of the statement (a trigger's included), before FTS5
+// is asked to open the index, which a damaged one may refuse.
+int skipWordIndexWrites(void*, int action, const char* table, const char*, const char*, const char*) {
+    if (action != SQLITE_INSERT || !table)
+        return SQLITE_OK;
+    const QLatin1String name(table);
+    for (const schema::WordIndex& index : schema::wordIndexes())
+        if (name.compare(index.name(), Qt::CaseInsensitive) == 0)
+            return SQLITE_IGNORE;
+    return SQLITE_OK;
+}
+
+}
+
+static QString& readOnlyForTesting() {
+    static QString path;
+    return path;
+}
+
+void openReadOnlyForTesting(const QString& path) { readOnlyForTesting() = path; }
+
 static std::shared_ptr<Database::Shared> openConnection(const QString& path) {
     const QString key = fileKey(path);
     if (auto existing = openFiles().value(key).lock())
@@ -397,12 +428,21 @@ static std::shared_ptr<Database::Shared> openConnection(const QString& path) {
     shared->connectionName = QStringLiteral("db-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), shared->connectionName);
     c.setDatabaseName(path);
+    if (!readOnlyForTesting().isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(readOnlyForTesting()).absoluteFilePath())
+        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!c.open()) {
         const QSqlError e = c.lastError();
         throwSqlError(e);
     }
     waitForOtherDesks(c, shared.get());
     registerSqlFunctions(c);
+    // A run that met this file's word indexes damaged keeps off them on
+    // every connection to it, until a start makes them afresh.
+    if (schema::wordIndexesMetDamaged(path))
+        if (sqlite3* handle = sqliteHandle(c)) {
+            sqlite3_set_authorizer(handle, &skipWordIndexWrites, nullptr);
+            shared->offWordIndexes = true;
+        }
     // An unreadable file shows itself only on the first read.
     QSqlQuery probe(c);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
@@ -549,48 +589,138 @@ QSqlQuery& Database::prepared(const QString& sql) {
     return *it;
 }
 
+void Database::keepOffWordIndexes(bool off) {
+    if (shared_->offWordIndexes == off || shared_->released)
+        return;
+    if (sqlite3* handle = sqliteHandle(connection())) {
+        // Statements prepared before are prepared again at their next run.
+        sqlite3_set_authorizer(handle, off ? &skipWordIndexWrites : nullptr, nullptr);
+        shared_->offWordIndexes = off;
+    }
+}
+
+bool Database::keepsOffWordIndexes() const { return shared_->offWordIndexes; }
+
+bool Database::isReadOnly() {
+    sqlite3* handle = sqliteHandle(connection());
+    if (handle && sqlite3_db_readonly(handle, "main") == 1)
+        return true;
+    return ::access(QFile::encodeName(QFileInfo(path_).absolutePath()).constData(), W_OK) != 0;
+}
+
+namespace {
+// A transaction of more statements than this (an import) is not run again.
+constexpr std::size_t MostStatementsRunAgain = 20000;
+}
+
 // A failure on a file that another desk has since replaced says so, whatever SQLite made of it.
 template <typename F>
-auto Database::guarded(F&& body) -> decltype(body()) {
+auto Database::guarded(const QString& sql, const QVariantList& params, F&& body) -> decltype(body()) {
+    using Result = decltype(body());
     refuseWhileSuspended();
-    for (bool first = true;; first = false) {
+    // What the transaction ran, kept once it went through.
+    const auto ran = [&] {
+        if (shared_->transactionDepth == 0 || shared_->tooManyToRunAgain)
+            return;
+        if (shared_->ranInTransaction.size() >= MostStatementsRunAgain) {
+            shared_->tooManyToRunAgain = true;
+            shared_->ranInTransaction.clear();
+            return;
+        }
+        static const QRegularExpression begin(QStringLiteral(R"(^\s*begin\b)"), QRegularExpression::CaseInsensitiveOption);
+        if (!begin.match(sql).hasMatch())
+            shared_->ranInTransaction.emplace_back(sql, params);
+    };
+    try {
+        if constexpr (std::is_void_v<Result>) {
+            body();
+            ran();
+            return;
+        } else {
+            Result result = body();
+            ran();
+            return result;
+        }
+    } catch (const AppError& e) {
+        if (e.number() != err::DatabaseReplaced && e.number() != err::DatabaseInUse && fileKey(path_) != shared_->fileKey)
+            throwDatabaseReplaced();
+        if (e.number() == err::DiskFull)
+            throw err::diskFull(QDir::toNativeSeparators(path_));
+        if (shared_->offWordIndexes || !schema::mayBeWordIndexFault(e))
+            throw;
+        // A word index damaged from outside (a disk fault, a tool that edits
+        // the file) fails the saves of its table with whatever SQLite or FTS5
+        // met in its pages. The statement runs again leaving the indexes out:
+        // when that goes through, the fault was theirs, and they stay out for
+        // the run, marked for the next start to make afresh; otherwise the
+        // statement's own fault is said.
+        sqlite3* handle = sqliteHandle(connection());
+        keepOffWordIndexes(true);
         try {
-            return body();
-        } catch (const AppError& e) {
-            if (e.number() != err::DatabaseReplaced && e.number() != err::DatabaseInUse && fileKey(path_) != shared_->fileKey)
-                throwDatabaseReplaced();
-            if (e.number() == err::DiskFull)
-                throw err::diskFull(QDir::toNativeSeparators(path_));
-            if (!schema::isWordIndexDamage(e))
-                throw;
-            // A word index damaged from outside (a disk fault, a tool that
-            // edits the file) fails the saves of its table: it is marked for
-            // the next start to make afresh and its triggers go, and the
-            // statement, which SQLite took back whole, runs again without it.
-            bool marked = false;
-            if (first) {
+            // FTS5 failing in the middle of a write takes the caller's whole
+            // transaction back, and pages SQLite finds malformed leave it
+            // unable to write (SQLite took back only the statement
+            // otherwise): it runs again from its start, so that no half of
+            // a save is kept.
+            // (FTS5's own "corruption", 267, leaves SQLite's pages and the transaction as they were.)
+            const bool malformed = e.number() == 11 || e.number() == 523 || e.number() == 779;
+            if (shared_->transactionDepth > 0 && handle && (sqlite3_get_autocommit(handle) || malformed)) {
+                if (!sqlite3_get_autocommit(handle))
+                    QSqlQuery(connection()).exec(QStringLiteral("ROLLBACK"));
+                const auto again = std::move(shared_->ranInTransaction);
+                shared_->ranInTransaction.clear();
+                if (shared_->tooManyToRunAgain)
+                    throw AppError(e.number(), e.description());
+                run(connection(), QStringLiteral("BEGIN IMMEDIATE"), {});
                 try {
-                    schema::markWordIndexesDamaged(*this, true);
-                    marked = true;
+                    for (const auto& [text, values] : again)
+                        run(connection(), text, values);
+                } catch (const AppError&) {
+                    QSqlQuery(connection()).exec(QStringLiteral("ROLLBACK"));
+                    throw;
+                }
+                shared_->ranInTransaction = again;
+            }
+            if (e.description().contains(QLatin1String("no such table")))
+                schema::putBackMissingWordIndexes(*this);
+            if constexpr (std::is_void_v<Result>) {
+                body();
+                ran();
+            } else {
+                Result result = body();
+                ran();
+                try {
+                    schema::markWordIndexesDamaged(*this);
                 } catch (const AppError&) {
                 }
+                return result;
             }
-            if (!marked)
+        } catch (const AppError&) {
+            keepOffWordIndexes(false);
+            if (shared_->transactionDepth > 0 && handle && sqlite3_get_autocommit(handle))
                 throw AppError(e.number(),
-                               QStringLiteral("%1\n\nThe search index of the file %2 is damaged. Close the program and "
-                                              "start it again: the start makes the index afresh from the records, which "
-                                              "are whole.")
+                               QStringLiteral("%1\n\nThe search index of the file %2 is damaged, and nothing of this save "
+                                              "was kept. Close the program and start it again: the start makes the index "
+                                              "afresh from the records, which are whole; then save again.")
                                    .arg(e.description(), QDir::toNativeSeparators(path_)));
+            throw e;
+        }
+        if constexpr (std::is_void_v<Result>) {
+            try {
+                schema::markWordIndexesDamaged(*this);
+            } catch (const AppError&) {
+                // this run keeps off them all the same
+            }
         }
     }
 }
 
 void Database::execute(const QString& sql, const QVariantList& params) {
-    guarded([&] { executeUnguarded(sql, params); });
+    guarded(sql, params, [&] { executeUnguarded(sql, params); });
 }
 
 void Database::executeUnguarded(const QString& sql, const QVariantList& params) {
-    static const QRegularExpression schemaChange(QStringLiteral(R"(^\s*(alter|create|drop|analyze)\b)"),
+    static const QRegularExpression schemaChange(QStringLiteral(R"(^\s*(alter|create|drop|analyze|vacuum)\b)"),
                                                  QRegularExpression::CaseInsensitiveOption);
     if (schemaChange.match(sql).hasMatch()) {
         shared_->columns.clear();
@@ -607,11 +737,11 @@ void Database::executeUnguarded(const QString& sql, const QVariantList& params) 
 }
 
 QSqlQuery Database::query(const QString& sql, const QVariantList& params) {
-    return guarded([&] { return run(connection(), sql, params); });
+    return guarded(sql, params, [&] { return run(connection(), sql, params); });
 }
 
 QSqlQuery& Database::runKept(const QString& sql, const QVariantList& params) {
-    return guarded([&]() -> QSqlQuery& { return runKeptUnguarded(sql, params); });
+    return guarded(sql, params, [&]() -> QSqlQuery& { return runKeptUnguarded(sql, params); });
 }
 
 QSqlQuery& Database::runKeptUnguarded(const QString& sql, const QVariantList& params) {
@@ -749,6 +879,10 @@ Transaction::~Transaction() {
     if (done_)
         return;
     --db_.shared_->transactionDepth;
+    if (outermost_) {
+        db_.shared_->ranInTransaction.clear();
+        db_.shared_->tooManyToRunAgain = false;
+    }
     if (outermost_ && !db_.shared_->suspended && !db_.shared_->released) {
         QSqlQuery q(QSqlDatabase::database(db_.shared_->connectionName, false));
         q.exec(QStringLiteral("ROLLBACK"));
@@ -764,6 +898,8 @@ void Transaction::commit() {
             const QSqlError e = q.lastError();
             throwSqlError(e, db_.path());   // the destructor rolls back
         }
+        db_.shared_->ranInTransaction.clear();
+        db_.shared_->tooManyToRunAgain = false;
         ++commitsMade;
     }
     --db_.shared_->transactionDepth;

@@ -78,6 +78,17 @@ public:
     // Writes the password verifier into this file (replacing an earlier one).
     void setPassword(const QString& password);
 
+    // While on, this connection's statements leave the word indexes out of
+    // what they write (their triggers' writes into them are skipped), the
+    // file's layout untouched: for a run that met an index damaged, which
+    // the next start makes afresh.
+    void keepOffWordIndexes(bool off);
+    // Whether nothing can be written to the file from here (SQLite opened it
+    // for reading, as it does a file the system will not let it write, or
+    // its folder takes no journal).
+    bool isReadOnly();
+    bool keepsOffWordIndexes() const;
+
     struct Shared;   // the connection shared by every handle of one file
 
 private:
@@ -86,7 +97,7 @@ private:
     // The connection's kept statement for `sql`, prepared on first use.
     QSqlQuery& prepared(const QString& sql);
     template <typename F>
-    auto guarded(F&& body) -> decltype(body());
+    auto guarded(const QString& sql, const QVariantList& params, F&& body) -> decltype(body());
     void executeUnguarded(const QString& sql, const QVariantList& params);
     QSqlQuery& runKeptUnguarded(const QString& sql, const QVariantList& params);
     QString path_;
@@ -160,6 +171,11 @@ LayoutSize layoutSize(const QString& path, qint64 maxRows, qint64 maxBytes);
 // Closes every open file's connection, whoever still holds a handle to it;
 // run before the application object goes. Handles left over fail from then on.
 void closeAllConnections();
+
+// Test seam: files at `path` are opened from now on as SQLite opens a file the
+// system will not let it write (empty: none), which a test run as root cannot
+// otherwise make.
+void openReadOnlyForTesting(const QString& path);
 
 // Whether `error` says the person left a wait for another desk's save: the
 // step that waited stops there, whatever it would do after a failure it goes

@@ -5,6 +5,8 @@
 #include "platform/system/AppError.h"
 #include "platform/values/Numbers.h"
 
+#include "platform/db/SqlFunctions.h"
+
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
@@ -16,6 +18,8 @@
 #include <span>
 #include <optional>
 #include <utility>
+
+#include <sqlite3.h>
 
 namespace schema {
 
@@ -306,6 +310,24 @@ QSet<QString>& metDamaged() {
     return files;
 }
 
+// While one lives, `database` writes into its word indexes, whatever this run met.
+class LettingInIndexes {
+public:
+    explicit LettingInIndexes(db::Database& database) : database_(database), was_(database.keepsOffWordIndexes()) {
+        database_.keepOffWordIndexes(false);
+    }
+    ~LettingInIndexes() {
+        if (was_ && metDamaged().contains(database_.path()))
+            database_.keepOffWordIndexes(true);
+    }
+    LettingInIndexes(const LettingInIndexes&) = delete;
+    LettingInIndexes& operator=(const LettingInIndexes&) = delete;
+
+private:
+    db::Database& database_;
+    bool was_;
+};
+
 }
 
 void rebuildWordIndexes(db::Database& database, const IndexFillTicks& given) {
@@ -313,6 +335,8 @@ void rebuildWordIndexes(db::Database& database, const IndexFillTicks& given) {
     if (!ticks && currentFillWatch())
         ticks = currentFillWatch()->ticks_;
     const MindingIndexes minding;
+    // The fill writes into the indexes a run that met them damaged keeps off.
+    const LettingInIndexes lettingIn(database);
     db::Transaction tx(database);
     for (const WordIndex& index : wordIndexes()) {
         const QString name = quoted(index.name());
@@ -547,46 +571,154 @@ WordIndexLook lookAtWordIndexes(db::Database& database) {
     return lookAt(database, true);
 }
 
+bool wordIndexesShapedWholeButUnmarked(db::Database& database) {
+    return !metDamaged().contains(database.path()) && lookAt(database, false) == WordIndexLook::Whole &&
+           lookAt(database, true) != WordIndexLook::Whole;
+}
+
+bool markWordIndexesFoundWhole(db::Database& database, const IndexFillTicks& ticks) {
+    if (!wordIndexesShapedWholeButUnmarked(database))
+        return false;
+    const MindingIndexes minding;
+    const LettingInIndexes lettingIn(database);
+    db::Transaction tx(database);
+    QStringList whole;
+    const qint64 total = wordIndexes().size();
+    for (const WordIndex& index : wordIndexes()) {
+        if (ticks)
+            ticks(index, whole.size(), total);
+        try {
+            database.execute(wordIndexCheck(index));
+            whole << index.table;
+        } catch (const AppError&) {
+            break;
+        }
+    }
+    if (ticks && whole.size() == total)
+        ticks(wordIndexes().last(), total, total);
+    if (whole.size() == wordIndexes().size())
+        markWordIndexesWhole(database, whole);
+    tx.commit();
+    return whole.size() == wordIndexes().size();
+}
+
 bool wordIndexesLookWhole(db::Database& database) { return lookAtWordIndexes(database) == WordIndexLook::Whole; }
+
+namespace {
+
+// What of an index FTS5 cannot drop: the index when FTS5 cannot open it
+// (its settings or structure record refused), and each of its own tables
+// whose pages SQLite finds malformed, which no statement can empty or drop.
+// Looked at before the repair's transaction: a fault met inside it may take
+// the transaction back.
+struct Undroppable {
+    bool index = false;
+    QStringList tables;
+};
+const char* const ShadowTables[] = {"_data", "_idx", "_config", "_docsize", "_content"};
+
+bool runs(const QSqlDatabase& connection, const QString& sql) {
+    QSqlQuery q(connection);
+    q.setForwardOnly(true);
+    return q.exec(sql);
+}
+
+Undroppable undroppable(db::Database& database, const WordIndex& index) {
+    Undroppable found;
+    const QSqlDatabase c = database.connection();
+    if (!database.tableExists(index.name()))
+        return found;
+    found.index = !runs(c, QStringLiteral("SELECT rowid FROM %1 LIMIT 0").arg(quoted(index.name())));
+    for (const char* shadow : ShadowTables) {
+        const QString table = index.name() + QLatin1String(shadow);
+        if (!database.tableExists(table))
+            continue;
+        QSqlQuery q(c);
+        q.setForwardOnly(true);
+        const bool sound = q.exec(QStringLiteral("PRAGMA integrity_check(%1)").arg(quoted(table))) && q.next() &&
+                           q.value(0).toString() == QLatin1String("ok") && !q.next();
+        if (!sound)
+            found.tables << table;
+    }
+    return found;
+}
+
+}
 
 bool repairWordIndexes(db::Database& database, const IndexFillTicks& ticks) {
     if (wordIndexesLookWhole(database))
         return false;
     const MindingIndexes minding;
-    db::Transaction tx(database);
-    const WordIndexLook look = lookAtWordIndexes(database);
-    if (look == WordIndexLook::Whole)
-        return false;
-    if (look == WordIndexLook::HoldsNul) {
-        // The index is whole: the triggers take out what it was given for the row.
-        for (const WordIndex& index : wordIndexes())
-            storeNulsAsReplacement(database, index);
-    } else {
-        for (const WordIndex& index : wordIndexes()) {
-            // An index whose settings FTS5 refuses cannot be dropped: they are
-            // put as it makes them first, and tables of an index an outside tool
-            // took out of the layout go too.
-            if (database.tableExists(index.name())) {
-                const QString data = quoted(index.name() + QStringLiteral("_data"));
-                database.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1(k PRIMARY KEY, v) WITHOUT ROWID").arg(configTable(index)));
-                database.execute(QStringLiteral("DELETE FROM %1").arg(configTable(index)));
-                database.execute(QStringLiteral("INSERT INTO %1(k, v) VALUES ('version', %2)").arg(configTable(index)).arg(WordIndexFormat));
-                database.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1(id INTEGER PRIMARY KEY, block BLOB)").arg(data));
-                database.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID")
-                                     .arg(quoted(index.name() + QStringLiteral("_idx"))));
+    std::vector<Undroppable> undroppables;
+    for (const WordIndex& index : wordIndexes())
+        undroppables.push_back(undroppable(database, index));
+    bool pagesLeft = false;
+    {
+        db::Transaction tx(database);
+        // Looked at again, as another desk may have made them afresh
+        // meanwhile; but not where SQLite finds pages malformed, which would
+        // leave the transaction unable to write.
+        const bool unreadable = std::any_of(undroppables.begin(), undroppables.end(),
+                                            [](const Undroppable& u) { return !u.tables.isEmpty(); });
+        const WordIndexLook look = unreadable ? WordIndexLook::Damaged : lookAtWordIndexes(database);
+        if (look == WordIndexLook::Whole)
+            return false;
+        if (look == WordIndexLook::HoldsNul) {
+            // The index is whole: the triggers take out what it was given for the row.
+            for (const WordIndex& index : wordIndexes())
+                storeNulsAsReplacement(database, index);
+        } else {
+            for (std::size_t i = 0; i < undroppables.size(); ++i) {
+                const WordIndex& index = wordIndexes()[qsizetype(i)];
+                const Undroppable& cannot = undroppables[i];
+                if (!cannot.index && cannot.tables.isEmpty())
+                    continue;
+                // Taken out of the layout directly: the index, which FTS5
+                // would have to open to drop it, and each table whose pages
+                // cannot be read, whose pages stay behind until the file is
+                // compacted below. Its sound tables are dropped as any table.
+                QStringList names{index.name()};
+                names << cannot.tables;
+                if (sqlite3* handle = db::sqliteHandle(database.connection()))
+                    sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
+                database.execute(QStringLiteral("PRAGMA writable_schema = ON"));
+                database.execute(QStringLiteral("DELETE FROM sqlite_master WHERE type = 'table' AND name IN ('%1')")
+                                     .arg(names.join(QStringLiteral("', '"))));
+                database.execute(QStringLiteral("PRAGMA writable_schema = RESET"));
+                pagesLeft = pagesLeft || !cannot.tables.isEmpty();
             }
+            for (const WordIndex& index : wordIndexes()) {
+                // An index whose settings FTS5 refuses cannot be dropped: they are
+                // put as it makes them first, and tables of an index an outside tool
+                // took out of the layout go too.
+                if (database.tableExists(index.name())) {
+                    const QString data = quoted(index.name() + QStringLiteral("_data"));
+                    database.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1(k PRIMARY KEY, v) WITHOUT ROWID").arg(configTable(index)));
+                    database.execute(QStringLiteral("DELETE FROM %1").arg(configTable(index)));
+                    database.execute(QStringLiteral("INSERT INTO %1(k, v) VALUES ('version', %2)").arg(configTable(index)).arg(WordIndexFormat));
+                    database.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1(id INTEGER PRIMARY KEY, block BLOB)").arg(data));
+                    database.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID")
+                                         .arg(quoted(index.name() + QStringLiteral("_idx"))));
+                }
+            }
+            for (const QString& sql : wordIndexDrops())
+                database.execute(sql);
+            for (const WordIndex& index : wordIndexes())
+                for (const char* shadow : ShadowTables)
+                    database.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(index.name() + QLatin1String(shadow))));
+            for (const QString& sql : wordIndexStatements())
+                database.execute(sql);
+            rebuildWordIndexes(database, ticks);
         }
-        for (const QString& sql : wordIndexDrops())
-            database.execute(sql);
-        for (const WordIndex& index : wordIndexes())
-            for (const char* shadow : {"_data", "_idx", "_config", "_docsize", "_content"})
-                database.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(index.name() + QLatin1String(shadow))));
-        for (const QString& sql : wordIndexStatements())
-            database.execute(sql);
-        rebuildWordIndexes(database, ticks);
+        tx.commit();
     }
-    tx.commit();
+    // Pages no table holds fail SQLite's check of the file (and so its
+    // backups): the file is written afresh without them.
+    if (pagesLeft)
+        database.execute(QStringLiteral("VACUUM"));
+
     metDamaged().remove(database.path());
+    database.keepOffWordIndexes(false);
     return true;
 }
 
@@ -604,20 +736,41 @@ bool wordIndexTrusted(db::Database& database, const QString& table) {
     }
 }
 
+namespace {
+// SQLite's "malformed": a page of the file (here one of an index's own tables) is not as written.
+bool isCorrupt(qint64 number) {
+    return number == 11 /* SQLITE_CORRUPT */ || number == 267 /* _VTAB */ || number == 523 /* _SEQUENCE */ ||
+           number == 779 /* _INDEX */;
+}
+}
+
 bool isWordIndexDamage(const AppError& e) {
     if (mindingIndexes() > 0)
         return false;
-    // FTS5's corruption, its refusal of another format, or its tables gone;
-    // not a query it cannot read, which no damage explains.
+    // FTS5's corruption, its refusal of another format, its tables gone, or
+    // their pages malformed; not a query it cannot read, which no damage explains.
     const QString& text = e.description();
-    return e.number() == 267 /* SQLITE_CORRUPT_VTAB */ || text.contains(QLatin1String("fts5 file format")) ||
+    return isCorrupt(e.number()) || text.contains(QLatin1String("fts5 file format")) ||
            text.contains(QLatin1String("fts5: corruption")) || text.contains(QLatin1String("fts5: missing row")) ||
            (text.contains(QLatin1String("words_")) &&
             (text.contains(QLatin1String("no such table")) || text.contains(QLatin1String("vtable constructor failed"))));
 }
 
-void markWordIndexesDamaged(db::Database& database, bool letSavesPast) {
+bool mayBeWordIndexFault(const AppError& e) {
+    if (mindingIndexes() > 0)
+        return false;
+    // FTS5 writes an index's key index by its primary key: a segment the
+    // structure record lost is written again over its keys, and the save
+    // fails with SQLite's bare "constraint failed".
+    const qint64 n = e.number();
+    return isWordIndexDamage(e) || n == 19 /* SQLITE_CONSTRAINT */ || n == 1555 /* _PRIMARYKEY */ ||
+           n == 2067 /* _UNIQUE */ || n == 2323 /* _VTAB */ ||
+           (n == err::DuplicateKey && e.description().contains(QLatin1String("words_")));
+}
+
+void markWordIndexesDamaged(db::Database& database) {
     metDamaged().insert(database.path());
+    database.keepOffWordIndexes(true);
     const MindingIndexes minding;
     for (const WordIndex& index : wordIndexes()) {
         try {
@@ -626,10 +779,29 @@ void markWordIndexesDamaged(db::Database& database, bool letSavesPast) {
             // its settings are gone: the start finds that too
         }
     }
-    if (letSavesPast)
-        for (const WordIndex& index : wordIndexes())
+}
+
+bool wordIndexesMetDamaged(const QString& path) { return metDamaged().contains(path); }
+
+void putBackMissingWordIndexes(db::Database& database) {
+    const MindingIndexes minding;
+    const QStringList statements = wordIndexStatements();
+    qsizetype at = 0;
+    for (const WordIndex& index : wordIndexes()) {
+        const QString create = statements.value(at);
+        at += 4;   // the index and its three triggers
+        if (database.tableExists(index.name()))
+            continue;
+        try {
+            // Empty, and unmarked: the next start fills it.
+            database.execute(create);
+            database.execute(QStringLiteral("DELETE FROM %1 WHERE k = '%2'").arg(configTable(index), QLatin1String(WholeAtKey)));
+        } catch (const AppError&) {
+            // Its tables are in the way: the saves go on without its triggers.
             for (const char* event : {"insert", "delete", "update"})
                 database.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(index.trigger(event)));
+        }
+    }
 }
 
 QStringList wordIndexesMarkedWhole(db::Database& database) {
@@ -663,6 +835,8 @@ QString wordIndexCheck(const WordIndex& index) {
 
 bool wordIndexesMatchTheirRows(db::Database& database) {
     const MindingIndexes minding;
+    // The check is a write of a command into the index.
+    const LettingInIndexes lettingIn(database);
     for (const WordIndex& index : wordIndexes()) {
         try {
             database.execute(wordIndexCheck(index));

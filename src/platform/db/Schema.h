@@ -116,17 +116,40 @@ bool wordIndexesLookWhole(db::Database& database);
 // (db::storedText), and damaged indexes are made afresh with their triggers
 // and filled. Returns whether it changed anything.
 bool repairWordIndexes(db::Database& database, const IndexFillTicks& ticks = {});
+// Whether the word indexes look whole but for the program's mark (a school
+// an earlier version saved, or a layout an outside tool changed): their
+// triggers, format, rows, segments and key index as the look wants them.
+bool wordIndexesShapedWholeButUnmarked(db::Database& database);
+// Checks such indexes against their tables' rows (FTS5's own check, telling
+// `ticks` how many are checked) and marks those that hold exactly what the rows give
+// them, rather than making them afresh. Returns whether every one is marked.
+bool markWordIndexesFoundWhole(db::Database& database, const IndexFillTicks& ticks = {});
 // Whether a search may read `table`'s word index: it carries the mark of
 // the current layout and no search of this run met it damaged.
 bool wordIndexTrusted(db::Database& database, const QString& table);
-// Whether `e` is the word index failing (damaged, or of another format).
+// Whether `e` is the word index failing (damaged, or of another format): a
+// statement that reads it met FTS5's corruption or format errors, its tables
+// gone, or SQLite's "malformed" in its pages.
 bool isWordIndexDamage(const AppError& e);
+// Whether a statement that failed with `e` may have failed inside a word
+// index (its damage, or a constraint of its own tables that damage breaks):
+// a save that fails so is tried again leaving the indexes out.
+bool mayBeWordIndexFault(const AppError& e);
 // A search or a save met a word index damaged: its mark goes, so that every
 // desk's searches read the rows themselves and the next start makes it
-// afresh; with `letSavesPast` its triggers go too, so that saves go on
-// without it (which that start also finds). In the caller's transaction,
-// where there is one; this run's searches keep off it even if that is rolled back.
-void markWordIndexesDamaged(db::Database& database, bool letSavesPast);
+// afresh, and this run's connections to the file keep off the indexes
+// (db::Database::keepOffWordIndexes), its layout untouched. In the caller's
+// transaction, where there is one; this run keeps off them even if that is
+// rolled back.
+void markWordIndexesDamaged(db::Database& database);
+// A word index an outside tool dropped fails every save of its table before
+// any of it runs: it is made again, empty and unmarked, so that the file's
+// layout is the program's again (or, where its tables are in the way, its
+// triggers go). For a save that met it missing.
+void putBackMissingWordIndexes(db::Database& database);
+// Whether a search or a save of this run met the word indexes of the file
+// at `path` damaged, and no start has made them afresh since.
+bool wordIndexesMetDamaged(const QString& path);
 // The word indexes whose mark holds now, and the same marked again at the
 // layout after a change the program makes to it (which leaves them whole).
 QStringList wordIndexesMarkedWhole(db::Database& database);

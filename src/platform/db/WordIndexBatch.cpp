@@ -253,19 +253,21 @@ void WordIndexBatch::write() {
     stopNoting();
     const std::unique_ptr<WordIndexNotes> notes = std::move(notes_);
     const WordIndex& index = *index_;
+    // An index met damaged here is left out by the connection from then on
+    // (db::Database), its triggers put back all the same: the file's layout
+    // stays the program's. A transaction the fault took back is run again
+    // without the notes of what changed, which only the index needed.
     try {
         giveIndex(*notes);
-    } catch (const AppError& e) {
-        if (!isWordIndexDamage(e))
+    } catch (const AppError&) {
+        if (!db_.keepsOffWordIndexes())
             throw;
-        // The index is damaged: the rows are saved without it, and it is
-        // marked, its triggers left out, for the next start to make afresh.
         db_.execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoted(notesName(index))));
-        markWordIndexesDamaged(db_, true);
-        return;
+        markWordIndexesDamaged(db_);
     }
+    // A transaction run again from its start may have them already.
     for (const QString& sql : wordIndexTriggers(index))
-        db_.execute(sql);
+        db_.execute(QString(sql).replace(QStringLiteral("CREATE TRIGGER "), QStringLiteral("CREATE TRIGGER IF NOT EXISTS ")));
 }
 
 void WordIndexBatch::giveIndex(const WordIndexNotes& noted) {

@@ -111,7 +111,7 @@ auto readingIndex(Database& db, F&& read) -> std::optional<decltype(read())> {
         if (!schema::isWordIndexDamage(e))
             throw;
         try {
-            schema::markWordIndexesDamaged(db, false);
+            schema::markWordIndexesDamaged(db);
         } catch (const AppError&) {
             // this run keeps off it all the same
         }
