@@ -1,5 +1,6 @@
 #include "circulation/VoucherScreen.h"
 
+#include "circulation/BookSearchPanel.h"
 #include "circulation/CirculationSeams.h"
 #include "circulation/IssueRules.h"
 #include "circulation/MemberSearchPanel.h"
@@ -285,6 +286,10 @@ bool VoucherScreen::takeScan(QWidget* control, const QString& scanned, const std
     // left the box's text selected, so it replaces it).
     if (control == txtCardNo || control == txtAccessionNo)
         return false;
+    // A finder's box searches by what is scanned into it.
+    for (QWidget* w = control; w && w != this; w = w->parentWidget())
+        if (qobject_cast<MemberSearchPanel*>(w) || qobject_cast<BookSearchPanel*>(w))
+            return false;
     undo();
     ui::errorTrap([&] {
         const QString mode = cmdAdd->text();

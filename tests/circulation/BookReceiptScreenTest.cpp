@@ -38,14 +38,6 @@ protected:
         circulation::setReceiptSmsSender({});
         VoucherScreenTest::TearDown();
     }
-    // An issue voucher and its copy marked out, as the issue screen leaves them.
-    void lend(qint64 voucherId, qint64 card, qint64 book, const QDate& date) {
-        testdata::addVoucher(voucherId, "Issue", date, voucherId, card, book);
-        const QVariant cardNo = core::mainDb().scalar("SELECT CardNo FROM Card WHERE CardID = ?", {card});
-        const QVariant name = core::mainDb().scalar("SELECT Name FROM Card WHERE CardID = ?", {card});
-        core::mainDb().execute("UPDATE Voucher SET CardNo = ?, Name = ? WHERE VoucherID = ?", {cardNo, name, voucherId});
-        circulation::markCopyIssued(core::mainDb(), book, voucherId, name.toString(), "", card, cardNo.toLongLong(), date);
-    }
     void lookUp(const QString& cardNo, const QString& accession) {
         click("cmdAdd");
         enter("txtCardNo", cardNo);

@@ -14,6 +14,7 @@
 #include "support/Pictures.h"
 
 #include <QDateEdit>
+#include <QLabel>
 #include <QPointer>
 
 using circulation::frmBookIssue;
@@ -27,14 +28,6 @@ protected:
         circulation::setIssueSmsSender({});
         circulation::setReceiptSmsSender({});
         VoucherScreenTest::TearDown();
-    }
-    // The copy out to the card since `date`, as the issue screen leaves it.
-    void lend(qint64 voucherId, qint64 card, qint64 book, const QDate& date) {
-        testdata::addVoucher(voucherId, "Issue", date, voucherId, card, book);
-        const QVariant cardNo = core::mainDb().scalar("SELECT CardNo FROM Card WHERE CardID = ?", {card});
-        const QVariant name = core::mainDb().scalar("SELECT Name FROM Card WHERE CardID = ?", {card});
-        core::mainDb().execute("UPDATE Voucher SET CardNo = ?, Name = ? WHERE VoucherID = ?", {cardNo, name, voucherId});
-        circulation::markCopyIssued(core::mainDb(), book, voucherId, name.toString(), "", card, cardNo.toLongLong(), date);
     }
     QDateEdit* date() { return mustFind<QDateEdit>(screen, "dtpDate"); }
     qint64 vouchers(const char* kind) {
@@ -98,6 +91,21 @@ TEST_F(CounterScan, OnTheIssueScreenAScanIsTheCardOrTheCopyAwaited) {
     box("txtSrNo")->selectAll();
     keysAt("7", at += 1000, 200);
     EXPECT_EQ(box("txtSrNo")->text(), "7");
+}
+
+// A finder's box searches by what is scanned into it.
+TEST_F(CounterScan, AScanIntoTheBookFinderSearchesThere) {
+    open<frmBookIssue>();
+    click("cmdAdd");
+    QTest::mouseClick(mustFind<QLabel>(screen, "Label16"), Qt::LeftButton);
+    auto* panel = mustFind<QWidget>(screen, "fraSearch1");
+    ASSERT_TRUE(panel->isVisible());
+    auto* search = mustFind<QLineEdit>(panel, "txtSearch");
+    search->setFocus();
+    scan("100");
+    EXPECT_EQ(search->text(), "100");
+    EXPECT_EQ(box("txtCardNo")->text(), "");
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join('|').toStdString();
 }
 
 // On the receipt screen the fine's boxes and the remark refuse a scan and keep

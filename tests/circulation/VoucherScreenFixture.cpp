@@ -1,6 +1,9 @@
 #include "VoucherScreenFixture.h"
 
 #include "CirculationData.h"
+#include "circulation/VoucherRecord.h"
+#include "core/Databases.h"
+#include "platform/db/Database.h"
 #include "platform/ui/KeyHelper.h"
 
 #include <QKeyEvent>
@@ -87,4 +90,12 @@ QString VoucherScreenTest::typeAndLeave(Leaving way, const QString& card, const 
     type("txtAccessionNo", copy);
     leave("txtAccessionNo", way, "txtSrNo");
     return name;
+}
+
+void VoucherScreenTest::lend(qint64 voucherId, qint64 card, qint64 book, const QDate& date) {
+    testdata::addVoucher(voucherId, "Issue", date, voucherId, card, book);
+    const QVariant cardNo = core::mainDb().scalar("SELECT CardNo FROM Card WHERE CardID = ?", {card});
+    const QVariant name = core::mainDb().scalar("SELECT Name FROM Card WHERE CardID = ?", {card});
+    core::mainDb().execute("UPDATE Voucher SET CardNo = ?, Name = ? WHERE VoucherID = ?", {cardNo, name, voucherId});
+    circulation::markCopyIssued(core::mainDb(), book, voucherId, name.toString(), "", card, cardNo.toLongLong(), date);
 }

@@ -5,6 +5,7 @@
 #include "support/ShowScreen.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +22,9 @@ protected:
         screen = s;
         return s;
     }
+
+    // An issue voucher and its copy marked out, as the issue screen leaves them.
+    static void lend(qint64 voucherId, qint64 card, qint64 book, const QDate& date);
 
     QLineEdit* box(const QString& name) { return mustFind<QLineEdit>(screen, name); }
     QPushButton* button(const QString& name) { return mustFind<QPushButton>(screen, name); }

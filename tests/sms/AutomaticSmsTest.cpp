@@ -130,7 +130,18 @@ TEST_F(AutomaticSmsTest, AReceiptAnswered404ShowsServerNotFound) {
 TEST_F(AutomaticSmsTest, ASettingsTableWithoutItsRowIsReportedBeforeTheSuccessBox) {
     addTemplate("Book Issue", "Hi", 1);
     core::mainDb().execute("DELETE FROM Options");
-    issue("11", "100");
+    open<frmBookIssue>();
+    click("cmdAdd");
+    enter("txtCardNo", "11");
+    enter("txtAccessionNo", "100");
+    responder->clear();
+    // Without the row the screen's date is not today's, which the save asks about.
+    responder->answer(ui::Yes);
+    click("cmdAdd");
+    sms::finishBackgroundRequests();
+    ASSERT_FALSE(responder->boxes.isEmpty());
+    EXPECT_TRUE(responder->boxes[0].text.startsWith("The Date Of Issue, ")) << responder->boxes[0].text.toStdString();
+    responder->boxes.removeFirst();
     // (The issue screen's own slip question then fails on the missing row too.)
     ASSERT_GE(responder->boxes.size(), 2) << responder->texts().join("|").toStdString();
     EXPECT_EQ(responder->boxes[0].title, "Info No. : 3021");

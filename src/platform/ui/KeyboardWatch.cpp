@@ -15,26 +15,33 @@ namespace ui {
 namespace {
 
 #ifdef TOMEVALE_XCB
-// Whether the window, or a window it lies in, is one of the program's.
-bool isOurs(xcb_connection_t* c, xcb_window_t window) {
-    // A window manager may give the keyboard to a window inside a frame of its
-    // own, or the program to a native child; a few steps up cover both.
-    for (int step = 0; step < 4 && window != XCB_WINDOW_NONE; ++step) {
-        for (const QWindow* w : QGuiApplication::allWindows())
-            if (w->handle() && xcb_window_t(w->winId()) == window)
-                return true;
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
-        if (!tree)
-            return false;
-        const xcb_window_t parent = tree->parent == tree->root ? xcb_window_t(XCB_WINDOW_NONE) : tree->parent;
-        std::free(tree);
-        window = parent;
-    }
+bool isOurWindow(xcb_window_t window) {
+    for (const QWindow* w : QGuiApplication::allWindows())
+        if (w->handle() && xcb_window_t(w->winId()) == window)
+            return true;
     return false;
 }
 
-// The X server's answer, or none where the program does not run on X.
-std::optional<bool> keyboardOnOurs() {
+// The window the given one lies in, or none at the top (or when it is gone).
+xcb_window_t parentOf(xcb_connection_t* c, xcb_window_t window) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+    if (!tree)
+        return XCB_WINDOW_NONE;
+    const xcb_window_t parent = tree->parent == tree->root ? xcb_window_t(XCB_WINDOW_NONE) : tree->parent;
+    std::free(tree);
+    return parent;
+}
+
+// Where the X server says the keyboard is, or nothing where the program does
+// not run on X.
+struct KeyboardFocus {
+    xcb_connection_t* connection;
+    xcb_window_t window;
+    // None, or PointerRoot (no window manager: the keyboard follows the pointer).
+    bool namesNoWindow() const { return window == XCB_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT; }
+};
+
+std::optional<KeyboardFocus> keyboardFocus() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c)
@@ -42,19 +49,25 @@ std::optional<bool> keyboardOnOurs() {
     xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
     if (!focus)
         return std::nullopt;
-    const xcb_window_t window = focus->focus;
+    const KeyboardFocus answer{c, focus->focus};
     std::free(focus);
-    // None, or PointerRoot (no window manager: the keyboard follows the
-    // pointer): the server names no window, and Qt's word stands.
-    if (window == XCB_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT)
-        return std::nullopt;
-    return isOurs(c, window);
+    return answer;
 }
 
-bool isOurWindow(xcb_window_t window) {
-    for (const QWindow* w : QGuiApplication::allWindows())
-        if (w->handle() && xcb_window_t(w->winId()) == window)
+// The X server's answer, or none where the program does not run on X.
+std::optional<bool> keyboardOnOurs() {
+    const std::optional<KeyboardFocus> focus = keyboardFocus();
+    // Where the server names no window, Qt's word stands.
+    if (!focus || focus->namesNoWindow())
+        return std::nullopt;
+    // A window manager may give the keyboard to a window inside a frame of its
+    // own, or the program to a native child; a few steps up cover both.
+    xcb_window_t window = focus->window;
+    for (int step = 0; step < 4 && window != XCB_WINDOW_NONE; ++step) {
+        if (isOurWindow(window))
             return true;
+        window = parentOf(focus->connection, window);
+    }
     return false;
 }
 
@@ -63,23 +76,19 @@ bool isOurWindow(xcb_window_t window) {
 // The manager's own frames (the keyboard reverts to one when the box in it is
 // destroyed), the root, a window that is gone, or none are no such window.
 std::optional<bool> inAnotherProgram() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c)
-        return std::nullopt;
-    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const std::optional<KeyboardFocus> focus = keyboardFocus();
     if (!focus)
         return std::nullopt;
-    xcb_window_t window = focus->focus;
-    std::free(focus);
-    if (window == XCB_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT)
+    if (focus->namesNoWindow())
         return false;
+    xcb_connection_t* c = focus->connection;
     static const char name[] = "WM_STATE";
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
     if (!atom)
         return std::nullopt;
     const xcb_atom_t wmState = atom->atom;
     std::free(atom);
+    xcb_window_t window = focus->window;
     for (int step = 0; step < 8 && window != XCB_WINDOW_NONE; ++step) {
         if (isOurWindow(window))
             return false;
@@ -91,11 +100,7 @@ std::optional<bool> inAnotherProgram() {
         std::free(property);
         if (client)
             return true;
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
-        if (!tree)
-            return false;
-        window = tree->parent == tree->root ? xcb_window_t(XCB_WINDOW_NONE) : tree->parent;
-        std::free(tree);
+        window = parentOf(c, window);
     }
     return false;
 }
