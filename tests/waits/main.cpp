@@ -48,28 +48,29 @@ int main(int argc, char** argv) {
                                            ? QStringList{QStringLiteral("openbox")}
                                            : QProcess::splitCommand(qEnvironmentVariable("TOMEVALE_WINDOW_MANAGER"));
     Started server, manager;
-    QByteArray number;
     // A display picked free may be taken by a neighbour before its server
-    // binds it, which ends the server: another is started then.
-    for (int tries = 0; tries < 3 && number.isEmpty(); ++tries) {
+    // binds it, which ends the server, or its manager with it: the desktop is
+    // started again then.
+    for (int tries = 0; tries < 3; ++tries) {
+        stopTool(manager);
         stopTool(server);
         server = startTool({"Xvfb", "-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, false, true);
-        if (server.pid > 0)
-            number = displayNumber(server.out);
-    }
-    if (number.isEmpty()) {
-        desktopMissing() = "no X server could be started here (scripts/deps.sh --tests installs Xvfb from the package xvfb)";
-    } else {
+        const QByteArray number = server.pid > 0 ? displayNumber(server.out) : QByteArray();
+        if (number.isEmpty()) {
+            desktopMissing() = "no X server could be started here (scripts/deps.sh --tests installs Xvfb from the package xvfb)";
+            continue;
+        }
         ::setenv("DISPLAY", (":" + number).constData(), 1);
         manager = startTool(managerCommand, false, false);
         if (manager.pid > 0 && managerUp(manager.pid)) {
+            desktopMissing().clear();
             ::setenv("QT_QPA_PLATFORM", "xcb", 1);
             ::unsetenv("QT_NO_GLIB");
             ::unsetenv("WAYLAND_DISPLAY");
-        } else {
-            desktopMissing() = QStringLiteral("the window manager %1 did not start (scripts/deps.sh --tests installs it)")
-                                   .arg(managerCommand.value(0));
+            break;
         }
+        desktopMissing() = QStringLiteral("the window manager %1 did not start (scripts/deps.sh --tests installs it)")
+                               .arg(managerCommand.value(0));
     }
     const int result = runTests(argc, argv);
     stopTool(manager);
