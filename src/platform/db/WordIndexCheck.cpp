@@ -85,7 +85,8 @@ void settle(bool all) {
 }
 
 bool wordIndexesPassTheirCheck(const QString& path, const QString& copy,
-                               const std::function<void(void* connection)>& opened) {
+                               const std::function<void(void* connection)>& opened,
+                               const std::function<bool()>& stopped) {
     sqlite3* from = nullptr;
     sqlite3* to = nullptr;
     const auto close = [&] {
@@ -111,12 +112,25 @@ bool wordIndexesPassTheirCheck(const QString& path, const QString& copy,
     sqlite3_busy_timeout(from, 60 * 1000);
     runs(to, QStringLiteral("PRAGMA journal_mode = OFF"));
     runs(to, QStringLiteral("PRAGMA synchronous = OFF"));
-    // The copy is taken in one read of the file, which desks' saves wait
-    // for as for any reader; the check then holds nothing of it.
+    // Copied a few megabytes at a time: between steps the file is free, so
+    // another desk's save waits no longer than one step (a whole school read
+    // at once held every desk's saves for seconds). A save meanwhile starts
+    // the copy again; one that never settles is given up, as is a stop.
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-    const int copied = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
-    if (backup)
+    int copied = SQLITE_ERROR;
+    if (backup) {
+        constexpr int PagesAStep = 1024;
+        for (int steps = 0;; ++steps) {
+            copied = sqlite3_backup_step(backup, PagesAStep);
+            if (copied != SQLITE_OK)
+                break;
+            const int pages = sqlite3_backup_pagecount(backup);
+            if ((stopped && stopped()) || steps > 4 * (pages / PagesAStep + 1) + 16)
+                break;
+            sqlite3_sleep(2);
+        }
         sqlite3_backup_finish(backup);
+    }
     if (opened)
         opened(nullptr);
     sqlite3_close_v2(from);
@@ -163,7 +177,7 @@ void checkWordIndexesBeside(const QString& path, std::function<void()> foundDama
             running->open.push_back(static_cast<sqlite3*>(connection));
             if (running->stopping)
                 sqlite3_interrupt(static_cast<sqlite3*>(connection));
-        });
+        }, [running] { return running->stopping.load(); });
         {
             const std::lock_guard lock(running->mutex);
             running->open.clear();

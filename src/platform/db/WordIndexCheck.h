@@ -24,8 +24,9 @@ void forgetWordIndexChecksForTesting();
 // One check as the background runs it, on a copy it makes of `path` at
 // `copy`: whether every word index passes. `opened` is told each of its
 // connections as it opens, and null before any closes, so that a stop may
-// interrupt them.
+// interrupt them; `stopped` is asked between the copy's steps.
 bool wordIndexesPassTheirCheck(const QString& path, const QString& copy,
-                               const std::function<void(void* connection)>& opened = {});
+                               const std::function<void(void* connection)>& opened = {},
+                               const std::function<bool()>& stopped = {});
 
 }
