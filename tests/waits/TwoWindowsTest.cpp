@@ -18,9 +18,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -70,6 +72,56 @@ private:
 
     Started tool_;
     unsigned long window_ = 0;
+};
+
+// Another program's viewer embedded in one of the program's windows, as a
+// document viewer puts itself in a window it is given: plain X windows of its
+// own connection, its frame inside ours, a scrolled area in the frame and the
+// page in that, which takes the keyboard as the person clicks into it.
+class EmbeddedViewer {
+public:
+    explicit EmbeddedViewer(unsigned long inside) : c_(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(c_))
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        xcb_window_t parent = xcb_window_t(inside);
+        for (int level = 0; level < 3; ++level) {
+            const xcb_window_t window = xcb_generate_id(c_);
+            const uint32_t white = screen->white_pixel;
+            xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, parent, 20, 60, uint16_t(240 - 30 * level),
+                              uint16_t(160 - 30 * level), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                              XCB_CW_BACK_PIXEL, &white);
+            xcb_map_window(c_, window);
+            if (level == 0)
+                frame_ = window;
+            page_ = parent = window;
+        }
+        xcb_flush(c_);
+    }
+    ~EmbeddedViewer() {
+        if (frame_)
+            xcb_destroy_window(c_, frame_);
+        xcb_flush(c_);
+        xcb_disconnect(c_);
+    }
+    EmbeddedViewer(const EmbeddedViewer&) = delete;
+    EmbeddedViewer& operator=(const EmbeddedViewer&) = delete;
+
+    // Gives the page the keyboard; whether the X server then names it.
+    bool takeKeyboard() {
+        if (!page_)
+            return false;
+        xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, page_, XCB_CURRENT_TIME);
+        xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+        const bool taken = focus && focus->focus == page_;
+        std::free(focus);
+        return taken;
+    }
+
+private:
+    xcb_connection_t* c_;
+    xcb_window_t frame_ = 0;
+    xcb_window_t page_ = 0;
 };
 
 class TwoWindowsTest : public WaitTest {
@@ -239,6 +291,35 @@ TEST_F(TwoWindowsTest, AWaitForAnotherDeskTakesNoKeyTypedInTheOtherWindow) {
     EXPECT_EQ(arrived.toStdString(), sent.toStdString()) << "keys meant for the other window were lost";
     EXPECT_GE(waitWindowShows, 1) << "the save did not wait for the other desk";
     EXPECT_EQ(storedCount(schoolFile(), "SELECT COUNT(*) FROM Voucher"), 1);
+}
+
+// The person works in a viewer embedded in the program's window when the
+// program shows a box: the keyboard is in the program, though in a window of
+// another's, and the box takes it at once as a box does while the person
+// works in the program, rather than waiting over its window for the person to
+// come back.
+TEST_F(TwoWindowsTest, ABoxTakesTheKeyboardFromAViewerEmbeddedInTheProgramsWindow) {
+    EmbeddedViewer viewer((unsigned long)main->winId());
+    ASSERT_TRUE(viewer.takeKeyboard()) << "the embedded viewer could not be given the keyboard";
+    ui::setResponder({});
+
+    bool tookKeyboard = false;
+    int answer = -1;
+    const QString mainWindow = QString::number((unsigned long)main->winId());
+    drive(
+        [&](Person& p) {
+            tookKeyboard = p.boxTakesKeyboard(1);
+            // A box left waiting takes the keyboard once the person clicks
+            // back into the program's window.
+            if (!tookKeyboard)
+                runTool({"xdotool", "windowactivate", mainWindow});
+            p.answerBox(1, "Return");
+        },
+        [&] { return answer != -1; },
+        [&] { answer = ui::msgBox(QStringLiteral("The slip has been printed."), ui::Information, QStringLiteral("Print")); });
+
+    EXPECT_TRUE(tookKeyboard) << "the box waited for the person to come back to the program while they worked in it";
+    EXPECT_EQ(answer, int(ui::OK));
 }
 
 }

@@ -311,16 +311,21 @@ void Person::waitForWaitWindow() {
     eventually([&] { return runTool({"xdotool", "getwindowfocus"}).output.trimmed() == window; });
 }
 
-void Person::answerBox(int nth, const QString& key) {
+bool Person::boxTakesKeyboard(int nth) {
     if (!eventually([&] { return test_.boxesShownForReal >= nth; })) {
         ADD_FAILURE() << "box " << nth << " did not come";
-        return;
+        return false;
     }
-    // Once a box has the keyboard (the one shown last).
-    eventually([&] {
+    // The box shown last.
+    return eventually([&] {
         const unsigned long box = test_.boxWindow_;
         return box && runTool({"xdotool", "getwindowfocus"}).output.trimmed() == QByteArray::number(qulonglong(box));
     });
+}
+
+void Person::answerBox(int nth, const QString& key) {
+    if (!boxTakesKeyboard(nth) && test_.boxesShownForReal < nth)
+        return;
     keys({key});
 }
 

@@ -103,6 +103,9 @@ public:
     // Answers the `nth` box the program shows for real (counted from the
     // test's start) with `key`, once the box has the keyboard.
     void answerBox(int nth, const QString& key);
+    // Waits for the `nth` box shown for real, then until a box has the
+    // keyboard: whether one got it within a minute.
+    bool boxTakesKeyboard(int nth);
     // Where the wait window's inside stands on the screen, and its Cancel.
     QRect waitWindowGeometry();
     QPoint waitWindowCancel();
