@@ -57,9 +57,9 @@ std::optional<PrefixCondition> holdingFew(Database& db, const QString& table, co
 // For a list of the scope narrowed by `filters`, when fewer than
 // sortLimit(rows, walk) rows of the scope meet every filter, so that the list
 // reads them by key and sorts them: holding()'s condition, or for a text the
-// index does not look up, the keys found by one read of the table as stored
-// (and any key added later). None otherwise: the list walks its order, which
-// soon finds a page of common rows.
+// index does not look up, the keys found by one read of the narrowest index
+// that holds the columns tested (and any key added later). None otherwise:
+// the list walks its order, which soon finds a page of common rows.
 std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const std::vector<Filter>& filters,
                                         int rows, Walk walk);
 
