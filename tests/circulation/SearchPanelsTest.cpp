@@ -534,6 +534,46 @@ TEST_F(SearchPanels, ARollNumberWordBelowTheSortsLimitIsReadByKeyWhereverItsCard
     EXPECT_TRUE(responder->boxes.isEmpty());
 }
 
+// Copies whose accession numbers begin with a letter come first in the book
+// finder's order (their value is 0): a word that only they hold is found by
+// the walk at once, however few they are, where a read of every number
+// would find them last. A word as rare that lies far along the walk is read
+// by key and sorted. The list is the finder's own either way.
+TEST_F(SearchPanels, ACopyWordThatTheFindersWalkMeetsFirstIsWalked) {
+    {
+        db::Transaction t(core::mainDb());
+        for (int i = 0; i < 3000; ++i)
+            testdata::addBook(i % 16 == 0 ? QString("R-%1").arg(i) : i % 16 == 1 ? QString("%1qq").arg(90000 + i)
+                                                                                 : QString::number(i),
+                              QString("Title %1").arg(i % 37));
+        t.commit();
+    }
+    const struct {
+        QString typed;
+        bool few;   // read by key
+    } cases[] = {{"*r", false}, {"*qq", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const circulation::FinderQuery query = circulation::bookFinder(core::mainDb(), 0, "AccessionNo", c.typed, "Title", "");
+        EXPECT_EQ(query.statement.select.contains("json_each"), c.few) << query.statement.select.toStdString();
+        ui::QueryListModel hits, plain;
+        for (ui::QueryListModel* list : {&hits, &plain})
+            list->setColumns(circulation::bookFinderColumns());
+        circulation::runFinder(hits, core::mainDb(), query);
+        circulation::runFinder(plain, core::mainDb(), circulation::bookFinder(core::mainDb(), 0, "AccessionNo", "", "Title", ""));
+        hits.fetchAll();
+        plain.fetchAll();
+        QList<qint64> got, expected;
+        for (int r = 0; r < hits.rowCount(); ++r)
+            got << hits.keyAt(r);
+        for (int r = 0; r < plain.rowCount(); ++r)
+            if (plain.index(r, 1).data().toString().contains(c.typed.mid(1), Qt::CaseInsensitive))
+                expected << plain.keyAt(r);
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(got.size(), 188);
+    }
+}
+
 // The book finder lists what the Like over every copy lists, each copy once
 // and in the finder's order, whatever the copies hold: titles whose bytes are
 // not UTF-8 (pages of lettered accession numbers, whose values tie, end on

@@ -124,9 +124,10 @@ auto readingIndex(Database& db, F&& read) -> std::optional<decltype(read())> {
 std::optional<PrefixCondition> fewFoundBy(Database& db, const Scope& scope, const std::vector<Filter>& filters,
                                           int rows, Walk walk, bool byIndex);
 // fewFound() by one read of the rows the scope holds where `where` does
-// (`params` its values), when fewer than `limit` are found.
+// (`params` its values; `tests` the filters' alone), when fewer than `limit`
+// are found.
 std::optional<PrefixCondition> fewRead(Database& db, const Scope& scope, const QString& where, const QVariantList& params,
-                                       qint64 largest, qint64 limit);
+                                       const Within& tests, int rows, qint64 largest, qint64 limit);
 
 }
 
@@ -175,21 +176,27 @@ std::optional<PrefixCondition> fewFoundBy(Database& db, const Scope& scope, cons
     // that a page's worth of rows holds, would read them twice.
     if (!indexed && walk != Walk::ReadsRows)
         return std::nullopt;
-    QString where = QLatin1Char('(') + scope.where + QLatin1Char(')');
-    QVariantList params = indexed ? indexed->params : QVariantList();
-    params << scope.params;
+    QStringList tests;
+    QVariantList testParams;
     for (const Filter& f : filters) {
         if (f.text.isEmpty())
             continue;
         const PrefixCondition c = prefixCondition(QLatin1Char('"') + f.column + QLatin1Char('"'), f.text,
                                                   columnKind(scope.table, f.column));
-        where += QStringLiteral(" AND ") + c.filterSql;
-        params << c.params;
+        tests << c.filterSql;
+        testParams << c.params;
     }
+    QString where = QLatin1Char('(') + scope.where + QLatin1Char(')');
+    for (const QString& test : tests)
+        where += QStringLiteral(" AND ") + test;
+    QVariantList params = indexed ? indexed->params : QVariantList();
+    params << scope.params << testParams;
     const qint64 largest = db.scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM \"%1\"").arg(scope.table)).toLongLong();
     const qint64 sorted = sortLimit(largest, rows, walk);
-    if (!indexed)
-        return fewRead(db, scope, where, params, largest, sorted);
+    if (!indexed) {
+        const Within alone{tests.isEmpty() ? QStringLiteral("1") : tests.join(QStringLiteral(" AND ")), testParams};
+        return fewRead(db, scope, where, params, alone, rows, largest, sorted);
+    }
     // The rows the word index names, in the order of their keys; the read
     // stops at the limit. Few enough to read by key and sort: below the
     // sort's limit, but they are read twice, here to count them and by the
@@ -226,17 +233,33 @@ std::optional<PrefixCondition> fewFoundBy(Database& db, const Scope& scope, cons
 }
 
 std::optional<PrefixCondition> fewRead(Database& db, const Scope& scope, const QString& where, const QVariantList& params,
-                                       qint64 largest, qint64 limit) {
+                                       const Within& tests, int rows, qint64 largest, qint64 limit) {
+    // A page of them near the start of the list's walk is found there at
+    // once, however few rows hold the text (copies whose numbers begin with
+    // a letter come first in the order of their values): the walk is
+    // followed for two pages, and no further, which costs less than the
+    // reads below.
+    if (!scope.walk.isEmpty()) {
+        const QVariant found = db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM (SELECT (%1) AS hit %2 LIMIT ?) "
+                                                        "WHERE hit LIMIT ?)")
+                                             .arg(tests.sql, scope.walk),
+                                         tests.params + scope.walkParams + QVariantList{qint64(rows) * 2, rows});
+        if (found.toLongLong() >= rows)
+            return std::nullopt;
+    }
     // Rows spread over the keys tell a text that many rows hold without a
-    // read to count them: as many rows as find sixteen of a text at the
-    // limit, on average, and many when they find half as many again (a text
-    // at the limit does about one time in thirty). One key at a random place
-    // in each stretch of keys, so that no pattern of the keys lines up with
-    // the spread, and the same places at every key, so that a list chooses
-    // alike each time. A seek each, which costs less than such a read only
-    // in a large table.
-    constexpr qint64 AtLimit = 16;
-    const qint64 spread = AtLimit * largest / std::max<qint64>(limit, 1);
+    // read to count them: many when they find a quarter more than the limit
+    // would. As many rows as find sixteen of a text at the limit, on average
+    // (one at four fifths of the limit then seems many one time in
+    // twenty-five; near the limit the walk costs about as much as the sort),
+    // but no more than 256: each is a seek, which in a table of 200,000
+    // copies costs as much as a read of dozens of an index's entries. One
+    // key at a random place in each stretch of keys, so that no pattern of
+    // the keys lines up with the spread, and the same places at every key,
+    // so that a list chooses alike each time. Only in a large table does the
+    // spread cost less than the read.
+    constexpr qint64 AtLimit = 16, MostSpread = 256;
+    const qint64 spread = std::min(MostSpread, AtLimit * largest / std::max<qint64>(limit, 1));
     if (spread > 0 && spread * 32 <= largest) {
         const qint64 step = largest / spread;
         QRandomGenerator places(1);
@@ -248,7 +271,7 @@ std::optional<PrefixCondition> fewRead(Database& db, const Scope& scope, const Q
                                                         "(SELECT value FROM json_each(?)) AND %2")
                                              .arg(scope.table, where),
                                          QVariantList{jsonKeys(keys)} + params);
-        if (2 * found.toLongLong() * step >= 3 * limit)
+        if (4 * found.toLongLong() * step >= 5 * limit)
             return std::nullopt;
     }
     // One read of the narrowest index that holds the columns tested, which

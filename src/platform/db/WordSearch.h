@@ -30,6 +30,12 @@ struct Scope {
     QString key;   // the rows' key column
     QString where;
     QVariantList params;
+    // The list's walk of its order, when it has one: the FROM, WHERE and
+    // ORDER BY of a read of the scope's rows in that order, with its values.
+    // fewFound() follows it a little way, to see whether a page of the rows
+    // found lies near its start. Empty: it does not.
+    QString walk;
+    QVariantList walkParams;
 };
 // A column and the text typed for it, as prefixCondition() reads it; an
 // empty text tests nothing.
