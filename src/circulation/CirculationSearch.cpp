@@ -40,8 +40,10 @@ FinderQuery memberFinder(const QStringList& boxes, db::Database* db) {
         namesOnly = namesOnly && boxes.value(i).isEmpty();
     std::optional<db::PrefixCondition> few;
     if (db && db::WordSearch::serves(card, filters))
-        few = db::WordSearch::fewFound(*db, {card, QStringLiteral("CardID"), QStringLiteral("1"), {}}, filters,
-                             ui::QueryListModel::firstReadRows(), namesOnly ? db::Walk::ReadsEntries : db::Walk::ReadsRows);
+        few = db::WordSearch::fewFound(*db, {card, QStringLiteral("CardID"), QStringLiteral("1"), {},
+                                             QStringLiteral("FROM Card ORDER BY Name, CardID"), {}},
+                                       filters, ui::QueryListModel::firstReadRows(),
+                                       namesOnly ? db::Walk::ReadsEntries : db::Walk::ReadsRows);
     // A start typed in another box that few cards have: its range is read
     // and sorted by name; a common one is told card by card along the names'
     // index until the page is full. Left to itself, the planner takes a
@@ -97,7 +99,9 @@ FinderQuery bookFinder(db::Database& db, qint64 sessionId, const QString& column
     const std::vector<db::WordSearch::Filter> filters{{column1, text1}, {column2, text2}};
     std::optional<db::PrefixCondition> few;
     if (db::WordSearch::serves(QStringLiteral("Book"), filters))
-        few = db::WordSearch::fewFound(db, {QStringLiteral("Book"), QStringLiteral("BookID"), QStringLiteral("+SessionID = ?"), {sessionId}},
+        few = db::WordSearch::fewFound(db, {QStringLiteral("Book"), QStringLiteral("BookID"), QStringLiteral("+SessionID = ?"), {sessionId},
+                                            QStringLiteral("FROM Book WHERE SessionID = ? ORDER BY AccessionValue, Title, BookID"),
+                                            {sessionId}},
                              filters, ui::QueryListModel::firstReadRows(),
                              (text1.isEmpty() || title[0]) && (text2.isEmpty() || title[1]) ? db::Walk::ReadsEntries : db::Walk::ReadsRows);
     const db::PrefixCondition* driving = few ? &*few : nullptr;

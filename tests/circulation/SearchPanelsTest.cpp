@@ -1,5 +1,6 @@
 #include "CirculationData.h"
 #include "VoucherScreenFixture.h"
+#include "support/Pictures.h"
 #include "support/SecondDesk.h"
 #include "circulation/CirculationSearch.h"
 #include "circulation/frmBookIssue.h"
@@ -481,6 +482,96 @@ TEST_F(SearchPanels, AWordAnywhereListsWhatTheFinderListsAndFollowsAnotherDesk) 
     EXPECT_EQ(column("lvSearch1", 0), keysOf(circulation::bookFinder(core::mainDb(), 0, "AccessionNo", "*h-39", "Title", "")));
     EXPECT_TRUE(column("lvSearch1", 1).contains("h-399")) << "another desk's copy";
     EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+// A class's roll numbers are given in the order of its names, so the cards
+// that a word in the Roll No. box finds may lie together far along the
+// names: a walk of the names would pass most cards before its page is full.
+// Below the sort's limit they are read by key and sorted, however many more
+// than a page they are; above it the names are walked. The list is the
+// finder's own either way.
+TEST_F(SearchPanels, ARollNumberWordBelowTheSortsLimitIsReadByKeyWhereverItsCardsLie) {
+    {
+        db::Transaction t(core::mainDb());
+        for (int i = 0; i < 5000; ++i) {
+            // 400 cards whose roll numbers hold "12", named after all the others.
+            const bool twelve = i % 25 < 2;
+            const qint64 card =
+                testdata::addCard(7000 + i, QString(twelve ? "Zoya %1" : "Aarav %1").arg((i * 7919) % 5000), group);
+            core::mainDb().execute("UPDATE Card SET RollNo = ? WHERE CardID = ?",
+                                   {twelve ? QString(i % 2 ? "12" : "7B-12") : QString::number(i % 11), card});
+        }
+        t.commit();
+    }
+    open<circulation::frmBookIssue>();
+    click("cmdAdd");
+    box("txtCardNo")->setFocus();
+    QTest::keyClick(box("txtCardNo"), Qt::Key_F4);
+    const struct {
+        QString typed;
+        bool few;   // read by key
+        int found;   // of the cards made here; the fixture's own may add a few
+    } cases[] = {{"*12", true, 400}, {"*7b", true, 200}, {"*1", false, 1236}, {"*99", true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        box("txtSrch_3")->clear();
+        QTest::keyClicks(box("txtSrch_3"), c.typed);
+        const QStringList boxes{"", "", "", c.typed};
+        const QString select = circulation::memberFinder(boxes, &core::mainDb()).statement.select;
+        EXPECT_EQ(select.contains("json_each"), c.few) << select.toStdString();
+        ui::QueryListModel plain;
+        plain.setColumns(circulation::memberFinderColumns());
+        circulation::runFinder(plain, core::mainDb(), circulation::memberFinder(boxes));
+        plain.fetchAll();
+        QStringList expected;
+        for (int r = 0; r < plain.rowCount(); ++r)
+            expected << QString::number(plain.keyAt(r));
+        EXPECT_EQ(column("lvSearch", 0), expected);
+        EXPECT_GE(expected.size(), c.found);
+        EXPECT_LE(expected.size(), c.found + 5);
+        savePicture(screen, "member-finder-roll-number-" + QString(c.typed).remove('*'));
+    }
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+// Copies whose accession numbers begin with a letter come first in the book
+// finder's order (their value is 0): a word that only they hold is found by
+// the walk at once, however few they are, where a read of every number
+// would find them last. A word as rare that lies far along the walk is read
+// by key and sorted. The list is the finder's own either way.
+TEST_F(SearchPanels, ACopyWordThatTheFindersWalkMeetsFirstIsWalked) {
+    {
+        db::Transaction t(core::mainDb());
+        for (int i = 0; i < 3000; ++i)
+            testdata::addBook(i % 16 == 0 ? QString("R-%1").arg(i) : i % 16 == 1 ? QString("%1qq").arg(90000 + i)
+                                                                                 : QString::number(i),
+                              QString("Title %1").arg(i % 37));
+        t.commit();
+    }
+    const struct {
+        QString typed;
+        bool few;   // read by key
+    } cases[] = {{"*r", false}, {"*qq", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const circulation::FinderQuery query = circulation::bookFinder(core::mainDb(), 0, "AccessionNo", c.typed, "Title", "");
+        EXPECT_EQ(query.statement.select.contains("json_each"), c.few) << query.statement.select.toStdString();
+        ui::QueryListModel hits, plain;
+        for (ui::QueryListModel* list : {&hits, &plain})
+            list->setColumns(circulation::bookFinderColumns());
+        circulation::runFinder(hits, core::mainDb(), query);
+        circulation::runFinder(plain, core::mainDb(), circulation::bookFinder(core::mainDb(), 0, "AccessionNo", "", "Title", ""));
+        hits.fetchAll();
+        plain.fetchAll();
+        QList<qint64> got, expected;
+        for (int r = 0; r < hits.rowCount(); ++r)
+            got << hits.keyAt(r);
+        for (int r = 0; r < plain.rowCount(); ++r)
+            if (plain.index(r, 1).data().toString().contains(c.typed.mid(1), Qt::CaseInsensitive))
+                expected << plain.keyAt(r);
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(got.size(), 188);
+    }
 }
 
 // The book finder lists what the Like over every copy lists, each copy once

@@ -758,6 +758,42 @@ int pagesAsked(db::Database& db, const std::function<void()>& read) {
 
 }
 
+// In a large table, rows spread over its keys tell a text that many rows
+// hold, and the list walks its order; a text that fewer than the sort's
+// limit hold is read whole and its keys bound, however many pages of rows
+// they are and however few of them the spread meets. Either way the list is
+// what the Like lists.
+TEST(PrefixConditionTest, ALargeTableTellsAWordManyRowsHoldBySpreadRows) {
+    QTemporaryDir dir;
+    const db::DatabasePtr db = schoolFile(dir.filePath("k.mdb"));
+    constexpr int Cards = 20000;
+    {
+        db::Transaction tx(*db);
+        for (int i = 1; i <= Cards; ++i)
+            db->execute("INSERT INTO Card (CardID, Name, RollNo) VALUES (?, ?, ?)",
+                        {i, QString("Pupil %1").arg(i), i % 25 == 0 ? QString("12") : QString::number(i % 11)});
+        tx.commit();
+    }
+    const db::WordSearch::Scope scope{"Card", "CardID", "1", {}};
+    const struct {
+        const char* typed;
+        bool few;
+    } cases[] = {{"*12", true}, {"*1", false}, {"*x", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::optional<db::PrefixCondition> few =
+            db::WordSearch::fewFound(*db, scope, {{"RollNo", c.typed}}, 64, db::Walk::ReadsRows);
+        ASSERT_EQ(few.has_value(), c.few);
+        if (!few)
+            continue;
+        EXPECT_FALSE(few->sql.contains("words_"));
+        const db::PrefixCondition roll = db::prefixCondition("RollNo", c.typed);
+        EXPECT_EQ(keysOf(db->query("SELECT CardID FROM Card WHERE " + few->sql + " AND " + roll.filterSql + " ORDER BY CardID",
+                                   few->params + roll.params)),
+                  keysOf(db->query("SELECT CardID FROM Card WHERE RollNo LIKE ? ORDER BY CardID", {db::likePrefix(c.typed)})));
+    }
+}
+
 // A text without a run the word index looks up ("*u?z", "*[ab]oo") is found
 // by one read of an index that holds the column tested, not of the copies
 // themselves, whose rows hold every other column too; and it finds what the

@@ -4,6 +4,7 @@
 #include "platform/db/Schema.h"
 #include "platform/system/AppError.h"
 
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -122,6 +123,11 @@ auto readingIndex(Database& db, F&& read) -> std::optional<decltype(read())> {
 // fewFound() by the word index, or (`byIndex` false) by the rows alone.
 std::optional<PrefixCondition> fewFoundBy(Database& db, const Scope& scope, const std::vector<Filter>& filters,
                                           int rows, Walk walk, bool byIndex);
+// fewFound() by one read of the rows the scope holds where `where` does
+// (`params` its values; `tests` the filters' alone), when fewer than `limit`
+// are found.
+std::optional<PrefixCondition> fewRead(Database& db, const Scope& scope, const QString& where, const QVariantList& params,
+                                       const Within& tests, int rows, qint64 largest, qint64 limit);
 
 }
 
@@ -170,51 +176,50 @@ std::optional<PrefixCondition> fewFoundBy(Database& db, const Scope& scope, cons
     // that a page's worth of rows holds, would read them twice.
     if (!indexed && walk != Walk::ReadsRows)
         return std::nullopt;
-    QString where = QLatin1Char('(') + scope.where + QLatin1Char(')');
-    QVariantList params = indexed ? indexed->params : QVariantList();
-    params << scope.params;
+    QStringList tests;
+    QVariantList testParams;
     for (const Filter& f : filters) {
         if (f.text.isEmpty())
             continue;
         const PrefixCondition c = prefixCondition(QLatin1Char('"') + f.column + QLatin1Char('"'), f.text,
                                                   columnKind(scope.table, f.column));
-        where += QStringLiteral(" AND ") + c.filterSql;
-        params << c.params;
+        tests << c.filterSql;
+        testParams << c.params;
     }
-    // The rows found: named by the word index, in the order of their keys;
-    // or (a text without a run it looks up) by one read of the narrowest
-    // index that holds the columns tested, which SQLite picks when no order
-    // is asked, and which costs less than a read of the rows themselves. Either
-    // read stops at the limit.
-    const QString rowsFound =
-        indexed ? QStringLiteral("SELECT found FROM (SELECT rowid AS found FROM \"%4\" WHERE \"%4\" MATCH ?) "
-                                 "CROSS JOIN \"%1\" ON \"%1\".\"%2\" = found WHERE %3")
-                      .arg(scope.table, scope.key, where, schema::WordIndex::wordIndexName(scope.table))
-                : QStringLiteral("SELECT \"%2\" FROM \"%1\" WHERE %3").arg(scope.table, scope.key, where);
-    // Few enough to read by key and sort: below the sort's limit when the
-    // index names them; when the table must be read to find them, only as few
-    // as make the walk of the list's order read about every row. That walk
-    // seeks each row, which took about four times as long per row as a read of
-    // the table as stored (member finders of 20,000 to 40,000 cards).
-    constexpr qsizetype Sample = 64;
+    QString where = QLatin1Char('(') + scope.where + QLatin1Char(')');
+    for (const QString& test : tests)
+        where += QStringLiteral(" AND ") + test;
+    QVariantList params = indexed ? indexed->params : QVariantList();
+    params << scope.params << testParams;
     const qint64 largest = db.scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM \"%1\"").arg(scope.table)).toLongLong();
     const qint64 sorted = sortLimit(largest, rows, walk);
-    // The rows the index names are read twice, here to count them and by the
+    if (!indexed) {
+        const Within alone{tests.isEmpty() ? QStringLiteral("1") : tests.join(QStringLiteral(" AND ")), testParams};
+        return fewRead(db, scope, where, params, alone, rows, largest, sorted);
+    }
+    // The rows the word index names, in the order of their keys; the read
+    // stops at the limit. Few enough to read by key and sort: below the
+    // sort's limit, but they are read twice, here to count them and by the
     // list to sort them, where the walk reads its page once: half the sort's
     // limit (a name one card in forty holds is walked, at 20,000 cards as at
     // 40,000).
-    const qint64 limit = indexed ? std::max<qint64>(rows, sorted / 2)
-                                 : std::min(sorted, qint64(Sample) * 4);
+    const QString rowsFound = QStringLiteral("SELECT found FROM (SELECT rowid AS found FROM \"%4\" WHERE \"%4\" MATCH ?) "
+                                             "CROSS JOIN \"%1\" ON \"%1\".\"%2\" = found WHERE %3")
+                                  .arg(scope.table, scope.key, where, schema::WordIndex::wordIndexName(scope.table));
+    constexpr qsizetype Sample = 64;
+    const qint64 limit = std::max<qint64>(rows, sorted / 2);
     // A sample of the first rows the index names, spread over the keys,
     // tells a word that many rows hold at once.
     // Asked at every key: the statement is kept, and left reset so it holds no lock.
     QSqlQuery& read = db.runKept(rowsFound, params);
-    QList<qint64> keys;
+    qsizetype found = 0;
+    qint64 lastKey = 0;
     bool many = false;
     while (!many && read.next()) {
-        keys << read.value(0).toLongLong();
-        many = keys.size() >= limit || (indexed && keys.size() == Sample && keys.last() > 0 &&
-                                        double(Sample) * double(largest) >= double(limit) * double(keys.last()));
+        ++found;
+        lastKey = read.value(0).toLongLong();
+        many = found >= limit || (found == Sample && lastKey > 0 &&
+                                  double(Sample) * double(largest) >= double(limit) * double(lastKey));
     }
     // Not many: every row the index names was read, so the list's read of
     // them meets no page this one did not.
@@ -224,13 +229,77 @@ std::optional<PrefixCondition> fewFoundBy(Database& db, const Scope& scope, cons
         throwSqlError(failed, db.path());
     if (many)
         return std::nullopt;
-    if (indexed)
-        return indexed;
+    return indexed;
+}
+
+std::optional<PrefixCondition> fewRead(Database& db, const Scope& scope, const QString& where, const QVariantList& params,
+                                       const Within& tests, int rows, qint64 largest, qint64 limit) {
+    // A page of them near the start of the list's walk is found there at
+    // once, however few rows hold the text (copies whose numbers begin with
+    // a letter come first in the order of their values): the walk is
+    // followed for two pages, and no further, which costs less than the
+    // reads below.
+    if (!scope.walk.isEmpty()) {
+        const QVariant found = db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM (SELECT (%1) AS hit %2 LIMIT ?) "
+                                                        "WHERE hit LIMIT ?)")
+                                             .arg(tests.sql, scope.walk),
+                                         tests.params + scope.walkParams + QVariantList{qint64(rows) * 2, rows});
+        if (found.toLongLong() >= rows)
+            return std::nullopt;
+    }
+    // Rows spread over the keys tell a text that many rows hold without a
+    // read to count them: many when they find a quarter more than the limit
+    // would. As many rows as find sixteen of a text at the limit, on average
+    // (one at four fifths of the limit then seems many one time in
+    // twenty-five; near the limit the walk costs about as much as the sort),
+    // but no more than 256: each is a seek, which in a table of 200,000
+    // copies costs as much as a read of dozens of an index's entries. One
+    // key at a random place in each stretch of keys, so that no pattern of
+    // the keys lines up with the spread, and the same places at every key,
+    // so that a list chooses alike each time. Only in a large table does the
+    // spread cost less than the read.
+    constexpr qint64 AtLimit = 16, MostSpread = 256;
+    const qint64 spread = std::min(MostSpread, AtLimit * largest / std::max<qint64>(limit, 1));
+    if (spread > 0 && spread * 32 <= largest) {
+        const qint64 step = largest / spread;
+        QRandomGenerator places(1);
+        QList<qint64> keys;
+        keys.reserve(spread);
+        for (qint64 i = 0; i < spread; ++i)
+            keys << i * step + 1 + qint64(places.bounded(quint64(step)));
+        const QVariant found = db.scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE rowid IN "
+                                                        "(SELECT value FROM json_each(?)) AND %2")
+                                             .arg(scope.table, where),
+                                         QVariantList{jsonKeys(keys)} + params);
+        if (4 * found.toLongLong() * step >= 5 * limit)
+            return std::nullopt;
+    }
+    // One read of the narrowest index that holds the columns tested, which
+    // SQLite picks when no order is asked and which costs less than a read
+    // of the rows themselves; it stops at the sort's limit. The walk of the
+    // list's order is no cheaper below it, however many rows that is: the
+    // rows found may lie together in that order (a class's roll numbers are
+    // given in the order of its names), so the walk may pass most of the
+    // table before its page is full. SQLite gathers the keys itself, one
+    // value for the whole read.
+    QSqlQuery& read = db.runKept(QStringLiteral("SELECT count(*), json_group_array(k) FROM "
+                                                "(SELECT \"%2\" AS k FROM \"%1\" WHERE %3 LIMIT ?)")
+                                     .arg(scope.table, scope.key, where),
+                                 params + QVariantList{limit});
+    const bool got = read.next();
+    const qint64 found = got ? read.value(0).toLongLong() : 0;
+    const QString keys = got ? read.value(1).toString() : QString();
+    const QSqlError failed = read.lastError();
+    read.finish();
+    if (failed.isValid())
+        throwSqlError(failed, db.path());
+    if (found >= limit)
+        return std::nullopt;
     // A page read later, after another desk added a row, reads it too: a new
     // row's key is above every key the table holds now, and the list's own
     // conditions tell it. A row another desk changes shows at the next key.
     const QString sql = QStringLiteral("(\"%1\" IN (SELECT value FROM json_each(?)) OR \"%1\" >= ?)").arg(scope.key);
-    return PrefixCondition{sql, {jsonKeys(keys), largest}, true, sql, {}};
+    return PrefixCondition{sql, {found ? keys : QStringLiteral("[]"), largest}, true, sql, {}};
 }
 
 }

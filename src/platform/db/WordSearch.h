@@ -30,6 +30,12 @@ struct Scope {
     QString key;   // the rows' key column
     QString where;
     QVariantList params;
+    // The list's walk of its order, when it has one: the FROM, WHERE and
+    // ORDER BY of a read of the scope's rows in that order, with its values.
+    // fewFound() follows it a little way, to see whether a page of the rows
+    // found lies near its start. Empty: it does not.
+    QString walk;
+    QVariantList walkParams;
 };
 // A column and the text typed for it, as prefixCondition() reads it; an
 // empty text tests nothing.
@@ -57,9 +63,9 @@ std::optional<PrefixCondition> holdingFew(Database& db, const QString& table, co
 // For a list of the scope narrowed by `filters`, when fewer than
 // sortLimit(rows, walk) rows of the scope meet every filter, so that the list
 // reads them by key and sorts them: holding()'s condition, or for a text the
-// index does not look up, the keys found by one read of the table as stored
-// (and any key added later). None otherwise: the list walks its order, which
-// soon finds a page of common rows.
+// index does not look up, the keys found by one read of the narrowest index
+// that holds the columns tested (and any key added later). None otherwise:
+// the list walks its order, which soon finds a page of common rows.
 std::optional<PrefixCondition> fewFound(Database& db, const Scope& scope, const std::vector<Filter>& filters,
                                         int rows, Walk walk);
 
