@@ -992,6 +992,8 @@ void Report::writePdf(const QString& path) const {
 }
 
 QImage Report::pageImage(int page, int dotsPerInch) const {
+    // A picture of a page is a page as printed: numbered against every page.
+    layOutAll(false);
     const double scale = dotsPerInch / 1440.0;
     QImage image(int(std::ceil(layout_.pageSize.width() * scale)), int(std::ceil(layout_.pageSize.height() * scale)),
                  QImage::Format_RGB32);

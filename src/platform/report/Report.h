@@ -73,6 +73,7 @@ public:
     // Writes every page to a PDF file, replacing it whole; throws AppError, or
     // ui::WorkStopped when stopped while laying out (no file is touched).
     void writePdf(const QString& path) const;
+    // The page as printed (every page laid out first).
     QImage pageImage(int page, int dotsPerInch = 96) const;
 
 private:
