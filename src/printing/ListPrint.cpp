@@ -40,11 +40,14 @@ ListedRows listedRows(ui::QueryListModel& list, const QString& title) {
     ui::QueryListModel* model = &list;
     PrintFeed feed = [model, title](const std::function<void(const PrintRow&)>& take) {
         const int columns = model->columnCount();
+        QStringList names;
+        for (int c = 1; c < columns; ++c)
+            names << QStringLiteral("T%1").arg(c);
         model->forEachRow([&](const ui::QueryListModel::CheckedRow& listed) {
             PrintRow row;
             row.set(QStringLiteral("T16"), title).set(QStringLiteral("N1"), listed.key);
             for (int c = 1; c < columns; ++c)
-                row.set(QStringLiteral("T%1").arg(c), listed.texts.value(c));
+                row.set(names[c - 1], listed.texts.value(c));
             take(row);
         });
     };

@@ -8,6 +8,7 @@
 #include "printing/PrintHandOff.h"
 #include "printing/ReportFileWindow.h"
 
+#include <QSet>
 #include <QSqlRecord>
 
 #include <cmath>
@@ -84,6 +85,16 @@ const QStringList& printingColumns() {
 }
 
 PrintRow& PrintRow::set(const QString& column, const QVariant& value) {
+    // Most names come spelled as the table spells them: those are taken as
+    // they are, without a lower-cased copy of each (a print sets thousands).
+    static const QSet<QString> spelled = [] {
+        const QList<QString> names = ownColumns().values();
+        return QSet<QString>(names.begin(), names.end());
+    }();
+    if (spelled.contains(column)) {
+        values_.insert(column, value);
+        return *this;
+    }
     const auto it = ownColumns().constFind(column.toLower());
     if (it == ownColumns().constEnd())
         throw AppError(err::ItemNotFound, QStringLiteral("Item not found in this collection."));
@@ -167,9 +178,16 @@ void PrintTableWriter::write() {
     report::RowSource asWritten(tableColumns);
     bool allKnown = !tableColumns.isEmpty();
     qint64 written = 0;
-    QStringList columns;
+    QStringList columns, lastColumns;
     QVariantList values;
-    QString lastColumns, sql;
+    QString sql;
+    // Each column's place in the table, for the columns of the statement at hand.
+    QList<int> places;
+    // A print of many rows makes one row of the table's columns after another:
+    // the same list is filled again for each (a new one each time costs more
+    // than the rest of the row's work).
+    const QVariant none(QMetaType::fromType<QString>());
+    QVariantList shown(tableColumns.size(), none);
     const auto take = [&](const PrintRow& row) {
         columns.clear();
         values.clear();
@@ -182,19 +200,22 @@ void PrintTableWriter::write() {
             values << (row.isBlank() ? QVariant(QString(QLatin1String(""))) : header[i]);
         }
         // Rows of one print share their columns: the statement is made and prepared once.
-        const QString names = columns.join(QLatin1Char(','));
-        if (names != lastColumns) {
+        if (columns != lastColumns) {
             const QString marks = QStringList(QList<QString>(columns.size(), QStringLiteral("?"))).join(QLatin1Char(','));
-            sql = QStringLiteral("INSERT INTO Printing (%1) VALUES (%2)").arg(names, marks);
-            lastColumns = names;
+            sql = QStringLiteral("INSERT INTO Printing (%1) VALUES (%2)").arg(columns.join(QLatin1Char(',')), marks);
+            lastColumns = columns;
+            places.clear();
+            for (const QString& column : columns)
+                places << place.value(column.toLower(), -1);
         }
         target.runKept(sql, values).finish();
         progress.step(++written);
         if (!allKnown)
             return;
-        QVariantList shown(tableColumns.size(), QVariant(QMetaType::fromType<QString>()));
+        for (QVariant& value : shown)
+            value = none;
         for (int i = 0; i < columns.size() && allKnown; ++i) {
-            const int at = place.value(columns[i].toLower(), -1);
+            const int at = places[i];
             const std::optional<QVariant> stored = at < 0 ? std::nullopt : asStored(columns[i], values[i]);
             if (stored)
                 shown[at] = *stored;

@@ -247,6 +247,7 @@ TEST(ReportRowsTest, ALongReportShowsItsProgressAndRepaintsAtLeastOnceASecond) {
     {
         const qint64 begun = now;
         const Report shortOne(growingList(), growingRows(100));
+        shortOne.pageCount();
         EXPECT_LT(now - begun, ui::WorkProgress::ShowAfterMs);
         EXPECT_TRUE(painted.at.empty()) << "work of less than half a second shows nothing";
     }
@@ -254,6 +255,7 @@ TEST(ReportRowsTest, ALongReportShowsItsProgressAndRepaintsAtLeastOnceASecond) {
     ui::WorkProgress outer;   // the window stays for its picture until this ends
     std::optional<Report> report;
     report.emplace(growingList(), growingRows(6000));
+    report->pageCount();   // every page laid out, as printing asks for them
     const qint64 ended = now;
     qApp->removeEventFilter(&painted);
     if (painted.window)

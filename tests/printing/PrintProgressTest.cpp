@@ -87,11 +87,12 @@ TEST_F(PrintProgressTest, APrintsPauseShowsItsWindowWithinASecond) {
     }
 }
 
-// Many cards: the barcodes drawn, the rows written and the pages laid out
-// each show how far they are, repainted at least once a second. Time is the
-// clock service's, ten milliseconds at each reading.
+// Many cards: the barcodes drawn and the rows written each show how far they
+// are, repainted at least once a second; the pages after the first are laid
+// out once the preview shows. Time is the clock service's, ten milliseconds
+// at each reading.
 TEST_F(PrintProgressTest, ManyCardsShowEachStepOfThePrintAsItGoes) {
-    const QList<qint64> ids = cards(120);
+    const QList<qint64> ids = cards(150);
     const struct {
         const char* print;
         std::function<void()> run;
@@ -109,8 +110,7 @@ TEST_F(PrintProgressTest, ManyCardsShowEachStepOfThePrintAsItGoes) {
         EXPECT_LE(watch.paintedAt.front() - begun, 1000);
         EXPECT_LE(watch.longestGap(watch.paintedAt.front(), ended), 1000);
         EXPECT_TRUE(watch.words.first().startsWith(QStringLiteral("Drawing the barcodes: "))) << watch.words.join('|').toStdString();
-        for (const char* step : {"Writing the rows: ", "Laying out the pages: "})
-            EXPECT_FALSE(watch.sharesWhile(QLatin1String(step)).isEmpty()) << step << watch.words.join('|').toStdString();
+        EXPECT_FALSE(watch.sharesWhile(QStringLiteral("Writing the rows: ")).isEmpty()) << watch.words.join('|').toStdString();
         EXPECT_FALSE(ui::WorkProgress::shownForTesting());
     }
 }

@@ -68,7 +68,7 @@ QSizeF PageView::slot() const { return paper() + QSizeF(2 * border(), 2 * border
 
 QPointF PageView::origin() const {
     // A column narrower or shorter than the window stands in its middle.
-    const QSizeF column(slot().width(), slot().height() * (report_ ? report_->pageCount() : 0));
+    const QSizeF column(slot().width(), slot().height() * (report_ ? report_->pagesLaidOut() : 0));
     const QSize window = viewport()->size();
     return {std::max(0.0, (window.width() - column.width()) / 2) - horizontalScrollBar()->value(),
             std::max(0.0, (window.height() - column.height()) / 2) - verticalScrollBar()->value()};
@@ -82,12 +82,12 @@ QRectF PageView::paperRect(int page) const {
 QSize PageView::sizeHint() const {
     if (!report_)
         return QAbstractScrollArea::sizeHint();
-    const QSizeF column(slot().width() + 2 * frameWidth(), slot().height() * report_->pageCount() + 2 * frameWidth());
+    const QSizeF column(slot().width() + 2 * frameWidth(), slot().height() * report_->pagesLaidOut() + 2 * frameWidth());
     return column.toSize().boundedTo(screen()->availableGeometry().size() * 3 / 4);
 }
 
 void PageView::layOut() {
-    const int pages = report_ ? report_->pageCount() : 0;
+    const int pages = report_ ? report_->pagesLaidOut() : 0;
     const QSize window = viewport()->size();
     const QSize column(int(std::ceil(slot().width())), int(std::ceil(slot().height() * pages)));
     horizontalScrollBar()->setRange(0, std::max(0, column.width() - window.width()));
@@ -96,6 +96,12 @@ void PageView::layOut() {
     verticalScrollBar()->setRange(0, std::max(0, column.height() - window.height()));
     verticalScrollBar()->setPageStep(window.height());
     verticalScrollBar()->setSingleStep(std::max(1, window.height() / 20));
+}
+
+void PageView::pagesAdded() {
+    updateGeometry();
+    const QScopedValueRollback placing(placing_, true);
+    layOut();
 }
 
 void PageView::setZoom(double zoom) {
@@ -133,7 +139,7 @@ void PageView::fit(int page) {
 void PageView::showPage(int page) {
     if (!report_)
         return;
-    page = std::clamp(page, 0, std::max(0, report_->pageCount() - 1));
+    page = std::clamp(page, 0, std::max(0, report_->pagesLaidOut() - 1));
     if (fitting_) {
         fit(page);
     } else {
@@ -161,7 +167,7 @@ void PageView::findCurrentPage() {
     if (placing_)
         return;
     // The page of which the window shows most; the earlier one on a tie.
-    const int pages = report_ ? report_->pageCount() : 0;
+    const int pages = report_ ? report_->pagesLaidOut() : 0;
     int best = 0;
     if (pages > 0 && slot().height() > 0) {
         const double top = verticalScrollBar()->value(), bottom = top + viewport()->height();
@@ -193,12 +199,12 @@ void PageView::paintEvent(QPaintEvent* event) {
     for (const QRect& part : event->region())
         painter.fillRect(part, Qt::gray);
     const double height = slot().height();
-    if (!report_ || report_->pageCount() == 0 || !(height > 0))
+    if (!report_ || report_->pagesLaidOut() == 0 || !(height > 0))
         return;
     const QRect exposed = event->rect();
     const double top = exposed.top() - origin().y();
-    const int first = std::clamp(int(std::floor(top / height)), 0, report_->pageCount() - 1);
-    for (int page = first; page < report_->pageCount() && paperRect(page).top() <= exposed.bottom() + 1; ++page)
+    const int first = std::clamp(int(std::floor(top / height)), 0, report_->pagesLaidOut() - 1);
+    for (int page = first; page < report_->pagesLaidOut() && paperRect(page).top() <= exposed.bottom() + 1; ++page)
         paintPaper(painter, page, exposed);
 }
 

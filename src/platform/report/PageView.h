@@ -11,6 +11,7 @@ class Report;
 // A report's pages in one column on grey, each a sheet of paper with its
 // shadow. Only what the window exposes is drawn, straight from the report at
 // the zoom's scale: a report of many pages opens as fast as its first screen.
+// The column holds the pages laid out so far.
 class PageView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -18,6 +19,8 @@ public:
 
     // Shows the first page's top left corner; keeps the zoom.
     void setReport(std::shared_ptr<const Report> report);
+    // The report has laid out more pages: the column grows to hold them.
+    void pagesAdded();
     // 1 is the page's real size at the screen's resolution; leaves the whole
     // page view and keeps the current page, from its top left corner.
     void setZoom(double zoom);

@@ -40,6 +40,7 @@ QFont fontOf(const ReportObject& o) {
     return font;
 }
 
+// `pages` below 0: the layout is not done, and -pages pages are known so far.
 QString expand(const QString& text, int page, int pages, int row, int rows, const RowSource& source, int dataRow) {
     if (!text.contains(QLatin1Char('{')))
         return text;
@@ -57,7 +58,7 @@ QString expand(const QString& text, int page, int pages, int row, int rows, cons
     if (anyMark && !anyValue)
         return {};
     out.replace(QLatin1String("{page}"), QString::number(page + 1));
-    out.replace(QLatin1String("{pages}"), QString::number(pages));
+    out.replace(QLatin1String("{pages}"), pages < 0 ? QString::number(-pages) + QLatin1Char('+') : QString::number(pages));
     out.replace(QLatin1String("{row}"), row >= 0 ? QString::number(row + 1) : QString());
     out.replace(QLatin1String("{rows}"), QString::number(rows));
     return out;
@@ -455,12 +456,10 @@ QImage knownPicture(const QString& path) {
     return known->image;
 }
 
-// A report is laid out once, here: its layout and rows never change after, so
-// the bands kept of the pages drawn last stay true for its whole life.
-Report::Report(Layout layout, RowSource rows) : layout_(std::move(layout)), rows_(std::move(rows)) {
-    prepare();
-    paginate();
-}
+// A report's layout and rows never change after it is made, so its pages, laid
+// out as they are first asked for, and the bands kept of the pages drawn last
+// stay true for its whole life.
+Report::Report(Layout layout, RowSource rows) : layout_(std::move(layout)), rows_(std::move(rows)) { prepare(); }
 
 void Report::setSectionHook(const QString& section, SectionHook hook) { hooks_.insert(section, std::move(hook)); }
 
@@ -519,7 +518,7 @@ const QVector<Report::Prepared>& Report::prepared(const Section* section) const 
 QString Report::objectText(const ReportObject& o, const Prepared& prep, int page, int pages, int row, int dataRow) const {
     if (o.kind == ObjectKind::Field)
         return formatValue(rows_.value(dataRow, prep.column), o.format);
-    return expand(o.text, page, std::max(1, pages), row, rows_.count(), rows_, dataRow);
+    return expand(o.text, page, pages == 0 ? 1 : pages, row, rows_.count(), rows_, dataRow);
 }
 
 QVector<quint16> Report::lineCounts(const Section& section, int dataRow, int page, int pages, int row) const {
@@ -678,59 +677,119 @@ double Report::nextGroup(const Section& detail, int page, int& row, int end, QVe
     return height;
 }
 
-void Report::paginate() {
-    const Section* detail = detailSection();
+double Report::footerTop() const {
     const Section* pageFooter = layout_.sectionOfKind(SectionKind::PageFooter);
-    const Section* reportFooter = layout_.sectionOfKind(SectionKind::ReportFooter);
-    const double footerTop = layout_.pageSize.height() - layout_.marginBottom - (pageFooter ? pageFooter->height : 0);
-    auto room = [&](double y, double height) { return y + height <= footerTop + 0.5; };
+    return layout_.pageSize.height() - layout_.marginBottom - (pageFooter ? pageFooter->height : 0);
+}
 
-    ui::WorkProgress progress;
-    progress.stage(QStringLiteral("Laying out the pages"), rows_.count());
+// The row a page's headers read: its first printed row; past the last one, the last.
+int Report::headerRowAt(int row) const {
+    if (row < rows_.count())
+        return row;
+    return paging_.lastShown >= 0 ? paging_.lastShown : rows_.count() == 0 ? -1 : 0;
+}
+
+void Report::startLayout() const {
+    const Section* detail = detailSection();
     const int firstShown = detail ? nextShown(*detail, 0) : rows_.count();
-    // The row a page's headers read: its first printed row; past the last one, the last.
-    int lastShown = -1;
-    auto headerRowAt = [&](int row) {
-        if (row < rows_.count())
-            return row;
-        return lastShown >= 0 ? lastShown : rows_.count() == 0 ? -1 : 0;
-    };
     pages_.append(PageMark{firstShown, firstShown, headerRowAt(firstShown), false});
-    double y = placeHeaders(0, pages_.last().headerRow, nullptr);
-    bool detailOnPage = false;
-    if (detail) {
-        QVector<int> group;
-        QVector<QVector<quint16>> lines;
-        for (int row = 0;;) {
-            const int groupStart = nextShown(*detail, row);
-            double height = nextGroup(*detail, int(pages_.size()) - 1, row, rows_.count(), group, lines);
-            if (group.isEmpty())
-                break;
-            // A band too tall for any page still gets a page of its own.
-            if (!room(y, height) && detailOnPage) {
-                pages_.append(PageMark{groupStart, groupStart, groupStart, false});
-                y = placeHeaders(int(pages_.size()) - 1, groupStart, nullptr);
-                detailOnPage = false;
-                // Measured again on the page that prints it, as drawing does.
-                row = groupStart;
-                height = nextGroup(*detail, int(pages_.size()) - 1, row, rows_.count(), group, lines);
-            }
-            detailOnPage = true;
-            pages_.last().end = row;
-            lastShown = group.last();
-            y += height;
-            progress.step(row);
-        }
+    paging_.y = placeHeaders(0, pages_.last().headerRow, nullptr);
+    paging_.started = true;
+}
+
+bool Report::layOutBand() const {
+    if (!paging_.started)
+        startLayout();
+    if (paging_.done)
+        return false;
+    const Section* detail = detailSection();
+    if (!detail) {
+        finishLayout();
+        return false;
     }
-    if (reportFooter) {
+    const double bottom = footerTop();
+    auto room = [&](double y, double height) { return y + height <= bottom + 0.5; };
+    int& row = paging_.row;
+    const int groupStart = nextShown(*detail, row);
+    double height = nextGroup(*detail, int(pages_.size()) - 1, row, rows_.count(), paging_.group, paging_.lines);
+    if (paging_.group.isEmpty()) {
+        finishLayout();
+        return false;
+    }
+    // A band too tall for any page still gets a page of its own.
+    if (!room(paging_.y, height) && paging_.detailOnPage) {
+        pages_.append(PageMark{groupStart, groupStart, groupStart, false});
+        paging_.y = placeHeaders(int(pages_.size()) - 1, groupStart, nullptr);
+        paging_.detailOnPage = false;
+        // Measured again on the page that prints it, as drawing does.
+        row = groupStart;
+        height = nextGroup(*detail, int(pages_.size()) - 1, row, rows_.count(), paging_.group, paging_.lines);
+    }
+    paging_.detailOnPage = true;
+    pages_.last().end = row;
+    paging_.lastShown = paging_.group.last();
+    paging_.y += height;
+    return true;
+}
+
+void Report::finishLayout() const {
+    if (const Section* reportFooter = layout_.sectionOfKind(SectionKind::ReportFooter)) {
         const int page = int(pages_.size()) - 1;
         const QVector<quint16> lines = lineCounts(*reportFooter, rows_.count() - 1, page, page + 1, -1);
-        if (!room(y, reportFooter->height + growth(*reportFooter, lines))) {
+        if (!(paging_.y + reportFooter->height + growth(*reportFooter, lines) <= footerTop() + 0.5)) {
             const int after = pages_.last().end;
             pages_.append(PageMark{after, after, headerRowAt(rows_.count()), false});
         }
         pages_.last().reportFooter = true;
     }
+    paging_.done = true;
+    paging_.group = {};
+    paging_.lines = {};
+}
+
+int Report::pagesLaidOut() const {
+    if (!paging_.started)
+        startLayout();
+    // The last page takes rows until the next one begins.
+    return paging_.done ? int(pages_.size()) : int(pages_.size()) - 1;
+}
+
+void Report::layOutPages(int pages) const {
+    while (!paging_.done && pagesLaidOut() < pages)
+        layOutBand();
+}
+
+void Report::layOutRows(int rows) const {
+    while (!paging_.done && paging_.row < rows)
+        layOutBand();
+}
+
+bool Report::layOutSome(const std::function<bool()>& enough) const {
+    for (int bands = 0; !paging_.done; ++bands) {
+        layOutBand();
+        // The clock is read now and then: a band of one row costs microseconds.
+        if (bands % 16 == 15 && enough())
+            break;
+    }
+    return paging_.done;
+}
+
+void Report::layOutAll(bool stoppable) const {
+    if (paging_.done)
+        return;
+    ui::WorkProgress progress;
+    if (stoppable)
+        progress.allowStop();
+    progress.stage(QStringLiteral("Laying out the pages"), rows_.count());
+    while (layOutBand()) {
+        progress.step(paging_.row);
+        progress.throwIfStopped();
+    }
+}
+
+int Report::pageCount() const {
+    layOutAll(false);
+    return int(pages_.size());
 }
 
 QList<Report::Band> Report::bandsOf(int page) const {
@@ -790,6 +849,8 @@ void Report::paintBand(QPainter& painter, const Band& band, int page) const {
         placement = place(section, band.lines, heights);
     }
     const bool footer = section.kind == SectionKind::PageFooter;
+    // A page shown before the last is laid out counts the pages known so far.
+    const int pages = paging_.done ? int(pages_.size()) : -pagesLaidOut();
     // Only the origin is put back after the band: a saved and restored state
     // would hand every font over again at the next band. Each object sets the
     // pen, brush and font it draws with.
@@ -824,7 +885,9 @@ void Report::paintBand(QPainter& painter, const Band& band, int page) const {
                 lines = band.lines.isEmpty() ? 1 : band.lines.value(growing);
                 ++growing;
             }
-            drawText(painter, *o, prep[i].font, prep[i].metrics, objectText(*o, prep[i], page, pageCount(), band.row, band.dataRow), lines);
+            if (pages < 0 && o->kind == ObjectKind::Text && o->text.contains(QLatin1String("{pages}")))
+                drewPartialCount_ = true;
+            drawText(painter, *o, prep[i].font, prep[i].metrics, objectText(*o, prep[i], page, pages, band.row, band.dataRow), lines);
             break;
         }
         case ObjectKind::Line:
@@ -856,7 +919,10 @@ double textWidth(const ReportObject& style, const QString& text) {
 }
 
 void Report::paintPage(QPainter& painter, int page, double scaleX, double scaleY) const {
-    if (page < 0 || page >= pages_.size())
+    if (page < 0)
+        return;
+    layOutPages(page + 1);
+    if (page >= pagesLaidOut())
         return;
     painter.save();
     // A hook that throws leaves the painter as it found it.
@@ -875,6 +941,7 @@ void Report::preparePage(QPagedPaintDevice& device) const {
 }
 
 void Report::print(QPrinter& printer) const {
+    layOutAll(true);
     printer.setFullPage(true);
     preparePage(printer);
     QPainter painter;
@@ -895,6 +962,8 @@ void Report::print(QPrinter& printer) const {
 }
 
 void Report::writePdf(const QString& path) const {
+    // Laid out before the file is touched: stopped here, nothing is written.
+    layOutAll(true);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw AppError(75, QStringLiteral("Path/File access error: ") + path);
@@ -923,6 +992,8 @@ void Report::writePdf(const QString& path) const {
 }
 
 QImage Report::pageImage(int page, int dotsPerInch) const {
+    // A picture of a page is a page as printed: numbered against every page.
+    layOutAll(false);
     const double scale = dotsPerInch / 1440.0;
     QImage image(int(std::ceil(layout_.pageSize.width() * scale)), int(std::ceil(layout_.pageSize.height() * scale)),
                  QImage::Format_RGB32);

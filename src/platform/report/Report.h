@@ -40,16 +40,40 @@ public:
     void setSectionHook(const QString& section, SectionHook hook);
     bool hasSectionHook(const QString& section) const { return hooks_.contains(section); }
 
-    int pageCount() const { return int(pages_.size()); }
-    // Draws page `page` (0-based) with the painter's origin at the page's top
-    // left corner and `scale` device units to the twip.
+    // Pages are laid out as they are first asked for, so that a viewer shows
+    // the first page of thousands at once and lays out the rest meanwhile.
+    // Every page: lays out what is left first (in the progress window).
+    int pageCount() const;
+    // The pages laid out so far, whole; all of them once isLaidOut().
+    int pagesLaidOut() const;
+    bool isLaidOut() const { return paging_.done; }
+    // Lays out until `pages` pages are whole (or every page is).
+    void layOutPages(int pages) const;
+    // Lays out until the pages hold `rows` rows (or every page is laid out).
+    void layOutRows(int rows) const;
+    // Lays out a slice, asking `enough` now and then whether to stop; true
+    // when every page is laid out.
+    bool layOutSome(const std::function<bool()>& enough) const;
+    // Lays out what is left, counting the rows in the progress window; with
+    // `stoppable` its Cancel throws ui::WorkStopped and the pages stay as far
+    // as they got.
+    void layOutAll(bool stoppable) const;
+    // Whether a page was drawn with the count of pages known so far ("7+"),
+    // before every page was laid out.
+    bool drewPartialCount() const { return drewPartialCount_; }
+    // Draws page `page` (0-based; laid out first when it is not yet) with the
+    // painter's origin at the page's top left corner and `scale` device units
+    // to the twip.
     void paintPage(QPainter& painter, int page, double scaleX, double scaleY) const;
     // Sets the device's page to the layout's paper with no margins.
     void preparePage(QPagedPaintDevice& device) const;
-    // Prints the printer's page range (every page when none is set).
+    // Prints the printer's page range (every page when none is set), once every
+    // page is laid out; stopped while laying out, it prints nothing.
     void print(QPrinter& printer) const;
-    // Writes every page to a PDF file, replacing it whole; throws AppError.
+    // Writes every page to a PDF file, replacing it whole; throws AppError, or
+    // ui::WorkStopped when stopped while laying out (no file is touched).
     void writePdf(const QString& path) const;
+    // The page as printed (every page laid out first).
     QImage pageImage(int page, int dotsPerInch = 96) const;
 
 private:
@@ -80,9 +104,14 @@ private:
         std::shared_ptr<const QVector<double>> latin;
         int column = -1;   // a field's column among the rows
     };
-    // Both run once, by the constructor.
+    // Run once, by the constructor.
     void prepare();
-    void paginate();
+    // The layout of the pages, a band of rows at a time.
+    void startLayout() const;
+    bool layOutBand() const;   // false once every page is laid out
+    void finishLayout() const;
+    double footerTop() const;
+    int headerRowAt(int row) const;
     const Section* detailSection() const;   // none when it prints nothing
     int nextShown(const Section& detail, int row) const;
     // The report and page headers of `page` reading `headerRow`: where the
@@ -104,7 +133,20 @@ private:
     Layout layout_;
     RowSource rows_;
     QHash<QString, SectionHook> hooks_;
-    QVector<PageMark> pages_;
+    // Where the layout has got to.
+    struct Paging {
+        bool started = false;
+        bool done = false;
+        int row = 0;                // the next row to place
+        double y = 0;               // where it would go on the last page
+        bool detailOnPage = false;  // the last page has a detail band
+        int lastShown = -1;         // the last row placed
+        QVector<int> group;         // the band at hand
+        QVector<QVector<quint16>> lines;
+    };
+    mutable Paging paging_;
+    mutable QVector<PageMark> pages_;
+    mutable bool drewPartialCount_ = false;
     mutable std::deque<std::pair<int, QList<Band>>> bandCache_;   // the pages drawn last
     QVector<QVector<Prepared>> prepared_;   // by section, by object
 };

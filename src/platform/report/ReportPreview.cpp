@@ -6,13 +6,16 @@
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
+#include "platform/ui/WorkProgress.h"
 
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #ifdef __GLIBC__
@@ -57,7 +60,10 @@ ReportPreview::ReportPreview(QWidget* parent) : QWidget(parent) {
     connect(toolButton(this, bar, "cmdNextPage", QStringLiteral(">")), &QPushButton::clicked, this,
             [this] { showPage(currentPage() + 1); });
     connect(toolButton(this, bar, "cmdLastPage", QStringLiteral(">|")), &QPushButton::clicked, this,
-            [this] { showPage(pageCount()); });
+            [this] {
+                if (finishLayout())
+                    showPage(pageCount());
+            });
     bar->addSpacing(12);
     connect(toolButton(this, bar, "cmdZoomOut", QStringLiteral("Zoom -")), &QPushButton::clicked, this,
             [this] { setZoomPercent(zoomPercent() / 1.25); });
@@ -73,6 +79,11 @@ ReportPreview::ReportPreview(QWidget* parent) : QWidget(parent) {
     bar->addStretch(1);
 
     connect(pages_, &PageView::currentPageChanged, this, &ReportPreview::refreshPageLabel);
+    // The pages after the first are laid out a slice at a time between the
+    // person's own events, so the viewer answers them meanwhile.
+    layingOut_ = new QTimer(this);
+    layingOut_->setInterval(0);
+    connect(layingOut_, &QTimer::timeout, this, &ReportPreview::layOutSlice);
     pages_->setVisible(false);
     refreshPageLabel();
 }
@@ -89,6 +100,7 @@ void giveBackMemory() {
 }
 
 ReportPreview::~ReportPreview() {
+    layingOut_->stop();
     if (report_) {
         pages_->setReport(nullptr);
         report_.reset();
@@ -99,6 +111,15 @@ ReportPreview::~ReportPreview() {
 void ReportPreview::setReport(std::shared_ptr<Report> report) {
     const bool dropping = report_ && report_ != report;
     report_ = std::move(report);
+    layingOut_->stop();
+    if (report_) {
+        // A short report is laid out whole at once: its first page shows its
+        // count and is drawn once.
+        report_->layOutPages(1);
+        report_->layOutRows(AtOnceRows);
+        if (!report_->isLaidOut())
+            layingOut_->start();
+    }
     pages_->setReport(report_);
     pages_->setVisible(report_ != nullptr);
     sizePageLabel();
@@ -115,8 +136,10 @@ void ReportPreview::sizePageLabel() {
     for (char16_t digit = u'1'; digit <= u'9'; ++digit)
         if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest))
             widest = QChar(digit);
-    const QString number(QString::number(pageCount()).size(), widest);
-    pageLabel_->setText(QStringLiteral("Page %1 of %1").arg(number));
+    // Until every page is laid out, as wide as the rows could make it.
+    const int most = !report_ ? 0 : report_->isLaidOut() ? report_->pageCount() : report_->rows().count() + 2;
+    const QString number(QString::number(most).size(), widest);
+    pageLabel_->setText(QStringLiteral("Page %1 of %1%2").arg(number, report_ && !report_->isLaidOut() ? QStringLiteral("+") : QString()));
     pageLabel_->setMinimumWidth(report_ ? pageLabel_->sizeHint().width() : 0);
 }
 
@@ -133,15 +156,69 @@ int ReportPreview::pageCount() const { return report_ ? report_->pageCount() : 0
 void ReportPreview::showPage(int page) {
     if (!report_)
         return;
+    if (page > report_->pagesLaidOut()) {
+        report_->layOutPages(page);
+        layoutGrew();
+    }
     pages_->showPage(page - 1);   // the label follows the page's change
 }
 
+int ReportPreview::pagesLaidOut() const { return report_ ? report_->pagesLaidOut() : 0; }
+
 void ReportPreview::refreshPageLabel() {
-    pageLabel_->setText(report_ ? QStringLiteral("Page %1 of %2").arg(currentPage()).arg(pageCount()) : QString());
+    if (!report_) {
+        pageLabel_->setText(QString());
+        return;
+    }
+    // While the pages are being laid out the count says how many are known so far.
+    const QString pages = report_->isLaidOut() ? QString::number(report_->pageCount())
+                                               : QString::number(report_->pagesLaidOut()) + QLatin1Char('+');
+    pageLabel_->setText(QStringLiteral("Page %1 of %2").arg(currentPage()).arg(pages));
+}
+
+void ReportPreview::layOutSlice() {
+    if (!report_ || report_->isLaidOut()) {
+        layoutGrew();   // laid out meanwhile by whoever asked for every page
+        return;
+    }
+    QElapsedTimer slice;
+    slice.start();
+    ui::errorTrap([&] { report_->layOutSome([&] { return slice.elapsed() >= SliceMs; }); });
+    layoutGrew();
+}
+
+void ReportPreview::layoutGrew() {
+    if (!report_)
+        return;
+    pages_->pagesAdded();
+    if (report_->isLaidOut() && layingOut_->isActive()) {
+        layingOut_->stop();
+        sizePageLabel();
+        // Pages drawn with the count known so far show the whole count.
+        if (report_->drewPartialCount())
+            pages_->viewport()->update();
+    }
+    refreshPageLabel();
+}
+
+bool ReportPreview::finishLayout() {
+    if (!report_)
+        return false;
+    bool done = false;
+    ui::errorTrap([&] {
+        try {
+            report_->layOutAll(true);
+            done = true;
+        } catch (const ui::WorkStopped&) {
+            // Stopped: the pages stay as far as they got, and the slices go on.
+        }
+    });
+    layoutGrew();
+    return done;
 }
 
 void ReportPreview::printReport() {
-    if (!report_)
+    if (!report_ || !finishLayout())
         return;
     ui::errorTrap([&] {
         QPrinter printer(QPrinter::HighResolution);
@@ -175,8 +252,13 @@ void ReportPreview::saveAsPdf() {
         if (!target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
             target += QLatin1String(".pdf");
         ui::WaitCursor wait;
-        report_->writePdf(target);
+        try {
+            report_->writePdf(target);
+        } catch (const ui::WorkStopped&) {
+            // Stopped before the file was touched: nothing is saved.
+        }
     });
+    layoutGrew();
 }
 
 }

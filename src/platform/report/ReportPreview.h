@@ -7,6 +7,7 @@
 class QLabel;
 class QPrinter;
 class QPushButton;
+class QTimer;
 
 namespace report {
 
@@ -15,6 +16,10 @@ class Report;
 
 // The report window's viewer: pages through a report, zooms, prints through
 // the print dialog and saves a PDF. Without a report it shows nothing.
+// It shows a report's first page as soon as that page is laid out and lays
+// out the rest in slices while the person looks; going to the last page,
+// printing and saving wait for the rest in the progress window, whose Cancel
+// leaves them undone.
 class ReportPreview : public QWidget {
     Q_OBJECT
 public:
@@ -30,7 +35,8 @@ public:
     // Shows the whole page in the window.
     void fitPage();
     int currentPage() const;   // 1-based; 0 without a report
-    int pageCount() const;
+    int pageCount() const;      // every page: lays out the rest first
+    int pagesLaidOut() const;   // the pages known so far
     void showPage(int page);   // 1-based
 
     void printReport();
@@ -44,10 +50,19 @@ public:
 private:
     void sizePageLabel();
     void refreshPageLabel();
+    void layOutSlice();
+    // Follows the pages laid out since it last looked.
+    void layoutGrew();
+    // Lays out every page in the progress window; false when stopped.
+    bool finishLayout();
+
+    static constexpr int SliceMs = 15;   // a slice of the layout between events
+    static constexpr int AtOnceRows = 500;   // a report of no more is laid out before it shows
 
     std::shared_ptr<Report> report_;
     PageView* pages_ = nullptr;
     QLabel* pageLabel_ = nullptr;
+    QTimer* layingOut_ = nullptr;
 };
 
 }

@@ -1,0 +1,167 @@
+// A register of many pages printed from its screen into the real viewer: the
+// first page shows before the rest is laid out, the count follows, and
+// printing or saving waits for every page (and its Cancel leaves nothing).
+#include "ListFixture.h"
+
+#include "core/Databases.h"
+#include "platform/db/Database.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "printing/PrintingScreens.h"
+#include "printing/frmCRViewer.h"
+#include "support/PdfText.h"
+#include "support/Pictures.h"
+#include "support/WorkWatch.h"
+
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+class RegisterPreviewTest : public ListScreenTest {
+protected:
+    static constexpr int Vouchers = 4000;   // about 130 pages
+
+    void SetUp() override {
+        ListScreenTest::SetUp();
+        printing::registerScreens();   // the real viewer in place of the list tests' stand-in
+        db::Transaction tx(core::mainDb());
+        for (int i = 1; i <= Vouchers; ++i)
+            addVoucher(i, QStringLiteral("Issue"), QDate(2026, 1, 1).addDays(i % 60), i,
+                       {{"Title", i % 7 == 0 ? QStringLiteral("A title long enough to take a second line in its column, %1").arg(i)
+                                             : QStringLiteral("Title %1").arg(i)}});
+        tx.commit();
+    }
+    void TearDown() override {
+        report::ReportPreview::setPrintChooserForTesting({});
+        ListScreenTest::TearDown();
+    }
+
+    // The issue register over every voucher, printed: the viewer it opened.
+    report::ReportPreview* print() {
+        QWidget* s = open(QStringLiteral("frmBookIssueRegister"));
+        mustFind<QDateEdit>(s, "dtpFromDate")->setDate(QDate(2026, 1, 1));
+        mustFind<QDateEdit>(s, "dtpToDate")->setDate(QDate(2026, 3, 31));
+        mustFind<QPushButton>(s, "cmdOK")->click();
+        mustFind<QPushButton>(s, "cmdPrint")->click();
+        auto* viewer = qobject_cast<frmCRViewer*>(ui::openScreen(QStringLiteral("frmCRViewer")));
+        return viewer ? viewer->CRViewer1 : nullptr;
+    }
+    static QString label(report::ReportPreview* preview) { return mustFind<QLabel>(preview, "lblPage")->text(); }
+    // The pages of the same rows laid out whole, apart from the viewer.
+    static int wholeCount(const report::ReportPreview* preview) {
+        return report::Report(preview->report()->layout(), preview->report()->rows()).pageCount();
+    }
+    static void untilLaidOut(report::ReportPreview* preview) {
+        for (int turn = 0; turn < 100000 && !preview->report()->isLaidOut(); ++turn)
+            QCoreApplication::processEvents();
+    }
+    QTemporaryDir dir;
+};
+
+}
+
+TEST_F(RegisterPreviewTest, TheFirstPageShowsBeforeTheRestIsLaidOutAndTheCountFollows) {
+    report::ReportPreview* preview = print();
+    ASSERT_NE(preview, nullptr);
+    const int total = wholeCount(preview);
+    ASSERT_GE(total, 10);
+    // The click has returned: the first page is there, most are not yet.
+    ASSERT_FALSE(preview->report()->isLaidOut());
+    const int known = preview->pagesLaidOut();
+    EXPECT_GE(known, 1);
+    EXPECT_LT(known, total / 2);
+    EXPECT_EQ(preview->currentPage(), 1);
+    EXPECT_EQ(label(preview), QStringLiteral("Page 1 of %1+").arg(known));
+    savePicture(preview->window(), QStringLiteral("register-preview-first-page"));
+    // Next goes on past the pages known, laying out as far as it must.
+    for (int page = 2; page <= known + 2; ++page)
+        mustFind<QPushButton>(preview, "cmdNextPage")->click();
+    EXPECT_EQ(preview->currentPage(), known + 2);
+
+    // Between the person's events the rest is laid out, and the count follows.
+    untilLaidOut(preview);
+    ASSERT_TRUE(preview->report()->isLaidOut());
+    EXPECT_EQ(preview->pagesLaidOut(), total);
+    EXPECT_EQ(label(preview), QStringLiteral("Page %1 of %2").arg(known + 2).arg(total));
+    mustFind<QPushButton>(preview, "cmdLastPage")->click();
+    EXPECT_EQ(preview->currentPage(), total);
+    savePicture(preview->window(), QStringLiteral("register-preview-laid-out"));
+}
+
+// Saving or printing at once waits for every page: each is there, numbered
+// against the whole count.
+TEST_F(RegisterPreviewTest, SavingAndPrintingWaitForEveryPage) {
+    report::ReportPreview* preview = print();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_FALSE(preview->report()->isLaidOut());
+    const int total = wholeCount(preview);
+    const QString saved = dir.filePath(QStringLiteral("register.pdf"));
+    responder->answerText(saved);
+    mustFind<QPushButton>(preview, "cmdSavePdf")->click();
+    EXPECT_TRUE(preview->report()->isLaidOut());
+    const QString text = pdfText(saved);
+    EXPECT_EQ(text.count(QLatin1Char('\f')), total);
+    EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of %1").arg(total)));
+    EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %1").arg(total)));
+    EXPECT_FALSE(text.contains(QStringLiteral("+")));
+    EXPECT_EQ(label(preview), QStringLiteral("Page 1 of %1").arg(total));
+    ui::closeScreen(QStringLiteral("frmCRViewer"));
+
+    preview = print();
+    ASSERT_FALSE(preview->report()->isLaidOut());
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    report::ReportPreview::setPrintChooserForTesting([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    });
+    mustFind<QPushButton>(preview, "cmdPrintReport")->click();
+    EXPECT_EQ(pdfText(printed).count(QLatin1Char('\f')), total);
+    EXPECT_TRUE(pdfText(printed).contains(QStringLiteral("Page %1 of %1").arg(total)));
+}
+
+// The wait's Cancel leaves the print and the file undone; the layout goes on after it.
+TEST_F(RegisterPreviewTest, CancelOfTheWaitForTheLayoutPrintsAndSavesNothing) {
+    report::ReportPreview* preview = print();
+    ASSERT_NE(preview, nullptr);
+    const QString saved = dir.filePath(QStringLiteral("register.pdf"));
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    bool asked = false;
+    report::ReportPreview::setPrintChooserForTesting([&](QPrinter& printer) {
+        asked = true;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    });
+    const struct {
+        const char* button;
+        bool file;   // a file name is asked for first
+    } waits[] = {{"cmdSavePdf", true}, {"cmdPrintReport", false}, {"cmdLastPage", false}};
+    for (const auto& w : waits) {
+        SCOPED_TRACE(w.button);
+        ASSERT_FALSE(preview->report()->isLaidOut());
+        const int page = preview->currentPage();
+        WorkWatch watch(1);   // each band of rows takes a millisecond on the clock
+        watch.cancelOnceShowing = QStringLiteral("Laying out the pages");
+        if (w.file)
+            responder->answerText(saved);
+        mustFind<QPushButton>(preview, w.button)->click();
+        EXPECT_TRUE(watch.cancelOnceShowing.isEmpty()) << "no Cancel to click";
+        EXPECT_FALSE(preview->report()->isLaidOut());
+        EXPECT_EQ(preview->currentPage(), page);
+    }
+    EXPECT_FALSE(QFile::exists(saved));
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(QFile::exists(printed));
+    for (const ui::BoxRecord& box : responder->boxes)
+        EXPECT_EQ(box.kind, ui::BoxKind::SaveFile) << box.text.toStdString();
+    untilLaidOut(preview);
+    EXPECT_TRUE(preview->report()->isLaidOut());
+}
