@@ -1307,10 +1307,12 @@ TEST_F(GeneratorTest, AnEarlierSchoolsFirstStartShowsOneWindowAndMarksWholeIndex
                                           "'A-%1', 'Monsoon Garden %1')").arg(bookId),
                            QStringLiteral("INSERT INTO words_Book(rowid, Title) VALUES (%1, 'Nothing of note')").arg(bookId)};
     };
-    const auto start = [this](bool remade) {
+    int starts = 0;
+    const auto start = [this, &starts](bool remade) {
         schema::forgetWordIndexChecksForTesting();
         WindowShows windows;
         WorkWatch watch(600);
+        watch.picture = QStringLiteral("earlier-school-start-%1").arg(++starts);
         EXPECT_TRUE(core::Main());
         EXPECT_EQ(windows.shows, 1);
         const QString said = watch.words.join("|");
