@@ -23,6 +23,7 @@
 
 #include "core/Databases.h"
 #include "core/frmSplash.h"
+#include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/system/ProgramFolder.h"
 #include "shell/ShellPictures.h"
@@ -134,13 +135,24 @@ int main(int argc, char** argv) {
         const QString school = dir.filePath(QStringLiteral("school"));
         bench::school::makeSchool(school, bench::school::Shape::ofCopies(copies));
         core::ReleaseDatabases();
+        const std::vector<std::string> added = toEarlierSchool(school);
+        {
+            // What of ours the bares do not do: the look and the sample that mark the indexes.
+            const QString sampled = dir.filePath(QStringLiteral("sampled.mdb"));
+            QFile::copy(QString::fromStdString(mainFile(school)), sampled);
+            const db::DatabasePtr database = db::Database::open(sampled, core::mainDatabasePassword());
+            bool marks = false;
+            const bench::Spent spent = bench::spent([&] { marks = schema::markNeverMarkedWordIndexes(*database); });
+            std::printf("# the look and the sample that mark the word indexes: %.1f ms (%.1f ms processor)%s\n", spent.wall,
+                        spent.cpu, marks ? "" : ", and they did not mark them");
+        }
+        db::closeAllConnections();
         sys::setProgramFolderForTesting({});
         QProcess::execute(build + QStringLiteral("/make-databases"), {QStringLiteral("--data"), school});
         const QString picture = dir.filePath(QStringLiteral("splash.png"));
         core::frmSplash::builtInPicture().save(picture);
         const QString background = dir.filePath(QStringLiteral("background.png"));
         shell::designBackground().save(background);
-        const std::vector<std::string> added = toEarlierSchool(school);
         std::printf("# %d copies: the main database %.1f MB, %zu indexes to add\n", copies,
                     double(QFileInfo(QString::fromStdString(mainFile(school))).size()) / 1048576.0, added.size());
 
