@@ -41,6 +41,17 @@ db::Database& opened(Handle handle) {
     return *database;
 }
 
+// FTS5's own check of the word indexes of the school's file at `path`, beside
+// the person's work; an index that fails it is marked damaged, so that
+// searches read the rows and the next start makes it afresh.
+void checkBeside(const QString& path, const QString& password) {
+    schema::checkWordIndexesBeside(path, [path, password] {
+        const db::DatabasePtr database = db::Database::open(path, password);
+        schema::markWordIndexesDamaged(*database);
+        qInfo("Tomevale: the word indexes of %s failed their check; the next start makes them afresh", qPrintable(path));
+    });
+}
+
 // A file made by an earlier version of the program is brought to this version's
 // layout on its first open in each run (a copy of it kept beside it); a file of
 // a newer version is refused. Either failure shows the standard error box and
@@ -94,9 +105,12 @@ db::DatabasePtr openUpToDate(const QString& path, const QString& password, schem
     // short of rows or pages, changed behind its triggers' back) or marked by
     // a search or save that met it damaged would miss rows: at every open (a
     // look of a millisecond or two) it is made afresh before any screen reads
-    // the file. One whose only want is the mark (a school an earlier version
-    // saved) is checked and marked instead. One that cannot be is said, and
-    // the file still opens.
+    // the file. One whose only want is the mark is checked and marked
+    // instead: a school saved before the mark existed by a look at a sample
+    // of its rows, its full check left to the work's side as at every start
+    // (FTS5's check of a large school takes longer than making it afresh);
+    // one whose mark an outside change of the layout left behind by FTS5's
+    // check. One that cannot be is said, and the file still opens.
     // A school the system will not let this desk write (a folder shared for
     // reading, a read-only disk) is opened for reading, said once a run;
     // its search index, which could not be mended, is left aside, and the
@@ -122,8 +136,14 @@ db::DatabasePtr openUpToDate(const QString& path, const QString& password, schem
             if (schema::wordIndexesShapedWholeButUnmarked(*opened)) {
                 work.file(name, QStringLiteral("checking its search index"));
                 const auto checked = [&work](const schema::WordIndex&, qint64 done, qint64 total) { work.count(done, total); };
-                if (schema::markWordIndexesFoundWhole(*opened, checked))
+                if (schema::wordIndexesNeverMarked(*opened)) {
+                    if (schema::markNeverMarkedWordIndexes(*opened, checked)) {
+                        qInfo("Tomevale: found the word indexes of %s whole by their look", qPrintable(path));
+                        checkBeside(opened->path(), password);
+                    }
+                } else if (schema::markWordIndexesFoundWhole(*opened, checked)) {
                     qInfo("Tomevale: found the word indexes of %s whole", qPrintable(path));
+                }
             }
             if (!schema::wordIndexesLookWhole(*opened)) {
                 work.file(name, QStringLiteral("making its search index afresh"));
@@ -160,13 +180,7 @@ QString barcodeDatabasePassword() { return sys::setting(QLatin1String(BarcodePas
 void checkMainDatabaseBeside() {
     if (!MainDatabase)
         return;
-    const QString path = MainDatabase->path();
-    const QString password = mainDatabasePassword();
-    schema::checkWordIndexesBeside(path, [path, password] {
-        const db::DatabasePtr database = db::Database::open(path, password);
-        schema::markWordIndexesDamaged(*database);
-        qInfo("Tomevale: the word indexes of %s failed their check; the next start makes them afresh", qPrintable(path));
-    });
+    checkBeside(MainDatabase->path(), mainDatabasePassword());
 }
 
 void OpenMainDatabase() {

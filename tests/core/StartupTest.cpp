@@ -6,6 +6,7 @@
 #include "core/frmSplash.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Schema.h"
+#include "platform/db/WordIndexCheck.h"
 #include "platform/system/AppError.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DeskLock.h"
@@ -1291,54 +1292,89 @@ protected:
 };
 
 // A school the earlier version saved: its indexes added since are made and
-// its word indexes, whole but never marked, are checked and marked rather
-// than made afresh, in one window that stays from the first step to the
-// last; what is wrong with one unmarked is still made afresh.
+// its word indexes, whole but never marked, are marked by their look and a
+// sample of their rows rather than made afresh, in one window that stays
+// from the first step to the last. What the sample sees wrong is made afresh
+// at once; what only FTS5's check sees, by the check beside the work, which
+// leaves the index marked damaged (never taken again for one never marked)
+// for the next start to make afresh.
 TEST_F(GeneratorTest, AnEarlierSchoolsFirstStartShowsOneWindowAndMarksWholeIndexes) {
     sys::setClockForTesting([] { return QDateTime(QDate(2026, 3, 5), QTime(10, 0)); });
     core::setMainWindowFactory([] { return new QMainWindow; });
     core::makeDatabases(folder(), "Admin's pass");
-    for (const bool stale : {false, true}) {
-        SCOPED_TRACE(stale ? "an index out of step with its rows" : "whole indexes");
-        {
-            const db::DatabasePtr database = db::Database::open(file("Vexmoor12.mdb"), core::mainDatabasePassword());
-            if (!stale)
-                database->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-                                  "INSERT INTO Book (BookID, AccessionNo, Title) SELECT i, 'A-' || i, 'Monsoon Garden ' || i FROM n");
-            else
-                for (const char* sql : {"INSERT INTO words_Book(words_Book, rowid, AccessionNo, Title) VALUES ('delete', 7, 'A-7', "
-                                        "'Monsoon Garden 7')",
-                                        "INSERT INTO words_Book(rowid, Title) VALUES (7, 'Nothing of note')"})
-                    database->execute(sql);
-            for (const schema::WordIndex& index : schema::wordIndexes()) {
-                database->execute(QStringLiteral("DROP INDEX \"idx_%1_%2\"").arg(index.table, index.key));
-                database->execute(QStringLiteral("DELETE FROM words_%1_config WHERE k = 'tomevale-whole-at'").arg(index.table));
-            }
-        }
-        db::closeAllConnections();
-        bool started = false;
-        {
-            WindowShows windows;
-            WorkWatch watch(600);
-            started = core::Main();
-            EXPECT_EQ(windows.shows, 1);
-            // The indexes are added at the run's first open of the file.
-            const QString title = stale ? "Mending the search index" : "Bringing the library up to this version";
-            EXPECT_TRUE(std::all_of(watch.titles.begin(), watch.titles.end(), [&](const QString& t) { return t == title; }));
-            const QString said = watch.words.join("|");
-            EXPECT_EQ(said.contains("Vexmoor12.mdb: adding its indexes: 3 of 3"), !stale) << said.toStdString();
-            EXPECT_TRUE(said.contains("Vexmoor12.mdb: checking its search index: ")) << said.toStdString();
-            EXPECT_EQ(said.contains("indexed for searching"), stale) << said.toStdString();
-        }
-        EXPECT_TRUE(started);
+    const auto outOfStep = [](qint64 bookId) {
+        return QStringList{QStringLiteral("INSERT INTO words_Book(words_Book, rowid, AccessionNo, Title) VALUES ('delete', %1, "
+                                          "'A-%1', 'Monsoon Garden %1')").arg(bookId),
+                           QStringLiteral("INSERT INTO words_Book(rowid, Title) VALUES (%1, 'Nothing of note')").arg(bookId)};
+    };
+    int starts = 0;
+    const auto start = [this, &starts](bool remade) {
+        schema::forgetWordIndexChecksForTesting();
+        WindowShows windows;
+        WorkWatch watch(600);
+        watch.picture = QStringLiteral("earlier-school-start-%1").arg(++starts);
+        EXPECT_TRUE(core::Main());
+        EXPECT_EQ(windows.shows, 1);
+        const QString said = watch.words.join("|");
+        EXPECT_EQ(said.contains("indexed for searching"), remade) << said.toStdString();
         EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
-        EXPECT_TRUE(schema::wordIndexesLookWhole(core::mainDb()));
-        EXPECT_TRUE(schema::wordIndexesMatchTheirRows(core::mainDb()));
+        return std::make_pair(watch.titles, said);
+    };
+    const auto end = [this] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<core::frmSplash*>(w))
                 delete w;
         core::ReleaseDatabases();
         responder->clear();
+    };
+    struct Case {
+        const char* name;
+        qint64 outOfStepRow;   // 0: none
+        bool remadeAtOnce;
+    };
+    for (const Case& c : {Case{"whole indexes", 0, false}, Case{"the newest row out of step", 20000, true},
+                          Case{"an older row out of step", 7, false}}) {
+        SCOPED_TRACE(c.name);
+        {
+            const db::DatabasePtr database = db::Database::open(file("Vexmoor12.mdb"), core::mainDatabasePassword());
+            if (c.outOfStepRow == 0)
+                database->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                  "INSERT INTO Book (BookID, AccessionNo, Title) SELECT i, 'A-' || i, 'Monsoon Garden ' || i FROM n");
+            else
+                for (const QString& sql : outOfStep(c.outOfStepRow))
+                    database->execute(sql);
+            for (const schema::WordIndex& index : schema::wordIndexes()) {
+                database->execute(QStringLiteral("DROP INDEX IF EXISTS \"idx_%1_%2\"").arg(index.table, index.key));
+                database->execute(QStringLiteral("DELETE FROM words_%1_config WHERE k = 'tomevale-whole-at'").arg(index.table));
+            }
+        }
+        db::closeAllConnections();
+        {
+            const auto [titles, said] = start(c.remadeAtOnce);
+            // The indexes are added at the run's first open of the file.
+            const bool first = c.outOfStepRow == 0;
+            const QString title = first ? "Bringing the library up to this version" : "Mending the search index";
+            EXPECT_TRUE(std::all_of(titles.begin(), titles.end(), [&](const QString& t) { return t == title; }));
+            EXPECT_EQ(said.contains("Vexmoor12.mdb: adding its indexes: 3 of 3"), first) << said.toStdString();
+            EXPECT_TRUE(said.contains("Vexmoor12.mdb: checking its search index: ")) << said.toStdString();
+        }
+        EXPECT_TRUE(schema::wordIndexesLookWhole(core::mainDb()));
+        schema::waitForWordIndexChecksForTesting();
+        if (c.outOfStepRow == 0 || c.remadeAtOnce) {
+            EXPECT_TRUE(schema::wordIndexesLookWhole(core::mainDb()));
+            EXPECT_TRUE(schema::wordIndexesMatchTheirRows(core::mainDb()));
+        } else {
+            // Found by the check: searches read the rows, and the file says
+            // so to the next start.
+            EXPECT_FALSE(schema::wordIndexTrusted(core::mainDb(), "Book"));
+            EXPECT_FALSE(schema::wordIndexesNeverMarked(core::mainDb()));
+            end();
+            start(true);
+            EXPECT_TRUE(schema::wordIndexesMatchTheirRows(core::mainDb()));
+            schema::waitForWordIndexChecksForTesting();
+            EXPECT_TRUE(schema::wordIndexesLookWhole(core::mainDb()));
+        }
+        end();
     }
     core::setMainWindowFactory({});
     sys::setClockForTesting({});

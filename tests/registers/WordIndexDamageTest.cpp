@@ -301,8 +301,14 @@ TEST_F(WordIndexDamage, TheCheckBesideTheWorkFindsWhatTheLookCannot) {
     outsideTool(school(), {"INSERT INTO words_Book(words_Book, rowid, AccessionNo, Title, Author) "
                            "SELECT 'delete', BookID, AccessionNo, Title, Author FROM Book WHERE BookID = 5",
                            "INSERT INTO words_Book(rowid, Title) VALUES (5, 'Nothing of note')"});
-    EXPECT_TRUE(core::Main());
-    EXPECT_TRUE(schema::wordIndexesLookWhole(core::mainDb()));
+    {
+        // The start's look finds nothing to mend. The check may already have
+        // told what it found while the start ran its events, so the look is
+        // not asked again here.
+        WorkWatch watch(120);
+        EXPECT_TRUE(core::Main());
+        EXPECT_TRUE(watch.titles.isEmpty()) << watch.titles.join("|").toStdString();
+    }
     schema::waitForWordIndexChecksForTesting();
     EXPECT_FALSE(schema::wordIndexesLookWhole(core::mainDb()));
     expectListsAsTheLike("after the check");

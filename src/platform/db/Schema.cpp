@@ -289,6 +289,9 @@ void storeNulsAsReplacement(db::Database& database, const WordIndex& index) {
 // settings it knows), of the layout (SQLite's schema cookie, which every
 // change of a table, index or trigger moves) at which it was known whole.
 constexpr auto WholeAtKey = "tomevale-whole-at";
+// Its value where a search, a save or a check met the index damaged: never a
+// layout, and not its absence, which only a school saved before the mark shows.
+constexpr auto DamagedMark = "damaged";
 QString configTable(const WordIndex& index) { return quoted(index.name() + QStringLiteral("_config")); }
 
 // The word indexes whose work the program has in hand on this thread (a
@@ -602,6 +605,105 @@ bool markWordIndexesFoundWhole(db::Database& database, const IndexFillTicks& tic
     return whole.size() == wordIndexes().size();
 }
 
+bool wordIndexesNeverMarked(db::Database& database) {
+    return std::all_of(wordIndexes().begin(), wordIndexes().end(), [&](const WordIndex& index) {
+        const std::optional<QVariantList> v = firstRow(
+            database.connection(),
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE k = '%2')").arg(configTable(index), QLatin1String(WholeAtKey)));
+        return v && !v->value(0).toBool();
+    });
+}
+
+namespace {
+
+// A row of `index`'s table: its key, then the texts of the index's columns.
+std::optional<QVariantList> sampleRow(const QSqlDatabase& connection, const WordIndex& index, const QString& where,
+                                      const QVariantList& params) {
+    QStringList texts;
+    for (const QString& column : index.columns)
+        texts << QStringLiteral("CAST(%1 AS TEXT)").arg(quotedName(column.toUtf8().constData()));
+    return firstRow(connection,
+                    QStringLiteral("SELECT %1, %2 FROM %3 %4").arg(quoted(index.key), texts.join(QStringLiteral(", ")),
+                                                                     quoted(index.table), where),
+                    params);
+}
+
+// Whether `index` finds a few of its table's rows, each under the first
+// three characters of each of its texts in that column: the newest rows,
+// where an outside tool's late change would be, and rows spread over the
+// keys. Milliseconds whatever the size: every row and every piece is found
+// through an index.
+bool sampleFoundInIndex(const QSqlDatabase& connection, const WordIndex& index) {
+    constexpr int Newest = 8;
+    constexpr int Spread = 8;
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < Newest; ++i) {
+        const QString where = i == 0 ? QStringLiteral("ORDER BY %1 DESC LIMIT 1").arg(quoted(index.key))
+                                     : QStringLiteral("WHERE %1 < ? ORDER BY %1 DESC LIMIT 1").arg(quoted(index.key));
+        const std::optional<QVariantList> row =
+            sampleRow(connection, index, where, i == 0 ? QVariantList{} : QVariantList{rows.back().value(0)});
+        if (!row)
+            break;
+        rows.push_back(*row);
+    }
+    const std::optional<QVariantList> bounds = firstRow(
+        connection, QStringLiteral("SELECT min(%1), max(%1) FROM %2").arg(quoted(index.key), quoted(index.table)));
+    if (bounds && !bounds->value(0).isNull()) {
+        const qint64 low = bounds->value(0).toLongLong(), high = bounds->value(1).toLongLong();
+        for (int i = 0; i < Spread; ++i)
+            if (const std::optional<QVariantList> row = sampleRow(
+                    connection, index, QStringLiteral("WHERE %1 >= ? ORDER BY %1 LIMIT 1").arg(quoted(index.key)),
+                    {low + qint64(double(high - low) * i / Spread)}))
+                rows.push_back(*row);
+    }
+    QSqlQuery find(connection);
+    find.setForwardOnly(true);
+    if (!find.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %1 MATCH ? AND rowid = ?)").arg(quoted(index.name()))))
+        return false;
+    for (const QVariantList& row : rows) {
+        for (qsizetype c = 0; c < index.columns.size(); ++c) {
+            const QVariant value = row.value(c + 1);
+            if (value.isNull())
+                continue;
+            const QList<uint> characters = value.toString().toUcs4();
+            // Shorter texts give the index no piece; one holding U+0000 is the look's.
+            if (characters.size() < 3 || characters.contains(0))
+                continue;
+            QString piece = QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), 3);
+            piece.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            find.bindValue(0, QStringLiteral("%1 : \"%2\"").arg(index.columns[c], piece));
+            find.bindValue(1, row.value(0));
+            if (!find.exec() || !find.next() || !find.value(0).toBool())
+                return false;
+            find.finish();
+        }
+    }
+    return true;
+}
+
+}
+
+bool markNeverMarkedWordIndexes(db::Database& database, const IndexFillTicks& ticks) {
+    if (!wordIndexesNeverMarked(database) || !wordIndexesShapedWholeButUnmarked(database))
+        return false;
+    const MindingIndexes minding;
+    db::Transaction tx(database);
+    const qint64 total = wordIndexes().size();
+    qint64 done = 0;
+    for (const WordIndex& index : wordIndexes()) {
+        if (ticks)
+            ticks(index, done, total);
+        if (!sampleFoundInIndex(database.connection(), index))
+            return false;
+        ++done;
+    }
+    if (ticks)
+        ticks(wordIndexes().last(), total, total);
+    markWordIndexesWhole(database, wordIndexTables());
+    tx.commit();
+    return true;
+}
+
 bool wordIndexesLookWhole(db::Database& database) { return lookAtWordIndexes(database) == WordIndexLook::Whole; }
 
 namespace {
@@ -774,7 +876,8 @@ void markWordIndexesDamaged(db::Database& database) {
     const MindingIndexes minding;
     for (const WordIndex& index : wordIndexes()) {
         try {
-            database.execute(QStringLiteral("DELETE FROM %1 WHERE k = '%2'").arg(configTable(index), QLatin1String(WholeAtKey)));
+            database.execute(QStringLiteral("INSERT OR REPLACE INTO %1(k, v) VALUES ('%2', '%3')")
+                                 .arg(configTable(index), QLatin1String(WholeAtKey), QLatin1String(DamagedMark)));
         } catch (const AppError&) {
             // its settings are gone: the start finds that too
         }
@@ -793,9 +896,10 @@ void putBackMissingWordIndexes(db::Database& database) {
         if (database.tableExists(index.name()))
             continue;
         try {
-            // Empty, and unmarked: the next start fills it.
+            // Empty, and marked damaged: the next start fills it.
             database.execute(create);
-            database.execute(QStringLiteral("DELETE FROM %1 WHERE k = '%2'").arg(configTable(index), QLatin1String(WholeAtKey)));
+            database.execute(QStringLiteral("INSERT OR REPLACE INTO %1(k, v) VALUES ('%2', '%3')")
+                                 .arg(configTable(index), QLatin1String(WholeAtKey), QLatin1String(DamagedMark)));
         } catch (const AppError&) {
             // Its tables are in the way: the saves go on without its triggers.
             for (const char* event : {"insert", "delete", "update"})

@@ -124,6 +124,16 @@ bool wordIndexesShapedWholeButUnmarked(db::Database& database);
 // `ticks` how many are checked) and marks those that hold exactly what the rows give
 // them, rather than making them afresh. Returns whether every one is marked.
 bool markWordIndexesFoundWhole(db::Database& database, const IndexFillTicks& ticks = {});
+// Whether no word index has ever carried the program's mark, neither whole
+// nor damaged: a school the release before the mark saved, its indexes kept
+// by the same triggers ever since.
+bool wordIndexesNeverMarked(db::Database& database);
+// Marks such indexes when they are shaped whole and a sample of each
+// table's rows (its newest and some spread over its keys) is found in its
+// index under its texts, telling `ticks` as each index is done; what only
+// FTS5's own check sees is left to the check beside the work. Returns
+// whether every one is marked.
+bool markNeverMarkedWordIndexes(db::Database& database, const IndexFillTicks& ticks = {});
 // Whether a search may read `table`'s word index: it carries the mark of
 // the current layout and no search of this run met it damaged.
 bool wordIndexTrusted(db::Database& database, const QString& table);
