@@ -233,23 +233,7 @@ const report::ReportPreview* shownPreview() {
 // Our print from the screen, in this fresh process.
 void printOurs(const Case& c, const QString& folder, qint64 session) {
     QMdiArea area;
-    registers::registerScreens();
-    printing::registerScreens();
-    sys::setInstallFolderForTesting(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
-    ui::setResponder([](const ui::BoxRecord& box) {
-        std::printf("# box: %s\n", qPrintable(box.text.left(200)));
-        std::fflush(stdout);
-        return ui::BoxAnswer{ui::OK, QString()};
-    });
-    area.resize(1400, 900);
-    area.show();
-    ui::setMdiArea(&area);
-    sys::setProgramFolderForTesting(folder);
-    core::OpenMainDatabase();
-    core::OpenCompanyList();
-    core::CurrentSessionID = session;
-    QWidget* screen = ui::showScreen(QLatin1String(c.screen));
-    bench::untilIdle();
+    QWidget* screen = bench::openPrintingScreen(area, folder, session, QLatin1String(c.screen));
     c.prepare(screen);
     bench::untilIdle();
     malloc_trim(0);

@@ -18,6 +18,7 @@
 //      and uses it again; `register_preview_bench ours|bare <school> <session>`
 //      runs one side once (for a profiler).
 #include "BenchSupport.h"
+#include "ViewerSupport.h"
 #include "SchoolData.h"
 
 #include "core/Databases.h"
@@ -109,22 +110,7 @@ report::ReportPreview* shownPreview() {
 // Ours: the issue register's screen, the year's dates and OK, then Print.
 void runOurs(const QString& folder, qint64 session) {
     QMdiArea area;
-    registers::registerScreens();
-    printing::registerScreens();
-    sys::setInstallFolderForTesting(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
-    ui::setResponder([](const ui::BoxRecord& box) {
-        std::printf("# box: %s\n", qPrintable(box.text.left(200)));
-        return ui::BoxAnswer{ui::OK, QString()};
-    });
-    area.resize(1400, 900);
-    area.show();
-    ui::setMdiArea(&area);
-    sys::setProgramFolderForTesting(folder);
-    core::OpenMainDatabase();
-    core::OpenCompanyList();
-    core::CurrentSessionID = session;
-    QWidget* screen = ui::showScreen(QStringLiteral("frmBookIssueRegister"));
-    bench::untilIdle();
+    QWidget* screen = bench::openPrintingScreen(area, folder, session, QStringLiteral("frmBookIssueRegister"));
     screen->findChild<QDateEdit*>(QStringLiteral("dtpFromDate"))->setDate(YearFrom);
     screen->findChild<QDateEdit*>(QStringLiteral("dtpToDate"))->setDate(YearTo);
     screen->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();

@@ -338,6 +338,23 @@ TEST_F(SearchPanels, CommonAndRareStartsListTheSameCopiesInTheSameOrder) {
     }
 }
 
+namespace {
+
+// The member finder's cards for `boxes` as its statement lists them without
+// the program's choice of plan.
+QStringList plainMemberFinderKeys(const QStringList& boxes) {
+    ui::QueryListModel plain;
+    plain.setColumns(circulation::memberFinderColumns());
+    circulation::runFinder(plain, core::mainDb(), circulation::memberFinder(boxes));
+    plain.fetchAll();
+    QStringList keys;
+    for (int r = 0; r < plain.rowCount(); ++r)
+        keys << QString::number(plain.keyAt(r));
+    return keys;
+}
+
+}
+
 // A start in the member finder's other boxes that few cards have is read by
 // that box's index and sorted by name; one that many have walks the names,
 // rather than reading and sorting every card it finds. The list is the same.
@@ -379,13 +396,7 @@ TEST_F(SearchPanels, AMemberFinderStartThatManyCardsHaveWalksTheNames) {
         const circulation::FinderQuery query = circulation::memberFinder(boxes, &core::mainDb());
         EXPECT_TRUE(indexOf(query).contains(c.index)) << indexOf(query).toStdString();
         // As the planner lists it, left to itself.
-        ui::QueryListModel plain;
-        plain.setColumns(circulation::memberFinderColumns());
-        circulation::runFinder(plain, core::mainDb(), circulation::memberFinder(boxes));
-        plain.fetchAll();
-        QStringList expected;
-        for (int r = 0; r < plain.rowCount(); ++r)
-            expected << QString::number(plain.keyAt(r));
+        const QStringList expected = plainMemberFinderKeys(boxes);
         EXPECT_EQ(column("lvSearch", 0), expected.mid(0, column("lvSearch", 0).size()));
         EXPECT_FALSE(column("lvSearch", 0).isEmpty());
     }
@@ -519,13 +530,7 @@ TEST_F(SearchPanels, ARollNumberWordBelowTheSortsLimitIsReadByKeyWhereverItsCard
         const QStringList boxes{"", "", "", c.typed};
         const QString select = circulation::memberFinder(boxes, &core::mainDb()).statement.select;
         EXPECT_EQ(select.contains("json_each"), c.few) << select.toStdString();
-        ui::QueryListModel plain;
-        plain.setColumns(circulation::memberFinderColumns());
-        circulation::runFinder(plain, core::mainDb(), circulation::memberFinder(boxes));
-        plain.fetchAll();
-        QStringList expected;
-        for (int r = 0; r < plain.rowCount(); ++r)
-            expected << QString::number(plain.keyAt(r));
+        const QStringList expected = plainMemberFinderKeys(boxes);
         EXPECT_EQ(column("lvSearch", 0), expected);
         EXPECT_GE(expected.size(), c.found);
         EXPECT_LE(expected.size(), c.found + 5);

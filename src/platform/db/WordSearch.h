@@ -34,8 +34,8 @@ struct Scope {
     // ORDER BY of a read of the scope's rows in that order, with its values.
     // fewFound() follows it a little way, to see whether a page of the rows
     // found lies near its start. Empty: it does not.
-    QString walk;
-    QVariantList walkParams;
+    QString walk{};
+    QVariantList walkParams{};
 };
 // A column and the text typed for it, as prefixCondition() reads it; an
 // empty text tests nothing.
