@@ -303,19 +303,8 @@ void setUp(QMdiArea& area) {
     registers::registerScreens();
     circulation::registerScreens();
     printing::registerScreens();
-    // The layouts the build puts beside the program, one folder up.
-    sys::setInstallFolderForTesting(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
-    // No box should show; one that does is named, and answered.
-    ui::setResponder([](const ui::BoxRecord& box) {
-        std::printf("# box: %s\n", qPrintable(box.text.left(200)));
-        std::fflush(stdout);
-        return ui::BoxAnswer{ui::OK, QString()};
-    });
     sys::setInstantDelaysForTesting(true);
-    // The main window's workspace, where the program opens its screens and viewers.
-    area.resize(1400, 900);
-    area.show();
-    ui::setMdiArea(&area);
+    bench::setUpPrinting(area);
 }
 
 QString pagesFile(const QString& folder, const Case& c) {

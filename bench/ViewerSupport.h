@@ -19,11 +19,11 @@
 
 namespace bench {
 
-// A list screen as the menu opens it in this fresh process, on the school in
-// `folder`, every box answered OK and named on standard output.
-inline QWidget* openPrintingScreen(QMdiArea& area, const QString& folder, qint64 session, const QString& name) {
-    registers::registerScreens();
-    printing::registerScreens();
+// What a printing process sets up: the layouts the build puts beside the
+// program, one folder up; every box answered OK and named on standard output
+// (none should show); the main window's workspace, where the program opens
+// its screens and viewers.
+inline void setUpPrinting(QMdiArea& area) {
     sys::setInstallFolderForTesting(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
     ui::setResponder([](const ui::BoxRecord& box) {
         std::printf("# box: %s\n", qPrintable(box.text.left(200)));
@@ -33,6 +33,13 @@ inline QWidget* openPrintingScreen(QMdiArea& area, const QString& folder, qint64
     area.resize(1400, 900);
     area.show();
     ui::setMdiArea(&area);
+}
+
+// A list screen as the menu opens it in this fresh process, on the school in `folder`.
+inline QWidget* openPrintingScreen(QMdiArea& area, const QString& folder, qint64 session, const QString& name) {
+    registers::registerScreens();
+    printing::registerScreens();
+    setUpPrinting(area);
     sys::setProgramFolderForTesting(folder);
     core::OpenMainDatabase();
     core::OpenCompanyList();
