@@ -6,7 +6,7 @@
 #include "core/EarlierLibrary.h"
 #include "core/MakeDatabases.h"
 #include "core/Startup.h"
-#include "core/frmSplash.h"
+#include "support/Splash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/system/DeskLock.h"
@@ -76,13 +76,6 @@ QStringList userNames(const QString& folder) {
     return names;
 }
 
-bool splashShown() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<core::frmSplash*>(w))
-            return true;
-    return false;
-}
-
 // The box as the person sees it, for looking at.
 void pictureOfBox(const ui::BoxRecord& record, const char* name) {
     QMessageBox box;
@@ -111,9 +104,7 @@ protected:
             QDir().mkpath(path);
         }
         responder->clear();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<core::frmSplash*>(w))
-                delete w;
+        deleteSplashes();
     }
 
     // The folder of the earlier version as a school left it: every database
@@ -207,9 +198,7 @@ TEST_F(EarlierLibraryTest, AnEarlierLibraryIsMovedUpgradedAndGetsNoNewAccount) {
         QDir(folder()).removeRecursively();
         QDir().mkpath(folder());
         responder->boxes.clear();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<core::frmSplash*>(w))
-                delete w;
+        deleteSplashes();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/ShownFileWork.h"
 #include "core/Startup.h"
 #include "core/frmSplash.h"
+#include "support/Splash.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Schema.h"
 #include "platform/db/WordIndexCheck.h"
@@ -211,13 +212,6 @@ TEST_F(StartupTest, AFailedUpgradeIsReportedAndStartUpGoesOn) {
     core::setMainWindowFactory({});
 }
 
-bool splashShown() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<core::frmSplash*>(w))
-            return true;
-    return false;
-}
-
 // The window a start shows while it waits for another desk, while it is up.
 QWidget* startWait() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -347,9 +341,7 @@ TEST_F(StartupTest, AnUpgradeWaitsForTheOtherDesksToClose) {
         // starts at once, and a restore elsewhere still waits for this one.
         EXPECT_TRUE(OtherDesk(lock).holding());
         EXPECT_FALSE(OtherDesk(lock, F_WRLCK).holding());
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<core::frmSplash*>(w))
-                delete w;
+        deleteSplashes();
     }
     core::setMainWindowFactory({});
 }
@@ -729,9 +721,7 @@ TEST_F(StartupTest, TheLibrarysFilesAreSharedAsTheFolderOrNamedBeforeTheLogin) {
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0660u) << path.toStdString();
     }
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<core::frmSplash*>(w))
-            delete w;
+    deleteSplashes();
     core::setMainWindowFactory({});
     if (::geteuid() == 0)
         return;   // root writes every file: the test of two users shows the refusal
@@ -856,9 +846,7 @@ TEST_F(StartupTest, ARestoreCutShortIsSettledOnlyByADeskAlone) {
         EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
         EXPECT_TRUE(QFileInfo::exists(upgradeCopy)) << "another desk's copy being written";
         core::ReleaseDatabases();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<core::frmSplash*>(w))
-                delete w;
+        deleteSplashes();
     }
     // A restore was cut short after it kept the school's file aside.
     ASSERT_TRUE(QFile::rename(school + "/Vexmoor12.mdb", school + "/Vexmoor12_replaced.mdb"));
@@ -881,9 +869,7 @@ TEST_F(StartupTest, ARestoreCutShortIsSettledOnlyByADeskAlone) {
     EXPECT_EQ(titleIn(school + "/Vexmoor12.mdb"), "The school's own");
     for (const QString& name : {school + "/Vexmoor12_replaced.mdb", upgradeCopy, restoredCopy})
         EXPECT_FALSE(QFileInfo::exists(name)) << name.toStdString();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<core::frmSplash*>(w))
-            delete w;
+    deleteSplashes();
 
     // A kept file whose journal cannot be given back: the folder stays as it
     // was found, and the program does not start on it.
@@ -997,9 +983,7 @@ TEST_F(StartupTest, UnfinishedCopiesAreRemovedByTheNextStart) {
         if (!c.upgraded.isEmpty()) {
             EXPECT_TRUE(QFileInfo::exists(schema::upgradeCopyName(c.upgraded, earlier))) << "the upgrade ran";
         }
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<core::frmSplash*>(w))
-                delete w;
+        deleteSplashes();
     }
     core::setMainWindowFactory({});
 }
@@ -1178,9 +1162,7 @@ TEST_F(StartupTest, EveryStartMakesADamagedWordIndexAfresh) {
         core::ExecuteSQL("UPDATE Book SET Title = 'Zanzibar again' WHERE BookID = 21");
         EXPECT_EQ(core::mainDb().scalar("SELECT count(*) FROM words_Book WHERE words_Book MATCH 'Title : \"zan\"'").toInt(),
                   std::string(c.name) == "a trigger removed" ? 21 : 1);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<core::frmSplash*>(w))
-                delete w;
+        deleteSplashes();
         core::ReleaseDatabases();
         responder->clear();
     }
@@ -1219,9 +1201,7 @@ TEST_F(GeneratorTest, IndexesAddedSinceAreMadeAtTheFirstOpenUnderTheWindow) {
     EXPECT_TRUE(schema::missingIndexes(core::mainDb(), schema::DbFile::Main).isEmpty());
     EXPECT_TRUE(schema::wordIndexesLookWhole(core::mainDb()));
     EXPECT_TRUE(schema::hasExactSchema(core::mainDb(), schema::DbFile::Main));
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<core::frmSplash*>(w))
-            delete w;
+    deleteSplashes();
     core::ReleaseDatabases();
     core::setMainWindowFactory({});
     sys::setClockForTesting({});
@@ -1268,9 +1248,7 @@ TEST_F(GeneratorTest, ARollbackAtTheStartShowsItsWindow) {
     EXPECT_FALSE(core::mainDb().tableExists("Half"));
     EXPECT_FALSE(QFileInfo::exists(school + "-journal"));
     EXPECT_TRUE(schema::isIntact(core::mainDb()));
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<core::frmSplash*>(w))
-            delete w;
+    deleteSplashes();
     core::ReleaseDatabases();
     core::setMainWindowFactory({});
     sys::setClockForTesting({});
@@ -1321,9 +1299,7 @@ TEST_F(GeneratorTest, AnEarlierSchoolsFirstStartShowsOneWindowAndMarksWholeIndex
         return std::make_pair(watch.titles, said);
     };
     const auto end = [this] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<core::frmSplash*>(w))
-                delete w;
+        deleteSplashes();
         core::ReleaseDatabases();
         responder->clear();
     };
@@ -1589,9 +1565,7 @@ TEST_F(StartupTest, AStartWaitsForWorkThatGoesOnAndSaysHowFarItIs) {
             EXPECT_GT(waited, sys::RestoreWaitMs);
         }
         EXPECT_EQ(startWait(), nullptr);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<core::frmSplash*>(w))
-                delete w;
+        deleteSplashes();
         core::ReleaseDatabases();
         responder->clear();
         // This desk closes: its shared lock goes with its descriptor.

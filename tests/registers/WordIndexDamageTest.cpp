@@ -1,7 +1,7 @@
 #include "circulation/CirculationSearch.h"
 #include "core/Databases.h"
 #include "core/Startup.h"
-#include "core/frmSplash.h"
+#include "support/Splash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/db/WordIndexCheck.h"
@@ -236,9 +236,7 @@ TEST_F(WordIndexDamage, EachDamageIsFoundAndMadeAfreshByTheSecondStart) {
         EXPECT_TRUE(core::Main());
         EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
         responder->clear();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<core::frmSplash*>(w))
-                delete w;
+        deleteSplashes();
         return watch.titles;
     };
     int saved = 100;
@@ -320,9 +318,7 @@ TEST_F(WordIndexDamage, TheCheckBesideTheWorkFindsWhatTheLookCannot) {
     schema::waitForWordIndexChecksForTesting();
     EXPECT_TRUE(schema::wordIndexesLookWhole(core::mainDb()));
     expectListsAsTheLike("after the next start");
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<core::frmSplash*>(w))
-            delete w;
+    deleteSplashes();
     core::ReleaseDatabases();
     core::setMainWindowFactory({});
 }
@@ -347,9 +343,7 @@ TEST_F(WordIndexDamage, AReadOnlySchoolIsOpenedForReadingAndSaidOnce) {
         EXPECT_TRUE(core::mainDb().isReadOnly());
         expectListsAsTheLike("read-only");
         EXPECT_TRUE(responder->boxes.size() <= 1);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<core::frmSplash*>(w))
-                delete w;
+        deleteSplashes();
         core::ReleaseDatabases();
     }
     db::openReadOnlyForTesting({});
