@@ -16,11 +16,14 @@
 
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +64,12 @@ protected:
     static void untilLaidOut(report::ReportPreview* preview) {
         for (int turn = 0; turn < 100000 && !preview->report()->isLaidOut(); ++turn)
             QCoreApplication::processEvents();
+    }
+    // What a link names, as the system gives it (a file whose name is gone included).
+    static QByteArray linkTarget(const QString& link) {
+        char target[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(link).constData(), target, sizeof target);
+        return n > 0 ? QByteArray(target, int(n)) : QByteArray();
     }
     QTemporaryDir dir;
 };
@@ -164,4 +173,49 @@ TEST_F(RegisterPreviewTest, CancelOfTheWaitForTheLayoutPrintsAndSavesNothing) {
         EXPECT_EQ(box.kind, ui::BoxKind::SaveFile) << box.text.toStdString();
     untilLaidOut(preview);
     EXPECT_TRUE(preview->report()->isLaidOut());
+}
+
+// Rows the viewer reads back from their file that can no longer be read: the
+// failure is said once, where the layout meets it and again where the person
+// asks for a page past it, and the viewer stays open on what it has.
+TEST_F(RegisterPreviewTest, RowsThatCannotBeReadBackAreSaidOnceAndTheViewerStays) {
+    report::RowSource::setMemoryLimitForTesting(16 * 1024);
+    struct Restore {
+        ~Restore() { report::RowSource::setMemoryLimitForTesting(0); }
+    } restore;
+    report::ReportPreview* preview = print();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(preview->report()->rows().spilledForTesting());
+    ASSERT_FALSE(preview->report()->isLaidOut());
+    // The rows' file is the program's alone and has no name (the system's
+    // unnamed temporary file): cut it short where it is open.
+    int cut = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    const QByteArray unnamed = QFile::encodeName(QDir::tempPath()) + "/#";
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (const QByteArray target = linkTarget(fds.filePath(fd));
+            target.startsWith(unnamed) && target.endsWith(" (deleted)")) {
+            QFile file(fds.filePath(fd));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.resize(0));
+            ++cut;
+        }
+    ASSERT_GT(cut, 0);
+    const int known = preview->pagesLaidOut();
+    responder->boxes.clear();
+    for (int turn = 0; turn < 200; ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(responder->boxes.size(), 1) << responder->texts().join("|").toStdString();
+    EXPECT_TRUE(responder->boxes[0].text.contains(QLatin1String("Path/File access error"))) << responder->boxes[0].text.toStdString();
+    EXPECT_FALSE(preview->report()->isLaidOut());
+    const int reached = preview->pagesLaidOut();
+    EXPECT_GE(reached, known);
+    // From the first page to the last laid out, then one past it.
+    ASSERT_EQ(preview->currentPage(), 1);
+    for (int page = 1; page <= reached; ++page)
+        mustFind<QPushButton>(preview, "cmdNextPage")->click();
+    EXPECT_EQ(responder->boxes.size(), 2);
+    EXPECT_EQ(preview->currentPage(), preview->pagesLaidOut());
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(label(preview), QStringLiteral("Page %1 of %2+").arg(preview->currentPage()).arg(preview->pagesLaidOut()));
 }

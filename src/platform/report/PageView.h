@@ -21,6 +21,9 @@ public:
     void setReport(std::shared_ptr<const Report> report);
     // The report has laid out more pages: the column grows to hold them.
     void pagesAdded();
+    // The report failed to draw or lay out: said once, its pages not drawn again.
+    bool failed() const { return failed_; }
+    void markFailed() { failed_ = true; }
     // 1 is the page's real size at the screen's resolution; leaves the whole
     // page view and keeps the current page, from its top left corner.
     void setZoom(double zoom);

@@ -157,7 +157,9 @@ void ReportPreview::showPage(int page) {
     if (!report_)
         return;
     if (page > report_->pagesLaidOut()) {
-        report_->layOutPages(page);
+        // The rows may be read back from their file, which can fail.
+        if (!ui::errorTrap([&] { report_->layOutPages(page); }))
+            pages_->markFailed();
         layoutGrew();
     }
     pages_->showPage(page - 1);   // the label follows the page's change
@@ -183,7 +185,21 @@ void ReportPreview::layOutSlice() {
     }
     QElapsedTimer slice;
     slice.start();
-    ui::errorTrap([&] { report_->layOutSome([&] { return slice.elapsed() >= SliceMs; }); });
+    // A failure is said once, with the pages' own: no slice runs while its
+    // box is up, nor after.
+    layingOut_->stop();
+    try {
+        report_->layOutSome([&] { return slice.elapsed() >= SliceMs; });
+    } catch (...) {
+        const AppError error = err::caught();
+        refreshPageLabel();
+        if (!pages_->failed()) {
+            pages_->markFailed();
+            ui::showStandardError(error);
+        }
+        return;
+    }
+    layingOut_->start();
     layoutGrew();
 }
 
