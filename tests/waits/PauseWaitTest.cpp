@@ -107,7 +107,7 @@ TEST_F(SlipPauseTest, TheSlipStaysInFrontOfTheIssueScreen) {
         [&] { return viewerShows > 0; });
     QTest::qWait(3000);   // the viewer's own pause, and whatever waited for it
 
-    EXPECT_EQ(boxesShownForReal, 2);
+    EXPECT_EQ(boxesShownForReal, 2) << boxTexts().join("|").toStdString();
     EXPECT_EQ(storedCount(schoolFile(), "SELECT COUNT(*) FROM Voucher"), 1);
     ASSERT_FALSE(screen.isNull());
     ASSERT_NE(front(), nullptr);
