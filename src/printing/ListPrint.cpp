@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/RecordHandOff.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/ui/QueryListModel.h"
 #include "platform/ui/WorkProgress.h"
 
@@ -15,8 +16,9 @@ void printToViewer(int reportNo, const QList<PrintRow>& rows) {
 
 void printToViewer(int reportNo, const ListedRows& rows) {
     ui::WorkProgress progress;
-    PrintTableWriter(PrintCopy::A, rows.feed, rows.count).write();
+    PrintTableWriter(PrintCopy::A, rows.read, rows.count).writeAsRead(report::ReportPreview::AtOnceRows);
     core::ShowReportViewer(reportNo);
+    dropUntakenRows(PrintCopy::A);
 }
 
 void printToReportFile(const QString& fileName, const QList<PrintRow>& rows) {
@@ -27,8 +29,9 @@ void printToReportFile(const QString& fileName, const QList<PrintRow>& rows) {
 
 void printToReportFile(const QString& fileName, const ListedRows& rows) {
     ui::WorkProgress progress;
-    PrintTableWriter(PrintCopy::B, rows.feed, rows.count).write();
+    PrintTableWriter(PrintCopy::B, rows.read, rows.count).writeAsRead(report::ReportPreview::AtOnceRows);
     RunReportFile(fileName);
+    dropUntakenRows(PrintCopy::B);
 }
 
 void pauseBeforePreview(int milliseconds) {
@@ -37,21 +40,21 @@ void pauseBeforePreview(int milliseconds) {
 }
 
 ListedRows listedRows(ui::QueryListModel& list, const QString& title) {
-    ui::QueryListModel* model = &list;
-    PrintFeed feed = [model, title](const std::function<void(const PrintRow&)>& take) {
-        const int columns = model->columnCount();
-        QStringList names;
-        for (int c = 1; c < columns; ++c)
-            names << QStringLiteral("T%1").arg(c);
-        model->forEachRow([&](const ui::QueryListModel::CheckedRow& listed) {
+    const int columns = list.columnCount();
+    QStringList names;
+    for (int c = 1; c < columns; ++c)
+        names << QStringLiteral("T%1").arg(c);
+    std::shared_ptr<ui::QueryListModel::Reader> reader = list.reader();
+    PrintRows read = [reader, names, title](int rows, const std::function<void(const PrintRow&)>& take) {
+        return reader->read(rows, [&](const ui::QueryListModel::CheckedRow& listed) {
             PrintRow row;
             row.set(QStringLiteral("T16"), title).set(QStringLiteral("N1"), listed.key);
-            for (int c = 1; c < columns; ++c)
-                row.set(names[c - 1], listed.texts.value(c));
+            for (int c = 0; c < names.size(); ++c)
+                row.set(names[c], listed.texts.value(c + 1));
             take(row);
         });
     };
-    return {std::move(feed), list.recordCount()};
+    return {std::move(read), list.recordCount()};
 }
 
 }

@@ -7,11 +7,16 @@
 #include "platform/ui/WorkProgress.h"
 #include "printing/PrintHandOff.h"
 #include "printing/ReportFileWindow.h"
+#include "platform/system/Stillness.h"
+#include "platform/ui/ErrorTrap.h"
 
 #include <QSet>
+#include <QApplication>
 #include <QSqlRecord>
+#include <QTimer>
 
 #include <cmath>
+#include <exception>
 #include <optional>
 
 namespace printing {
@@ -159,83 +164,308 @@ std::optional<QVariant> asStored(const QString& column, const QVariant& value) {
     return QVariant(text);
 }
 
+// A print's rows as the table takes them: the columns a row names (the
+// library header's last) and their values as bound, and the row in the
+// table's columns as the table gives it back.
+class RowShape {
+public:
+    RowShape(QStringList tableColumns, QVariantList header)
+        : tableColumns_(std::move(tableColumns)), header_(std::move(header)),
+          shown_(tableColumns_.size(), QVariant(QMetaType::fromType<QString>())) {
+        for (int i = 0; i < tableColumns_.size(); ++i)
+            place_.insert(tableColumns_[i].toLower(), i);
+    }
+
+    const QStringList& tableColumns() const { return tableColumns_; }
+    const QStringList& columns() const { return columns_; }
+    const QVariantList& values() const { return values_; }
+
+    // Takes `row`; true when its columns differ from the row before (rows of
+    // one print share theirs, so a statement is made once).
+    bool take(const PrintRow& row) {
+        columns_.clear();
+        values_.clear();
+        for (auto it = row.values().begin(); it != row.values().end(); ++it) {
+            columns_ << it.key();
+            values_ << db::toSqlValue(it.value());
+        }
+        for (int i = 0; i < headerColumns().size(); ++i) {
+            columns_ << headerColumns()[i];
+            values_ << (row.isBlank() ? QVariant(QString(QLatin1String(""))) : header_[i]);
+        }
+        if (columns_ == lastColumns_)
+            return false;
+        lastColumns_ = columns_;
+        places_.clear();
+        for (const QString& column : columns_)
+            places_ << place_.value(column.toLower(), -1);
+        return true;
+    }
+
+    // "INSERT INTO <table> (the row's columns) VALUES (?, ...)"
+    QString insertInto(const QString& table, const QString& more = {}) const {
+        const QString marks = QStringList(QList<QString>(columns_.size(), QStringLiteral("?"))).join(QLatin1Char(','));
+        return QStringLiteral("INSERT INTO %1 (%2%3) VALUES (%4%5)")
+            .arg(table, more.isEmpty() ? QString() : more + QLatin1Char(','), columns_.join(QLatin1Char(',')),
+                 more.isEmpty() ? QString() : QStringLiteral("?,"), marks);
+    }
+
+    // The row taken as the table gives it back, in the table's columns; none
+    // when a value would come back otherwise than it can be told here.
+    const QVariantList* shown() {
+        // A print of many rows makes one row of the table's columns after
+        // another: the same list is filled again for each (a new one each time
+        // costs more than the rest of the row's work).
+        const QVariant none(QMetaType::fromType<QString>());
+        for (QVariant& value : shown_)
+            value = none;
+        for (int i = 0; i < columns_.size(); ++i) {
+            const int at = places_[i];
+            const std::optional<QVariant> stored = at < 0 ? std::nullopt : asStored(columns_[i], values_[i]);
+            if (!stored)
+                return nullptr;
+            shown_[at] = *stored;
+        }
+        return &shown_;
+    }
+
+private:
+    QStringList tableColumns_;
+    QVariantList header_;
+    QHash<QString, int> place_;
+    QStringList columns_, lastColumns_;
+    QVariantList values_;
+    QList<int> places_;   // each column's place in the table, for the row at hand
+    QVariantList shown_;
+};
+
+// Which print into each copy began last, and the latest that reached the table.
+struct Turns {
+    quint64 begun = 0;
+    quint64 written = 0;
+};
+Turns& turnsOf(PrintCopy copy) {
+    static Turns turns[2];
+    return turns[copy == PrintCopy::A ? 0 : 1];
+}
+
+QString quotedColumns(const QStringList& columns) {
+    QStringList quoted;
+    for (const QString& c : columns)
+        quoted << QLatin1Char('"') + c + QLatin1Char('"');
+    return quoted.join(QLatin1Char(','));
+}
+
+// A long print on its way into one copy: its rows wait in a table of the
+// connection's own (gone with the connection, so a program killed meanwhile
+// leaves the copy as it was), the copy takes them in one transaction once the
+// last is read. Nothing is written while a handler's transaction is open on
+// the connection (a box or a wait inside it): the rows wait in memory.
+class StagedPrint : public std::enable_shared_from_this<StagedPrint> {
+public:
+    StagedPrint(PrintCopy copy, const QVariantList& header)
+        : copy_(copy), db_(copyDatabase(copy).shared_from_this()), turn_(++turnsOf(copy).begun),
+          shape_(db_->columnNames(QStringLiteral("Printing")), header) {
+        // Made once a connection, beside the copy and in its columns.
+        db_->query(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 AS SELECT 0 AS StagedPrint, * FROM main.Printing WHERE 0")
+                       .arg(QLatin1String(Staged)));
+    }
+    ~StagedPrint() {
+        if (staged_ == 0 || !canWrite())
+            return;
+        try {
+            db_->execute(QStringLiteral("DELETE FROM temp.%1 WHERE StagedPrint = ?").arg(QLatin1String(Staged)), {turn_});
+        } catch (...) {
+            // Left for the connection's end: nothing reads them.
+        }
+    }
+    StagedPrint(const StagedPrint&) = delete;
+    StagedPrint& operator=(const StagedPrint&) = delete;
+
+    const QStringList& columns() const { return shape_.tableColumns(); }
+
+    // Stages `row`; `add` gets it as the table will give it back.
+    void take(const PrintRow& row, const report::RowSource::Add& add) {
+        if (shape_.take(row)) {
+            statements_ << shape_.insertInto(QStringLiteral("temp.") + QLatin1String(Staged), QStringLiteral("StagedPrint"));
+        }
+        QVariantList values = shape_.values();
+        values.prepend(turn_);
+        const bool now = canWrite();
+        if (now) {
+            writeWaiting();
+            db_->runKept(statements_.last(), values).finish();
+            ++staged_;
+        } else {
+            waiting_.push_back({int(statements_.size()) - 1, std::move(values)});
+        }
+        if (const QVariantList* shown = shape_.shown()) {
+            add(*shown);
+            return;
+        }
+        // A value the table keeps otherwise (a date in a text column) is read back.
+        if (now) {
+            QSqlQuery back = db_->query(QStringLiteral("SELECT %1 FROM temp.%2 WHERE rowid = last_insert_rowid()")
+                                            .arg(quotedColumns(columns()), QLatin1String(Staged)));
+            if (back.next()) {
+                QVariantList stored;
+                for (int i = 0; i < columns().size(); ++i)
+                    stored << back.value(i);
+                add(stored);
+                return;
+            }
+        }
+        QVariantList given(columns().size());
+        for (int i = 0; i < shape_.columns().size(); ++i)
+            if (const int at = columns().indexOf(shape_.columns()[i]); at >= 0)
+                given[at] = shape_.values()[i];
+        add(given);
+    }
+
+    // The next rows of `rows` for the viewer; once the last is read the copy
+    // takes them all. A failure fails every later call the same way.
+    bool readMore(const PrintRows& rows, int count, const report::RowSource::Add& add) {
+        if (failure_)
+            std::rethrow_exception(failure_);
+        try {
+            const bool more = rows(count, [&](const PrintRow& row) { take(row, add); });
+            if (!more)
+                writeCopyLater();
+            return more;
+        } catch (...) {
+            failure_ = std::current_exception();
+            throw;
+        }
+    }
+
+    // Once the handler at hand has returned: the copy takes the staged rows.
+    void writeCopyLater() {
+        QTimer::singleShot(0, qApp, [self = shared_from_this()] { self->writeCopy(); });
+    }
+
+private:
+    static constexpr const char* Staged = "PrintingStaged";
+
+    bool canWrite() const { return !db_->inTransaction() && !sys::stillWaiting(); }
+
+    void writeWaiting() {
+        for (auto& [statement, values] : waiting_) {
+            db_->runKept(statements_[statement], values).finish();
+            ++staged_;
+        }
+        waiting_.clear();
+    }
+
+    void writeCopy() {
+        if (!canWrite()) {
+            QTimer::singleShot(50, qApp, [self = shared_from_this()] { self->writeCopy(); });
+            return;
+        }
+        ui::errorTrap([&] {
+            Turns& turns = turnsOf(copy_);
+            writeWaiting();
+            // A print begun later that is in the copy already stays.
+            if (turns.written < turn_) {
+                const QString listed = quotedColumns(columns());
+                db::Transaction transaction(*db_);
+                db_->execute(QStringLiteral("Delete From Printing"));
+                db_->execute(QStringLiteral("INSERT INTO Printing (%1) SELECT %1 FROM temp.%2 WHERE StagedPrint = ? ORDER BY rowid")
+                                 .arg(listed, QLatin1String(Staged)),
+                             {turn_});
+                transaction.commit();
+                turns.written = turn_;
+            }
+            db_->execute(QStringLiteral("DELETE FROM temp.%1 WHERE StagedPrint = ?").arg(QLatin1String(Staged)), {turn_});
+            staged_ = 0;
+        });
+    }
+
+    PrintCopy copy_;
+    db::DatabasePtr db_;
+    quint64 turn_;
+    RowShape shape_;
+    QStringList statements_;
+    std::vector<std::pair<int, QVariantList>> waiting_;
+    qint64 staged_ = 0;
+    std::exception_ptr failure_;
+};
+
 }  // namespace
 
 void PrintTableWriter::write() {
     const QVariantList header = companyHeader();
     db::Database& target = copyDatabase(copy_);
     ui::WorkProgress progress;
-    progress.stage(QStringLiteral("Writing the rows"), feed_ ? expected_ : rows_.size());
+    progress.stage(QStringLiteral("Writing the rows"), read_ ? expected_ : rows_.size());
+    const quint64 turn = ++turnsOf(copy_).begun;
     db::Transaction transaction(target);
     target.execute(QStringLiteral("Delete From Printing"));
     // The rows as the viewers will read them. Values come back from the table
     // as they went in when it is known how the table stores them, so such a
     // print need not be read back; any other value has the whole print read back.
-    const QStringList tableColumns = target.columnNames(QStringLiteral("Printing"));
-    QHash<QString, int> place;
-    for (int i = 0; i < tableColumns.size(); ++i)
-        place.insert(tableColumns[i].toLower(), i);
-    report::RowSource asWritten(tableColumns);
-    bool allKnown = !tableColumns.isEmpty();
+    RowShape shape(target.columnNames(QStringLiteral("Printing")), header);
+    report::RowSource asWritten(shape.tableColumns());
+    bool allKnown = !shape.tableColumns().isEmpty();
     qint64 written = 0;
-    QStringList columns, lastColumns;
-    QVariantList values;
     QString sql;
-    // Each column's place in the table, for the columns of the statement at hand.
-    QList<int> places;
-    // A print of many rows makes one row of the table's columns after another:
-    // the same list is filled again for each (a new one each time costs more
-    // than the rest of the row's work).
-    const QVariant none(QMetaType::fromType<QString>());
-    QVariantList shown(tableColumns.size(), none);
     const auto take = [&](const PrintRow& row) {
-        columns.clear();
-        values.clear();
-        for (auto it = row.values().begin(); it != row.values().end(); ++it) {
-            columns << it.key();
-            values << db::toSqlValue(it.value());
-        }
-        for (int i = 0; i < headerColumns().size(); ++i) {
-            columns << headerColumns()[i];
-            values << (row.isBlank() ? QVariant(QString(QLatin1String(""))) : header[i]);
-        }
-        // Rows of one print share their columns: the statement is made and prepared once.
-        if (columns != lastColumns) {
-            const QString marks = QStringList(QList<QString>(columns.size(), QStringLiteral("?"))).join(QLatin1Char(','));
-            sql = QStringLiteral("INSERT INTO Printing (%1) VALUES (%2)").arg(columns.join(QLatin1Char(',')), marks);
-            lastColumns = columns;
-            places.clear();
-            for (const QString& column : columns)
-                places << place.value(column.toLower(), -1);
-        }
-        target.runKept(sql, values).finish();
+        if (shape.take(row))
+            sql = shape.insertInto(QStringLiteral("Printing"));
+        target.runKept(sql, shape.values()).finish();
         progress.step(++written);
         if (!allKnown)
             return;
-        for (QVariant& value : shown)
-            value = none;
-        for (int i = 0; i < columns.size() && allKnown; ++i) {
-            const int at = places[i];
-            const std::optional<QVariant> stored = at < 0 ? std::nullopt : asStored(columns[i], values[i]);
-            if (stored)
-                shown[at] = *stored;
-            else
-                allKnown = false;
-        }
-        if (allKnown)
-            asWritten.addRow(shown);
-        else
+        if (const QVariantList* shown = shape.shown()) {
+            asWritten.addRow(*shown);
+        } else {
+            allKnown = false;
             asWritten = report::RowSource();   // read back instead: none of it is needed
+        }
     };
-    if (feed_)
-        feed_(take);
-    else
+    if (read_) {
+        constexpr int Rows = 256;
+        while (read_(Rows, take)) {
+        }
+    } else {
         for (const PrintRow& row : rows_)
             take(row);
+    }
     WrittenRows kept = allKnown ? WrittenRows(target, QStringLiteral("Printing"), std::move(asWritten))
                                 : WrittenRows(target, QStringLiteral("Printing"));
     transaction.commit();
+    Turns& turns = turnsOf(copy_);
+    turns.written = std::max(turns.written, turn);
     kept.keep();
+}
+
+void PrintTableWriter::writeAsRead(int atOnce) {
+    if (!read_) {
+        write();
+        return;
+    }
+    // The first rows tell a short print from a long one.
+    QList<PrintRow> first;
+    const bool more = read_(atOnce + 1, [&](const PrintRow& row) { first << row; });
+    if (!more) {
+        PrintTableWriter(copy_, std::move(first)).write();
+        return;
+    }
+    auto staged = std::make_shared<StagedPrint>(copy_, companyHeader());
+    // A slice of the viewer's layout reads a few pages' rows at a time.
+    constexpr int RowsAtATime = 128;
+    report::RowSource shown(
+        staged->columns(),
+        [staged, rows = read_](const report::RowSource::Add& add) { return staged->readMore(rows, RowsAtATime, add); },
+        expected_);
+    for (const PrintRow& row : first)
+        staged->take(row, [&](const QVariantList& values) { shown.addRow(values); });
+    db::Database& target = copyDatabase(copy_);
+    WrittenRows(target, QStringLiteral("Printing"), std::move(shown)).keep();
+}
+
+void dropUntakenRows(PrintCopy copy) {
+    db::Database& target = copy == PrintCopy::A ? core::mainDb() : core::companyListDb();
+    dropKeptRows(target, QStringLiteral("Printing"));
 }
 
 report::RowSource readPrintTable(PrintCopy copy) {

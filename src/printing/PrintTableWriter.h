@@ -36,9 +36,10 @@ private:
     bool blank_ = false;
 };
 
-// The rows of a print handed over one at a time, in order: the feed calls
-// `take` for each, so a long list is written as it is read, never held whole.
-using PrintFeed = std::function<void(const std::function<void(const PrintRow&)>& take)>;
+// The rows of a print as they are read, in order: each call hands the next
+// rows, up to `rows` of them, to `take`, and says whether more remain. A long
+// list is written as it is read, never held whole.
+using PrintRows = std::function<bool(int rows, const std::function<void(const PrintRow&)>& take)>;
 
 // Empties one copy of the print table and adds its rows, with the header
 // from the first Company row of the main database (as stored: Null stays
@@ -49,20 +50,31 @@ using PrintFeed = std::function<void(const std::function<void(const PrintRow&)>&
 class PrintTableWriter {
 public:
     explicit PrintTableWriter(PrintCopy copy, QList<PrintRow> rows = {}) : copy_(copy), rows_(std::move(rows)) {}
-    // The rows `feed` hands over, about `expected` of them.
-    PrintTableWriter(PrintCopy copy, PrintFeed feed, qint64 expected)
-        : copy_(copy), feed_(std::move(feed)), expected_(expected) {}
+    // The rows `rows` hands over, about `expected` of them.
+    PrintTableWriter(PrintCopy copy, PrintRows rows, qint64 expected)
+        : copy_(copy), read_(std::move(rows)), expected_(expected) {}
 
     PrintRow& addRow();
     int rowCount() const { return int(rows_.size()); }
     void write();
+    // For a print its viewer shows next: a print of no more than `atOnce` rows
+    // is written as write() writes it. A longer one shows without waiting for
+    // the rest: its viewer reads the rest as it lays its pages out, and they
+    // wait in a table of this program's own until the last is read; the copy
+    // then takes them all in one short transaction (unless a print begun
+    // later has filled it meanwhile). Until then it keeps its earlier rows, as
+    // it does when that viewer closes first.
+    void writeAsRead(int atOnce);
 
 private:
     PrintCopy copy_;
     QList<PrintRow> rows_;
-    PrintFeed feed_;
+    PrintRows read_;
     qint64 expected_ = 0;
 };
+
+// Drops the rows of a long print kept for a viewer that did not take them.
+void dropUntakenRows(PrintCopy copy);
 
 // The rows of one copy in the order they were written: the rows this program
 // wrote last into that copy's file and no viewer has taken yet (another

@@ -32,15 +32,15 @@ void printBooksList(ui::QueryListModel& list, const BookPrint& print) {
     for (const auto& [printed, field] : kFields)
         if (const int c = columnOf(list, QLatin1String(field)); c >= 0)
             map.emplace_back(printed, c);
-    ui::QueryListModel* model = &list;
     printing::ListedRows rows;
     rows.count = list.recordCount();
-    rows.feed = [model, print, map](const std::function<void(const printing::PrintRow&)>& take) {
-        int number = 0;
-        model->forEachRow([&](const ui::QueryListModel::CheckedRow& listed) {
+    auto number = std::make_shared<int>(0);
+    rows.read = [reader = list.reader(), number, print, map](int count,
+                                                             const std::function<void(const printing::PrintRow&)>& take) {
+        return reader->read(count, [&](const ui::QueryListModel::CheckedRow& listed) {
             printing::PrintRow row;
-            ++number;
-            row.set(QStringLiteral("N1"), print.numberByKey ? listed.key : number);
+            ++*number;
+            row.set(QStringLiteral("N1"), print.numberByKey ? listed.key : *number);
             row.set(QStringLiteral("T25"), print.count);
             if (print.total)
                 row.set(QStringLiteral("T26"), *print.total);

@@ -185,6 +185,9 @@ TEST_F(RegisterPreviewTest, RowsThatCannotBeReadBackAreSaidOnceAndTheViewerStays
     } restore;
     report::ReportPreview* preview = print();
     ASSERT_NE(preview, nullptr);
+    // Every row read now, while few are laid out: the layout reads them back from the file.
+    while (preview->report()->rows().readMore()) {
+    }
     ASSERT_TRUE(preview->report()->rows().spilledForTesting());
     ASSERT_FALSE(preview->report()->isLaidOut());
     // The rows' file is the program's alone and has no name (the system's
@@ -218,4 +221,44 @@ TEST_F(RegisterPreviewTest, RowsThatCannotBeReadBackAreSaidOnceAndTheViewerStays
     EXPECT_EQ(preview->currentPage(), preview->pagesLaidOut());
     EXPECT_TRUE(preview->isVisible());
     EXPECT_EQ(label(preview), QStringLiteral("Page %1 of %2+").arg(preview->currentPage()).arg(preview->pagesLaidOut()));
+}
+
+// The list is read as its pages are laid out; the print table keeps the print
+// before until the last row is read, then takes the whole print at once, as
+// the viewer shows it. A viewer closed before that leaves the table as it was.
+TEST_F(RegisterPreviewTest, ThePrintTableTakesTheWholeListOnceTheViewerHasReadIt) {
+    core::mainDb().execute("INSERT INTO Printing (T1, T16) VALUES ('earlier', 'AN EARLIER PRINT')");
+    report::ReportPreview* preview = print();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_LT(preview->report()->rows().count(), Vouchers) << "the whole list was read before the first page showed";
+    QList<QVariantMap> table = printed();
+    ASSERT_EQ(table.size(), 1);
+    EXPECT_EQ(table[0].value("T1").toString(), "earlier");
+
+    untilLaidOut(preview);
+    ASSERT_TRUE(preview->report()->isLaidOut());
+    const report::RowSource& shown = preview->report()->rows();
+    ASSERT_EQ(shown.count(), Vouchers);
+    for (int turn = 0; turn < 1000 && printed().size() != Vouchers; ++turn)
+        QCoreApplication::processEvents();
+    table = printed();
+    ASSERT_EQ(table.size(), Vouchers);
+    for (int row = 0; row < Vouchers; row += 97)
+        for (const char* column : {"T1", "T2", "T7", "N1", "T16", "c1"})
+            ASSERT_EQ(table[row].value(column), shown.value(row, QLatin1String(column))) << row << " " << column;
+    EXPECT_EQ(core::mainDb().scalar("SELECT count(*) FROM temp.PrintingStaged").toInt(), 0);
+
+    // Printed again, and closed while most of the list is still unread.
+    preview = print();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_LT(preview->report()->rows().count(), Vouchers);
+    QWidget* viewer = ui::openScreen(QStringLiteral("frmCRViewer"));
+    ASSERT_NE(viewer, nullptr);
+    mustFind<QPushButton>(viewer, "cmdClose")->click();
+    for (int turn = 0; turn < 200; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(ui::openScreen(QStringLiteral("frmCRViewer")), nullptr);
+    EXPECT_EQ(printed(), table);
+    EXPECT_EQ(core::mainDb().scalar("SELECT count(*) FROM temp.PrintingStaged").toInt(), 0);
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
 }

@@ -1,10 +1,12 @@
-// A long print (the books list of a large library): what the person clicks or
-// types while it runs is refused, never replayed afterwards onto the viewer
-// that comes up (its Close stands where the person clicked) or into a second
-// print.
+// A long print (the list of a school's cards, a barcode drawn for each before
+// its viewer shows): what the person clicks or types while it runs is refused,
+// never replayed afterwards onto the viewer that comes up (its Close stands
+// where the person clicked) or into a second print.
+#include "CirculationData.h"
 #include "WaitFixture.h"
 
 #include "core/Databases.h"
+#include "platform/ui/QueryListModel.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QAbstractItemView>
@@ -23,18 +25,22 @@ QWidget* shownViewer() {
 class PrintWaitTest : public WaitTest {};
 
 TEST_F(PrintWaitTest, InputDuringALongPrintIsRefusedAndOnePrintIsShown) {
+    const qint64 group = testdata::addGroup("Class 5", 5, 14, 2);
     core::mainDb().execute(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
-        "INSERT INTO Book (AccessionNo, Title, Author, Subject, Publisher, Status, SessionID) "
-        "SELECT i, 'Title of copy ' || i, 'Author ' || (i % 97), 'Subject ' || (i % 13), 'Publisher', 'Available', 0 FROM n");
-    QWidget* opened = ui::showScreen(QStringLiteral("frmBooksList"));
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+        "INSERT INTO Card (CardNo, Name, GroupID, GroupName, RollNo, Contact1, SessionID) "
+        "SELECT 1000 + i, 'Reader ' || i, ?, 'Class 5', 'R-' || i, '98765', 0 FROM n",
+        {group});
+    QWidget* opened = ui::showScreen(QStringLiteral("frmLibraryCard"));
     ASSERT_NE(opened, nullptr);
     QPointer<QWidget> screen = opened;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main, HungMs));
-    mustFind<QPushButton>(screen, "cmdOK")->click();
     auto* list = mustFind<QAbstractItemView>(screen, "LV1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->model() && list->model()->rowCount() > 0; }, 60000));
-    auto* print = mustFind<QPushButton>(screen, "cmdPrint");
+    auto* cards = qobject_cast<ui::QueryListModel*>(list->model());
+    ASSERT_NE(cards, nullptr);
+    cards->setAllChecked(true);
+    auto* print = mustFind<QPushButton>(screen, "cmdPrintList");
 
     // A first print shows where the viewer's Close comes up.
     print->click();

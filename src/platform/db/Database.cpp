@@ -770,6 +770,8 @@ qint64 Database::nextKey(const QString& table, const QString& keyColumn) {
     return largest.isNull() ? 1 : largest.toLongLong() + 1;
 }
 
+bool Database::inTransaction() const { return shared_->transactionDepth > 0; }
+
 qint64 Database::lastInsertId() { return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong(); }
 
 bool Database::tableExists(const QString& table) {

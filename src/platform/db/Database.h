@@ -59,6 +59,9 @@ public:
     // The next key of a table numbered "largest plus one": 1 for an empty table.
     // Table and column are names from the program, never from input.
     qint64 nextKey(const QString& table, const QString& keyColumn);
+    // Whether a transaction is open on this file's connection (a handler's,
+    // while it waits for another desk or shows a box).
+    bool inTransaction() const;
     // The key SQLite gave the last inserted row on this connection.
     qint64 lastInsertId();
 

@@ -20,6 +20,7 @@
 #include <QSaveFile>
 #include <QTextLayout>
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <ctime>
 #include <optional>
@@ -634,9 +635,15 @@ bool Report::isBlankRow(const Section& section, int row) const {
 // The next row from `row` on that prints: a detail row with nothing in its
 // fields is left out. The row count when none is left.
 int Report::nextShown(const Section& detail, int row) const {
-    while (row < rows_.count() && !detail.keepEmpty && isBlankRow(detail, row))
+    while (hasRow(row) && !detail.keepEmpty && isBlankRow(detail, row))
         ++row;
     return row;
+}
+
+bool Report::hasRow(int row) const {
+    while (row >= rows_.count() && rows_.readMore()) {
+    }
+    return row < rows_.count();
 }
 
 const Section* Report::detailSection() const {
@@ -667,7 +674,7 @@ double Report::nextGroup(const Section& detail, int page, int& row, int end, QVe
     const int across = std::max(1, detail.across);
     while (group.size() < across) {
         row = nextShown(detail, row);
-        if (row >= end)
+        if (row >= end || !hasRow(row))
             break;
         group << row;
         lines << lineCounts(detail, row, page, page + 1, row);
@@ -691,6 +698,8 @@ int Report::headerRowAt(int row) const {
 
 void Report::startLayout() const {
     const Section* detail = detailSection();
+    if (!detail)
+        hasRow(std::numeric_limits<int>::max());   // the headers and footers read the last row
     const int firstShown = detail ? nextShown(*detail, 0) : rows_.count();
     pages_.append(PageMark{firstShown, firstShown, headerRowAt(firstShown), false});
     paging_.y = placeHeaders(0, pages_.last().headerRow, nullptr);
@@ -711,7 +720,9 @@ bool Report::layOutBand() const {
     auto room = [&](double y, double height) { return y + height <= bottom + 0.5; };
     int& row = paging_.row;
     const int groupStart = nextShown(*detail, row);
-    double height = nextGroup(*detail, int(pages_.size()) - 1, row, rows_.count(), paging_.group, paging_.lines);
+    // Rows still to come are read as the layout reaches them.
+    constexpr int AllRows = std::numeric_limits<int>::max();
+    double height = nextGroup(*detail, int(pages_.size()) - 1, row, AllRows, paging_.group, paging_.lines);
     if (paging_.group.isEmpty()) {
         finishLayout();
         return false;
@@ -723,7 +734,7 @@ bool Report::layOutBand() const {
         paging_.detailOnPage = false;
         // Measured again on the page that prints it, as drawing does.
         row = groupStart;
-        height = nextGroup(*detail, int(pages_.size()) - 1, row, rows_.count(), paging_.group, paging_.lines);
+        height = nextGroup(*detail, int(pages_.size()) - 1, row, AllRows, paging_.group, paging_.lines);
     }
     paging_.detailOnPage = true;
     pages_.last().end = row;
@@ -780,7 +791,7 @@ void Report::layOutAll(bool stoppable) const {
     ui::WorkProgress progress;
     if (stoppable)
         progress.allowStop();
-    progress.stage(QStringLiteral("Laying out the pages"), rows_.count());
+    progress.stage(QStringLiteral("Laying out the pages"), rows_.expectedCount());
     while (layOutBand()) {
         progress.step(paging_.row);
         progress.throwIfStopped();

@@ -114,6 +114,8 @@ private:
     int headerRowAt(int row) const;
     const Section* detailSection() const;   // none when it prints nothing
     int nextShown(const Section& detail, int row) const;
+    // Whether row `row` is there, once the rows still to come have been read that far.
+    bool hasRow(int row) const;
     // The report and page headers of `page` reading `headerRow`: where the
     // details begin; the bands go to `bands` when given.
     double placeHeaders(int page, int headerRow, QList<Band>* bands) const;

@@ -3,6 +3,7 @@
 #include "platform/report/PageView.h"
 #include "platform/report/Report.h"
 #include "platform/system/AppError.h"
+#include "platform/system/Stillness.h"
 #include "platform/ui/ErrorTrap.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
@@ -137,7 +138,7 @@ void ReportPreview::sizePageLabel() {
         if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest))
             widest = QChar(digit);
     // Until every page is laid out, as wide as the rows could make it.
-    const int most = !report_ ? 0 : report_->isLaidOut() ? report_->pageCount() : report_->rows().count() + 2;
+    const int most = !report_ ? 0 : report_->isLaidOut() ? report_->pageCount() : int(report_->rows().expectedCount()) + 2;
     const QString number(QString::number(most).size(), widest);
     pageLabel_->setText(QStringLiteral("Page %1 of %1%2").arg(number, report_ && !report_->isLaidOut() ? QStringLiteral("+") : QString()));
     pageLabel_->setMinimumWidth(report_ ? pageLabel_->sizeHint().width() : 0);
@@ -183,6 +184,9 @@ void ReportPreview::layOutSlice() {
         layoutGrew();   // laid out meanwhile by whoever asked for every page
         return;
     }
+    // The rows still to come may be read from a database a waiting handler is using.
+    if (sys::stillWaiting())
+        return;
     QElapsedTimer slice;
     slice.start();
     // A failure is said once, with the pages' own: no slice runs while its

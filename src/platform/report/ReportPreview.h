@@ -23,6 +23,9 @@ class Report;
 class ReportPreview : public QWidget {
     Q_OBJECT
 public:
+    // A report of no more rows is laid out before it shows.
+    static constexpr int AtOnceRows = 500;
+
     explicit ReportPreview(QWidget* parent = nullptr);
     ~ReportPreview() override;
 
@@ -57,7 +60,6 @@ private:
     bool finishLayout();
 
     static constexpr int SliceMs = 15;   // a slice of the layout between events
-    static constexpr int AtOnceRows = 500;   // a report of no more is laid out before it shows
 
     std::shared_ptr<Report> report_;
     PageView* pages_ = nullptr;

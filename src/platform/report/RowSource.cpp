@@ -167,6 +167,9 @@ public:
     Store& operator=(const Store&) = delete;
 
     int count() const { return int(rowStart_.size()); }
+
+    Supply supply;
+    qint64 expected = 0;
     int columns() const { return columns_; }
     bool spilled() const {
         return std::any_of(blocks_.begin(), blocks_.end(), [](const Block& b) { return b.onDisk; });
@@ -253,7 +256,8 @@ private:
                 continue;
             if (!file_ && !openFile())
                 return;
-            if (!file_->seek(b.start) || file_->write(b.bytes) != b.bytes.size()) {
+            // Flushed at once: a full disk shows here, not as a hole read back later.
+            if (!file_->seek(b.start) || file_->write(b.bytes) != b.bytes.size() || !file_->flush()) {
                 fileFailed_ = true;
                 return;
             }
@@ -371,6 +375,30 @@ RowSource::RowSource() = default;
 RowSource::RowSource(const QStringList& columns) : columns_(columns) {
     for (int i = 0; i < columns_.size(); ++i)
         index_.insert(columns_[i].toLower(), i);
+}
+
+RowSource::RowSource(const QStringList& columns, Supply supply, qint64 expected) : RowSource(columns) {
+    store_ = std::make_shared<Store>(int(columns_.size()));
+    store_->supply = std::move(supply);
+    store_->expected = expected;
+}
+
+bool RowSource::isComplete() const { return !store_ || !store_->supply; }
+
+bool RowSource::readMore() const {
+    if (isComplete())
+        return false;
+    Store& store = *store_;
+    const bool more = store.supply([&store](const QVariantList& values) { store.add(values); });
+    if (!more)
+        store.supply = nullptr;   // what it held (a statement, a list) goes now
+    return more;
+}
+
+qint64 RowSource::expectedCount() const {
+    if (isComplete())
+        return count();
+    return std::max<qint64>(store_->expected, count());
 }
 
 RowSource::~RowSource() = default;

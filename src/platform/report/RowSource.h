@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 namespace report {
@@ -22,8 +23,16 @@ namespace report {
 // the rows; adding to a copy gives it its own.
 class RowSource {
 public:
+    // Rows still to come, read as a report lays its pages out: each call adds
+    // the next few rows through `add` and says whether more remain after them.
+    // A supply that fails throws, and throws again at every later call.
+    using Add = std::function<void(const QVariantList& values)>;
+    using Supply = std::function<bool(const Add& add)>;
+
     RowSource();
     explicit RowSource(const QStringList& columns);
+    // Rows that `supply` gives later, about `expected` of them in all.
+    RowSource(const QStringList& columns, Supply supply, qint64 expected);
     ~RowSource();
     RowSource(const RowSource&);
     RowSource& operator=(const RowSource&);
@@ -33,6 +42,13 @@ public:
     void addRow(const QVariantList& values);
     // Adds a row from named values; columns it does not name stay Null.
     void addRow(const QHash<QString, QVariant>& values);
+
+    // Whether every row is here: no supply, or one that has given its last.
+    bool isComplete() const;
+    // Adds the supply's next rows (to every copy); false once it has no more.
+    bool readMore() const;
+    // The rows when complete, else the supply's estimate (never fewer than are here).
+    qint64 expectedCount() const;
 
     const QStringList& columns() const { return columns_; }
     bool hasColumn(const QString& column) const;

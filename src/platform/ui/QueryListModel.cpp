@@ -752,6 +752,57 @@ void QueryListModel::forEachRow(const std::function<void(const CheckedRow& row)>
         give(pending_[p++]);
 }
 
+std::shared_ptr<QueryListModel::Reader> QueryListModel::reader() const {
+    auto reader = std::make_shared<Reader>();
+    auto copy = std::make_unique<QueryListModel>();
+    copy->db_ = db_;
+    copy->select_ = select_;
+    copy->params_ = params_;
+    copy->keyField_ = keyField_;
+    copy->order_ = order_;
+    copy->columns_ = columns_;
+    copy->columnFields_ = columnFields_;
+    copy->orderFields_ = orderFields_;
+    copy->fields_ = fields_;
+    copy->keyIndex_ = keyIndex_;
+    copy->rows_ = rows_;
+    copy->pending_ = pending_;
+    copy->readAhead_ = readAhead_;
+    copy->touched_ = touched_;
+    copy->lastTaken_ = lastTaken_;
+    copy->lastTakenStored_ = lastTakenStored_;
+    // An open statement is this list's: the copy goes on after the last row it gave.
+    copy->parked_ = db_ && (cursor_ || parked_);
+    reader->list_ = std::move(copy);
+    return reader;
+}
+
+bool QueryListModel::Reader::read(int rows, const std::function<void(const CheckedRow& row)>& visit) {
+    QueryListModel& list = *list_;
+    for (int given = 0; given < rows;) {
+        if (next_ == list.rows_.size()) {
+            if (!list.db_ || !list.hasMore())
+                return false;
+            // The rows given are not needed again, unless a row saved since the
+            // list opened may come again and must be known as given.
+            if (list.touched_.isEmpty()) {
+                list.rows_.clear();
+                next_ = 0;
+            }
+            list.fetchPage(true);
+            continue;
+        }
+        const Row& row = list.rows_.at(next_++);
+        shown_.key = row.key;
+        shown_.texts.clear();
+        for (int column = 0; column < list.columns_.size(); ++column)
+            shown_.texts << list.textOf(row, column);
+        visit(shown_);
+        ++given;
+    }
+    return next_ < list.rows_.size() || (list.db_ && list.hasMore());
+}
+
 QList<qint64> QueryListModel::checkedKeys() {
     QList<qint64> keys;
     for (const CheckedRow& row : checkedRows())

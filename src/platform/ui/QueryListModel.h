@@ -126,6 +126,22 @@ public:
     // them, so a print of the whole library holds one row at a time.
     void forEachRow(const std::function<void(const CheckedRow& row)>& visit);
 
+    // Reads every row of the list as it stands now, in order, a page at a time
+    // as fetching on would, from a copy of the list: the list itself may change
+    // or go meanwhile, and no statement stays open between two reads.
+    class Reader {
+    public:
+        // Gives the next rows, up to `rows` of them; false once the last is given.
+        bool read(int rows, const std::function<void(const CheckedRow& row)>& visit);
+
+    private:
+        friend class QueryListModel;
+        std::unique_ptr<QueryListModel> list_;
+        qsizetype next_ = 0;
+        CheckedRow shown_;
+    };
+    std::shared_ptr<Reader> reader() const;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
