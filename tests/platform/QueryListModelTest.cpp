@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -296,9 +299,14 @@ TEST_F(QueryListModelTest, APrintOfAScrolledListWithRowsSavedMeanwhileIsTheListR
 
     QStringList printed;
     const auto line = [](qint64 key, const QStringList& texts) { return QString::number(key) + ": " + texts.join(" | "); };
-    model.forEachRow([&](const ui::QueryListModel::CheckedRow& row) { printed << line(row.key, row.texts); });
+    // A print reads a few rows at a time, across the list's pages.
+    const std::shared_ptr<ui::QueryListModel::Reader> reader = model.reader();
+    const auto print = [&](qsizetype rows) {
+        for (bool more = true; more && printed.size() < rows;)
+            more = reader->read(7, [&](const ui::QueryListModel::CheckedRow& row) { printed << line(row.key, row.texts); });
+    };
+    print(300);
     EXPECT_EQ(model.rowCount(), before) << "printing reads no row into the list";
-    EXPECT_EQ(printed.size(), count) << "the list's count says how many rows it prints";
 
     model.fetchAll();
     QStringList listed;
@@ -308,6 +316,10 @@ TEST_F(QueryListModelTest, APrintOfAScrolledListWithRowsSavedMeanwhileIsTheListR
             texts << model.text(r, c);
         listed << line(model.keyAt(r), texts);
     }
+    // The print reads the list as it stood, whatever becomes of the list meanwhile.
+    model.clear();
+    print(std::numeric_limits<qsizetype>::max());
+    EXPECT_EQ(printed.size(), count) << "the list's count says how many rows it prints";
     EXPECT_EQ(listed.size(), count);
     qsizetype differ = 0;
     while (differ < printed.size() && differ < listed.size() && printed[differ] == listed[differ])

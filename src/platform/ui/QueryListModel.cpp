@@ -708,50 +708,6 @@ QList<QueryListModel::Row> QueryListModel::checkedBeyondRead() {
     return rows;
 }
 
-void QueryListModel::forEachRow(const std::function<void(const CheckedRow& row)>& visit) {
-    if (!db_)
-        return;
-    CheckedRow shown;
-    const auto give = [&](const Row& row) {
-        shown.key = row.key;
-        shown.texts.clear();
-        for (int column = 0; column < columns_.size(); ++column)
-            shown.texts << textOf(row, column);
-        visit(shown);
-    };
-    for (const Row& row : rows_)
-        give(row);
-    // The rest as fetching on would bring them: the rows read ahead, then the
-    // database's after the last row read, the rows saved meanwhile merged in
-    // by their order.
-    qsizetype p = 0;
-    const auto later = [&](const Row& row) {
-        if (touched_.contains(row.key) && (rowOfKey(row.key) >= 0 || pendingIndex(row.key) >= 0))
-            return;
-        while (p < pending_.size() && sortsBefore(pending_[p], row))
-            give(pending_[p++]);
-        give(row);
-    };
-    const QList<Row> ahead = readAhead_;
-    for (const Row& row : ahead)
-        later(row);
-    if (cursor_ || parked_) {
-        QVariantList values;
-        for (const QVariant& v : params_)
-            values << db::toSqlValue(v);
-        QString sql = QStringLiteral("SELECT * FROM (%1)").arg(select_);
-        if (lastTaken_)
-            sql += QStringLiteral(" WHERE ") + afterCondition(0, values);
-        QSqlQuery q = readInOrder(db_->connection(), sql, orderBy(), values);
-        while (q.next())
-            later(rowFrom(q));
-        if (q.lastError().isValid())
-            db::throwSqlError(q.lastError());
-    }
-    while (p < pending_.size())
-        give(pending_[p++]);
-}
-
 std::shared_ptr<QueryListModel::Reader> QueryListModel::reader() const {
     auto reader = std::make_shared<Reader>();
     auto copy = std::make_unique<QueryListModel>();

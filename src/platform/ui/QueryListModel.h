@@ -120,15 +120,13 @@ public:
     // statement, and the unchecked ones are neither read nor fetched.
     QList<CheckedRow> checkedRows();
     QList<qint64> checkedKeys();
-    // Every row of the result in list order, each as the list shows it (or
-    // would show it once fetched), handed to `visit` one at a time: the rows
-    // not yet fetched are read in one statement and the list keeps none of
-    // them, so a print of the whole library holds one row at a time.
-    void forEachRow(const std::function<void(const CheckedRow& row)>& visit);
 
-    // Reads every row of the list as it stands now, in order, a page at a time
-    // as fetching on would, from a copy of the list: the list itself may change
-    // or go meanwhile, and no statement stays open between two reads.
+    // Reads every row of the result as it stands now, in list order, each as
+    // the list shows it (or would show it once fetched), a page at a time as
+    // fetching on would, from a copy of the list: the list itself may change
+    // or go meanwhile, no statement stays open between two reads, and a page
+    // read is dropped once given, so a print of the whole library holds a
+    // page at a time.
     class Reader {
     public:
         // Gives the next rows, up to `rows` of them; false once the last is given.
