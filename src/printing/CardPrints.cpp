@@ -7,6 +7,7 @@
 #include "core/RecordHandOff.h"
 #include "platform/report/LayoutFile.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/system/AppError.h"
 #include "platform/system/FolderSharing.h"
 #include "platform/system/ProgramFolder.h"
@@ -157,27 +158,46 @@ QString saveBarcodePicture(const QString& code, int height) {
     return name;
 }
 
-int writeCardRows(const QList<qint64>& cardIds, bool closingRow) {
-    PrintTableWriter writer(PrintCopy::B);
-    int written = 0;
-    ui::WorkProgress progress;
-    progress.stage(QStringLiteral("Drawing the barcodes"), cardIds.size());
-    qint64 visited = 0;
-    const QHash<qint64, QSqlRecord> cards = readCards(cardIds);
-    QList<int> places;
-    for (const qint64 cardId : cardIds) {
-        progress.step(++visited);
-        const auto found = cards.constFind(cardId);
-        if (found == cards.constEnd())
-            continue;
-        const QSqlRecord& card = *found;
+namespace {
+
+AppError noCardNumber(const QVariant& name, const QVariant& rollNo) {
+    return AppError(94, QStringLiteral("The card of %1 (Roll No. %2) has no Card No., so its barcode cannot be printed.")
+                            .arg(name.toString(), rollNo.toString()));
+}
+
+// The print rows of the cards of `ids`, in that order, each with its barcode
+// drawn; a card that no longer exists is passed over. Read a few hundred
+// cards at a time, so a list of every card holds a few hundred.
+class CardRows {
+public:
+    explicit CardRows(QList<qint64> ids) : ids_(std::move(ids)) {}
+
+    // The next cards, up to `count` of them; false once none is left.
+    bool read(int count, const std::function<void(const PrintRow&)>& take) {
+        ui::WorkProgress progress;   // the print's own, while it has one
+        for (int given = 0; given < count && next_ < ids_.size();) {
+            const qint64 cardId = ids_[next_++];
+            progress.step(next_);
+            if (!cards_.contains(cardId)) {
+                cards_ = readCards(ids_.mid(next_ - 1, 500));
+                if (!cards_.contains(cardId))
+                    continue;
+            }
+            take(rowOf(cards_.value(cardId)));
+            ++given;
+            ++written_;
+        }
+        return next_ < ids_.size();
+    }
+    int written() const { return written_; }
+
+private:
+    PrintRow rowOf(const QSqlRecord& card) {
         if (card.isNull(QStringLiteral("CardNo")))
-            throw AppError(94, QStringLiteral("The card of %1 (Roll No. %2) has no Card No., so its barcode cannot be printed.")
-                                   .arg(card.value(QStringLiteral("Name")).toString(),
-                                        card.value(QStringLiteral("RollNo")).toString()));
+            throw noCardNumber(card.value(QStringLiteral("Name")), card.value(QStringLiteral("RollNo")));
         const QString cardNo = cardText(card, card.indexOf(QStringLiteral("CardNo")));
         const QString picture = saveBarcodePicture(cardNo, CardBarcodeHeight);
-        PrintRow& row = writer.addRow();
+        PrintRow row;
         row.set(QStringLiteral("T1"), cardNo);
         static const QStringList columns = {QStringLiteral("GroupName"), QStringLiteral("RollNo"), QStringLiteral("Name"),
                                             QStringLiteral("OT11"), QStringLiteral("OT12"), QStringLiteral("OT13"),
@@ -190,22 +210,60 @@ int writeCardRows(const QList<qint64>& cardIds, bool closingRow) {
             return t;
         }();
         // Every card read has the same fields: their places are looked up once.
-        if (places.isEmpty())
+        if (places_.isEmpty())
             for (const QString& column : columns)
-                places << card.indexOf(column);
+                places_ << card.indexOf(column);
         for (int i = 0; i < columns.size(); ++i)
-            row.set(targets[i], cardText(card, places[i]));
+            row.set(targets[i], cardText(card, places_[i]));
         row.set(QStringLiteral("T14"), picture);
         row.set(QStringLiteral("T15"), validity(card.value(QStringLiteral("OD1"))));
-        ++written;
+        return row;
     }
-    if (written > 0 && closingRow) {
+
+    QList<qint64> ids_;
+    qsizetype next_ = 0;
+    QHash<qint64, QSqlRecord> cards_;
+    QList<int> places_;
+    int written_ = 0;
+};
+
+// The first card of `ids` (in their order) that has no Card No. refuses the
+// whole print before any of it shows.
+void checkCardNumbers(const QList<qint64>& ids) {
+    constexpr qsizetype Batch = 500;
+    for (qsizetype from = 0; from < ids.size(); from += Batch) {
+        const QList<qint64> part = ids.mid(from, Batch);
+        QVariantList keys;
+        for (const qint64 id : part)
+            keys << id;
+        const QString marks = QStringList(QList<QString>(part.size(), QStringLiteral("?"))).join(QLatin1Char(','));
+        QSqlQuery q = core::mainDb().query(
+            QStringLiteral("Select CardID, Name, RollNo From Card Where CardNo Is Null And CardID In (%1)").arg(marks), keys);
+        QHash<qint64, std::pair<QVariant, QVariant>> missing;
+        while (q.next())
+            missing.insert(q.value(0).toLongLong(), {q.value(1), q.value(2)});
+        for (const qint64 id : part)
+            if (const auto found = missing.constFind(id); found != missing.constEnd())
+                throw noCardNumber(found->first, found->second);
+    }
+}
+
+}  // namespace
+
+int writeCardRows(const QList<qint64>& cardIds, bool closingRow) {
+    PrintTableWriter writer(PrintCopy::B);
+    ui::WorkProgress progress;
+    progress.stage(QStringLiteral("Drawing the barcodes"), cardIds.size());
+    CardRows cards(cardIds);
+    while (cards.read(256, [&](const PrintRow& row) { writer.addRow() = row; })) {
+    }
+    if (cards.written() > 0 && closingRow) {
         PrintRow& blank = writer.addRow().emptyHeader();
         for (int i = 1; i <= 15; ++i)
             blank.set(QStringLiteral("T%1").arg(i), emptyText());
     }
     writer.write();
-    return written;
+    return cards.written();
 }
 
 void PrintIdentityCards(const QList<qint64>& cardIds) {
@@ -243,9 +301,19 @@ void PrintCardList(const QList<qint64>& cardIds) {
     ui::WaitCursor wait;
     core::reportedStep([&] {
         ui::WorkProgress progress;
-        if (writeCardRows(cardIds, false) == 0)
+        checkCardNumbers(cardIds);
+        // A long list shows its first page while the rest of its barcodes are drawn.
+        constexpr int AtOnce = report::ReportPreview::AtOnceRows;
+        progress.stage(QStringLiteral("Drawing the barcodes"), std::min<qsizetype>(cardIds.size(), AtOnce + 1));
+        auto cards = std::make_shared<CardRows>(cardIds);
+        PrintRows read = [cards](int count, const std::function<void(const PrintRow&)>& take) { return cards->read(count, take); };
+        PrintTableWriter(PrintCopy::B, std::move(read), cardIds.size()).writeAsRead(AtOnce);
+        if (cards->written() == 0) {
+            dropUntakenRows(PrintCopy::B);
             return;
+        }
         RunReportFile(QStringLiteral("Library Cards List.rpt"));
+        dropUntakenRows(PrintCopy::B);
     });
 }
 

@@ -294,3 +294,41 @@ TEST_F(CardPrintsTest, ThePrintPathsPauseUnderTheBusyPointer) {
         EXPECT_TRUE(responder->boxes.isEmpty());
     }
 }
+
+// A list of every card shows its first page while the rest of its barcodes
+// are still to be drawn; copy B takes the whole list once the viewer has read it.
+TEST_F(CardPrintsTest, ALongCardListShowsItsFirstPageBeforeEveryBarcodeIsDrawn) {
+    constexpr int Cards = 1200;
+    core::mainDb().execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO Card (CardID, CardNo, GroupID, GroupName, RollNo, Name, SessionName, OD1) "
+                       "SELECT i, 5000 + i, 1, 'VIII-B', 'R' || i, 'Reader ' || i, '2026-27', '2027-03-31' FROM n")
+            .arg(Cards));
+    QList<qint64> ids;
+    for (int i = Cards; i >= 1; --i)   // the order checked, not the cards' own
+        ids << i;
+    printing::PrintCardList(ids);
+    QWidget* window = cardList();
+    ASSERT_NE(window, nullptr);
+    auto* preview = mustFind<report::ReportPreview>(window, QStringLiteral("CrystalReport1"));
+    EXPECT_LT(preview->report()->rows().count(), Cards);
+    const QString bar = sys::programFile(QStringLiteral("Bar"));
+    EXPECT_TRUE(QFile::exists(bar + QStringLiteral("/%1.jpg").arg(5000 + Cards)));
+    EXPECT_FALSE(QFile::exists(bar + QStringLiteral("/5001.jpg"))) << "every barcode was drawn before the list showed";
+    EXPECT_TRUE(copyB().isEmpty());
+
+    for (int turn = 0; turn < 100000 && !preview->report()->isLaidOut(); ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(preview->report()->isLaidOut());
+    EXPECT_EQ(preview->report()->rows().count(), Cards);
+    QList<QVariantMap> rows;
+    for (int turn = 0; turn < 1000 && rows.size() != Cards; ++turn) {
+        QCoreApplication::processEvents();
+        rows = copyB();
+    }
+    ASSERT_EQ(rows.size(), Cards);
+    for (int row : {0, 1, 600, Cards - 1})
+        EXPECT_EQ(rows[row].value(QStringLiteral("T4")).toString(), QStringLiteral("Reader %1").arg(Cards - row)) << row;
+    EXPECT_TRUE(QFile::exists(bar + QStringLiteral("/5001.jpg")));
+    EXPECT_TRUE(responder->boxes.isEmpty());
+}

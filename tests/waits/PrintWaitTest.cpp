@@ -1,7 +1,8 @@
-// A long print (the list of a school's cards, a barcode drawn for each before
-// its viewer shows): what the person clicks or types while it runs is refused,
-// never replayed afterwards onto the viewer that comes up (its Close stands
-// where the person clicked) or into a second print.
+// A long print (the identity cards of many of a school's cards: a barcode
+// drawn for each, then the pause before the viewer): what the person clicks or
+// types while it runs is refused, never replayed afterwards onto the viewer
+// that comes up (its Close stands where the person clicked) or into a second
+// print.
 #include "CirculationData.h"
 #include "WaitFixture.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 QWidget* shownViewer() {
     for (QWidget* w : QApplication::allWidgets())
-        if (w->objectName() == QLatin1String("frmReportFile") && w->isVisible())
+        if (w->objectName() == QLatin1String("frmCRViewer") && w->isVisible())
             return w;
     return nullptr;
 }
@@ -40,7 +41,7 @@ TEST_F(PrintWaitTest, InputDuringALongPrintIsRefusedAndOnePrintIsShown) {
     auto* cards = qobject_cast<ui::QueryListModel*>(list->model());
     ASSERT_NE(cards, nullptr);
     cards->setAllChecked(true);
-    auto* print = mustFind<QPushButton>(screen, "cmdPrintList");
+    auto* print = mustFind<QPushButton>(screen, "cmdIdentityCard");
 
     // A first print shows where the viewer's Close comes up.
     print->click();
