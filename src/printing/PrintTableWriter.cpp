@@ -271,13 +271,8 @@ public:
                        .arg(QLatin1String(Staged)));
     }
     ~StagedPrint() {
-        if (staged_ == 0 || !canWrite())
-            return;
-        try {
-            db_->execute(QStringLiteral("DELETE FROM temp.%1 WHERE StagedPrint = ?").arg(QLatin1String(Staged)), {turn_});
-        } catch (...) {
-            // Left for the connection's end: nothing reads them.
-        }
+        if (staged_ > 0)
+            dropStaged(db_, turn_, firstStaged_, lastStaged_);
     }
     StagedPrint(const StagedPrint&) = delete;
     StagedPrint& operator=(const StagedPrint&) = delete;
@@ -294,8 +289,7 @@ public:
         const bool now = canWrite();
         if (now) {
             writeWaiting();
-            db_->runKept(statements_.last(), values).finish();
-            ++staged_;
+            stage(statements_.last(), values);
         } else {
             waiting_.push_back({int(statements_.size()) - 1, std::move(values)});
         }
@@ -348,12 +342,40 @@ private:
 
     bool canWrite() const { return !db_->inTransaction() && !sys::stillWaiting(); }
 
+    void stage(const QString& statement, const QVariantList& values) {
+        QSqlQuery& insert = db_->runKept(statement, values);
+        lastStaged_ = insert.lastInsertId().toLongLong();
+        insert.finish();
+        if (staged_++ == 0)
+            firstStaged_ = lastStaged_;
+    }
+
     void writeWaiting() {
-        for (auto& [statement, values] : waiting_) {
-            db_->runKept(statements_[statement], values).finish();
-            ++staged_;
-        }
+        for (auto& [statement, values] : waiting_)
+            stage(statements_[statement], values);
         waiting_.clear();
+    }
+
+    // The rows a print staged go a slice at a time between events, by their
+    // row numbers (another print's may lie among them).
+    static void dropStaged(db::DatabasePtr db, quint64 turn, qint64 from, qint64 last) {
+        QTimer::singleShot(0, qApp, [db = std::move(db), turn, from, last] {
+            if (from > last)
+                return;
+            constexpr qint64 Slice = 2000;
+            qint64 next = from;
+            if (!db->inTransaction() && !sys::stillWaiting()) {
+                try {
+                    db->execute(QStringLiteral("DELETE FROM temp.%1 WHERE rowid >= ? AND rowid < ? AND StagedPrint = ?")
+                                    .arg(QLatin1String(Staged)),
+                                {from, from + Slice, turn});
+                    next = from + Slice;
+                } catch (...) {
+                    return;   // left for the connection's end: nothing reads them
+                }
+            }
+            dropStaged(db, turn, next, last);
+        });
     }
 
     void writeCopy() {
@@ -366,18 +388,26 @@ private:
             writeWaiting();
             // A print begun later that is in the copy already stays.
             if (turns.written < turn_) {
+                // One transaction, a slice of rows at a time: a long print counts its rows in the progress window.
+                ui::WorkProgress progress;
+                progress.stage(QStringLiteral("Writing the rows"), staged_);
                 const QString listed = quotedColumns(columns());
+                const QString copyRows = QStringLiteral("INSERT INTO Printing (%1) SELECT %1 FROM temp.%2 "
+                                                        "WHERE rowid >= ? AND rowid < ? AND StagedPrint = ? ORDER BY rowid")
+                                             .arg(listed, QLatin1String(Staged));
+                constexpr qint64 Slice = 2000;
                 db::Transaction transaction(*db_);
                 db_->execute(QStringLiteral("Delete From Printing"));
-                db_->execute(QStringLiteral("INSERT INTO Printing (%1) SELECT %1 FROM temp.%2 WHERE StagedPrint = ? ORDER BY rowid")
-                                 .arg(listed, QLatin1String(Staged)),
-                             {turn_});
+                for (qint64 from = firstStaged_; from <= lastStaged_; from += Slice) {
+                    db_->execute(copyRows, {from, from + Slice, turn_});
+                    progress.step(std::min(staged_, from + Slice - firstStaged_));
+                }
                 transaction.commit();
                 turns.written = turn_;
             }
-            db_->execute(QStringLiteral("DELETE FROM temp.%1 WHERE StagedPrint = ?").arg(QLatin1String(Staged)), {turn_});
-            staged_ = 0;
         });
+        dropStaged(db_, turn_, firstStaged_, lastStaged_);
+        staged_ = 0;
     }
 
     PrintCopy copy_;
@@ -387,6 +417,7 @@ private:
     QStringList statements_;
     std::vector<std::pair<int, QVariantList>> waiting_;
     qint64 staged_ = 0;
+    qint64 firstStaged_ = 0, lastStaged_ = -1;   // the row numbers of the first and last row staged
     std::exception_ptr failure_;
 };
 

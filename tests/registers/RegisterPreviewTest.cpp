@@ -235,18 +235,24 @@ TEST_F(RegisterPreviewTest, ThePrintTableTakesTheWholeListOnceTheViewerHasReadIt
     ASSERT_EQ(table.size(), 1);
     EXPECT_EQ(table[0].value("T1").toString(), "earlier");
 
-    untilLaidOut(preview);
+    const auto staged = [] { return core::mainDb().scalar("SELECT count(*) FROM temp.PrintingStaged").toInt(); };
+    {
+        // The copy's write counts its rows in the progress window when it takes long.
+        WorkWatch watch(400);
+        untilLaidOut(preview);
+        for (int turn = 0; turn < 1000 && (printed().size() != Vouchers || staged() > 0); ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_FALSE(watch.sharesWhile(QStringLiteral("Writing the rows: ")).isEmpty()) << watch.words.join('|').toStdString();
+    }
     ASSERT_TRUE(preview->report()->isLaidOut());
     const report::RowSource& shown = preview->report()->rows();
     ASSERT_EQ(shown.count(), Vouchers);
-    for (int turn = 0; turn < 1000 && printed().size() != Vouchers; ++turn)
-        QCoreApplication::processEvents();
     table = printed();
     ASSERT_EQ(table.size(), Vouchers);
     for (int row = 0; row < Vouchers; row += 97)
         for (const char* column : {"T1", "T2", "T7", "N1", "T16", "c1"})
             ASSERT_EQ(table[row].value(column), shown.value(row, QLatin1String(column))) << row << " " << column;
-    EXPECT_EQ(core::mainDb().scalar("SELECT count(*) FROM temp.PrintingStaged").toInt(), 0);
+    EXPECT_EQ(staged(), 0);
 
     // Printed again, and closed while most of the list is still unread.
     preview = print();
@@ -259,6 +265,6 @@ TEST_F(RegisterPreviewTest, ThePrintTableTakesTheWholeListOnceTheViewerHasReadIt
         QCoreApplication::processEvents();
     EXPECT_EQ(ui::openScreen(QStringLiteral("frmCRViewer")), nullptr);
     EXPECT_EQ(printed(), table);
-    EXPECT_EQ(core::mainDb().scalar("SELECT count(*) FROM temp.PrintingStaged").toInt(), 0);
+    EXPECT_EQ(staged(), 0);
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
 }
