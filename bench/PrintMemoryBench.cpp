@@ -9,12 +9,14 @@
 // Each side runs in a fresh process of its own on the same school, so each
 // peak is the whole process's (VmHWM):
 //   -peak     the highest memory while it prints (ours: from the click until
-//             the viewer shows its first page; the bare: its whole run);
+//             the program is idle again, every page laid out and the print
+//             table written; the bare: its whole run);
 //   -closed   ours once the viewer is closed, the list screen still open;
 //             the bare's once its writer has finished;
 //   -screen-closed  ours once the list screen is closed too (beside the same bare figure).
-// Then the wall time from the click to the viewer (ours) and of the whole
-// run (bare), and the longest time the windows went without a repaint
+// Then the wall time from the click until the program is idle again (ours;
+// its viewer shows the first page long before) and of the whole run (bare),
+// and the longest time the windows went without a repaint
 // during our print ("-longest-unpainted"; what the librarian sees of a
 // frozen window), beside the bare PDF writer's time, which shows nothing.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/print_memory_bench [copies ...]   (default 100000 200000)
@@ -304,8 +306,8 @@ void measure(int copies) {
         bench::line((base + "peak" + size).constData(), ours[1].toDouble(), bare[1].toDouble(), "MB", 1);
         bench::line((base + "closed" + size).constData(), ours[2].toDouble(), bare[2].toDouble(), "MB", 1);
         bench::line((base + "screen-closed" + size).constData(), ours[3].toDouble(), bare[2].toDouble(), "MB", 1);
-        // Ours until the viewer shows its first page; the bare's whole PDF.
-        bench::line((base + "time-to-viewer" + size).constData(), ours[5].toDouble(), bare[3].toDouble(), "ms", 0);
+        // Ours until idle, every page laid out; the bare's whole PDF.
+        bench::line((base + "time-until-idle" + size).constData(), ours[5].toDouble(), bare[3].toDouble(), "ms", 0);
         bench::line((base + "longest-unpainted" + size).constData(), ours[6].toDouble(), bare[3].toDouble(), "ms", 0);
         std::printf("# %s: ours %s pages (%s paints; %.1f MB before the click), bare %s rows on %s pages\n", c.name,
                     ours[8].constData(), ours[7].constData(), ours[4].toDouble(), bare[4].constData(), bare[5].constData());
