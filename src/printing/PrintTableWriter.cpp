@@ -359,6 +359,9 @@ private:
     // The rows a print staged go a slice at a time between events, by their
     // row numbers (another print's may lie among them).
     static void dropStaged(db::DatabasePtr db, quint64 turn, qint64 from, qint64 last) {
+        // A program closing closes the connection, and its table with it.
+        if (QCoreApplication::closingDown())
+            return;
         QTimer::singleShot(0, qApp, [db = std::move(db), turn, from, last] {
             if (from > last)
                 return;
