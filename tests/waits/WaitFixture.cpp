@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QGuiApplication>
@@ -27,6 +28,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace {
@@ -122,8 +124,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("WorkProgress"))
             ++work_;
-        if (event->type() == QEvent::Show && watched->inherits("QMessageBox"))
+        // A box that waited for the person away from the program shows again,
+        // modal, once they are back: it is one box.
+        if (event->type() == QEvent::Show && watched->inherits("QMessageBox") &&
+            !std::exchange(countedBoxes_[watched], true)) {
             ++boxes_;
+            connect(watched, &QObject::destroyed, this, [this, watched] { countedBoxes_.remove(watched); });
+        }
         if (event->type() == QEvent::WindowActivate && watched->inherits("QMessageBox"))
             box_ = (unsigned long)static_cast<QWidget*>(watched)->winId();
         if (event->type() == QEvent::Show && (watched->objectName() == QLatin1String("frmCRViewer") ||
@@ -153,6 +160,7 @@ private:
     std::atomic<int>& viewer_;
     std::atomic<int>& boxes_;
     std::atomic<unsigned long>& box_;
+    QHash<QObject*, bool> countedBoxes_;
 };
 
 }
