@@ -51,17 +51,23 @@ QVariant validity(const QVariant& stored) {
     return core::displayDate(date);
 }
 
-// The cards of `ids` by key, read a few hundred to a statement rather than one a card.
+// Cards are read a few hundred to a statement rather than one a card.
+constexpr qsizetype CardsAStatement = 500;
+
+// `select` (ending in "Where ...") over the cards of `ids`, at most CardsAStatement of them.
+QSqlQuery cardsIn(const QString& select, const QList<qint64>& ids) {
+    QVariantList keys;
+    for (const qint64 id : ids)
+        keys << id;
+    const QString marks = QStringList(QList<QString>(ids.size(), QStringLiteral("?"))).join(QLatin1Char(','));
+    return core::mainDb().query(select + QStringLiteral(" CardID In (%1)").arg(marks), keys);
+}
+
+// The cards of `ids` by key.
 QHash<qint64, QSqlRecord> readCards(const QList<qint64>& ids) {
-    constexpr qsizetype Batch = 500;
     QHash<qint64, QSqlRecord> cards;
-    for (qsizetype from = 0; from < ids.size(); from += Batch) {
-        const QList<qint64> part = ids.mid(from, Batch);
-        QVariantList keys;
-        for (const qint64 id : part)
-            keys << id;
-        const QString marks = QStringList(QList<QString>(part.size(), QStringLiteral("?"))).join(QLatin1Char(','));
-        QSqlQuery q = core::mainDb().query(QStringLiteral("Select * From Card Where CardID In (%1)").arg(marks), keys);
+    for (qsizetype from = 0; from < ids.size(); from += CardsAStatement) {
+        QSqlQuery q = cardsIn(QStringLiteral("Select * From Card Where"), ids.mid(from, CardsAStatement));
         while (q.next()) {
             const QSqlRecord card = q.record();
             cards.insert(card.value(QStringLiteral("CardID")).toLongLong(), card);
@@ -179,7 +185,7 @@ public:
             const qint64 cardId = ids_[next_++];
             progress.step(next_);
             if (!cards_.contains(cardId)) {
-                cards_ = readCards(ids_.mid(next_ - 1, 500));
+                cards_ = readCards(ids_.mid(next_ - 1, CardsAStatement));
                 if (!cards_.contains(cardId))
                     continue;
             }
@@ -230,15 +236,9 @@ private:
 // The first card of `ids` (in their order) that has no Card No. refuses the
 // whole print before any of it shows.
 void checkCardNumbers(const QList<qint64>& ids) {
-    constexpr qsizetype Batch = 500;
-    for (qsizetype from = 0; from < ids.size(); from += Batch) {
-        const QList<qint64> part = ids.mid(from, Batch);
-        QVariantList keys;
-        for (const qint64 id : part)
-            keys << id;
-        const QString marks = QStringList(QList<QString>(part.size(), QStringLiteral("?"))).join(QLatin1Char(','));
-        QSqlQuery q = core::mainDb().query(
-            QStringLiteral("Select CardID, Name, RollNo From Card Where CardNo Is Null And CardID In (%1)").arg(marks), keys);
+    for (qsizetype from = 0; from < ids.size(); from += CardsAStatement) {
+        const QList<qint64> part = ids.mid(from, CardsAStatement);
+        QSqlQuery q = cardsIn(QStringLiteral("Select CardID, Name, RollNo From Card Where CardNo Is Null And"), part);
         QHash<qint64, std::pair<QVariant, QVariant>> missing;
         while (q.next())
             missing.insert(q.value(0).toLongLong(), {q.value(1), q.value(2)});

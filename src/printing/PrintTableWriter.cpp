@@ -477,6 +477,8 @@ void PrintTableWriter::writeAsRead(int atOnce) {
         write();
         return;
     }
+    // Without a library row to head it, a print fails before any row is read.
+    const QVariantList header = companyHeader();
     // The first rows tell a short print from a long one.
     QList<PrintRow> first;
     const bool more = read_(atOnce + 1, [&](const PrintRow& row) { first << row; });
@@ -484,7 +486,7 @@ void PrintTableWriter::writeAsRead(int atOnce) {
         PrintTableWriter(copy_, std::move(first)).write();
         return;
     }
-    auto staged = std::make_shared<StagedPrint>(copy_, companyHeader());
+    auto staged = std::make_shared<StagedPrint>(copy_, header);
     // A slice of the viewer's layout reads a few pages' rows at a time.
     constexpr int RowsAtATime = 128;
     report::RowSource shown(
