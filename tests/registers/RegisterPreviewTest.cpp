@@ -268,3 +268,30 @@ TEST_F(RegisterPreviewTest, ThePrintTableTakesTheWholeListOnceTheViewerHasReadIt
     EXPECT_EQ(staged(), 0);
     EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
 }
+
+// Rows read while a handler's transaction is open (a box shown inside it)
+// wait in memory: that transaction rolling back loses none of the print.
+TEST_F(RegisterPreviewTest, RowsReadInsideAnotherTransactionAreWrittenAfterIt) {
+    report::ReportPreview* preview = print();
+    ASSERT_NE(preview, nullptr);
+    const auto staged = [] { return core::mainDb().scalar("SELECT count(*) FROM temp.PrintingStaged").toInt(); };
+    const int before = staged();
+    const int read = preview->report()->rows().count();
+    {
+        db::Transaction handlers(core::mainDb());
+        for (int i = 0; i < 5; ++i)
+            preview->report()->rows().readMore();
+        ASSERT_GT(preview->report()->rows().count(), read);
+        EXPECT_EQ(staged(), before) << "rows were written inside another handler's transaction";
+    }   // rolled back
+    untilLaidOut(preview);
+    ASSERT_TRUE(preview->report()->isLaidOut());
+    for (int turn = 0; turn < 1000 && printed().size() != Vouchers; ++turn)
+        QCoreApplication::processEvents();
+    const QList<QVariantMap> table = printed();
+    ASSERT_EQ(table.size(), Vouchers);
+    const report::RowSource& shown = preview->report()->rows();
+    for (int row = 0; row < Vouchers; row += 37)
+        ASSERT_EQ(table[row].value("N1"), shown.value(row, QStringLiteral("N1"))) << row;
+    EXPECT_TRUE(responder->boxes.isEmpty()) << responder->texts().join("|").toStdString();
+}
