@@ -182,14 +182,15 @@ public:
     bool read(int count, const std::function<void(const PrintRow&)>& take) {
         ui::WorkProgress progress;   // the print's own, while it has one
         for (int given = 0; given < count && next_ < ids_.size();) {
-            const qint64 cardId = ids_[next_++];
-            progress.step(next_);
-            if (!cards_.contains(cardId)) {
-                cards_ = readCards(ids_.mid(next_ - 1, CardsAStatement));
-                if (!cards_.contains(cardId))
-                    continue;
+            if (next_ == readTo_) {
+                cards_ = readCards(ids_.mid(next_, CardsAStatement));
+                readTo_ = std::min(ids_.size(), next_ + CardsAStatement);
             }
-            take(rowOf(cards_.value(cardId)));
+            const auto card = cards_.constFind(ids_[next_++]);
+            progress.step(next_);
+            if (card == cards_.constEnd())
+                continue;
+            take(rowOf(*card));
             ++given;
             ++written_;
         }
@@ -228,7 +229,8 @@ private:
 
     QList<qint64> ids_;
     qsizetype next_ = 0;
-    QHash<qint64, QSqlRecord> cards_;
+    qsizetype readTo_ = 0;   // the cards of ids_ before it have been read
+    QHash<qint64, QSqlRecord> cards_;   // those of the last statement
     QList<int> places_;
     int written_ = 0;
 };
@@ -307,13 +309,11 @@ void PrintCardList(const QList<qint64>& cardIds) {
         progress.stage(QStringLiteral("Drawing the barcodes"), std::min<qsizetype>(cardIds.size(), AtOnce + 1));
         auto cards = std::make_shared<CardRows>(cardIds);
         PrintRows read = [cards](int count, const std::function<void(const PrintRow&)>& take) { return cards->read(count, take); };
-        PrintTableWriter(PrintCopy::B, std::move(read), cardIds.size()).writeAsRead(AtOnce);
-        if (cards->written() == 0) {
-            dropUntakenRows(PrintCopy::B);
-            return;
-        }
-        RunReportFile(QStringLiteral("Library Cards List.rpt"));
-        dropUntakenRows(PrintCopy::B);
+        PrintTableWriter(PrintCopy::B, std::move(read), cardIds.size()).writeAsRead(AtOnce, [&cards] {
+            // Nothing shows when no card was written.
+            if (cards->written() > 0)
+                RunReportFile(QStringLiteral("Library Cards List.rpt"));
+        });
     });
 }
 

@@ -16,9 +16,9 @@ void printToViewer(int reportNo, const QList<PrintRow>& rows) {
 
 void printToViewer(int reportNo, const ListedRows& rows) {
     ui::WorkProgress progress;
-    PrintTableWriter(PrintCopy::A, rows.read, rows.count).writeAsRead(report::ReportPreview::AtOnceRows);
-    core::ShowReportViewer(reportNo);
-    dropUntakenRows(PrintCopy::A);
+    PrintTableWriter(PrintCopy::A, rows.read, rows.count).writeAsRead(report::ReportPreview::AtOnceRows, [reportNo] {
+        core::ShowReportViewer(reportNo);
+    });
 }
 
 void printToReportFile(const QString& fileName, const QList<PrintRow>& rows) {
@@ -29,9 +29,9 @@ void printToReportFile(const QString& fileName, const QList<PrintRow>& rows) {
 
 void printToReportFile(const QString& fileName, const ListedRows& rows) {
     ui::WorkProgress progress;
-    PrintTableWriter(PrintCopy::B, rows.read, rows.count).writeAsRead(report::ReportPreview::AtOnceRows);
-    RunReportFile(fileName);
-    dropUntakenRows(PrintCopy::B);
+    PrintTableWriter(PrintCopy::B, rows.read, rows.count).writeAsRead(report::ReportPreview::AtOnceRows, [&fileName] {
+        RunReportFile(fileName);
+    });
 }
 
 void pauseBeforePreview(int milliseconds) {

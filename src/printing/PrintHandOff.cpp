@@ -52,7 +52,7 @@ report::RowSource rowsToShow(db::Database& database, const QString& table) {
     return rows;
 }
 
-void dropKeptRows(db::Database& database, const QString& table) { keptRows().remove(keyOf(database.path(), table)); }
+void dropKeptRows(const QString& path, const QString& table) { keptRows().remove(keyOf(path, table)); }
 
 bool keepsRowsForTesting(db::Database& database, const QString& table) {
     return keptRows().contains(keyOf(database.path(), table));

@@ -32,8 +32,8 @@ private:
 // else the table as it stands.
 report::RowSource rowsToShow(db::Database& database, const QString& table);
 
-// Forgets the rows kept for a viewer of `table` that did not take them.
-void dropKeptRows(db::Database& database, const QString& table);
+// Forgets the rows kept for a viewer of `table` in the file at `path` that did not take them.
+void dropKeptRows(const QString& path, const QString& table);
 
 // Whether rows of a print into `table` wait for their viewer.
 bool keepsRowsForTesting(db::Database& database, const QString& table);

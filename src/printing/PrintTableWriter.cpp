@@ -256,6 +256,21 @@ QString quotedColumns(const QStringList& columns) {
     return quoted.join(QLatin1Char(','));
 }
 
+// Runs `step` from the event loop once no handler waits (as the program's
+// queued calls do) and no handler's transaction is open on `db` (a box shown
+// inside one): what a print writes later never joins a handler's work.
+void whenFree(const db::DatabasePtr& db, std::function<void()> step) {
+    sys::later(nullptr, [db, step = std::move(step)]() mutable {
+        if (QCoreApplication::closingDown())
+            return;
+        if (db->inTransaction()) {
+            QTimer::singleShot(50, qApp, [db, step = std::move(step)]() mutable { whenFree(db, std::move(step)); });
+            return;
+        }
+        step();
+    });
+}
+
 // A long print on its way into one copy: its rows wait in a table of the
 // connection's own (gone with the connection, so a program killed meanwhile
 // leaves the copy as it was), the copy takes them in one transaction once the
@@ -334,7 +349,7 @@ public:
 
     // Once the handler at hand has returned: the copy takes the staged rows.
     void writeCopyLater() {
-        QTimer::singleShot(0, qApp, [self = shared_from_this()] { self->writeCopy(); });
+        whenFree(db_, [self = shared_from_this()] { self->writeCopy(); });
     }
 
 private:
@@ -358,34 +373,24 @@ private:
 
     // The rows a print staged go a slice at a time between events, by their
     // row numbers (another print's may lie among them).
-    static void dropStaged(db::DatabasePtr db, quint64 turn, qint64 from, qint64 last) {
+    static void dropStaged(const db::DatabasePtr& db, quint64 turn, qint64 from, qint64 last) {
         // A program closing closes the connection, and its table with it.
-        if (QCoreApplication::closingDown())
+        if (from > last || QCoreApplication::closingDown())
             return;
-        QTimer::singleShot(0, qApp, [db = std::move(db), turn, from, last] {
-            if (from > last)
-                return;
+        whenFree(db, [db, turn, from, last] {
             constexpr qint64 Slice = 2000;
-            qint64 next = from;
-            if (!db->inTransaction() && !sys::stillWaiting()) {
-                try {
-                    db->execute(QStringLiteral("DELETE FROM temp.%1 WHERE rowid >= ? AND rowid < ? AND StagedPrint = ?")
-                                    .arg(QLatin1String(Staged)),
-                                {from, from + Slice, turn});
-                    next = from + Slice;
-                } catch (...) {
-                    return;   // left for the connection's end: nothing reads them
-                }
+            try {
+                db->execute(QStringLiteral("DELETE FROM temp.%1 WHERE rowid >= ? AND rowid < ? AND StagedPrint = ?")
+                                .arg(QLatin1String(Staged)),
+                            {from, from + Slice, turn});
+            } catch (...) {
+                return;   // left for the connection's end: nothing reads them
             }
-            dropStaged(db, turn, next, last);
+            dropStaged(db, turn, from + Slice, last);
         });
     }
 
     void writeCopy() {
-        if (!canWrite()) {
-            QTimer::singleShot(50, qApp, [self = shared_from_this()] { self->writeCopy(); });
-            return;
-        }
         ui::errorTrap([&] {
             Turns& turns = turnsOf(copy_);
             writeWaiting();
@@ -426,8 +431,9 @@ private:
 
 }  // namespace
 
-void PrintTableWriter::write() {
-    const QVariantList header = companyHeader();
+void PrintTableWriter::write() { write(companyHeader()); }
+
+void PrintTableWriter::write(const QVariantList& header) {
     db::Database& target = copyDatabase(copy_);
     ui::WorkProgress progress;
     progress.stage(QStringLiteral("Writing the rows"), read_ ? expected_ : rows_.size());
@@ -472,18 +478,27 @@ void PrintTableWriter::write() {
     kept.keep();
 }
 
-void PrintTableWriter::writeAsRead(int atOnce) {
-    if (!read_) {
-        write();
-        return;
-    }
+void PrintTableWriter::writeAsRead(int atOnce, const std::function<void()>& show) {
+    // What the viewer does not take goes, also when it fails to open: a long
+    // print's rows hold the list's file open. (The viewer may open the copy's
+    // file again: it is known by its path.)
+    struct Untaken {
+        QString path;
+        ~Untaken() { dropKeptRows(path, QStringLiteral("Printing")); }
+    } untaken{copyDatabase(copy_).path()};
     // Without a library row to head it, a print fails before any row is read.
     const QVariantList header = companyHeader();
+    if (!read_) {
+        write(header);
+        show();
+        return;
+    }
     // The first rows tell a short print from a long one.
     QList<PrintRow> first;
     const bool more = read_(atOnce + 1, [&](const PrintRow& row) { first << row; });
     if (!more) {
-        PrintTableWriter(copy_, std::move(first)).write();
+        PrintTableWriter(copy_, std::move(first)).write(header);
+        show();
         return;
     }
     auto staged = std::make_shared<StagedPrint>(copy_, header);
@@ -495,13 +510,8 @@ void PrintTableWriter::writeAsRead(int atOnce) {
         expected_);
     for (const PrintRow& row : first)
         staged->take(row, [&](const QVariantList& values) { shown.addRow(values); });
-    db::Database& target = copyDatabase(copy_);
-    WrittenRows(target, QStringLiteral("Printing"), std::move(shown)).keep();
-}
-
-void dropUntakenRows(PrintCopy copy) {
-    db::Database& target = copy == PrintCopy::A ? core::mainDb() : core::companyListDb();
-    dropKeptRows(target, QStringLiteral("Printing"));
+    WrittenRows(copyDatabase(copy_), QStringLiteral("Printing"), std::move(shown)).keep();
+    show();
 }
 
 report::RowSource readPrintTable(PrintCopy copy) {

@@ -57,24 +57,24 @@ public:
     PrintRow& addRow();
     int rowCount() const { return int(rows_.size()); }
     void write();
-    // For a print its viewer shows next: a print of no more than `atOnce` rows
-    // is written as write() writes it. A longer one shows without waiting for
-    // the rest: its viewer reads the rest as it lays its pages out, and they
-    // wait in a table of this program's own until the last is read; the copy
-    // then takes them all in one short transaction (unless a print begun
-    // later has filled it meanwhile). Until then it keeps its earlier rows, as
-    // it does when that viewer closes first.
-    void writeAsRead(int atOnce);
+    // Writes the print, then `show` opens the viewer that takes its rows. A
+    // print of no more than `atOnce` rows is written as write() writes it. A
+    // longer one shows without waiting for the rest: its viewer reads the rest
+    // as it lays its pages out, and they wait in a table of this program's own
+    // until the last is read; the copy then takes them all in one transaction
+    // (unless a print begun later has filled it meanwhile). Until then it
+    // keeps its earlier rows, as it does when that viewer closes first. Rows
+    // the viewer did not take are dropped once `show` returns or throws.
+    void writeAsRead(int atOnce, const std::function<void()>& show);
 
 private:
+    void write(const QVariantList& header);
+
     PrintCopy copy_;
     QList<PrintRow> rows_;
     PrintRows read_;
     qint64 expected_ = 0;
 };
-
-// Drops the rows of a long print kept for a viewer that did not take them.
-void dropUntakenRows(PrintCopy copy);
 
 // The rows of one copy in the order they were written: the rows this program
 // wrote last into that copy's file and no viewer has taken yet (another

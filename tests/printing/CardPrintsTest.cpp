@@ -5,12 +5,15 @@
 #include "core/RecordHandOff.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/system/AppError.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "printing/Barcode39.h"
 #include "printing/CardPrints.h"
 #include "printing/IssueSlipWriter.h"
+#include "printing/ListPrint.h"
+#include "printing/PrintHandOff.h"
 #include "printing/PrintingScreens.h"
 #include "printing/ReportNumbers.h"
 #include "printing/StickerSheet.h"
@@ -331,4 +334,25 @@ TEST_F(CardPrintsTest, ALongCardListShowsItsFirstPageBeforeEveryBarcodeIsDrawn) 
         EXPECT_EQ(rows[row].value(QStringLiteral("T4")).toString(), QStringLiteral("Reader %1").arg(Cards - row)) << row;
     EXPECT_TRUE(QFile::exists(bar + QStringLiteral("/5001.jpg")));
     EXPECT_TRUE(responder->boxes.isEmpty());
+}
+
+// A long list whose report file is missing: the print fails as a short one
+// does, copy B keeps its rows, and nothing of the print is kept for a viewer.
+TEST_F(CardPrintsTest, ALongListWhoseReportFileIsMissingKeepsNothingForAViewer) {
+    int given = 0;
+    const printing::ListedRows rows{[&](int count, const std::function<void(const printing::PrintRow&)>& take) {
+                                        for (int i = 0; i < count && given < 900; ++i, ++given)
+                                            take(printing::PrintRow().set(QStringLiteral("T1"), QStringLiteral("Reader %1").arg(given)));
+                                        return given < 900;
+                                    },
+                                    900};
+    try {
+        printing::printToReportFile(QStringLiteral("No Such List.rpt"), rows);
+        ADD_FAILURE() << "the missing file was not said";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 53);
+    }
+    EXPECT_LT(given, 900) << "the whole list was read before its report was opened";
+    EXPECT_TRUE(copyB().isEmpty());
+    EXPECT_FALSE(printing::keepsRowsForTesting(core::companyListDb(), QStringLiteral("Printing")));
 }
